@@ -1,0 +1,79 @@
+#pragma once
+
+// Enumerations that are stored or logged use their case names as raw values. Each such
+// enumeration specialises `RawValues` with one table listing every case in declaration order;
+// `rawValue`, `fromRawValue` and `allCases` then work from that single table.
+//
+//   enum class FlagColor { red, orange };
+//   template <> struct RawValues<FlagColor> {
+//       static constexpr std::array table{RawValue{FlagColor::red, "red"},
+//                                         RawValue{FlagColor::orange, "orange"}};
+//   };
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+namespace kestrova {
+
+template <typename Enum> struct RawValue {
+    Enum value;
+    std::string_view text;
+};
+
+template <typename Enum> struct RawValues;
+
+namespace detail {
+template <typename Enum> constexpr bool tableFollowsDeclarationOrder() {
+    const auto& table = RawValues<Enum>::table;
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (static_cast<std::size_t>(table[index].value) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Enum> constexpr bool checkedTable() {
+    static_assert(std::is_enum_v<Enum>);
+    static_assert(tableFollowsDeclarationOrder<Enum>(),
+                  "a raw-value table must list every case in declaration order, starting at zero");
+    return true;
+}
+} // namespace detail
+
+/// The case name of `value`.
+template <typename Enum> constexpr std::string_view rawValue(Enum value) {
+    static_assert(detail::checkedTable<Enum>());
+    return RawValues<Enum>::table[static_cast<std::size_t>(value)].text;
+}
+
+/// The case whose name is exactly `text` (case-sensitive); unknown text gives nothing.
+template <typename Enum> constexpr std::optional<Enum> fromRawValue(std::string_view text) {
+    static_assert(detail::checkedTable<Enum>());
+    for (const auto& entry : RawValues<Enum>::table) {
+        if (entry.text == text) {
+            return entry.value;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Every case, in declaration order.
+template <typename Enum> constexpr auto allCases() {
+    static_assert(detail::checkedTable<Enum>());
+    constexpr auto& table = RawValues<Enum>::table;
+    std::array<Enum, table.size()> cases{};
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        cases[index] = table[index].value;
+    }
+    return cases;
+}
+
+template <typename Enum> constexpr std::size_t caseCount() {
+    return RawValues<Enum>::table.size();
+}
+
+} // namespace kestrova
