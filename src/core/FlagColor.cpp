@@ -1,0 +1,12 @@
+#include "core/FlagColor.hpp"
+
+namespace kestrova {
+
+std::string_view name(FlagColor color) {
+    static constexpr std::array<std::string_view, caseCount<FlagColor>()> names{
+        "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray",
+    };
+    return names[static_cast<std::size_t>(color)];
+}
+
+} // namespace kestrova

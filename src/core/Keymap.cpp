@@ -1,0 +1,17 @@
+#include "core/Keymap.hpp"
+
+#include "core/Text.hpp"
+
+#include <algorithm>
+
+namespace kestrova::Keymap {
+
+bool isUnmodified(const KeyInput& input) {
+    return input.modifiers.isDisjoint(Modifiers::chord);
+}
+
+bool typesText(const KeyInput& input) {
+    return std::ranges::any_of(text::scalars(input.character), text::isVisibleTextScalar);
+}
+
+} // namespace kestrova::Keymap

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+/// The reply and forward markers that may start a subject, each folded, none empty, no two equal,
+/// in the order they are tried.
+struct SubjectPrefixes {
+    /// Tried after Mail's own two prefixes.
+    static constexpr std::array<std::string_view, 3> standard{"Re:", "Fwd:", "Fw:"};
+
+    std::vector<std::string> prefixes;
+
+    SubjectPrefixes() = default;
+    /// Mail's reply and forward prefixes in Mail's language, then the standard ones.
+    SubjectPrefixes(std::string_view reply, std::string_view forward);
+
+    /// Drops bidirectional marks, turns each run of white space into one space, drops white space
+    /// at the start and spaces and tabs at the end. Case is kept.
+    static std::string fold(std::string_view subject);
+
+    bool operator==(const SubjectPrefixes&) const = default;
+};
+
+} // namespace kestrova

@@ -1,0 +1,46 @@
+#include "core/SubjectPrefixes.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+TEST(SubjectPrefixesFold, DropsBidiMarksAndCollapsesWhiteSpace) {
+    const struct {
+        std::string subject;
+        std::string folded;
+    } cases[] = {
+        {"  Re:\u200F  Lunch\n", "Re: Lunch"},
+        {"RE:\tLunch", "RE: Lunch"},
+        {"a \u200F b", "a b"},            // a mark inside a run of white space does not split it
+        {"a\u200Eb\u2066c\u061C", "abc"}, // marks go wherever they stand
+        {"a\u00A0\u2003\u2028b", "a b"},  // every kind of white space, line breaks included
+        {"Lunch \u202B", "Lunch"},
+        {"", ""},
+        {" \u200E\t\r\n\u200F ", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(SubjectPrefixes::fold(testCase.subject), testCase.folded) << testCase.subject;
+    }
+}
+
+TEST(SubjectPrefixes, PutsMailsPrefixesBeforeTheStandardOnes) {
+    const struct {
+        std::string reply;
+        std::string forward;
+        std::vector<std::string> prefixes;
+    } cases[] = {
+        {"Re:", "Fwd:", {"Re:", "Fwd:", "Fw:"}},
+        {"Re:", "Re:", {"Re:", "Fwd:", "Fw:"}},
+        {"re:", "Fwd:", {"re:", "Fwd:", "Re:", "Fw:"}}, // duplicates are dropped case-sensitively
+        {" AW:\u200F ", "WG:", {"AW:", "WG:", "Re:", "Fwd:", "Fw:"}},
+        {" \u200F", "", {"Re:", "Fwd:", "Fw:"}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(SubjectPrefixes(testCase.reply, testCase.forward).prefixes, testCase.prefixes)
+            << testCase.reply << " " << testCase.forward;
+    }
+}
+
+} // namespace
+} // namespace kestrova
