@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/RawValues.hpp"
+
+#include <array>
+
+namespace kestrova {
+
+/// Every action a key, a chord, the palette or a picker can ask for. The case name is the
+/// Command's stable identifier wherever it is stored or logged.
+enum class Command {
+    next,
+    previous,
+    archive,
+    trash,
+    junk,
+    reply,
+    replyAll,
+    forward,
+    compose,
+    search,
+    toggleFlag,
+    markRead,
+    markUnread,
+    undo,
+    snooze,
+    toggleMute,
+    getNewMail,
+    expandConversations,
+    collapseConversations,
+    openMessage,
+    returnToList,
+    archiveThenPrevious,
+    goToInbox,
+    goToFlagged,
+    goToSent,
+    goToDrafts,
+    goToRemindMe,
+    goToArchive,
+    moveTo,
+    copyTo,
+    goToMailbox,
+    selectAll,
+    deselectAll,
+    toggleSelect,
+    showHelp,
+    send,
+    sendAndArchive,
+    copyMessageLink,
+    nextInConversation,
+    previousInConversation,
+    replyLater,
+    goToReplyLater,
+    insertSnippet,
+    quickFile,
+    unsubscribeAndBlock,
+};
+
+template <> struct RawValues<Command> {
+    static constexpr std::array table{
+        RawValue{Command::next, "next"},
+        RawValue{Command::previous, "previous"},
+        RawValue{Command::archive, "archive"},
+        RawValue{Command::trash, "trash"},
+        RawValue{Command::junk, "junk"},
+        RawValue{Command::reply, "reply"},
+        RawValue{Command::replyAll, "replyAll"},
+        RawValue{Command::forward, "forward"},
+        RawValue{Command::compose, "compose"},
+        RawValue{Command::search, "search"},
+        RawValue{Command::toggleFlag, "toggleFlag"},
+        RawValue{Command::markRead, "markRead"},
+        RawValue{Command::markUnread, "markUnread"},
+        RawValue{Command::undo, "undo"},
+        RawValue{Command::snooze, "snooze"},
+        RawValue{Command::toggleMute, "toggleMute"},
+        RawValue{Command::getNewMail, "getNewMail"},
+        RawValue{Command::expandConversations, "expandConversations"},
+        RawValue{Command::collapseConversations, "collapseConversations"},
+        RawValue{Command::openMessage, "openMessage"},
+        RawValue{Command::returnToList, "returnToList"},
+        RawValue{Command::archiveThenPrevious, "archiveThenPrevious"},
+        RawValue{Command::goToInbox, "goToInbox"},
+        RawValue{Command::goToFlagged, "goToFlagged"},
+        RawValue{Command::goToSent, "goToSent"},
+        RawValue{Command::goToDrafts, "goToDrafts"},
+        RawValue{Command::goToRemindMe, "goToRemindMe"},
+        RawValue{Command::goToArchive, "goToArchive"},
+        RawValue{Command::moveTo, "moveTo"},
+        RawValue{Command::copyTo, "copyTo"},
+        RawValue{Command::goToMailbox, "goToMailbox"},
+        RawValue{Command::selectAll, "selectAll"},
+        RawValue{Command::deselectAll, "deselectAll"},
+        RawValue{Command::toggleSelect, "toggleSelect"},
+        RawValue{Command::showHelp, "showHelp"},
+        RawValue{Command::send, "send"},
+        RawValue{Command::sendAndArchive, "sendAndArchive"},
+        RawValue{Command::copyMessageLink, "copyMessageLink"},
+        RawValue{Command::nextInConversation, "nextInConversation"},
+        RawValue{Command::previousInConversation, "previousInConversation"},
+        RawValue{Command::replyLater, "replyLater"},
+        RawValue{Command::goToReplyLater, "goToReplyLater"},
+        RawValue{Command::insertSnippet, "insertSnippet"},
+        RawValue{Command::quickFile, "quickFile"},
+        RawValue{Command::unsubscribeAndBlock, "unsubscribeAndBlock"},
+    };
+};
+
+static_assert(caseCount<Command>() == 45);
+
+} // namespace kestrova

@@ -1,0 +1,31 @@
+#include "core/LayoutKeys.hpp"
+
+namespace kestrova {
+
+std::string Keystroke::label() const {
+    std::string text;
+    if (modifiers.contains(Modifiers::option)) {
+        text += "⌥";
+    }
+    if (modifiers.contains(Modifiers::shift)) {
+        text += "⇧";
+    }
+    return text + keyCap;
+}
+
+std::optional<std::string> KeyLabel::note() const {
+    if (unreachable) {
+        return std::string(notOnLayout);
+    }
+    return keystroke;
+}
+
+std::string KeyLabel::text() const {
+    const std::optional<std::string> shownNote = note();
+    if (!shownNote) {
+        return keys;
+    }
+    return keys + "  (" + *shownNote + ")";
+}
+
+} // namespace kestrova

@@ -1,0 +1,173 @@
+#include "core/QuickFile.hpp"
+
+#include "core/MailMenuIdentifier.hpp"
+#include "core/MailboxList.hpp"
+#include "core/Text.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace kestrova {
+namespace {
+
+namespace Field {
+constexpr const char* id = "id";
+constexpr const char* mailbox = "mailbox";
+constexpr const char* mode = "mode";
+constexpr const char* read = "read";
+constexpr const char* key = "key";
+constexpr const char* created = "created";
+constexpr const char* at = "at";
+constexpr const char* by = "by";
+constexpr const char* flag = "flag";
+} // namespace Field
+
+const std::string* stringField(const PropertyList& list, const char* key) {
+    const PropertyList* value = list.find(key);
+    return value ? value->string() : nullptr;
+}
+
+std::optional<double> finiteField(const PropertyList& list, const char* key) {
+    const PropertyList* value = list.find(key);
+    return value ? value->finiteNumber() : std::nullopt;
+}
+
+// Every title must be a string with something besides spaces and tabs; titles keep their blanks.
+std::optional<std::vector<std::string>> mailboxField(const PropertyList& list) {
+    const PropertyList* value = list.find(Field::mailbox);
+    const PropertyList::Array* titles = value ? value->array() : nullptr;
+    if (!titles || titles->empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> mailbox;
+    for (const PropertyList& title : *titles) {
+        const std::string* text = title.string();
+        if (!text || text::trimmingSpacesAndTabs(*text).empty()) {
+            return std::nullopt;
+        }
+        mailbox.push_back(*text);
+    }
+    return mailbox;
+}
+
+// Absent means no flag; anything present must name a colour, or the shortcut is refused.
+std::optional<std::optional<FlagColor>> flagField(const PropertyList& list) {
+    const PropertyList* value = list.find(Field::flag);
+    if (!value) {
+        return std::optional<FlagColor>();
+    }
+    const std::string* text = value->string();
+    const std::optional<FlagColor> color = text ? fromRawValue<FlagColor>(*text) : std::nullopt;
+    if (!color) {
+        return std::nullopt;
+    }
+    return color;
+}
+
+} // namespace
+
+std::string_view title(QuickFileMode mode) {
+    return mode == QuickFileMode::move ? "Move" : "Copy";
+}
+
+MailMenuItemSpec menuItem(QuickFileMode mode) {
+    return MailMenuItemSpec(mode == QuickFileMode::move ? MailMenuIdentifier::moveTo
+                                                        : MailMenuIdentifier::copyTo,
+                            MailMenuIdentifier::messageMenu);
+}
+
+std::string QuickFile::shortTitle() const {
+    const std::vector<std::string> path = MailboxList::collapse(mailbox);
+    return path.empty() ? std::string() : path.back();
+}
+
+std::string QuickFile::mailboxPath() const {
+    return fmt::format("{}", fmt::join(MailboxList::collapse(mailbox), " › "));
+}
+
+std::vector<std::string> QuickFile::details() const {
+    std::vector<std::string> result;
+    if (mode == QuickFileMode::copy) {
+        result.emplace_back("copy");
+    }
+    if (marksRead) {
+        result.emplace_back("read");
+    }
+    if (flag) {
+        result.push_back(text::lowercased(name(*flag)));
+    }
+    return result;
+}
+
+std::string QuickFile::title() const {
+    std::vector<std::string> parts{"Quick Filing: " + shortTitle()};
+    const std::vector<std::string> extra = details();
+    parts.insert(parts.end(), extra.begin(), extra.end());
+    return fmt::format("{}", fmt::join(parts, " · "));
+}
+
+std::string QuickFile::summary() const {
+    std::vector<std::string> parts{fmt::format("{} to {}", kestrova::title(mode), shortTitle())};
+    const std::vector<std::string> extra = details();
+    // The verb already says "Copy"; the details need not repeat it.
+    const auto firstExtra = mode == QuickFileMode::copy ? extra.begin() + 1 : extra.begin();
+    parts.insert(parts.end(), firstExtra, extra.end());
+    return fmt::format("{}", fmt::join(parts, " · "));
+}
+
+PropertyList QuickFile::propertyList() const {
+    PropertyList::Array titles(mailbox.begin(), mailbox.end());
+    PropertyList::Dictionary fields{
+        {Field::id, id},
+        {Field::mailbox, std::move(titles)},
+        {Field::mode, std::string(rawValue(mode))},
+        {Field::read, marksRead},
+        {Field::key, key.text()},
+        {Field::created, created},
+        {Field::at, stamp.at},
+        {Field::by, stamp.by},
+    };
+    if (flag) {
+        fields.emplace(Field::flag, std::string(rawValue(*flag)));
+    }
+    return fields;
+}
+
+std::optional<QuickFile> QuickFile::fromPropertyList(const PropertyList& value) {
+    if (!value.dictionary()) {
+        return std::nullopt;
+    }
+    const std::string* id = stringField(value, Field::id);
+    const std::optional<std::vector<std::string>> mailbox = mailboxField(value);
+    const std::string* modeText = stringField(value, Field::mode);
+    const std::optional<QuickFileMode> mode =
+        modeText ? fromRawValue<QuickFileMode>(*modeText) : std::nullopt;
+    const std::string* keyText = stringField(value, Field::key);
+    const std::optional<KeyBinding> key = keyText ? KeyBinding::fromText(*keyText) : std::nullopt;
+    const std::optional<double> created = finiteField(value, Field::created);
+    const std::optional<double> at = finiteField(value, Field::at);
+    const std::string* by = stringField(value, Field::by);
+    const std::optional<std::optional<FlagColor>> flag = flagField(value);
+    if (!id || id->empty() || !mailbox || !mode || !key || !created || !at || !by || !flag) {
+        return std::nullopt;
+    }
+    const PropertyList* read = value.find(Field::read);
+    return QuickFile{
+        .id = *id,
+        .mailbox = *mailbox,
+        .mode = *mode,
+        .marksRead = read && read->boolean().value_or(false),
+        .flag = *flag,
+        .key = *key,
+        .created = *created,
+        .stamp = SyncStamp{*at, *by},
+    };
+}
+
+bool QuickFile::sameContent(const QuickFile& other) const {
+    QuickFile unstamped = other;
+    unstamped.stamp = stamp;
+    return *this == unstamped;
+}
+
+} // namespace kestrova

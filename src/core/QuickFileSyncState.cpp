@@ -1,0 +1,184 @@
+#include "core/QuickFileSyncState.hpp"
+
+#include "core/QuickFileRules.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace kestrova {
+namespace {
+
+std::optional<QuickFileEntry> markerFromPropertyList(const PropertyList& value) {
+    const PropertyList* idField = value.find("id");
+    const PropertyList* atField = value.find("at");
+    const PropertyList* byField = value.find("by");
+    const std::string* id = idField ? idField->string() : nullptr;
+    const std::optional<double> at = atField ? atField->finiteNumber() : std::nullopt;
+    const std::string* by = byField ? byField->string() : nullptr;
+    if (!id || id->empty() || !at || !by) {
+        return std::nullopt;
+    }
+    return QuickFileEntry::deleted(*id, SyncStamp{*at, *by});
+}
+
+} // namespace
+
+std::string QuickFileEntry::cloudKey(std::string_view id) {
+    return std::string(keyPrefix) + std::string(id);
+}
+
+std::optional<std::string> QuickFileEntry::idOfCloudKey(std::string_view key) {
+    if (!key.starts_with(keyPrefix) || key.size() == keyPrefix.size()) {
+        return std::nullopt;
+    }
+    return std::string(key.substr(keyPrefix.size()));
+}
+
+std::string QuickFileEntry::cloudKey() const {
+    return cloudKey(id());
+}
+
+const std::string& QuickFileEntry::id() const {
+    const QuickFile* quickFile = asQuickFile();
+    return quickFile ? quickFile->id : asDeleted()->id;
+}
+
+const SyncStamp& QuickFileEntry::stamp() const {
+    const QuickFile* quickFile = asQuickFile();
+    return quickFile ? quickFile->stamp : asDeleted()->stamp;
+}
+
+PropertyList QuickFileEntry::propertyList() const {
+    if (const QuickFile* quickFile = asQuickFile()) {
+        return quickFile->propertyList();
+    }
+    const Deleted& marker = *asDeleted();
+    return PropertyList::Dictionary{
+        {"id", marker.id},
+        {"deleted", true},
+        {"at", marker.stamp.at},
+        {"by", marker.stamp.by},
+    };
+}
+
+std::optional<QuickFileEntry> QuickFileEntry::fromPropertyList(const PropertyList& value) {
+    if (!value.dictionary()) {
+        return std::nullopt;
+    }
+    const PropertyList* deleted = value.find("deleted");
+    if (deleted && deleted->boolean() == true) {
+        return markerFromPropertyList(value);
+    }
+    std::optional<QuickFile> quickFile = QuickFile::fromPropertyList(value);
+    if (!quickFile) {
+        return std::nullopt;
+    }
+    return QuickFileEntry{std::move(*quickFile)};
+}
+
+QuickFileSyncState::QuickFileSyncState(std::vector<QuickFile> quickFiles,
+                                       std::map<std::string, SyncStamp> deletions)
+    : quickFiles_(QuickFileRules::sorted(std::move(quickFiles))), deletions_(std::move(deletions)) {}
+
+std::optional<QuickFile> QuickFileSyncState::quickFile(std::string_view id) const {
+    const auto found = std::find_if(quickFiles_.begin(), quickFiles_.end(),
+                                    [&](const QuickFile& quickFile) { return quickFile.id == id; });
+    return found == quickFiles_.end() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<QuickFileEntry> QuickFileSyncState::entry(std::string_view id) const {
+    if (std::optional<QuickFile> live = quickFile(id)) {
+        return QuickFileEntry{std::move(*live)};
+    }
+    const auto marker = deletions_.find(std::string(id));
+    if (marker == deletions_.end()) {
+        return std::nullopt;
+    }
+    return QuickFileEntry::deleted(marker->first, marker->second);
+}
+
+std::vector<QuickFileEntry> QuickFileSyncState::entries() const {
+    std::vector<QuickFileEntry> result;
+    for (const QuickFile& quickFile : quickFiles_) {
+        result.push_back({quickFile});
+    }
+    for (const auto& [id, stamp] : deletions_) {
+        result.push_back(QuickFileEntry::deleted(id, stamp));
+    }
+    return result;
+}
+
+void QuickFileSyncState::removeQuickFiles(std::string_view id) {
+    std::erase_if(quickFiles_, [&](const QuickFile& quickFile) { return quickFile.id == id; });
+}
+
+void QuickFileSyncState::put(const QuickFile& quickFile) {
+    removeQuickFiles(quickFile.id);
+    quickFiles_.push_back(quickFile);
+    quickFiles_ = QuickFileRules::sorted(std::move(quickFiles_));
+    deletions_.erase(quickFile.id);
+}
+
+std::optional<QuickFileEntry> QuickFileSyncState::deleteItem(const std::string& id, const SyncStamp& stamp) {
+    if (!quickFile(id)) {
+        return std::nullopt;
+    }
+    removeQuickFiles(id);
+    deletions_[id] = stamp;
+    return QuickFileEntry::deleted(id, stamp);
+}
+
+void QuickFileSyncState::apply(const QuickFileEntry& incoming) {
+    if (const QuickFile* quickFile = incoming.asQuickFile()) {
+        put(*quickFile);
+        return;
+    }
+    // A marker is recorded even when no shortcut had the id, so an older copy cannot return.
+    removeQuickFiles(incoming.id());
+    deletions_[incoming.id()] = incoming.stamp();
+}
+
+QuickFileSyncState::Incoming QuickFileSyncState::take(const QuickFileEntry& incoming) {
+    const std::optional<QuickFileEntry> local = entry(incoming.id());
+    if (local && !(incoming.stamp() > local->stamp())) {
+        if (incoming.stamp() < local->stamp()) {
+            return {Incoming::Upload{*local}};
+        }
+        return {Incoming::Nothing{}};
+    }
+    apply(incoming);
+    return {Incoming::Changed{}};
+}
+
+std::vector<QuickFileEntry> QuickFileSyncState::merge(const std::vector<QuickFileEntry>& cloud) {
+    std::vector<QuickFileEntry> uploads;
+    std::set<std::string> cloudIDs;
+    for (const QuickFileEntry& incoming : cloud) {
+        cloudIDs.insert(incoming.id());
+        Incoming result = take(incoming);
+        if (auto* upload = std::get_if<Incoming::Upload>(&result.value)) {
+            uploads.push_back(std::move(upload->entry));
+        }
+    }
+    for (QuickFileEntry& local : entries()) {
+        if (!cloudIDs.contains(local.id())) {
+            uploads.push_back(std::move(local));
+        }
+    }
+    return uploads;
+}
+
+std::vector<std::string> QuickFileSyncState::expireMarkers(double now) {
+    std::vector<std::string> expired;
+    for (auto marker = deletions_.begin(); marker != deletions_.end();) {
+        if (now - marker->second.at > markerLifetime) {
+            expired.push_back(marker->first);
+            marker = deletions_.erase(marker);
+        } else {
+            ++marker;
+        }
+    }
+    return expired;
+}
+
+} // namespace kestrova

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ComposeWindowFacts.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kestrova::SnippetInsert {
+
+/// The compose window's fields that count as being in the message.
+const std::set<std::string, std::less<>>& messageFieldIdentifiers();
+
+/// Whether the snippet picker may open: a standard compose window with exactly one editable body,
+/// nothing modal open, and focus in the message.
+bool shouldOpenPicker(const std::optional<ComposeWindowFacts>& facts);
+/// Whether focus is in the message: inside its body, or in one of its address or subject fields.
+bool isMessageFocus(std::optional<std::string_view> identifier, bool inBody);
+
+} // namespace kestrova::SnippetInsert

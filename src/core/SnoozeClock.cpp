@@ -1,0 +1,44 @@
+#include "core/SnoozeClock.hpp"
+
+#include <cmath>
+#include <optional>
+
+namespace kestrova {
+
+namespace {
+constexpr double millisecondsPerSecond = 1000.0;
+
+/// The local Julian day number of `moment`: counting days this way sidesteps days that are 23 or
+/// 25 hours long and days whose midnight a time-zone change skips.
+std::optional<int> localDay(icu::Calendar& calendar, double moment) {
+    if (!std::isfinite(moment)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(moment * millisecondsPerSecond, status);
+    const int day = calendar.get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return day;
+}
+} // namespace
+
+SnoozeClock::SnoozeClock(double now, const icu::Calendar& calendar, const icu::Locale& locale)
+    : now_(now), calendar_(calendar.clone()), locale_(locale) {}
+
+std::unique_ptr<icu::Calendar> SnoozeClock::copyOfCalendar() const {
+    return std::unique_ptr<icu::Calendar>(calendar_->clone());
+}
+
+int SnoozeClock::dayOffset(double moment) const {
+    const auto calendar = copyOfCalendar();
+    const auto today = localDay(*calendar, now_);
+    const auto day = localDay(*calendar, moment);
+    if (!today || !day) {
+        return 0;
+    }
+    return *day - *today;
+}
+
+} // namespace kestrova

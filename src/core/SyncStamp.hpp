@@ -1,0 +1,28 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kestrova {
+
+/// When a synced value last changed and which Mac changed it. Stamps are ordered by time, then
+/// by Mac id in code point order; the greater stamp wins a conflict between two Macs.
+struct SyncStamp {
+    /// Seconds since 1970.
+    double at = 0;
+    /// The id of the Mac that made the change.
+    std::string by;
+
+    bool operator==(const SyncStamp&) const = default;
+    std::partial_ordering operator<=>(const SyncStamp&) const = default;
+};
+
+} // namespace kestrova
+
+template <> struct std::hash<kestrova::SyncStamp> {
+    std::size_t operator()(const kestrova::SyncStamp& stamp) const noexcept {
+        return std::hash<double>{}(stamp.at) * 31 + std::hash<std::string>{}(stamp.by);
+    }
+};
