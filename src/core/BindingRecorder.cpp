@@ -1,0 +1,60 @@
+#include "core/BindingRecorder.hpp"
+
+#include "core/KeyChord.hpp"
+#include "core/Keymap.hpp"
+
+#include <utility>
+
+namespace kestrova {
+namespace {
+
+using R = BindingRefusal;
+
+std::optional<KeyBinding> specialBinding(const std::string& character) {
+    if (character == KeyChord::returnKey) {
+        return KeyBinding::returnKey();
+    }
+    if (character == Keymap::escape) {
+        return KeyBinding::escapeKey();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+BindingRecorder::Step BindingRecorder::record(const KeyInput& input) {
+    const std::optional<std::string> prefix = std::exchange(pendingPrefix, std::nullopt);
+    if (std::optional<KeyBinding> special = specialBinding(input.character)) {
+        if (prefix) {
+            return Step::refused(R{R::PrefixAlone{*prefix}});
+        }
+        if (!input.modifiers.isEmpty()) {
+            return Step::refused(R{R::Modified{}});
+        }
+        return Step::recorded(std::move(*special));
+    }
+    if (!Keymap::isUnmodified(input)) {
+        return Step::refused(R{R::Modified{}});
+    }
+    if (std::optional<BindingRefusal> refused = KeyBinding::refusal(input.character)) {
+        return Step::refused(std::move(*refused));
+    }
+    if (prefix) {
+        return Step::recorded(KeyBinding::sequence(*prefix, input.character));
+    }
+    if (KeyBinding::isPrefixKey(input.character)) {
+        pendingPrefix = input.character;
+        return Step::waitingForSecondKey(input.character);
+    }
+    return Step::recorded(KeyBinding::key(input.character));
+}
+
+std::optional<BindingRecorder::Step> BindingRecorder::timeOut() {
+    const std::optional<std::string> prefix = std::exchange(pendingPrefix, std::nullopt);
+    if (!prefix) {
+        return std::nullopt;
+    }
+    return Step::refused(R{R::PrefixAlone{*prefix}});
+}
+
+} // namespace kestrova

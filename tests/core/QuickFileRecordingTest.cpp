@@ -1,0 +1,162 @@
+#include "core/QuickFileRecording.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using R = BindingRefusal;
+using Step = QuickFileRecording::Step;
+
+KeyInput press(std::string character, Modifiers modifiers = {}) {
+    return KeyInput{.character = std::move(character), .modifiers = modifiers, .isRepeat = false};
+}
+
+QuickFile shortcut(std::string id, KeyBinding key) {
+    return QuickFile{.id = std::move(id),
+                     .mailbox = {"Bills"},
+                     .mode = QuickFileMode::move,
+                     .marksRead = false,
+                     .flag = std::nullopt,
+                     .key = std::move(key),
+                     .created = 1,
+                     .stamp = SyncStamp{1, "mac"}};
+}
+
+QuickFileRecording recording() {
+    return QuickFileRecording(QuickFileRecording::Target::existing("A1"), "Receipts");
+}
+
+const std::string escapeCharacter = "\x1B";
+
+TEST(QuickFileRecording, StartsEmptyAndPrompts) {
+    const QuickFileRecording fresh(
+        QuickFileRecording::Target::newShortcut(MailboxEntry({"On My Mac", "Receipts"}, {0, 3})), "Receipts");
+    EXPECT_EQ(fresh.refusal, std::nullopt);
+    EXPECT_EQ(fresh.recorder, BindingRecorder{});
+    EXPECT_EQ(fresh.prompt(), "Press a key for Receipts. Esc cancels.");
+}
+
+TEST(QuickFileRecording, HandlesPresses) {
+    const std::vector<QuickFile> others{shortcut("B2", KeyBinding::sequence("g", "k"))};
+    const struct {
+        const char* name;
+        std::vector<KeyInput> presses;
+        Step last;
+        std::optional<BindingRefusal> refusal;
+        std::string prompt;
+    } cases[] = {
+        {"a free key",
+         {press("5")},
+         Step::finished(KeyBinding::key("5")),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"Escape cancels",
+         {press(escapeCharacter)},
+         Step::cancelled(),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"Escape cancels with a prefix pending",
+         {press("g"), press(escapeCharacter)},
+         Step::cancelled(),
+         std::nullopt,
+         "g, then the second key. Esc cancels."},
+        {"Shift+Escape goes to the recorder",
+         {press(escapeCharacter, Modifiers::shift)},
+         Step::recording(),
+         R{R::Modified{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"a prefix waits",
+         {press("g")},
+         Step::recording(),
+         std::nullopt,
+         "g, then the second key. Esc cancels."},
+        {"a free sequence",
+         {press("g"), press("j")},
+         Step::finished(KeyBinding::sequence("g", "j")),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"another shortcut's sequence",
+         {press("g"), press("k")},
+         Step::recording(),
+         R{R::UsedByQuickFile{"Quick Filing: Bills"}},
+         "Press a key for Receipts. Esc cancels."},
+        {"Delete drops the prefix",
+         {press("?"), press("g"), press("\x7F")},
+         Step::recording(),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"Backspace drops the prefix",
+         {press("*"), press("\b")},
+         Step::recording(),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"Forward Delete drops the prefix",
+         {press("*"), press("\uF728")},
+         Step::recording(),
+         std::nullopt,
+         "Press a key for Receipts. Esc cancels."},
+        {"Delete without a prefix is refused",
+         {press("\x7F")},
+         Step::recording(),
+         R{R::Delete{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"⌘Delete with a prefix goes to the recorder",
+         {press("g"), press("\x7F", Modifiers::command)},
+         Step::recording(),
+         R{R::Modified{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"Return",
+         {press("\r")},
+         Step::recording(),
+         R{R::ReturnEscapeUnavailable{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"help's key",
+         {press("?")},
+         Step::recording(),
+         R{R::HelpNeedsQuestionMark{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"a prefix clears the refusal",
+         {press("?"), press("g")},
+         Step::recording(),
+         std::nullopt,
+         "g, then the second key. Esc cancels."},
+        {"finishing keeps the last refusal",
+         {press("?"), press("5")},
+         Step::finished(KeyBinding::key("5")),
+         R{R::HelpNeedsQuestionMark{}},
+         "Press a key for Receipts. Esc cancels."},
+        {"a timed-out style prefix alone",
+         {press("g"), press("\r")},
+         Step::recording(),
+         R{R::PrefixAlone{"g"}},
+         "Press a key for Receipts. Esc cancels."},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuickFileRecording state = recording();
+        std::optional<Step> last;
+        for (const KeyInput& input : testCase.presses) {
+            last = state.handle(input, others);
+        }
+        EXPECT_EQ(last, testCase.last);
+        EXPECT_EQ(state.refusal, testCase.refusal);
+        EXPECT_EQ(state.prompt(), testCase.prompt);
+    }
+}
+
+TEST(QuickFileRecording, CancellingLeavesTheRecordingAsItWas) {
+    QuickFileRecording state = recording();
+    state.handle(press("?"), {});
+    state.handle(press("g"), {});
+    state.refusal = R{R::Tab{}};
+    const QuickFileRecording before = state;
+    EXPECT_EQ(state.handle(press(escapeCharacter), {}), Step::cancelled());
+    EXPECT_EQ(state, before);
+}
+
+} // namespace
+} // namespace kestrova
