@@ -279,6 +279,10 @@ bool FileUserDefaults::drainEventsConcerningFile() const {
     }
 }
 
+void FileUserDefaults::synchronize() {
+    absorbFile();
+}
+
 void FileUserDefaults::absorbFile() {
     std::vector<std::string> changed;
     {

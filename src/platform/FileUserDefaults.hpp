@@ -39,6 +39,7 @@ public:
     std::optional<PropertyList> value(const std::string& key) const override;
     bool setValue(const std::string& key, const PropertyList& value) override;
     bool removeValue(const std::string& key) override;
+    void synchronize() override;
     [[nodiscard]] Observation observe(std::vector<std::string> keys, KeyObserver observer) override;
 
 private:

@@ -45,6 +45,9 @@ public:
     virtual bool setValue(const std::string& key, const PropertyList& value) = 0;
     /// Removes the key's value; false when the removal could not be stored.
     virtual bool removeValue(const std::string& key) = 0;
+    /// Takes in what other processes have written and not yet been noticed, reporting what changed,
+    /// so that the next reads are current. Storage that is always current does nothing.
+    virtual void synchronize() {}
     /// Calls `observer` with the key each time the value of one of `keys` changes. A write that
     /// leaves the value as it was is not reported.
     [[nodiscard]] virtual Observation observe(std::vector<std::string> keys, KeyObserver observer) = 0;

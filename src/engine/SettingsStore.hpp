@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/KestrovaSettings.hpp"
+#include "platform/MainQueue.hpp"
+#include "platform/UserDefaults.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace kestrova {
+
+/// The live settings record, kept in step with the user defaults: every change of one of its keys,
+/// from this process or another, re-reads the whole record, and the one listener hears of each
+/// record that differs from the last. Belongs to the main thread; only the defaults' change reports
+/// arrive from other threads, and they are moved onto the main queue. Shared-owned, so that work
+/// queued for it can tell when it is gone.
+class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
+    struct Passkey {};
+
+public:
+    using Listener = std::function<void(const KestrovaSettings&)>;
+    using Change = std::function<void(KestrovaSettings&)>;
+
+    /// Reads the record and starts observing at once; no listener is called.
+    static std::shared_ptr<SettingsStore> make(std::shared_ptr<platform::UserDefaults> defaults,
+                                               std::shared_ptr<platform::MainQueue> mainQueue);
+
+    SettingsStore(Passkey, std::shared_ptr<platform::UserDefaults> defaults,
+                  std::shared_ptr<platform::MainQueue> mainQueue);
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// The record as last read from the defaults.
+    KestrovaSettings current() const { return current_; }
+
+    const Listener& onChange() const { return onChange_; }
+    void setOnChange(Listener listener) { onChange_ = std::move(listener); }
+
+    /// Applies `change` to the record as the defaults hold it now, writes every key, then reloads:
+    /// `current` becomes what reads back, and the listener hears once if that differs.
+    void update(const Change& change);
+    /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
+    void reload();
+
+private:
+    static platform::UserDefaults::KeyObserver reportHandler(std::weak_ptr<SettingsStore> weak,
+                                                             std::shared_ptr<platform::MainQueue> mainQueue);
+    void startObserving();
+    void changeReportedOnMainThread();
+    KestrovaSettings readRecord() const;
+
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    std::shared_ptr<platform::MainQueue> mainQueue_;
+    KestrovaSettings current_;
+    Listener onChange_;
+    /// While `update` writes, the reports of its own writes are ignored: they would hand the
+    /// listener a half-written record, and the reload that ends `update` reads all of it.
+    bool writing_ = false;
+    // Last, so that observing ends before anything else goes.
+    platform::UserDefaults::Observation observation_;
+};
+
+} // namespace kestrova

@@ -1,0 +1,270 @@
+#include "engine/SettingsStore.hpp"
+
+#include "platform/FileUserDefaults.hpp"
+#include "platform/InMemoryUserDefaults.hpp"
+#include "platform/ManualMainQueue.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <thread>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using platform::FileUserDefaults;
+using platform::InMemoryUserDefaults;
+using platform::ManualMainQueue;
+using Array = PropertyList::Array;
+
+/// Every record the listener heard, and whether it heard it on the main thread.
+class Listener {
+public:
+    explicit Listener(std::shared_ptr<ManualMainQueue> queue) : queue_(std::move(queue)) {}
+
+    SettingsStore::Listener callback() {
+        return [this](const KestrovaSettings& settings) {
+            records.push_back(settings);
+            onMainThread = onMainThread && queue_->isMainThread();
+        };
+    }
+
+    std::vector<KestrovaSettings> records;
+    bool onMainThread = true;
+
+private:
+    std::shared_ptr<ManualMainQueue> queue_;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void start() {
+        store = SettingsStore::make(defaults, queue);
+        store->setOnChange(listener.callback());
+    }
+
+    std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
+    std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
+    Listener listener{queue};
+    std::shared_ptr<SettingsStore> store;
+};
+
+TEST_F(SettingsStoreTest, ReadsTheDefaultsWithoutTellingTheListener) {
+    defaults->setValue("KestrovaKeymap", "superhuman");
+    defaults->setValue("KestrovaEnabled", "yes");
+    start();
+    KestrovaSettings expected;
+    expected.keymap = BaseKeymap::superhuman;
+    EXPECT_EQ(store->current(), expected);
+    EXPECT_TRUE(listener.records.empty());
+    EXPECT_EQ(queue->pendingCount(), 0u);
+}
+
+TEST_F(SettingsStoreTest, AnotherProcessWriteIsReportedOnTheMainThread) {
+    start();
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList("superhuman"));
+    // The report came on the writer's thread: nothing may change before the main thread runs.
+    EXPECT_TRUE(listener.records.empty());
+    EXPECT_EQ(store->current().keymap, BaseKeymap::gmail);
+
+    queue->runPending();
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_TRUE(listener.onMainThread);
+    EXPECT_EQ(listener.records.back().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(store->current(), listener.records.back());
+}
+
+TEST_F(SettingsStoreTest, AnUnusableOrRemovedValueFallsBackToTheDefault) {
+    defaults->setValue("KestrovaKeymap", "superhuman");
+    defaults->setValue("KestrovaReplyLaterArchives", true);
+    start();
+
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList(7));
+    queue->runPending();
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_EQ(store->current().keymap, BaseKeymap::gmail);
+
+    defaults->writeFromAnotherProcess("KestrovaReplyLaterArchives", std::nullopt);
+    queue->runPending();
+    ASSERT_EQ(listener.records.size(), 2u);
+    EXPECT_FALSE(store->current().replyLaterArchives);
+}
+
+TEST_F(SettingsStoreTest, TwoQuickOutsideWritesAreBothKept) {
+    start();
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList("none"));
+    defaults->writeFromAnotherProcess("KestrovaSendKey", PropertyList("sendAndArchive"));
+    queue->runPending();
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_EQ(store->current().keymap, BaseKeymap::none);
+    EXPECT_EQ(store->current().sendKey, SendKey::sendAndArchive);
+}
+
+TEST_F(SettingsStoreTest, UpdateThatChangesNothingRewritesEveryKeySilently) {
+    start();
+    store->update([](KestrovaSettings&) {});
+    std::vector<std::string> written = defaults->writtenKeys();
+    std::vector<std::string> all = KestrovaSettings::Key::all();
+    std::sort(written.begin(), written.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(written, all);
+    EXPECT_TRUE(listener.records.empty());
+}
+
+TEST_F(SettingsStoreTest, UpdateDeliversOneCompleteRecord) {
+    start();
+    KeyOverrides overrides;
+    overrides.bindings[Command::archive] = {};
+    store->update([&](KestrovaSettings& settings) {
+        settings.keymap = BaseKeymap::superhuman;
+        settings.setKeyOverrides(overrides, BaseKeymap::superhuman);
+        settings.inboxZeroMode = true;
+    });
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_EQ(listener.records.back().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(listener.records.back().keyOverrides.at(BaseKeymap::superhuman), overrides);
+    EXPECT_TRUE(listener.records.back().inboxZeroMode);
+    EXPECT_EQ(store->current(), listener.records.back());
+    EXPECT_EQ(defaults->value("KestrovaKeymap"), PropertyList("superhuman"));
+}
+
+TEST_F(SettingsStoreTest, UpdateHoldsWhatReadsBack) {
+    defaults->setValue("KestrovaArchiveMailbox", Array{"Old"});
+    start();
+    store->update([](KestrovaSettings& settings) {
+        settings.archiveMailbox = std::vector<std::string>{"Archive", " "};
+    });
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_EQ(store->current().archiveMailbox, std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, UpdateKeepsAnOutsideWriteWhoseReloadIsStillQueued) {
+    start();
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList("superhuman"));
+    store->update([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+
+    EXPECT_EQ(defaults->value("KestrovaKeymap"), PropertyList("superhuman"));
+    EXPECT_EQ(store->current().keymap, BaseKeymap::superhuman);
+    EXPECT_TRUE(store->current().inboxZeroMode);
+    queue->runPending();
+    EXPECT_EQ(listener.records.size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AReportAfterTheStoreIsGoneDoesNothing) {
+    start();
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList("superhuman"));
+    store.reset();
+    EXPECT_EQ(queue->runPending(), 1u);
+    EXPECT_TRUE(listener.records.empty());
+
+    // Its observation ended with it.
+    defaults->writeFromAnotherProcess("KestrovaKeymap", PropertyList("none"));
+    EXPECT_EQ(queue->pendingCount(), 0u);
+}
+
+// Two defaults objects on one folder play this process and another one.
+class SettingsStoreFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        store.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void start() {
+        ours = std::make_shared<FileUserDefaults>(folder, domain);
+        store = SettingsStore::make(ours, queue);
+        store->setOnChange(listener.callback());
+    }
+
+    /// Runs the main queue until `done` holds; false when it does not within a generous time.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            if (queue->waitForWork(std::chrono::milliseconds(50))) {
+                queue->runPending();
+            }
+        }
+        return true;
+    }
+
+    void replaceFile(const std::string& body) const {
+        const auto temporary = folder / "elsewhere.tmp";
+        std::ofstream(temporary, std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" << body << "</plist>";
+        std::filesystem::rename(temporary, folder / (domain + ".plist"));
+    }
+
+    const std::string domain = "org.example.kestrova";
+    std::filesystem::path folder;
+    std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
+    Listener listener{queue};
+    std::shared_ptr<FileUserDefaults> ours;
+    std::shared_ptr<SettingsStore> store;
+};
+
+TEST_F(SettingsStoreFileTest, AnotherProcessWritesAreSeenOnTheMainThreadAndNoneIsLost) {
+    start();
+    FileUserDefaults theirs(folder, domain);
+    theirs.setValue("KestrovaKeymap", PropertyList("superhuman"));
+    theirs.setValue("KestrovaReplyKey", PropertyList("replyAll"));
+
+    EXPECT_TRUE(runUntil([&] {
+        return store->current().keymap == BaseKeymap::superhuman &&
+               store->current().replyKey == ReplyKey::replyAll;
+    }));
+    ASSERT_FALSE(listener.records.empty());
+    EXPECT_TRUE(listener.onMainThread);
+    EXPECT_EQ(listener.records.back(), store->current());
+}
+
+TEST_F(SettingsStoreFileTest, OurUpdateReachesTheOtherProcessAndKeepsItsWrite) {
+    start();
+    FileUserDefaults theirs(folder, domain);
+    theirs.setValue("KestrovaSendKey", PropertyList("sendAndArchive"));
+    // Our defaults have taken the write in; the store's reload waits on the main queue.
+    ASSERT_TRUE(queue->waitForWork(std::chrono::seconds(20)));
+    store->update([](KestrovaSettings& settings) { settings.replyLaterFlag = FlagColor::red; });
+
+    EXPECT_EQ(store->current().sendKey, SendKey::sendAndArchive);
+    EXPECT_EQ(FileUserDefaults(folder, domain).value("KestrovaReplyLaterFlag"), PropertyList("red"));
+    EXPECT_EQ(FileUserDefaults(folder, domain).value("KestrovaSendKey"), PropertyList("sendAndArchive"));
+}
+
+TEST_F(SettingsStoreFileTest, ADamagedFileKeepsTheReadableSettings) {
+    start();
+    replaceFile("<dict>"
+                "<key>KestrovaKeymap</key><string>superhuman</string>"
+                "<key>KestrovaReplyLaterArchives</key><integer>18446744073709551615</integer>"
+                "<key>KestrovaEnabled</key><false/>"
+                "<key>KestrovaQuickFiles</key><array><string>damaged</string></array>"
+                "</dict>");
+
+    EXPECT_TRUE(runUntil([&] { return store->current().keymap == BaseKeymap::superhuman; }));
+    KestrovaSettings expected;
+    expected.keymap = BaseKeymap::superhuman;
+    expected.isEnabled = false;
+    EXPECT_EQ(store->current(), expected);
+
+    store->update([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+    expected.inboxZeroMode = true;
+    EXPECT_EQ(store->current(), expected);
+    EXPECT_EQ(SettingsStore::make(std::make_shared<FileUserDefaults>(folder, domain), queue)->current(),
+              expected);
+}
+
+} // namespace
+} // namespace kestrova
