@@ -24,7 +24,7 @@
 namespace kestrova {
 
 /// A Mail menu identifier that may be logged: one of the top menus, Mail's two context-menu
-/// items, or an item some Command's specification names.
+/// items, or an item named in some Command's `CommandSpec`.
 class MenuIdentifier {
 public:
     /// The allow-list, built once on first use.

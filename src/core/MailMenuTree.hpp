@@ -65,7 +65,7 @@ struct MailMenuTree {
     /// The top menus in menu-bar order.
     std::vector<MailMenuNode> menus;
 
-    /// The first node bearing the spec's identifier below the top menus, searched in the spec's
+    /// The first node bearing the item's identifier below the top menus, searched in the item's
     /// search order. A top menu's own identifier is never matched.
     std::optional<MailMenuNode> find(const MailMenuItemSpec& spec) const;
     /// Whether a top menu, or any node a search can reach below one, bears `identifier`.

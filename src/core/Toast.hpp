@@ -186,7 +186,7 @@ struct CommandSuccess {
 std::string toast(const QuickFileReport& report, const std::optional<SelectionCount>& count);
 
 /// Turns the outcome of a Command into its toast. Per-Command texts come from the Command's
-/// specification.
+/// `CommandSpec`.
 namespace CommandFeedback {
 
 /// The toast of a success; nothing when the success has nothing to say. A count of two or more

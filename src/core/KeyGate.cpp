@@ -1,0 +1,812 @@
+#include "core/KeyGate.hpp"
+
+#include "core/CommandContextRules.hpp"
+#include "core/CommandSpec.hpp"
+#include "core/ComposeSend.hpp"
+#include "core/ConversationRouting.hpp"
+#include "core/EventAge.hpp"
+#include "core/Keymap.hpp"
+#include "core/SnippetInsert.hpp"
+#include "core/Text.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view returnCharacter = "\r";
+constexpr char32_t upArrow = 0x1E;
+constexpr char32_t downArrow = 0x1F;
+constexpr char32_t upArrowFunctionKey = 0xF700;
+constexpr char32_t downArrowFunctionKey = 0xF701;
+
+GateVerdict pass() {
+    return GateVerdict::passThrough();
+}
+
+GateVerdict swallow() {
+    return GateVerdict::swallow();
+}
+
+/// An unset fact answers as unknown, which counts against acting.
+bool ask(const std::function<bool()>& fact) {
+    return fact && fact();
+}
+
+template <typename T> std::optional<T> ask(const std::function<std::optional<T>()>& fact) {
+    return fact ? fact() : std::nullopt;
+}
+
+/// Kestrova's keys are on, Mail is in front and no password field takes the keys.
+bool isReady(const GateInputs& inputs) {
+    return inputs.isEnabled && inputs.mailIsFrontmost && !inputs.secureInputActive;
+}
+
+/// Too old or of unknown age (a NaN age is unknown too).
+bool isStale(const GateInputs& inputs) {
+    return !inputs.eventAge || !(*inputs.eventAge <= KeyGate::staleEventLimit);
+}
+
+std::optional<char32_t> singleScalar(std::string_view character) {
+    const std::u32string scalars = text::scalars(character);
+    return scalars.size() == 1 ? std::optional<char32_t>(scalars.front()) : std::nullopt;
+}
+
+/// −1 for the Up Arrow, +1 for the Down Arrow, pressed without any modifier (Shift included).
+std::optional<int> ringArrow(const KeyInput& input) {
+    if (!input.modifiers.isEmpty()) {
+        return std::nullopt;
+    }
+    switch (singleScalar(input.character).value_or(0)) {
+    case upArrow:
+    case upArrowFunctionKey:
+        return -1;
+    case downArrow:
+    case downArrowFunctionKey:
+        return 1;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string_view ringKeys(int by) {
+    return by < 0 ? "↑" : "↓";
+}
+
+bool hasStepOf(const CommandTicket& ticket, std::uint64_t session) {
+    return ticket.selectModeStep && ticket.selectModeSession == session;
+}
+
+bool isTextOrListKey(const KeyInput& input) {
+    return Keymap::typesText(input) || KeyGate::isListKey(input);
+}
+
+/// The single-key Command of a ready, unmodified key.
+std::optional<Command> candidate(const KeyInput& input, const GateInputs& inputs) {
+    if (!inputs.keymap || !isReady(inputs) || !Keymap::isUnmodified(input)) {
+        return std::nullopt;
+    }
+    return inputs.keymap->command(input);
+}
+
+} // namespace
+
+KeyGate::KeyGate(std::function<double()> clock)
+    : cancellation_(std::make_shared<TicketCancellation>()), clock_(std::move(clock)) {
+    consumed_.reserve(8);
+    queued_.reserve(maxQueued);
+}
+
+// The key-down decision. The order of the steps is what keeps a key that is not Kestrova's
+// business away from every round trip to Mail; do not reorder.
+
+GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    // 1, 2: a picker has the keys.
+    if (inputs.pickerActing || inputs.pickerPresented) {
+        if (input.isRepeat) {
+            return heldRepeat(keyCode);
+        }
+        forget(keyCode);
+        prefix_.reset();
+        queued_.clear();
+        return inputs.pickerActing && !isStale(inputs) ? holdText(keyCode, input, inputs) : pass();
+    }
+    // 3: the help overlay takes the next key, unless focus is not Mail's.
+    if (inputs.helpVisible && isReady(inputs)) {
+        if (input.isRepeat) {
+            return heldRepeat(keyCode);
+        }
+        if (ask(inputs.mailOwnsKeyboardFocus)) {
+            prefix_.reset();
+            queued_.clear();
+            if (!Keymap::isUnmodified(input)) {
+                forget(keyCode);
+                return GateVerdict::dismissHelp(false);
+            }
+            hold(keyCode, Held::swallowedKey());
+            return GateVerdict::dismissHelp(true);
+        }
+    } else if (input.isRepeat) {
+        // 4
+        return repeatDown(keyCode, input, inputs);
+    }
+    // 5: a new key-down replaces whatever the last one of this key left.
+    forget(keyCode);
+    // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
+    // until that Command is done.
+    if (!Keymap::isUnmodified(input) && hasPendingCommand()) {
+        queued_.clear();
+        passUntilIdle_ = true;
+    }
+    if (passUntilIdle_) {
+        prefix_.reset();
+        return pass();
+    }
+    // 8
+    if (prefix_) {
+        const WaitingPrefix waiting = std::move(*prefix_);
+        prefix_.reset();
+        if (clock_() < waiting.deadline) {
+            return secondKey(waiting, keyCode, input, inputs);
+        }
+    }
+    // 9: a late key passes; late typing also means the user did not wait for a queued barrier.
+    if (isStale(inputs)) {
+        if (barrierQueued() && inputs.isEnabled && inputs.mailIsFrontmost && Keymap::isUnmodified(input) &&
+            isTextOrListKey(input)) {
+            dropBarriersFromQueue();
+        }
+        return pass();
+    }
+    if (!inputs.keymap) {
+        // No keymap, no key of Kestrova's.
+        return pass();
+    }
+    // 10
+    if (auto verdict = chordKey(keyCode, input, inputs)) {
+        return std::move(*verdict);
+    }
+    // 11
+    if (barrierQueued()) {
+        return holdText(keyCode, input, inputs);
+    }
+    // 12
+    if (selectKeys_) {
+        if (auto verdict = selectModeKey(keyCode, input, inputs)) {
+            return std::move(*verdict);
+        }
+    }
+    // 13
+    const EffectiveKeymap& keymap = *inputs.keymap;
+    if (keymap.isSpecialKey(input)) {
+        return specialKey(keyCode, input, inputs);
+    }
+    // 14
+    std::optional<Command> command;
+    bool isPrefix = false;
+    if (isReady(inputs) && Keymap::isUnmodified(input)) {
+        command = keymap.command(input);
+        isPrefix = !command && keymap.prefix(input).has_value();
+    }
+    if (!command && !isPrefix) {
+        return unmappedKey(keyCode, input, inputs);
+    }
+    // 15 – 18
+    if (barrierRunning() || settling(inputs)) {
+        return pass();
+    }
+    const auto context = focusContext(inputs);
+    if (!context) {
+        if (selectKeys_) {
+            endSelectMode();
+        }
+        return pass();
+    }
+    leftTheListTest(*context);
+    // 19, 20
+    return command ? commandKey(keyCode, *command, *context, input, inputs)
+                   : prefixKey(keyCode, input, inputs);
+}
+
+GateVerdict KeyGate::prefixKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    const double timeout = Keymap::prefixTimeout(inputs.slowKeysDelay, inputs.voiceOverRunning);
+    prefix_ = WaitingPrefix{input.character, clock_() + timeout, timeout, inputs.keymap};
+    hold(keyCode, Held::prefixKey());
+    return swallow();
+}
+
+GateVerdict KeyGate::commandKey(std::uint16_t keyCode, Command command, CommandContext context,
+                                const KeyInput& input, const GateInputs& inputs) {
+    if (!allows(context, command)) {
+        // The engine reports the Command as not available here; the gate does not refuse it.
+        return issue(keyCode, command, context, input.character);
+    }
+    if (auto step = SelectMode::step(command, selectKeys_)) {
+        if (step->isStart()) {
+            startSelectMode();
+        }
+        return issue(keyCode, command, context, input.character, std::move(step));
+    }
+    const Command routed = ConversationRouting::route(command, inputs.messagesShown);
+    auto quickFile = command == Command::quickFile ? inputs.keymap->quickFile(input) : std::nullopt;
+    return issue(keyCode, routed, context, input.character, std::nullopt, std::move(quickFile));
+}
+
+// Side paths.
+
+GateVerdict KeyGate::heldRepeat(std::uint16_t keyCode) const {
+    return held(keyCode) ? swallow() : pass();
+}
+
+GateVerdict KeyGate::holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    if (isReady(inputs) && Keymap::isUnmodified(input) && isTextOrListKey(input) && focusContext(inputs)) {
+        return swallowHolding(keyCode);
+    }
+    return pass();
+}
+
+GateVerdict KeyGate::repeatDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    const Held* heldAs = held(keyCode);
+    if (!heldAs) {
+        return pass();
+    }
+    if (heldAs->kind != Held::Kind::command) {
+        return swallow();
+    }
+    const Command command = heldAs->command;
+    // A repeat never queues: repeats arriving while the previous step still runs are dropped.
+    if (isStale(inputs) || !repeats(command) || hasPendingCommand()) {
+        return swallow();
+    }
+    const auto ring = ringArrow(input);
+    if (!ring) {
+        if (!ConversationRouting::continues(command, candidate(input, inputs))) {
+            return swallow();
+        }
+    } else {
+        const bool sameMove =
+            (command == Command::next && *ring > 0) || (command == Command::previous && *ring < 0);
+        if (!selectKeys_ || !sameMove) {
+            return swallow();
+        }
+    }
+    if (settling(inputs)) {
+        return swallow();
+    }
+    const auto context = focusContext(inputs);
+    if (!context || !allows(*context, command)) {
+        return swallow();
+    }
+    leftTheListTest(*context);
+    // The held Command repeats unchanged: no new routing, no filing shortcut, no start.
+    auto step = SelectMode::step(command, selectKeys_);
+    std::string keys = ring && step ? std::string(ringKeys(*ring)) : input.character;
+    return issue(keyCode, command, *context, std::move(keys), std::move(step));
+}
+
+GateVerdict KeyGate::secondKey(const WaitingPrefix& prefix, std::uint16_t keyCode, const KeyInput& input,
+                               const GateInputs& inputs) {
+    if (input.character != Keymap::escape && !Keymap::typesText(input)) {
+        return pass();
+    }
+    if (isStale(inputs) || !isReady(inputs) || !Keymap::isUnmodified(input) || barrierRunning() ||
+        settling(inputs)) {
+        return pass();
+    }
+    const auto context = focusContext(inputs);
+    if (!context) {
+        return pass();
+    }
+    if (barrierQueued()) {
+        return swallowHolding(keyCode);
+    }
+    // Read in the keymap of the prefix key: a keymap change in between must not split a sequence.
+    const EffectiveKeymap& keymap = *prefix.keymap;
+    const auto found = keymap.commandAfterPrefix(prefix.key, input);
+    if (!found) {
+        // Escape cancels the prefix; an unknown second key is dropped rather than typed into Mail.
+        return swallowHolding(keyCode);
+    }
+    auto quickFile =
+        *found == Command::quickFile ? keymap.quickFileAfterPrefix(prefix.key, input) : std::nullopt;
+    const Command command =
+        allows(*context, *found) ? ConversationRouting::route(*found, inputs.messagesShown) : *found;
+    return issue(keyCode, command, *context, prefix.key + " " + input.character, std::nullopt,
+                 std::move(quickFile));
+}
+
+const std::vector<std::pair<ChordAction, KeyChord>>&
+KeyGate::chords(const std::shared_ptr<const EffectiveKeymap>& keymap) {
+    if (chordsKeymap_ != keymap) {
+        static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
+                                          ChordAction::snippetPicker, ChordAction::commandPalette,
+                                          ChordAction::unsubscribeAndBlock};
+        chords_.clear();
+        for (const ChordAction action : order) {
+            chords_.emplace_back(action, keymap->chord(action));
+        }
+        chordsKeymap_ = keymap;
+    }
+    return chords_;
+}
+
+std::optional<GateVerdict> KeyGate::chordKey(std::uint16_t keyCode, const KeyInput& input,
+                                             const GateInputs& inputs) {
+    // The test of KeyChord::matches, lowercasing the character at most once for all five chords.
+    std::optional<std::string> lowercased;
+    for (const auto& [action, chord] : chords(inputs.keymap)) {
+        if (chord.modifiers() != input.modifiers) {
+            continue;
+        }
+        if (!lowercased) {
+            lowercased = text::lowercased(input.character);
+        }
+        if (*lowercased != chord.key()) {
+            continue;
+        }
+        // A chord is never queued and never acts while Mail may still be moving focus.
+        if (!isReady(inputs) || hasPendingCommand() || settling(inputs) ||
+            !ask(inputs.mailOwnsKeyboardFocus)) {
+            return pass();
+        }
+        switch (action) {
+        case ChordAction::send:
+            return sendKey(keyCode, inputs);
+        case ChordAction::sendAndArchive:
+            return sendAndArchiveKey(keyCode, inputs);
+        case ChordAction::snippetPicker:
+            return snippetKey(keyCode, inputs);
+        case ChordAction::commandPalette:
+            return paletteKey(keyCode, inputs);
+        case ChordAction::unsubscribeAndBlock:
+            return unsubscribeKey(keyCode, inputs);
+        }
+    }
+    return std::nullopt;
+}
+
+GateVerdict KeyGate::sendKey(std::uint16_t keyCode, const GateInputs& inputs) {
+    if (!ComposeSend::shouldSend(ask(inputs.composeWindow))) {
+        return pass();
+    }
+    return issue(keyCode, Command::send, CommandContext::composeWindow,
+                 inputs.keymap->chord(ChordAction::send).label());
+}
+
+GateVerdict KeyGate::sendAndArchiveKey(std::uint16_t keyCode, const GateInputs& inputs) {
+    std::string keys = inputs.keymap->chord(ChordAction::sendAndArchive).label();
+    const auto window = ask(inputs.sendAndArchiveWindow);
+    if (ComposeSend::shouldSendAndArchive(window)) {
+        return issue(keyCode, Command::sendAndArchive, CommandContext::composeWindow, std::move(keys));
+    }
+    // Not a reply or forward: the chord still sends.
+    const auto facts = window ? window : ask(inputs.composeWindow);
+    if (ComposeSend::shouldSend(facts)) {
+        return issue(keyCode, Command::send, CommandContext::composeWindow, std::move(keys));
+    }
+    return pass();
+}
+
+GateVerdict KeyGate::snippetKey(std::uint16_t keyCode, const GateInputs& inputs) {
+    if (!SnippetInsert::shouldOpenPicker(ask(inputs.snippetWindow))) {
+        return pass();
+    }
+    hold(keyCode, Held::swallowedKey());
+    return GateVerdict::openSnippetPicker();
+}
+
+GateVerdict KeyGate::paletteKey(std::uint16_t keyCode, const GateInputs& inputs) {
+    const auto context = focusContext(inputs);
+    if (!context) {
+        return pass();
+    }
+    hold(keyCode, Held::swallowedKey());
+    return GateVerdict::openPalette(*context);
+}
+
+GateVerdict KeyGate::unsubscribeKey(std::uint16_t keyCode, const GateInputs& inputs) {
+    const auto context = focusContext(inputs);
+    if (!context || !allows(*context, Command::unsubscribeAndBlock)) {
+        return pass();
+    }
+    leftTheListTest(*context);
+    return issue(keyCode, Command::unsubscribeAndBlock, *context,
+                 inputs.keymap->chord(ChordAction::unsubscribeAndBlock).label());
+}
+
+std::optional<GateVerdict> KeyGate::selectModeKey(std::uint16_t keyCode, const KeyInput& input,
+                                                  const GateInputs& inputs) {
+    if (!input.modifiers.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto ring = ringArrow(input);
+    const bool isEscape = input.character == Keymap::escape;
+    const bool isReturn = input.character == returnCharacter;
+    if (!ring && !isEscape && !isReturn) {
+        return std::nullopt;
+    }
+    if (!isReady(inputs) || barrierRunning() || settling(inputs) ||
+        focusContext(inputs) != CommandContext::messageList) {
+        endSelectMode();
+        return std::nullopt;
+    }
+    if (ring) {
+        const Command command = *ring < 0 ? Command::previous : Command::next;
+        return issue(keyCode, command, CommandContext::messageList, std::string(ringKeys(*ring)),
+                     SelectModeStep::moveRing(*ring));
+    }
+    if (isEscape) {
+        // The session lasts until its steps are done; only the keys close.
+        closeSelectKeys();
+        // Escape does not also run the Command the keymap binds to it.
+        return inputs.keymap->isSpecialKey(input) ? swallowHolding(keyCode) : pass();
+    }
+    return issue(keyCode, Command::openMessage, CommandContext::messageList, "Return",
+                 SelectModeStep::open());
+}
+
+GateVerdict KeyGate::specialKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    if (!isReady(inputs) || barrierRunning() || settling(inputs)) {
+        return pass();
+    }
+    const auto context = focusContext(inputs);
+    if (!context) {
+        return pass();
+    }
+    const EffectiveKeymap& keymap = *inputs.keymap;
+    const auto command = keymap.commandForSpecial(input, *context);
+    if (!command) {
+        return pass();
+    }
+    if (keymap.needsSeveralSelected(input, *context)) {
+        const auto selected = ask(inputs.selectedMessageCount);
+        if (!selected || *selected < 2) {
+            return pass();
+        }
+    }
+    return issue(keyCode, *command, *context, input.character == returnCharacter ? "Return" : "Escape");
+}
+
+GateVerdict KeyGate::unmappedKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    if (!swallowsUnmappedKeys(inputs.keymap->base()) || !isReady(inputs) || !Keymap::isUnmodified(input)) {
+        return pass();
+    }
+    if (input.character == " " || !Keymap::typesText(input) || barrierRunning()) {
+        return pass();
+    }
+    if (settleDeadline_) {
+        // Without asking about the focused window: that round trip is not worth an unbound key.
+        if (clock_() < *settleDeadline_) {
+            return pass();
+        }
+        settleDeadline_.reset();
+        settleTicket_.reset();
+    }
+    if (!focusContext(inputs)) {
+        return pass();
+    }
+    return swallowHolding(keyCode);
+}
+
+// Shared tests.
+
+bool KeyGate::barrierRunning() const {
+    return running_ && isBarrier(running_->command);
+}
+
+bool KeyGate::barrierQueued() const {
+    return std::any_of(queued_.begin(), queued_.end(),
+                       [](const QueuedCommand& entry) { return isBarrier(entry.command); });
+}
+
+bool KeyGate::settling(const GateInputs& inputs) {
+    if (!settleDeadline_) {
+        return false;
+    }
+    if (clock_() < *settleDeadline_ && !ask(inputs.focusedWindowChangedSinceCommand)) {
+        return true;
+    }
+    settleDeadline_.reset();
+    settleTicket_.reset();
+    return false;
+}
+
+std::optional<CommandContext> KeyGate::focusContext(const GateInputs& inputs) {
+    if (!ask(inputs.mailOwnsKeyboardFocus)) {
+        return std::nullopt;
+    }
+    return CommandContextRules::classify(ask(inputs.focus));
+}
+
+void KeyGate::leftTheListTest(CommandContext context) {
+    if (leftTheList(context)) {
+        endSelectMode();
+    }
+}
+
+// Tickets, the queue and held keys.
+
+GateVerdict KeyGate::issue(std::uint16_t keyCode, Command command, CommandContext context, std::string keys,
+                           std::optional<SelectModeStep> step, std::optional<QuickFile> quickFile) {
+    if (hasPendingCommand() && queued_.size() >= maxQueued) {
+        // Dropped, not delayed; its key-up is swallowed too.
+        return swallowHolding(keyCode);
+    }
+    const bool isStep = step.has_value();
+    const std::uint64_t session = isStep ? selectSession_ : 0;
+    CommandTicket ticket =
+        makeTicket(command, std::move(keys), std::move(step), session, std::move(quickFile));
+    if (!isStep && selectKeys_ && !SelectMode::keepsMode(command)) {
+        closeSelectKeys();
+    }
+    hold(keyCode, Held::commandKey(command));
+    if (hasPendingCommand()) {
+        queued_.push_back({command, context, ticket});
+        return GateVerdict::enqueue(command, context, std::move(ticket));
+    }
+    running_ = ticket;
+    return GateVerdict::execute(command, context, std::move(ticket));
+}
+
+CommandTicket KeyGate::makeTicket(Command command, std::string keys, std::optional<SelectModeStep> step,
+                                  std::uint64_t session, std::optional<QuickFile> quickFile) {
+    ++nextID_; // unsigned: wraps instead of overflowing
+    return CommandTicket{nextID_,         command, cancellation_->epoch(), std::move(keys),
+                         std::move(step), session, std::move(quickFile)};
+}
+
+void KeyGate::hold(std::uint16_t keyCode, Held heldAs) {
+    const auto found = std::find_if(consumed_.begin(), consumed_.end(),
+                                    [keyCode](const auto& entry) { return entry.first == keyCode; });
+    if (found != consumed_.end()) {
+        found->second = heldAs;
+    } else {
+        consumed_.emplace_back(keyCode, heldAs);
+    }
+}
+
+void KeyGate::forget(std::uint16_t keyCode) {
+    std::erase_if(consumed_, [keyCode](const auto& entry) { return entry.first == keyCode; });
+}
+
+const KeyGate::Held* KeyGate::held(std::uint16_t keyCode) const {
+    const auto found = std::find_if(consumed_.begin(), consumed_.end(),
+                                    [keyCode](const auto& entry) { return entry.first == keyCode; });
+    return found == consumed_.end() ? nullptr : &found->second;
+}
+
+GateVerdict KeyGate::swallowHolding(std::uint16_t keyCode) {
+    hold(keyCode, Held::swallowedKey());
+    return swallow();
+}
+
+void KeyGate::dropBarriersFromQueue() {
+    std::erase_if(queued_, [](const QueuedCommand& entry) { return isBarrier(entry.command); });
+}
+
+bool KeyGate::keyUp(std::uint16_t keyCode) {
+    const bool wasConsumed = isConsumed(keyCode);
+    forget(keyCode);
+    return wasConsumed;
+}
+
+bool KeyGate::isConsumed(std::uint16_t keyCode) const {
+    return held(keyCode) != nullptr;
+}
+
+std::optional<CommandTicket> KeyGate::begin(Command command, CommandContext, std::string keys) {
+    if (hasPendingCommand()) {
+        return std::nullopt;
+    }
+    if (selectKeys_ && !SelectMode::keepsMode(command)) {
+        closeSelectKeys();
+    }
+    running_ = makeTicket(command, std::move(keys), std::nullopt, 0, std::nullopt);
+    return running_;
+}
+
+std::optional<QueuedCommand> KeyGate::next() {
+    if (running_ || queued_.empty()) {
+        return std::nullopt;
+    }
+    QueuedCommand entry = std::move(queued_.front());
+    queued_.erase(queued_.begin());
+    running_ = entry.ticket;
+    return entry;
+}
+
+bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
+    if (running_ != ticket) {
+        return false;
+    }
+    running_.reset();
+    passUntilIdle_ = false;
+    if (succeeded && spec(ticket.command).focusMove) {
+        settleDeadline_ = clock_() + settleCap(ticket.command);
+        settleTicket_ = ticket;
+    }
+    return true;
+}
+
+bool KeyGate::finish(const CommandTicket& ticket, bool succeeded, const SelectModeUpdate& update) {
+    if (!finish(ticket, succeeded)) {
+        return false;
+    }
+    if (isCurrent(ticket)) {
+        const SelectModeView before = selectModeView();
+        if (const auto* on = std::get_if<SelectModeUpdate::On>(&update.value)) {
+            selectSessions_[ticket.selectModeSession] = on->state;
+        } else {
+            endSession(ticket.selectModeSession);
+        }
+        forgetIdleSessions();
+        notifyIfChanged(before);
+    }
+    return true;
+}
+
+bool KeyGate::isSettling(const CommandTicket& after) const {
+    return settleTicket_ == after && settleDeadline_ && clock_() < *settleDeadline_;
+}
+
+void KeyGate::noteFocusedWindowChanged(const CommandTicket& after) {
+    if (settleTicket_ == after) {
+        settleDeadline_.reset();
+        settleTicket_.reset();
+    }
+}
+
+std::optional<PendingPrefix> KeyGate::pendingPrefix() const {
+    if (!prefix_ || !(clock_() < prefix_->deadline)) {
+        return std::nullopt;
+    }
+    return PendingPrefix{prefix_->key, prefix_->deadline, prefix_->timeout};
+}
+
+// Select Mode sessions.
+
+std::optional<SelectMode> KeyGate::selectMode() const {
+    return selectModeView().state;
+}
+
+std::optional<SelectMode> KeyGate::selectModeState(const CommandTicket& ticket) const {
+    if (!ticket.selectModeStep) {
+        return std::nullopt;
+    }
+    const auto found = selectSessions_.find(ticket.selectModeSession);
+    return found == selectSessions_.end() ? std::nullopt : found->second;
+}
+
+bool KeyGate::isCurrent(const CommandTicket& ticket) const {
+    return ticket.selectModeStep && selectSessions_.contains(ticket.selectModeSession);
+}
+
+KeyGate::SelectModeView KeyGate::selectModeView() const {
+    if (!selectKeys_) {
+        return {};
+    }
+    const auto found = selectSessions_.find(selectSession_);
+    return {true, found == selectSessions_.end() ? std::nullopt : found->second};
+}
+
+void KeyGate::notifyIfChanged(const SelectModeView& before) {
+    if (onSelectModeChange_ && selectModeView() != before) {
+        onSelectModeChange_();
+    }
+}
+
+void KeyGate::startSelectMode() {
+    const SelectModeView before = selectModeView();
+    forgetIdleSessions();
+    ++selectSession_; // unsigned: wraps instead of overflowing
+    selectKeys_ = true;
+    selectSessions_[selectSession_] = std::nullopt;
+    notifyIfChanged(before);
+}
+
+void KeyGate::closeSelectKeys() {
+    const SelectModeView before = selectModeView();
+    selectKeys_ = false;
+    notifyIfChanged(before);
+}
+
+void KeyGate::endSelectMode() {
+    const SelectModeView before = selectModeView();
+    endSelectModeQuietly();
+    notifyIfChanged(before);
+}
+
+void KeyGate::endSelectModeQuietly() {
+    selectKeys_ = false;
+    selectSessions_.clear();
+    ++selectSession_; // so that no earlier session is current any more
+    std::erase_if(queued_,
+                  [](const QueuedCommand& entry) { return entry.ticket.selectModeStep.has_value(); });
+}
+
+void KeyGate::endSession(std::uint64_t session) {
+    if (session == selectSession_) {
+        endSelectModeQuietly();
+        return;
+    }
+    selectSessions_.erase(session);
+    std::erase_if(queued_,
+                  [session](const QueuedCommand& entry) { return hasStepOf(entry.ticket, session); });
+}
+
+void KeyGate::forgetIdleSessions() {
+    std::erase_if(selectSessions_, [this](const auto& entry) {
+        const std::uint64_t session = entry.first;
+        const bool isOpen = selectKeys_ && session == selectSession_;
+        const bool isRunning = running_ && hasStepOf(*running_, session);
+        const bool isQueued =
+            std::any_of(queued_.begin(), queued_.end(),
+                        [session](const QueuedCommand& queued) { return hasStepOf(queued.ticket, session); });
+        return !isOpen && !isRunning && !isQueued;
+    });
+}
+
+bool KeyGate::leftTheList(CommandContext context) const {
+    return context != CommandContext::messageList && selectMode().has_value();
+}
+
+// Resets.
+
+void KeyGate::reset() {
+    endSelectMode();
+    consumed_.clear();
+    prefix_.reset();
+    running_.reset();
+    queued_.clear();
+    passUntilIdle_ = false;
+    settleDeadline_.reset();
+    settleTicket_.reset();
+    cancellation_->advance();
+}
+
+void KeyGate::resetKeys() {
+    consumed_.clear();
+    prefix_.reset();
+}
+
+// Static tests.
+
+std::optional<CommandContext>
+KeyGate::contextForQueued(bool mailIsFrontmost, const std::function<bool()>& mailOwnsKeyboardFocus,
+                          const std::function<std::optional<FocusSnapshot>()>& focus) {
+    if (!mailIsFrontmost || !ask(mailOwnsKeyboardFocus)) {
+        return std::nullopt;
+    }
+    return CommandContextRules::classify(ask(focus));
+}
+
+double KeyGate::settleCap(Command command) {
+    return spec(command).focusMove == FocusMove::toSearchField ? 1.0 : 5.0;
+}
+
+bool KeyGate::isBarrier(Command command) {
+    const CommandSpec& commandSpec = spec(command);
+    return commandSpec.focusMove || commandSpec.route == CommandRoute::mailboxPicker ||
+           commandSpec.route == CommandRoute::snoozePicker || command == Command::showHelp;
+}
+
+const std::set<char32_t>& KeyGate::listKeyScalars() {
+    static const std::set<char32_t> scalars{
+        0x1C,   0x1D,   0x1E,   0x1F,           // arrows as control characters
+        0x0D,   0x03,   0x08,   0x7F,           // Return, Enter, Backspace, Delete
+        0x09,   0x19,   0x0B,   0x0C,           // Tab, Back Tab, Page Up, Page Down
+        0x01,   0x04,                           // Home, End
+        0xF700, 0xF701, 0xF702, 0xF703,         // arrow function keys
+        0xF728, 0xF729, 0xF72B, 0xF72C, 0xF72D, // Forward Delete, Home, End, Page Up, Page Down
+    };
+    return scalars;
+}
+
+bool KeyGate::isListKey(const KeyInput& input) {
+    const auto scalar = singleScalar(input.character);
+    return scalar && listKeyScalars().contains(*scalar);
+}
+
+} // namespace kestrova

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "core/ChordAction.hpp"
+#include "core/Command.hpp"
+#include "core/CommandContext.hpp"
+#include "core/CommandTicket.hpp"
+#include "core/EffectiveKeymap.hpp"
+#include "core/FocusSnapshot.hpp"
+#include "core/GateInputs.hpp"
+#include "core/GateVerdict.hpp"
+#include "core/KeyChord.hpp"
+#include "core/KeyInput.hpp"
+#include "core/SelectMode.hpp"
+#include "core/SelectModeStep.hpp"
+#include "core/TicketCancellation.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kestrova {
+
+/// The prefix key the gate waits on, as shown in the prefix legend and announced to VoiceOver.
+struct PendingPrefix {
+    std::string key{};
+    /// On the gate's clock.
+    double deadline = 0;
+    /// Seconds.
+    double timeout = 0;
+
+    bool operator==(const PendingPrefix&) const = default;
+};
+
+/// What a finished Select Mode step did to its session.
+struct SelectModeUpdate {
+    /// The session continues with this state.
+    struct On {
+        SelectMode state{};
+        bool operator==(const On&) const = default;
+    };
+    /// The session ended.
+    struct Off {
+        bool operator==(const Off&) const = default;
+    };
+    using Value = std::variant<On, Off>;
+
+    Value value;
+
+    static SelectModeUpdate on(SelectMode state) { return {On{std::move(state)}}; }
+    static SelectModeUpdate off() { return {Off{}}; }
+
+    bool operator==(const SelectModeUpdate&) const = default;
+};
+
+/// Decides, for every key press while Mail is in front, whether the key reaches Mail, is
+/// swallowed, or becomes a Command run now or after the one still running; and keeps the
+/// tickets, the type-ahead queue, the prefix wait, the settle wait and the Select Mode sessions.
+/// Main thread only; only its `cancellation` is shared with another thread.
+class KeyGate {
+public:
+    /// A key event older than this (seconds), or of unknown age, is stale and passes.
+    static constexpr double staleEventLimit = 0.2;
+    /// Most Commands waiting behind the running one.
+    static constexpr std::size_t maxQueued = 3;
+
+    /// `clock` gives the system uptime in seconds; prefix and settle deadlines are on it.
+    explicit KeyGate(std::function<double()> clock);
+
+    KeyGate(const KeyGate&) = delete;
+    KeyGate& operator=(const KeyGate&) = delete;
+
+    // Per key.
+
+    /// What one key-down means.
+    GateVerdict keyDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    /// Forgets the key code; true when its key-down was consumed, so the key-up must be too.
+    bool keyUp(std::uint16_t keyCode);
+    bool isConsumed(std::uint16_t keyCode) const;
+
+    // Tickets and the queue.
+
+    /// Starts a Command chosen outside the keyboard (palette, snippet picker); nothing while a
+    /// Command runs or waits. The ticket is the running one.
+    std::optional<CommandTicket> begin(Command command, CommandContext context, std::string keys);
+    /// Makes the oldest queued Command the running one, when none runs.
+    std::optional<QueuedCommand> next();
+    /// Ends the running Command; false, changing nothing, for any other ticket. A successful
+    /// focus-moving Command starts the settle wait.
+    bool finish(const CommandTicket& ticket, bool succeeded);
+    /// `finish`, then the step's update of its Select Mode session when the session still counts.
+    bool finish(const CommandTicket& ticket, bool succeeded, const SelectModeUpdate& update);
+    /// Whether Mail may still be moving keyboard focus after the ticket's Command.
+    bool isSettling(const CommandTicket& after) const;
+    /// Ends the ticket's settle wait: its window has changed.
+    void noteFocusedWindowChanged(const CommandTicket& after);
+    bool hasPendingCommand() const { return running_.has_value() || !queued_.empty(); }
+    std::size_t queuedCount() const { return queued_.size(); }
+    /// The epoch shared with the work on the engine's actions queue.
+    const std::shared_ptr<TicketCancellation>& cancellation() const { return cancellation_; }
+
+    // Prefix and Select Mode.
+
+    /// The waiting prefix key while its deadline has not passed.
+    std::optional<PendingPrefix> pendingPrefix() const;
+    bool isInSelectMode() const { return selectKeys_; }
+    /// The current session's state while Select Mode's keys are on.
+    std::optional<SelectMode> selectMode() const;
+    /// The state of a step's session, so that a queued step starts where its predecessor left.
+    std::optional<SelectMode> selectModeState(const CommandTicket& ticket) const;
+    /// Whether the ticket is a step of a session that still counts.
+    bool isCurrent(const CommandTicket& ticket) const;
+    void endSelectMode();
+    /// Called after Select Mode starts, changes or ends.
+    const std::function<void()>& onSelectModeChange() const { return onSelectModeChange_; }
+    void setOnSelectModeChange(std::function<void()> observer) { onSelectModeChange_ = std::move(observer); }
+
+    // Resets.
+
+    /// Forgets everything and cancels every ticket issued so far.
+    void reset();
+    /// Forgets the consumed keys and the waiting prefix, for when key-ups may have been lost.
+    void resetKeys();
+
+    // Static tests.
+
+    /// The context of a queued Command re-read just before it runs; nothing when Mail is not in
+    /// front or does not own keyboard focus (`focus` is then not asked).
+    static std::optional<CommandContext>
+    contextForQueued(bool mailIsFrontmost, const std::function<bool()>& mailOwnsKeyboardFocus,
+                     const std::function<std::optional<FocusSnapshot>()>& focus);
+    /// How long Mail may take to settle after the Command moved focus.
+    static double settleCap(Command command);
+    /// A Command behind which typed keys are held: it moves focus or opens a picker or help.
+    static bool isBarrier(Command command);
+    /// The scalars of the keys that move in or act on a list: arrows, Return, Enter, Tab, the
+    /// delete keys, Home, End and paging, as control characters and as function-key characters.
+    static const std::set<char32_t>& listKeyScalars();
+    /// The key's character is exactly one scalar of `listKeyScalars`.
+    static bool isListKey(const KeyInput& input);
+
+private:
+    struct Held {
+        enum class Kind { command, prefix, swallowed };
+        Kind kind = Kind::swallowed;
+        Command command = Command::next;
+
+        static Held commandKey(Command command) { return {Kind::command, command}; }
+        static Held prefixKey() { return {Kind::prefix, Command::next}; }
+        static Held swallowedKey() { return {Kind::swallowed, Command::next}; }
+    };
+
+    struct WaitingPrefix {
+        std::string key{};
+        double deadline = 0;
+        double timeout = 0;
+        /// The keymap in force when the prefix key was pressed; the second key is read in it.
+        std::shared_ptr<const EffectiveKeymap> keymap{};
+    };
+
+    /// Select Mode as an observer sees it: keys off, or on with the current session's state.
+    struct SelectModeView {
+        bool on = false;
+        std::optional<SelectMode> state{};
+        bool operator==(const SelectModeView&) const = default;
+    };
+
+    // Side paths of the decision.
+    GateVerdict holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    GateVerdict repeatDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    GateVerdict secondKey(const WaitingPrefix& prefix, std::uint16_t keyCode, const KeyInput& input,
+                          const GateInputs& inputs);
+    /// The chords in force, in the order they are tried, resolved once per keymap.
+    const std::vector<std::pair<ChordAction, KeyChord>>&
+    chords(const std::shared_ptr<const EffectiveKeymap>& keymap);
+    std::optional<GateVerdict> chordKey(std::uint16_t keyCode, const KeyInput& input,
+                                        const GateInputs& inputs);
+    GateVerdict sendKey(std::uint16_t keyCode, const GateInputs& inputs);
+    GateVerdict sendAndArchiveKey(std::uint16_t keyCode, const GateInputs& inputs);
+    GateVerdict snippetKey(std::uint16_t keyCode, const GateInputs& inputs);
+    GateVerdict paletteKey(std::uint16_t keyCode, const GateInputs& inputs);
+    GateVerdict unsubscribeKey(std::uint16_t keyCode, const GateInputs& inputs);
+    std::optional<GateVerdict> selectModeKey(std::uint16_t keyCode, const KeyInput& input,
+                                             const GateInputs& inputs);
+    GateVerdict specialKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    GateVerdict unmappedKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    GateVerdict commandKey(std::uint16_t keyCode, Command command, CommandContext context,
+                           const KeyInput& input, const GateInputs& inputs);
+    GateVerdict prefixKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    GateVerdict heldRepeat(std::uint16_t keyCode) const;
+
+    // Shared tests.
+    bool barrierRunning() const;
+    bool barrierQueued() const;
+    /// Ends a settle wait whose deadline has passed or whose window changed; true while it lasts.
+    bool settling(const GateInputs& inputs);
+    /// The Command context when Mail owns keyboard focus and its focus classifies to one.
+    static std::optional<CommandContext> focusContext(const GateInputs& inputs);
+    void leftTheListTest(CommandContext context);
+
+    // State changes.
+    /// Accepts a key as a Command: runs it, queues it, or swallows it when the queue is full.
+    GateVerdict issue(std::uint16_t keyCode, Command command, CommandContext context, std::string keys,
+                      std::optional<SelectModeStep> step = std::nullopt,
+                      std::optional<QuickFile> quickFile = std::nullopt);
+    CommandTicket makeTicket(Command command, std::string keys, std::optional<SelectModeStep> step,
+                             std::uint64_t session, std::optional<QuickFile> quickFile);
+    void hold(std::uint16_t keyCode, Held held);
+    void forget(std::uint16_t keyCode);
+    const Held* held(std::uint16_t keyCode) const;
+    GateVerdict swallowHolding(std::uint16_t keyCode);
+    void dropBarriersFromQueue();
+
+    // Select Mode sessions.
+    SelectModeView selectModeView() const;
+    void notifyIfChanged(const SelectModeView& before);
+    void startSelectMode();
+    void closeSelectKeys();
+    void endSelectModeQuietly();
+    void endSession(std::uint64_t session);
+    void forgetIdleSessions();
+    bool leftTheList(CommandContext context) const;
+
+    std::shared_ptr<TicketCancellation> cancellation_;
+    std::function<double()> clock_;
+    /// Key codes whose key-down was consumed and for what; a handful at most, so a flat list.
+    std::vector<std::pair<std::uint16_t, Held>> consumed_;
+    std::optional<WaitingPrefix> prefix_;
+    std::optional<CommandTicket> running_;
+    std::vector<QueuedCommand> queued_;
+    bool passUntilIdle_ = false;
+    std::optional<double> settleDeadline_;
+    std::optional<CommandTicket> settleTicket_;
+    std::uint64_t nextID_ = 0;
+    bool selectKeys_ = false;
+    std::uint64_t selectSession_ = 0;
+    /// Sessions that still matter; a session started but without a state yet maps to nothing.
+    std::map<std::uint64_t, std::optional<SelectMode>> selectSessions_;
+    std::function<void()> onSelectModeChange_;
+    /// The keymap whose chords `chords_` holds; kept alive so that identity means the same keymap.
+    std::shared_ptr<const EffectiveKeymap> chordsKeymap_;
+    std::vector<std::pair<ChordAction, KeyChord>> chords_;
+};
+
+} // namespace kestrova

@@ -1,0 +1,19 @@
+#include "core/TicketCancellation.hpp"
+
+namespace kestrova {
+
+std::uint64_t TicketCancellation::epoch() const {
+    const std::lock_guard guard(lock_);
+    return epoch_;
+}
+
+void TicketCancellation::advance() {
+    const std::lock_guard guard(lock_);
+    ++epoch_; // unsigned: wraps to 0
+}
+
+bool TicketCancellation::isCancelled(const CommandTicket& ticket) const {
+    return ticket.epoch != epoch();
+}
+
+} // namespace kestrova
