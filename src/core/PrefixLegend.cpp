@@ -23,7 +23,10 @@ KeyLabel label(const std::vector<std::string>& keys, const LayoutFallback* layou
     }
     std::string text;
     for (const std::string& key : keys) {
-        text += (text.empty() ? "" : " ") + HelpSheet::keyLabel(key);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += HelpSheet::keyLabel(key);
     }
     return KeyLabel{text, std::nullopt, false};
 }
@@ -114,7 +117,10 @@ std::string title(Command command) {
 std::string spokenText(std::string_view prefix, const std::vector<PrefixLegendItem>& items) {
     std::string text = std::string{prefix} + " then ";
     for (std::size_t index = 0; index < items.size(); ++index) {
-        text += (index == 0 ? "" : "; ") + items[index].label.text() + ", " + items[index].title;
+        if (index > 0) {
+            text += "; ";
+        }
+        text += items[index].label.text() + ", " + items[index].title;
     }
     return text;
 }
