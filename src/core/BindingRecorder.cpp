@@ -20,6 +20,13 @@ std::optional<KeyBinding> specialBinding(const std::string& character) {
     return std::nullopt;
 }
 
+BindingRecorder::Step recordedIfStorable(KeyBinding binding) {
+    if (std::optional<BindingRefusal> refused = binding.storageRefusal()) {
+        return BindingRecorder::Step::refused(std::move(*refused));
+    }
+    return BindingRecorder::Step::recorded(std::move(binding));
+}
+
 } // namespace
 
 BindingRecorder::Step BindingRecorder::record(const KeyInput& input) {
@@ -40,13 +47,13 @@ BindingRecorder::Step BindingRecorder::record(const KeyInput& input) {
         return Step::refused(std::move(*refused));
     }
     if (prefix) {
-        return Step::recorded(KeyBinding::sequence(*prefix, input.character));
+        return recordedIfStorable(KeyBinding::sequence(*prefix, input.character));
     }
     if (KeyBinding::isPrefixKey(input.character)) {
         pendingPrefix = input.character;
         return Step::waitingForSecondKey(input.character);
     }
-    return Step::recorded(KeyBinding::key(input.character));
+    return recordedIfStorable(KeyBinding::key(input.character));
 }
 
 std::optional<BindingRecorder::Step> BindingRecorder::timeOut() {

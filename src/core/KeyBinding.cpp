@@ -145,6 +145,13 @@ std::string KeyBinding::text() const {
     return std::string(isReturn() ? returnText : escapeText);
 }
 
+std::optional<BindingRefusal> KeyBinding::storageRefusal() const {
+    if (fromText(text()) == *this) {
+        return std::nullopt;
+    }
+    return BindingRefusal{BindingRefusal::NotTyped{}};
+}
+
 std::string KeyBinding::label() const {
     if (const Key* single = asKey()) {
         return characterLabel(single->character);

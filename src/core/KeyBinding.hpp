@@ -62,6 +62,10 @@ struct KeyBinding {
 
     /// The stored form.
     std::string text() const;
+    /// Why this binding cannot be stored: its stored form would read back as another binding or as
+    /// none, as when the second key of a sequence is a combining mark that joins the space before it.
+    /// Nothing when it reads back. Every place that takes a new key from the user asks this.
+    std::optional<BindingRefusal> storageRefusal() const;
     /// The form shown to the user: an uppercase letter reads "Shift+R", Escape reads "Esc".
     std::string label() const;
     /// The characters the keyboard must produce for this binding (none for Return and Escape).

@@ -210,6 +210,9 @@ std::optional<BindingRefusal> KeymapEdit::refusal(const EffectiveKeymap& keymap,
             EffectiveKeymap::refusal(binding, command, keymap.baseTable(), keymap.specialKeys())) {
         return refused;
     }
+    if (std::optional<BindingRefusal> refused = binding.storageRefusal()) {
+        return refused;
+    }
     if (std::optional<QuickFile> holder = keymap.quickFileBound(binding)) {
         return R{R::UsedByQuickFile{holder->title()}};
     }

@@ -11,8 +11,8 @@ namespace kestrova::PreferredLocalization {
 
 /// The localisation that best serves the preferred languages (earlier preferences weigh more),
 /// in its own spelling as listed ("en_GB", "zh_Hans", "no"); nothing when none is close enough
-/// to any preference. Names are read as language tags with "_" taken as "-"; names that are no
-/// language tag ("Base") are never chosen.
+/// to any preference. Names are read as language tags with "_" taken as "-"; a name that cannot
+/// be read as one is left out.
 std::optional<std::string> choose(const std::vector<std::string>& localizations,
                                   const std::vector<std::string>& preferences);
 

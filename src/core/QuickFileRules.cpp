@@ -63,6 +63,9 @@ std::optional<BindingRefusal> refusal(const KeyBinding& key, const std::vector<Q
     if (auto refused = keyRefusal(key)) {
         return refused;
     }
+    if (auto refused = key.storageRefusal()) {
+        return refused;
+    }
     const auto holder =
         std::find_if(others.begin(), others.end(), [&](const QuickFile& other) { return other.key == key; });
     if (holder != others.end()) {

@@ -140,5 +140,29 @@ TEST(KeyBinding, ChecksTheCharacterAKeyTypes) {
     }
 }
 
+// A mark that joins the character before it would merge with the space of a sequence's stored form.
+TEST(KeyBinding, RefusesToStoreABindingThatDoesNotReadBack) {
+    using R = BindingRefusal;
+    const struct {
+        KeyBinding binding;
+        std::optional<BindingRefusal> expected;
+    } cases[] = {
+        {KeyBinding::sequence("g", "\u0301"), R{R::NotTyped{}}},     // combining acute accent
+        {KeyBinding::sequence("g", "\u093E"), R{R::NotTyped{}}},     // spacing vowel sign
+        {KeyBinding::sequence("*", "\u20DD"), R{R::NotTyped{}}},     // enclosing circle
+        {KeyBinding::sequence("g", "\U0001F3FD"), R{R::NotTyped{}}}, // skin tone modifier
+        {KeyBinding::sequence("g", "i"), std::nullopt},
+        {KeyBinding::sequence("g", "e\u0301"), std::nullopt},
+        {KeyBinding::sequence("*", "g"), std::nullopt},
+        {KeyBinding::key("\u0301"), std::nullopt},
+        {KeyBinding::key("e\u0301"), std::nullopt},
+        {KeyBinding::returnKey(), std::nullopt},
+        {KeyBinding::escapeKey(), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(testCase.binding.storageRefusal(), testCase.expected) << testCase.binding.text();
+    }
+}
+
 } // namespace
 } // namespace kestrova

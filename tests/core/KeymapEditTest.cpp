@@ -71,6 +71,10 @@ Edit adding(const std::string& text, Command command) {
     return [=](const EffectiveKeymap& keymap) { return KeymapEdit::adding(keymap, binding(text), command); };
 }
 
+Edit adding(const KeyBinding& key, Command command) {
+    return [=](const EffectiveKeymap& keymap) { return KeymapEdit::adding(keymap, key, command); };
+}
+
 Edit removing(const std::string& text, Command command) {
     return
         [=](const EffectiveKeymap& keymap) { return KeymapEdit::removing(keymap, binding(text), command); };
@@ -149,6 +153,11 @@ TEST(KeymapEdit, CommandKeyEditsOnEachKeymap) {
          adding("g i", Command::goToArchive),
          {{Command::goToArchive, {"g a", "g i"}}, {Command::goToInbox, {}}},
          Command::goToInbox},
+        {"a sequence ending in an accented letter",
+         {},
+         adding("g e\u0301", Command::archive),
+         {{Command::archive, {"e", "]", "g e\u0301"}}},
+         std::nullopt},
         {"the first holder is the displaced one",
          {},
          setting({"k", "j"}, Command::archive),
@@ -247,6 +256,19 @@ TEST(KeymapEdit, RefusesKeysThatCannotBeBound) {
         {"a sequence without a prefix", {}, adding("x i", Command::archive), R{R::NotAPrefixKey{"x"}}},
         {"a sequence ending in Tab", {}, adding("g \t", Command::archive), R{R::Tab{}}},
         {"Space", {}, adding(" ", Command::archive), R{R::Space{}}},
+        // Second keys that join the space of the stored form, which then reads back as no key.
+        {"a sequence ending in a combining accent",
+         {},
+         adding(KeyBinding::sequence("g", "\u0301"), Command::archive),
+         R{R::NotTyped{}}},
+        {"a sequence ending in a spacing vowel sign",
+         {},
+         adding(KeyBinding::sequence("g", "\u093E"), Command::archive),
+         R{R::NotTyped{}}},
+        {"a sequence ending in an enclosing mark",
+         {},
+         adding(KeyBinding::sequence("*", "\u20DD"), Command::selectAll),
+         R{R::NotTyped{}}},
         {"a sequence ending in Space", {}, adding("g  ", Command::archive), R{R::Space{}}},
         {"Send takes only a chord", {}, adding("q", Command::send), R{R::ChordOnly{ChordAction::send}}},
         {"Send & Archive takes only a chord",

@@ -60,6 +60,11 @@ TEST(QuickFileRules, RefusesKeysAFilingShortcutCannotHave) {
         {KeyBinding::sequence("x", "g"), {}, R{R::NotAPrefixKey{"x"}}},
         {KeyBinding::sequence("g", "\x7F"), {}, R{R::Delete{}}},
         {KeyBinding::sequence("*", "?"), {}, std::nullopt},
+        // Second keys that would join the space of the stored form and not read back.
+        {KeyBinding::sequence("g", "\u0301"), {}, R{R::NotTyped{}}},
+        {KeyBinding::sequence("g", "\u093E"), {}, R{R::NotTyped{}}},
+        {KeyBinding::sequence("*", "\u20DD"), {}, R{R::NotTyped{}}},
+        {KeyBinding::sequence("g", "e\u0301"), {}, std::nullopt},
         {KeyBinding::key("5"), {five}, R{R::UsedByQuickFile{"Quick Filing: Receipts"}}},
         {KeyBinding::sequence("g", "5"), {five, sequence}, R{R::UsedByQuickFile{"Quick Filing: Receipts"}}},
         {KeyBinding::key("5"), {}, std::nullopt}, // a Command's key is not refused here
