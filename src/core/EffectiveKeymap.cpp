@@ -66,6 +66,9 @@ EffectiveKeymap::EffectiveKeymap(BaseKeymap base, KeyOverrides overrides, ReplyK
             claimCommandKeys(command);
         }
     }
+    for (ChordAction action : allCases<ChordAction>()) {
+        chords_.push_back(resolvedChord(action));
+    }
 }
 
 const EffectiveKeymap& EffectiveKeymap::gmail() {
@@ -324,7 +327,7 @@ KeyChord EffectiveKeymap::defaultChord(ChordAction action) const {
     return kestrova::defaultChord(action);
 }
 
-KeyChord EffectiveKeymap::chord(ChordAction action) const {
+KeyChord EffectiveKeymap::resolvedChord(ChordAction action) const {
     const std::optional<ChordAction> storageKey = chordStorageKey(action);
     const auto overridden = storageKey ? overrides_.chords.find(*storageKey) : overrides_.chords.end();
     return overridden == overrides_.chords.end() ? defaultChord(action) : overridden->second;
@@ -336,13 +339,8 @@ bool EffectiveKeymap::isChanged(ChordAction action) const {
 }
 
 bool EffectiveKeymap::operator==(const EffectiveKeymap& other) const {
-    const auto sameChords = [&] {
-        const auto actions = allCases<ChordAction>();
-        return std::all_of(actions.begin(), actions.end(),
-                           [&](ChordAction action) { return chord(action) == other.chord(action); });
-    };
     return base_ == other.base_ && replyKey_ == other.replyKey_ && sendKey_ == other.sendKey_ &&
-           byCommand_ == other.byCommand_ && quickFiles_ == other.quickFiles_ && sameChords();
+           byCommand_ == other.byCommand_ && quickFiles_ == other.quickFiles_ && chords_ == other.chords_;
 }
 
 } // namespace kestrova

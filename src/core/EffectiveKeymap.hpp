@@ -96,7 +96,7 @@ public:
 
     // Chords.
     /// The chord in force for an action.
-    KeyChord chord(ChordAction action) const;
+    const KeyChord& chord(ChordAction action) const { return chords_[static_cast<std::size_t>(action)]; }
     /// The chord without overrides, under the send-key option.
     KeyChord defaultChord(ChordAction action) const;
     /// Only the send action that ⌘Return performs is fixed.
@@ -114,6 +114,7 @@ private:
     void claimCommandKeys(Command command);
     std::vector<KeyBinding> candidates(Command command) const;
     bool claim(const KeyBinding& binding, Command command);
+    KeyChord resolvedChord(ChordAction action) const;
 
     BaseKeymap base_;
     KeyOverrides overrides_;
@@ -128,6 +129,8 @@ private:
     SingleKeyTable singles_;
     PrefixTable prefixes_;
     SpecialKeyTable specials_;
+    /// The chords in force, one per action in declaration order, so that an action indexes its own.
+    std::vector<KeyChord> chords_;
 };
 
 } // namespace kestrova

@@ -90,6 +90,7 @@ std::string KeyChord::label() const {
 }
 
 bool KeyChord::matches(const KeyInput& input) const {
+    // Modifiers first: most presses fail there and never need their key lowercased.
     return input.modifiers == modifiers_ && text::lowercased(input.character) == key_;
 }
 

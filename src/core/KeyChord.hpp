@@ -15,7 +15,7 @@ namespace kestrova {
 /// A ⌘-shortcut. Every way of making one keeps only Shift, Control, Option and Command and
 /// lowercases the key, so two chords that name the same keys are equal.
 class KeyChord {
-  public:
+public:
     /// The key of the Return key.
     static constexpr std::string_view returnKey = "\r";
 
@@ -43,7 +43,7 @@ class KeyChord {
 
     bool operator==(const KeyChord&) const = default;
 
-  private:
+private:
     Modifiers modifiers_;
     std::string key_;
 };

@@ -1,10 +1,12 @@
 #include "core/KeyGate.hpp"
 
+#include "core/ChordAction.hpp"
 #include "core/CommandContextRules.hpp"
 #include "core/CommandSpec.hpp"
 #include "core/ComposeSend.hpp"
 #include "core/ConversationRouting.hpp"
 #include "core/EventAge.hpp"
+#include "core/KeyChord.hpp"
 #include "core/Keymap.hpp"
 #include "core/SnippetInsert.hpp"
 #include "core/Text.hpp"
@@ -317,33 +319,14 @@ GateVerdict KeyGate::secondKey(const WaitingPrefix& prefix, std::uint16_t keyCod
                  std::move(quickFile));
 }
 
-const std::vector<std::pair<ChordAction, KeyChord>>&
-KeyGate::chords(const std::shared_ptr<const EffectiveKeymap>& keymap) {
-    if (chordsKeymap_ != keymap) {
-        static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
-                                          ChordAction::snippetPicker, ChordAction::commandPalette,
-                                          ChordAction::unsubscribeAndBlock};
-        chords_.clear();
-        for (const ChordAction action : order) {
-            chords_.emplace_back(action, keymap->chord(action));
-        }
-        chordsKeymap_ = keymap;
-    }
-    return chords_;
-}
-
 std::optional<GateVerdict> KeyGate::chordKey(std::uint16_t keyCode, const KeyInput& input,
                                              const GateInputs& inputs) {
-    // The test of KeyChord::matches, lowercasing the character at most once for all five chords.
-    std::optional<std::string> lowercased;
-    for (const auto& [action, chord] : chords(inputs.keymap)) {
-        if (chord.modifiers() != input.modifiers) {
-            continue;
-        }
-        if (!lowercased) {
-            lowercased = text::lowercased(input.character);
-        }
-        if (*lowercased != chord.key()) {
+    // Should stored overrides give two actions one chord, the first of this order takes it.
+    static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
+                                      ChordAction::snippetPicker, ChordAction::commandPalette,
+                                      ChordAction::unsubscribeAndBlock};
+    for (const ChordAction action : order) {
+        if (!inputs.keymap->chord(action).matches(input)) {
             continue;
         }
         // A chord is never queued and never acts while Mail may still be moving focus.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ChordAction.hpp"
 #include "core/Command.hpp"
 #include "core/CommandContext.hpp"
 #include "core/CommandTicket.hpp"
@@ -8,7 +7,6 @@
 #include "core/FocusSnapshot.hpp"
 #include "core/GateInputs.hpp"
 #include "core/GateVerdict.hpp"
-#include "core/KeyChord.hpp"
 #include "core/KeyInput.hpp"
 #include "core/SelectMode.hpp"
 #include "core/SelectModeStep.hpp"
@@ -178,9 +176,6 @@ private:
     GateVerdict repeatDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict secondKey(const WaitingPrefix& prefix, std::uint16_t keyCode, const KeyInput& input,
                           const GateInputs& inputs);
-    /// The chords in force, in the order they are tried, resolved once per keymap.
-    const std::vector<std::pair<ChordAction, KeyChord>>&
-    chords(const std::shared_ptr<const EffectiveKeymap>& keymap);
     std::optional<GateVerdict> chordKey(std::uint16_t keyCode, const KeyInput& input,
                                         const GateInputs& inputs);
     GateVerdict sendKey(std::uint16_t keyCode, const GateInputs& inputs);
@@ -245,9 +240,6 @@ private:
     /// Sessions that still matter; a session started but without a state yet maps to nothing.
     std::map<std::uint64_t, std::optional<SelectMode>> selectSessions_;
     std::function<void()> onSelectModeChange_;
-    /// The keymap whose chords `chords_` holds; kept alive so that identity means the same keymap.
-    std::shared_ptr<const EffectiveKeymap> chordsKeymap_;
-    std::vector<std::pair<ChordAction, KeyChord>> chords_;
 };
 
 } // namespace kestrova

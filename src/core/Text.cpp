@@ -39,6 +39,27 @@ bool hasCategory(char32_t scalar, uint32_t mask) {
     return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & mask) != 0;
 }
 
+bool isAscii(std::string_view text) {
+    for (const char byte : text) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// ASCII maps to ASCII under every case mapping, so it skips the detour through UTF-16: the key
+/// gate maps nearly every key press this way.
+std::string mappedAscii(std::string_view text, char from, char to) {
+    std::string result(text);
+    for (char& byte : result) {
+        if (byte >= from && byte <= static_cast<char>(from + 25)) {
+            byte = static_cast<char>(byte - from + to);
+        }
+    }
+    return result;
+}
+
 template <typename Drop> std::string trimming(std::string_view text, Drop drop) {
     const std::u32string all = scalars(text);
     std::size_t start = 0;
@@ -147,10 +168,16 @@ bool isVisibleTextScalar(char32_t scalar) {
 }
 
 std::string uppercased(std::string_view text) {
+    if (isAscii(text)) {
+        return mappedAscii(text, 'a', 'A');
+    }
     return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
 std::string lowercased(std::string_view text) {
+    if (isAscii(text)) {
+        return mappedAscii(text, 'A', 'a');
+    }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 

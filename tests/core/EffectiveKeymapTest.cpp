@@ -308,6 +308,12 @@ TEST(EffectiveKeymap, EqualityComparesWhatIsInForce) {
     chords.chords.emplace(ChordAction::send, KeyChord::parse("⌘J").value()); // ignored: ⌘Return is fixed
     EXPECT_EQ(EffectiveKeymap(BaseKeymap::gmail, chords, ReplyKey::reply, SendKey::send, {}),
               EffectiveKeymap::gmail());
+    chords.chords.emplace(ChordAction::commandPalette, KeyChord::parse("⌘K").value()); // the default
+    EXPECT_EQ(EffectiveKeymap(BaseKeymap::gmail, chords, ReplyKey::reply, SendKey::send, {}),
+              EffectiveKeymap::gmail());
+    chords.chords.insert_or_assign(ChordAction::commandPalette, KeyChord::parse("⌃⌘P").value());
+    EXPECT_NE(EffectiveKeymap(BaseKeymap::gmail, chords, ReplyKey::reply, SendKey::send, {}),
+              EffectiveKeymap::gmail());
 
     EXPECT_NE(EffectiveKeymap(BaseKeymap::gmail, {}, ReplyKey::reply, SendKey::sendAndArchive, {}),
               EffectiveKeymap::gmail());

@@ -61,6 +61,8 @@ TEST(TextCase, MapsWithoutLocale) {
     EXPECT_EQ(uppercased("stra\xC3\x9F" "e"), "STRASSE");
     EXPECT_EQ(lowercased("I"), "i"); // never the Turkish dotless i
     EXPECT_EQ(uppercased("i"), "I");
+    EXPECT_EQ(lowercased("@AZ[`az{"), "@az[`az{"); // the letters' neighbours stay as they are
+    EXPECT_EQ(uppercased("@AZ[`az{"), "@AZ[`AZ{");
     EXPECT_EQ(lowercased("\xC3\x84" "B"), "\xC3\xA4" "b");
     EXPECT_EQ(caseFolded("\xC3\x9F"), "ss");
     EXPECT_TRUE(equalsIgnoringCase("RE:", "re:"));
