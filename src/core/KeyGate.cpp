@@ -138,11 +138,15 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     forget(keyCode);
     // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
     // until that Command is done.
-    if (!Keymap::isUnmodified(input) && hasPendingCommand()) {
+    const bool shortcutWhilePending = !Keymap::isUnmodified(input) && hasPendingCommand();
+    if (shortcutWhilePending) {
         queued_.clear();
-        passUntilIdle_ = true;
+        // Only a running Command's finish ends the wait; with none running the shortcut passes alone.
+        if (running_) {
+            passUntilIdle_ = true;
+        }
     }
-    if (passUntilIdle_) {
+    if (shortcutWhilePending || passUntilIdle_) {
         prefix_.reset();
         return pass();
     }
@@ -282,6 +286,10 @@ GateVerdict KeyGate::repeatDown(std::uint16_t keyCode, const KeyInput& input, co
         return swallow();
     }
     leftTheListTest(*context);
+    if (ring && !selectKeys_) {
+        // Select Mode just ended: the arrow is no ring move any more, and must not become a plain move.
+        return swallow();
+    }
     // The held Command repeats unchanged: no new routing, no filing shortcut, no start.
     auto step = SelectMode::step(command, selectKeys_);
     std::string keys = ring && step ? std::string(ringKeys(*ring)) : input.character;

@@ -518,6 +518,19 @@ TEST_F(KeyGateTest, ShortcutWhileACommandRunsPassesEverythingUntilItFinishes) {
     });
 }
 
+TEST_F(KeyGateTest, ShortcutWithNothingRunningPassesOnlyItself) {
+    play({
+        {100, down(code::e, "e"), run(1, Command::archive, "e"), runningHeld, "OF"},
+        {100, down(code::s, "s"), wait(2, Command::toggleFlag, "s"), queuedHeld(1), "OF"},
+        {100, finish(1), std::nullopt, {.pending = true, .queued = 1}, ""},
+        // Between a finish and the next start: the queue goes, but no Command is left to end a
+        // pass-everything wait, so none begins.
+        {100, down(code::c, "c", command), pass, idle, ""},
+        {100, Next{}, std::nullopt, idle, ""},
+        {100, down(code::j, "j"), run(3, Command::next, "j"), runningHeld, "OF"},
+    });
+}
+
 TEST_F(KeyGateTest, AutoRepeatRepeatsOnlyMovesAndOnlyWhileIdle) {
     play({
         {100, down(code::j, "j"), run(1, Command::next, "j"), runningHeld, "OF"},
@@ -819,6 +832,24 @@ TEST_F(KeyGateTest, LeavingTheListEndsSelectMode) {
     // A Command key accepted in the reading pane ends it and runs as usual.
     play({{102, down(code::j, "j"), run(4, Command::next, "j", CommandContext::readingPane), runningHeld,
            "OF"}});
+}
+
+TEST_F(KeyGateTest, HeldArrowStopsWhenFocusLeavesTheList) {
+    play({
+        {100, down(code::x, "x"), runStep(1, Command::toggleSelect, "x", SelectModeStep::start(), 1),
+         selectingHeld, "OF"},
+        {100, finish(1, SelectModeUpdate::on(listSession(3))), std::nullopt, selecting, ""},
+        {100, down(code::down, downArrow), runStep(2, Command::next, "↓", SelectModeStep::moveRing(1), 1),
+         selectingHeld, "OF"},
+        {100.1, finish(2, SelectModeUpdate::on(listSession(4))), std::nullopt, selecting, ""},
+    });
+    focus = paneFocus();
+    // The repeat ends Select Mode, and without it the arrow is no ring move: it runs nothing, and its
+    // key-up stays paired with the consumed key-down.
+    play({
+        {100.2, repeat(code::down, downArrow), swallow, heldIdle, "OF"},
+        {100.3, up(code::down), swallow, idle, ""},
+    });
 }
 
 TEST_F(KeyGateTest, EscapeClosesSelectModesKeys) {
