@@ -1,4 +1,5 @@
 #include "core/EffectiveKeymap.hpp"
+#include "KeyBindingFixtures.hpp"
 
 #include "core/Keymap.hpp"
 
@@ -13,18 +14,6 @@ using R = BindingRefusal;
 
 KeyInput press(std::string character, Modifiers modifiers = {}) {
     return KeyInput{.character = std::move(character), .modifiers = modifiers, .isRepeat = false};
-}
-
-KeyBinding binding(const std::string& text) {
-    return KeyBinding::fromText(text).value();
-}
-
-std::vector<KeyBinding> bindingList(const std::vector<std::string>& texts) {
-    std::vector<KeyBinding> result;
-    for (const std::string& text : texts) {
-        result.push_back(binding(text));
-    }
-    return result;
 }
 
 QuickFile quickFile(std::string id, const std::string& key, double created) {

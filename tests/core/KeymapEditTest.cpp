@@ -1,4 +1,5 @@
 #include "core/KeymapEdit.hpp"
+#include "KeyBindingFixtures.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@ using R = BindingRefusal;
 using Edit = std::function<KeymapEdit(const EffectiveKeymap&)>;
 using BindingTexts = std::map<Command, std::vector<std::string>>;
 using ChordTexts = std::map<ChordAction, std::string>;
-
-KeyBinding binding(const std::string& text) {
-    return KeyBinding::fromText(text).value();
-}
-
-std::vector<KeyBinding> bindingList(const std::vector<std::string>& texts) {
-    std::vector<KeyBinding> result;
-    for (const std::string& text : texts) {
-        result.push_back(binding(text));
-    }
-    return result;
-}
 
 KeyChord chord(const std::string& text) {
     return KeyChord::parse(text).value();
