@@ -2,7 +2,7 @@
 
 // Key bindings written as their text form, for tables of test cases.
 
-#include "core/KeyBinding.hpp"
+#include "core/keys/KeyBinding.hpp"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // Records the keys an observer of user defaults is told, with the thread that told it, and lets
 // a test wait (with a generous time-out, never a timing assertion) until a condition holds.
 
-#include "platform/UserDefaults.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 // layer, one character per key; "∅" marks a key that types nothing there (a dead key, Return,
 // Tab, Space). Keys past the row type nothing unless set with `Keys`.
 
-#include "core/LayoutScan.hpp"
-#include "core/Text.hpp"
+#include "core/keys/LayoutScan.hpp"
+#include "core/support/Text.hpp"
 
 #include <cstdint>
 #include <map>

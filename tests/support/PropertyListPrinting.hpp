@@ -2,7 +2,7 @@
 
 // Readable property-list values in test failure messages.
 
-#include "core/PropertyList.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "core/AfterArchive.hpp"
+#include "core/commands/AfterArchive.hpp"
 
-#include "core/CommandSpec.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/DateSort.hpp"
-#include "core/RawValues.hpp"
+#include "core/commands/Command.hpp"
+#include "core/mail/DateSort.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <optional>

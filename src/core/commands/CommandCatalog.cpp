@@ -1,8 +1,6 @@
-#include "core/CommandCatalog.hpp"
+#include "core/commands/CommandCatalog.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/LayoutFallback.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 #include <algorithm>
 #include <array>
@@ -113,25 +111,6 @@ std::string title(Command command) {
 std::string section(Command command) {
     const Row* entry = row(command);
     return entry ? std::string(entry->section) : std::string();
-}
-
-KeyLabel label(const KeyBinding& binding, const LayoutFallback* layout) {
-    // Return and Escape are the same keys on every layout.
-    if (layout && !binding.isSpecial()) {
-        return layout->label(binding.characters());
-    }
-    return KeyLabel::plain(binding.label());
-}
-
-std::vector<KeyLabel> labels(Command command, const EffectiveKeymap& keymap, const LayoutFallback* layout) {
-    std::vector<KeyLabel> result;
-    for (const KeyBinding& binding : keymap.bindings(command)) {
-        result.push_back(label(binding, layout));
-    }
-    if (const std::optional<ChordAction> action = spec(command).chordAction) {
-        result.push_back(KeyLabel::plain(keymap.chord(*action).label()));
-    }
-    return result;
 }
 
 } // namespace kestrova::CommandCatalog

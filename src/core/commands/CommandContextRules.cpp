@@ -1,6 +1,6 @@
-#include "core/CommandContextRules.hpp"
+#include "core/commands/CommandContextRules.hpp"
 
-#include "core/MailLayout.hpp"
+#include "core/mail/MailLayout.hpp"
 
 #include <algorithm>
 #include <cstddef>

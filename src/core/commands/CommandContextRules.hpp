@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CommandContext.hpp"
-#include "core/FocusSnapshot.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/mail/FocusSnapshot.hpp"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/CommandSpec.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 #include <utility>
 

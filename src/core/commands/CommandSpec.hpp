@@ -2,13 +2,13 @@
 
 // Every Command's behaviour as data: code asks `spec(command)` instead of switching on Commands.
 
-#include "core/ChordAction.hpp"
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/MailMenuItemSpec.hpp"
-#include "core/MailStrings.hpp"
-#include "core/MarkPlanner.hpp"
-#include "core/MenuToggle.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
+#include "core/mail/MailStrings.hpp"
+#include "core/commands/MarkPlanner.hpp"
+#include "core/mail/MenuToggle.hpp"
 
 #include <optional>
 #include <string>

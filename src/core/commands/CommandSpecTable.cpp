@@ -1,8 +1,8 @@
 // The values of every Command's record, and the table built from them once.
 
-#include "core/CommandSpec.hpp"
-#include "core/FlagColor.hpp"
-#include "core/RawValues.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/mail/FlagColor.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <cstdlib>
 #include <string>

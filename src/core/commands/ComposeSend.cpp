@@ -1,6 +1,6 @@
-#include "core/ComposeSend.hpp"
+#include "core/commands/ComposeSend.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ComposeWindowFacts.hpp"
+#include "core/mail/ComposeWindowFacts.hpp"
 
 #include <optional>
 

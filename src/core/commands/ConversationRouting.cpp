@@ -1,4 +1,4 @@
-#include "core/ConversationRouting.hpp"
+#include "core/commands/ConversationRouting.hpp"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Command.hpp"
+#include "core/commands/Command.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "core/InboxZero.hpp"
+#include "core/commands/InboxZero.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/MailTitle.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/mail/MailTitle.hpp"
 
 #include <cstdint>
 #include <set>

@@ -1,8 +1,8 @@
-#include "core/MailLanguage.hpp"
+#include "core/commands/MailLanguage.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/MailTitle.hpp"
-#include "core/PreferredLocalization.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/mail/MailTitle.hpp"
+#include "core/support/PreferredLocalization.hpp"
 
 #include <algorithm>
 

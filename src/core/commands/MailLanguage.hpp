@@ -3,9 +3,9 @@
 // Which language Mail runs in, found by comparing Mail's live menu titles with its own strings
 // in every language it ships, and the texts of that language for the rest of the program.
 
-#include "core/MailMenuItemSpec.hpp"
-#include "core/MailStrings.hpp"
-#include "core/RawValues.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
+#include "core/mail/MailStrings.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <functional>

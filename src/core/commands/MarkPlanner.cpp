@@ -1,6 +1,6 @@
-#include "core/MarkPlanner.hpp"
+#include "core/commands/MarkPlanner.hpp"
 
-#include "core/CommandSpec.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 namespace kestrova::MarkPlanner {
 

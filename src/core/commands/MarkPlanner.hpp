@@ -4,9 +4,9 @@
 // then the wanted item) and no press, how a message-list row's unread state is recognised, and
 // how the second press waits for Mail.
 
-#include "core/Command.hpp"
-#include "core/FailureReason.hpp"
-#include "core/MailStrings.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/FailureReason.hpp"
+#include "core/mail/MailStrings.hpp"
 
 #include <algorithm>
 #include <functional>

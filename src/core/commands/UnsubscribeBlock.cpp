@@ -1,6 +1,6 @@
-#include "core/UnsubscribeBlock.hpp"
+#include "core/commands/UnsubscribeBlock.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

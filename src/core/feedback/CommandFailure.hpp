@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FailureReason.hpp"
-#include "core/FailureToast.hpp"
+#include "core/commands/FailureReason.hpp"
+#include "core/feedback/FailureToast.hpp"
 
 #include <optional>
 #include <string>

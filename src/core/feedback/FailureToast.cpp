@@ -1,9 +1,9 @@
-#include "core/FailureToast.hpp"
+#include "core/feedback/FailureToast.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/MailboxList.hpp"
-#include "core/QuickFileUndo.hpp"
-#include "core/SnoozeFormat.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/mail/MailboxList.hpp"
+#include "core/filing/QuickFileUndo.hpp"
+#include "core/feedback/SnoozeFormat.hpp"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/MailboxEntry.hpp"
-#include "core/QuickFileReport.hpp"
-#include "core/UnsubscribeBlock.hpp"
+#include "core/commands/Command.hpp"
+#include "core/mail/MailboxEntry.hpp"
+#include "core/filing/QuickFileReport.hpp"
+#include "core/commands/UnsubscribeBlock.hpp"
 
 #include <string>
 #include <string_view>

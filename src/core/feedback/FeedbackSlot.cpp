@@ -1,4 +1,4 @@
-#include "core/FeedbackSlot.hpp"
+#include "core/feedback/FeedbackSlot.hpp"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // renders once per serial and expires a toast by the serial it rendered, so a stale timer never
 // removes a newer toast.
 
-#include "core/Toast.hpp"
+#include "core/feedback/Toast.hpp"
 
 #include <optional>
 #include <string>

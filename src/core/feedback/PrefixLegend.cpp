@@ -1,11 +1,11 @@
-#include "core/PrefixLegend.hpp"
+#include "core/feedback/PrefixLegend.hpp"
 
-#include "core/CommandCatalog.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/HelpSheet.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/LayoutFallback.hpp"
-#include "core/MailboxList.hpp"
+#include "core/commands/CommandCatalog.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/HelpSheet.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keymap/LayoutFallback.hpp"
+#include "core/mail/MailboxList.hpp"
 
 #include <algorithm>
 #include <map>

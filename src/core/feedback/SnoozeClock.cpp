@@ -1,4 +1,4 @@
-#include "core/SnoozeClock.hpp"
+#include "core/feedback/SnoozeClock.hpp"
 
 #include <cmath>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FailureReason.hpp"
-#include "core/SnoozeClock.hpp"
+#include "core/commands/FailureReason.hpp"
+#include "core/feedback/SnoozeClock.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "core/Toast.hpp"
+#include "core/feedback/Toast.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/FlagColor.hpp"
-#include "core/InboxZero.hpp"
-#include "core/MailboxList.hpp"
-#include "core/SnoozeFormat.hpp"
-#include "core/Text.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/mail/FlagColor.hpp"
+#include "core/commands/InboxZero.hpp"
+#include "core/mail/MailboxList.hpp"
+#include "core/feedback/SnoozeFormat.hpp"
+#include "core/support/Text.hpp"
 
 #include <utility>
 

@@ -3,16 +3,16 @@
 // The short message shown over Mail's window when a Command ends, and the facts the engine
 // measures around a Command so that the message can count what it acted on.
 
-#include "core/Command.hpp"
-#include "core/CommandFailure.hpp"
-#include "core/HelpSheet.hpp"
-#include "core/MailboxEntry.hpp"
-#include "core/MenuToggle.hpp"
-#include "core/NotArchivedReason.hpp"
-#include "core/QuickFileReport.hpp"
-#include "core/RawValues.hpp"
-#include "core/SnoozeClock.hpp"
-#include "core/UnsubscribeBlock.hpp"
+#include "core/commands/Command.hpp"
+#include "core/feedback/CommandFailure.hpp"
+#include "core/keymap/HelpSheet.hpp"
+#include "core/mail/MailboxEntry.hpp"
+#include "core/mail/MenuToggle.hpp"
+#include "core/commands/NotArchivedReason.hpp"
+#include "core/filing/QuickFileReport.hpp"
+#include "core/support/RawValues.hpp"
+#include "core/feedback/SnoozeClock.hpp"
+#include "core/commands/UnsubscribeBlock.hpp"
 
 #include <array>
 #include <optional>

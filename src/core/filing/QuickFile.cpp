@@ -1,8 +1,8 @@
-#include "core/QuickFile.hpp"
+#include "core/filing/QuickFile.hpp"
 
-#include "core/MailMenuIdentifier.hpp"
-#include "core/MailboxList.hpp"
-#include "core/Text.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "core/mail/MailboxList.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
-#include "core/QuickFileRecording.hpp"
+#include "core/filing/QuickFileRecording.hpp"
 
-#include "core/Keymap.hpp"
-#include "core/QuickFileRules.hpp"
+#include "core/keys/Keymap.hpp"
+#include "core/filing/QuickFileRules.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "core/QuickFileReport.hpp"
+#include "core/filing/QuickFileReport.hpp"
 
-#include "core/RawValues.hpp"
+#include "core/support/RawValues.hpp"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
-#include "core/QuickFileRules.hpp"
+#include "core/filing/QuickFileRules.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <tuple>

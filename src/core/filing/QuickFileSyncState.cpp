@@ -1,6 +1,6 @@
-#include "core/QuickFileSyncState.hpp"
+#include "core/filing/QuickFileSyncState.hpp"
 
-#include "core/QuickFileRules.hpp"
+#include "core/filing/QuickFileRules.hpp"
 
 #include <algorithm>
 #include <set>

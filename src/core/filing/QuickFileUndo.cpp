@@ -1,6 +1,6 @@
-#include "core/QuickFileUndo.hpp"
+#include "core/filing/QuickFileUndo.hpp"
 
-#include "core/CommandSpec.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 namespace kestrova::QuickFileUndo {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/QuickFile.hpp"
-#include "core/SelectModeStep.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/filing/QuickFile.hpp"
+#include "core/gate/SelectModeStep.hpp"
 
 #include <cstddef>
 #include <cstdint>

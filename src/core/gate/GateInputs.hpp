@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ComposeWindowFacts.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/FocusSnapshot.hpp"
+#include "core/mail/ComposeWindowFacts.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/FocusSnapshot.hpp"
 
 #include <functional>
 #include <memory>

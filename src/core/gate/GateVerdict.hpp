@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/CommandTicket.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/gate/CommandTicket.hpp"
 
 #include <utility>
 #include <variant>

@@ -1,15 +1,15 @@
-#include "core/KeyGate.hpp"
+#include "core/gate/KeyGate.hpp"
 
-#include "core/ChordAction.hpp"
-#include "core/CommandContextRules.hpp"
-#include "core/CommandSpec.hpp"
-#include "core/ComposeSend.hpp"
-#include "core/ConversationRouting.hpp"
-#include "core/EventAge.hpp"
-#include "core/KeyChord.hpp"
-#include "core/Keymap.hpp"
-#include "core/SnippetInsert.hpp"
-#include "core/Text.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/CommandContextRules.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/commands/ComposeSend.hpp"
+#include "core/commands/ConversationRouting.hpp"
+#include "core/keys/EventAge.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/keys/Keymap.hpp"
+#include "core/commands/SnippetInsert.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <array>

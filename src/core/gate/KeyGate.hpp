@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/CommandTicket.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/FocusSnapshot.hpp"
-#include "core/GateInputs.hpp"
-#include "core/GateVerdict.hpp"
-#include "core/KeyInput.hpp"
-#include "core/SelectMode.hpp"
-#include "core/SelectModeStep.hpp"
-#include "core/TicketCancellation.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/gate/CommandTicket.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/FocusSnapshot.hpp"
+#include "core/gate/GateInputs.hpp"
+#include "core/gate/GateVerdict.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/gate/SelectMode.hpp"
+#include "core/gate/SelectModeStep.hpp"
+#include "core/gate/TicketCancellation.hpp"
 
 #include <cstddef>
 #include <cstdint>

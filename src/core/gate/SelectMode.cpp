@@ -1,6 +1,6 @@
-#include "core/SelectMode.hpp"
+#include "core/gate/SelectMode.hpp"
 
-#include "core/CommandSpec.hpp"
+#include "core/commands/CommandSpec.hpp"
 
 #include <algorithm>
 

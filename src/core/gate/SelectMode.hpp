@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/CommandFailure.hpp"
-#include "core/SelectModeStep.hpp"
+#include "core/commands/Command.hpp"
+#include "core/feedback/CommandFailure.hpp"
+#include "core/gate/SelectModeStep.hpp"
 
 #include <array>
 #include <cstddef>

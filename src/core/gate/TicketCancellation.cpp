@@ -1,4 +1,4 @@
-#include "core/TicketCancellation.hpp"
+#include "core/gate/TicketCancellation.hpp"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandTicket.hpp"
+#include "core/gate/CommandTicket.hpp"
 
 #include <cstdint>
 #include <mutex>

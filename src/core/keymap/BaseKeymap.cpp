@@ -1,6 +1,6 @@
-#include "core/BaseKeymap.hpp"
+#include "core/keymap/BaseKeymap.hpp"
 
-#include "core/BaseKeymaps.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ChordAction.hpp"
-#include "core/Command.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/RawValues.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/Command.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/BaseKeymaps.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
 
 namespace kestrova {
 namespace CommandTables {

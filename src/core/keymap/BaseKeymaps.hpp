@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/BaseKeymap.hpp"
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/KeyInput.hpp"
-#include "core/Keymap.hpp"
+#include "core/keymap/BaseKeymap.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/keys/Keymap.hpp"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/ComposeSendKeys.hpp"
+#include "core/keymap/ComposeSendKeys.hpp"
 
 namespace kestrova::ComposeSend {
 

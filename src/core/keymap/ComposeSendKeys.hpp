@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EffectiveKeymap.hpp"
-#include "core/KeyInput.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/KeyInput.hpp"
 
 namespace kestrova::ComposeSend {
 

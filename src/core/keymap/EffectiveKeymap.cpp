@@ -1,8 +1,8 @@
-#include "core/EffectiveKeymap.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/Keymap.hpp"
-#include "core/QuickFileRules.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/keys/Keymap.hpp"
+#include "core/filing/QuickFileRules.hpp"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/BaseKeymap.hpp"
-#include "core/BaseKeymaps.hpp"
-#include "core/BindingRefusal.hpp"
-#include "core/ChordAction.hpp"
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/KeyChord.hpp"
-#include "core/KeyInput.hpp"
-#include "core/KeyOverrides.hpp"
-#include "core/QuickFile.hpp"
+#include "core/keymap/BaseKeymap.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
+#include "core/keys/BindingRefusal.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/keymap/KeyOverrides.hpp"
+#include "core/filing/QuickFile.hpp"
 
 #include <cstddef>
 #include <optional>

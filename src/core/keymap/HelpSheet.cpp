@@ -1,10 +1,11 @@
-#include "core/HelpSheet.hpp"
+#include "core/keymap/HelpSheet.hpp"
 
-#include "core/CommandCatalog.hpp"
-#include "core/CommandSpec.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/Text.hpp"
+#include "core/commands/CommandCatalog.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/support/Text.hpp"
 
 #include <fmt/format.h>
 #include <utility>
@@ -44,7 +45,7 @@ std::vector<HelpSection> sections(const LayoutFallback* layout, const EffectiveK
     for (const CommandCatalog::Section& section : CommandCatalog::sections()) {
         HelpSection& helpSection = sheet.emplace_back(HelpSection{section.title, {}});
         for (Command command : section.commands) {
-            std::vector<KeyLabel> labels = CommandCatalog::labels(command, keymap, layout);
+            std::vector<KeyLabel> labels = CommandKeyLabels::labels(command, keymap, layout);
             if (!labels.empty()) {
                 helpSection.entries.emplace_back(std::move(labels), CommandCatalog::title(command),
                                                  isChanged(command, keymap));
@@ -55,7 +56,7 @@ std::vector<HelpSection> sections(const LayoutFallback* layout, const EffectiveK
     for (const QuickFile& quickFile : keymap.quickFiles()) {
         // A shortcut whose key was refused or taken by an earlier one is not in force.
         if (keymap.hasKey(quickFile)) {
-            quickFiles.emplace_back(std::vector{CommandCatalog::label(quickFile.key, layout)},
+            quickFiles.emplace_back(std::vector{CommandKeyLabels::label(quickFile.key, layout)},
                                     quickFile.summary(), false);
         }
     }

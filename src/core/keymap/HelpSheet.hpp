@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LayoutKeys.hpp"
+#include "core/keys/LayoutKeys.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "core/KeyOverrides.hpp"
+#include "core/keymap/KeyOverrides.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/ChordAction.hpp"
-#include "core/Command.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/KeyChord.hpp"
-#include "core/PropertyList.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/Command.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <cstddef>
 #include <map>

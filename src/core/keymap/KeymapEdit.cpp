@@ -1,6 +1,6 @@
-#include "core/KeymapEdit.hpp"
+#include "core/keymap/KeymapEdit.hpp"
 
-#include "core/CommandCatalog.hpp"
+#include "core/commands/CommandCatalog.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

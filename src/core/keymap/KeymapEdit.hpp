@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/BindingRefusal.hpp"
-#include "core/ChordAction.hpp"
-#include "core/Command.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/KeyChord.hpp"
-#include "core/KeyOverrides.hpp"
+#include "core/keys/BindingRefusal.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/commands/Command.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/keymap/KeyOverrides.hpp"
 
 #include <optional>
 #include <string>

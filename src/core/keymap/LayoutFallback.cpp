@@ -1,9 +1,9 @@
-#include "core/LayoutFallback.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 
-#include "core/BaseKeymaps.hpp"
-#include "core/HelpSheet.hpp"
-#include "core/Keymap.hpp"
-#include "core/Text.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
+#include "core/keymap/HelpSheet.hpp"
+#include "core/keys/Keymap.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <array>

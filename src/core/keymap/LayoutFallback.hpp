@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/KeyBinding.hpp"
-#include "core/KeyInput.hpp"
-#include "core/LayoutKeys.hpp"
-#include "core/LayoutScan.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/keys/LayoutKeys.hpp"
+#include "core/keys/LayoutScan.hpp"
 
 #include <cstdint>
 #include <optional>

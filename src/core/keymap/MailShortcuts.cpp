@@ -1,9 +1,9 @@
-#include "core/MailShortcuts.hpp"
+#include "core/keymap/MailShortcuts.hpp"
 
-#include "core/ChordAction.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/MailMenuIdentifier.hpp"
-#include "core/Text.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -3,8 +3,8 @@
 // Mail's own menu shortcuts as help sections, for the keymap that binds almost no keys of its
 // own: the help overlay then shows what Mail's menus offer, with Kestrova's few keys after them.
 
-#include "core/HelpSheet.hpp"
-#include "core/MailMenuTree.hpp"
+#include "core/keymap/HelpSheet.hpp"
+#include "core/mail/MailMenuTree.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/QuickFileSuggestedKey.hpp"
+#include "core/keymap/QuickFileSuggestedKey.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "core/ShortcutEngine.hpp"
+#include "core/keymap/ShortcutEngine.hpp"
 
-#include "core/CommandContextRules.hpp"
-#include "core/CommandSpec.hpp"
-#include "core/Keymap.hpp"
+#include "core/commands/CommandContextRules.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/keys/Keymap.hpp"
 
 namespace kestrova::ShortcutEngine {
 

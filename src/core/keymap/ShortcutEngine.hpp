@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/CommandContext.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/FocusSnapshot.hpp"
-#include "core/KeyInput.hpp"
+#include "core/commands/Command.hpp"
+#include "core/commands/CommandContext.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/FocusSnapshot.hpp"
+#include "core/keys/KeyInput.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "core/BindingRecorder.hpp"
+#include "core/keys/BindingRecorder.hpp"
 
-#include "core/KeyChord.hpp"
-#include "core/Keymap.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/keys/Keymap.hpp"
 
 #include <utility>
 

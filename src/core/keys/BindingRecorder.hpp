@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/BindingRefusal.hpp"
-#include "core/KeyBinding.hpp"
-#include "core/KeyInput.hpp"
+#include "core/keys/BindingRefusal.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyInput.hpp"
 
 #include <optional>
 #include <string>

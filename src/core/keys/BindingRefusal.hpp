@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChordAction.hpp"
+#include "core/keys/ChordAction.hpp"
 
 #include <string>
 #include <variant>

@@ -1,6 +1,6 @@
-#include "core/BindingRefusalMessage.hpp"
+#include "core/keys/BindingRefusalMessage.hpp"
 
-#include "core/ChordAction.hpp"
+#include "core/keys/ChordAction.hpp"
 
 namespace kestrova {
 namespace {

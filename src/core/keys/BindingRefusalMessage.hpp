@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BindingRefusal.hpp"
+#include "core/keys/BindingRefusal.hpp"
 
 #include <string>
 

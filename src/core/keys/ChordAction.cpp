@@ -1,4 +1,4 @@
-#include "core/ChordAction.hpp"
+#include "core/keys/ChordAction.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/KeyChord.hpp"
-#include "core/RawValues.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <string_view>

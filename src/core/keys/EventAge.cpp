@@ -1,4 +1,4 @@
-#include "core/EventAge.hpp"
+#include "core/keys/EventAge.hpp"
 
 #include <limits>
 

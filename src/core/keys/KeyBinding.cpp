@@ -1,6 +1,6 @@
-#include "core/KeyBinding.hpp"
+#include "core/keys/KeyBinding.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <tuple>

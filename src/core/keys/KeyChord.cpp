@@ -1,6 +1,6 @@
-#include "core/KeyChord.hpp"
+#include "core/keys/KeyChord.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <array>
 #include <initializer_list>

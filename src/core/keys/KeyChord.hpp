@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/KeyInput.hpp"
-#include "core/Modifiers.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/keys/Modifiers.hpp"
 
 #include <cstddef>
 #include <functional>

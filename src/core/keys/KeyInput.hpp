@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Modifiers.hpp"
+#include "core/keys/Modifiers.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "core/Keymap.hpp"
+#include "core/keys/Keymap.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/LayoutKeys.hpp"
+#include "core/keys/LayoutKeys.hpp"
 
 namespace kestrova {
 

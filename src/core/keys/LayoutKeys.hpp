@@ -3,7 +3,7 @@
 // The values that describe keys on a keyboard layout: a physical key press, how to type a
 // character, whether it can be typed at all, and the text shown for a binding's keys.
 
-#include "core/Modifiers.hpp"
+#include "core/keys/Modifiers.hpp"
 
 #include <cstdint>
 #include <optional>

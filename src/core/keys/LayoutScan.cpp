@@ -1,4 +1,4 @@
-#include "core/LayoutScan.hpp"
+#include "core/keys/LayoutScan.hpp"
 
 #include <algorithm>
 #include <utility>

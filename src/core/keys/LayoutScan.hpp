@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RawValues.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <cstddef>

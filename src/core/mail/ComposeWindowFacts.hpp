@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SubjectPrefixes.hpp"
+#include "core/mail/SubjectPrefixes.hpp"
 
 #include <optional>
 #include <string>

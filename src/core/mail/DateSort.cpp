@@ -1,4 +1,4 @@
-#include "core/DateSort.hpp"
+#include "core/mail/DateSort.hpp"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "core/FlagColor.hpp"
+#include "core/mail/FlagColor.hpp"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "core/MailMenuIdentifier.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
 
 namespace kestrova::MailMenuIdentifier {
 

@@ -1,4 +1,4 @@
-#include "core/MailMenuItemSpec.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
 
 namespace kestrova {
 

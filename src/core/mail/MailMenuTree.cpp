@@ -1,7 +1,7 @@
-#include "core/MailMenuTree.hpp"
+#include "core/mail/MailMenuTree.hpp"
 
-#include "core/JsonFields.hpp"
-#include "core/MailMenuIdentifier.hpp"
+#include "core/support/JsonFields.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 // follow the same rules as the live menu search, so a recording and the live menu bar answer
 // alike.
 
-#include "core/MailMenuItemSpec.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
 
 #include <cstddef>
 #include <cstdint>

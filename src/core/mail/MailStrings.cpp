@@ -1,7 +1,7 @@
-#include "core/MailStrings.hpp"
+#include "core/mail/MailStrings.hpp"
 
-#include "core/JsonFields.hpp"
-#include "core/MailTitle.hpp"
+#include "core/support/JsonFields.hpp"
+#include "core/mail/MailTitle.hpp"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

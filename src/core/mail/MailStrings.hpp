@@ -4,7 +4,7 @@
 // key in Mail's localisation files), their loaded values in every language Mail ships, and the
 // texts of the one language Mail runs in.
 
-#include "core/RawValues.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "core/MailTitle.hpp"
+#include "core/mail/MailTitle.hpp"
 
-#include "core/MenuTitleMatch.hpp"
-#include "core/Text.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
+#include "core/support/Text.hpp"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
-#include "core/MailboxEntry.hpp"
+#include "core/mail/MailboxEntry.hpp"
 
-#include "core/MailboxList.hpp"
+#include "core/mail/MailboxList.hpp"
 
 #include <functional>
 #include <utility>

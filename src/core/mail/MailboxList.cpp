@@ -1,27 +1,13 @@
-#include "core/MailboxList.hpp"
+#include "core/mail/MailboxList.hpp"
 
-#include "core/MenuTitleMatch.hpp"
-#include "core/Text.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <utility>
 
 namespace kestrova {
-
-Command command(MailboxPickerMode mode) {
-    switch (mode) {
-    case MailboxPickerMode::moveTo:
-        return Command::moveTo;
-    case MailboxPickerMode::copyTo:
-        return Command::copyTo;
-    case MailboxPickerMode::goTo:
-        return Command::goToMailbox;
-    }
-    // Only a value cast from outside the enumeration gets here: a programming error.
-    std::abort();
-}
 
 namespace MailboxList {
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/Command.hpp"
-#include "core/MailMenuItemSpec.hpp"
-#include "core/MailboxEntry.hpp"
-#include "core/RawValues.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
+#include "core/mail/MailboxEntry.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <optional>
@@ -35,9 +34,6 @@ template <> struct RawValues<MailboxPickerMode> {
         RawValue{MailboxPickerMode::goTo, "goTo"},
     };
 };
-
-/// The Command a picker of this mode carries out.
-Command command(MailboxPickerMode mode);
 
 /// Turns Mail's mailbox submenus into the flat mailbox list the pickers, the palette and the
 /// filing-shortcut settings offer.

@@ -1,6 +1,6 @@
-#include "core/MenuTitleMatch.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 namespace kestrova::MenuTitleMatch {
 

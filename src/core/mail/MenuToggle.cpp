@@ -1,4 +1,4 @@
-#include "core/MenuToggle.hpp"
+#include "core/mail/MenuToggle.hpp"
 
 namespace kestrova::MenuToggle {
 

@@ -3,7 +3,7 @@
 // Which state a toggling Mail menu item (Mute / Unmute) is in, judged from its live title in
 // Mail's language.
 
-#include "core/MailStrings.hpp"
+#include "core/mail/MailStrings.hpp"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
-#include "core/SubjectPrefixes.hpp"
+#include "core/mail/SubjectPrefixes.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 

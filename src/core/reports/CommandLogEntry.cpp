@@ -1,9 +1,9 @@
-#include "core/CommandLogEntry.hpp"
+#include "core/reports/CommandLogEntry.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/JsonFields.hpp"
-#include "core/MailMenuIdentifier.hpp"
-#include "core/Text.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/support/JsonFields.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "core/support/Text.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,10 +1,11 @@
-#include "core/SelfCheck.hpp"
+#include "core/reports/SelfCheck.hpp"
 
-#include "core/CommandCatalog.hpp"
-#include "core/CommandSpec.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/MailTitle.hpp"
-#include "core/RawValues.hpp"
+#include "core/commands/CommandCatalog.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/MailTitle.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <set>
 
@@ -103,7 +104,7 @@ std::vector<std::string> SelfCheckReport::details(const EffectiveKeymap& keymap)
                 continue;
             }
             std::string keys;
-            for (const KeyLabel& label : CommandCatalog::labels(command, keymap, nullptr)) {
+            for (const KeyLabel& label : CommandKeyLabels::labels(command, keymap, nullptr)) {
                 keys += (keys.empty() ? "" : ", ") + label.text();
             }
             std::string line = CommandCatalog::title(command);

@@ -4,11 +4,11 @@
 // copy of Mail's menus and Mail's texts in Mail's language, and names each Command that Mail can
 // no longer serve. Pure: the engine records the menus and calibrates the language beforehand.
 
-#include "core/Command.hpp"
-#include "core/CommandFailure.hpp"
-#include "core/FailureReason.hpp"
-#include "core/MailMenuTree.hpp"
-#include "core/MailStrings.hpp"
+#include "core/commands/Command.hpp"
+#include "core/feedback/CommandFailure.hpp"
+#include "core/commands/FailureReason.hpp"
+#include "core/mail/MailMenuTree.hpp"
+#include "core/mail/MailStrings.hpp"
 
 #include <cstddef>
 #include <functional>

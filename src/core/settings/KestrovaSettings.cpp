@@ -1,7 +1,7 @@
-#include "core/KestrovaSettings.hpp"
+#include "core/settings/KestrovaSettings.hpp"
 
-#include "core/QuickFileRules.hpp"
-#include "core/Setting.hpp"
+#include "core/filing/QuickFileRules.hpp"
+#include "core/settings/Setting.hpp"
 
 #include <set>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "core/Setting.hpp"
+#include "core/settings/Setting.hpp"
 
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <cstddef>

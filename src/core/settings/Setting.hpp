@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/KestrovaSettings.hpp"
-#include "core/PropertyList.hpp"
-#include "core/RawValues.hpp"
+#include "core/settings/KestrovaSettings.hpp"
+#include "core/support/PropertyList.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <optional>

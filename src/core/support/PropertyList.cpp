@@ -1,4 +1,4 @@
-#include "core/PropertyList.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <cmath>
 

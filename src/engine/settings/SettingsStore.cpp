@@ -1,4 +1,4 @@
-#include "engine/SettingsStore.hpp"
+#include "engine/settings/SettingsStore.hpp"
 
 #include <string>
 #include <utility>

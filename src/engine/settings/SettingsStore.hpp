@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/KestrovaSettings.hpp"
-#include "platform/MainQueue.hpp"
-#include "platform/UserDefaults.hpp"
+#include "core/settings/KestrovaSettings.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "platform/FileUserDefaults.hpp"
+#include "platform/defaults/FileUserDefaults.hpp"
 
-#include "platform/PlistConversion.hpp"
+#include "platform/plist/PlistConversion.hpp"
 
 #include <array>
 #include <cerrno>

@@ -7,9 +7,9 @@
 // the keys whose values changed. A damaged file never stops the defaults: what cannot be read is
 // left out, and the next write replaces the file with what could be read plus the change.
 
-#include "core/PropertyList.hpp"
-#include "platform/UserDefaults.hpp"
-#include "platform/UserDefaultsObservers.hpp"
+#include "core/support/PropertyList.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/defaults/UserDefaultsObservers.hpp"
 
 #include <filesystem>
 #include <mutex>

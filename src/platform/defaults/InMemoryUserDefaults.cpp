@@ -1,4 +1,4 @@
-#include "platform/InMemoryUserDefaults.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
 
 #include <thread>
 

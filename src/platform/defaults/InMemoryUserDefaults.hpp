@@ -3,8 +3,8 @@
 // User defaults held in memory, for tests. Besides the writes of this process it can play another
 // process writing the same domain: that change is made and reported on a thread of its own.
 
-#include "platform/UserDefaults.hpp"
-#include "platform/UserDefaultsObservers.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/defaults/UserDefaultsObservers.hpp"
 
 #include <mutex>
 #include <optional>

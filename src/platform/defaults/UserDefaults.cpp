@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 
 #include <utility>
 

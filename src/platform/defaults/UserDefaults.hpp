@@ -4,7 +4,7 @@
 // which key changed, on whichever thread made the change (a writer of this process, or a
 // background thread that noticed a write by another process).
 
-#include "core/PropertyList.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <functional>
 #include <optional>

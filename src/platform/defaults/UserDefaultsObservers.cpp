@@ -1,4 +1,4 @@
-#include "platform/UserDefaultsObservers.hpp"
+#include "platform/defaults/UserDefaultsObservers.hpp"
 
 namespace kestrova::platform {
 

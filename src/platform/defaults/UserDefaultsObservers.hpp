@@ -4,7 +4,7 @@
 // of the defaults, so an observer may read the defaults; an observation that is stopped while its
 // observer runs on another thread waits for that call to end.
 
-#include "platform/UserDefaults.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/ManualMainQueue.hpp"
+#include "platform/dispatch/ManualMainQueue.hpp"
 
 namespace kestrova::platform {
 

@@ -3,7 +3,7 @@
 // A main queue for tests: work waits until the test runs it. The main thread is the one that made
 // the queue unless the test names another.
 
-#include "platform/MainQueue.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "platform/PlistConversion.hpp"
+#include "platform/plist/PlistConversion.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // domain (a dictionary at the root). Anything a value cannot hold, or a file cannot carry, is
 // refused as a whole value instead of being stored or read half-way.
 
-#include "core/PropertyList.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <cstddef>
 #include <memory>

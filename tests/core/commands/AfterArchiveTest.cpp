@@ -1,4 +1,4 @@
-#include "core/AfterArchive.hpp"
+#include "core/commands/AfterArchive.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

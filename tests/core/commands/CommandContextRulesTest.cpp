@@ -1,4 +1,4 @@
-#include "core/CommandContextRules.hpp"
+#include "core/commands/CommandContextRules.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/CommandContext.hpp"
+#include "core/commands/CommandContext.hpp"
 
 #include <gtest/gtest.h>
 

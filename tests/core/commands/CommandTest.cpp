@@ -1,4 +1,4 @@
-#include "core/Command.hpp"
+#include "core/commands/Command.hpp"
 
 #include <gtest/gtest.h>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "core/ComposeSend.hpp"
+#include "core/commands/ComposeSend.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/ConversationRouting.hpp"
+#include "core/commands/ConversationRouting.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/FailureReason.hpp"
+#include "core/commands/FailureReason.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

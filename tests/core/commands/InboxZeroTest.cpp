@@ -1,6 +1,6 @@
-#include "core/InboxZero.hpp"
+#include "core/commands/InboxZero.hpp"
 
-#include "core/DateSort.hpp"
+#include "core/mail/DateSort.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "core/MailLanguage.hpp"
+#include "core/commands/MailLanguage.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/MarkPlanner.hpp"
+#include "core/commands/MarkPlanner.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/NotArchivedReason.hpp"
+#include "core/commands/NotArchivedReason.hpp"
 
 #include <gtest/gtest.h>
 

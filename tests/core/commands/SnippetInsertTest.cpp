@@ -1,4 +1,4 @@
-#include "core/SnippetInsert.hpp"
+#include "core/commands/SnippetInsert.hpp"
 
 #include <gtest/gtest.h>
 

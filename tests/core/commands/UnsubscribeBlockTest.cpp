@@ -1,4 +1,4 @@
-#include "core/UnsubscribeBlock.hpp"
+#include "core/commands/UnsubscribeBlock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/FailureToast.hpp"
+#include "core/feedback/FailureToast.hpp"
 
-#include "core/CommandFailure.hpp"
+#include "core/feedback/CommandFailure.hpp"
 
 #include <gtest/gtest.h>
 

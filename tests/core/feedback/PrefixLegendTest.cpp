@@ -1,7 +1,7 @@
-#include "core/PrefixLegend.hpp"
+#include "core/feedback/PrefixLegend.hpp"
 
-#include "core/EffectiveKeymap.hpp"
-#include "core/LayoutFallback.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

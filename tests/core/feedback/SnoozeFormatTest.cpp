@@ -1,4 +1,4 @@
-#include "core/SnoozeFormat.hpp"
+#include "core/feedback/SnoozeFormat.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/Toast.hpp"
+#include "core/feedback/Toast.hpp"
 
-#include "core/SnoozeFormat.hpp"
+#include "core/feedback/SnoozeFormat.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "core/VoiceOverTexts.hpp"
+#include "core/feedback/VoiceOverTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/QuickFileRecording.hpp"
+#include "core/filing/QuickFileRecording.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/QuickFileRules.hpp"
+#include "core/filing/QuickFileRules.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

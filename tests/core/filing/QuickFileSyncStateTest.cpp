@@ -1,4 +1,4 @@
-#include "core/QuickFileSyncState.hpp"
+#include "core/filing/QuickFileSyncState.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

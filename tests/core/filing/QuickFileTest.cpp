@@ -1,4 +1,4 @@
-#include "core/QuickFile.hpp"
+#include "core/filing/QuickFile.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

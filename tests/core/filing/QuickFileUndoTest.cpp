@@ -1,4 +1,4 @@
-#include "core/QuickFileUndo.hpp"
+#include "core/filing/QuickFileUndo.hpp"
 
 #include <gtest/gtest.h>
 

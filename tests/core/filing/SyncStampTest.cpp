@@ -1,4 +1,4 @@
-#include "core/SyncStamp.hpp"
+#include "core/filing/SyncStamp.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/KeyGate.hpp"
+#include "core/gate/KeyGate.hpp"
 
-#include "core/EffectiveKeymap.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/SelectMode.hpp"
+#include "core/gate/SelectMode.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

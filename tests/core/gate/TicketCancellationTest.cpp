@@ -1,6 +1,6 @@
-#include "core/TicketCancellation.hpp"
+#include "core/gate/TicketCancellation.hpp"
 
-#include "core/KeyGate.hpp"
+#include "core/gate/KeyGate.hpp"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/BaseKeymap.hpp"
+#include "core/keymap/BaseKeymap.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,7 +1,7 @@
-#include "core/EffectiveKeymap.hpp"
-#include "KeyBindingFixtures.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "support/KeyBindingFixtures.hpp"
 
-#include "core/Keymap.hpp"
+#include "core/keys/Keymap.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "core/HelpSheet.hpp"
+#include "core/keymap/HelpSheet.hpp"
 
-#include "LayoutFixtures.hpp"
-#include "core/EffectiveKeymap.hpp"
-#include "core/LayoutFallback.hpp"
+#include "support/LayoutFixtures.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/KeyOverrides.hpp"
+#include "core/keymap/KeyOverrides.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

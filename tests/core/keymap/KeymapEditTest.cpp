@@ -1,5 +1,5 @@
-#include "core/KeymapEdit.hpp"
-#include "KeyBindingFixtures.hpp"
+#include "core/keymap/KeymapEdit.hpp"
+#include "support/KeyBindingFixtures.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

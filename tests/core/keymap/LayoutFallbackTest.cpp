@@ -1,7 +1,7 @@
-#include "core/LayoutFallback.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 
-#include "LayoutFixtures.hpp"
-#include "core/BaseKeymaps.hpp"
+#include "support/LayoutFixtures.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/MailShortcuts.hpp"
+#include "core/keymap/MailShortcuts.hpp"
 
-#include "core/EffectiveKeymap.hpp"
-#include "core/MailMenuIdentifier.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
 
 #include <gtest/gtest.h>
 #include <utility>

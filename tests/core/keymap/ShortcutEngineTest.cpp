@@ -1,4 +1,4 @@
-#include "core/ShortcutEngine.hpp"
+#include "core/keymap/ShortcutEngine.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

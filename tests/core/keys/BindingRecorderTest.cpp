@@ -1,4 +1,4 @@
-#include "core/BindingRecorder.hpp"
+#include "core/keys/BindingRecorder.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/BindingRefusalMessage.hpp"
+#include "core/keys/BindingRefusalMessage.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

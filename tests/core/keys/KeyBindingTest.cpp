@@ -1,4 +1,4 @@
-#include "core/KeyBinding.hpp"
+#include "core/keys/KeyBinding.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

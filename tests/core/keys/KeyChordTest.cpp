@@ -1,4 +1,4 @@
-#include "core/KeyChord.hpp"
+#include "core/keys/KeyChord.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Keymap.hpp"
+#include "core/keys/Keymap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Modifiers.hpp"
+#include "core/keys/Modifiers.hpp"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

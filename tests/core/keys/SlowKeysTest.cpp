@@ -1,4 +1,4 @@
-#include "core/SlowKeys.hpp"
+#include "core/keys/SlowKeys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/MailMenuItemSpec.hpp"
+#include "core/mail/MailMenuItemSpec.hpp"
 
-#include "core/MailMenuIdentifier.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "core/MailMenuTree.hpp"
+#include "core/mail/MailMenuTree.hpp"
 
-#include "core/MailMenuIdentifier.hpp"
+#include "core/mail/MailMenuIdentifier.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

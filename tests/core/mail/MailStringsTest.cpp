@@ -1,4 +1,4 @@
-#include "core/MailStrings.hpp"
+#include "core/mail/MailStrings.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

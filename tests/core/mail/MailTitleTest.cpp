@@ -1,4 +1,4 @@
-#include "core/MailTitle.hpp"
+#include "core/mail/MailTitle.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,6 @@
-#include "core/MailboxList.hpp"
+#include "core/mail/MailboxList.hpp"
+
+#include "core/commands/MailboxPickerCommand.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

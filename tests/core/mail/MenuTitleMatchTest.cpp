@@ -1,4 +1,4 @@
-#include "core/MenuTitleMatch.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/MenuToggle.hpp"
+#include "core/mail/MenuToggle.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/SubjectPrefixes.hpp"
+#include "core/mail/SubjectPrefixes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/CommandLogEntry.hpp"
+#include "core/reports/CommandLogEntry.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/SelfCheck.hpp"
+#include "core/reports/SelfCheck.hpp"
 
-#include "core/CommandSpec.hpp"
-#include "core/EffectiveKeymap.hpp"
+#include "core/commands/CommandSpec.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/KestrovaSettings.hpp"
+#include "core/settings/KestrovaSettings.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

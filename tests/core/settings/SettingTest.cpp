@@ -1,4 +1,4 @@
-#include "core/Setting.hpp"
+#include "core/settings/Setting.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

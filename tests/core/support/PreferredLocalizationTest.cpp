@@ -1,4 +1,4 @@
-#include "core/PreferredLocalization.hpp"
+#include "core/support/PreferredLocalization.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/RawValues.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Text.hpp"
+#include "core/support/Text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/SettingsStore.hpp"
+#include "engine/settings/SettingsStore.hpp"
 
-#include "platform/FileUserDefaults.hpp"
-#include "platform/InMemoryUserDefaults.hpp"
-#include "platform/ManualMainQueue.hpp"
+#include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/dispatch/ManualMainQueue.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "platform/FileUserDefaults.hpp"
+#include "platform/defaults/FileUserDefaults.hpp"
 
-#include "KeyRecorder.hpp"
-#include "PropertyListPrinting.hpp"
+#include "support/KeyRecorder.hpp"
+#include "support/PropertyListPrinting.hpp"
 
 #include <algorithm>
 #include <filesystem>

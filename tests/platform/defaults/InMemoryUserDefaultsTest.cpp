@@ -1,7 +1,7 @@
-#include "platform/InMemoryUserDefaults.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
 
-#include "KeyRecorder.hpp"
-#include "PropertyListPrinting.hpp"
+#include "support/KeyRecorder.hpp"
+#include "support/PropertyListPrinting.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/ManualMainQueue.hpp"
+#include "platform/dispatch/ManualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>

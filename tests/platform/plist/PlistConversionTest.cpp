@@ -1,6 +1,6 @@
-#include "platform/PlistConversion.hpp"
+#include "platform/plist/PlistConversion.hpp"
 
-#include "PropertyListPrinting.hpp"
+#include "support/PropertyListPrinting.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
