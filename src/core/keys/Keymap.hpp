@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KeyInput.hpp"
+#include "core/keys/KeyInput.hpp"
 
 #include <string_view>
 
