@@ -2,17 +2,17 @@
 
 // The main-queue port: work handed over from any thread runs later, in order, on the main thread.
 
-#include <functional>
+#include "platform/dispatch/WorkQueue.hpp"
 
 namespace kestrova::platform {
 
-class MainQueue {
+class MainQueue : public WorkQueue {
 public:
-    virtual ~MainQueue() = default;
+    /// The main queue's label.
+    static const std::string& mainLabel();
 
+    const std::string& label() const override { return mainLabel(); }
     virtual bool isMainThread() const = 0;
-    /// Runs `work` later on the main thread, after the work handed over before it.
-    virtual void async(std::function<void()> work) = 0;
 };
 
 } // namespace kestrova::platform

@@ -1,14 +1,14 @@
 #pragma once
 
-// A main queue for tests: work waits until the test runs it. The main thread is the one that made
-// the queue unless the test names another.
+// A main queue for tests: work waits until the test runs it, and delayed work until the test moves
+// the queue's own time on. The main thread is the one that made the queue unless the test names
+// another.
 
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/ManualSchedule.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -19,21 +19,23 @@ public:
     ManualMainQueue();
 
     bool isMainThread() const override;
-    void async(std::function<void()> work) override;
+    void async(Work work) override;
+    void asyncAfter(double seconds, Work work) override;
 
     void setMainThread(std::thread::id thread);
-    /// Runs queued work on the calling thread until none is left, including work queued meanwhile.
+    /// Runs the work due on the calling thread until none is left, including work queued meanwhile.
     /// Returns how many pieces of work ran.
-    std::size_t runPending();
+    std::size_t runPending() { return schedule_.runDue(); }
+    /// Moves the queue's time on by `seconds`, running the work due on the way in time order.
+    std::size_t advance(double seconds) { return schedule_.advance(seconds); }
     /// Waits until some work is queued; false when none came within `timeout`.
-    bool waitForWork(std::chrono::milliseconds timeout);
-    std::size_t pendingCount() const;
+    bool waitForWork(std::chrono::milliseconds timeout) { return schedule_.waitForWork(timeout); }
+    std::size_t pendingCount() const { return schedule_.pendingCount(); }
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable workQueued_;
-    std::deque<std::function<void()>> work_;
     std::thread::id mainThread_;
+    ManualSchedule schedule_;
 };
 
 } // namespace kestrova::platform

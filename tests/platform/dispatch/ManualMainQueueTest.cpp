@@ -1,6 +1,9 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
+#include "platform/dispatch/ManualSerialQueue.hpp"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,7 @@ TEST(ManualMainQueue, TheMainThreadIsTheCreatorUnlessNamedOtherwise) {
     ManualMainQueue queue;
     EXPECT_TRUE(queue.isMainThread());
     EXPECT_FALSE(answerOnAnotherThread(queue));
+    EXPECT_EQ(queue.label(), "main");
 
     std::thread other([&] { queue.setMainThread(std::this_thread::get_id()); });
     other.join();
@@ -57,6 +61,82 @@ TEST(ManualMainQueue, WaitingForWorkEndsWhenWorkArrivesOrTimesOut) {
     EXPECT_TRUE(queue.waitForWork(std::chrono::seconds(10)));
     other.join();
     EXPECT_EQ(queue.runPending(), 1u);
+}
+
+TEST(ManualMainQueue, DelayedWorkWaitsForItsTimeAndRunsInTimeOrder) {
+    ManualMainQueue queue;
+    std::vector<int> order;
+    queue.asyncAfter(0.5, [&] {
+        order.push_back(2);
+        queue.asyncAfter(0.25, [&] { order.push_back(4); }); // due at 0.75, inside the same advance
+    });
+    queue.asyncAfter(0.1, [&] { order.push_back(1); });
+    queue.asyncAfter(0.5, [&] { order.push_back(3); });
+    queue.asyncAfter(2.0, [&] { order.push_back(5); });
+
+    EXPECT_EQ(queue.runPending(), 0u);
+    EXPECT_EQ(queue.advance(1.0), 4u);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(queue.advance(1.0), 1u);
+    EXPECT_EQ(order.back(), 5);
+}
+
+TEST(ManualMainQueue, TimersTickEveryIntervalUntilStopped) {
+    ManualMainQueue queue;
+    int ticks = 0;
+    RepeatingTimer timer = queue.scheduleRepeating(5.0, 1.0, [&] { ++ticks; });
+    ASSERT_TRUE(timer.isValid());
+    queue.advance(4.9);
+    EXPECT_EQ(ticks, 0);
+    queue.advance(10.2);
+    EXPECT_EQ(ticks, 3);
+
+    timer.invalidate();
+    queue.advance(20);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(timer.isValid());
+}
+
+TEST(ManualMainQueue, ATickMayStopItsOwnTimerAndADeadHandleStopsIt) {
+    ManualMainQueue queue;
+    RepeatingTimer timer;
+    int ticks = 0;
+    timer = queue.scheduleRepeating(1.0, 0, [&] {
+        if (++ticks == 2) {
+            timer.invalidate();
+        }
+    });
+    queue.advance(10);
+    EXPECT_EQ(ticks, 2);
+
+    int dropped = 0;
+    { RepeatingTimer gone = queue.scheduleRepeating(1.0, 0, [&] { ++dropped; }); }
+    queue.advance(10);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST(ManualMainQueue, AnIntervalThatIsNoSpanGivesATimerThatNeverFires) {
+    ManualMainQueue queue;
+    int ticks = 0;
+    for (double interval : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        RepeatingTimer timer = queue.scheduleRepeating(interval, 0, [&] { ++ticks; });
+        EXPECT_FALSE(timer.isValid()) << interval;
+    }
+    queue.advance(100);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
+TEST(ManualSerialQueue, SyncRunsTheWorkDueBeforeIt) {
+    ManualSerialQueue queue("Kestrova.test", QualityOfService::utility);
+    std::vector<int> order;
+    queue.async([&] { order.push_back(1); });
+    queue.asyncAfter(1.0, [&] { order.push_back(3); });
+    queue.sync([&] { order.push_back(2); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(queue.label(), "Kestrova.test");
+    EXPECT_EQ(queue.qualityOfService(), QualityOfService::utility);
+    EXPECT_EQ(queue.pendingCount(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "platform/dispatch/ThreadSerialQueue.hpp"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace kestrova::platform {
+
+ThreadSerialQueue::ThreadSerialQueue(std::string label, QualityOfService qos)
+    : label_(std::move(label)), qos_(qos), thread_([this] { loop_.run(); }) {}
+
+ThreadSerialQueue::~ThreadSerialQueue() {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        std::fprintf(stderr, "ThreadSerialQueue '%s': destroyed by its own work\n", label_.c_str());
+        std::abort();
+    }
+    loop_.stop();
+    thread_.join();
+}
+
+void ThreadSerialQueue::async(Work work) { loop_.add(0, std::move(work)); }
+
+void ThreadSerialQueue::asyncAfter(double seconds, Work work) { loop_.add(seconds, std::move(work)); }
+
+void ThreadSerialQueue::sync(Work work) {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        std::fprintf(stderr, "ThreadSerialQueue '%s': sync called from the queue's own work\n", label_.c_str());
+        std::abort();
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    loop_.add(0, [&] {
+        work();
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+}
+
+} // namespace kestrova::platform

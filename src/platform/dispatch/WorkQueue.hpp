@@ -1,0 +1,33 @@
+#pragma once
+
+// What every queue offers: work handed over from any thread runs later on the queue, one piece at
+// a time, in the order handed over; delayed work runs once its delay has passed, work due at the
+// same time in the order handed over.
+
+#include "platform/dispatch/RepeatingTimer.hpp"
+
+#include <functional>
+#include <string>
+
+namespace kestrova::platform {
+
+class WorkQueue {
+public:
+    using Work = std::function<void()>;
+
+    virtual ~WorkQueue() = default;
+
+    virtual const std::string& label() const = 0;
+    /// Runs `work` on the queue after the work handed over before it.
+    virtual void async(Work work) = 0;
+    /// Runs `work` on the queue once `seconds` have passed; a delay that is not positive (or not a
+    /// number) is no delay.
+    virtual void asyncAfter(double seconds, Work work) = 0;
+    /// Runs `tick` on the queue every `interval` seconds, the first time one interval from now,
+    /// until the timer is stopped. `tolerance` is how late a tick may come so that the system can
+    /// group wake-ups; a queue may fire on time regardless. An interval that is not a finite
+    /// positive span gives a timer that never fires.
+    [[nodiscard]] virtual RepeatingTimer scheduleRepeating(double interval, double tolerance, Work tick);
+};
+
+} // namespace kestrova::platform
