@@ -1,8 +1,10 @@
 #include "core/support/Text.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -20,18 +22,37 @@ std::string toUtf8(const icu::UnicodeString& text) {
     return result;
 }
 
-/// Calls `visit(start, end)` for every grapheme cluster of `text`, in UTF-16 offsets.
-template <typename Visit> void forEachCharacter(const icu::UnicodeString& text, Visit visit) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !iterator) {
-        return;
+/// Making a break iterator costs far more than using one, so each thread keeps its own.
+icu::BreakIterator* characterBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return iterator.get();
+}
+
+/// The UTF-16 offset where each grapheme cluster of `text` starts, followed by the text's end.
+std::vector<int32_t> characterBoundaries(const icu::UnicodeString& text) {
+    std::vector<int32_t> boundaries;
+    icu::BreakIterator* iterator = characterBreaks();
+    if (iterator == nullptr) {
+        return boundaries;
     }
     iterator->setText(text);
-    for (int32_t start = iterator->first(), end = iterator->next(); end != icu::BreakIterator::DONE;
-         start = end, end = iterator->next()) {
-        visit(start, end);
+    for (int32_t offset = iterator->first(); offset != icu::BreakIterator::DONE; offset = iterator->next()) {
+        boundaries.push_back(offset);
+    }
+    return boundaries;
+}
+
+/// Calls `visit(start, end)` for every grapheme cluster of `text`, in UTF-16 offsets. The
+/// boundaries are taken first, so a visitor may itself split text into characters.
+template <typename Visit> void forEachCharacter(const icu::UnicodeString& text, Visit visit) {
+    const std::vector<int32_t> boundaries = characterBoundaries(text);
+    for (std::size_t index = 1; index < boundaries.size(); ++index) {
+        visit(boundaries[index - 1], boundaries[index]);
     }
 }
 
@@ -60,6 +81,15 @@ std::string mappedAscii(std::string_view text, char from, char to) {
     return result;
 }
 
+/// Every ASCII character is one byte, except that a CR LF pair is one character.
+template <typename Visit> void forEachAsciiCharacter(std::string_view text, Visit visit) {
+    for (std::size_t index = 0; index < text.size();) {
+        const std::size_t length = text.substr(index, 2) == "\r\n" ? 2 : 1;
+        visit(text.substr(index, length));
+        index += length;
+    }
+}
+
 template <typename Drop> std::string trimming(std::string_view text, Drop drop) {
     const std::u32string all = scalars(text);
     std::size_t start = 0;
@@ -76,8 +106,12 @@ template <typename Drop> std::string trimming(std::string_view text, Drop drop) 
 } // namespace
 
 std::vector<std::string> characters(std::string_view text) {
-    const icu::UnicodeString unicode = toUnicode(text);
     std::vector<std::string> result;
+    if (isAscii(text)) {
+        forEachAsciiCharacter(text, [&](std::string_view character) { result.emplace_back(character); });
+        return result;
+    }
+    const icu::UnicodeString unicode = toUnicode(text);
     forEachCharacter(unicode, [&](int32_t start, int32_t end) {
         result.push_back(toUtf8(icu::UnicodeString(unicode, start, end - start)));
     });
@@ -86,6 +120,10 @@ std::vector<std::string> characters(std::string_view text) {
 
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
+    if (isAscii(text)) {
+        forEachAsciiCharacter(text, [&](std::string_view) { ++count; });
+        return count;
+    }
     forEachCharacter(toUnicode(text), [&](int32_t, int32_t) { ++count; });
     return count;
 }
@@ -218,6 +256,172 @@ std::string removingBidiControls(std::string_view text) {
         }
     }
     return fromScalars(kept);
+}
+
+// Matching folds, character classes and folded runs.
+
+namespace {
+
+const icu::Normalizer2* normalizer(const icu::Normalizer2* (*instance)(UErrorCode&)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* result = instance(status);
+    return U_FAILURE(status) ? nullptr : result;
+}
+
+icu::UnicodeString normalized(const icu::Normalizer2* form, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString result = form == nullptr ? text : form->normalize(text, status);
+    return U_FAILURE(status) ? text : result;
+}
+
+/// Only scalars whose decomposition type is wide or narrow take their compatibility mapping.
+icu::UnicodeString widthFolded(const icu::UnicodeString& text) {
+    static const icu::Normalizer2* const nfkd = normalizer(icu::Normalizer2::getNFKDInstance);
+    icu::UnicodeString result;
+    for (int32_t offset = 0; offset < text.length();) {
+        const UChar32 scalar = text.char32At(offset);
+        offset += U16_LENGTH(scalar);
+        const auto type = u_getIntPropertyValue(scalar, UCHAR_DECOMPOSITION_TYPE);
+        icu::UnicodeString mapping;
+        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd != nullptr && nfkd->getRawDecomposition(scalar, mapping)) {
+            result.append(mapping);
+        } else {
+            result.append(scalar);
+        }
+    }
+    return result;
+}
+
+icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& text) {
+    icu::UnicodeString result;
+    for (int32_t offset = 0; offset < text.length();) {
+        const UChar32 scalar = text.char32At(offset);
+        offset += U16_LENGTH(scalar);
+        if (!hasCategory(static_cast<char32_t>(scalar), U_GC_MN_MASK)) {
+            result.append(scalar);
+        }
+    }
+    return result;
+}
+
+std::string folded(std::string_view text, bool dropMarks) {
+    if (isAscii(text)) {
+        return mappedAscii(text, 'A', 'a');
+    }
+    static const icu::Normalizer2* const nfd = normalizer(icu::Normalizer2::getNFDInstance);
+    static const icu::Normalizer2* const nfc = normalizer(icu::Normalizer2::getNFCInstance);
+    icu::UnicodeString decomposed = normalized(nfd, widthFolded(toUnicode(text)));
+    if (!dropMarks) {
+        return toUtf8(normalized(nfc, decomposed.foldCase(U_FOLD_CASE_DEFAULT)));
+    }
+    // Marks go before case folding (a folded mark such as the ypogegrammeni would become a
+    // letter) and again after it, for the marks folding brings in ("İ" folds to i + dot above).
+    decomposed = withoutNonspacingMarks(decomposed).foldCase(U_FOLD_CASE_DEFAULT);
+    return toUtf8(normalized(nfc, withoutNonspacingMarks(normalized(nfd, decomposed))));
+}
+
+/// The first scalar of a character; U+FFFD for ill-formed or empty text.
+UChar32 firstScalar(std::string_view character) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(character.data());
+    const auto length = static_cast<int32_t>(character.size());
+    if (length == 0) {
+        return 0xFFFD;
+    }
+    int32_t offset = 0;
+    UChar32 scalar = 0;
+    U8_NEXT(bytes, offset, length, scalar);
+    return scalar < 0 ? 0xFFFD : scalar;
+}
+
+bool isOneScalar(std::string_view character) {
+    if (character.empty()) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(character.data());
+    int32_t offset = 0;
+    UChar32 scalar = 0;
+    U8_NEXT(bytes, offset, static_cast<int32_t>(character.size()), scalar);
+    return static_cast<std::size_t>(offset) == character.size();
+}
+
+} // namespace
+
+std::string matchingFolded(std::string_view text) {
+    return folded(text, true);
+}
+
+std::string nameKeyFolded(std::string_view text) {
+    return folded(text, false);
+}
+
+std::vector<std::string> matchingFoldedCharacters(std::string_view text) {
+    std::vector<std::string> result;
+    if (isAscii(text)) {
+        result.reserve(text.size());
+        forEachAsciiCharacter(text, [&](std::string_view character) {
+            result.push_back(mappedAscii(character, 'A', 'a'));
+        });
+        return result;
+    }
+    const icu::UnicodeString unicode = toUnicode(text);
+    forEachCharacter(unicode, [&](int32_t start, int32_t end) {
+        result.push_back(matchingFolded(toUtf8(icu::UnicodeString(unicode, start, end - start))));
+    });
+    return result;
+}
+
+bool isLetterCharacter(std::string_view character) {
+    return !character.empty() && isLetter(static_cast<char32_t>(firstScalar(character)));
+}
+
+bool isNumberCharacter(std::string_view character) {
+    return !character.empty() &&
+           u_getIntPropertyValue(firstScalar(character), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isLowercaseCharacter(std::string_view character) {
+    if (isOneScalar(character)) {
+        return u_hasBinaryProperty(firstScalar(character), UCHAR_LOWERCASE);
+    }
+    return !character.empty() && lowercased(character) == character && uppercased(character) != character;
+}
+
+bool isUppercaseCharacter(std::string_view character) {
+    if (isOneScalar(character)) {
+        return u_hasBinaryProperty(firstScalar(character), UCHAR_UPPERCASE);
+    }
+    return !character.empty() && uppercased(character) == character && lowercased(character) != character;
+}
+
+bool isWhiteSpaceCharacter(std::string_view character) {
+    return !character.empty() && isWhiteSpace(static_cast<char32_t>(firstScalar(character)));
+}
+
+std::string removingWhiteSpaceCharacters(std::string_view text) {
+    std::string kept;
+    for (const std::string& character : characters(text)) {
+        if (!isWhiteSpaceCharacter(character)) {
+            kept += character;
+        }
+    }
+    return kept;
+}
+
+bool hasFoldedRunAt(std::span<const std::string> folded, std::span<const std::string> run, std::size_t at) {
+    if (at > folded.size() || folded.size() - at < run.size()) {
+        return false;
+    }
+    return std::equal(run.begin(), run.end(), folded.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded, std::span<const std::string> run,
+                                          std::size_t from) {
+    for (std::size_t at = from; at <= folded.size() && folded.size() - at >= run.size(); ++at) {
+        if (hasFoldedRunAt(folded, run, at)) {
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace kestrova::text

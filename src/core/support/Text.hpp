@@ -4,6 +4,9 @@
 // "Character" means one extended grapheme cluster; "scalar" means one code point.
 // Ill-formed UTF-8 is read as U+FFFD per bad sequence, so no input can make these fail.
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +45,37 @@ bool hasPrefixIgnoringCase(std::string_view text, std::string_view prefix);
 std::string trimmingWhiteSpace(std::string_view text);    // Unicode white space and line breaks
 std::string trimmingSpacesAndTabs(std::string_view text); // U+0020 and U+0009 only
 std::string removingBidiControls(std::string_view text);
+
+// Folding for matching typed text, without locale. Full-width and half-width forms take their
+// ordinary forms, but no other compatibility mapping applies: ligatures, superscripts and
+// circled digits keep their identity. Results are NFC, so equal strings mean canonically
+// equivalent folds. One character may fold to several ("ß" gives "ss").
+/// Width folded, nonspacing marks dropped, fully case folded: "Ｅ", "É" and "e" all give "e".
+std::string matchingFolded(std::string_view text);
+/// Width and case folded with the marks kept, so "CAFE" and "cafe" agree and "café" differs.
+std::string nameKeyFolded(std::string_view text);
+/// The matching fold of each character of `text`, one entry per character.
+std::vector<std::string> matchingFoldedCharacters(std::string_view text);
+
+// Classes of one whole character (a grapheme cluster). Letter and number go by the first scalar;
+// a number is any numeric scalar, so "½" counts. A cluster of several scalars is lowercase when it
+// is its own lowercase mapping but not its own uppercase one (uppercase the other way round).
+bool isLetterCharacter(std::string_view character);
+bool isNumberCharacter(std::string_view character);
+bool isLowercaseCharacter(std::string_view character);
+bool isUppercaseCharacter(std::string_view character);
+/// A character whose first scalar is white space (so CR LF is one white-space character).
+bool isWhiteSpaceCharacter(std::string_view character);
+/// The text without its white-space characters.
+std::string removingWhiteSpaceCharacters(std::string_view text);
+
+// Runs of folded characters, compared whole character against whole character (so the folds of
+// "ß" and of "ss" never line up). Both sides are lists such as `matchingFoldedCharacters` gives.
+/// Whether `run` occurs in `folded` starting at character `at`.
+bool hasFoldedRunAt(std::span<const std::string> folded, std::span<const std::string> run, std::size_t at);
+/// The first character position at or after `from` where `run` occurs in `folded`; an empty run
+/// occurs at `from` itself when that lies within the text.
+std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded, std::span<const std::string> run,
+                                          std::size_t from = 0);
 
 } // namespace kestrova::text

@@ -1,6 +1,7 @@
 #include "core/support/Text.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kestrova::text {
 namespace {
@@ -15,6 +16,7 @@ TEST(TextCharacters, SplitsByGraphemeCluster) {
         {"e\xCC\x81x", {"e\xCC\x81", "x"}},                                  // e + combining acute
         {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"}}, // flag: one character
         {"\r\n", {"\r\n"}},
+        {"a\r\r\nb\n", {"a", "\r", "\r\n", "b", "\n"}},
         {"\xE3\x81\x82\xE3\x81\x84", {"\xE3\x81\x82", "\xE3\x81\x84"}},
     };
     for (const auto& testCase : cases) {
@@ -92,6 +94,94 @@ TEST(TextTrimming, TrimsTheRightScalars) {
     EXPECT_EQ(trimmingSpacesAndTabs(" \ta b\n \t"), "a b\n");
     EXPECT_EQ(trimmingSpacesAndTabs("\u00A0a\u00A0"), "\u00A0a\u00A0");
     EXPECT_EQ(removingBidiControls("\u200Fab\u202Ac\u2069"), "abc");
+}
+
+TEST(TextFolding, FoldsCaseDiacriticsAndWidthOnly) {
+    const struct {
+        std::string text;
+        std::string matching;
+        std::string nameKey;
+    } cases[] = {
+        {"Mark AS", "mark as", "mark as"},
+        {"\xC3\x89t\xC3\xA9", "ete", "\xC3\xA9t\xC3\xA9"},               // Été
+        {"e\xCC\x81", "e", "\xC3\xA9"},                                   // combining acute composes
+        {"\xEF\xBC\xA5\xEF\xBD\x98", "ex", "ex"},                         // full-width Ｅｘ
+        {"\xEF\xBD\xB6\xEF\xBE\x9E", "\xE3\x82\xAB", "\xE3\x82\xAC"},     // half-width ｶﾞ: カ, ガ
+        {"Stra\xC3\x9F" "e", "strasse", "strasse"},
+        {"\xC4\xB0", "i", "i\xCC\x87"},                                   // İ: its folded dot is a mark too
+        {"\xCE\x91\xCD\x85", "\xCE\xB1", "\xCE\xB1\xCE\xB9"},             // Α + ypogegrammeni
+        {"\xC2\xB2\xE2\x91\xA0", "\xC2\xB2\xE2\x91\xA0", "\xC2\xB2\xE2\x91\xA0"}, // ² ① stay
+        {"\xE2\x84\xAB", "a", "\xC3\xA5"},                                // Ångström sign
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(matchingFolded(testCase.text), testCase.matching) << testCase.text;
+        EXPECT_EQ(nameKeyFolded(testCase.text), testCase.nameKey) << testCase.text;
+    }
+}
+
+TEST(TextFolding, FoldsEachCharacterAlone) {
+    EXPECT_EQ(matchingFoldedCharacters("A\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
+    EXPECT_EQ(matchingFoldedCharacters("\xC3\x9F" "E\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
+              (std::vector<std::string>{"ss", "e", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"})); // ß É 👍🏽
+    EXPECT_TRUE(matchingFoldedCharacters("").empty());
+}
+
+TEST(TextClasses, ClassifyWholeCharacters) {
+    const struct {
+        std::string character;
+        bool letter, number, lowercase, uppercase;
+    } cases[] = {
+        {"a", true, false, true, false},
+        {"K", true, false, false, true},
+        {"e\xCC\x81", true, false, true, false},      // é as two scalars
+        {"E\xCC\x81", true, false, false, true},      // É as two scalars
+        {"\xC3\x9F", true, false, true, false},       // ß
+        {"\xE3\x81\x82", true, false, false, false},  // あ has no case
+        {"7", false, true, false, false},
+        {"\xC2\xBD", false, true, false, false},      // ½
+        {"\xD9\xA3", false, true, false, false},      // Arabic-Indic three
+        {"-", false, false, false, false},
+        {"", false, false, false, false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(isLetterCharacter(testCase.character), testCase.letter) << testCase.character;
+        EXPECT_EQ(isNumberCharacter(testCase.character), testCase.number) << testCase.character;
+        EXPECT_EQ(isLowercaseCharacter(testCase.character), testCase.lowercase) << testCase.character;
+        EXPECT_EQ(isUppercaseCharacter(testCase.character), testCase.uppercase) << testCase.character;
+    }
+}
+
+TEST(TextClasses, WhiteSpaceCharactersGoByTheirFirstScalar) {
+    EXPECT_TRUE(isWhiteSpaceCharacter("\r\n"));
+    EXPECT_TRUE(isWhiteSpaceCharacter(" \xCC\x81")); // a blank carrying a combining accent
+    EXPECT_FALSE(isWhiteSpaceCharacter("\xE2\x80\x8B")); // zero width space
+    EXPECT_EQ(removingWhiteSpaceCharacters(" g\u3000i\r\n \xCC\x81x\t"), "gix");
+}
+
+TEST(TextFoldedRuns, FindRunsOfWholeCharacters) {
+    const std::vector<std::string> text = matchingFoldedCharacters("Caf\xC3\xA9 Stra\xC3\x9F" "e caf"); // Café Straße caf
+    const struct {
+        std::string run;
+        std::size_t from;
+        std::optional<std::size_t> first;
+    } cases[] = {
+        {"CAFE", 0, 0},
+        {"caf", 1, 12},
+        {"\xC3\xA9 s", 0, 3},
+        {"ss", 0, std::nullopt},   // ß folds to ss but stays one character
+        {"\xC3\x9F" "e", 0, 9},
+        {"cafes", 0, std::nullopt},
+        {"", 4, 4},
+        {"", 16, std::nullopt},
+        {"caf", 99, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        const std::vector<std::string> run = matchingFoldedCharacters(testCase.run);
+        EXPECT_EQ(firstFoldedRun(text, run, testCase.from), testCase.first) << testCase.run;
+    }
+    EXPECT_TRUE(hasFoldedRunAt(text, matchingFoldedCharacters("STRA"), 5));
+    EXPECT_FALSE(hasFoldedRunAt(text, matchingFoldedCharacters("STRA"), 4));
+    EXPECT_FALSE(hasFoldedRunAt(text, matchingFoldedCharacters("cafx"), 12));
 }
 
 } // namespace
