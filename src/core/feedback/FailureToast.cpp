@@ -3,7 +3,7 @@
 #include "core/commands/CommandSpec.hpp"
 #include "core/mail/MailboxList.hpp"
 #include "core/filing/QuickFileUndo.hpp"
-#include "core/feedback/SnoozeFormat.hpp"
+#include "core/snooze/SnoozeFormat.hpp"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "core/mail/FlagColor.hpp"
 #include "core/commands/InboxZero.hpp"
 #include "core/mail/MailboxList.hpp"
-#include "core/feedback/SnoozeFormat.hpp"
+#include "core/snooze/SnoozeFormat.hpp"
 #include "core/support/Text.hpp"
 
 #include <utility>

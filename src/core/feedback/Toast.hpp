@@ -11,7 +11,7 @@
 #include "core/commands/NotArchivedReason.hpp"
 #include "core/filing/QuickFileReport.hpp"
 #include "core/support/RawValues.hpp"
-#include "core/feedback/SnoozeClock.hpp"
+#include "core/snooze/SnoozeClock.hpp"
 #include "core/commands/UnsubscribeBlock.hpp"
 
 #include <array>

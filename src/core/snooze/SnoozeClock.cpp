@@ -1,4 +1,4 @@
-#include "core/feedback/SnoozeClock.hpp"
+#include "core/snooze/SnoozeClock.hpp"
 
 #include <cmath>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/commands/FailureReason.hpp"
-#include "core/feedback/SnoozeClock.hpp"
+#include "core/snooze/SnoozeClock.hpp"
 
 #include <string>
 #include <string_view>

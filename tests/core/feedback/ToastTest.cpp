@@ -1,6 +1,6 @@
 #include "core/feedback/Toast.hpp"
 
-#include "core/feedback/SnoozeFormat.hpp"
+#include "core/snooze/SnoozeFormat.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

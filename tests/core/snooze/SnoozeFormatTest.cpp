@@ -1,4 +1,4 @@
-#include "core/feedback/SnoozeFormat.hpp"
+#include "core/snooze/SnoozeFormat.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
