@@ -22,10 +22,17 @@ std::optional<int> localDay(icu::Calendar& calendar, double moment) {
     }
     return day;
 }
+/// A wall time that occurs twice when the clocks go back reads as its first occurrence, so a
+/// phrase and a preset for the same hour agree. Skipped wall times keep moving forward.
+std::shared_ptr<const icu::Calendar> withEarlierRepeatedWallTime(const icu::Calendar& calendar) {
+    std::shared_ptr<icu::Calendar> copy(calendar.clone());
+    copy->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    return copy;
+}
 } // namespace
 
 SnoozeClock::SnoozeClock(double now, const icu::Calendar& calendar, const icu::Locale& locale)
-    : now_(now), calendar_(calendar.clone()), locale_(locale) {}
+    : now_(now), calendar_(withEarlierRepeatedWallTime(calendar)), locale_(locale) {}
 
 std::unique_ptr<icu::Calendar> SnoozeClock::copyOfCalendar() const {
     return std::unique_ptr<icu::Calendar>(calendar_->clone());

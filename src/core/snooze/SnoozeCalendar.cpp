@@ -1,0 +1,124 @@
+#include "core/snooze/SnoozeCalendar.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace kestrova::SnoozeCalendar {
+
+namespace {
+constexpr double millisecondsPerSecond = 1000.0;
+constexpr int32_t lastYear = 9999;
+
+bool fitsInt32(int64_t value) {
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+bool setMoment(icu::Calendar& calendar, double moment) {
+    if (!std::isfinite(moment)) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(moment * millisecondsPerSecond, status);
+    return U_SUCCESS(status);
+}
+
+std::optional<double> momentOf(icu::Calendar& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate milliseconds = calendar.getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return milliseconds / millisecondsPerSecond;
+}
+
+std::optional<CalendarDay> dayOf(icu::Calendar& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    CalendarDay day;
+    day.year = calendar.get(UCAL_EXTENDED_YEAR, status);
+    day.month = calendar.get(UCAL_MONTH, status) + 1;
+    day.day = calendar.get(UCAL_DATE, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return day;
+}
+} // namespace
+
+std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment) {
+    const auto calendar = clock.copyOfCalendar();
+    if (!setMoment(*calendar, moment)) {
+        return std::nullopt;
+    }
+    const auto day = dayOf(*calendar);
+    UErrorCode status = U_ZERO_ERROR;
+    WallTime time;
+    time.hour = calendar->get(UCAL_HOUR_OF_DAY, status);
+    time.minute = calendar->get(UCAL_MINUTE, status);
+    time.second = calendar->get(UCAL_SECOND, status);
+    time.millisecond = calendar->get(UCAL_MILLISECOND, status);
+    time.weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
+    if (!day || U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    time.day = *day;
+    return time;
+}
+
+std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, int32_t hour, int32_t minute) {
+    const auto calendar = clock.copyOfCalendar();
+    calendar->clear();
+    calendar->set(UCAL_EXTENDED_YEAR, day.year);
+    calendar->set(UCAL_MONTH, day.month - 1);
+    calendar->set(UCAL_DATE, day.day);
+    calendar->set(UCAL_HOUR_OF_DAY, hour);
+    calendar->set(UCAL_MINUTE, minute);
+    calendar->set(UCAL_SECOND, 0);
+    calendar->set(UCAL_MILLISECOND, 0);
+    return momentOf(*calendar);
+}
+
+std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int64_t days) {
+    const auto calendar = clock.copyOfCalendar();
+    if (!setMoment(*calendar, moment)) {
+        return std::nullopt;
+    }
+    // Counting in Julian days sidesteps days that are 23 or 25 hours long.
+    UErrorCode status = U_ZERO_ERROR;
+    const int64_t julianDay = int64_t{calendar->get(UCAL_JULIAN_DAY, status)} + days;
+    if (U_FAILURE(status) || !fitsInt32(julianDay)) {
+        return std::nullopt;
+    }
+    calendar->clear();
+    calendar->set(UCAL_JULIAN_DAY, static_cast<int32_t>(julianDay));
+    return dayOf(*calendar);
+}
+
+std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field, int64_t count) {
+    const auto calendar = clock.copyOfCalendar();
+    if (!fitsInt32(count) || !setMoment(*calendar, moment)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->add(field, static_cast<int32_t>(count), status);
+    const int32_t year = calendar->get(UCAL_EXTENDED_YEAR, status);
+    if (U_FAILURE(status) || year < 1 || year > lastYear) {
+        return std::nullopt;
+    }
+    return momentOf(*calendar);
+}
+
+int32_t daysLeftInWeek(const SnoozeClock& clock) {
+    const auto calendar = clock.copyOfCalendar();
+    if (!setMoment(*calendar, clock.now())) {
+        return 7;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
+    const int32_t firstWeekday = calendar->getFirstDayOfWeek(status);
+    if (U_FAILURE(status)) {
+        return 7;
+    }
+    return 7 - (weekday - firstWeekday + 7) % 7;
+}
+
+} // namespace kestrova::SnoozeCalendar

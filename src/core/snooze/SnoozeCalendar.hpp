@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/snooze/SnoozeClock.hpp"
+
+#include <cstdint>
+#include <optional>
+
+#include <unicode/ucal.h>
+
+namespace kestrova {
+
+/// A day of the clock's calendar; month 1 to 12.
+struct CalendarDay {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    bool operator==(const CalendarDay&) const = default;
+};
+
+/// What the clock's calendar says of one moment; weekday 1 (Sunday) to 7 (Saturday).
+struct WallTime {
+    CalendarDay day;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    int32_t millisecond = 0;
+    int32_t weekday = 0;
+    bool operator==(const WallTime&) const = default;
+};
+
+/// The calendar questions every snooze computation asks, always of a copy of the clock's calendar
+/// and never of the process's. Every answer is none when ICU cannot give it.
+namespace SnoozeCalendar {
+
+std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment);
+/// `day` at `hour`:`minute`:00. A day that does not exist rolls over (February 30 is March 1 or 2).
+std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, int32_t hour, int32_t minute);
+/// The day `days` calendar days after the day of `moment`.
+std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int64_t days);
+/// `count` of `field` added to `moment` in one calendar addition that keeps the wall time; none
+/// when ICU fails or the year leaves 1 to 9999.
+std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field, int64_t count);
+/// Days from today to the first day of the next week, 1 to 7, by the first weekday of the
+/// calendar's locale.
+int32_t daysLeftInWeek(const SnoozeClock& clock);
+
+} // namespace SnoozeCalendar
+} // namespace kestrova

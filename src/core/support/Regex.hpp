@@ -1,0 +1,46 @@
+#pragma once
+
+// ICU regular expressions over UTF-16 text. Unlike std::regex, ICU's word boundaries and classes
+// know Unicode. Offsets are UTF-16 code units of the text searched.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+namespace kestrova {
+
+/// One match: its range and the text of each capture group, in order (none for a group that took
+/// no part).
+struct RegexMatch {
+    int32_t start = 0;
+    int32_t end = 0;
+    std::vector<std::optional<icu::UnicodeString>> groups;
+
+    /// The text of capture group `number` (1 is the first), empty when it took no part.
+    icu::UnicodeString group(std::size_t number) const;
+};
+
+/// A pattern compiled once, with no options, and shared read-only: keep it in a function-local
+/// static. Every call makes its own matcher, so one pattern serves several threads.
+class Regex {
+  public:
+    /// A pattern that does not compile is a programming error and stops the process.
+    explicit Regex(const char* pattern);
+
+    /// Whether the pattern matches anywhere in `text`.
+    bool isFound(const icu::UnicodeString& text) const;
+    std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text) const;
+    /// `text` with every match replaced by `replacement`, a template in which "$1" names a group.
+    icu::UnicodeString replacingAll(const icu::UnicodeString& text, const icu::UnicodeString& replacement) const;
+
+  private:
+    std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& text) const;
+
+    std::unique_ptr<icu::RegexPattern> pattern_;
+};
+
+} // namespace kestrova
