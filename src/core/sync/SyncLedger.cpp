@@ -1,0 +1,148 @@
+#include "core/sync/SyncLedger.hpp"
+
+namespace kestrova {
+namespace {
+
+SyncLedger::Stamps readStamps(const PropertyList* stored) {
+    SyncLedger::Stamps stamps;
+    const PropertyList::Dictionary* entries = stored ? stored->dictionary() : nullptr;
+    if (!entries) {
+        return stamps;
+    }
+    for (const auto& [key, value] : *entries) {
+        const std::optional<SyncedSetting> setting = SyncedSetting::fromCloudKey(key);
+        std::optional<SyncStamp> stamp = setting ? stampFromPropertyList(value) : std::nullopt;
+        if (stamp) {
+            stamps.insert_or_assign(*setting, std::move(*stamp));
+        }
+    }
+    return stamps;
+}
+
+} // namespace
+
+SyncLedger SyncLedger::fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID) {
+    const PropertyList* mac = stored ? stored->find("mac") : nullptr;
+    const std::string* macID = mac ? mac->string() : nullptr;
+    return SyncLedger{macID ? *macID : newID(), readStamps(stored ? stored->find("stamps") : nullptr)};
+}
+
+PropertyList SyncLedger::propertyList() const {
+    PropertyList::Dictionary stored;
+    for (const auto& [setting, stamp] : stamps) {
+        stored.emplace(setting.cloudKey(), PropertyList::Dictionary{{"at", stamp.at}, {"by", stamp.by}});
+    }
+    return PropertyList::Dictionary{{"mac", macID}, {"stamps", std::move(stored)}};
+}
+
+const SyncStamp* SyncLedger::stamp(const SyncedSetting& setting) const {
+    const auto found = stamps.find(setting);
+    return found == stamps.end() ? nullptr : &found->second;
+}
+
+void SyncLedger::stampUntracked(const KestrovaSettings& settings) {
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        if (!stamp(setting) && !setting.same(settings, KestrovaSettings::defaults())) {
+            stamps.insert_or_assign(setting, SyncStamp{unknownTime, macID});
+        }
+    }
+}
+
+std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSettings& before,
+                                                                const KestrovaSettings& after,
+                                                                const CloudLookup& cloud, bool syncing,
+                                                                double now) {
+    std::vector<SettingRecord> uploads;
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        if (setting.same(before, after)) {
+            continue;
+        }
+        const std::optional<SyncRecord> held = syncing ? cloud(setting) : std::nullopt;
+        if (held && setting.matches(held->value, after)) {
+            stamps.insert_or_assign(setting, held->stamp);
+            continue;
+        }
+        SyncStamp changed{now, macID};
+        stamps.insert_or_assign(setting, changed);
+        if (syncing) {
+            uploads.push_back({setting, SyncRecord{setting.value(after), std::move(changed)}});
+        }
+    }
+    return uploads;
+}
+
+SyncLedger::Incoming SyncLedger::incoming(const SyncedSetting& setting, const SyncRecord& record,
+                                          const KestrovaSettings& local) {
+    if (const SyncStamp* own = stamp(setting); own && !(record.stamp > *own)) {
+        if (record.stamp < *own) {
+            return {Incoming::Upload{SyncRecord{setting.value(local), *own}}};
+        }
+        return {Incoming::Nothing{}};
+    }
+    KestrovaSettings copy = local;
+    if (!setting.apply(record.value, copy)) {
+        return {Incoming::Nothing{}};
+    }
+    stamps.insert_or_assign(setting, record.stamp);
+    if (setting.same(copy, local)) {
+        return {Incoming::Nothing{}};
+    }
+    return {Incoming::Apply{record.value}};
+}
+
+SyncLedger::TurnOn SyncLedger::turnOn(const KestrovaSettings& local, const Cloud& cloud) const {
+    bool anyReadable = false;
+    std::vector<SyncedSetting> disagreeing;
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        const auto record = cloud.find(setting);
+        if (record == cloud.end() || !setting.canRead(record->second.value)) {
+            continue;
+        }
+        anyReadable = true;
+        if (stamp(setting) && !setting.matches(record->second.value, local)) {
+            disagreeing.push_back(setting);
+        }
+    }
+    if (!anyReadable) {
+        return {TurnOn::Upload{}};
+    }
+    if (disagreeing.empty()) {
+        return {TurnOn::Merge{}};
+    }
+    return {TurnOn::Ask{std::move(disagreeing)}};
+}
+
+std::vector<SyncLedger::SettingRecord> SyncLedger::missing(const Cloud& cloud, const KestrovaSettings& local) const {
+    std::vector<SettingRecord> result;
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        const SyncStamp* own = stamp(setting);
+        if (own && !cloud.contains(setting)) {
+            result.push_back({setting, SyncRecord{setting.value(local), *own}});
+        }
+    }
+    return result;
+}
+
+std::vector<SyncLedger::SettingRecord> SyncLedger::replaceCloud(const KestrovaSettings& local, double now) {
+    std::vector<SettingRecord> result;
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        const SyncStamp replaced{now, macID};
+        stamps.insert_or_assign(setting, replaced);
+        result.push_back({setting, SyncRecord{setting.value(local), replaced}});
+    }
+    return result;
+}
+
+std::vector<SyncLedger::SettingValue> SyncLedger::takeCloud(const Cloud& cloud) {
+    std::vector<SettingValue> result;
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        const auto record = cloud.find(setting);
+        if (record != cloud.end() && setting.canRead(record->second.value)) {
+            stamps.insert_or_assign(setting, record->second.stamp);
+            result.push_back({setting, record->second.value});
+        }
+    }
+    return result;
+}
+
+} // namespace kestrova

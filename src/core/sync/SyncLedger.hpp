@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/filing/SyncStamp.hpp"
+#include "core/settings/KestrovaSettings.hpp"
+#include "core/support/PropertyList.hpp"
+#include "core/sync/SyncRecord.hpp"
+#include "core/sync/SyncedSetting.hpp"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestrova {
+
+/// This Mac's bookkeeping of settings sync: its own id and the stamp of every synced setting whose
+/// origin it knows. Its operations decide what to apply, upload or ask; the greater stamp wins and
+/// equal stamps mean nothing is to be done, whatever the values. Time and id come from the caller.
+struct SyncLedger {
+    /// The stamp time of a setting that differed from its default before anything was stamped:
+    /// it loses against every real stamp.
+    static constexpr double unknownTime = 1.0;
+
+    using Stamps = std::map<SyncedSetting, SyncStamp>;
+    /// The records read from iCloud; a setting whose key holds no record is absent.
+    using Cloud = std::map<SyncedSetting, SyncRecord>;
+    /// The record iCloud holds now for a setting, or nothing.
+    using CloudLookup = std::function<std::optional<SyncRecord>(const SyncedSetting&)>;
+    using NewID = std::function<std::string()>;
+
+    struct SettingRecord {
+        SyncedSetting setting;
+        SyncRecord record;
+        bool operator==(const SettingRecord&) const = default;
+    };
+    struct SettingValue {
+        SyncedSetting setting;
+        PropertyList value;
+        bool operator==(const SettingValue&) const = default;
+    };
+
+    /// What to do with one record from iCloud.
+    struct Incoming {
+        /// Write this value into the local settings.
+        struct Apply {
+            PropertyList value;
+            bool operator==(const Apply&) const = default;
+        };
+        /// The local value wins: write this record to iCloud.
+        struct Upload {
+            SyncRecord record;
+            bool operator==(const Upload&) const = default;
+        };
+        struct Nothing {
+            bool operator==(const Nothing&) const = default;
+        };
+        std::variant<Apply, Upload, Nothing> value;
+        bool operator==(const Incoming&) const = default;
+    };
+
+    /// How synchronisation starts when it is turned on.
+    struct TurnOn {
+        /// This Mac and iCloud disagree on these settings; the user chooses which side to keep.
+        struct Ask {
+            std::vector<SyncedSetting> settings;
+            bool operator==(const Ask&) const = default;
+        };
+        /// iCloud holds nothing usable.
+        struct Upload {
+            bool operator==(const Upload&) const = default;
+        };
+        /// Nothing needs the user: records merge by their stamps.
+        struct Merge {
+            bool operator==(const Merge&) const = default;
+        };
+        std::variant<Ask, Upload, Merge> value;
+        bool operator==(const TurnOn&) const = default;
+    };
+
+    std::string macID;
+    Stamps stamps;
+
+    /// Reads the local form {"mac", "stamps"}. Unreadable stamp entries are dropped one at a time;
+    /// a missing or unreadable "mac" takes a new id from `newID` and keeps the stamps, and the
+    /// caller must save the ledger so the id stays.
+    static SyncLedger fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID);
+    PropertyList propertyList() const;
+
+    /// Stamps every unstamped setting that differs from its default as (`unknownTime`, this Mac).
+    void stampUntracked(const KestrovaSettings& settings);
+    /// Stamps the settings that changed between `before` and `after` and answers the records to
+    /// upload. A change iCloud already holds adopts the cloud's stamp and is not sent back.
+    std::vector<SettingRecord> localChange(const KestrovaSettings& before, const KestrovaSettings& after,
+                                           const CloudLookup& cloud, bool syncing, double now);
+    /// Decides one record that arrived from iCloud. A value this version cannot read is never
+    /// applied and its stamp never adopted.
+    Incoming incoming(const SyncedSetting& setting, const SyncRecord& record, const KestrovaSettings& local);
+    /// Decides the first connection after synchronisation is turned on.
+    TurnOn turnOn(const KestrovaSettings& local, const Cloud& cloud) const;
+    /// The stamped settings iCloud has no record of; a record it cannot read counts as present.
+    std::vector<SettingRecord> missing(const Cloud& cloud, const KestrovaSettings& local) const;
+    /// Keeps this Mac's settings: every setting stamped now and answered as a record.
+    std::vector<SettingRecord> replaceCloud(const KestrovaSettings& local, double now);
+    /// Keeps iCloud's settings: adopts the stamp of every readable cloud record and answers its value.
+    std::vector<SettingValue> takeCloud(const Cloud& cloud);
+
+    bool operator==(const SyncLedger&) const = default;
+
+private:
+    const SyncStamp* stamp(const SyncedSetting& setting) const;
+};
+
+} // namespace kestrova

@@ -1,0 +1,245 @@
+#include "core/sync/SyncLedger.hpp"
+
+#include "support/PropertyListPrinting.hpp"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Array = PropertyList::Array;
+using Dictionary = PropertyList::Dictionary;
+using Incoming = SyncLedger::Incoming;
+using TurnOn = SyncLedger::TurnOn;
+
+const SyncedSetting keymap = SyncedSetting::setting(Setting::keymap);
+const SyncedSetting replyKey = SyncedSetting::setting(Setting::replyKey);
+const SyncedSetting inboxZero = SyncedSetting::setting(Setting::inboxZeroMode);
+
+SyncLedger ledger(SyncLedger::Stamps stamps = {}) {
+    return SyncLedger{"HERE", std::move(stamps)};
+}
+
+KestrovaSettings withKeymap(BaseKeymap chosen) {
+    KestrovaSettings settings;
+    settings.keymap = chosen;
+    return settings;
+}
+
+TEST(SyncLedger, ReadsItsLocalFormDroppingWhatItCannotRead) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::optional<PropertyList> stored;
+        std::string macID;
+        SyncLedger::Stamps stamps;
+    };
+    const Dictionary keymapAt5{{"at", 5}, {"by", "M"}};
+    const std::vector<Case> cases{
+        {"nothing stored", std::nullopt, "NEW", {}},
+        {"not a dictionary", PropertyList(Array{"MAC"}), "NEW", {}},
+        {"one good entry among bad ones",
+         Dictionary{{"mac", "MAC"},
+                    {"stamps", Dictionary{{"keymap", keymapAt5},
+                                          {"snippet.A", keymapAt5},
+                                          {"replyKey", Dictionary{{"at", 6.0}}},
+                                          {"sendKey", Dictionary{}},
+                                          {"afterArchive", Dictionary{{"at", true}, {"by", "M"}}},
+                                          {"prefixHUD", Dictionary{{"at", nan}, {"by", "M"}}},
+                                          {"inboxZeroMode", "at 5 by M"}}}},
+         "MAC",
+         {{keymap, {5.0, "M"}}}},
+        {"no Mac id keeps the stamps", Dictionary{{"stamps", Dictionary{{"keymap", keymapAt5}}}}, "NEW",
+         {{keymap, {5.0, "M"}}}},
+        {"a Mac id that is no string", Dictionary{{"mac", 42}, {"stamps", Dictionary{{"keymap", keymapAt5}}}}, "NEW",
+         {{keymap, {5.0, "M"}}}},
+        {"stamps that are no dictionary", Dictionary{{"mac", "MAC"}, {"stamps", Array{keymapAt5}}}, "MAC", {}},
+        {"overrides stamps", Dictionary{{"mac", "MAC"}, {"stamps", Dictionary{{"keyOverrides.none", keymapAt5}}}},
+         "MAC",
+         {{SyncedSetting::keyOverrides(BaseKeymap::none), {5.0, "M"}}}},
+    };
+    for (const Case& test : cases) {
+        int made = 0;
+        const SyncLedger read = SyncLedger::fromPropertyList(test.stored, [&] {
+            ++made;
+            return std::string("NEW");
+        });
+        EXPECT_EQ(read.macID, test.macID) << test.name;
+        EXPECT_EQ(read.stamps, test.stamps) << test.name;
+        EXPECT_EQ(made, test.macID == "NEW" ? 1 : 0) << test.name;
+    }
+}
+
+TEST(SyncLedger, WritesItsLocalForm) {
+    const SyncLedger written = ledger({{keymap, {5.5, "M"}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {7, "N"}}});
+    const Dictionary expected{
+        {"mac", "HERE"},
+        {"stamps", Dictionary{{"keymap", Dictionary{{"at", 5.5}, {"by", "M"}}},
+                              {"keyOverrides.gmail", Dictionary{{"at", 7.0}, {"by", "N"}}}}},
+    };
+    EXPECT_EQ(written.propertyList(), PropertyList(expected));
+    EXPECT_EQ(SyncLedger::fromPropertyList(written.propertyList(), [] { return std::string("NEW"); }), written);
+}
+
+TEST(SyncLedger, StampsOnlySettingsThatLeftTheirDefaults) {
+    SyncLedger fresh = ledger();
+    fresh.stampUntracked(KestrovaSettings::defaults());
+    EXPECT_TRUE(fresh.stamps.empty());
+
+    KestrovaSettings changed = withKeymap(BaseKeymap::superhuman);
+    changed.replyKey = ReplyKey::replyAll;
+    changed.keyOverrides[BaseKeymap::gmail].bindings[Command::archive] = {KeyBinding::key("y")};
+    SyncLedger known = ledger({{replyKey, {300, "THERE"}}});
+    known.stampUntracked(changed);
+    const SyncLedger::Stamps expected{
+        {keymap, {SyncLedger::unknownTime, "HERE"}},
+        {replyKey, {300, "THERE"}},
+        {SyncedSetting::keyOverrides(BaseKeymap::gmail), {SyncLedger::unknownTime, "HERE"}},
+    };
+    EXPECT_EQ(known.stamps, expected);
+}
+
+TEST(SyncLedger, IncomingFollowsTheMergeRule) {
+    const SyncRecord superhuman{"superhuman", {1000, "B"}};
+    struct Case {
+        const char* name;
+        std::optional<SyncStamp> local;
+        Incoming expected;
+    };
+    const std::vector<Case> cases{
+        {"unknown here: incoming wins", std::nullopt, {Incoming::Apply{"superhuman"}}},
+        {"incoming later", SyncStamp{999.5, "Z"}, {Incoming::Apply{"superhuman"}}},
+        {"incoming earlier", SyncStamp{1000.5, "A"}, {Incoming::Upload{SyncRecord{"gmail", {1000.5, "A"}}}}},
+        {"same time, incoming Mac greater", SyncStamp{1000, "A"}, {Incoming::Apply{"superhuman"}}},
+        {"same time, incoming Mac smaller", SyncStamp{1000, "C"}, {Incoming::Upload{SyncRecord{"gmail", {1000, "C"}}}}},
+        {"identical stamps, other value", SyncStamp{1000, "B"}, {Incoming::Nothing{}}},
+    };
+    for (const Case& test : cases) {
+        SyncLedger decider = ledger();
+        if (test.local) {
+            decider.stamps.emplace(keymap, *test.local);
+        }
+        EXPECT_EQ(decider.incoming(keymap, superhuman, withKeymap(BaseKeymap::gmail)), test.expected) << test.name;
+        const SyncStamp winner = std::holds_alternative<Incoming::Apply>(test.expected.value) ? superhuman.stamp
+                                                                                              : *test.local;
+        EXPECT_EQ(decider.stamps.at(keymap), winner) << test.name;
+    }
+}
+
+TEST(SyncLedger, IncomingAdoptsAStampOnlyForAValueItCanApply) {
+    SyncLedger decider = ledger({{keymap, {10, "A"}}});
+    const KestrovaSettings local = withKeymap(BaseKeymap::superhuman);
+
+    EXPECT_EQ(decider.incoming(keymap, {"qwerty", {20, "B"}}, local), Incoming{Incoming::Nothing{}});
+    EXPECT_EQ(decider.stamps.at(keymap), (SyncStamp{10, "A"})) << "an unreadable value keeps the old stamp";
+
+    EXPECT_EQ(decider.incoming(keymap, {"superhuman", {20, "B"}}, local), Incoming{Incoming::Nothing{}});
+    EXPECT_EQ(decider.stamps.at(keymap), (SyncStamp{20, "B"})) << "a value already held adopts the stamp";
+}
+
+TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
+    const KestrovaSettings before;
+    KestrovaSettings after = withKeymap(BaseKeymap::superhuman);
+    after.inboxZeroMode = true;
+    after.replyKey = ReplyKey::replyAll;
+    const SyncLedger::CloudLookup cloud = [](const SyncedSetting& setting) -> std::optional<SyncRecord> {
+        if (setting == keymap) {
+            return SyncRecord{"superhuman", {50, "THERE"}};
+        }
+        if (setting == inboxZero) {
+            return SyncRecord{false, {60, "THERE"}};
+        }
+        if (setting == replyKey) {
+            return SyncRecord{"replyEveryone", {70, "THERE"}};
+        }
+        return std::nullopt;
+    };
+
+    SyncLedger offline = ledger({{SyncedSetting::setting(Setting::sendKey), {1, "HERE"}}});
+    EXPECT_TRUE(offline.localChange(before, after, cloud, false, 100).empty());
+    const SyncLedger::Stamps stampedNow{
+        {keymap, {100, "HERE"}},
+        {inboxZero, {100, "HERE"}},
+        {replyKey, {100, "HERE"}},
+        {SyncedSetting::setting(Setting::sendKey), {1, "HERE"}},
+    };
+    EXPECT_EQ(offline.stamps, stampedNow);
+
+    SyncLedger online = ledger();
+    const std::vector<SyncLedger::SettingRecord> expected{
+        {inboxZero, SyncRecord{true, {100, "HERE"}}},
+        {replyKey, SyncRecord{"replyAll", {100, "HERE"}}},
+    };
+    EXPECT_EQ(online.localChange(before, after, cloud, true, 100), expected);
+    EXPECT_EQ(online.stamps.at(keymap), (SyncStamp{50, "THERE"})) << "the change came from iCloud";
+    EXPECT_EQ(online.stamps.size(), 3u);
+}
+
+TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {
+    const KestrovaSettings local = withKeymap(BaseKeymap::gmail);
+    const SyncRecord superhuman{"superhuman", {10, "THERE"}};
+    struct Case {
+        const char* name;
+        SyncLedger::Stamps stamps;
+        SyncLedger::Cloud cloud;
+        TurnOn expected;
+    };
+    const std::vector<Case> cases{
+        {"empty iCloud", {{keymap, {5, "HERE"}}}, {}, {TurnOn::Upload{}}},
+        {"only unreadable values",
+         {{keymap, {5, "HERE"}}},
+         {{keymap, {"qwerty", {10, "THERE"}}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {1, {1, "T"}}}},
+         {TurnOn::Upload{}}},
+        {"stamped and different", {{keymap, {5, "HERE"}}}, {{keymap, superhuman}}, {TurnOn::Ask{{keymap}}}},
+        {"never stamped here", {}, {{keymap, superhuman}}, {TurnOn::Merge{}}},
+        {"stamped and equal", {{keymap, {5, "HERE"}}}, {{keymap, {"gmail", {10, "THERE"}}}}, {TurnOn::Merge{}}},
+        {"several, in order",
+         {{keymap, {5, "HERE"}}, {replyKey, {5, "HERE"}}, {inboxZero, {5, "HERE"}}},
+         {{replyKey, {"replyAll", {1, "T"}}}, {keymap, superhuman}, {inboxZero, {false, {1, "T"}}}},
+         {TurnOn::Ask{{keymap, replyKey}}}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(ledger(test.stamps).turnOn(local, test.cloud), test.expected) << test.name;
+    }
+}
+
+TEST(SyncLedger, MissingCountsUnreadableRecordsAsPresent) {
+    const SyncLedger stamped = ledger({{keymap, {5, "HERE"}}, {replyKey, {6, "HERE"}}, {inboxZero, {7, "HERE"}}});
+    const SyncLedger::Cloud cloud{{replyKey, {"garbled", {1, "T"}}}};
+    const std::vector<SyncLedger::SettingRecord> expected{
+        {keymap, SyncRecord{"gmail", {5, "HERE"}}},
+        {inboxZero, SyncRecord{false, {7, "HERE"}}},
+    };
+    EXPECT_EQ(stamped.missing(cloud, KestrovaSettings::defaults()), expected);
+}
+
+TEST(SyncLedger, ReplaceCloudStampsEverySettingNow) {
+    SyncLedger replacing = ledger({{keymap, {5, "THERE"}}});
+    const std::vector<SyncLedger::SettingRecord> records =
+        replacing.replaceCloud(withKeymap(BaseKeymap::none), 400);
+    ASSERT_EQ(records.size(), 12u);
+    EXPECT_EQ(records.front(), (SyncLedger::SettingRecord{keymap, {"none", {400, "HERE"}}}));
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        EXPECT_EQ(records[index].setting, SyncedSetting::allCases()[index]);
+        EXPECT_EQ(replacing.stamps.at(records[index].setting), (SyncStamp{400, "HERE"}));
+    }
+}
+
+TEST(SyncLedger, TakeCloudAdoptsReadableRecordsOnly) {
+    SyncLedger taking = ledger({{replyKey, {5, "HERE"}}});
+    const SyncLedger::Cloud cloud{
+        {inboxZero, {true, {20, "T"}}},
+        {replyKey, {"garbled", {30, "T"}}},
+        {keymap, {"none", {10, "T"}}},
+    };
+    const std::vector<SyncLedger::SettingValue> expected{{keymap, "none"}, {inboxZero, true}};
+    EXPECT_EQ(taking.takeCloud(cloud), expected);
+    const SyncLedger::Stamps stamps{{keymap, {10, "T"}}, {inboxZero, {20, "T"}}, {replyKey, {5, "HERE"}}};
+    EXPECT_EQ(taking.stamps, stamps);
+}
+
+} // namespace
+} // namespace kestrova
