@@ -1,6 +1,6 @@
 #include "core/sync/SyncStatus.hpp"
 
-#include "core/feedback/SnoozeClock.hpp"
+#include "core/snooze/SnoozeClock.hpp"
 
 #include <cmath>
 #include <memory>
