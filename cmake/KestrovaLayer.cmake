@@ -10,7 +10,11 @@ function(kestrova_layer name folder)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# One test executable per layer, from every test file in the layer's test folder.
+# One test executable per layer, from every test file in the layer's test folder. It is registered
+# as a few shards rather than one test per case: each start of the sanitised binary costs far more
+# than most cases, and shards still spread a suite over the cores.
+set(KESTROVA_TEST_SHARDS 4 CACHE STRING "Shards each test executable runs as under ctest")
+
 function(kestrova_layer_tests name folder layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources OR NOT TARGET ${layer})
@@ -19,5 +23,10 @@ function(kestrova_layer_tests name folder layer)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${layer} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  math(EXPR last "${KESTROVA_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}/${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${KESTROVA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
