@@ -10,7 +10,8 @@ function(kestrova_layer name folder)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# One test executable per layer, from every test file in the layer's test folder. It is registered
+# One test executable per layer, from every test file in the layer's test folder; libraries after
+# the layer's own are linked too (the simulation, for the layers above it). It is registered
 # as a few shards rather than one test per case: each start of the sanitised binary costs far more
 # than most cases, and shards still spread a suite over the cores.
 set(KESTROVA_TEST_SHARDS 4 CACHE STRING "Shards each test executable runs as under ctest")
@@ -22,7 +23,7 @@ function(kestrova_layer_tests name folder layer)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${layer} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${layer} ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   math(EXPR last "${KESTROVA_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)

@@ -2,19 +2,17 @@
 
 #include <atomic>
 #include <cmath>
-#include <memory>
 
 namespace kestrova::platform {
-namespace {
 
-struct TimerState {
+struct WorkQueue::TimerState {
     std::atomic<bool> valid{true};
-    WorkQueue::Work tick;
+    Work tick;
 };
 
 // Arms the next tick before running this one, so that a slow tick does not push the later ones.
-void armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, double interval) {
-    queue.asyncAfter(interval, [&queue, state, interval] {
+void WorkQueue::armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, double interval) {
+    queue.asyncTick(interval, [&queue, state, interval] {
         if (!state->valid) {
             return;
         }
@@ -22,8 +20,6 @@ void armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, double interva
         state->tick();
     });
 }
-
-} // namespace
 
 RepeatingTimer WorkQueue::scheduleRepeating(double interval, double, Work tick) {
     if (!(interval > 0) || !std::isfinite(interval)) {

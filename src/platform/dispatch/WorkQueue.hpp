@@ -7,6 +7,7 @@
 #include "platform/dispatch/RepeatingTimer.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kestrova::platform {
@@ -28,6 +29,15 @@ public:
     /// group wake-ups; a queue may fire on time regardless. An interval that is not a finite
     /// positive span gives a timer that never fires.
     [[nodiscard]] virtual RepeatingTimer scheduleRepeating(double interval, double tolerance, Work tick);
+
+protected:
+    /// Hands over one tick of a repeating timer; a queue that tells ticks from other work
+    /// overrides it.
+    virtual void asyncTick(double seconds, Work tick) { asyncAfter(seconds, std::move(tick)); }
+
+private:
+    struct TimerState;
+    static void armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, double interval);
 };
 
 } // namespace kestrova::platform
