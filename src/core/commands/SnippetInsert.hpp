@@ -9,6 +9,13 @@
 
 namespace kestrova::SnippetInsert {
 
+/// The Insert Snippet Command's failure toast.
+inline constexpr std::string_view failedToast = "Couldn't insert the snippet.";
+/// The body went in but the subject could not be written.
+inline constexpr std::string_view subjectFailedToast = "Inserted, but couldn't fill in the subject.";
+/// The message in the compose window changed between opening the picker and inserting.
+inline constexpr std::string_view messageChangedToast = "Snippet not inserted. The message changed.";
+
 /// The compose window's fields that count as being in the message.
 const std::set<std::string, std::less<>>& messageFieldIdentifiers();
 
