@@ -266,6 +266,10 @@ GateVerdict KeyGate::repeatDown(std::uint16_t keyCode, const KeyInput& input, co
     if (isStale(inputs) || !repeats(command) || hasPendingCommand()) {
         return swallow();
     }
+    // Not ready: Mail is not asked and nothing runs, but the key stays held for its key-up.
+    if (!isReady(inputs)) {
+        return swallow();
+    }
     const auto ring = ringArrow(input);
     if (!ring) {
         if (!ConversationRouting::continues(command, candidate(input, inputs))) {

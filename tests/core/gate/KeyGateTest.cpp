@@ -852,6 +852,42 @@ TEST_F(KeyGateTest, HeldArrowStopsWhenFocusLeavesTheList) {
     });
 }
 
+TEST_F(KeyGateTest, HeldArrowMovesTheRingOnlyWhileTheGateIsReady) {
+    play({
+        {100, down(code::x, "x"), runStep(1, Command::toggleSelect, "x", SelectModeStep::start(), 1),
+         selectingHeld, "OF"},
+        {100, finish(1, SelectModeUpdate::on(listSession(3))), std::nullopt, selecting, ""},
+        {100, down(code::down, downArrow), runStep(2, Command::next, "↓", SelectModeStep::moveRing(1), 1),
+         selectingHeld, "OF"},
+        {100, finish(2, SelectModeUpdate::on(listSession(4))), std::nullopt, selecting, ""},
+    });
+    struct Case {
+        const char* name;
+        bool isEnabled;
+        bool mailIsFrontmost;
+        bool secureInputActive;
+    };
+    std::uint64_t id = 3;
+    for (const Case& c : {Case{"disabled", false, true, false}, Case{"otherApplication", true, false, false},
+                          Case{"secureInput", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        // Not ready: the repeat is dropped without asking Mail anything, and stays held.
+        inputs.isEnabled = c.isEnabled;
+        inputs.mailIsFrontmost = c.mailIsFrontmost;
+        inputs.secureInputActive = c.secureInputActive;
+        play({{100, repeat(code::down, downArrow), swallow, {.held = true, .selectMode = true}, ""}});
+        // Ready again: the same held arrow moves the ring on.
+        inputs = makeInputs();
+        play({
+            {100, repeat(code::down, downArrow), runStep(id, Command::next, "↓", SelectModeStep::moveRing(1), 1),
+             selectingHeld, "OF"},
+            {100, finish(id, SelectModeUpdate::on(listSession(4))), std::nullopt, selecting, ""},
+        });
+        ++id;
+    }
+    play({{100, up(code::down), swallow, selecting, ""}});
+}
+
 TEST_F(KeyGateTest, EscapeClosesSelectModesKeys) {
     play({
         {100, down(code::x, "x"), runStep(1, Command::toggleSelect, "x", SelectModeStep::start(), 1),
