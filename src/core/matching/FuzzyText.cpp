@@ -1,0 +1,34 @@
+#include "core/matching/FuzzyText.hpp"
+
+#include "core/matching/FuzzyMatch.hpp"
+#include "core/support/Text.hpp"
+
+#include <functional>
+
+namespace kestrova {
+
+FuzzyText::FuzzyText(std::string_view text) : text(text) {
+    const std::vector<std::string> characters = text::characters(text);
+    folded.reserve(characters.size());
+    codes.reserve(characters.size());
+    for (const std::string& character : characters) {
+        folded.push_back(text::matchingFolded(character));
+        codes.push_back(code(folded.back()));
+    }
+    bonus = FuzzyMatch::bonuses(characters);
+}
+
+std::uint64_t FuzzyText::code(std::string_view folded) {
+    constexpr std::size_t inlineBytes = 7;
+    if (folded.size() > inlineBytes) {
+        constexpr std::uint64_t hashBits = (std::uint64_t{1} << 56) - 1;
+        return (std::uint64_t{0xFF} << 56) | (std::hash<std::string_view>{}(folded) & hashBits);
+    }
+    std::uint64_t result = std::uint64_t{folded.size()} << 56;
+    for (std::size_t index = 0; index < folded.size(); ++index) {
+        result |= std::uint64_t{static_cast<unsigned char>(folded[index])} << (8 * index);
+    }
+    return result;
+}
+
+} // namespace kestrova

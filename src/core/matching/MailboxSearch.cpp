@@ -1,0 +1,97 @@
+#include "core/matching/MailboxSearch.hpp"
+
+#include "core/matching/FuzzyMatch.hpp"
+#include "core/support/Text.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kestrova {
+
+namespace {
+
+/// A name match must beat this much more than a path match to lose to it.
+constexpr int nameBonus = 40;
+constexpr int penaltyPerExtraTitle = 3;
+constexpr int pathCharactersPerPenalty = 6;
+
+std::string joined(const std::vector<std::string>& titles) {
+    std::string result;
+    for (std::size_t index = 0; index < titles.size(); ++index) {
+        result += index == 0 ? titles[index] : " " + titles[index];
+    }
+    return result;
+}
+
+std::vector<int> titleStarts(const std::vector<std::string>& titles) {
+    std::vector<int> result;
+    int start = 0;
+    for (const std::string& title : titles) {
+        result.push_back(start);
+        start += static_cast<int>(text::characterCount(title)) + 1;
+    }
+    return result;
+}
+
+/// Each path position goes to the last title starting at or before it, as an offset in that title.
+std::vector<std::vector<int>> pathHighlights(const std::vector<int>& positions, const std::vector<int>& starts) {
+    std::vector<std::vector<int>> result(starts.size());
+    for (int position : positions) {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+        const std::size_t title = after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin() - 1);
+        result[title].push_back(position - starts[title]);
+    }
+    return result;
+}
+
+int lengthPenalty(const MailboxEntry& entry, const FuzzyText& path) {
+    const int extraTitles = std::max(static_cast<int>(entry.displayPath.size()) - 1, 0);
+    return penaltyPerExtraTitle * extraTitles + static_cast<int>(path.count()) / pathCharactersPerPenalty;
+}
+
+} // namespace
+
+MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::move(entries)) {
+    names.reserve(this->entries.size());
+    paths.reserve(this->entries.size());
+    starts.reserve(this->entries.size());
+    for (const MailboxEntry& entry : this->entries) {
+        names.emplace_back(entry.name());
+        paths.emplace_back(joined(entry.displayPath));
+        starts.push_back(titleStarts(entry.displayPath));
+    }
+}
+
+std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
+    const std::vector<std::string> keys = FuzzyMatch::queryKeys(query);
+    std::vector<MailboxMatch> matches;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const MailboxEntry& entry = entries[index];
+        MailboxMatch match{entry, static_cast<int>(index), 0, std::vector<std::vector<int>>(entry.displayPath.size())};
+        if (keys.empty()) {
+            matches.push_back(std::move(match));
+            continue;
+        }
+        std::optional<int> best;
+        if (const auto byName = FuzzyMatch::score(keys, names[index])) {
+            best = byName->score + nameBonus;
+            match.highlights.back() = byName->positions;
+        }
+        if (const auto byPath = FuzzyMatch::score(keys, paths[index]); byPath && (!best || byPath->score > *best)) {
+            best = byPath->score;
+            match.highlights = pathHighlights(byPath->positions, starts[index]);
+        }
+        if (!best) {
+            continue;
+        }
+        match.score = *best - lengthPenalty(entry, paths[index]);
+        matches.push_back(std::move(match));
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const MailboxMatch& left, const MailboxMatch& right) { return left.score > right.score; });
+    return matches;
+}
+
+} // namespace kestrova
