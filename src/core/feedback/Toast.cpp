@@ -32,6 +32,10 @@ bool CommandSuccess::actedOnSelection() const {
            std::holds_alternative<QuickFiled>(value) || std::holds_alternative<Done>(value);
 }
 
+std::string copiedLinksText(int count) {
+    return count == 1 ? "Copied link" : "Copied " + std::to_string(count) + " links";
+}
+
 std::string toast(const QuickFileReport& report, const std::optional<SelectionCount>& count) {
     std::string text = report.mode == QuickFileMode::move ? "Moved" : "Copied";
     if (count) {
@@ -105,7 +109,7 @@ public:
     }
     std::optional<Toast> operator()(const CommandSuccess::WentTo&) const { return std::nullopt; }
     std::optional<Toast> operator()(const CommandSuccess::CopiedLinks& links) const {
-        return success(links.count == 1 ? "Copied link" : "Copied " + std::to_string(links.count) + " links");
+        return success(copiedLinksText(links.count));
     }
     std::optional<Toast> operator()(const CommandSuccess::SentNotArchived&) const {
         return success("Sent. Couldn't find the original to archive.");

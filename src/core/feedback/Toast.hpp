@@ -181,6 +181,9 @@ struct CommandSuccess {
     bool operator==(const CommandSuccess&) const = default;
 };
 
+/// "Copied link" for one link, else "Copied 3 links".
+std::string copiedLinksText(int count);
+
 /// The success text of a filing: "Moved 3 messages to Receipts · read · orange". The count
 /// phrase shows only when a count is given.
 std::string toast(const QuickFileReport& report, const std::optional<SelectionCount>& count);
