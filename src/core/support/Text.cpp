@@ -128,6 +128,27 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::optional<std::string> cutAfterCharacters(std::string_view text, std::size_t count) {
+    // A character has at least one byte.
+    if (text.size() <= count) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString unicode = toUnicode(text);
+    icu::BreakIterator* iterator = characterBreaks();
+    if (iterator == nullptr) {
+        return std::nullopt;
+    }
+    iterator->setText(unicode);
+    int32_t cut = iterator->first();
+    for (std::size_t index = 0; index < count && cut != icu::BreakIterator::DONE; ++index) {
+        cut = iterator->next();
+    }
+    if (cut == icu::BreakIterator::DONE || cut == unicode.length()) {
+        return std::nullopt;
+    }
+    return toUtf8(icu::UnicodeString(unicode, 0, cut));
+}
+
 bool isSingleCharacter(std::string_view text) {
     return !text.empty() && characterCount(text) == 1;
 }

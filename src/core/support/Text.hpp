@@ -17,6 +17,9 @@ namespace kestrova::text {
 std::vector<std::string> characters(std::string_view text);
 std::size_t characterCount(std::string_view text);
 bool isSingleCharacter(std::string_view text);
+/// The first `count` characters when the text has more than that; nothing when it has no more.
+/// Reads no further than needed, so a long text costs only its first characters.
+std::optional<std::string> cutAfterCharacters(std::string_view text, std::size_t count);
 std::u32string scalars(std::string_view text);
 std::string fromScalars(std::u32string_view scalars);
 std::string fromScalar(char32_t scalar);
