@@ -1,7 +1,10 @@
 #include "core/snooze/SnoozeFormat.hpp"
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
@@ -10,6 +13,31 @@ namespace kestrova::SnoozeFormat {
 namespace {
 constexpr double millisecondsPerSecond = 1000.0;
 
+/// The locale's own pattern for a CLDR skeleton. Building a pattern generator costs milliseconds
+/// and the picker formats on every keystroke, so each (locale, calendar type, skeleton) is asked
+/// once; the lock lets several threads share the table. Empty when ICU cannot give one.
+icu::UnicodeString patternFor(const icu::Locale& locale, const char* calendarType, const char* skeleton) {
+    static std::mutex mutex;
+    static std::map<std::string, icu::UnicodeString> patterns;
+    std::string key = std::string(locale.getName()) + '\n' + calendarType + '\n' + skeleton;
+    const std::lock_guard lock(mutex);
+    if (const auto found = patterns.find(key); found != patterns.end()) {
+        return found->second;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    patterns.emplace(std::move(key), pattern);
+    return pattern;
+}
+
 /// `moment` formatted from a CLDR skeleton turned into the clock's locale's own pattern, so order,
 /// separators and the 12- or 24-hour clock follow the locale; calendar and time zone are the clock's.
 /// Empty when ICU cannot format it.
@@ -17,13 +45,11 @@ std::string format(double moment, const SnoozeClock& clock, const char* skeleton
     if (!std::isfinite(moment)) {
         return {};
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(clock.locale(), status));
-    if (U_FAILURE(status)) {
+    const icu::UnicodeString pattern = patternFor(clock.locale(), clock.calendar().getType(), skeleton);
+    if (pattern.isEmpty()) {
         return {};
     }
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(pattern, clock.locale(), status);
     if (U_FAILURE(status)) {
         return {};
