@@ -1,0 +1,61 @@
+#include "platform/clock/PresentSnoozeClock.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+#include <unicode/calendar.h>
+
+namespace kestrova::platform {
+
+namespace {
+const char* const fallbackLocale = "en_US";
+} // namespace
+
+std::optional<std::string> processEnvironmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+icu::Locale environmentTimeLocale(const EnvironmentVariable& variable) {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const auto value = variable(name);
+        if (!value || value->empty()) {
+            continue;
+        }
+        // "de_DE.UTF-8@euro" names de_DE.
+        const std::string language = value->substr(0, value->find_first_of(".@"));
+        if (language.empty() || language == "C" || language == "POSIX") {
+            return icu::Locale(fallbackLocale);
+        }
+        icu::Locale locale(language.c_str());
+        return locale.isBogus() ? icu::Locale(fallbackLocale) : locale;
+    }
+    return icu::Locale(fallbackLocale);
+}
+
+std::unique_ptr<icu::TimeZone> environmentTimeZone(const EnvironmentVariable& variable) {
+    if (const auto value = variable("TZ"); value && !value->empty()) {
+        const std::string_view name = value->front() == ':' ? std::string_view(*value).substr(1) : *value;
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
+        if (zone && *zone != icu::TimeZone::getUnknown()) {
+            return zone;
+        }
+    }
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
+}
+
+SnoozeClock presentSnoozeClock(const Clock& clock, const EnvironmentVariable& variable) {
+    const icu::Locale locale = environmentTimeLocale(variable);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(environmentTimeZone(variable).release(), locale, status));
+    if (U_FAILURE(status) || !calendar) {
+        status = U_ZERO_ERROR;
+        calendar.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale(fallbackLocale),
+                                                     status));
+    }
+    return SnoozeClock(clock.wallDate(), *calendar, locale);
+}
+
+} // namespace kestrova::platform
