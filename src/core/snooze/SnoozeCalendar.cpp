@@ -44,6 +44,20 @@ std::optional<CalendarDay> dayOf(icu::Calendar& calendar) {
 }
 } // namespace
 
+std::optional<int64_t> wholeMilliseconds(double moment) {
+    // Beyond 2^53 milliseconds (some 285,000 years) a double no longer holds whole milliseconds.
+    constexpr double reach = 9007199254740992.0;
+    const double milliseconds = std::round(moment * millisecondsPerSecond);
+    if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > reach) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(milliseconds);
+}
+
+double seconds(int64_t milliseconds) {
+    return static_cast<double>(milliseconds) / millisecondsPerSecond;
+}
+
 std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment) {
     const auto calendar = clock.copyOfCalendar();
     if (!setMoment(*calendar, moment)) {

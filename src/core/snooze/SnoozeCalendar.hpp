@@ -32,6 +32,12 @@ struct WallTime {
 /// and never of the process's. Every answer is none when ICU cannot give it.
 namespace SnoozeCalendar {
 
+/// `moment` rounded to whole milliseconds, the calendar's resolution, so floating-point noise
+/// never counts as a second or a minute; none when it is not finite or out of reach.
+std::optional<int64_t> wholeMilliseconds(double moment);
+/// Milliseconds since 1970 as seconds.
+double seconds(int64_t milliseconds);
+
 std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment);
 /// `day` at `hour`:`minute`:00. A day that does not exist rolls over (February 30 is March 1 or 2).
 std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, int32_t hour, int32_t minute);

@@ -1,0 +1,52 @@
+// Cost of the snooze picker's work per keystroke: reading the typed text, and rebuilding the rows.
+
+#include "core/snooze/SnoozeMenu.hpp"
+#include "core/snooze/SnoozeParser.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+namespace kestrova {
+namespace {
+
+/// Wednesday 6 March 2024, 14:15 in New York.
+SnoozeClock benchClock() {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
+        icu::TimeZone::createTimeZone("America/New_York"), icu::Locale("en_US"), status));
+    return SnoozeClock(1709752500, *calendar, icu::Locale("en_US"));
+}
+
+const char* const phrases[] = {"2h", "in 3 days", "tomorrow 9am", "jan 20 6pm", "fri at 3", "next monday", "xyz"};
+
+void snoozeParsePhrase(benchmark::State& state) {
+    const SnoozeClock clock = benchClock();
+    const std::string phrase = phrases[state.range(0)];
+    state.SetLabel(phrase);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SnoozeParser::parse(phrase, clock));
+    }
+}
+BENCHMARK(snoozeParsePhrase)->Name("SnoozeParsePhrase")->DenseRange(0, std::size(phrases) - 1);
+
+/// The rows for every prefix of a phrase typed letter by letter; the time is per keystroke.
+void snoozeMenuPerKeystroke(benchmark::State& state) {
+    const SnoozeClock clock = benchClock();
+    const std::string phrase = state.range(0) == 0 ? "tomorrow 9am" : "next week";
+    state.SetLabel(phrase);
+    for (auto _ : state) {
+        for (std::size_t length = 0; length <= phrase.size(); ++length) {
+            const SnoozeMenu menu(phrase.substr(0, length), clock);
+            benchmark::DoNotOptimize(menu.rows().data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(phrase.size() + 1));
+}
+BENCHMARK(snoozeMenuPerKeystroke)->Name("SnoozeMenuPerKeystroke")->DenseRange(0, 1);
+
+} // namespace
+} // namespace kestrova

@@ -1,0 +1,68 @@
+#include "core/snooze/SnoozeParser.hpp"
+
+#include "core/snooze/EnglishDateDetector.hpp"
+#include "core/snooze/SnoozeCalendar.hpp"
+#include "core/snooze/SnoozeDetectedDate.hpp"
+#include "core/snooze/SnoozeShorthand.hpp"
+#include "core/support/Text.hpp"
+
+#include <cstdint>
+
+namespace kestrova::SnoozeParser {
+
+namespace {
+constexpr int64_t millisecondsPerMinute = 60'000;
+} // namespace
+
+std::string normalize(std::string_view text) {
+    std::u32string joined;
+    for (const char32_t scalar : text::scalars(text::lowercased(text))) {
+        if (!text::isWhiteSpace(scalar)) {
+            joined.push_back(scalar);
+        } else if (!joined.empty() && joined.back() != U' ') {
+            joined.push_back(U' ');
+        }
+    }
+    if (!joined.empty() && joined.back() == U' ') {
+        joined.pop_back();
+    }
+    return text::fromScalars(joined);
+}
+
+std::optional<double> parse(std::string_view text, const SnoozeClock& clock) {
+    const std::string normalized = normalize(text);
+    if (normalized.empty()) {
+        return std::nullopt;
+    }
+    if (const auto shorthand = SnoozeShorthand::read(normalized)) {
+        return guarded(shorthand->date(clock), clock);
+    }
+    static const EnglishDateDetector detector;
+    if (const auto detected = SnoozeDetectedDate::read(normalized, clock, detector)) {
+        return guarded(detected->resolve(clock), clock);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> guarded(std::optional<double> moment, const SnoozeClock& clock) {
+    const auto milliseconds = moment ? SnoozeCalendar::wholeMilliseconds(*moment) : std::nullopt;
+    if (!milliseconds) {
+        return std::nullopt;
+    }
+    // 1970 and the 2001 reference date both lie on whole minutes, so either epoch gives one rounding.
+    int64_t minutes = *milliseconds / millisecondsPerMinute;
+    if (*milliseconds % millisecondsPerMinute > 0) {
+        ++minutes;
+    }
+    const double rounded = SnoozeCalendar::seconds(minutes * millisecondsPerMinute);
+    if (rounded - clock.now() < minimumLead) {
+        return std::nullopt;
+    }
+    const auto horizon = SnoozeCalendar::adding(clock, clock.now(), UCAL_YEAR, horizonYears);
+    if (!horizon || rounded > *horizon) {
+        return std::nullopt;
+    }
+    return rounded;
+}
+
+} // namespace kestrova::SnoozeParser
