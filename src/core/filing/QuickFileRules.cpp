@@ -1,6 +1,6 @@
 #include "core/filing/QuickFileRules.hpp"
 
-#include "core/support/Text.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -8,23 +8,13 @@
 namespace kestrova::QuickFileRules {
 namespace {
 
-// A menu may show a long title cut short with an ellipsis; such a title still names the mailbox.
-std::string normalizedTitle(std::string_view title) {
-    std::string trimmed = text::trimmingWhiteSpace(title);
-    for (std::string_view ellipsis : {std::string_view("…"), std::string_view("...")}) {
-        if (trimmed.ends_with(ellipsis)) {
-            trimmed.resize(trimmed.size() - ellipsis.size());
-            break;
-        }
-    }
-    return text::trimmingWhiteSpace(trimmed);
-}
-
+// A menu may show a long title cut short with an ellipsis, and a file system hands names out
+// decomposed; such a title still names the mailbox.
 std::vector<std::string> normalizedPath(const std::vector<std::string>& path) {
     std::vector<std::string> result;
     result.reserve(path.size());
     for (const std::string& title : path) {
-        result.push_back(normalizedTitle(title));
+        result.push_back(MenuTitleMatch::normalize(title));
     }
     return result;
 }

@@ -24,8 +24,8 @@ std::vector<QuickFile> sorted(std::vector<QuickFile> quickFiles);
 /// a Command uses is not refused: the shortcut takes it from the Command.
 std::optional<BindingRefusal> refusal(const KeyBinding& key, const std::vector<QuickFile>& others);
 
-/// Whether a mailbox path is still among Mail's mailboxes, ignoring white space around titles and
-/// a trailing ellipsis.
+/// Whether a mailbox path is still among Mail's mailboxes, ignoring white space around titles, a
+/// trailing ellipsis and composed versus decomposed accents.
 bool isListed(const std::vector<std::string>& path, const std::vector<MailboxEntry>& entries);
 
 /// "1 is used by Quick Filing: Receipts".

@@ -19,8 +19,8 @@ const std::set<char32_t>& bidiMarks();
 /// U+00A0 and U+202F.
 const std::set<char32_t>& noBreakSpaces();
 
-/// Bidirectional marks removed, no-break spaces made spaces, trimmed, one trailing "…" or "..."
-/// removed, trimmed again.
+/// Bidirectional marks removed, no-break spaces made spaces, then as MenuTitleMatch::normalize:
+/// composed (NFC), trimmed, one trailing "…" or "..." removed, trimmed again.
 std::string normalize(std::string_view title);
 
 } // namespace MailTitle

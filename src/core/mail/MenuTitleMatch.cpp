@@ -22,7 +22,7 @@ bool continuesAfterSpace(std::string_view title, std::string_view expected) {
 } // namespace
 
 std::string normalize(std::string_view title) {
-    const std::string trimmed = text::trimmingWhiteSpace(title);
+    const std::string trimmed = text::trimmingWhiteSpace(text::canonicallyComposed(title));
     return text::trimmingWhiteSpace(withoutTrailingEllipsis(trimmed));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Comparison of an expected menu title with the titles Mail shows, forgiving surrounding white
-// space and a trailing ellipsis. Bidirectional marks and inner no-break spaces are kept here;
-// titles compared with Mail's own strings go through MailTitle::normalize instead.
+// space, a trailing ellipsis and composed versus decomposed accents. Bidirectional marks and
+// inner no-break spaces are kept here; titles compared with Mail's own strings go through
+// MailTitle::normalize instead.
 
 #include <cstddef>
 #include <optional>
@@ -12,7 +13,8 @@
 
 namespace kestrova::MenuTitleMatch {
 
-/// Trimmed of white space and line breaks, one trailing "…" or "..." removed, trimmed again.
+/// In composed form (NFC), trimmed of white space and line breaks, one trailing "…" or "..."
+/// removed, trimmed again. For comparison only: stored titles keep the form they were read in.
 std::string normalize(std::string_view title);
 
 /// Equal once normalised, or the actual title continues the expected one after one space

@@ -90,6 +90,27 @@ template <typename Visit> void forEachAsciiCharacter(std::string_view text, Visi
     }
 }
 
+const icu::Normalizer2* normalizer(const icu::Normalizer2* (*instance)(UErrorCode&)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* result = instance(status);
+    return U_FAILURE(status) ? nullptr : result;
+}
+
+icu::UnicodeString normalized(const icu::Normalizer2* form, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString result = form == nullptr ? text : form->normalize(text, status);
+    return U_FAILURE(status) ? text : result;
+}
+
+/// Unicode's canonical caseless form: decomposed, case folded, decomposed again (folding can leave
+/// combining marks out of canonical order, as U+0345 folding to a plain iota does).
+icu::UnicodeString canonicalFold(std::string_view text) {
+    static const icu::Normalizer2* const nfd = normalizer(icu::Normalizer2::getNFDInstance);
+    icu::UnicodeString folded = normalized(nfd, toUnicode(text));
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return normalized(nfd, folded);
+}
+
 template <typename Drop> std::string trimming(std::string_view text, Drop drop) {
     const std::u32string all = scalars(text);
     std::size_t start = 0;
@@ -240,12 +261,20 @@ std::string lowercased(std::string_view text) {
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 
+std::string canonicallyComposed(std::string_view text) {
+    if (isAscii(text)) {
+        return std::string(text);
+    }
+    static const icu::Normalizer2* const nfc = normalizer(icu::Normalizer2::getNFCInstance);
+    return toUtf8(normalized(nfc, toUnicode(text)));
+}
+
 std::string caseFolded(std::string_view text) {
     return toUtf8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT));
 }
 
 bool equalsIgnoringCase(std::string_view left, std::string_view right) {
-    return toUnicode(left).caseCompare(toUnicode(right), U_FOLD_CASE_DEFAULT) == 0;
+    return canonicalFold(left) == canonicalFold(right);
 }
 
 bool hasPrefixIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -282,18 +311,6 @@ std::string removingBidiControls(std::string_view text) {
 // Matching folds, character classes and folded runs.
 
 namespace {
-
-const icu::Normalizer2* normalizer(const icu::Normalizer2* (*instance)(UErrorCode&)) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* result = instance(status);
-    return U_FAILURE(status) ? nullptr : result;
-}
-
-icu::UnicodeString normalized(const icu::Normalizer2* form, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString result = form == nullptr ? text : form->normalize(text, status);
-    return U_FAILURE(status) ? text : result;
-}
 
 /// Only scalars whose decomposition type is wide or narrow take their compatibility mapping.
 icu::UnicodeString widthFolded(const icu::UnicodeString& text) {

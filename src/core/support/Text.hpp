@@ -35,11 +35,16 @@ bool isDecimalDigit(char32_t scalar); // general category Nd
 /// Not control, format, surrogate, private use or unassigned: the scalar shows as text.
 bool isVisibleTextScalar(char32_t scalar);
 
+// Canonical equivalence: "é" precomposed and "e" followed by U+0301 are the same text, but
+// arrive in either form (file systems hand out names decomposed). Compare in one form only.
+/// Normalization Form C.
+std::string canonicallyComposed(std::string_view text);
+
 // Full case mapping with the root locale (so "ß" uppercases to "SS" and "I" never becomes "ı").
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
 std::string caseFolded(std::string_view text);
-/// Equal after full case folding, without locale.
+/// Equal after full case folding, without locale, and up to canonical equivalence.
 bool equalsIgnoringCase(std::string_view left, std::string_view right);
 /// Whether `text` starts with `prefix`, compared character by character after case folding.
 bool hasPrefixIgnoringCase(std::string_view text, std::string_view prefix);

@@ -99,6 +99,9 @@ TEST(QuickFileRules, FindsAMailboxDespiteBlanksAndEllipses) {
         {{"Archive"}, {entry({"Archive……"})}, false}, // only one ellipsis goes
         {{"Archive"}, {entry({"Archives"})}, false},
         {{"Archive"}, {entry({"archive"})}, false},
+        {{"Re\xCC\x81sume\xCC\x81s"}, {entry({"R\xC3\xA9sum\xC3\xA9s"})}, true}, // decomposed from a disk
+        {{"R\xC3\xA9sum\xC3\xA9s"}, {entry({"Re\xCC\x81sume\xCC\x81s\u2026"})}, true},
+        {{"R\xC3\xA9sum\xC3\xA9s"}, {entry({"Resumes"})}, false},
         {{"Archive"}, {}, false},
         {{"iCloud", "Archive"}, {entry({"Archive"}), entry({"iCloud", "Archive"})}, true},
         {{"iCloud", "Archive"}, {entry({"iCloud"}), entry({"iCloud", "Archive", "2024"})}, false},

@@ -22,6 +22,7 @@ TEST(MailTitleNormalize, DropsMarksAndMakesNoBreakSpacesPlain) {
         {"Archive \u00A0...", "Archive"},
         {"Archive\u2026\u2026", "Archive\u2026"},
         {"\u202A\u202C", ""},
+        {"\u200FE\xCC\x81le\xCC\x81ments envoye\xCC\x81s\u2026", "\xC3\x89l\xC3\xA9ments envoy\xC3\xA9s"},
         {" \n", ""},
     };
     for (const auto& testCase : cases) {
@@ -46,6 +47,7 @@ TEST(MailLayoutSidebarRow, FindsTheFirstRowWithTheNormalisedName) {
         {"Archive", 2},         {"Archive\u00A0", 2},
         {"Favorites...", 1},    {"archive", std::nullopt}, // exact comparison
         {"Sent", std::nullopt}, {"\u200E", std::nullopt},  // normalises to nothing
+        {"Archive\xCC\x81", std::nullopt},                  // an accent makes another name
         {"", std::nullopt},
     };
     for (const auto& testCase : cases) {

@@ -23,6 +23,7 @@ TEST(MenuTitleMatchNormalize, TrimsAndDropsOneTrailingEllipsis) {
         {"\u00A0Inbox\u00A0", "Inbox"},           // no-break space is white space at the ends
         {"In\u00A0box", "In\u00A0box"},           // but kept inside
         {"\u200FInbox", "\u200FInbox"},           // bidirectional marks are kept
+        {"Boi\xCC\x82te \u2026", "Bo\xC3\xAEte"},     // accents composed
         {"...", ""},
         {"", ""},
     };
@@ -42,6 +43,9 @@ TEST(MenuTitleMatchMatches, AcceptsEqualTitlesAndContinuationsAfterASpace) {
         {"Inbox", "Inbox (3)", true},
         {"Inbox", "Inboxes", false},
         {"Inbox", "inbox", false},
+        {"Bo\xC3\xAEte", "Boi\xCC\x82te (3)", true}, // composed and decomposed accents are one text
+        {"Boi\xCC\x82te", "Bo\xC3\xAEte", true},
+        {"Bo\xC3\xAEte", "Boite", false},
         {"Inbox", "Inbox\u00A0(3)", false}, // only an ordinary space continues a title
         {"  ", "  ", false},                // an empty expected title never matches
         {"\u2026", "", false},
@@ -64,6 +68,7 @@ TEST(MenuTitleMatchLookup, ExactAndBestMatch) {
         {"Inbox", {"Inbox Rules", "Inbox (2)"}, std::nullopt, 0},
         {"Inbox", {"Sent", "Inbox\u2026 "}, 1, 1},
         {"Inbox", {"Inboxes"}, std::nullopt, std::nullopt},
+        {"Envoy\xC3\xA9s", {"Envoye\xCC\x81s (2)", "Envoye\xCC\x81s"}, 1, 1},
         {"", {"Sent", "  "}, std::nullopt, 1}, // an empty title matches only an empty title
         {"...", {"Sent", "x"}, std::nullopt, std::nullopt},
     };

@@ -72,6 +72,32 @@ TEST(TextCase, MapsWithoutLocale) {
     EXPECT_FALSE(equalsIgnoringCase("Re:", "Re"));
 }
 
+TEST(TextCanonical, ComposedAndDecomposedFormsAreOneText) {
+    const std::string composed = "Envoy\xC3\xA9s";     // é as U+00E9
+    const std::string decomposed = "Envoye\xCC\x81s"; // e, U+0301
+    EXPECT_EQ(canonicallyComposed(decomposed), composed);
+    EXPECT_EQ(canonicallyComposed(composed), composed);
+    EXPECT_EQ(canonicallyComposed("\xC3"), "\xEF\xBF\xBD"); // ill-formed reads as U+FFFD
+    const struct {
+        std::string left;
+        std::string right;
+        bool equal;
+    } cases[] = {
+        {composed, decomposed, true},
+        {"ENVOY\xC3\x89S", decomposed, true},                 // É against e + U+0301
+        {"a\xCC\xA3\xCC\x81", "a\xCC\x81\xCC\xA3", true},    // marks in either order
+        {"\xE1\xBE\xB3", "\xCE\xB1\xCD\x85", true},          // ᾳ against α + U+0345
+        {"\xE1\xBE\xB3", "\xCE\x91\xCE\xB9", true},          // folds to α ι
+        {composed, "Envoyes", false},
+        {"\xC3\x85", "\xE2\x84\xAB", true},                    // Å against the Ångström sign
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(equalsIgnoringCase(testCase.left, testCase.right), testCase.equal)
+            << testCase.left << " / " << testCase.right;
+        EXPECT_EQ(equalsIgnoringCase(testCase.right, testCase.left), testCase.equal);
+    }
+}
+
 TEST(TextCase, PrefixComparesWholeCharacters) {
     const struct {
         std::string text;
