@@ -59,8 +59,9 @@ class AXValue {
 public:
     using Array = std::vector<AXValue>;
     using Dictionary = std::map<std::string, AXValue>;
-    using Variant = std::variant<AXNull, bool, std::int64_t, double, std::string, AXElement, AXPoint, AXSize,
-                                 AXRect, AXRange, AXErrorValue, AXTextMarker, AXTextMarkerRange, Array, Dictionary>;
+    using Variant =
+        std::variant<AXNull, bool, std::int64_t, double, std::string, AXElement, AXPoint, AXSize, AXRect,
+                     AXRange, AXErrorValue, AXTextMarker, AXTextMarkerRange, Array, Dictionary>;
 
     AXValue() : value_(AXNull{}) {}
     AXValue(AXNull value) : value_(value) {}

@@ -67,18 +67,20 @@ public:
     /// At most `maxValues` entries of an array attribute from `index` on.
     virtual AXValueAnswer copyAttributeValues(const AXElement& element, const std::string& attribute,
                                               std::int64_t index, std::int64_t maxValues) = 0;
-    virtual AXAnswer<std::int64_t> attributeValueCount(const AXElement& element, const std::string& attribute) = 0;
+    virtual AXAnswer<std::int64_t> attributeValueCount(const AXElement& element,
+                                                       const std::string& attribute) = 0;
     virtual AXAnswer<bool> isAttributeSettable(const AXElement& element, const std::string& attribute) = 0;
     virtual AXError setAttributeValue(const AXElement& element, const std::string& attribute,
                                       const AXValue& value) = 0;
-    virtual AXValueAnswer copyParameterizedAttributeValue(const AXElement& element, const std::string& attribute,
+    virtual AXValueAnswer copyParameterizedAttributeValue(const AXElement& element,
+                                                          const std::string& attribute,
                                                           const AXValue& parameter) = 0;
     virtual AXAnswer<std::vector<std::string>> copyActionNames(const AXElement& element) = 0;
     virtual AXError performAction(const AXElement& element, const std::string& action) = 0;
 
     /// An observer of `pid` whose notifications run `handler` on `queue`.
-    virtual AXAnswer<std::shared_ptr<AXObserver>> createObserver(std::int32_t pid, std::shared_ptr<WorkQueue> queue,
-                                                                 AXNotificationHandler handler) = 0;
+    virtual AXAnswer<std::shared_ptr<AXObserver>>
+    createObserver(std::int32_t pid, std::shared_ptr<WorkQueue> queue, AXNotificationHandler handler) = 0;
 };
 
 } // namespace kestrova::platform

@@ -18,9 +18,13 @@ struct AbsoluteTime {
     /// The same instant as a date, in seconds since 1970.
     constexpr double secondsSince1970() const { return secondsSince2001 + secondsFrom1970To2001; }
 
-    constexpr AbsoluteTime operator+(double seconds) const { return AbsoluteTime{secondsSince2001 + seconds}; }
+    constexpr AbsoluteTime operator+(double seconds) const {
+        return AbsoluteTime{secondsSince2001 + seconds};
+    }
     /// Seconds from `earlier` to this time.
-    constexpr double operator-(AbsoluteTime earlier) const { return secondsSince2001 - earlier.secondsSince2001; }
+    constexpr double operator-(AbsoluteTime earlier) const {
+        return secondsSince2001 - earlier.secondsSince2001;
+    }
 
     auto operator<=>(const AbsoluteTime&) const = default;
 };

@@ -14,7 +14,9 @@ Uptime ManualClock::uptime() const {
     return uptime_;
 }
 
-void ManualClock::sleep(double seconds) { advance(seconds); }
+void ManualClock::sleep(double seconds) {
+    advance(seconds);
+}
 
 void ManualClock::advance(double seconds) {
     const std::uint64_t nanoseconds = nanosecondsIn(seconds);

@@ -13,7 +13,8 @@ AbsoluteTime SystemClock::now() const {
 
 Uptime SystemClock::uptime() const {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return Uptime{static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count())};
+    return Uptime{
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count())};
 }
 
 void SystemClock::sleep(double seconds) {

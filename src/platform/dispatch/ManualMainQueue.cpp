@@ -9,9 +9,13 @@ bool ManualMainQueue::isMainThread() const {
     return std::this_thread::get_id() == mainThread_;
 }
 
-void ManualMainQueue::async(Work work) { schedule_.add(0, std::move(work)); }
+void ManualMainQueue::async(Work work) {
+    schedule_.add(0, std::move(work));
+}
 
-void ManualMainQueue::asyncAfter(double seconds, Work work) { schedule_.add(seconds, std::move(work)); }
+void ManualMainQueue::asyncAfter(double seconds, Work work) {
+    schedule_.add(seconds, std::move(work));
+}
 
 void ManualMainQueue::setMainThread(std::thread::id thread) {
     std::lock_guard lock(mutex_);

@@ -4,7 +4,8 @@
 
 namespace kestrova::platform {
 
-RepeatingTimer::RepeatingTimer(RepeatingTimer&& other) noexcept : invalidate_(std::exchange(other.invalidate_, {})) {}
+RepeatingTimer::RepeatingTimer(RepeatingTimer&& other) noexcept
+    : invalidate_(std::exchange(other.invalidate_, {})) {}
 
 RepeatingTimer& RepeatingTimer::operator=(RepeatingTimer&& other) noexcept {
     if (this != &other) {

@@ -4,14 +4,24 @@ namespace kestrova::platform {
 
 RunLoopMainQueue::RunLoopMainQueue() : mainThread_(std::this_thread::get_id()) {}
 
-bool RunLoopMainQueue::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool RunLoopMainQueue::isMainThread() const {
+    return std::this_thread::get_id() == mainThread_;
+}
 
-void RunLoopMainQueue::async(Work work) { loop_.add(0, std::move(work)); }
+void RunLoopMainQueue::async(Work work) {
+    loop_.add(0, std::move(work));
+}
 
-void RunLoopMainQueue::asyncAfter(double seconds, Work work) { loop_.add(seconds, std::move(work)); }
+void RunLoopMainQueue::asyncAfter(double seconds, Work work) {
+    loop_.add(seconds, std::move(work));
+}
 
-void RunLoopMainQueue::run() { loop_.run(); }
+void RunLoopMainQueue::run() {
+    loop_.run();
+}
 
-void RunLoopMainQueue::quit() { loop_.stop(); }
+void RunLoopMainQueue::quit() {
+    loop_.stop();
+}
 
 } // namespace kestrova::platform

@@ -19,13 +19,18 @@ ThreadSerialQueue::~ThreadSerialQueue() {
     thread_.join();
 }
 
-void ThreadSerialQueue::async(Work work) { loop_.add(0, std::move(work)); }
+void ThreadSerialQueue::async(Work work) {
+    loop_.add(0, std::move(work));
+}
 
-void ThreadSerialQueue::asyncAfter(double seconds, Work work) { loop_.add(seconds, std::move(work)); }
+void ThreadSerialQueue::asyncAfter(double seconds, Work work) {
+    loop_.add(seconds, std::move(work));
+}
 
 void ThreadSerialQueue::sync(Work work) {
     if (std::this_thread::get_id() == thread_.get_id()) {
-        std::fprintf(stderr, "ThreadSerialQueue '%s': sync called from the queue's own work\n", label_.c_str());
+        std::fprintf(stderr, "ThreadSerialQueue '%s': sync called from the queue's own work\n",
+                     label_.c_str());
         std::abort();
     }
     std::mutex mutex;

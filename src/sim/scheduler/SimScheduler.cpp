@@ -32,7 +32,9 @@ std::uint64_t delayNanoseconds(double seconds) {
     return platform::nanosecondsIn(seconds);
 }
 
-std::uint64_t later(std::uint64_t time, std::uint64_t span) { return span > never - time ? never : time + span; }
+std::uint64_t later(std::uint64_t time, std::uint64_t span) {
+    return span > never - time ? never : time + span;
+}
 
 void abortOnFault(const std::string& fault) {
     std::fprintf(stderr, "SimScheduler: %s\n", fault.c_str());
@@ -75,7 +77,9 @@ struct SimScheduler::State {
         lock.lock();
     }
 
-    bool isRunning(std::size_t queue) const { return std::find(stack.begin(), stack.end(), queue) != stack.end(); }
+    bool isRunning(std::size_t queue) const {
+        return std::find(stack.begin(), stack.end(), queue) != stack.end();
+    }
 
     /// The earliest task due by `until` whose queue `runnable` accepts.
     template <typename Runnable> Tasks::iterator earliest(std::uint64_t until, Runnable runnable) {
@@ -151,7 +155,9 @@ public:
     }
 
 protected:
-    void asyncTick(double seconds, Work tick) override { state_->submit(mainQueueId, seconds, std::move(tick), true); }
+    void asyncTick(double seconds, Work tick) override {
+        state_->submit(mainQueueId, seconds, std::move(tick), true);
+    }
 
 private:
     std::shared_ptr<SimScheduler::State> state_;
@@ -166,11 +172,15 @@ public:
     const std::string& label() const override { return label_; }
     platform::QualityOfService qualityOfService() const override { return qos_; }
     void async(Work work) override { state_->submit(id_, 0, std::move(work), false); }
-    void asyncAfter(double seconds, Work work) override { state_->submit(id_, seconds, std::move(work), false); }
+    void asyncAfter(double seconds, Work work) override {
+        state_->submit(id_, seconds, std::move(work), false);
+    }
     void sync(Work work) override { state_->sync(id_, std::move(work)); }
 
 protected:
-    void asyncTick(double seconds, Work tick) override { state_->submit(id_, seconds, std::move(tick), true); }
+    void asyncTick(double seconds, Work tick) override {
+        state_->submit(id_, seconds, std::move(tick), true);
+    }
 
 private:
     std::shared_ptr<SimScheduler::State> state_;
@@ -197,7 +207,9 @@ SimScheduler::~SimScheduler() {
     }
 }
 
-AbsoluteTime SimScheduler::now() const { return state_->start + elapsed(); }
+AbsoluteTime SimScheduler::now() const {
+    return state_->start + elapsed();
+}
 
 Uptime SimScheduler::uptime() const {
     std::lock_guard lock(state_->mutex);
@@ -220,13 +232,16 @@ void SimScheduler::sleep(double seconds) {
     auto runnable = [&](std::uint64_t, const State::Task& task) {
         return !state_->isRunning(task.queue) && !(mainIsBusy && task.queue == mainQueueId);
     };
-    for (auto it = state_->earliest(end, runnable); it != state_->tasks.end(); it = state_->earliest(end, runnable)) {
+    for (auto it = state_->earliest(end, runnable); it != state_->tasks.end();
+         it = state_->earliest(end, runnable)) {
         state_->run(lock, it);
     }
     state_->elapsed = std::max(state_->elapsed, end);
 }
 
-std::shared_ptr<platform::MainQueue> SimScheduler::mainQueue() { return std::make_shared<SimMainQueue>(state_); }
+std::shared_ptr<platform::MainQueue> SimScheduler::mainQueue() {
+    return std::make_shared<SimMainQueue>(state_);
+}
 
 std::shared_ptr<platform::SerialQueue> SimScheduler::makeSerialQueue(std::string label,
                                                                      platform::QualityOfService qos) {
@@ -284,7 +299,8 @@ std::size_t SimScheduler::runUntil(AbsoluteTime time) {
     const double span = time - (state_->start + static_cast<double>(state_->elapsed) / 1e9);
     const std::uint64_t target = later(state_->elapsed, platform::nanosecondsIn(span));
     auto any = [](std::uint64_t, const State::Task&) { return true; };
-    for (auto it = state_->earliest(target, any); it != state_->tasks.end(); it = state_->earliest(target, any)) {
+    for (auto it = state_->earliest(target, any); it != state_->tasks.end();
+         it = state_->earliest(target, any)) {
         if (count == mostTasksPerRun) {
             state_->fault(lock, "still busy after a million tasks: work re-queues itself for ever");
             break;

@@ -37,7 +37,8 @@ public:
     void sleep(double seconds) override;
 
     std::shared_ptr<platform::MainQueue> mainQueue() override;
-    std::shared_ptr<platform::SerialQueue> makeSerialQueue(std::string label, platform::QualityOfService qos) override;
+    std::shared_ptr<platform::SerialQueue> makeSerialQueue(std::string label,
+                                                           platform::QualityOfService qos) override;
 
     /// True in main-queue work and at the top level of the test, false in other queues' work.
     bool isMainThread() const;

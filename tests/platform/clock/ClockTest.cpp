@@ -1,9 +1,8 @@
 #include "platform/clock/ManualClock.hpp"
 #include "platform/clock/SystemClock.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace kestrova::platform {

@@ -1,8 +1,9 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
+
 #include "platform/dispatch/ManualSerialQueue.hpp"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -110,7 +111,9 @@ TEST(ManualMainQueue, ATickMayStopItsOwnTimerAndADeadHandleStopsIt) {
     EXPECT_EQ(ticks, 2);
 
     int dropped = 0;
-    { RepeatingTimer gone = queue.scheduleRepeating(1.0, 0, [&] { ++dropped; }); }
+    {
+        RepeatingTimer gone = queue.scheduleRepeating(1.0, 0, [&] { ++dropped; });
+    }
     queue.advance(10);
     EXPECT_EQ(dropped, 0);
 }

@@ -1,10 +1,10 @@
 #include "platform/dispatch/ThreadDispatch.hpp"
-#include "platform/dispatch/ThreadSerialQueue.hpp"
 
-#include <gtest/gtest.h>
+#include "platform/dispatch/ThreadSerialQueue.hpp"
 
 #include <atomic>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,7 +14,8 @@ namespace {
 
 TEST(ThreadSerialQueue, RunsWorkInOrderOffTheCallingThreadAndSyncWaitsForIt) {
     ThreadDispatch dispatch;
-    std::shared_ptr<SerialQueue> queue = dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
+    std::shared_ptr<SerialQueue> queue =
+        dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
     EXPECT_EQ(queue->label(), "Kestrova.actions");
     EXPECT_EQ(queue->qualityOfService(), QualityOfService::userInitiated);
 
@@ -78,7 +79,8 @@ TEST(ThreadSerialQueue, DestructionRunsTheWorkDueAndDropsWorkNotYetDue) {
 TEST(RunLoopMainQueue, RunsWorkFromAnyThreadOnTheMainThreadUntilQuit) {
     ThreadDispatch dispatch;
     std::shared_ptr<MainQueue> main = dispatch.mainQueue();
-    std::shared_ptr<SerialQueue> queue = dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
+    std::shared_ptr<SerialQueue> queue =
+        dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
     EXPECT_TRUE(main->isMainThread());
 
     std::vector<std::string> seen;

@@ -1,8 +1,7 @@
 #include "platform/dispatch/TimedWorkList.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace kestrova::platform {
@@ -15,9 +14,9 @@ TEST(TimedWorkList, GivesWorkInTimeOrderAndEqualTimesInTheOrderAdded) {
     list.add(10, 2.0, note(1));
     list.add(10, 1.0, note(2));
     list.add(10, 0, note(3));
-    list.add(10, -5, note(4));          // a past delay is no delay
+    list.add(10, -5, note(4));           // a past delay is no delay
     list.add(10, std::nan(""), note(5)); // and so is one that is not a number
-    list.add(11, 0, note(6));           // the same due time as note 2, added later
+    list.add(11, 0, note(6));            // the same due time as note 2, added later
 
     EXPECT_EQ(list.nextDue(), 10.0);
     EXPECT_FALSE(list.takeDue(9.99));

@@ -4,11 +4,10 @@
 #include "platform/dispatch/CountedMutex.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,7 +25,9 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-void PrintTo(const Line& line, std::ostream* out) { *out << line.time << " " << line.what; }
+void PrintTo(const Line& line, std::ostream* out) {
+    *out << line.time << " " << line.what;
+}
 
 /// What a scenario saw, from any thread, with the time on the scenario's clock.
 class Trace {
@@ -59,7 +60,8 @@ struct Scenario {
     std::shared_ptr<platform::SerialQueue> picks;
     platform::RepeatingTimer timer;
 
-    void start(platform::Dispatch& dispatch, platform::Clock& clock, Trace& trace, std::function<void()> done) {
+    void start(platform::Dispatch& dispatch, platform::Clock& clock, Trace& trace,
+               std::function<void()> done) {
         main = dispatch.mainQueue();
         actions = dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
         picks = dispatch.makeSerialQueue("Kestrova.picks", QualityOfService::userInitiated);
@@ -95,9 +97,9 @@ std::vector<Line> runScenarioOnTheScheduler() {
 
 TEST(SimScheduler, RunsQueuesThatSleepInTimeOrderTheSameWayEveryTime) {
     const std::vector<Line> lines = runScenarioOnTheScheduler();
-    EXPECT_THAT(lines, ElementsAre(Line{0, "actions start"}, Line{0, "picks start"}, Line{0.02, "main delayed"},
-                                   Line{0.03, "picks woke"}, Line{0.05, "tick"}, Line{0.07, "picks later"},
-                                   Line{0.1, "tick"}, Line{0.1, "actions woke"},
+    EXPECT_THAT(lines, ElementsAre(Line{0, "actions start"}, Line{0, "picks start"},
+                                   Line{0.02, "main delayed"}, Line{0.03, "picks woke"}, Line{0.05, "tick"},
+                                   Line{0.07, "picks later"}, Line{0.1, "tick"}, Line{0.1, "actions woke"},
                                    Line{0.1, "actions result on main"}));
     EXPECT_EQ(runScenarioOnTheScheduler(), lines);
 }
@@ -118,9 +120,12 @@ TEST(SimScheduler, TheSameWorkerCodeRunsOnTheRealQueues) {
         }
     }
     // Only each queue's own order is certain on threads.
-    auto position = [&](const std::string& what) { return std::find(seen.begin(), seen.end(), what) - seen.begin(); };
-    EXPECT_THAT(seen, testing::UnorderedElementsAre("actions start", "picks start", "main delayed", "picks woke",
-                                                    "picks later", "actions woke", "actions result on main"));
+    auto position = [&](const std::string& what) {
+        return std::find(seen.begin(), seen.end(), what) - seen.begin();
+    };
+    EXPECT_THAT(seen,
+                testing::UnorderedElementsAre("actions start", "picks start", "main delayed", "picks woke",
+                                              "picks later", "actions woke", "actions result on main"));
     EXPECT_LT(position("actions woke"), position("actions result on main"));
     EXPECT_LT(position("picks woke"), position("picks later"));
 }
@@ -131,7 +136,8 @@ TEST(SimScheduler, TheMainThreadIsTheTopLevelAndMainQueueWork) {
     auto actions = scheduler.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
     std::vector<std::string> seen;
     auto note = [&](const std::string& where) {
-        seen.push_back(where + ": " + scheduler.currentQueueLabel() + (main->isMainThread() ? " main" : " not main"));
+        seen.push_back(where + ": " + scheduler.currentQueueLabel() +
+                       (main->isMainThread() ? " main" : " not main"));
     };
     note("top");
     actions->async([&] {
@@ -178,7 +184,8 @@ TEST(SimScheduler, DriversRunTimersOnTimeButIdleIgnoresThem) {
     SimScheduler scheduler;
     auto main = scheduler.mainQueue();
     std::vector<double> ticks;
-    platform::RepeatingTimer timer = main->scheduleRepeating(5.0, 1.0, [&] { ticks.push_back(scheduler.elapsed()); });
+    platform::RepeatingTimer timer =
+        main->scheduleRepeating(5.0, 1.0, [&] { ticks.push_back(scheduler.elapsed()); });
     EXPECT_EQ(scheduler.runUntilIdle(), 0u);
     EXPECT_EQ(scheduler.runUntil(scheduler.now() + 12.0), 2u);
     EXPECT_THAT(ticks, ElementsAre(5.0, 10.0));
