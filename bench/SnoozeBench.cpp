@@ -21,7 +21,8 @@ SnoozeClock benchClock() {
     return SnoozeClock(1709752500, *calendar, icu::Locale("en_US"));
 }
 
-const char* const phrases[] = {"2h", "in 3 days", "tomorrow 9am", "jan 20 6pm", "fri at 3", "next monday", "xyz"};
+const char* const phrases[] = {"2h",       "in 3 days",   "tomorrow 9am", "jan 20 6pm",
+                               "fri at 3", "next monday", "xyz"};
 
 void snoozeParsePhrase(benchmark::State& state) {
     const SnoozeClock clock = benchClock();

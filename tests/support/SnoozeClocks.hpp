@@ -24,7 +24,8 @@ inline std::unique_ptr<icu::Calendar> calendarIn(const char* zone, const char* l
 }
 
 /// Seconds since 1970 of a wall time in `zone`; a repeated wall time gives its first occurrence.
-inline double wallMoment(const char* zone, int year, int month, int day, int hour, int minute, double second = 0) {
+inline double wallMoment(const char* zone, int year, int month, int day, int hour, int minute,
+                         double second = 0) {
     const auto calendar = calendarIn(zone, "en_US");
     calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     calendar->clear();
@@ -38,8 +39,8 @@ inline double utcMoment(int year, int month, int day, int hour, int minute, doub
 }
 
 /// A clock at a wall time in `zone` with `locale` (the calendar's too).
-inline SnoozeClock clockAt(const char* zone, const char* locale, int year, int month, int day, int hour, int minute,
-                           double second = 0) {
+inline SnoozeClock clockAt(const char* zone, const char* locale, int year, int month, int day, int hour,
+                           int minute, double second = 0) {
     return SnoozeClock(wallMoment(zone, year, month, day, hour, minute, second), *calendarIn(zone, locale),
                        icu::Locale(locale));
 }
@@ -55,8 +56,8 @@ inline std::string wallText(std::optional<double> moment, const SnoozeClock& clo
     if (!time) {
         return "none";
     }
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", time->day.year, time->day.month, time->day.day, time->hour,
-                       time->minute);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", time->day.year, time->day.month, time->day.day,
+                       time->hour, time->minute);
 }
 
 } // namespace kestrova::testing

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
-
 #include <unicode/unistr.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -24,10 +23,11 @@ struct DateMatch {
 /// Finds date phrases in text, reading relative words ("tomorrow", "friday") against the clock it
 /// is given, never against the process's time, zone or locale.
 class DateDetector {
-  public:
+public:
     virtual ~DateDetector() = default;
     /// Every date in `text`, in order.
-    virtual std::vector<DateMatch> matches(const icu::UnicodeString& text, const SnoozeClock& clock) const = 0;
+    virtual std::vector<DateMatch> matches(const icu::UnicodeString& text,
+                                           const SnoozeClock& clock) const = 0;
 };
 
 } // namespace kestrova

@@ -9,11 +9,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <variant>
-
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
+#include <variant>
 
 namespace kestrova {
 
@@ -75,7 +74,7 @@ bool isWord(std::u16string_view word, const icu::UnicodeString& text) {
 
 template <std::size_t N>
 std::optional<int32_t> lookUp(const std::array<std::pair<std::u16string_view, int32_t>, N>& table,
-                               const icu::UnicodeString& text) {
+                              const icu::UnicodeString& text) {
     for (const auto& [word, value] : table) {
         if (isWord(word, text)) {
             return value;
@@ -85,15 +84,20 @@ std::optional<int32_t> lookUp(const std::array<std::pair<std::u16string_view, in
 }
 
 constexpr std::array<std::pair<std::u16string_view, int32_t>, 7> weekdayNames{{
-    {u"sunday", 1}, {u"monday", 2}, {u"tuesday", 3}, {u"wednesday", 4},
-    {u"thursday", 5}, {u"friday", 6}, {u"saturday", 7},
+    {u"sunday", 1},
+    {u"monday", 2},
+    {u"tuesday", 3},
+    {u"wednesday", 4},
+    {u"thursday", 5},
+    {u"friday", 6},
+    {u"saturday", 7},
 }};
 
 constexpr std::array<std::pair<std::u16string_view, int32_t>, 24> monthNames{{
-    {u"jan", 1},  {u"january", 1}, {u"feb", 2},   {u"february", 2}, {u"mar", 3},        {u"march", 3},
-    {u"apr", 4},  {u"april", 4},   {u"may", 5},   {u"jun", 6},      {u"june", 6},       {u"jul", 7},
-    {u"july", 7}, {u"aug", 8},     {u"august", 8}, {u"sep", 9},     {u"sept", 9},       {u"september", 9},
-    {u"oct", 10}, {u"october", 10}, {u"nov", 11}, {u"november", 11}, {u"dec", 12},      {u"december", 12},
+    {u"jan", 1},  {u"january", 1},  {u"feb", 2},    {u"february", 2},  {u"mar", 3},  {u"march", 3},
+    {u"apr", 4},  {u"april", 4},    {u"may", 5},    {u"jun", 6},       {u"june", 6}, {u"jul", 7},
+    {u"july", 7}, {u"aug", 8},      {u"august", 8}, {u"sep", 9},       {u"sept", 9}, {u"september", 9},
+    {u"oct", 10}, {u"october", 10}, {u"nov", 11},   {u"november", 11}, {u"dec", 12}, {u"december", 12},
 }};
 
 /// Default hours of the parts of a day; `evening` makes a bare hour after them p.m.
@@ -157,7 +161,8 @@ bool writesDayFirst(const icu::Locale& locale) {
         return found->second;
     }
     bool dayFirst = false;
-    const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
     if (const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.get())) {
         icu::UnicodeString pattern;
         simple->toPattern(pattern);
@@ -171,8 +176,9 @@ bool writesDayFirst(const icu::Locale& locale) {
 
 /// Reads the phrases starting at each token, left to right.
 class PhraseReader {
-  public:
-    PhraseReader(const std::vector<Token>& tokens, const SnoozeClock& clock) : tokens_(tokens), clock_(clock) {}
+public:
+    PhraseReader(const std::vector<Token>& tokens, const SnoozeClock& clock)
+        : tokens_(tokens), clock_(clock) {}
 
     std::vector<DateMatch> all() {
         std::vector<DateMatch> result;
@@ -182,14 +188,15 @@ class PhraseReader {
                 ++index;
                 continue;
             }
-            result.push_back(DateMatch{tokens_[index].start, tokens_[phrase->next - 1].end - tokens_[index].start,
-                                       phrase->value, 0});
+            result.push_back(DateMatch{tokens_[index].start,
+                                       tokens_[phrase->next - 1].end - tokens_[index].start, phrase->value,
+                                       0});
             index = phrase->next;
         }
         return result;
     }
 
-  private:
+private:
     const Token* at(std::size_t index) const { return index < tokens_.size() ? &tokens_[index] : nullptr; }
 
     bool isAlphanumeric(std::size_t index) const {
@@ -208,7 +215,8 @@ class PhraseReader {
     }
 
     bool gluedAfter(std::size_t next) const {
-        return next < tokens_.size() && !tokens_[next].spaced && isAlphanumeric(next) && isAlphanumeric(next - 1);
+        return next < tokens_.size() && !tokens_[next].spaced && isAlphanumeric(next) &&
+               isAlphanumeric(next - 1);
     }
 
     const icu::UnicodeString* word(std::size_t index) const {
@@ -257,7 +265,8 @@ class PhraseReader {
         }
         if (const auto time = this->time(index)) {
             const auto day = dayAfterTime(time->next);
-            return day ? moment(day->value, time->value, day->next) : moment(today(), time->value, time->next);
+            return day ? moment(day->value, time->value, day->next)
+                       : moment(today(), time->value, time->next);
         }
         if (isWordAt(index, u"at")) {
             const auto time = atHour(index + 1);
@@ -410,8 +419,8 @@ class PhraseReader {
         }
         const char16_t separator = slashed ? u'/' : u'-';
         const auto& first = tokens_[index].text;
-        const bool hasThird = isGluedSymbol(index + 3, separator) && digits(index + 4, 1, 4) &&
-                              !tokens_[index + 4].spaced;
+        const bool hasThird =
+            isGluedSymbol(index + 3, separator) && digits(index + 4, 1, 4) && !tokens_[index + 4].spaced;
         const int32_t a = static_cast<int32_t>(*readNumber(first));
         const int32_t b = static_cast<int32_t>(*readNumber(*second));
         if (dashed && first.length() == 4) {
@@ -419,8 +428,8 @@ class PhraseReader {
             if (!third) {
                 return std::nullopt;
             }
-            return Parsed<Day>{{DatedDay{b, static_cast<int32_t>(*readNumber(*third)), a}, std::nullopt, false},
-                               index + 5};
+            return Parsed<Day>{
+                {DatedDay{b, static_cast<int32_t>(*readNumber(*third)), a}, std::nullopt, false}, index + 5};
         }
         if (first.length() > 2) {
             return std::nullopt;
@@ -471,8 +480,8 @@ class PhraseReader {
         if (!minute || hour > 23) {
             return std::nullopt;
         }
-        return Parsed<Time>{{static_cast<int32_t>(hour), static_cast<int32_t>(*minute), isBareHour(*hourDigits, hour)},
-                            next};
+        return Parsed<Time>{
+            {static_cast<int32_t>(hour), static_cast<int32_t>(*minute), isBareHour(*hourDigits, hour)}, next};
     }
 
     /// "am", "pm", "a.m." or "p.m."; the value says p.m.
@@ -481,8 +490,8 @@ class PhraseReader {
             if (isWordAt(index, pm ? u"pm" : u"am")) {
                 return Parsed<bool>{pm, index + 1};
             }
-            if (isWordAt(index, pm ? u"p" : u"a") && isGluedSymbol(index + 1, u'.') && isWordAt(index + 2, u"m") &&
-                !tokens_[index + 2].spaced && isGluedSymbol(index + 3, u'.')) {
+            if (isWordAt(index, pm ? u"p" : u"a") && isGluedSymbol(index + 1, u'.') &&
+                isWordAt(index + 2, u"m") && !tokens_[index + 2].spaced && isGluedSymbol(index + 3, u'.')) {
                 return Parsed<bool>{pm, index + 4};
             }
         }
@@ -509,7 +518,8 @@ class PhraseReader {
     const SnoozeClock& clock_;
 };
 
-std::optional<Parsed<double>> PhraseReader::moment(const Day& day, std::optional<Time> time, std::size_t next) const {
+std::optional<Parsed<double>> PhraseReader::moment(const Day& day, std::optional<Time> time,
+                                                   std::size_t next) const {
     const auto calendarDay = this->calendarDay(day);
     if (!calendarDay) {
         return std::nullopt;
@@ -577,7 +587,8 @@ std::optional<CalendarDay> PhraseReader::nextOccurrence(const DatedDay& dated) c
 
 } // namespace
 
-std::vector<DateMatch> EnglishDateDetector::matches(const icu::UnicodeString& text, const SnoozeClock& clock) const {
+std::vector<DateMatch> EnglishDateDetector::matches(const icu::UnicodeString& text,
+                                                    const SnoozeClock& clock) const {
     const std::vector<Token> all = tokens(text);
     return PhraseReader(all, clock).all();
 }

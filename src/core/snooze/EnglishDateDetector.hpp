@@ -15,7 +15,7 @@ namespace kestrova {
 /// alone is today, even when past. Numeric dates put the day first when the clock's locale does.
 /// Ranges such as "9-5" are not dates.
 class EnglishDateDetector final : public DateDetector {
-  public:
+public:
     std::vector<DateMatch> matches(const icu::UnicodeString& text, const SnoozeClock& clock) const override;
 };
 

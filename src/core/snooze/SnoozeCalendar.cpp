@@ -107,7 +107,8 @@ std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int
     return dayOf(*calendar);
 }
 
-std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field, int64_t count) {
+std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field,
+                             int64_t count) {
     const auto calendar = clock.copyOfCalendar();
     if (!fitsInt32(count) || !setMoment(*calendar, moment)) {
         return std::nullopt;

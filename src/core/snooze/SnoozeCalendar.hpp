@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-
 #include <unicode/ucal.h>
 
 namespace kestrova {
@@ -45,7 +44,8 @@ std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, i
 std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int64_t days);
 /// `count` of `field` added to `moment` in one calendar addition that keeps the wall time; none
 /// when ICU fails or the year leaves 1 to 9999.
-std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field, int64_t count);
+std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field,
+                             int64_t count);
 /// Days from today to the first day of the next week, 1 to 7, by the first weekday of the
 /// calendar's locale.
 int32_t daysLeftInWeek(const SnoozeClock& clock);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <string_view>
-
 #include <unicode/uchar.h>
 
 namespace kestrova {
@@ -31,22 +30,25 @@ struct Patterns {
     Regex todayWords{R"(\b(?:today|tonight|this (?:morning|afternoon|evening))\b)"};
     Regex tomorrowWord{R"(\btomorrow\b)"};
     Regex eveningWord{R"(\b(?:tonight|evening)\b)"};
-    Regex month{R"(\b(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
-                R"(september|oct|october|nov|november|dec|december)\b)"};
+    Regex month{
+        R"(\b(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
+        R"(september|oct|october|nov|november|dec|december)\b)"};
     Regex numericDate{R"(\b\d{1,4}[/-]\d{1,2}(?:[/-]\d{1,4})?\b)"};
     Regex year{R"(\b\d{4}\b|\b\d{1,2}[/-]\d{1,2}[/-]\d{2,4}\b)"};
-    Regex monthDay{R"(\b(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
-                   R"(september|oct|october|nov|november|dec|december)\.? (\d{1,2})(?:st|nd|rd|th)?\b)"};
-    Regex dayMonth{R"(\b(\d{1,2})(?:st|nd|rd|th)? (jan|january|feb|february|mar|march|apr|april|may|jun|june|)"
-                   R"(jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\b)"};
+    Regex monthDay{
+        R"(\b(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
+        R"(september|oct|october|nov|november|dec|december)\.? (\d{1,2})(?:st|nd|rd|th)?\b)"};
+    Regex dayMonth{
+        R"(\b(\d{1,2})(?:st|nd|rd|th)? (jan|january|feb|february|mar|march|apr|april|may|jun|june|)"
+        R"(jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\b)"};
     Regex weekday{R"(\b(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)"};
     Regex nextWeekday{R"(\bnext (?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)"};
     Regex timeOnlyParts{R"(\d{1,2}(?::\d{2})? ?(?:am|pm|a\.m\.|p\.m\.)|\b\d{1,2}:\d{2}\b|)"
                         R"(\b(?:at|this|tonight|morning|afternoon|evening|night)\b)"};
     /// Sunday first: the position plus 1 is the weekday number.
-    std::array<Regex, 7> weekdayWords{Regex{R"(\bsunday\b)"},   Regex{R"(\bmonday\b)"}, Regex{R"(\btuesday\b)"},
-                                      Regex{R"(\bwednesday\b)"}, Regex{R"(\bthursday\b)"}, Regex{R"(\bfriday\b)"},
-                                      Regex{R"(\bsaturday\b)"}};
+    std::array<Regex, 7> weekdayWords{
+        Regex{R"(\bsunday\b)"},   Regex{R"(\bmonday\b)"}, Regex{R"(\btuesday\b)"}, Regex{R"(\bwednesday\b)"},
+        Regex{R"(\bthursday\b)"}, Regex{R"(\bfriday\b)"}, Regex{R"(\bsaturday\b)"}};
     std::array<Replacement, 9> replacements{
         Replacement{Regex{R"(\b(?:tues|tue)\b)"}, u"tuesday"},
         Replacement{Regex{R"(\bweds?\b)"}, u"wednesday"},
@@ -66,7 +68,8 @@ const Patterns& patterns() {
 }
 
 /// Words that may stand beside the date ("til" goes only as a leading filler).
-constexpr std::array<std::u16string_view, 9> fillers{u"at", u"on", u"by", u"the", u"this", u"of", u"until", u"till", u"for"};
+constexpr std::array<std::u16string_view, 9> fillers{u"at", u"on",    u"by",   u"the", u"this",
+                                                     u"of", u"until", u"till", u"for"};
 
 constexpr std::array<std::u16string_view, 12> monthOrder{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                          u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
@@ -98,7 +101,8 @@ bool isFiller(std::u16string_view word) {
 }
 
 bool isLetterOrDigit(UChar32 scalar) {
-    return text::isLetter(static_cast<char32_t>(scalar)) || text::isDecimalDigit(static_cast<char32_t>(scalar));
+    return text::isLetter(static_cast<char32_t>(scalar)) ||
+           text::isDecimalDigit(static_cast<char32_t>(scalar));
 }
 
 /// Whether every word (maximal run of letters and digits) of `text` is a filler.
@@ -130,13 +134,15 @@ bool hasLetterOrDigit(const icu::UnicodeString& text) {
 }
 
 /// The one date the detector finds in `text`, when nothing but fillers stands beside it.
-std::optional<double> gatedDate(const icu::UnicodeString& text, const SnoozeClock& clock, const DateDetector& detector) {
+std::optional<double> gatedDate(const icu::UnicodeString& text, const SnoozeClock& clock,
+                                const DateDetector& detector) {
     const auto found = detector.matches(text, clock);
     if (found.size() != 1 || !found.front().date || found.front().duration != 0) {
         return std::nullopt;
     }
     const DateMatch& match = found.front();
-    if (match.utf16Start < 0 || match.utf16Length < 0 || match.utf16Start + match.utf16Length > text.length()) {
+    if (match.utf16Start < 0 || match.utf16Length < 0 ||
+        match.utf16Start + match.utf16Length > text.length()) {
         return std::nullopt;
     }
     icu::UnicodeString rest(text);
@@ -152,14 +158,10 @@ struct SaidHour {
     HourKind kind = HourKind::typed;
 };
 
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
 } // namespace
 
 std::optional<std::vector<icu::UnicodeString>> SnoozeDetectedDate::groups(const Regex& pattern,
-                                                                           const icu::UnicodeString& text) {
+                                                                          const icu::UnicodeString& text) {
     const auto match = pattern.firstMatch(text);
     if (!match) {
         return std::nullopt;
@@ -171,7 +173,8 @@ std::optional<std::vector<icu::UnicodeString>> SnoozeDetectedDate::groups(const 
     return result;
 }
 
-std::optional<SnoozeDetectedDate::MonthDay> SnoozeDetectedDate::typedMonthDay(const icu::UnicodeString& text) {
+std::optional<SnoozeDetectedDate::MonthDay>
+SnoozeDetectedDate::typedMonthDay(const icu::UnicodeString& text) {
     const auto& all = patterns();
     icu::UnicodeString monthWord;
     icu::UnicodeString dayDigits;
@@ -198,10 +201,11 @@ std::optional<SnoozeDetectedDate::MonthDay> SnoozeDetectedDate::typedMonthDay(co
     return MonthDay{*month, static_cast<int32_t>(*day)};
 }
 
-std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view normalizedText, const SnoozeClock& clock,
+std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view normalizedText,
+                                                           const SnoozeClock& clock,
                                                            const DateDetector& detector) {
     const auto& all = patterns();
-    icu::UnicodeString text = fromUtf8(normalizedText);
+    icu::UnicodeString text = utf16(normalizedText);
 
     // "at 5" alone is read here; the detector is not asked.
     if (const auto atHour = groups(all.bareAtHour, text)) {
@@ -209,8 +213,8 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
         if (!hour || *hour > lastHour) {
             return std::nullopt;
         }
-        return SnoozeDetectedDate{InDays{0}, static_cast<int32_t>(*hour), 0, kindOfHour((*atHour)[0], *hour), false,
-                                  false};
+        return SnoozeDetectedDate{
+            InDays{0}, static_cast<int32_t>(*hour), 0, kindOfHour((*atHour)[0], *hour), false, false};
     }
 
     text = all.leadingFillers.replacingAll(text, u"");
@@ -280,7 +284,8 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
 
     if (all.month.isFound(text) || all.numericDate.isFound(text)) {
         const auto typed = typedMonthDay(text);
-        OnDate onDate{typed ? typed->month : parts->day.month, typed ? typed->day : parts->day.day, std::nullopt};
+        OnDate onDate{typed ? typed->month : parts->day.month, typed ? typed->day : parts->day.day,
+                      std::nullopt};
         if (all.year.isFound(text)) {
             onDate.year = parts->day.year;
         }
@@ -333,7 +338,8 @@ struct Resolver {
         const int32_t firstYear = onDate.year.value_or(thisYear);
         const int32_t lastYear = onDate.year ? firstYear : thisYear + 4;
         for (int32_t year = firstYear; year <= lastYear; ++year) {
-            const auto built = SnoozeCalendar::moment(clock, CalendarDay{year, onDate.month, onDate.day}, hour, minute);
+            const auto built =
+                SnoozeCalendar::moment(clock, CalendarDay{year, onDate.month, onDate.day}, hour, minute);
             const auto check = built ? SnoozeCalendar::wallTime(clock, *built) : std::nullopt;
             if (!check || check->day.month != onDate.month || check->day.day != onDate.day) {
                 continue; // February 30 rolls over

@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unicode/unistr.h>
 #include <variant>
 #include <vector>
-
-#include <unicode/unistr.h>
 
 namespace kestrova {
 
@@ -69,7 +68,8 @@ struct SnoozeDetectedDate {
 
     /// The text of every capture group of the first match of `pattern` (empty for a group that
     /// took no part), or none when it does not match.
-    static std::optional<std::vector<icu::UnicodeString>> groups(const Regex& pattern, const icu::UnicodeString& text);
+    static std::optional<std::vector<icu::UnicodeString>> groups(const Regex& pattern,
+                                                                 const icu::UnicodeString& text);
     /// A month and day typed with a month name ("jan 20", "20th september"), or none.
     static std::optional<MonthDay> typedMonthDay(const icu::UnicodeString& text);
 };

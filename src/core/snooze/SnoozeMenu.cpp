@@ -22,8 +22,8 @@ FoldedTitle foldedTitle(std::string_view title) {
     FoldedTitle folded{text::matchingFoldedCharacters(title), {}};
     const std::vector<std::string> characters = text::characters(title);
     for (std::size_t index = 0; index < characters.size(); ++index) {
-        const bool afterWordCharacter =
-            index > 0 && (text::isLetterCharacter(characters[index - 1]) || text::isNumberCharacter(characters[index - 1]));
+        const bool afterWordCharacter = index > 0 && (text::isLetterCharacter(characters[index - 1]) ||
+                                                      text::isNumberCharacter(characters[index - 1]));
         if (!afterWordCharacter) {
             folded.wordStarts.push_back(index);
         }
@@ -45,7 +45,8 @@ const FoldedTitle& foldedTitle(SnoozePresetID id) {
 
 /// The positions of the first word start of the title that begins with the typed text, ignoring
 /// case and diacritics, character for character; none when no word start does.
-std::optional<std::vector<std::size_t>> highlights(const FoldedTitle& title, const std::vector<std::string>& typed) {
+std::optional<std::vector<std::size_t>> highlights(const FoldedTitle& title,
+                                                   const std::vector<std::string>& typed) {
     for (const std::size_t start : title.wordStarts) {
         if (text::hasFoldedRunAt(title.characters, typed, start)) {
             std::vector<std::size_t> positions;
@@ -58,7 +59,8 @@ std::optional<std::vector<std::size_t>> highlights(const FoldedTitle& title, con
     return std::nullopt;
 }
 
-SnoozeRow presetRow(const SnoozePreset& preset, std::vector<std::size_t> highlights, const SnoozeClock& clock) {
+SnoozeRow presetRow(const SnoozePreset& preset, std::vector<std::size_t> highlights,
+                    const SnoozeClock& clock) {
     return SnoozeRow{SnoozeRow::Preset{preset.id}, preset.title,
                      preset.date ? SnoozeFormat::shortText(*preset.date, clock) : std::string(), preset.date,
                      std::move(highlights)};
@@ -74,7 +76,8 @@ SnoozeMenu::SnoozeMenu(std::string_view text, const SnoozeClock& clock) {
         parsed = SnoozeParser::parse(normalized, clock);
     }
     if (parsed) {
-        rows_.push_back(SnoozeRow{SnoozeRow::Parsed{}, SnoozeFormat::longText(*parsed, clock), {}, parsed, {}});
+        rows_.push_back(
+            SnoozeRow{SnoozeRow::Parsed{}, SnoozeFormat::longText(*parsed, clock), {}, parsed, {}});
     }
     const std::vector<std::string> typed = text::matchingFoldedCharacters(normalized);
     for (const SnoozePreset& preset : presets) {
@@ -88,7 +91,8 @@ SnoozeMenu::SnoozeMenu(std::string_view text, const SnoozeClock& clock) {
         }
     }
     if (rows_.empty()) {
-        rows_.push_back(SnoozeRow{SnoozeRow::Unreadable{}, std::string(unreadableTitle), {}, std::nullopt, {}});
+        rows_.push_back(
+            SnoozeRow{SnoozeRow::Unreadable{}, std::string(unreadableTitle), {}, std::nullopt, {}});
     }
     if (rows_.front().isSelectable()) {
         highlight_ = 0;

@@ -13,7 +13,7 @@ namespace kestrova {
 /// The rows of the snooze picker for one typed text at one clock: the moment the text means, then
 /// the presets whose titles it starts a word of.
 class SnoozeMenu {
-  public:
+public:
     static constexpr std::string_view unreadableTitle = "Cannot parse input";
 
     SnoozeMenu(std::string_view text, const SnoozeClock& clock);
@@ -26,7 +26,7 @@ class SnoozeMenu {
     /// how a choice made while the menu was rebuilt finds its row again.
     std::optional<std::size_t> firstRow(const SnoozeRow::Kind& kind) const;
 
-  private:
+private:
     std::vector<SnoozeRow> rows_;
     std::optional<std::size_t> highlight_;
 };

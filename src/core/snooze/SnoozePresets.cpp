@@ -32,15 +32,16 @@ int32_t daysToNext(int32_t weekday, int32_t today) {
 /// 18:00 until 16:00; then three hours on, rounded up to the half hour, while that stays today.
 std::optional<double> laterToday(const SnoozeClock& clock) {
     const auto milliseconds = SnoozeCalendar::wholeMilliseconds(clock.now());
-    const auto now = milliseconds ? SnoozeCalendar::wallTime(clock, SnoozeCalendar::seconds(*milliseconds))
-                                  : std::nullopt;
+    const auto now =
+        milliseconds ? SnoozeCalendar::wallTime(clock, SnoozeCalendar::seconds(*milliseconds)) : std::nullopt;
     if (!now || now->hour > lastEveningHour) {
         return std::nullopt;
     }
     if (now->hour <= lastAfternoonHour) {
         return SnoozeCalendar::moment(clock, now->day, eveningHour, 0);
     }
-    const auto later = SnoozeCalendar::adding(clock, SnoozeCalendar::seconds(*milliseconds), UCAL_HOUR, laterTodayLead);
+    const auto later =
+        SnoozeCalendar::adding(clock, SnoozeCalendar::seconds(*milliseconds), UCAL_HOUR, laterTodayLead);
     const auto wall = later ? SnoozeCalendar::wallTime(clock, *later) : std::nullopt;
     if (!wall || wall->day != now->day) {
         return std::nullopt;

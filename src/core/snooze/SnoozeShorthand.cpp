@@ -13,22 +13,20 @@ namespace {
 using Unit = SnoozeShorthand::Unit;
 
 constexpr std::array<std::pair<std::u16string_view, Unit>, 27> unitWords{{
-    {u"m", Unit::minutes},  {u"min", Unit::minutes}, {u"mins", Unit::minutes}, {u"minute", Unit::minutes},
-    {u"minutes", Unit::minutes}, {u"h", Unit::hours}, {u"hr", Unit::hours},   {u"hrs", Unit::hours},
-    {u"hour", Unit::hours}, {u"hours", Unit::hours}, {u"d", Unit::days},      {u"day", Unit::days},
-    {u"days", Unit::days},  {u"w", Unit::weeks},     {u"wk", Unit::weeks},    {u"wks", Unit::weeks},
-    {u"week", Unit::weeks}, {u"weeks", Unit::weeks}, {u"mo", Unit::months},   {u"mos", Unit::months},
-    {u"month", Unit::months}, {u"months", Unit::months}, {u"y", Unit::years}, {u"yr", Unit::years},
-    {u"yrs", Unit::years},  {u"year", Unit::years},  {u"years", Unit::years},
+    {u"m", Unit::minutes},      {u"min", Unit::minutes},     {u"mins", Unit::minutes},
+    {u"minute", Unit::minutes}, {u"minutes", Unit::minutes}, {u"h", Unit::hours},
+    {u"hr", Unit::hours},       {u"hrs", Unit::hours},       {u"hour", Unit::hours},
+    {u"hours", Unit::hours},    {u"d", Unit::days},          {u"day", Unit::days},
+    {u"days", Unit::days},      {u"w", Unit::weeks},         {u"wk", Unit::weeks},
+    {u"wks", Unit::weeks},      {u"week", Unit::weeks},      {u"weeks", Unit::weeks},
+    {u"mo", Unit::months},      {u"mos", Unit::months},      {u"month", Unit::months},
+    {u"months", Unit::months},  {u"y", Unit::years},         {u"yr", Unit::years},
+    {u"yrs", Unit::years},      {u"year", Unit::years},      {u"years", Unit::years},
 }};
 
 constexpr int64_t secondsPerMinute = 60;
 constexpr int64_t secondsPerHour = 3600;
 constexpr int64_t daysPerWeek = 7;
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
 std::optional<Unit> unitOf(const icu::UnicodeString& word) {
     for (const auto& [text, unit] : unitWords) {
@@ -42,13 +40,13 @@ std::optional<Unit> unitOf(const icu::UnicodeString& word) {
 
 const Regex& SnoozeShorthand::pattern() {
     static const Regex shorthand(
-        R"(^(?:in )?(?:(\d{1,7}) ?|(an?) )(m|mins?|minutes?|h|hrs?|hours?|d|days?|w|wks?|weeks?|mo|mos|months?|)"
-        R"(y|yrs?|years?)$)");
+        R"(^(?:in )?(?:(\d{1,7}) ?|(an?) )(m|mins?|minutes?|h|hrs?|hours?|d|days?|w|wks?|weeks?|)"
+        R"(mo|mos|months?|y|yrs?|years?)$)");
     return shorthand;
 }
 
 std::optional<SnoozeShorthand> SnoozeShorthand::read(std::string_view normalizedText) {
-    const auto match = pattern().firstMatch(fromUtf8(normalizedText));
+    const auto match = pattern().firstMatch(utf16(normalizedText));
     if (!match) {
         return std::nullopt;
     }

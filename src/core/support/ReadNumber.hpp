@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-
 #include <unicode/unistr.h>
 
 namespace kestrova {

@@ -4,6 +4,10 @@
 
 namespace kestrova {
 
+icu::UnicodeString utf16(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
 icu::UnicodeString RegexMatch::group(std::size_t number) const {
     if (number == 0 || number > groups.size() || !groups[number - 1]) {
         return {};
@@ -30,7 +34,9 @@ std::unique_ptr<icu::RegexMatcher> Regex::matcher(const icu::UnicodeString& text
 }
 
 bool Regex::isFound(const icu::UnicodeString& text) const {
-    return firstMatch(text).has_value();
+    const auto found = matcher(text);
+    UErrorCode status = U_ZERO_ERROR;
+    return found && found->find(status) && U_SUCCESS(status);
 }
 
 std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) const {

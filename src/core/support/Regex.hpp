@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
-
+#include <string_view>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <vector>
 
 namespace kestrova {
+
+/// UTF-8 text as the UTF-16 text that patterns search; ill-formed bytes become U+FFFD.
+icu::UnicodeString utf16(std::string_view text);
 
 /// One match: its range and the text of each capture group, in order (none for a group that took
 /// no part).
@@ -27,7 +30,7 @@ struct RegexMatch {
 /// A pattern compiled once, with no options, and shared read-only: keep it in a function-local
 /// static. Every call makes its own matcher, so one pattern serves several threads.
 class Regex {
-  public:
+public:
     /// A pattern that does not compile is a programming error and stops the process.
     explicit Regex(const char* pattern);
 
@@ -35,9 +38,10 @@ class Regex {
     bool isFound(const icu::UnicodeString& text) const;
     std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text) const;
     /// `text` with every match replaced by `replacement`, a template in which "$1" names a group.
-    icu::UnicodeString replacingAll(const icu::UnicodeString& text, const icu::UnicodeString& replacement) const;
+    icu::UnicodeString replacingAll(const icu::UnicodeString& text,
+                                    const icu::UnicodeString& replacement) const;
 
-  private:
+private:
     std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& text) const;
 
     std::unique_ptr<icu::RegexPattern> pattern_;

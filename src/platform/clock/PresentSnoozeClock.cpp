@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string_view>
-
 #include <unicode/calendar.h>
 
 namespace kestrova::platform {
@@ -52,8 +51,8 @@ SnoozeClock presentSnoozeClock(const Clock& clock, const EnvironmentVariable& va
         icu::Calendar::createInstance(environmentTimeZone(variable).release(), locale, status));
     if (U_FAILURE(status) || !calendar) {
         status = U_ZERO_ERROR;
-        calendar.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale(fallbackLocale),
-                                                     status));
+        calendar.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(),
+                                                     icu::Locale(fallbackLocale), status));
     }
     return SnoozeClock(clock.wallDate(), *calendar, locale);
 }

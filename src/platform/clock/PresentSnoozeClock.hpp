@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 

@@ -98,7 +98,7 @@ TEST(EnglishDateDetectorTest, ReadsDaysTimesAndPhrases) {
         {"13/1", {}},
         {"2024-13-01", {}},
         {"1/2/3", {}},
-        {"\u0669am", {}},      // an Arabic-Indic nine
+        {"\u0669am", {}},         // an Arabic-Indic nine
         {"jan \u0662\u0660", {}}, // an Arabic-Indic twenty
     };
     for (const auto& testCase : cases) {
@@ -111,7 +111,8 @@ TEST(EnglishDateDetectorTest, PutsTheDayFirstWhereTheLocaleDoes) {
     EXPECT_EQ(detect("20/1", british), (std::vector<Found>{{"20/1", "2025-01-20 12:00"}}));
     EXPECT_EQ(detect("1/20", british), std::vector<Found>{});
     EXPECT_EQ(detect("2/1", british), (std::vector<Found>{{"2/1", "2025-01-02 12:00"}}));
-    EXPECT_EQ(detect("2/1", newYorkAt(2024, 3, 6, 10, 15)), (std::vector<Found>{{"2/1", "2025-02-01 12:00"}}));
+    EXPECT_EQ(detect("2/1", newYorkAt(2024, 3, 6, 10, 15)),
+              (std::vector<Found>{{"2/1", "2025-02-01 12:00"}}));
 }
 
 TEST(EnglishDateDetectorTest, ReportsRangesInUtf16) {

@@ -121,11 +121,12 @@ TEST(SnoozeDetectedDateTest, ResolvesAgainstTheClock) {
          "2024-03-09 05:00"},
         {"at 9 in the morning", atNine, newYorkAt(2024, 3, 8, 10, 0), "2024-03-08 21:00"},
         {"at 9 at night", atNine, newYorkAt(2024, 3, 8, 22, 0), "2024-03-09 09:00"},
-        {"a past typed time", Date{Date::InDays{0}, 7, 30, Kind::typed, false, false}, newYorkAt(2024, 3, 8, 8, 0),
-         "2024-03-09 07:30"},
+        {"a past typed time", Date{Date::InDays{0}, 7, 30, Kind::typed, false, false},
+         newYorkAt(2024, 3, 8, 8, 0), "2024-03-09 07:30"},
         {"tomorrow", Date{Date::InDays{1}, 12, 0, Kind::unset, false, false}, newYorkAt(2024, 3, 8, 23, 0),
          "2024-03-09 08:00"},
-        {"a past day", Date{Date::InDays{-1}, 12, 0, Kind::unset, false, false}, newYorkAt(2024, 3, 8, 8, 0), "none"},
+        {"a past day", Date{Date::InDays{-1}, 12, 0, Kind::unset, false, false}, newYorkAt(2024, 3, 8, 8, 0),
+         "none"},
         {"friday on a friday", friday, newYorkAt(2024, 3, 8, 10, 0), "2024-03-15 08:00"},
         {"friday 3pm on a friday", Date{Date::OnWeekday{6, false}, 15, 0, Kind::typed, false, false},
          newYorkAt(2024, 3, 8, 10, 0), "2024-03-08 15:00"},
@@ -135,15 +136,17 @@ TEST(SnoozeDetectedDateTest, ResolvesAgainstTheClock) {
         {"jan 20 in march", january20, newYorkAt(2024, 3, 8, 10, 0), "2025-01-20 18:00"},
         {"jan 20 later that day", january20, newYorkAt(2024, 1, 20, 12, 0), "2024-01-20 18:00"},
         {"jan 20 too late", january20, newYorkAt(2024, 1, 20, 19, 0), "none"},
-        {"feb 29 outside a leap year", Date{Date::OnDate{2, 29, std::nullopt}, 12, 0, Kind::unset, false, false},
+        {"feb 29 outside a leap year",
+         Date{Date::OnDate{2, 29, std::nullopt}, 12, 0, Kind::unset, false, false},
          newYorkAt(2025, 3, 1, 10, 0), "2028-02-29 08:00"},
         {"a typed past year", Date{Date::OnDate{1, 20, 2020}, 12, 0, Kind::unset, false, false},
          newYorkAt(2024, 3, 8, 10, 0), "2020-01-20 08:00"},
-        {"feb 30", Date{Date::OnDate{2, 30, 2025}, 12, 0, Kind::unset, false, false}, newYorkAt(2024, 3, 8, 10, 0),
-         "none"},
+        {"feb 30", Date{Date::OnDate{2, 30, 2025}, 12, 0, Kind::unset, false, false},
+         newYorkAt(2024, 3, 8, 10, 0), "none"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(wallText(testCase.date.resolve(testCase.clock), testCase.clock), testCase.moment) << testCase.what;
+        EXPECT_EQ(wallText(testCase.date.resolve(testCase.clock), testCase.clock), testCase.moment)
+            << testCase.what;
     }
 }
 
@@ -210,7 +213,7 @@ void PrintTo(const SnoozeDetectedDate& date, std::ostream* stream) {
         out << "inDays " << std::get<Date::InDays>(date.day).days;
     }
     out << " " << date.hour << ":" << date.minute << " kind " << static_cast<int>(date.hourKind)
-               << (date.isToday ? " today" : "") << (date.isEvening ? " evening" : "");
+        << (date.isToday ? " today" : "") << (date.isEvening ? " evening" : "");
 }
 
 } // namespace kestrova

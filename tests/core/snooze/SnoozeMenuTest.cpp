@@ -41,11 +41,11 @@ TEST(SnoozeMenuTest, RowsForTypedText) {
          {"Later today [] 6:00\u202FPM", "Tomorrow [] Thu 8:00\u202FAM", "This weekend [] Sat 8:00\u202FAM",
           "Next week [] Mon 8:00\u202FAM", "Pick date & time\u2026 [] "}},
         {"t",
-         {"Later today [6] 6:00\u202FPM", "Tomorrow [0] Thu 8:00\u202FAM", "This weekend [0] Sat 8:00\u202FAM",
-          "Pick date & time\u2026 [12] "}},
+         {"Later today [6] 6:00\u202FPM", "Tomorrow [0] Thu 8:00\u202FAM",
+          "This weekend [0] Sat 8:00\u202FAM", "Pick date & time\u2026 [12] "}},
         {"  T ",
-         {"Later today [6] 6:00\u202FPM", "Tomorrow [0] Thu 8:00\u202FAM", "This weekend [0] Sat 8:00\u202FAM",
-          "Pick date & time\u2026 [12] "}},
+         {"Later today [6] 6:00\u202FPM", "Tomorrow [0] Thu 8:00\u202FAM",
+          "This weekend [0] Sat 8:00\u202FAM", "Pick date & time\u2026 [12] "}},
         {"next w", {"Next week [0 1 2 3 4 5] Mon 8:00\u202FAM"}},
         {"n\u00C9xt W\u00E9", {"Next week [0 1 2 3 4 5 6] Mon 8:00\u202FAM"}},
         {"week", {"This weekend [5 6 7 8] Sat 8:00\u202FAM", "Next week [5 6 7 8] Mon 8:00\u202FAM"}},
@@ -99,7 +99,8 @@ TEST(SnoozeMenuTest, FirstRowOfAKindFindsTheRowInARebuiltMenu) {
     EXPECT_EQ(SnoozeMenu("2h", clock).firstRow(parsed), 0U);
     EXPECT_EQ(SnoozeMenu("t", clock).firstRow(parsed), std::nullopt);
     // Later today is gone once the evening is late.
-    EXPECT_EQ(SnoozeMenu("", newYorkAt(2024, 3, 6, 21, 0)).firstRow(SnoozeRow::Preset{ID::laterToday}), std::nullopt);
+    EXPECT_EQ(SnoozeMenu("", newYorkAt(2024, 3, 6, 21, 0)).firstRow(SnoozeRow::Preset{ID::laterToday}),
+              std::nullopt);
 }
 
 } // namespace

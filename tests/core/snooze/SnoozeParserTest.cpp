@@ -42,8 +42,8 @@ TEST(SnoozeShorthandTest, ReadsCountsAndUnits) {
         {"2 hourz", std::nullopt},
         {"12345678 m", std::nullopt},
         {"a 2h", std::nullopt},
-        {"2 h ", std::nullopt},       // not normalised
-        {"\u0662h", std::nullopt},    // Arabic-Indic two
+        {"2 h ", std::nullopt},        // not normalised
+        {"\u0662h", std::nullopt},     // Arabic-Indic two
         {"\u0968 days", std::nullopt}, // Devanagari two
     };
     for (const auto& testCase : cases) {

@@ -22,7 +22,7 @@ TEST(SnoozePresetsTest, LaterTodayFollowsTheHour) {
         {0, 0, 0, "2024-03-06 18:00"},
         {15, 59, 59, "2024-03-06 18:00"},
         {16, 0, 0, "2024-03-06 19:00"},
-        {16, 0, 1, "2024-03-06 19:30"}, // a second past counts a minute
+        {16, 0, 1, "2024-03-06 19:30"},      // a second past counts a minute
         {16, 0, 0.0004, "2024-03-06 19:00"}, // but floating-point noise does not
         {16, 10, 0, "2024-03-06 19:30"},
         {16, 30, 0, "2024-03-06 19:30"},
@@ -57,9 +57,12 @@ TEST(SnoozePresetsTest, DaysAheadOnEveryWeekday) {
     };
     for (const auto& testCase : cases) {
         const SnoozeClock clock = newYorkAt(2024, 3, testCase.day, 23, 30);
-        EXPECT_EQ(wallText(SnoozePresets::date(ID::tomorrow, clock), clock), testCase.tomorrow) << testCase.day;
-        EXPECT_EQ(wallText(SnoozePresets::date(ID::thisWeekend, clock), clock), testCase.weekend) << testCase.day;
-        EXPECT_EQ(wallText(SnoozePresets::date(ID::nextWeek, clock), clock), testCase.nextWeek) << testCase.day;
+        EXPECT_EQ(wallText(SnoozePresets::date(ID::tomorrow, clock), clock), testCase.tomorrow)
+            << testCase.day;
+        EXPECT_EQ(wallText(SnoozePresets::date(ID::thisWeekend, clock), clock), testCase.weekend)
+            << testCase.day;
+        EXPECT_EQ(wallText(SnoozePresets::date(ID::nextWeek, clock), clock), testCase.nextWeek)
+            << testCase.day;
     }
 }
 

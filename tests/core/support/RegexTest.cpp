@@ -1,5 +1,6 @@
-#include "core/support/ReadNumber.hpp"
 #include "core/support/Regex.hpp"
+
+#include "core/support/ReadNumber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,9 @@ TEST(ReadNumberTest, ReadsOnlyAsciiDigits) {
         {u"", std::nullopt},
         {u"-1", std::nullopt},
         {u"1 2", std::nullopt},
-        {u"\u0663", std::nullopt},       // Arabic-Indic three
-        {u"1\u0969", std::nullopt},      // Devanagari three after an ASCII one
-        {u"\uFF11", std::nullopt},       // full-width one
+        {u"\u0663", std::nullopt},  // Arabic-Indic three
+        {u"1\u0969", std::nullopt}, // Devanagari three after an ASCII one
+        {u"\uFF11", std::nullopt},  // full-width one
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(readNumber(testCase.digits), testCase.value);

@@ -38,7 +38,8 @@ TEST(PresentSnoozeClockTest, TakesTheLocaleFromTheFirstVariableSet) {
         {{{"LANG", "POSIX"}}, "en_US"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(std::string(environmentTimeLocale(environment(testCase.variables)).getName()), testCase.locale);
+        EXPECT_EQ(std::string(environmentTimeLocale(environment(testCase.variables)).getName()),
+                  testCase.locale);
     }
 }
 
@@ -52,7 +53,8 @@ TEST(PresentSnoozeClockTest, TakesTheZoneFromTzOrTheMachine) {
 
 TEST(PresentSnoozeClockTest, BuildsTheClockOfThePresentMoment) {
     const ManualClock clock(AbsoluteTime::fromSecondsSince1970(1709752500), Uptime{});
-    const SnoozeClock snooze = presentSnoozeClock(clock, environment({{"TZ", "Asia/Tokyo"}, {"LANG", "de_DE.UTF-8"}}));
+    const SnoozeClock snooze =
+        presentSnoozeClock(clock, environment({{"TZ", "Asia/Tokyo"}, {"LANG", "de_DE.UTF-8"}}));
     EXPECT_EQ(snooze.now(), 1709752500);
     EXPECT_EQ(zoneName(snooze.calendar().getTimeZone()), "Asia/Tokyo");
     EXPECT_EQ(std::string(snooze.locale().getName()), "de_DE");
