@@ -1,0 +1,122 @@
+#include "engine/log/CommandLogFile.hpp"
+
+#include "core/reports/CommandLogEntry.hpp"
+#include "core/support/Text.hpp"
+#include "platform/files/FileIO.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using platform::FileDescriptor;
+
+/// A hand edit or a damaged disk can leave bytes that are not UTF-8; they read as U+FFFD, so the
+/// line that holds them fails to read and the next trim drops it.
+std::string decoded(std::string text) {
+    return text::isValidUtf8(text) ? std::move(text) : text::fromScalars(text::scalars(text));
+}
+
+std::vector<std::string> nonEmptyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            lines.emplace_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+CommandLogFile::CommandLogFile(std::filesystem::path directory, std::shared_ptr<platform::SystemLog> systemLog)
+    : directory_(std::move(directory)), path_(directory_ / fileName), systemLog_(std::move(systemLog)) {}
+
+void CommandLogFile::append(std::string_view line) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(directory_, ignored);
+    if (!std::filesystem::exists(path_, ignored)) {
+        const FileDescriptor created(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    }
+    const FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        return;
+    }
+    const auto torn = endsInsideLine(fd.get());
+    if (!torn) {
+        logWriteFailure({errno, std::generic_category()});
+        return;
+    }
+    std::string bytes = *torn ? "\n" : "";
+    bytes += line;
+    // One write for the whole line, so a crash can cut short only this line.
+    if (const auto error = platform::FileIO::writeAll(fd.get(), bytes)) {
+        logWriteFailure(error);
+    }
+}
+
+void CommandLogFile::trim(double now) const {
+    const auto text = platform::FileIO::readWhole(path_);
+    if (!text) {
+        return;
+    }
+    const std::vector<std::string> lines = nonEmptyLines(decoded(*text));
+    const std::vector<std::string> kept = CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge);
+    if (kept == lines) {
+        return;
+    }
+    // A failed rewrite leaves the old file whole; the next trim tries again.
+    platform::FileIO::replaceAtomically(path_, joinedLines(kept));
+}
+
+std::string CommandLogFile::contents() const {
+    auto text = platform::FileIO::readWhole(path_);
+    return text ? decoded(std::move(*text)) : std::string();
+}
+
+void CommandLogFile::remove() const {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+std::optional<bool> CommandLogFile::endsInsideLine(int fd) const {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return std::nullopt;
+    }
+    if (status.st_size <= 0) {
+        return false;
+    }
+    // The append descriptor is write-only, so the last byte is read through a descriptor of its
+    // own; when it cannot be read the line goes out as it is.
+    const FileDescriptor reader(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    char last = '\n';
+    while (reader.isOpen() && ::pread(reader.get(), &last, 1, status.st_size - 1) < 0 && errno == EINTR) {
+    }
+    return last != '\n';
+}
+
+void CommandLogFile::logWriteFailure(const std::error_code& error) const {
+    systemLog_->write("Kestrova: Command Log write failed: " + error.message());
+}
+
+} // namespace kestrova

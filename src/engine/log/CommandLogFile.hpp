@@ -1,0 +1,51 @@
+#pragma once
+
+// The file side of the Command Log: appends, trims, reads and removes `commands.jsonl` in its
+// folder. Not thread-safe: one serial queue does all of it.
+
+#include "platform/log/SystemLog.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kestrova {
+
+class CommandLogFile {
+public:
+    static constexpr std::string_view fileName = "commands.jsonl";
+
+    CommandLogFile(std::filesystem::path directory, std::shared_ptr<platform::SystemLog> systemLog);
+
+    const std::filesystem::path& directory() const { return directory_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    /// Appends one line that ends in a line feed, making the folder and the file first when they are
+    /// missing. A line cut short before (a crash, a full disk) is ended first, so it spoils no other
+    /// line. A file that cannot be opened drops the line silently; a failure after opening drops it
+    /// and tells the system log.
+    void append(std::string_view line) const;
+    /// Keeps the lines that read and are recent at `now`, at most the most lines kept, replacing the
+    /// file atomically; a trim that drops nothing leaves the file untouched. A file that cannot be
+    /// read is left alone.
+    void trim(double now) const;
+    /// The whole text, undecodable bytes replaced; "" when the file cannot be read.
+    std::string contents() const;
+    /// Removes the file, if there is one; the folder stays.
+    void remove() const;
+
+private:
+    /// Whether the open file's last byte is something other than a line feed; nothing when the
+    /// file's size cannot be read.
+    std::optional<bool> endsInsideLine(int fd) const;
+    void logWriteFailure(const std::error_code& error) const;
+
+    std::filesystem::path directory_;
+    std::filesystem::path path_;
+    std::shared_ptr<platform::SystemLog> systemLog_;
+};
+
+} // namespace kestrova

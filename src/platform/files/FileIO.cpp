@@ -1,0 +1,134 @@
+#include "platform/files/FileIO.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova::platform {
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+/// Gives the temporary file the permissions of the file it replaces, when there is one.
+std::error_code copyPermissions(int fd, const std::filesystem::path& from) {
+    struct stat status {};
+    if (::stat(from.c_str(), &status) != 0) {
+        return {};
+    }
+    return ::fchmod(fd, status.st_mode & 07777) == 0 ? std::error_code{} : lastError();
+}
+
+void flushFolder(const std::filesystem::path& folder) {
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen()) {
+        ::fsync(fd.get());
+    }
+}
+
+std::error_code writeFlushed(int fd, const std::filesystem::path& path, std::string_view bytes) {
+    if (auto error = copyPermissions(fd, path)) {
+        return error;
+    }
+    if (auto error = FileIO::writeAll(fd, bytes)) {
+        return error;
+    }
+    return ::fsync(fd) == 0 ? std::error_code{} : lastError();
+}
+
+} // namespace
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int FileDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+namespace FileIO {
+
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    // A device such as /dev/zero would never end.
+    if (!fd.isOpen() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    std::string contents;
+    std::array<char, 65536> buffer{};
+    while (true) {
+        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return contents;
+        }
+        contents.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return lastError();
+        }
+        if (written == 0) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    // Beside the file, so that the rename stays within one file system and is atomic.
+    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isOpen()) {
+        return lastError();
+    }
+    std::error_code error = writeFlushed(fd.get(), path, bytes);
+    if (!error && ::close(fd.release()) != 0) {
+        error = lastError();
+    }
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = lastError();
+    }
+    if (error) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    flushFolder(path.parent_path());
+    return {};
+}
+
+} // namespace FileIO
+
+} // namespace kestrova::platform

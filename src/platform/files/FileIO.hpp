@@ -1,0 +1,49 @@
+#pragma once
+
+// Whole-file reads, complete writes and atomic replacement over POSIX descriptors. Every
+// descriptor is opened close-on-exec and closed on every path.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kestrova::platform {
+
+/// Owns one descriptor and closes it when it goes; errors from closing are ignored.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    ~FileDescriptor();
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release();
+
+private:
+    int fd_;
+};
+
+namespace FileIO {
+
+/// The whole contents of a regular file; nothing when it cannot be opened or read, or is no
+/// regular file.
+std::optional<std::string> readWhole(const std::filesystem::path& path);
+
+/// Writes every byte, going on after partial writes and interruptions. The first error, if any.
+std::error_code writeAll(int fd, std::string_view bytes);
+
+/// Replaces the file with `bytes` so that a reader sees the old file or the new one, never a mix:
+/// a temporary file beside it is written, flushed and renamed over it, then the folder is flushed.
+/// The new file keeps the old one's permissions. On failure the temporary file is removed and the
+/// old file stays as it was.
+std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace FileIO
+
+} // namespace kestrova::platform
