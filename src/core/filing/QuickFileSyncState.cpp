@@ -80,6 +80,15 @@ QuickFileSyncState::QuickFileSyncState(std::vector<QuickFile> quickFiles,
                                        std::map<std::string, SyncStamp> deletions)
     : quickFiles_(QuickFileRules::sorted(std::move(quickFiles))), deletions_(std::move(deletions)) {}
 
+QuickFileSyncState QuickFileSyncState::settled(std::vector<QuickFile> quickFiles,
+                                               const std::map<std::string, SyncStamp>& deletions) {
+    QuickFileSyncState state(std::move(quickFiles), {});
+    for (const auto& [id, stamp] : deletions) {
+        state.take(QuickFileEntry::deleted(id, stamp));
+    }
+    return state;
+}
+
 std::optional<QuickFile> QuickFileSyncState::quickFile(std::string_view id) const {
     const auto found = std::find_if(quickFiles_.begin(), quickFiles_.end(),
                                     [&](const QuickFile& quickFile) { return quickFile.id == id; });

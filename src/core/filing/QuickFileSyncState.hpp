@@ -78,6 +78,11 @@ public:
     QuickFileSyncState() = default;
     /// Sorts the shortcuts into filing-shortcut order.
     QuickFileSyncState(std::vector<QuickFile> quickFiles, std::map<std::string, SyncStamp> deletions);
+    /// The state of stored shortcuts and markers in which an id may have both (a crash between the
+    /// two writes of a deletion leaves that): each marker is taken as if it arrived from iCloud, so
+    /// the later stamp stands and equal stamps keep the shortcut.
+    static QuickFileSyncState settled(std::vector<QuickFile> quickFiles,
+                                      const std::map<std::string, SyncStamp>& deletions);
 
     /// In filing-shortcut order.
     const std::vector<QuickFile>& quickFiles() const { return quickFiles_; }

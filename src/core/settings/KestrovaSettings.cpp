@@ -142,8 +142,9 @@ KestrovaSettings KestrovaSettings::fromPreferences(const PreferenceLookup& looku
         }
     }
     settings.keyOverrides = readKeyOverrides(lookup(std::string(Key::keyOverrides)));
-    settings.quickFileDeletions = readDeletions(lookup(std::string(Key::quickFileDeletions)));
-    settings.quickFiles = readQuickFiles(lookup(std::string(Key::quickFiles)));
+    settings.setQuickFileState(
+        QuickFileSyncState::settled(readQuickFiles(lookup(std::string(Key::quickFiles))),
+                                    readDeletions(lookup(std::string(Key::quickFileDeletions)))));
     return settings;
 }
 

@@ -68,7 +68,8 @@ struct KestrovaSettings {
     static const KestrovaSettings& defaults();
 
     /// Reads the record; every value that is missing or unusable leaves that field's default, and
-    /// an unusable entry inside a structured value is dropped on its own.
+    /// an unusable entry inside a structured value is dropped on its own. A filing shortcut stored
+    /// with its own deletion marker is settled by their stamps, so no id is in both fields.
     static KestrovaSettings fromPreferences(const PreferenceLookup& lookup);
     /// Every key of `Key::all` with its stored form.
     PropertyList::Dictionary preferenceValues() const;

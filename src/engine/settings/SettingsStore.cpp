@@ -18,35 +18,15 @@ SettingsStore::SettingsStore(Passkey, std::shared_ptr<platform::UserDefaults> de
                              std::shared_ptr<platform::MainQueue> mainQueue)
     : defaults_(std::move(defaults)), mainQueue_(std::move(mainQueue)) {}
 
-platform::UserDefaults::KeyObserver
-SettingsStore::reportHandler(std::weak_ptr<SettingsStore> weak,
-                             std::shared_ptr<platform::MainQueue> mainQueue) {
-    // Which key changed does not matter: every report re-reads the whole record.
-    return [weak = std::move(weak), mainQueue = std::move(mainQueue)](const std::string&) {
-        if (mainQueue->isMainThread()) {
-            if (auto store = weak.lock()) {
-                store->changeReportedOnMainThread();
-            }
-            return;
-        }
-        // The store is not touched off the main thread; the reload finds it there if it still exists.
-        mainQueue->async([weak] {
-            if (auto store = weak.lock()) {
-                store->reload();
-            }
-        });
-    };
-}
-
 void SettingsStore::startObserving() {
-    observation_ =
-        defaults_->observe(KestrovaSettings::Key::all(), reportHandler(weak_from_this(), mainQueue_));
-}
-
-void SettingsStore::changeReportedOnMainThread() {
-    if (!writing_) {
-        reload();
-    }
+    // Which key changed does not matter: every report re-reads the whole record. The report may
+    // arrive after the store is gone.
+    observation_ = defaults_->observe(KestrovaSettings::Key::all(), mainQueue_,
+                                      [weak = weak_from_this()](const std::string&) {
+                                          if (auto store = weak.lock()) {
+                                              store->reload();
+                                          }
+                                      });
 }
 
 KestrovaSettings SettingsStore::readRecord() const {
@@ -54,33 +34,40 @@ KestrovaSettings SettingsStore::readRecord() const {
         [this](const std::string& key) { return defaults_->value(key); });
 }
 
-void SettingsStore::update(const Change& change) {
+bool SettingsStore::update(const Change& change) {
     // Start from the defaults, not from `current`, and from the storage itself, not from what the
     // defaults last noticed: another process's fresh write would otherwise be written over with
     // the old value.
     defaults_->synchronize();
     KestrovaSettings changed = readRecord();
     change(changed);
-    const bool wasWriting = std::exchange(writing_, true);
-    for (const auto& [key, value] : changed.preferenceValues()) {
-        // A value the defaults do not keep simply reads back as what they hold.
-        defaults_->setValue(key, value);
+    const PropertyList::Dictionary values = changed.preferenceValues();
+    if (defaults_->setValues(values, {})) {
+        reload();
+        return true;
     }
-    writing_ = wasWriting;
-    reload();
+    // The user's change is not thrown away because the disk refused it.
+    adopt(KestrovaSettings::fromPreferences([&values](const std::string& key) -> std::optional<PropertyList> {
+        const auto found = values.find(key);
+        return found == values.end() ? std::nullopt : std::optional(found->second);
+    }));
+    return false;
 }
 
 void SettingsStore::reload() {
-    KestrovaSettings fresh = readRecord();
-    if (fresh == current_) {
+    adopt(readRecord());
+}
+
+void SettingsStore::adopt(KestrovaSettings record) {
+    if (record == current_) {
         return;
     }
-    current_ = std::move(fresh);
+    current_ = std::move(record);
     // Copies, so that the listener may replace itself or update the store while it runs.
     const Listener listener = onChange_;
-    const KestrovaSettings record = current_;
+    const KestrovaSettings copy = current_;
     if (listener) {
-        listener(record);
+        listener(copy);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/settings/KestrovaSettings.hpp"
-#include "platform/dispatch/MainQueue.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 
 #include <functional>
 #include <memory>
@@ -11,9 +11,9 @@ namespace kestrova {
 
 /// The live settings record, kept in step with the user defaults: every change of one of its keys,
 /// from this process or another, re-reads the whole record, and the one listener hears of each
-/// record that differs from the last. Belongs to the main thread; only the defaults' change reports
-/// arrive from other threads, and they are moved onto the main queue. Shared-owned, so that work
-/// queued for it can tell when it is gone.
+/// record that differs from the last. Belongs to the main thread; the defaults post their change
+/// reports onto the main queue, so a listener never runs in the middle of a change. Shared-owned,
+/// so that work queued for it can tell when it is gone.
 class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
     struct Passkey {};
 
@@ -30,32 +30,30 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    /// The record as last read from the defaults.
+    /// The record as last read from the defaults, or as last changed when that could not be saved.
     KestrovaSettings current() const { return current_; }
 
     const Listener& onChange() const { return onChange_; }
     void setOnChange(Listener listener) { onChange_ = std::move(listener); }
 
-    /// Applies `change` to the record as the defaults hold it now, writes every key, then reloads:
-    /// `current` becomes what reads back, and the listener hears once if that differs.
-    void update(const Change& change);
+    /// Applies `change` to the record as the defaults hold it now and writes every key in one
+    /// write, then reloads: `current` becomes what reads back, and the listener hears once if that
+    /// differs. False when the write failed: the change then stays in force in memory, in the form
+    /// it would have read back, and the listener hears of it all the same.
+    bool update(const Change& change);
     /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
     void reload();
 
 private:
-    static platform::UserDefaults::KeyObserver reportHandler(std::weak_ptr<SettingsStore> weak,
-                                                             std::shared_ptr<platform::MainQueue> mainQueue);
     void startObserving();
-    void changeReportedOnMainThread();
     KestrovaSettings readRecord() const;
+    /// Takes `record` as current and tells the listener when it differs.
+    void adopt(KestrovaSettings record);
 
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<platform::MainQueue> mainQueue_;
     KestrovaSettings current_;
     Listener onChange_;
-    /// While `update` writes, the reports of its own writes are ignored: they would hand the
-    /// listener a half-written record, and the reload that ends `update` reads all of it.
-    bool writing_ = false;
     // Last, so that observing ends before anything else goes.
     platform::UserDefaults::Observation observation_;
 };

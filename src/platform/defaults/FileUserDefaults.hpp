@@ -1,17 +1,21 @@
 #pragma once
 
 // User defaults kept as one XML property-list file per domain, `<folder>/<domain>.plist`, which
-// other processes may write too. Every write re-reads the file under a lock on the folder, applies
-// its one change and replaces the file atomically, so concurrent writers do not undo each other's
-// keys. A background thread notices when another process replaces or rewrites the file and reports
-// the keys whose values changed. A damaged file never stops the defaults: what cannot be read is
-// left out, and the next write replaces the file with what could be read plus the change.
+// other processes may write too. Every write takes the domain's lock file, re-reads the file,
+// applies its whole change and replaces the file atomically and durably, so concurrent writers do
+// not undo each other's keys and a crash leaves the old file or the new one. A file that cannot be
+// read is never written over: it is kept aside as `<domain>.plist.bad` (the latest few are kept)
+// and reported to the system log before the next write starts afresh. A background thread notices
+// when another process replaces or rewrites the file, or the folder is removed or re-created, and
+// reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/defaults/UserDefaultsObservers.hpp"
+#include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,10 +26,14 @@ namespace kestrova::platform {
 
 class FileUserDefaults final : public UserDefaults {
 public:
+    /// How many damaged files are kept aside: `<domain>.plist.bad`, then `.bad.1`, `.bad.2`.
+    static constexpr int keptDamagedFiles = 3;
+
     /// The domain in `standardFolder()`; without one, nothing is read and every write fails.
-    explicit FileUserDefaults(const std::string& domain);
-    /// The domain in `folder`, which is created when missing. `domain` is a plain file name.
-    FileUserDefaults(std::filesystem::path folder, const std::string& domain);
+    FileUserDefaults(const std::string& domain, std::shared_ptr<SystemLog> log);
+    /// The domain in `folder`, which is created (mode 0700) when missing. A domain that is not a
+    /// plain file name (empty, holding '/', "." or "..") reads nothing and refuses every write.
+    FileUserDefaults(std::filesystem::path folder, const std::string& domain, std::shared_ptr<SystemLog> log);
     ~FileUserDefaults() override;
     FileUserDefaults(const FileUserDefaults&) = delete;
     FileUserDefaults& operator=(const FileUserDefaults&) = delete;
@@ -37,15 +45,18 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     std::optional<PropertyList> value(const std::string& key) const override;
-    bool setValue(const std::string& key, const PropertyList& value) override;
-    bool removeValue(const std::string& key) override;
+    bool setValues(const PropertyList::Dictionary& values,
+                   const std::vector<std::string>& removedKeys) override;
     void synchronize() override;
-    [[nodiscard]] Observation observe(std::vector<std::string> keys, KeyObserver observer) override;
+    [[nodiscard]] Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
+                                      KeyObserver observer) override;
 
 private:
     class Descriptor {
     public:
-        explicit Descriptor(int fd) : fd_(fd) {}
+        explicit Descriptor(int fd = -1) : fd_(fd) {}
+        Descriptor(Descriptor&& other) noexcept;
+        Descriptor& operator=(Descriptor&& other) noexcept;
         Descriptor(const Descriptor&) = delete;
         Descriptor& operator=(const Descriptor&) = delete;
         ~Descriptor();
@@ -55,23 +66,43 @@ private:
         int fd_;
     };
 
-    bool change(const std::string& key, const std::optional<PropertyList>& value);
-    PropertyList::Dictionary readFile() const;
-    /// Replaces the file; answers the entries as they read back from it, or nothing on failure.
-    std::optional<PropertyList::Dictionary> writeFile(const PropertyList::Dictionary& entries) const;
+    /// The file's entries, or nothing with the reason when it exists but cannot be read.
+    struct FileContents {
+        std::optional<PropertyList::Dictionary> entries;
+        std::string problem;
+    };
+
+    bool ensureFolder() const;
+    /// The domain's lock, held while the descriptor lives; nothing (reported) when it cannot be taken.
+    std::optional<Descriptor> lockDomain() const;
+    void removeLeftoverTemporaryFiles() const;
+    FileContents readFile() const;
+    /// Moves the unreadable file aside, making room among the kept ones; false when it stays.
+    bool moveAside(const std::string& problem) const;
+    /// Replaces the file with `xml`; false (reported) when it could not.
+    bool writeFile(const std::string& xml) const;
+    std::string temporaryPrefix() const;
+    void report(const std::string& message) const;
     /// Takes `entries` as the current values and answers the keys that changed. Needs `mutex_`.
     std::vector<std::string> replaceValues(PropertyList::Dictionary entries);
+
+    void startWatching();
     void watch();
-    bool drainEventsConcerningFile() const;
+    /// Reads the pending events; answers whether they may concern the file.
+    bool handleEvents();
+    void watchFolder();
     void absorbFile();
 
     std::filesystem::path folder_;
     std::string fileName_;
     std::filesystem::path path_;
-    // In this order: the folder exists before it is watched.
-    Descriptor folderFd_;
+    std::shared_ptr<SystemLog> log_;
+    bool usable_;
     Descriptor inotifyFd_;
     Descriptor stopFd_;
+    // Only the watcher thread touches these once it runs.
+    int parentWatch_ = -1;
+    int folderWatch_ = -1;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
     UserDefaultsObservers observers_;

@@ -1,10 +1,14 @@
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 
+#include "platform/defaults/DefaultsChange.hpp"
+#include "platform/plist/PlistConversion.hpp"
+
 #include <thread>
 
 namespace kestrova::platform {
 
-InMemoryUserDefaults::InMemoryUserDefaults(PropertyList::Dictionary values) : values_(std::move(values)) {}
+InMemoryUserDefaults::InMemoryUserDefaults(PropertyList::Dictionary values, std::shared_ptr<SystemLog> log)
+    : values_(std::move(values)), observers_(std::move(log)) {}
 
 std::optional<PropertyList> InMemoryUserDefaults::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -15,25 +19,27 @@ std::optional<PropertyList> InMemoryUserDefaults::value(const std::string& key) 
     return found->second;
 }
 
-bool InMemoryUserDefaults::setValue(const std::string& key, const PropertyList& value) {
-    noteWrite(key);
-    change(key, value);
-    return true;
+bool InMemoryUserDefaults::setValues(const PropertyList::Dictionary& values,
+                                     const std::vector<std::string>& removedKeys) {
+    return change(values, removedKeys, true);
 }
 
-bool InMemoryUserDefaults::removeValue(const std::string& key) {
-    noteWrite(key);
-    change(key, std::nullopt);
-    return true;
-}
-
-UserDefaults::Observation InMemoryUserDefaults::observe(std::vector<std::string> keys, KeyObserver observer) {
-    return observers_.add(std::move(keys), std::move(observer));
+UserDefaults::Observation InMemoryUserDefaults::observe(std::vector<std::string> keys,
+                                                        std::shared_ptr<WorkQueue> queue,
+                                                        KeyObserver observer) {
+    return observers_.add(std::move(keys), std::move(queue), std::move(observer));
 }
 
 void InMemoryUserDefaults::writeFromAnotherProcess(const std::string& key,
                                                    std::optional<PropertyList> value) {
-    std::thread writer([&] { change(key, std::move(value)); });
+    PropertyList::Dictionary values;
+    std::vector<std::string> removedKeys;
+    if (value) {
+        values.emplace(key, std::move(*value));
+    } else {
+        removedKeys.push_back(key);
+    }
+    std::thread writer([&] { change(values, removedKeys, false); });
     writer.join();
 }
 
@@ -42,27 +48,33 @@ std::vector<std::string> InMemoryUserDefaults::writtenKeys() const {
     return writtenKeys_;
 }
 
-void InMemoryUserDefaults::noteWrite(const std::string& key) {
+std::size_t InMemoryUserDefaults::writeCount() const {
     std::lock_guard lock(mutex_);
-    writtenKeys_.push_back(key);
+    return writeCount_;
 }
 
-void InMemoryUserDefaults::change(const std::string& key, std::optional<PropertyList> value) {
+bool InMemoryUserDefaults::change(const PropertyList::Dictionary& values,
+                                  const std::vector<std::string>& removedKeys, bool ownWrite) {
+    std::vector<std::string> changed;
     {
         std::lock_guard lock(mutex_);
-        auto found = values_.find(key);
-        const bool unchanged =
-            value ? found != values_.end() && found->second == *value : found == values_.end();
-        if (unchanged) {
-            return;
+        PropertyList::Dictionary next = DefaultsChange::applied(values_, values, removedKeys);
+        // Another process is not held to this store's rules; only its reports matter here.
+        if (ownWrite && next != values_ && !PlistConversion::xmlFromDictionary(next)) {
+            return false;
         }
-        if (value) {
-            values_.insert_or_assign(key, std::move(*value));
-        } else {
-            values_.erase(key);
+        if (ownWrite) {
+            ++writeCount_;
+            for (const auto& [key, value] : values) {
+                writtenKeys_.push_back(key);
+            }
+            writtenKeys_.insert(writtenKeys_.end(), removedKeys.begin(), removedKeys.end());
         }
+        changed = DefaultsChange::changedKeys(values_, next);
+        values_ = std::move(next);
     }
-    observers_.notify({key});
+    observers_.notify(changed);
+    return true;
 }
 
 } // namespace kestrova::platform

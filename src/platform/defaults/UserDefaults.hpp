@@ -1,12 +1,14 @@
 #pragma once
 
-// The user-defaults port: one domain of property-list values by key, with observers that are told
-// which key changed, on whichever thread made the change (a writer of this process, or a
-// background thread that noticed a write by another process).
+// The user-defaults port: one domain of property-list values by key. Observers are told which key
+// changed, on a queue each of them names, whichever thread made the change (a writer of this
+// process, or a background thread that noticed a write by another process).
 
 #include "core/support/PropertyList.hpp"
+#include "platform/dispatch/WorkQueue.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +20,9 @@ public:
     /// Told the key whose value changed (set, replaced or removed).
     using KeyObserver = std::function<void(const std::string& key)>;
 
-    /// Keeps an observation alive; destroying it (or calling `stop`) ends it. Once `stop` has
-    /// returned, the observer is not called again, and it is not running on another thread.
-    /// It may outlive the defaults it came from.
+    /// Keeps an observation alive; destroying it (or calling `stop`) ends it: reports still waiting
+    /// on the observer's queue are dropped. Stopping never waits, so a report already running on
+    /// another thread may finish after `stop` has returned. It may outlive the defaults it came from.
     class Observation {
     public:
         Observation() = default;
@@ -41,16 +43,24 @@ public:
 
     /// The stored value, or nothing when the key has none.
     virtual std::optional<PropertyList> value(const std::string& key) const = 0;
+    /// Stores every value of `values` under its key and removes `removedKeys` (after the values, so
+    /// a key in both ends up removed) in one transaction: another reader sees all of it or none.
+    /// False when it could not be stored, and then nothing changed: a value the store cannot hold
+    /// or read back, or a write that failed.
+    virtual bool setValues(const PropertyList::Dictionary& values,
+                           const std::vector<std::string>& removedKeys) = 0;
     /// Stores `value` under `key`; false when it could not be stored (the old value stays).
-    virtual bool setValue(const std::string& key, const PropertyList& value) = 0;
+    bool setValue(const std::string& key, const PropertyList& value) { return setValues({{key, value}}, {}); }
     /// Removes the key's value; false when the removal could not be stored.
-    virtual bool removeValue(const std::string& key) = 0;
+    bool removeValue(const std::string& key) { return setValues({}, {key}); }
     /// Takes in what other processes have written and not yet been noticed, reporting what changed,
     /// so that the next reads are current. Storage that is always current does nothing.
     virtual void synchronize() {}
-    /// Calls `observer` with the key each time the value of one of `keys` changes. A write that
-    /// leaves the value as it was is not reported.
-    [[nodiscard]] virtual Observation observe(std::vector<std::string> keys, KeyObserver observer) = 0;
+    /// Posts `observer` with the key onto `queue` each time the value of one of `keys` changes. A
+    /// write that leaves the value as it was is not reported. An observer that throws is reported
+    /// to the system log and keeps observing.
+    [[nodiscard]] virtual Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
+                                              KeyObserver observer) = 0;
 };
 
 } // namespace kestrova::platform

@@ -118,10 +118,14 @@ std::optional<PropertyList> integerFrom(plist_t node) {
     return PropertyList(static_cast<std::int64_t>(bits));
 }
 
-PropertyList stringFrom(plist_t node) {
+std::optional<PropertyList> stringFrom(plist_t node) {
     std::uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
-    return PropertyList(text ? std::string(text, length) : std::string());
+    std::string value = text ? std::string(text, length) : std::string();
+    if (holdsNul(value)) {
+        return std::nullopt;
+    }
+    return PropertyList(std::move(value));
 }
 
 PropertyList dataFrom(plist_t node) {
@@ -233,17 +237,17 @@ std::optional<PropertyList> fromNode(plist_t node) {
     return fromNode(node, 0);
 }
 
-PropertyList::Dictionary dictionaryFromXml(const std::string& xml) {
-    PropertyList::Dictionary entries;
+std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml) {
     if (xml.empty() || xml.size() > maxXmlSize) {
-        return entries;
+        return std::nullopt;
     }
     plist_t rawRoot = nullptr;
     plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &rawRoot);
     const Node root(rawRoot);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
-        return entries;
+        return std::nullopt;
     }
+    PropertyList::Dictionary entries;
     // The root dictionary is the first level of nesting.
     forEachEntry(root.get(), [&](std::string key, plist_t item) {
         if (auto converted = fromNode(item, 1)) {
@@ -267,6 +271,9 @@ std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& ent
     }
     std::string text(xml, length);
     plist_to_xml_free(xml);
+    if (text.size() > maxXmlSize) {
+        return std::nullopt;
+    }
     return text;
 }
 

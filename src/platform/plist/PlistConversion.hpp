@@ -30,14 +30,16 @@ inline constexpr std::size_t maxXmlSize = std::size_t{1} << 20;
 /// nesting deeper than `maxNesting`.
 Node toNode(const PropertyList& value);
 /// Nothing when the node, or anything inside it, has no property-list form here: a keyed-archive
-/// identifier, an integer beyond the signed 64-bit range, or nesting deeper than `maxNesting`.
+/// identifier, an integer beyond the signed 64-bit range, a string holding a NUL character (it
+/// could never be written back), or nesting deeper than `maxNesting`.
 std::optional<PropertyList> fromNode(plist_t node);
 
-/// The entries of an XML property list whose root is a dictionary. Text that does not parse or
-/// whose root is something else gives no entries; an entry that does not convert is dropped and
-/// the others stay.
-PropertyList::Dictionary dictionaryFromXml(const std::string& xml);
-/// Nothing when some entry cannot be stored. Dates keep whole seconds only in XML.
+/// The entries of an XML property list whose root is a dictionary; nothing when the text is empty,
+/// larger than `maxXmlSize`, does not parse or has another root. An entry that does not convert is
+/// dropped and the others stay.
+std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml);
+/// Nothing when some entry cannot be stored, or when the text would be larger than `maxXmlSize`,
+/// which no reader takes. Dates keep whole seconds only in XML.
 std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& entries);
 
 } // namespace kestrova::platform::PlistConversion

@@ -171,6 +171,32 @@ TEST(QuickFileSyncState, ANewerShortcutComesBackOverItsMarker) {
     EXPECT_EQ(state.take(live(shortcut("a", 1, {10, "mac-c"}))), (Incoming{Incoming::Upload{live(revived)}}));
 }
 
+TEST(QuickFileSyncState, SettlesAShortcutStoredWithItsOwnMarkerByTheirStamps) {
+    const QuickFile stored = shortcut("a", 1, {50, "mac-a"});
+    const QuickFile unrelated = shortcut("b", 2);
+    const SyncStamp otherMarker{1, "mac-c"};
+    const struct {
+        const char* name;
+        SyncStamp marker;
+        bool shortcutStands;
+    } cases[] = {
+        {"later marker", {60, "mac-b"}, false},  {"same time, greater Mac", {50, "mac-b"}, false},
+        {"earlier marker", {40, "mac-b"}, true}, {"same time, smaller Mac", {50, "mac-0"}, true},
+        {"same stamp", {50, "mac-a"}, true},
+    };
+    for (const auto& [name, marker, shortcutStands] : cases) {
+        const auto state =
+            QuickFileSyncState::settled({stored, unrelated}, {{"a", marker}, {"gone", otherMarker}});
+        const std::vector<QuickFileEntry> settledID =
+            shortcutStands ? std::vector{live(stored)} : std::vector{QuickFileEntry::deleted("a", marker)};
+        EXPECT_EQ(state.entry("a"), settledID.front()) << name;
+        EXPECT_EQ(state.quickFiles().size(), shortcutStands ? 2u : 1u) << name;
+        EXPECT_EQ(state.deletions().size(), shortcutStands ? 1u : 2u) << name;
+        EXPECT_EQ(state.entry("b"), live(unrelated)) << name;
+        EXPECT_EQ(state.entry("gone"), QuickFileEntry::deleted("gone", otherMarker)) << name;
+    }
+}
+
 TEST(QuickFileSyncState, MergeUploadsLocalWinnersThenWhatTheCloudLacks) {
     const QuickFile older = shortcut("a", 1, {10, "mac-a"});
     const QuickFile mine = shortcut("b", 2, {90, "mac-a"});

@@ -111,6 +111,24 @@ TEST(KestrovaSettings, ReadsFilingShortcutsFirstIdWinsThenSorted) {
     EXPECT_TRUE(readFrom({{"KestrovaQuickFiles", shortcut("A", 5).propertyList()}}).quickFiles.empty());
 }
 
+// A crash between the two writes of a deletion leaves the shortcut and its marker both stored.
+TEST(KestrovaSettings, ReadsAShortcutStoredWithItsMarkerAsTheLaterOfTheTwo) {
+    const QuickFile stored = shortcut("A", 5);
+    const auto read = [&](double markerTime) {
+        return readFrom({{"KestrovaQuickFiles", Array{stored.propertyList()}},
+                         {"KestrovaQuickFileDeletions",
+                          Dictionary{{"A", Dictionary{{"at", markerTime}, {"by", "mac-a"}}}}}});
+    };
+    const KestrovaSettings deleted = read(6);
+    EXPECT_TRUE(deleted.quickFiles.empty());
+    EXPECT_EQ(deleted.quickFileDeletions, (std::map<std::string, SyncStamp>{{"A", {6, "mac-a"}}}));
+    const KestrovaSettings kept = read(4);
+    EXPECT_EQ(kept.quickFiles, std::vector{stored});
+    EXPECT_TRUE(kept.quickFileDeletions.empty());
+    // What is read writes back and reads again as the same record.
+    EXPECT_EQ(readFrom(deleted.preferenceValues()), deleted);
+}
+
 TEST(KestrovaSettings, WhatIsWrittenReadsBackEqual) {
     KeyOverrides palette;
     palette.chords.emplace(ChordAction::commandPalette, KeyChord::parse("⌘P").value());

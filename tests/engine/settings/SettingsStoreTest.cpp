@@ -3,6 +3,10 @@
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+#include "support/InlineQueue.hpp"
+#include "support/KeyRecorder.hpp"
+#include "support/SmallFileSystem.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,14 +14,19 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <stdlib.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
 namespace {
 
+using platform::CapturingSystemLog;
 using platform::FileUserDefaults;
+using platform::InlineQueue;
 using platform::InMemoryUserDefaults;
 using platform::ManualMainQueue;
 using Array = PropertyList::Array;
@@ -107,7 +116,7 @@ TEST_F(SettingsStoreTest, TwoQuickOutsideWritesAreBothKept) {
 
 TEST_F(SettingsStoreTest, UpdateThatChangesNothingRewritesEveryKeySilently) {
     start();
-    store->update([](KestrovaSettings&) {});
+    EXPECT_TRUE(store->update([](KestrovaSettings&) {}));
     std::vector<std::string> written = defaults->writtenKeys();
     std::vector<std::string> all = KestrovaSettings::Key::all();
     std::sort(written.begin(), written.end());
@@ -131,6 +140,29 @@ TEST_F(SettingsStoreTest, UpdateDeliversOneCompleteRecord) {
     EXPECT_TRUE(listener.records.back().inboxZeroMode);
     EXPECT_EQ(store->current(), listener.records.back());
     EXPECT_EQ(defaults->value("KestrovaKeymap"), PropertyList("superhuman"));
+    // One write, and the reports of it come after `update`, finding nothing new.
+    EXPECT_EQ(defaults->writeCount(), 1u);
+    queue->runPending();
+    EXPECT_EQ(listener.records.size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AnUpdateThatCannotBeSavedKeepsTheChangeAndSaysSo) {
+    defaults->setValue("KestrovaKeymap", "superhuman");
+    start();
+    // The defaults refuse a string holding NUL, as a file would.
+    const bool saved = store->update([&](KestrovaSettings& settings) {
+        settings.inboxZeroMode = true;
+        settings.archiveMailbox = std::vector<std::string>{std::string("Arch\0ive", 8)};
+    });
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(store->current().inboxZeroMode);
+    EXPECT_EQ(store->current().archiveMailbox, std::vector<std::string>{std::string("Arch\0ive", 8)});
+    EXPECT_EQ(store->current().keymap, BaseKeymap::superhuman);
+    ASSERT_EQ(listener.records.size(), 1u);
+    EXPECT_EQ(listener.records.back(), store->current());
+    EXPECT_EQ(defaults->value("KestrovaInboxZeroMode"), std::nullopt);
+    EXPECT_EQ(queue->pendingCount(), 0u);
 }
 
 TEST_F(SettingsStoreTest, UpdateHoldsWhatReadsBack) {
@@ -182,7 +214,7 @@ protected:
     }
 
     void start() {
-        ours = std::make_shared<FileUserDefaults>(folder, domain);
+        ours = std::make_shared<FileUserDefaults>(folder, domain, log);
         store = SettingsStore::make(ours, queue);
         store->setOnChange(listener.callback());
     }
@@ -210,6 +242,7 @@ protected:
 
     const std::string domain = "org.example.kestrova";
     std::filesystem::path folder;
+    std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
     Listener listener{queue};
     std::shared_ptr<FileUserDefaults> ours;
@@ -218,7 +251,7 @@ protected:
 
 TEST_F(SettingsStoreFileTest, AnotherProcessWritesAreSeenOnTheMainThreadAndNoneIsLost) {
     start();
-    FileUserDefaults theirs(folder, domain);
+    FileUserDefaults theirs(folder, domain, log);
     theirs.setValue("KestrovaKeymap", PropertyList("superhuman"));
     theirs.setValue("KestrovaReplyKey", PropertyList("replyAll"));
 
@@ -233,15 +266,15 @@ TEST_F(SettingsStoreFileTest, AnotherProcessWritesAreSeenOnTheMainThreadAndNoneI
 
 TEST_F(SettingsStoreFileTest, OurUpdateReachesTheOtherProcessAndKeepsItsWrite) {
     start();
-    FileUserDefaults theirs(folder, domain);
+    FileUserDefaults theirs(folder, domain, log);
     theirs.setValue("KestrovaSendKey", PropertyList("sendAndArchive"));
     // Our defaults have taken the write in; the store's reload waits on the main queue.
     ASSERT_TRUE(queue->waitForWork(std::chrono::seconds(20)));
     store->update([](KestrovaSettings& settings) { settings.replyLaterFlag = FlagColor::red; });
 
     EXPECT_EQ(store->current().sendKey, SendKey::sendAndArchive);
-    EXPECT_EQ(FileUserDefaults(folder, domain).value("KestrovaReplyLaterFlag"), PropertyList("red"));
-    EXPECT_EQ(FileUserDefaults(folder, domain).value("KestrovaSendKey"), PropertyList("sendAndArchive"));
+    EXPECT_EQ(FileUserDefaults(folder, domain, log).value("KestrovaReplyLaterFlag"), PropertyList("red"));
+    EXPECT_EQ(FileUserDefaults(folder, domain, log).value("KestrovaSendKey"), PropertyList("sendAndArchive"));
 }
 
 TEST_F(SettingsStoreFileTest, ADamagedFileKeepsTheReadableSettings) {
@@ -262,8 +295,57 @@ TEST_F(SettingsStoreFileTest, ADamagedFileKeepsTheReadableSettings) {
     store->update([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
     expected.inboxZeroMode = true;
     EXPECT_EQ(store->current(), expected);
-    EXPECT_EQ(SettingsStore::make(std::make_shared<FileUserDefaults>(folder, domain), queue)->current(),
+    EXPECT_EQ(SettingsStore::make(std::make_shared<FileUserDefaults>(folder, domain, log), queue)->current(),
               expected);
+}
+
+TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) {
+    start();
+    FileUserDefaults theirs(folder, domain, log);
+    std::mutex mutex;
+    std::vector<std::pair<std::optional<PropertyList>, std::optional<PropertyList>>> seen;
+    platform::KeyRecorder recorder;
+    const auto observation = theirs.observe({"KestrovaKeymap", "KestrovaInboxZeroMode"},
+                                            std::make_shared<InlineQueue>(), [&](const std::string& key) {
+                                                {
+                                                    std::lock_guard lock(mutex);
+                                                    seen.emplace_back(theirs.value("KestrovaKeymap"),
+                                                                      theirs.value("KestrovaInboxZeroMode"));
+                                                }
+                                                recorder.observer()(key);
+                                            });
+
+    EXPECT_TRUE(store->update([](KestrovaSettings& settings) {
+        settings.keymap = BaseKeymap::superhuman;
+        settings.inboxZeroMode = true;
+    }));
+
+    ASSERT_TRUE(recorder.waitFor([&](const std::vector<std::string>&) {
+        return theirs.value("KestrovaInboxZeroMode") == PropertyList(true);
+    }));
+    std::lock_guard lock(mutex);
+    for (const auto& [keymap, inboxZero] : seen) {
+        EXPECT_EQ(keymap == PropertyList("superhuman"), inboxZero == PropertyList(true));
+    }
+}
+
+TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsKeepsTheOldFileAndSaysSo) {
+    SmallFileSystem small;
+    if (!small.mount(folder, 64 * 1024)) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    start();
+    ASSERT_TRUE(store->update([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; }));
+    small.fill();
+
+    EXPECT_FALSE(store->update([](KestrovaSettings& settings) { settings.replyKey = ReplyKey::replyAll; }));
+
+    EXPECT_EQ(store->current().replyKey, ReplyKey::replyAll);
+    EXPECT_EQ(listener.records.back(), store->current());
+    const FileUserDefaults reader(folder, domain, log);
+    EXPECT_EQ(reader.value("KestrovaKeymap"), PropertyList("superhuman"));
+    EXPECT_EQ(reader.value("KestrovaReplyKey"), PropertyList("reply"));
+    EXPECT_FALSE(log->lines().empty());
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "platform/defaults/FileUserDefaults.hpp"
 
+#include "platform/log/CapturingSystemLog.hpp"
+#include "platform/plist/PlistConversion.hpp"
+#include "support/InlineQueue.hpp"
 #include "support/KeyRecorder.hpp"
 #include "support/PropertyListPrinting.hpp"
+#include "support/SmallFileSystem.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +15,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace kestrova::platform {
@@ -50,13 +56,25 @@ protected:
         std::filesystem::rename(temporary, file());
     }
 
-    std::string fileText() const {
+    std::string fileText() const { return textOf(file()); }
+
+    static std::string textOf(const std::filesystem::path& path) {
         std::ostringstream text;
-        text << std::ifstream(file(), std::ios::binary).rdbuf();
+        text << std::ifstream(path, std::ios::binary).rdbuf();
         return text.str();
     }
 
+    /// The log lines that mention `text`.
+    std::size_t linesMentioning(const std::string& text) const {
+        const auto lines = log->lines();
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
     std::filesystem::path folder;
+    std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
+    std::shared_ptr<InlineQueue> queue = std::make_shared<InlineQueue>();
 };
 
 TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
@@ -72,7 +90,7 @@ TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
          PropertyList(PropertyList::Dictionary{{"at", PropertyList(1.5)}, {"by", PropertyList("mac")}})},
     };
     {
-        FileUserDefaults writer(folder, domain);
+        FileUserDefaults writer(folder, domain, log);
         for (const auto& [key, value] : values) {
             EXPECT_TRUE(writer.setValue(key, value)) << key;
         }
@@ -81,17 +99,17 @@ TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
     }
     EXPECT_EQ(fileText().rfind("<?xml", 0), 0u);
 
-    const FileUserDefaults reader(folder, domain);
+    const FileUserDefaults reader(folder, domain, log);
     for (const auto& [key, value] : values) {
         EXPECT_EQ(reader.value(key), key == "flag" ? std::nullopt : std::optional(value)) << key;
     }
 }
 
 TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherThread) {
-    FileUserDefaults writer(folder, domain);
-    FileUserDefaults other(folder, domain);
+    FileUserDefaults writer(folder, domain, log);
+    FileUserDefaults other(folder, domain, log);
     KeyRecorder recorder;
-    const auto observation = other.observe({"a", "b"}, recorder.observer());
+    const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
 
     ASSERT_TRUE(writer.setValue("a", PropertyList("superhuman")));
 
@@ -102,10 +120,10 @@ TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherT
 }
 
 TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
-    FileUserDefaults writer(folder, domain);
-    FileUserDefaults other(folder, domain);
+    FileUserDefaults writer(folder, domain, log);
+    FileUserDefaults other(folder, domain, log);
     KeyRecorder recorder;
-    const auto observation = other.observe({"a", "b"}, recorder.observer());
+    const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
 
     ASSERT_TRUE(writer.setValue("a", PropertyList(1)));
     ASSERT_TRUE(writer.setValue("b", PropertyList(2)));
@@ -118,10 +136,10 @@ TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
 }
 
 TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
-    FileUserDefaults defaults(folder, domain);
-    FileUserDefaults other(folder, domain);
+    FileUserDefaults defaults(folder, domain, log);
+    FileUserDefaults other(folder, domain, log);
     KeyRecorder recorder;
-    const auto observation = defaults.observe({"a", "later"}, recorder.observer());
+    const auto observation = defaults.observe({"a", "later"}, queue, recorder.observer());
 
     ASSERT_TRUE(defaults.setValue("a", PropertyList(1)));
     EXPECT_EQ(recorder.keys(), (Keys{"a"}));
@@ -136,8 +154,8 @@ TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
 }
 
 TEST_F(FileUserDefaultsTest, WritersAtTheSameTimeKeepEachOthersKeys) {
-    FileUserDefaults first(folder, domain);
-    FileUserDefaults second(folder, domain);
+    FileUserDefaults first(folder, domain, log);
+    FileUserDefaults second(folder, domain, log);
     constexpr int count = 10;
     auto writeKeys = [](FileUserDefaults& defaults, const std::string& prefix) {
         for (int index = 0; index < count; ++index) {
@@ -149,7 +167,7 @@ TEST_F(FileUserDefaultsTest, WritersAtTheSameTimeKeepEachOthersKeys) {
     one.join();
     two.join();
 
-    const FileUserDefaults reader(folder, domain);
+    const FileUserDefaults reader(folder, domain, log);
     for (int index = 0; index < count; ++index) {
         EXPECT_EQ(reader.value("first" + std::to_string(index)), PropertyList(index)) << index;
         EXPECT_EQ(reader.value("second" + std::to_string(index)), PropertyList(index)) << index;
@@ -163,26 +181,173 @@ TEST_F(FileUserDefaultsTest, ADamagedFileKeepsItsReadableEntries) {
                              "<key>KestrovaEnabled</key><false/>"
                              "</dict>"));
     {
-        FileUserDefaults defaults(folder, domain);
+        FileUserDefaults defaults(folder, domain, log);
         EXPECT_EQ(defaults.value("KestrovaKeymap"), PropertyList("superhuman"));
         EXPECT_EQ(defaults.value("KestrovaEnabled"), PropertyList(false));
         EXPECT_EQ(defaults.value("tooLarge"), std::nullopt);
         ASSERT_TRUE(defaults.setValue("KestrovaPrefixHUD", PropertyList(true)));
     }
-    const FileUserDefaults reader(folder, domain);
+    const FileUserDefaults reader(folder, domain, log);
     EXPECT_EQ(reader.value("KestrovaKeymap"), PropertyList("superhuman"));
     EXPECT_EQ(reader.value("KestrovaEnabled"), PropertyList(false));
     EXPECT_EQ(reader.value("KestrovaPrefixHUD"), PropertyList(true));
 }
 
-TEST_F(FileUserDefaultsTest, AFileThatDoesNotParseReadsAsEmptyAndIsReplacedByTheNextWrite) {
-    writeInPlace(xmlDocument("<dict><key>KestrovaKeymap</key><string>superhu"));
-    {
-        FileUserDefaults defaults(folder, domain);
-        EXPECT_EQ(defaults.value("KestrovaKeymap"), std::nullopt);
-        ASSERT_TRUE(defaults.setValue("KestrovaKeymap", PropertyList("gmail")));
+TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsKeptAsideNotWrittenOver) {
+    const std::string settings =
+        xmlDocument("<dict><key>KestrovaKeymap</key><string>superhuman</string></dict>");
+    const auto target = folder / "linked.plist";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::filesystem::file_type keptAs;
+    } cases[] = {
+        {"cut short", [&] { writeInPlace(settings.substr(0, settings.size() / 2)); },
+         std::filesystem::file_type::regular},
+        {"garbage", [&] { writeInPlace("\x01\x02garbage"); }, std::filesystem::file_type::regular},
+        {"empty", [&] { writeInPlace(""); }, std::filesystem::file_type::regular},
+        {"over the size a reader takes",
+         [&] { writeInPlace(settings + std::string(PlistConversion::maxXmlSize, ' ')); },
+         std::filesystem::file_type::regular},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::create_directory(file());
+             std::ofstream(file() / "inside") << settings;
+         },
+         std::filesystem::file_type::directory},
+        // Opening a FIFO for reading would wait for a writer forever.
+        {"a FIFO in its place", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo},
+        {"a link in its place",
+         [&] {
+             std::ofstream(target) << settings;
+             std::filesystem::create_symlink(target, file());
+         },
+         std::filesystem::file_type::symlink},
+    };
+    const auto kept = folder / (domain + ".plist.bad");
+    for (const auto& [name, damage, keptAs] : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        damage();
+        const std::string before = std::filesystem::is_regular_file(file()) ? fileText() : "";
+        const std::size_t linesBefore = log->lines().size();
+        {
+            FileUserDefaults defaults(folder, domain, log);
+            EXPECT_EQ(defaults.value("KestrovaKeymap"), std::nullopt) << name;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file()))) << name;
+
+            ASSERT_TRUE(defaults.setValue("KestrovaEnabled", PropertyList(false))) << name;
+            EXPECT_EQ(defaults.value("KestrovaEnabled"), PropertyList(false)) << name;
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(kept).type(), keptAs) << name;
+        if (keptAs == std::filesystem::file_type::regular) {
+            EXPECT_EQ(textOf(kept), before) << name;
+        }
+        if (keptAs == std::filesystem::file_type::symlink) {
+            EXPECT_EQ(textOf(target), settings) << name;
+        }
+        EXPECT_EQ(FileUserDefaults(folder, domain, log).value("KestrovaEnabled"), PropertyList(false))
+            << name;
+        const auto lines = log->lines();
+        ASSERT_EQ(lines.size(), linesBefore + 1) << name;
+        EXPECT_NE(lines.back().find(kept.string()), std::string::npos) << lines.back();
     }
-    EXPECT_EQ(FileUserDefaults(folder, domain).value("KestrovaKeymap"), PropertyList("gmail"));
+}
+
+TEST_F(FileUserDefaultsTest, TheLatestFewDamagedFilesAreKept) {
+    const auto kept = [&](const std::string& suffix) { return folder / (domain + ".plist.bad" + suffix); };
+    for (int round = 1; round <= FileUserDefaults::keptDamagedFiles + 1; ++round) {
+        writeInPlace("damaged " + std::to_string(round));
+        FileUserDefaults defaults(folder, domain, log);
+        ASSERT_TRUE(defaults.setValue("a", PropertyList(round))) << round;
+    }
+    EXPECT_EQ(textOf(kept("")), "damaged 4");
+    EXPECT_EQ(textOf(kept(".1")), "damaged 3");
+    EXPECT_EQ(textOf(kept(".2")), "damaged 2");
+    EXPECT_FALSE(std::filesystem::exists(kept(".3")));
+}
+
+TEST_F(FileUserDefaultsTest, AnUnreadableFileStaysWhenNothingNeedsWriting) {
+    writeInPlace("garbage");
+    FileUserDefaults defaults(folder, domain, log);
+    EXPECT_TRUE(defaults.removeValue("a"));
+    EXPECT_EQ(fileText(), "garbage");
+    EXPECT_TRUE(log->lines().empty());
+}
+
+TEST_F(FileUserDefaultsTest, AStringHoldingNulIsDroppedAndTheRestStaysReadableAndWritable) {
+    using namespace std::string_literals;
+    writeInPlace(xmlDocument("<dict>"
+                             "<key>KestrovaKeymap</key><string>super\0human</string>"
+                             "<key>KestrovaEnabled</key><false/>"
+                             "</dict>"s));
+    {
+        FileUserDefaults defaults(folder, domain, log);
+        EXPECT_EQ(defaults.value("KestrovaKeymap"), std::nullopt);
+        EXPECT_EQ(defaults.value("KestrovaEnabled"), PropertyList(false));
+        ASSERT_TRUE(defaults.setValue("KestrovaPrefixHUD", PropertyList(true)));
+    }
+    const FileUserDefaults reader(folder, domain, log);
+    EXPECT_EQ(reader.value("KestrovaEnabled"), PropertyList(false));
+    EXPECT_EQ(reader.value("KestrovaPrefixHUD"), PropertyList(true));
+    EXPECT_EQ(fileText().find('\0'), std::string::npos);
+}
+
+TEST_F(FileUserDefaultsTest, AValueThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    const std::string large(PlistConversion::maxXmlSize * 6 / 10, 'x');
+    FileUserDefaults defaults(folder, domain, log);
+    ASSERT_TRUE(defaults.setValue("first", PropertyList(large)));
+    const std::string written = fileText();
+
+    EXPECT_FALSE(defaults.setValue("second", PropertyList(large)));
+
+    EXPECT_EQ(fileText(), written);
+    EXPECT_EQ(defaults.value("second"), std::nullopt);
+    const FileUserDefaults reader(folder, domain, log);
+    EXPECT_EQ(reader.value("first"), PropertyList(large));
+}
+
+TEST_F(FileUserDefaultsTest, TemporaryFilesACrashLeftAreRemovedAtStart) {
+    const auto leftover = folder / ("." + domain + ".plist.a1B2c3");
+    const std::vector<std::filesystem::path> others{
+        folder / ".other.plist.a1B2c3",
+        folder / ("." + domain + ".plist.a1B2c3d"),
+        folder / "notes.txt",
+    };
+    for (const auto& path : others) {
+        std::ofstream(path) << "keep";
+    }
+    std::ofstream(leftover) << "half a file";
+
+    FileUserDefaults defaults(folder, domain, log);
+
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const auto& path : others) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AWriteOnAFullFileSystemFailsAndLeavesTheOldFileWhole) {
+    SmallFileSystem small;
+    if (!small.mount(folder, 64 * 1024)) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    FileUserDefaults defaults(folder, domain, log);
+    ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
+    const std::string old = fileText();
+    small.fill();
+
+    EXPECT_FALSE(defaults.setValue("a", PropertyList(std::string(8192, 'n'))));
+
+    EXPECT_EQ(fileText(), old);
+    EXPECT_EQ(defaults.value("a"), PropertyList("old"));
+    EXPECT_EQ(linesMentioning("could not be saved"), 1u);
+    // No temporary file is left behind to fill the disk further.
+    small.empty();
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    EXPECT_TRUE(defaults.setValue("a", PropertyList("new")));
 }
 
 TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported) {
@@ -201,10 +366,10 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     for (const auto& [name, write, expected] : cases) {
-        FileUserDefaults defaults(folder, domain);
+        FileUserDefaults defaults(folder, domain, log);
         ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << name;
         KeyRecorder recorder;
-        const auto observation = defaults.observe({"a"}, recorder.observer());
+        const auto observation = defaults.observe({"a"}, queue, recorder.observer());
 
         write();
 
@@ -216,25 +381,101 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
 }
 
 TEST_F(FileUserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndTheOldOneStays) {
-    FileUserDefaults defaults(folder, domain);
+    FileUserDefaults defaults(folder, domain, log);
     ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
     KeyRecorder recorder;
-    const auto observation = defaults.observe({"a"}, recorder.observer());
+    const auto observation = defaults.observe({"a"}, queue, recorder.observer());
 
     EXPECT_FALSE(defaults.setValue("a", PropertyList(std::string("new\0", 4))));
 
     EXPECT_EQ(defaults.value("a"), PropertyList("old"));
-    EXPECT_EQ(FileUserDefaults(folder, domain).value("a"), PropertyList("old"));
+    EXPECT_EQ(FileUserDefaults(folder, domain, log).value("a"), PropertyList("old"));
     EXPECT_TRUE(recorder.keys().empty());
 }
 
-TEST_F(FileUserDefaultsTest, AMissingFolderIsCreated) {
+TEST_F(FileUserDefaultsTest, AMissingFolderIsCreatedForTheOwnerOnly) {
     const auto nested = folder / "config" / "Kestrova";
     {
-        FileUserDefaults defaults(nested, domain);
+        FileUserDefaults defaults(nested, domain, log);
         ASSERT_TRUE(defaults.setValue("a", PropertyList(true)));
     }
-    EXPECT_EQ(FileUserDefaults(nested, domain).value("a"), PropertyList(true));
+    EXPECT_EQ(FileUserDefaults(nested, domain, log).value("a"), PropertyList(true));
+    for (const auto& made : {nested, nested.parent_path()}) {
+        EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all) << made;
+    }
+}
+
+TEST_F(FileUserDefaultsTest, ADomainMustBeAPlainFileName) {
+    const auto inside = folder / "inside";
+    for (const std::string& name :
+         std::vector<std::string>{"", ".", "..", "a/b", "../escape", std::string("a\0b", 3)}) {
+        FileUserDefaults defaults(inside, name, log);
+        EXPECT_FALSE(defaults.setValue("a", PropertyList(true))) << name;
+        EXPECT_EQ(defaults.value("a"), std::nullopt) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "escape.plist"));
+    EXPECT_FALSE(std::filesystem::exists(inside / "a"));
+}
+
+TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAndWatched) {
+    const auto inner = folder / "Kestrova";
+    const struct {
+        const char* name;
+        std::function<void()> takeAway;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove_all(inner); }},
+        {"moved away", [&] { std::filesystem::rename(inner, folder / "Kestrova-old"); }},
+    };
+    for (const auto& [name, takeAway] : cases) {
+        std::filesystem::remove_all(folder / "Kestrova-old");
+        FileUserDefaults ours(inner, domain, log);
+        ASSERT_TRUE(ours.setValue("before", PropertyList(true))) << name;
+        KeyRecorder recorder;
+        const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
+
+        takeAway();
+        ASSERT_TRUE(recorder.waitFor([&](const Keys&) { return ours.value("before") == std::nullopt; }))
+            << name;
+        std::filesystem::create_directory(inner);
+        FileUserDefaults theirs(inner, domain, log);
+        ASSERT_TRUE(theirs.setValue("theirs", PropertyList(1))) << name;
+        EXPECT_TRUE(recorder.waitFor([&](const Keys&) { return ours.value("theirs") == PropertyList(1); }))
+            << name;
+
+        // Both lock the same file again: neither undoes the other's keys.
+        constexpr int count = 10;
+        auto writeKeys = [](FileUserDefaults& defaults, const std::string& prefix) {
+            for (int index = 0; index < count; ++index) {
+                EXPECT_TRUE(defaults.setValue(prefix + std::to_string(index), PropertyList(index)));
+            }
+        };
+        std::thread one([&] { writeKeys(ours, "ours"); });
+        std::thread two([&] { writeKeys(theirs, "theirs"); });
+        one.join();
+        two.join();
+        const FileUserDefaults reader(inner, domain, log);
+        for (int index = 0; index < count; ++index) {
+            EXPECT_EQ(reader.value("ours" + std::to_string(index)), PropertyList(index)) << name << index;
+            EXPECT_EQ(reader.value("theirs" + std::to_string(index)), PropertyList(index)) << name << index;
+        }
+        std::filesystem::remove_all(inner);
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AnObserverThatThrowsOnTheWatcherThreadDoesNotEndTheProcess) {
+    FileUserDefaults ours(folder, domain, log);
+    FileUserDefaults theirs(folder, domain, log);
+    KeyRecorder recorder;
+    const auto observation = ours.observe({"a", "b"}, queue, [&](const std::string& key) {
+        recorder.observer()(key);
+        throw std::runtime_error("observer broke");
+    });
+
+    ASSERT_TRUE(theirs.setValue("a", PropertyList(1)));
+    ASSERT_TRUE(recorder.waitForKey("a"));
+    ASSERT_TRUE(theirs.setValue("b", PropertyList(1)));
+    EXPECT_TRUE(recorder.waitForKey("b"));
+    EXPECT_EQ(linesMentioning("observer broke"), 2u);
 }
 
 // Sets or clears environment variables for one test and puts the old values back.
@@ -289,7 +530,7 @@ TEST(FileUserDefaultsFolder, WithoutAFolderNothingIsReadAndWritesFail) {
     ScopedEnvironment environment;
     environment.set("XDG_CONFIG_HOME", nullptr);
     environment.set("HOME", nullptr);
-    FileUserDefaults defaults(domain);
+    FileUserDefaults defaults(domain, nullptr);
     EXPECT_FALSE(defaults.setValue("a", PropertyList(true)));
     EXPECT_FALSE(defaults.removeValue("a"));
     EXPECT_EQ(defaults.value("a"), std::nullopt);

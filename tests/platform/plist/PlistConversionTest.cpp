@@ -10,6 +10,8 @@
 namespace kestrova::platform {
 namespace {
 
+using namespace std::string_literals;
+
 using PlistConversion::dictionaryFromXml;
 using PlistConversion::fromNode;
 using PlistConversion::toNode;
@@ -146,6 +148,20 @@ TEST(PlistConversion, ValuesAPropertyListCannotCarryAreRefusedWhole) {
     }
 }
 
+TEST(PlistConversion, TextNoReaderWouldTakeIsNotWritten) {
+    // The XML around one string entry is small; the string decides on which side of the cap it is.
+    const std::size_t frame = xmlFromDictionary({{"a", PropertyList("")}})->size();
+    const auto fitting =
+        xmlFromDictionary({{"a", PropertyList(std::string(PlistConversion::maxXmlSize - frame, 'x'))}});
+    ASSERT_TRUE(fitting.has_value());
+    EXPECT_EQ(fitting->size(), PlistConversion::maxXmlSize);
+    EXPECT_TRUE(dictionaryFromXml(*fitting).has_value());
+
+    EXPECT_EQ(
+        xmlFromDictionary({{"a", PropertyList(std::string(PlistConversion::maxXmlSize - frame + 1, 'x'))}}),
+        std::nullopt);
+}
+
 TEST(PlistConversion, NodesWithoutAPropertyListFormAreRefusedWhole) {
     const PlistConversion::Node identifier(plist_new_uid(7));
     EXPECT_EQ(fromNode(identifier.get()), std::nullopt);
@@ -164,6 +180,8 @@ TEST(PlistConversion, DamagedEntriesAreDroppedAndTheirNeighboursSurvive) {
     const auto entries =
         dictionaryFromXml(xmlDocument("<dict>"
                                       "<key>first</key><string>kept</string>"
+                                      "<key>nul</key><string>a\0b</string>"s
+                                      "<key>nulInside</key><array><string>\0</string></array>"s +
                                       "<key>huge</key><integer>18446744073709551615</integer>"
                                       "<key>hugeInside</key><array><integer>1</integer>"
                                       "<integer>18446744073709551615</integer></array>"
@@ -182,7 +200,7 @@ TEST(PlistConversion, DamagedEntriesAreDroppedAndTheirNeighboursSurvive) {
                        }));
 }
 
-TEST(PlistConversion, HostileTextGivesNoEntries) {
+TEST(PlistConversion, HostileTextIsRefusedWhole) {
     std::mt19937 random(7);
     std::string garbage;
     for (int index = 0; index < 4096; ++index) {
@@ -203,7 +221,7 @@ TEST(PlistConversion, HostileTextGivesNoEntries) {
                                   std::string(PlistConversion::maxXmlSize, 'x') + "</string></dict>")},
     };
     for (const auto& [name, text] : cases) {
-        EXPECT_EQ(dictionaryFromXml(text), PropertyList::Dictionary{}) << name;
+        EXPECT_EQ(dictionaryFromXml(text), std::nullopt) << name;
     }
 }
 
@@ -216,7 +234,8 @@ TEST(PlistConversion, TruncatedXmlNeverGivesWrongEntries) {
     const auto xml = xmlFromDictionary(full);
     ASSERT_TRUE(xml.has_value());
     for (std::size_t length = 0; length < xml->size(); ++length) {
-        for (const auto& [key, value] : dictionaryFromXml(xml->substr(0, length))) {
+        for (const auto& [key, value] :
+             dictionaryFromXml(xml->substr(0, length)).value_or(PropertyList::Dictionary{})) {
             ASSERT_TRUE(full.contains(key)) << length;
             EXPECT_EQ(value, full.at(key)) << length;
         }
