@@ -3,21 +3,7 @@
 #include "core/keys/Keymap.hpp"
 #include "core/filing/QuickFileRules.hpp"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
 namespace kestrova {
-namespace {
-
-// Backspace, Delete and Forward Delete.
-bool isDeleteKey(const KeyInput& input) {
-    static constexpr std::array<std::string_view, 3> deleteCharacters{"\b", "\x7F", "\uF728"};
-    return Keymap::isUnmodified(input) && std::find(deleteCharacters.begin(), deleteCharacters.end(),
-                                                    input.character) != deleteCharacters.end();
-}
-
-} // namespace
 
 QuickFileRecording::QuickFileRecording(Target target, std::string name)
     : target(std::move(target)), name(std::move(name)) {}
@@ -34,7 +20,7 @@ QuickFileRecording::Step QuickFileRecording::handle(const KeyInput& input,
     if (input.character == Keymap::escape && input.modifiers.isEmpty()) {
         return Step::cancelled();
     }
-    if (recorder.pendingPrefix && isDeleteKey(input)) {
+    if (recorder.pendingPrefix && Keymap::isDelete(input)) {
         recorder.pendingPrefix.reset();
         refusal.reset();
         return Step::recording();

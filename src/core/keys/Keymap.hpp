@@ -12,6 +12,10 @@ bool isUnmodified(const KeyInput& input);
 /// surrogate, private-use or unassigned scalar).
 bool typesText(const KeyInput& input);
 
+/// Backspace, Delete or Forward Delete with no chord modifier (Shift allowed): the press that
+/// removes a key or drops a pending prefix while a key is recorded.
+bool isDelete(const KeyInput& input);
+
 /// The character the Escape key gives.
 inline constexpr std::string_view escape = "\x1B";
 
