@@ -22,6 +22,8 @@ template <typename Enum> struct RawValue {
     Enum value;
     std::string_view text;
 };
+// Spelled out because clang 14 does not deduce an aggregate's arguments by itself.
+template <typename Enum> RawValue(Enum, const char*) -> RawValue<Enum>;
 
 template <typename Enum> struct RawValues;
 

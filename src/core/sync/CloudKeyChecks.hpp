@@ -20,4 +20,15 @@ template <typename Entry> bool mayRemoveExpiredMarker(const SyncStamp& marker, c
     return entry && (entry->asDeleted() || !(entry->stamp() > marker));
 }
 
+/// Whether a local entry is written over what iCloud holds under its key (nothing when the key is
+/// absent): only over nothing readable or an entry with a smaller stamp. A newer entry is the
+/// merge's to take, and at equal stamps two Macs would overwrite each other on every pass.
+template <typename Entry> bool shouldUpload(const Entry& local, const PropertyList* cloud) {
+    if (!cloud) {
+        return true;
+    }
+    const auto entry = Entry::fromPropertyList(*cloud);
+    return !entry || entry->stamp() < local.stamp();
+}
+
 } // namespace kestrova::CloudKeyChecks

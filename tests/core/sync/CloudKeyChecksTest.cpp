@@ -1,6 +1,7 @@
 #include "core/sync/CloudKeyChecks.hpp"
 
 #include "core/filing/QuickFileSyncState.hpp"
+#include "core/sync/SnippetEntry.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -42,6 +43,37 @@ TEST(CloudKeyChecks, AnExpiredShortcutMarkerGoesOnlyWhenNothingNewerOrUnknownIsT
     for (const Case& test : cases) {
         const PropertyList* cloud = test.cloud ? &*test.cloud : nullptr;
         EXPECT_EQ(CloudKeyChecks::mayRemoveExpiredMarker<QuickFileEntry>(marker, cloud), test.mayRemove)
+            << test.name;
+    }
+}
+
+PropertyList snippetStamped(SyncStamp stamp, std::string body = "Hi") {
+    return Snippet{.id = "S1", .name = "Hello", .subject = "", .body = std::move(body), .created = 1, .stamp = std::move(stamp)}
+        .propertyList();
+}
+
+TEST(CloudKeyChecks, SnippetKeys) {
+    const SyncStamp stamp{1000, "M"};
+    const SnippetEntry local = SnippetEntry::fromPropertyList(snippetStamped(stamp)).value();
+    struct Case {
+        const char* name;
+        std::optional<PropertyList> cloud;
+        bool upload;
+        bool mayRemoveMarker;
+    };
+    const std::vector<Case> cases{
+        {"absent key", std::nullopt, true, true},
+        {"unreadable value", PropertyList(Dictionary{{"id", "S1"}}), true, false},
+        {"older snippet", snippetStamped({999, "Z"}), true, true},
+        {"equal stamp, other body", snippetStamped(stamp, "Changed"), false, true},
+        {"newer snippet", snippetStamped({1000, "N"}), false, false},
+        {"older marker", SnippetEntry::deleted("S1", {10, "M"}).propertyList(), true, true},
+        {"newer marker", SnippetEntry::deleted("S1", {2000, "M"}).propertyList(), false, true},
+    };
+    for (const Case& test : cases) {
+        const PropertyList* cloud = test.cloud ? &*test.cloud : nullptr;
+        EXPECT_EQ(CloudKeyChecks::shouldUpload(local, cloud), test.upload) << test.name;
+        EXPECT_EQ(CloudKeyChecks::mayRemoveExpiredMarker<SnippetEntry>(stamp, cloud), test.mayRemoveMarker)
             << test.name;
     }
 }

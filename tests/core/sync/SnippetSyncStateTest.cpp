@@ -1,0 +1,198 @@
+#include "core/sync/SnippetSyncState.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Incoming = SnippetSyncState::Incoming;
+
+Snippet snippet(std::string id, std::string name, SyncStamp stamp = {1000, "B"}, double created = 1,
+                std::string body = "Hello") {
+    return Snippet{.id = std::move(id),
+                   .name = std::move(name),
+                   .subject = "",
+                   .body = std::move(body),
+                   .created = created,
+                   .stamp = std::move(stamp)};
+}
+
+std::vector<std::string> names(const SnippetSyncState& state) {
+    std::vector<std::string> result;
+    for (const Snippet& each : state.library.snippets) {
+        result.push_back(each.name);
+    }
+    return result;
+}
+
+std::vector<std::string> ids(const std::vector<SnippetEntry>& entries) {
+    std::vector<std::string> result;
+    for (const SnippetEntry& entry : entries) {
+        result.push_back(entry.id());
+    }
+    return result;
+}
+
+TEST(SnippetSyncState, DeleteLeavesAMarker) {
+    SnippetSyncState state{{{snippet("A", "One"), snippet("B", "Two")}}, {{"Z", {1, "M"}}}};
+    EXPECT_EQ(state.deleteItem("A", {2000, "M"}), SnippetEntry::deleted("A", {2000, "M"}));
+    EXPECT_EQ(state.deleteItem("missing", {2000, "M"}), std::nullopt);
+    EXPECT_EQ(ids(state.entries()), (std::vector<std::string>{"B", "A", "Z"}));
+    EXPECT_EQ(state.entry("A"), SnippetEntry::deleted("A", {2000, "M"}));
+    EXPECT_EQ(state.entry("B"), SnippetEntry{snippet("B", "Two")});
+    EXPECT_EQ(state.entry("missing"), std::nullopt);
+}
+
+TEST(SnippetSyncState, TakeFollowsTheMergeRule) {
+    const Snippet local = snippet("A", "Notes");
+    struct Case {
+        const char* name;
+        SnippetEntry incoming;
+        Incoming expected;
+        std::optional<SnippetEntry> after;
+    };
+    const std::vector<Case> cases{
+        {"newer marker deletes", SnippetEntry::deleted("A", {1001, "A"}), {Incoming::Changed{}},
+         SnippetEntry::deleted("A", {1001, "A"})},
+        {"older marker sends the snippet back", SnippetEntry::deleted("A", {999, "Z"}),
+         {Incoming::Upload{SnippetEntry{local}}}, SnippetEntry{local}},
+        {"same time, smaller Mac id loses", SnippetEntry{snippet("A", "Other", {1000, "A"})},
+         {Incoming::Upload{SnippetEntry{local}}}, SnippetEntry{local}},
+        {"identical stamp, other body", SnippetEntry{snippet("A", "Notes", {1000, "B"}, 1, "Changed")},
+         {Incoming::Nothing{}}, SnippetEntry{local}},
+        {"newer snippet replaces", SnippetEntry{snippet("A", "Renamed", {1000, "C"})}, {Incoming::Changed{}},
+         SnippetEntry{snippet("A", "Renamed", {1000, "C"})}},
+        {"unknown snippet arrives", SnippetEntry{snippet("N", "New")}, {Incoming::Changed{}},
+         SnippetEntry{snippet("N", "New")}},
+        {"marker for an unknown id is kept", SnippetEntry::deleted("N", {5, "M"}), {Incoming::Changed{}},
+         SnippetEntry::deleted("N", {5, "M"})},
+    };
+    for (const Case& test : cases) {
+        SnippetSyncState state{{{local}}, {}};
+        EXPECT_EQ(state.take(test.incoming), test.expected) << test.name;
+        EXPECT_EQ(state.entry(test.incoming.id()), test.after) << test.name;
+    }
+
+    SnippetSyncState deleted{{}, {{"A", {1000, "B"}}}};
+    EXPECT_EQ(deleted.take(SnippetEntry{snippet("A", "Back", {1001, "B"})}), Incoming{Incoming::Changed{}});
+    EXPECT_TRUE(deleted.deletions.empty()) << "a newer snippet clears its marker";
+}
+
+TEST(SnippetSyncState, ALaterSnippetWithTheSameNameGivesWay) {
+    SnippetSyncState state{{{snippet("A", "Notes", {10, "M"}, 5)}}, {}};
+    EXPECT_EQ(state.take(SnippetEntry{snippet("B", "NOTES", {20, "N"}, 6)}), Incoming{Incoming::Changed{}});
+    EXPECT_EQ(state.library.snippets, (std::vector<Snippet>{snippet("A", "Notes", {10, "M"}, 5),
+                                                            snippet("B", "NOTES 2", {20, "N"}, 6)}))
+        << "both keep their stamps";
+
+    SnippetSyncState earlier{{{snippet("A", "Notes", {10, "M"}, 5)}}, {}};
+    earlier.take(SnippetEntry{snippet("B", "notes", {20, "N"}, 4)});
+    EXPECT_EQ(names(earlier), (std::vector<std::string>{"Notes 2", "notes"}));
+}
+
+TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun) {
+    struct Case {
+        const char* name;
+        std::vector<Snippet> snippets;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"equal creation times: smaller id keeps the name",
+         {snippet("b", "Notes", {1, "M"}, 5), snippet("a", "Notes", {1, "M"}, 5)},
+         {"Notes 2", "Notes"}},
+        {"a name taken before the run is skipped",
+         {snippet("A", "Notes", {1, "M"}, 1), snippet("B", "Notes", {1, "M"}, 2), snippet("C", "Notes 2", {1, "M"}, 3)},
+         {"Notes", "Notes 3", "Notes 2"}},
+        {"clashes by width",
+         {snippet("A", "\uFF2E\uFF4F\uFF54\uFF45\uFF53", {1, "M"}, 1), snippet("B", "notes", {1, "M"}, 2)},
+         {"\uFF2E\uFF4F\uFF54\uFF45\uFF53", "notes 2"}},
+        {"accents make another name", {snippet("A", "Caf\u00e9", {1, "M"}, 1), snippet("B", "Cafe", {1, "M"}, 2)},
+         {"Caf\u00e9", "Cafe"}},
+    };
+    for (const Case& test : cases) {
+        SnippetSyncState state{{test.snippets}, {}};
+        state.resolveNames();
+        EXPECT_EQ(names(state), test.expected) << test.name;
+    }
+}
+
+TEST(SnippetSyncState, MergeAnswersWinnersThenWhatICloudLacks) {
+    SnippetSyncState state{{{snippet("A", "Old", {10, "M"}), snippet("B", "Kept", {30, "M"}), snippet("D", "Local")}},
+                           {{"X", {5, "M"}}, {"W", {6, "M"}}}};
+    const std::vector<SnippetEntry> cloud{
+        SnippetEntry{snippet("A", "New", {20, "N"})},
+        SnippetEntry::deleted("B", {25, "N"}),
+        SnippetEntry{snippet("C", "Fresh", {40, "N"})},
+        SnippetEntry::deleted("X", {5, "M"}),
+    };
+    const std::vector<SnippetEntry> uploads = state.merge(cloud);
+    EXPECT_EQ(ids(uploads), (std::vector<std::string>{"B", "D", "W"}));
+    EXPECT_EQ(uploads.front(), SnippetEntry{snippet("B", "Kept", {30, "M"})});
+    EXPECT_EQ(names(state), (std::vector<std::string>{"New", "Kept", "Local", "Fresh"}));
+    EXPECT_EQ(state.merge({}).size(), 6u) << "an empty iCloud takes everything";
+}
+
+TEST(SnippetSyncState, MarkersExpireAfterNinetyDays) {
+    const double now = 10'000'000;
+    SnippetSyncState state{{}, {{"c", {now - 7'776'001, "M"}}, {"b", {now - 7'776'000, "M"}}, {"a", {now - 8'000'000, "M"}}}};
+    EXPECT_EQ(state.expireMarkers(now), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(state.deletions.size(), 1u);
+    EXPECT_TRUE(state.deletions.contains("b"));
+}
+
+std::int64_t sizeOf(const Snippet& each) {
+    return static_cast<std::int64_t>(SnippetEntry{each}.size());
+}
+
+TEST(SnippetSyncState, UsageKeepsOlderSnippetsInICloudWithinBytesAndKeys) {
+    const Snippet oldest = snippet("old", "Oldest", {10, "M"});
+    const Snippet middle = snippet("mid", "Middle", {20, "M"}, 1, std::string(400, 'm'));
+    const Snippet newest = snippet("new", "Newest", {30, "M"});
+    const Snippet big = snippet("big", "Big", {15, "M"}, 1, std::string(2000, 'b'));
+    const std::map<std::string, SyncStamp> markers{{"gone", {5, "M"}}};
+    const std::int64_t markerBytes = static_cast<std::int64_t>(SnippetEntry::deleted("gone", {5, "M"}).size());
+    const std::size_t manyKeys = 1000;
+    struct Case {
+        const char* name;
+        std::vector<Snippet> snippets;
+        std::map<std::string, SyncStamp> deletions;
+        std::int64_t budget;
+        std::set<std::string> inCloud;
+        std::size_t keyCap;
+        SnippetSyncState::Usage expected;
+    };
+    const std::vector<Case> cases{
+        {"everything fits, exactly", {oldest, newest}, markers, markerBytes + sizeOf(oldest) + sizeOf(newest), {},
+         manyKeys, {markerBytes + sizeOf(oldest) + sizeOf(newest), {}}},
+        {"markers beyond the budget leave every snippet here", {oldest, newest}, markers, markerBytes - 1, {},
+         manyKeys, {markerBytes, {"old", "new"}}},
+        {"once one is out, new ones stay out even when they fit", {big, oldest, newest}, {},
+         sizeOf(oldest) + sizeOf(newest), {}, manyKeys, {sizeOf(oldest), {"big", "new"}}},
+        {"snippets in iCloud come first and keep their place", {newest, oldest, big}, {},
+         sizeOf(newest) + sizeOf(big), {"new", "big"}, manyKeys, {sizeOf(newest) + sizeOf(big), {"old"}}},
+        {"a grown snippet in iCloud leaves, later ones in iCloud still count", {big, oldest, middle, newest}, {},
+         sizeOf(oldest) + sizeOf(middle) + sizeOf(newest), {"big", "old", "mid"}, manyKeys,
+         {sizeOf(oldest) + sizeOf(middle), {"big", "new"}}},
+        {"markers take keys first", {oldest, newest}, markers, 1'000'000, {}, 2, {markerBytes + sizeOf(oldest), {"new"}}},
+        {"no key left at all", {oldest}, markers, 1'000'000, {"old"}, 1, {markerBytes, {"old"}}},
+    };
+    for (const Case& test : cases) {
+        const SnippetSyncState state{{test.snippets}, test.deletions};
+        EXPECT_EQ(state.usage(test.budget, test.inCloud, test.keyCap), test.expected) << test.name;
+        EXPECT_EQ(state.localOnly(test.budget, test.inCloud, test.keyCap), test.expected.localOnly) << test.name;
+    }
+}
+
+TEST(SnippetSyncState, UsageBreaksTiesByMacThenId) {
+    const Snippet first = snippet("z", "First", {10, "A"});
+    const Snippet second = snippet("b", "Second", {10, "B"});
+    const Snippet third = snippet("c", "Third", {10, "B"});
+    const SnippetSyncState state{{{third, second, first}}, {}};
+    const std::int64_t two = sizeOf(first) + sizeOf(second);
+    EXPECT_EQ(state.usage(two, {}, 1000), (SnippetSyncState::Usage{two, {"c"}}));
+}
+
+} // namespace
+} // namespace kestrova
