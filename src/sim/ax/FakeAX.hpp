@@ -113,6 +113,7 @@ public:
                                                             const platform::AXValue& parameter) override;
     platform::AXAnswer<std::vector<std::string>> copyActionNames(const platform::AXElement& element) override;
     platform::AXError performAction(const platform::AXElement& element, const std::string& action) override;
+    /// The fake must outlive the observers it makes.
     platform::AXAnswer<std::shared_ptr<platform::AXObserver>>
     createObserver(std::int32_t pid, std::shared_ptr<platform::WorkQueue> queue,
                    platform::AXNotificationHandler handler) override;

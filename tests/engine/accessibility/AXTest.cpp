@@ -208,6 +208,32 @@ TEST_F(AXTest, BatchedReadsSortEachSlotAndRefuseMalformedAnswers) {
         "throws -25204");
 }
 
+TEST_F(AXTest, ADestroyedElementFailsThroughEveryWrapper) {
+    const AXElement table = element(list);
+    fake.destroy(list);
+    struct Case {
+        std::string wrapper;
+        std::function<std::string()> call;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"attribute", [&] { return described(AX::attribute(ax, table, "AXRole")); }, "throws -25202"},
+        {"attributes", [&] { return std::to_string(AX::attributes(ax, table, {"AXRole"}).values.size()); },
+         "throws -25202"},
+        {"strict children", [&] { return counted(AX::children(ax, table, 5, true)); }, "throws -25202"},
+        {"lenient children", [&] { return counted(AX::children(ax, table, 5, false)); }, "0 elements"},
+        {"elements", [&] { return counted(AX::elements(ax, table, "AXRows", 5)); }, "throws -25202"},
+        {"element at", [&] { return AX::elementAt(ax, 0, table, "AXChildren") ? "an element" : "nothing"; },
+         "nothing"},
+        {"settable", [&] { return AX::isSettable(ax, table, "AXValue") ? "true" : "false"; },
+         "throws -25202"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(c.call), c.expected) << c.wrapper;
+    }
+    EXPECT_EQ(AX::children(ax, element(window), 5, true), (std::vector{element(group)}));
+}
+
 TEST(AXAttributes, ReadsStoredValuesOfTheKindAsked) {
     sim::SimScheduler scheduler;
     sim::FakeAX fake(scheduler);
