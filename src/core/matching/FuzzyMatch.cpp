@@ -52,37 +52,54 @@ int bonus(const CharacterClass& previous, const CharacterClass& current) {
     return 0;
 }
 
-/// The keys with their codes, made once per text scored.
+/// Compares keys with a text's characters by their codes, falling back to the strings only for
+/// the long characters whose codes are hashes.
 class KeyMatcher {
 public:
-    KeyMatcher(const std::vector<std::string>& keys, const FuzzyText& text) : keys(keys), text(text) {
-        codes.reserve(keys.size());
+    KeyMatcher(const std::vector<std::string>& keys, const FuzzyText& text)
+        : keys(keys), text(text), textCodes(text.codes.data()) {
+        // Kept per thread: scoring a list must not allocate for every candidate.
+        thread_local std::vector<std::uint64_t> codeStorage;
+        codeStorage.clear();
         for (const std::string& key : keys) {
-            codes.push_back(FuzzyText::code(key));
+            codeStorage.push_back(FuzzyText::code(key));
+            signature |= FuzzyText::signatureBit(codeStorage.back());
         }
+        keyCodes = codeStorage.data();
     }
 
     bool operator()(std::size_t key, std::size_t position) const {
-        return codes[key] == text.codes[position] &&
-               (!FuzzyText::isHashed(codes[key]) || keys[key] == text.folded[position]);
+        return keyCodes[key] == textCodes[position] &&
+               (!FuzzyText::isHashed(keyCodes[key]) || keys[key] == text.folded[position]);
+    }
+
+    /// One linear pass: whether every key occurs in order, before any table is built.
+    bool holdsInOrder() const {
+        if ((signature & ~text.signature) != 0) {
+            return false;
+        }
+        const std::size_t keyCount = keys.size();
+        const std::size_t length = text.count();
+        std::size_t key = 0;
+        std::uint64_t wanted = keyCodes[0];
+        for (std::size_t position = 0; position < length; ++position) {
+            if (textCodes[position] == wanted && (*this)(key, position)) {
+                if (++key == keyCount) {
+                    return true;
+                }
+                wanted = keyCodes[key];
+            }
+        }
+        return false;
     }
 
 private:
     const std::vector<std::string>& keys;
     const FuzzyText& text;
-    std::vector<std::uint64_t> codes;
+    const std::uint64_t* textCodes;
+    const std::uint64_t* keyCodes = nullptr;
+    std::uint64_t signature = 0;
 };
-
-/// One linear pass: whether every key occurs in order, before any table is built.
-bool holdsInOrder(const KeyMatcher& matches, std::size_t keyCount, std::size_t length) {
-    std::size_t key = 0;
-    for (std::size_t position = 0; position < length && key < keyCount; ++position) {
-        if (matches(key, position)) {
-            ++key;
-        }
-    }
-    return key == keyCount;
-}
 
 /// Row-major m × n tables of the best score of keys 0…i ending at j, and its predecessor. The
 /// storage is kept per thread, so scoring a list does not allocate per candidate.
@@ -177,7 +194,7 @@ std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const Fuzz
         return std::nullopt;
     }
     const KeyMatcher matches(keys, text);
-    if (!holdsInOrder(matches, keyCount, length)) {
+    if (!matches.holdsInOrder()) {
         return std::nullopt;
     }
     Tables tables(keyCount, length);

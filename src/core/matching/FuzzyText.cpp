@@ -14,6 +14,7 @@ FuzzyText::FuzzyText(std::string_view text) : text(text) {
     for (const std::string& character : characters) {
         folded.push_back(text::matchingFolded(character));
         codes.push_back(code(folded.back()));
+        signature |= signatureBit(codes.back());
     }
     bonus = FuzzyMatch::bonuses(characters);
 }

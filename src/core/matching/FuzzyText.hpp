@@ -17,6 +17,9 @@ struct FuzzyText {
     std::vector<int> bonus;
     /// `folded` as integers, so that matching compares numbers (see `FuzzyText::code`).
     std::vector<std::uint64_t> codes;
+    /// One bit per code present (see `FuzzyText::signatureBit`): keys whose bits are not all
+    /// here cannot match, which turns most candidates away before any scan.
+    std::uint64_t signature = 0;
 
     explicit FuzzyText(std::string_view text);
 
@@ -27,6 +30,9 @@ struct FuzzyText {
     /// equal marked codes still need the strings compared.
     static std::uint64_t code(std::string_view folded);
     static bool isHashed(std::uint64_t code) { return (code >> 56) == 0xFF; }
+    static std::uint64_t signatureBit(std::uint64_t code) {
+        return std::uint64_t{1} << ((code * 0x9E3779B97F4A7C15ULL) >> 58);
+    }
 
     bool operator==(const FuzzyText&) const = default;
 };

@@ -66,31 +66,40 @@ MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::m
 
 std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
     const std::vector<std::string> keys = FuzzyMatch::queryKeys(query);
-    std::vector<MailboxMatch> matches;
+    // Ranked as small records first, so sorting moves no entries.
+    struct Ranked {
+        std::size_t index;
+        int score;
+        std::vector<std::vector<int>> highlights;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const MailboxEntry& entry = entries[index];
-        MailboxMatch match{entry, static_cast<int>(index), 0, std::vector<std::vector<int>>(entry.displayPath.size())};
+        std::vector<std::vector<int>> highlights(entries[index].displayPath.size());
         if (keys.empty()) {
-            matches.push_back(std::move(match));
+            ranked.push_back({index, 0, std::move(highlights)});
             continue;
         }
         std::optional<int> best;
         if (const auto byName = FuzzyMatch::score(keys, names[index])) {
             best = byName->score + nameBonus;
-            match.highlights.back() = byName->positions;
+            highlights.back() = byName->positions;
         }
         if (const auto byPath = FuzzyMatch::score(keys, paths[index]); byPath && (!best || byPath->score > *best)) {
             best = byPath->score;
-            match.highlights = pathHighlights(byPath->positions, starts[index]);
+            highlights = pathHighlights(byPath->positions, starts[index]);
         }
-        if (!best) {
-            continue;
+        if (best) {
+            ranked.push_back({index, *best - lengthPenalty(entries[index], paths[index]), std::move(highlights)});
         }
-        match.score = *best - lengthPenalty(entry, paths[index]);
-        matches.push_back(std::move(match));
     }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const MailboxMatch& left, const MailboxMatch& right) { return left.score > right.score; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& left, const Ranked& right) { return left.score > right.score; });
+    std::vector<MailboxMatch> matches;
+    matches.reserve(ranked.size());
+    for (Ranked& match : ranked) {
+        matches.push_back({entries[match.index], static_cast<int>(match.index), match.score, std::move(match.highlights)});
+    }
     return matches;
 }
 
