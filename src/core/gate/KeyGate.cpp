@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 
 namespace kestrova {
 
@@ -105,6 +106,7 @@ KeyGate::KeyGate(std::function<double()> clock)
 // business away from every round trip to Mail; do not reorder.
 
 GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    const SelectModeReport report(*this);
     // 1, 2: a picker has the keys.
     if (inputs.pickerActing || inputs.pickerPresented) {
         if (input.isRepeat) {
@@ -592,6 +594,7 @@ bool KeyGate::isConsumed(std::uint16_t keyCode) const {
 }
 
 std::optional<CommandTicket> KeyGate::begin(Command command, CommandContext, std::string keys) {
+    const SelectModeReport report(*this);
     if (hasPendingCommand()) {
         return std::nullopt;
     }
@@ -630,14 +633,13 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded, const SelectMo
         return false;
     }
     if (isCurrent(ticket)) {
-        const SelectModeView before = selectModeView();
+        const SelectModeReport report(*this);
         if (const auto* on = std::get_if<SelectModeUpdate::On>(&update.value)) {
             selectSessions_[ticket.selectModeSession] = on->state;
         } else {
             endSession(ticket.selectModeSession);
         }
         forgetIdleSessions();
-        notifyIfChanged(before);
     }
     return true;
 }
@@ -686,31 +688,35 @@ KeyGate::SelectModeView KeyGate::selectModeView() const {
     return {true, found == selectSessions_.end() ? std::nullopt : found->second};
 }
 
-void KeyGate::notifyIfChanged(const SelectModeView& before) {
-    if (onSelectModeChange_ && selectModeView() != before) {
-        onSelectModeChange_();
+KeyGate::SelectModeReport::SelectModeReport(KeyGate& gate)
+    : gate_(gate),
+      before_(gate.openSelectModeReports_++ == 0 ? std::optional(gate.selectModeView()) : std::nullopt),
+      exceptions_(std::uncaught_exceptions()) {}
+
+KeyGate::SelectModeReport::~SelectModeReport() noexcept(false) {
+    --gate_.openSelectModeReports_;
+    if (before_ && std::uncaught_exceptions() == exceptions_ && gate_.onSelectModeChange_ &&
+        gate_.selectModeView() != *before_) {
+        // A copy: the observer may replace itself.
+        const auto observer = gate_.onSelectModeChange_;
+        observer();
     }
 }
 
 void KeyGate::startSelectMode() {
-    const SelectModeView before = selectModeView();
     forgetIdleSessions();
     ++selectSession_; // unsigned: wraps instead of overflowing
     selectKeys_ = true;
     selectSessions_[selectSession_] = std::nullopt;
-    notifyIfChanged(before);
 }
 
 void KeyGate::closeSelectKeys() {
-    const SelectModeView before = selectModeView();
     selectKeys_ = false;
-    notifyIfChanged(before);
 }
 
 void KeyGate::endSelectMode() {
-    const SelectModeView before = selectModeView();
+    const SelectModeReport report(*this);
     endSelectModeQuietly();
-    notifyIfChanged(before);
 }
 
 void KeyGate::endSelectModeQuietly() {
@@ -750,6 +756,7 @@ bool KeyGate::leftTheList(CommandContext context) const {
 // Resets.
 
 void KeyGate::reset() {
+    const SelectModeReport report(*this);
     endSelectMode();
     consumed_.clear();
     prefix_.reset();

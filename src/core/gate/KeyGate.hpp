@@ -216,7 +216,21 @@ private:
 
     // Select Mode sessions.
     SelectModeView selectModeView() const;
-    void notifyIfChanged(const SelectModeView& before);
+    /// Held by each operation that may change Select Mode: the outermost one tells the observer,
+    /// once, when the whole operation is done, so the observer never finds the gate half-way.
+    class SelectModeReport {
+    public:
+        explicit SelectModeReport(KeyGate& gate);
+        SelectModeReport(const SelectModeReport&) = delete;
+        SelectModeReport& operator=(const SelectModeReport&) = delete;
+        // The observer may throw; it is not called while an exception unwinds the operation.
+        ~SelectModeReport() noexcept(false);
+
+    private:
+        KeyGate& gate_;
+        std::optional<SelectModeView> before_;
+        int exceptions_;
+    };
     void startSelectMode();
     void closeSelectKeys();
     void endSelectModeQuietly();
@@ -240,6 +254,7 @@ private:
     /// Sessions that still matter; a session started but without a state yet maps to nothing.
     std::map<std::uint64_t, std::optional<SelectMode>> selectSessions_;
     std::function<void()> onSelectModeChange_;
+    int openSelectModeReports_ = 0;
 };
 
 } // namespace kestrova

@@ -987,6 +987,26 @@ TEST_F(KeyGateTest, UpdatesOfForgottenSessionsAreIgnored) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(KeyGateTest, TheSelectModeObserverFindsEachOperationComplete) {
+    const auto now = [&] { return state(gate.isConsumed(code::x)); };
+    std::vector<GateState> seen;
+    gate.setOnSelectModeChange([&] { seen.push_back(now()); });
+
+    play({{100, down(code::x, "x"), runStep(1, Command::toggleSelect, "x", SelectModeStep::start(), 1),
+           selectingHeld, "OF"}});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back(), now());
+
+    play({{100, finish(1, SelectModeUpdate::on(listSession(3))), std::nullopt, selecting, ""}});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), now());
+
+    gate.reset();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), now());
+    EXPECT_EQ(seen.back(), idle);
+}
+
 // Tickets, the queue and resets.
 
 TEST_F(KeyGateTest, FinishAcceptsOnlyTheRunningTicket) {
