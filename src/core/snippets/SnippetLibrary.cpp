@@ -1,5 +1,6 @@
 #include "core/snippets/SnippetLibrary.hpp"
 
+#include "core/snippets/SnippetPicker.hpp"
 #include "core/snippets/SnippetRules.hpp"
 #include "core/support/LocalizedStandardOrder.hpp"
 #include "core/support/Text.hpp"
@@ -193,6 +194,14 @@ std::vector<SnippetProblem> SnippetLibrary::problems(const Snippet& snippet) con
 bool SnippetLibrary::canInsert(const Snippet& snippet) {
     const std::optional<SnippetProblem> problem = bodyProblem(snippet.body);
     return !problem || isWarning(*problem);
+}
+
+std::vector<Snippet> SnippetLibrary::search(std::string_view query, const icu::Locale& locale) const {
+    std::vector<Snippet> found;
+    for (SnippetRow& row : SnippetPicker(*this, {}, locale).matches(query)) {
+        found.push_back(std::move(row.snippet));
+    }
+    return found;
 }
 
 PropertyList SnippetLibrary::propertyList() const {

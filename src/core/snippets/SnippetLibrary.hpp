@@ -54,6 +54,10 @@ struct SnippetLibrary {
     /// Whether the body can be inserted: it has no error.
     static bool canInsert(const Snippet& snippet);
 
+    /// The insertable snippets the snippet picker's matching finds, best first; a query without
+    /// searchable characters gives every insertable snippet in name order.
+    std::vector<Snippet> search(std::string_view query, const icu::Locale& locale) const;
+
     /// An array of snippet dictionaries in storage order.
     PropertyList propertyList() const;
     /// Unreadable elements are skipped; a value that is no array gives an empty library.
