@@ -1,0 +1,28 @@
+#include "engine/events/SyntheticKeys.hpp"
+
+namespace kestrova::SyntheticKeys {
+
+bool isTagged(const platform::Event& event) {
+    return event.integerField(platform::EventField::eventSourceUserData) == tag;
+}
+
+std::optional<std::pair<platform::EventRef, platform::EventRef>>
+events(platform::EventServices& services, std::uint16_t keyCode, platform::EventFlags flags) {
+    const auto source = services.createSource(platform::EventSourceState::privateState);
+    if (!source) {
+        return std::nullopt;
+    }
+    services.setSourceUserData(*source, tag);
+    platform::EventRef down = services.createKeyboardEvent(source.get(), keyCode, true);
+    platform::EventRef up = services.createKeyboardEvent(source.get(), keyCode, false);
+    if (!down || !up) {
+        return std::nullopt;
+    }
+    for (const platform::EventRef& event : {down, up}) {
+        event->setFlags(flags);
+        event->setIntegerField(platform::EventField::eventSourceUserData, tag);
+    }
+    return std::pair{std::move(down), std::move(up)};
+}
+
+} // namespace kestrova::SyntheticKeys
