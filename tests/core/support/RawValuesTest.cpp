@@ -16,6 +16,23 @@ template <> struct RawValues<Sample> {
 
 namespace {
 
+enum class Level { level1, level2, level3 };
+
+} // namespace
+
+// Missing its last case: every use of the table would fail to compile.
+template <> struct RawValues<Level> {
+    static constexpr std::array table{RawValue{Level::level1, "level1"}, RawValue{Level::level2, "level2"}};
+};
+
+namespace {
+
+static_assert(detail::tableIsComplete<Sample>());
+static_assert(!detail::tableIsComplete<Level>());
+static_assert(detail::isDeclaredCase<Level::level3>()); // a name ending in a digit is still a name
+static_assert(!detail::isDeclaredCase<static_cast<Level>(3)>());
+static_assert(!detail::isDeclaredCase<static_cast<Level>(-1)>());
+
 TEST(RawValues, EncodesAndDecodesExactly) {
     EXPECT_EQ(rawValue(Sample::secondCase), "secondCase");
     EXPECT_EQ(fromRawValue<Sample>("first"), Sample::first);
