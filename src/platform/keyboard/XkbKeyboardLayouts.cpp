@@ -1,0 +1,255 @@
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
+
+#include "platform/keyboard/MacKeyCodes.hpp"
+
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <set>
+#include <string_view>
+#include <unicode/unistr.h>
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace kestrova::platform {
+namespace {
+
+// Compose sequences come from this locale whatever the process's locale is.
+constexpr const char* composeLocale = "en_US.UTF-8";
+constexpr std::uint32_t evdevOffset = 8;
+constexpr xkb_keysym_t space = 0x20;
+constexpr std::int32_t paramErr = -50;
+
+bool isDeadKey(xkb_keysym_t keysym) {
+    std::array<char, 64> name{};
+    return xkb_keysym_get_name(keysym, name.data(), name.size()) > 0 &&
+           std::string_view(name.data()).starts_with("dead_");
+}
+
+std::string textOf(xkb_keysym_t keysym) {
+    std::array<char, 16> buffer{};
+    const int written = xkb_keysym_to_utf8(keysym, buffer.data(), buffer.size());
+    return written > 1 ? std::string(buffer.data()) : std::string();
+}
+
+std::u16string utf16(const std::string& utf8, std::size_t maxUnits) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    std::u16string units(text.getBuffer(), static_cast<std::size_t>(text.length()));
+    if (units.size() > maxUnits) {
+        units.resize(maxUnits);
+    }
+    return units;
+}
+
+bool isIso(std::uint32_t keyboardType) {
+    return keyboardType == 41;
+}
+bool isJis(std::uint32_t keyboardType) {
+    return keyboardType == 42;
+}
+
+} // namespace
+
+class XkbKeyboardLayouts::Layout final : public KeyboardLayoutData {
+public:
+    Layout(std::shared_ptr<xkb_keymap> keymap, std::string id)
+        : keymap_(std::move(keymap)), id_(std::move(id)) {
+        const char* name = xkb_keymap_layout_get_name(keymap_.get(), 0);
+        name_ = name != nullptr ? name : "";
+    }
+
+    const std::string& id() const { return id_; }
+    const std::string& name() const { return name_; }
+    /// The layout Command keys type through.
+    const Layout& latinCompanion() const { return companion_ ? *companion_ : *this; }
+    void setCompanion(std::shared_ptr<const Layout> companion) { companion_ = std::move(companion); }
+
+    xkb_keysym_t keysym(std::uint32_t evdev, bool shift, bool option) const {
+        const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_.get()),
+                                                                           xkb_state_unref);
+        if (!state) {
+            return XKB_KEY_NoSymbol;
+        }
+        xkb_mod_mask_t mods = 0;
+        if (shift) {
+            mods |= modMask(XKB_MOD_NAME_SHIFT);
+        }
+        if (option) {
+            mods |= modMask("Mod5"); // where the third level sits
+        }
+        xkb_state_update_mask(state.get(), mods, 0, 0, 0, 0, 0);
+        return xkb_state_key_get_one_sym(state.get(), evdev + evdevOffset);
+    }
+
+    /// Whether the letter keys type more than 12 ASCII letters unshifted or shifted.
+    bool typesLatin() const {
+        std::set<char> letters;
+        for (std::uint16_t keyCode = 0; keyCode <= 50; ++keyCode) {
+            const auto evdev = MacKeyCodes::evdevCode(keyCode, false);
+            for (const bool shift : {false, true}) {
+                const std::string text = evdev ? textOf(keysym(*evdev, shift, false)) : "";
+                if (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0]))) {
+                    letters.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[0]))));
+                }
+            }
+        }
+        return letters.size() > 12;
+    }
+
+private:
+    xkb_mod_mask_t modMask(const char* name) const {
+        const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_.get(), name);
+        return index == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t{1} << index;
+    }
+
+    std::shared_ptr<xkb_keymap> keymap_;
+    std::string id_;
+    std::string name_;
+    std::shared_ptr<const Layout> companion_;
+};
+
+struct XkbKeyboardLayouts::Observer {
+    std::atomic<bool> active{true};
+    std::shared_ptr<WorkQueue> queue;
+    std::function<void()> changed;
+};
+
+XkbKeyboardLayouts::XkbKeyboardLayouts(LayoutName layout, std::uint32_t keyboardType)
+    : context_(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref),
+      keyboardType_(keyboardType) {
+    if (context_) {
+        // A layout that fails to compile is answered as one without data, not logged.
+        xkb_context_set_log_level(context_.get(), XKB_LOG_LEVEL_CRITICAL);
+        compose_.reset(
+            xkb_compose_table_new_from_locale(context_.get(), composeLocale, XKB_COMPOSE_COMPILE_NO_FLAGS),
+            xkb_compose_table_unref);
+    }
+    us_ = compile({"us", "mac"});
+    select(std::move(layout));
+}
+
+XkbKeyboardLayouts::~XkbKeyboardLayouts() = default;
+
+std::shared_ptr<const XkbKeyboardLayouts::Layout> XkbKeyboardLayouts::compile(const LayoutName& name) const {
+    if (!context_) {
+        return nullptr;
+    }
+    const xkb_rule_names names{"evdev", "pc105", name.layout.c_str(), name.variant.c_str(),
+                               "lv3:ralt_switch"};
+    std::shared_ptr<xkb_keymap> keymap(
+        xkb_keymap_new_from_names(context_.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), xkb_keymap_unref);
+    if (!keymap) {
+        return nullptr;
+    }
+    auto layout = std::make_shared<Layout>(
+        std::move(keymap), "xkb:" + name.layout + (name.variant.empty() ? "" : "(" + name.variant + ")"));
+    if (!layout->typesLatin()) {
+        layout->setCompanion(us_);
+    }
+    return layout;
+}
+
+void XkbKeyboardLayouts::select(LayoutName name) {
+    std::shared_ptr<const Layout> layout = compile(name);
+    std::vector<std::shared_ptr<Observer>> told;
+    {
+        std::lock_guard lock(mutex_);
+        if (layout) {
+            current_ = KeyboardLayoutSource{layout->id(), layout->name(), layout};
+        } else {
+            current_ = KeyboardLayoutSource{"xkb:" + name.layout, name.layout, nullptr};
+        }
+        for (const auto& weak : observers_) {
+            if (auto observer = weak.lock(); observer && observer->active) {
+                told.push_back(std::move(observer));
+            }
+        }
+    }
+    for (const auto& observer : told) {
+        observer->queue->async([observer] {
+            if (observer->active) {
+                observer->changed();
+            }
+        });
+    }
+}
+
+std::optional<KeyboardLayoutSource> XkbKeyboardLayouts::currentLayout() {
+    std::lock_guard lock(mutex_);
+    return current_;
+}
+
+std::uint32_t XkbKeyboardLayouts::layoutType(std::uint32_t keyboardType) {
+    return isIso(keyboardType)   ? KeyboardLayoutType::iso
+           : isJis(keyboardType) ? KeyboardLayoutType::jis
+                                 : KeyboardLayoutType::ansi;
+}
+
+KeyTranslation XkbKeyboardLayouts::translate(const KeyboardLayoutData& data, std::uint16_t keyCode,
+                                             KeyAction action, std::uint32_t modifierKeyState,
+                                             std::uint32_t keyboardType, std::uint32_t options,
+                                             std::uint32_t& deadKeyState, std::size_t maxUnits) {
+    const auto* layout = dynamic_cast<const Layout*>(&data);
+    if (layout == nullptr) {
+        return KeyTranslation{paramErr, {}};
+    }
+    const auto evdev = MacKeyCodes::evdevCode(keyCode, isIso(keyboardType));
+    if (action == KeyAction::up || !evdev) {
+        return KeyTranslation{};
+    }
+    const bool command = (modifierKeyState & ModifierKeyState::command) != 0;
+    const bool shift = (modifierKeyState & ModifierKeyState::shift) != 0;
+    const bool option = !command && (modifierKeyState & ModifierKeyState::option) != 0;
+    const Layout& typing = command ? layout->latinCompanion() : *layout;
+    const xkb_keysym_t keysym = typing.keysym(*evdev, shift, option);
+
+    auto compose = [this](xkb_keysym_t dead, xkb_keysym_t next) -> std::string {
+        if (!compose_) {
+            return "";
+        }
+        const std::unique_ptr<xkb_compose_state, decltype(&xkb_compose_state_unref)> state(
+            xkb_compose_state_new(compose_.get(), XKB_COMPOSE_STATE_NO_FLAGS), xkb_compose_state_unref);
+        xkb_compose_state_feed(state.get(), dead);
+        xkb_compose_state_feed(state.get(), next);
+        if (xkb_compose_state_get_status(state.get()) != XKB_COMPOSE_COMPOSED) {
+            return "";
+        }
+        std::array<char, 64> buffer{};
+        xkb_compose_state_get_utf8(state.get(), buffer.data(), buffer.size());
+        return buffer.data();
+    };
+
+    std::string text;
+    if (deadKeyState != 0) {
+        // The key after a dead key: the two composed, else the accent alone and then the key.
+        text = compose(deadKeyState, keysym);
+        if (text.empty()) {
+            text = compose(deadKeyState, space) + textOf(keysym);
+        }
+        deadKeyState = 0;
+    } else if (isDeadKey(keysym)) {
+        if ((options & translateNoDeadKeys) == 0) {
+            deadKeyState = keysym;
+            return KeyTranslation{};
+        }
+        text = compose(keysym, space);
+    } else {
+        text = textOf(keysym);
+    }
+    return KeyTranslation{0, utf16(text, maxUnits)};
+}
+
+KeyboardLayouts::Observation XkbKeyboardLayouts::observeInputSourceChanges(std::shared_ptr<WorkQueue> queue,
+                                                                           std::function<void()> changed) {
+    auto observer = std::make_shared<Observer>();
+    observer->queue = std::move(queue);
+    observer->changed = std::move(changed);
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+        observers_.push_back(observer);
+    }
+    return Observation([observer] { observer->active = false; });
+}
+
+} // namespace kestrova::platform

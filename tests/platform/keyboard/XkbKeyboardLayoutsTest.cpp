@@ -1,0 +1,127 @@
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
+
+#include "platform/dispatch/ManualMainQueue.hpp"
+
+#include <gtest/gtest.h>
+#include <unicode/unistr.h>
+
+namespace kestrova::platform {
+namespace {
+
+constexpr std::uint32_t ansi = 40;
+constexpr std::uint32_t iso = 41;
+namespace mods = ModifierKeyState;
+
+std::string utf8(const std::u16string& units) {
+    std::string text;
+    icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())).toUTF8String(text);
+    return text;
+}
+
+/// What one press types, or "dead" when it starts a dead-key sequence.
+std::string typed(XkbKeyboardLayouts& layouts, std::uint16_t keyCode, std::uint32_t modifiers,
+                  std::uint32_t keyboardType = ansi) {
+    const auto source = layouts.currentLayout();
+    std::uint32_t deadKeyState = 0;
+    const KeyTranslation translation = layouts.translate(*source->layoutData, keyCode, KeyAction::down,
+                                                         modifiers, keyboardType, 0, deadKeyState, 4);
+    EXPECT_EQ(translation.status, 0);
+    return deadKeyState != 0 ? "dead" : utf8(translation.text);
+}
+
+TEST(XkbKeyboardLayouts, TypesThroughRealLayoutsOnEveryLayer) {
+    struct Case {
+        XkbKeyboardLayouts::LayoutName layout;
+        std::uint16_t keyCode;
+        std::uint32_t modifiers;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {{"us", "mac"}, 0, 0, "a"},
+        {{"us", "mac"}, 0, mods::shift, "A"},
+        {{"us", "mac"}, 0, mods::option, "å"},
+        {{"us", "mac"}, 14, mods::option, "dead"}, // Option-E starts an acute
+        {{"fr", "mac"}, 0, 0, "q"},
+        {{"fr", "mac"}, 12, 0, "a"},
+        {{"fr", "mac"}, 0, mods::command, "q"}, // a Latin layout keeps its own letters under Command
+        {{"fr", "mac"}, 33, 0, "dead"},         // the circumflex
+        {{"de", "mac"}, 6, 0, "y"},
+        {{"de", "mac"}, 16, mods::shift, "Z"},
+        {{"de", "mac"}, 24, 0, "dead"}, // the acute
+        {{"ru", "mac"}, 0, 0, "ф"},
+        {{"ru", "mac"}, 0, mods::command, "a"}, // Command reaches Latin through US
+        {{"ru", "mac"}, 38, mods::command | mods::shift, "J"},
+        {{"us", "dvorak"}, 1, 0, "o"},
+        {{"us", "dvorak"}, 40, mods::command, "t"},
+        {{"us", "mac"}, 36, 0, "\r"},
+        {{"us", "mac"}, 53, 0, "\x1b"},
+        {{"us", "mac"}, 127, 0, ""}, // no key sends it
+    };
+    for (const Case& c : cases) {
+        XkbKeyboardLayouts layouts(c.layout);
+        EXPECT_EQ(typed(layouts, c.keyCode, c.modifiers), c.expected)
+            << c.layout.layout << "(" << c.layout.variant << ") key " << c.keyCode << " modifiers "
+            << c.modifiers;
+    }
+}
+
+TEST(XkbKeyboardLayouts, ADeadKeyComposesWithTheNextPress) {
+    XkbKeyboardLayouts layouts({"fr", "mac"});
+    const auto source = layouts.currentLayout();
+    auto sequence = [&](std::uint16_t second, std::uint32_t options = 0) {
+        std::uint32_t state = 0;
+        const auto first =
+            layouts.translate(*source->layoutData, 33, KeyAction::down, 0, ansi, options, state, 4);
+        if (state == 0) {
+            return "at once: " + utf8(first.text);
+        }
+        const std::string text =
+            utf8(layouts.translate(*source->layoutData, second, KeyAction::down, 0, ansi, 0, state, 4).text);
+        return state == 0 ? text : text + " still dead";
+    };
+    EXPECT_EQ(sequence(14), "ê");
+    EXPECT_EQ(sequence(49), "^");                               // Space gives the accent alone
+    EXPECT_EQ(sequence(49, translateNoDeadKeys), "at once: ^"); // and so does asking for no dead keys
+    EXPECT_EQ(sequence(45), "^n");                              // nothing to compose: both
+}
+
+TEST(XkbKeyboardLayouts, TheKeyboardTypeDecidesTheKindAndTheIsoKeys) {
+    XkbKeyboardLayouts layouts({"de", "mac"});
+    EXPECT_EQ(layouts.layoutType(iso), KeyboardLayoutType::iso);
+    EXPECT_EQ(layouts.layoutType(42), KeyboardLayoutType::jis);
+    EXPECT_EQ(layouts.layoutType(ansi), KeyboardLayoutType::ansi);
+    EXPECT_EQ(layouts.layoutType(0), KeyboardLayoutType::ansi);
+    // On ISO keyboards the key left of 1 sends 10: on German that is the circumflex.
+    EXPECT_EQ(typed(layouts, 10, 0, iso), "dead");
+    EXPECT_EQ(typed(layouts, 50, 0, iso), "<");
+    EXPECT_EQ(typed(layouts, 10, 0, ansi), "<");
+}
+
+TEST(XkbKeyboardLayouts, SwitchingLayoutsTellsObserversOnTheirQueue) {
+    XkbKeyboardLayouts layouts({"us", "mac"});
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:us(mac)");
+    EXPECT_EQ(layouts.currentLayout()->localizedName, "English (Macintosh)");
+    auto main = std::make_shared<ManualMainQueue>();
+    int changes = 0;
+    auto observation = layouts.observeInputSourceChanges(main, [&] { ++changes; });
+    layouts.select({"ru", "mac"});
+    EXPECT_EQ(changes, 0);
+    main->runPending();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:ru(mac)");
+
+    layouts.select({"no-such-layout", ""});
+    const auto without = layouts.currentLayout();
+    ASSERT_TRUE(without.has_value());
+    EXPECT_EQ(without->layoutData, nullptr);
+    main->runPending();
+    EXPECT_EQ(changes, 2);
+
+    observation.invalidate();
+    layouts.select({"us", "mac"});
+    main->runPending();
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
+} // namespace kestrova::platform
