@@ -5,8 +5,12 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <tuple>
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
 
 namespace kestrova {
 namespace {
@@ -20,6 +24,9 @@ SnippetRow plainRow(const Snippet& snippet, SnippetSection section) {
 }
 
 bool holdsLineBreak(std::string_view character) {
+    if (character.size() == 1) {
+        return SnippetRules::isLineBreak(static_cast<unsigned char>(character.front()));
+    }
     const std::u32string scalars = text::scalars(character);
     return std::any_of(scalars.begin(), scalars.end(), SnippetRules::isLineBreak);
 }
@@ -63,13 +70,27 @@ SnippetPicker::SnippetPicker(const SnippetLibrary& library, std::vector<std::str
 
 SnippetPicker::PreparedBody SnippetPicker::prepare(std::string_view body) {
     PreparedBody prepared;
-    std::size_t start = 0;
-    for (const std::string& character : text::characters(body)) {
-        prepared.starts.push_back(start);
-        prepared.codes.push_back(FuzzyText::code(text::matchingFolded(character)));
-        start += character.size();
+    // Segmenting the UTF-8 in place gives byte offsets directly, with no string per character:
+    // bodies run to 20,000 characters and a picker holds a thousand of them.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UText, decltype(&utext_close)> utf8(
+        utext_openUTF8(nullptr, body.data(), static_cast<int64_t>(body.size()), &status), utext_close);
+    const std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status)) {
+        characters->setText(utf8.get(), status);
     }
-    prepared.starts.push_back(start);
+    if (U_FAILURE(status)) {
+        return prepared;
+    }
+    for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
+         start = end, end = characters->next()) {
+        const auto from = static_cast<std::size_t>(start);
+        prepared.starts.push_back(from);
+        prepared.codes.push_back(
+            FuzzyText::code(text::matchingFolded(body.substr(from, static_cast<std::size_t>(end) - from))));
+    }
+    prepared.starts.push_back(body.size());
     return prepared;
 }
 
@@ -122,6 +143,7 @@ std::vector<SnippetRow> SnippetPicker::matches(std::string_view query) const {
         SnippetRow row;
     };
     std::vector<Ranked> ranked;
+    ranked.reserve(snippets_.size());
     for (std::size_t index = 0; index < snippets_.size(); ++index) {
         const Snippet& snippet = snippets_[index];
         if (std::optional<FuzzyScore> scored = FuzzyMatch::score(keys, names_[index])) {
@@ -174,13 +196,15 @@ std::optional<std::string> SnippetPicker::excerpt(const FoldedQuery& query, std:
     const auto fold = [&](std::size_t index) { return text::matchingFolded(characterAt(index)); };
     const std::size_t count = prepared.codes.size();
     std::optional<std::size_t> found;
-    for (std::size_t at = 0; at + query.codes.size() <= count && !found; ++at) {
+    for (auto candidate = prepared.codes.begin(); !found; ++candidate) {
+        candidate = std::find(candidate, prepared.codes.end(), query.codes.front());
+        if (candidate == prepared.codes.end()) {
+            return std::nullopt;
+        }
+        const auto at = static_cast<std::size_t>(candidate - prepared.codes.begin());
         if (runAt(prepared.codes, query.folded, query.codes, at, fold)) {
             found = at;
         }
-    }
-    if (!found) {
-        return std::nullopt;
     }
     const std::size_t from = *found > excerptContext ? *found - excerptContext : 0;
     const std::size_t to = std::min(count, *found + query.codes.size() + excerptContext);
