@@ -308,6 +308,20 @@ TEST_F(FileUserDefaultsTest, AValueThatWouldMakeTheFileTooLargeToReadIsRefused) 
     EXPECT_EQ(reader.value("first"), PropertyList(large));
 }
 
+TEST_F(FileUserDefaultsTest, AWriteWhoseLockCannotBeTakenFailsInsteadOfGoingAheadUnlocked) {
+    FileUserDefaults defaults(folder, domain, log);
+    ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
+    const auto lock = folder / ("." + domain + ".plist.lock");
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
+
+    EXPECT_FALSE(defaults.setValue("a", PropertyList("new")));
+
+    EXPECT_EQ(defaults.value("a"), PropertyList("old"));
+    EXPECT_EQ(linesMentioning(lock.string()), 1u);
+    EXPECT_EQ(FileUserDefaults(folder, domain, log).value("a"), PropertyList("old"));
+}
+
 TEST_F(FileUserDefaultsTest, TemporaryFilesACrashLeftAreRemovedAtStart) {
     const auto leftover = folder / ("." + domain + ".plist.a1B2c3");
     const std::vector<std::filesystem::path> others{
@@ -365,18 +379,18 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"damaged", [this] { writeInPlace("\x01\x02garbage"); }, std::nullopt},
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
-    for (const auto& [name, write, expected] : cases) {
+    for (const auto& testCase : cases) {
         FileUserDefaults defaults(folder, domain, log);
-        ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << name;
+        ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
         KeyRecorder recorder;
         const auto observation = defaults.observe({"a"}, queue, recorder.observer());
 
-        write();
+        testCase.write();
 
         // A writer in place can be caught half-way; what counts is the state it leaves.
         EXPECT_TRUE(recorder.waitFor([&](const Keys& keys) {
-            return contains(keys, "a") && defaults.value("a") == expected;
-        })) << name;
+            return contains(keys, "a") && defaults.value("a") == testCase.expected;
+        })) << testCase.name;
     }
 }
 
