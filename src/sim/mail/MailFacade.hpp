@@ -1,0 +1,75 @@
+#pragma once
+
+// Keeps a FakeAX tree in step with a MailModel. Each element keeps its identity for as long as
+// what it shows exists (windows by id, list rows by Message-ID, sidebar rows by mailbox path, menu
+// items by identifier or path); an element whose thing is gone is destroyed, never reused, so old
+// objects of it answer -25202.
+
+#include "sim/ax/FakeAX.hpp"
+#include "sim/mail/MailModel.hpp"
+#include "sim/mail/MailTree.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrova::sim {
+
+class MailFacade {
+public:
+    /// Extra elements drawn from the state, such as the menu bar, added after the windows.
+    using Layer = std::function<std::vector<MailNodeSpec>(const MailState&)>;
+
+    /// Shows `model` through `fake` from now on; both must outlive the façade.
+    MailFacade(FakeAX& fake, MailModel& model, MailTreeQuirks quirks = {}, std::vector<Layer> layers = {});
+    MailFacade(const MailFacade&) = delete;
+    MailFacade& operator=(const MailFacade&) = delete;
+
+    /// The node of the element with `key`, while it is shown.
+    std::optional<FakeAXNodeId> node(const std::string& key) const;
+    FakeAXNodeId application() const;
+
+    /// Brings the tree in step with the model; the model calls it after every change.
+    void sync();
+
+private:
+    struct Shown {
+        FakeAXNodeId node = 0;
+        std::string parent;
+        std::set<std::string> attributes;
+    };
+    /// The node of each shown key, shared with the attributes whose values are elements: they
+    /// look their elements up at each read, so that elements never hold each other.
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, FakeAXNodeId> nodes;
+    };
+
+    void apply(const std::vector<MailNodeSpec>& specs);
+    FakeAXNodeId place(const MailNodeSpec& spec);
+    void setAttributes(Shown& shown, const MailNodeSpec& spec);
+    void setElementAttributes(Shown& shown, const MailNodeSpec& spec,
+                              const std::map<std::string, std::vector<std::string>>& children);
+    void removeUnshown(const std::set<std::string>& keys);
+    /// The application in front while Mail is not.
+    FakeAXNodeId otherApplication();
+
+    FakeAX& fake_;
+    MailModel& model_;
+    MailTreeQuirks quirks_;
+    std::vector<Layer> layers_;
+    std::int32_t pid_ = 0;
+    FakeAXNodeId application_ = 0;
+    FakeAXNodeId otherApplication_ = 0;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Shown> shown_;
+    std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
+};
+
+} // namespace kestrova::sim

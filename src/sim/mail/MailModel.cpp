@@ -1,0 +1,198 @@
+#include "sim/mail/MailModel.hpp"
+
+#include <algorithm>
+
+namespace kestrova::sim {
+
+const MailMessage* MailState::message(const std::string& messageId) const {
+    const auto found = std::ranges::find(messages, messageId, &MailMessage::messageId);
+    return found == messages.end() ? nullptr : &*found;
+}
+
+const MailWindow* MailState::window(MailWindowId id) const {
+    const auto found = std::ranges::find(windows, id, &MailWindow::id);
+    return found == windows.end() ? nullptr : &*found;
+}
+
+std::vector<const MailMessage*> MailState::messagesIn(const MailboxPath& mailbox) const {
+    std::vector<const MailMessage*> shown;
+    for (const MailMessage& message : messages) {
+        if (message.mailbox == mailbox) {
+            shown.push_back(&message);
+        }
+    }
+    std::ranges::stable_sort(
+        shown, [](const MailMessage* left, const MailMessage* right) { return left->date > right->date; });
+    return shown;
+}
+
+namespace {
+
+MailMessage* findMessage(MailState& state, const std::string& messageId) {
+    const auto found = std::ranges::find(state.messages, messageId, &MailMessage::messageId);
+    return found == state.messages.end() ? nullptr : &*found;
+}
+
+MailWindow* findWindow(MailState& state, MailWindowId id) {
+    const auto found = std::ranges::find(state.windows, id, &MailWindow::id);
+    return found == state.windows.end() ? nullptr : &*found;
+}
+
+void forgetClosedWindow(MailState& state, MailWindowId id) {
+    std::erase_if(state.windows, [id](const MailWindow& window) { return window.id == id; });
+    if (state.focusedElementWindow == id) {
+        state.focusedElementWindow.reset();
+    }
+}
+
+} // namespace
+
+MailModel::MailModel(MailState state) : state_(std::move(state)) {}
+
+MailState MailModel::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void MailModel::addListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listeners_.push_back(std::move(listener));
+}
+
+void MailModel::notify() const {
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        listeners = listeners_;
+    }
+    for (const Listener& listener : listeners) {
+        listener();
+    }
+}
+
+void MailModel::change(const std::function<void(MailState&)>& change) {
+    {
+        std::lock_guard lock(mutex_);
+        change(state_);
+    }
+    notify();
+}
+
+void MailModel::addMessage(MailMessage message) {
+    change([&](MailState& state) { state.messages.push_back(std::move(message)); });
+}
+
+void MailModel::removeMessage(const std::string& messageId) {
+    change([&](MailState& state) {
+        std::erase_if(state.messages,
+                      [&](const MailMessage& message) { return message.messageId == messageId; });
+        std::vector<MailWindowId> closing;
+        for (MailWindow& window : state.windows) {
+            if (auto* viewer = std::get_if<MailViewer>(&window.content)) {
+                std::erase(viewer->selection, messageId);
+            } else if (auto* shown = std::get_if<MailMessageView>(&window.content);
+                       shown && shown->messageId == messageId) {
+                closing.push_back(window.id);
+            }
+        }
+        for (const MailWindowId id : closing) {
+            forgetClosedWindow(state, id);
+        }
+    });
+}
+
+void MailModel::select(MailWindowId viewerId, std::vector<std::string> messageIds) {
+    change([&](MailState& state) {
+        MailWindow* window = findWindow(state, viewerId);
+        if (auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr) {
+            viewer->selection = std::move(messageIds);
+        }
+    });
+}
+
+void MailModel::setRead(const std::string& messageId, bool read) {
+    change([&](MailState& state) {
+        if (MailMessage* message = findMessage(state, messageId)) {
+            message->read = read;
+        }
+    });
+}
+
+void MailModel::setMuted(const std::string& messageId, bool muted) {
+    change([&](MailState& state) {
+        if (MailMessage* message = findMessage(state, messageId)) {
+            message->muted = muted;
+        }
+    });
+}
+
+void MailModel::setFlag(const std::string& messageId, std::optional<FlagColor> flag) {
+    change([&](MailState& state) {
+        if (MailMessage* message = findMessage(state, messageId)) {
+            message->flag = flag;
+        }
+    });
+}
+
+void MailModel::showMailbox(MailWindowId viewerId, MailboxPath mailbox) {
+    change([&](MailState& state) {
+        MailWindow* window = findWindow(state, viewerId);
+        if (auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr) {
+            viewer->shownMailbox = std::move(mailbox);
+            viewer->selection.clear();
+        }
+    });
+}
+
+MailWindowId MailModel::openWindow(MailWindow window) {
+    MailWindowId id = 0;
+    change([&](MailState& state) {
+        id = state.nextWindowId++;
+        window.id = id;
+        state.windows.insert(state.windows.begin(), std::move(window));
+    });
+    return id;
+}
+
+void MailModel::closeWindow(MailWindowId id) {
+    change([&](MailState& state) { forgetClosedWindow(state, id); });
+}
+
+void MailModel::bringToFront(MailWindowId id) {
+    change([&](MailState& state) {
+        const auto found = std::ranges::find(state.windows, id, &MailWindow::id);
+        if (found != state.windows.end()) {
+            std::rotate(state.windows.begin(), found, found + 1);
+        }
+    });
+}
+
+void MailModel::focus(MailWindowId id, MailWindowFocus focus) {
+    change([&](MailState& state) {
+        if (MailWindow* window = findWindow(state, id)) {
+            window->focus = focus;
+        }
+    });
+}
+
+void MailModel::setOverlay(MailWindowId id, std::optional<MailOverlay> overlay) {
+    change([&](MailState& state) {
+        if (MailWindow* window = findWindow(state, id)) {
+            window->overlay = overlay;
+        }
+    });
+}
+
+void MailModel::openMenu(std::optional<std::string> topMenu) {
+    change([&](MailState& state) { state.openMenu = std::move(topMenu); });
+}
+
+void MailModel::setFrontmost(bool frontmost) {
+    change([&](MailState& state) { state.frontmost = frontmost; });
+}
+
+void MailModel::setLanguage(std::string language) {
+    change([&](MailState& state) { state.language = std::move(language); });
+}
+
+} // namespace kestrova::sim

@@ -1,0 +1,184 @@
+#pragma once
+
+// The simulated Mail's state: accounts and their mailboxes, messages, windows front to back, where
+// keyboard focus is, the open menu and the language Mail runs in. Every change goes through one
+// lock and is then told to the listeners, outside the lock, so the same model serves a test on
+// the virtual clock and a person typing on real threads.
+
+#include "core/mail/FlagColor.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestrova::sim {
+
+/// A mailbox by its titles from the account down ("Work", "Projects", "Kestrova").
+using MailboxPath = std::vector<std::string>;
+using MailWindowId = std::int64_t;
+
+struct MailMailbox {
+    std::string name;
+    std::vector<MailMailbox> children{};
+    bool operator==(const MailMailbox&) const = default;
+};
+
+struct MailAccount {
+    std::string name;
+    std::vector<MailMailbox> mailboxes{};
+    bool operator==(const MailAccount&) const = default;
+};
+
+struct MailMessage {
+    std::string messageId;
+    std::string sender;
+    std::string subject;
+    /// Seconds since 1970.
+    double date = 0;
+    bool read = false;
+    std::optional<FlagColor> flag{};
+    bool muted = false;
+    /// Messages with the same conversation key form one conversation.
+    std::string conversation{};
+    MailboxPath mailbox{};
+    bool operator==(const MailMessage&) const = default;
+};
+
+/// Where keyboard focus sits inside a window.
+enum class MailWindowFocus {
+    messageList,
+    sidebar,
+    /// The reading pane, or the message of a message window.
+    message,
+    searchField,
+    /// Mail still names the search field as focused, but the search field denies it and the list
+    /// claims focus.
+    staleSearchField,
+    subjectField,
+    toField,
+    ccField,
+    body,
+};
+
+/// Something hanging on a window: a sheet, a popover, or the Remind Me sheet.
+enum class MailOverlay { sheet, popover, remindMe };
+
+struct MailViewer {
+    MailboxPath shownMailbox{};
+    /// Message-IDs of the selected rows, in list order.
+    std::vector<std::string> selection{};
+    bool organizedByConversation = true;
+    bool readingPane = true;
+    bool sidebarShown = true;
+    bool operator==(const MailViewer&) const = default;
+};
+
+struct MailMessageView {
+    std::string messageId;
+    bool operator==(const MailMessageView&) const = default;
+};
+
+struct MailCompose {
+    std::string subject{};
+    std::vector<std::string> to{};
+    std::vector<std::string> cc{};
+    std::string body{};
+    bool operator==(const MailCompose&) const = default;
+};
+
+/// A dialog: a window of its own with the dialog subrole.
+struct MailDialog {
+    std::string title;
+    bool operator==(const MailDialog&) const = default;
+};
+
+struct MailWindow {
+    MailWindowId id = 0;
+    std::variant<MailViewer, MailMessageView, MailCompose, MailDialog> content;
+    MailWindowFocus focus = MailWindowFocus::messageList;
+    std::optional<MailOverlay> overlay{};
+    bool operator==(const MailWindow&) const = default;
+};
+
+/// Titles of the mailboxes that Mail's sidebar shows above the accounts.
+struct MailFavorite {
+    MailboxPath mailbox;
+    bool operator==(const MailFavorite&) const = default;
+};
+
+struct MailState {
+    std::int32_t pid = 0;
+    bool running = true;
+    /// Another application is in front; Mail keeps its windows but not the keyboard.
+    bool frontmost = true;
+    /// The language code of the string tables Mail shows its titles from.
+    std::string language = "en";
+    std::vector<MailAccount> accounts{};
+    std::vector<MailFavorite> favorites{};
+    std::vector<std::string> smartMailboxes{};
+    std::vector<MailMessage> messages{};
+    /// Front to back; the first is the focused window.
+    std::vector<MailWindow> windows{};
+    /// Keyboard focus sits in a window behind the focused one (a window took focus without its
+    /// element reporting it yet).
+    std::optional<MailWindowId> focusedElementWindow{};
+    /// The top menu whose menu is open, by identifier.
+    std::optional<std::string> openMenu{};
+    /// What Undo would undo, shown in its title.
+    std::optional<std::string> undoAction{};
+    MailWindowId nextWindowId = 1;
+
+    const MailMessage* message(const std::string& messageId) const;
+    const MailWindow* window(MailWindowId id) const;
+    /// The messages of `mailbox`, newest first, as the list shows them.
+    std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
+
+    bool operator==(const MailState&) const = default;
+};
+
+class MailModel {
+public:
+    using Listener = std::function<void()>;
+
+    explicit MailModel(MailState state = {});
+    MailModel(const MailModel&) = delete;
+    MailModel& operator=(const MailModel&) = delete;
+
+    MailState state() const;
+    /// Called after every change, outside the lock.
+    void addListener(Listener listener);
+
+    // Changes. Each runs under the lock, then tells the listeners.
+
+    /// Any change the named ones below do not cover; `change` must not call back into the model.
+    void change(const std::function<void(MailState&)>& change);
+    void addMessage(MailMessage message);
+    /// The message leaves every list and selection; a message window showing it closes.
+    void removeMessage(const std::string& messageId);
+    void select(MailWindowId viewer, std::vector<std::string> messageIds);
+    void setRead(const std::string& messageId, bool read);
+    void setMuted(const std::string& messageId, bool muted);
+    void setFlag(const std::string& messageId, std::optional<FlagColor> flag);
+    void showMailbox(MailWindowId viewer, MailboxPath mailbox);
+    MailWindowId openWindow(MailWindow window);
+    void closeWindow(MailWindowId id);
+    void bringToFront(MailWindowId id);
+    void focus(MailWindowId id, MailWindowFocus focus);
+    void setOverlay(MailWindowId id, std::optional<MailOverlay> overlay);
+    void openMenu(std::optional<std::string> topMenu);
+    void setFrontmost(bool frontmost);
+    void setLanguage(std::string language);
+
+private:
+    void notify() const;
+
+    mutable std::mutex mutex_;
+    MailState state_;
+    std::vector<Listener> listeners_;
+};
+
+} // namespace kestrova::sim

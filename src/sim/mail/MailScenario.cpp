@@ -1,0 +1,199 @@
+#include "sim/mail/MailScenario.hpp"
+
+#include <fmt/format.h>
+
+namespace kestrova::sim {
+
+namespace {
+
+// The readers' limits the variants step just beyond.
+constexpr int listSearchDepth = 12;
+constexpr int listSearchElements = 2000;
+constexpr int labelWalkWidth = 50;
+constexpr std::size_t menuTreeItems = 2000;
+
+/// A fixed moment of 2026, so that dates never follow the test's clock.
+constexpr double firstDate = 1'780'000'000;
+
+std::vector<MailMailbox> standardMailboxes(std::vector<MailMailbox> own) {
+    std::vector<MailMailbox> mailboxes{{"Inbox"}, {"Drafts"}, {"Sent"}, {"Junk"}, {"Trash"}, {"Archive"}};
+    mailboxes.insert(mailboxes.end(), own.begin(), own.end());
+    return mailboxes;
+}
+
+MailMessage message(std::string messageId, std::string sender, std::string subject, double hoursLater,
+                    std::string conversation, MailboxPath mailbox, bool read = true) {
+    return {.messageId = std::move(messageId),
+            .sender = std::move(sender),
+            .subject = std::move(subject),
+            .date = firstDate + hoursLater * 3600,
+            .read = read,
+            .conversation = std::move(conversation),
+            .mailbox = std::move(mailbox)};
+}
+
+} // namespace
+
+const MailboxPath& MailScenario::inbox() {
+    static const MailboxPath path{"Home", "Inbox"};
+    return path;
+}
+
+MailScenario MailScenario::defaultMail() {
+    MailScenario scenario;
+    MailState& state = scenario.state_;
+    state.pid = 4242;
+    state.accounts = {
+        {"Home", standardMailboxes({{"Projects", {{"Kestrova"}, {"Garden"}}}, {"Receipts"}})},
+        {"Work", standardMailboxes({{"Clients"}})},
+    };
+    state.favorites = {{inbox()}, {{"Work", "Clients"}}};
+    state.smartMailboxes = {"Today"};
+    const MailboxPath workInbox{"Work", "Inbox"};
+    state.messages = {
+        message("<plan-1@home.example>", "Ada Byron", "Holiday plans", 0, "plans", inbox()),
+        message("<plan-2@home.example>", "Ben Ito", "Re: Holiday plans", 2, "plans", inbox()),
+        message("<plan-3@home.example>", "Ada Byron", "Re: Holiday plans", 5, "plans", inbox(), false),
+        message("<bill@shop.example>", "Corner Shop", "Your receipt", 1, "bill", inbox()),
+        message("<news@club.example>", "Chess Club", "Friday's match", 3, "club", inbox(), false),
+        message("<q3@work.example>", "Dana Osei", "Quarterly figures", 4, "q3", workInbox, false),
+        message("<lunch@work.example>", "Eli Park", "Lunch?", 6, "lunch", workInbox),
+    };
+    state.windows = {{.id = viewer,
+                      .content = MailViewer{.shownMailbox = inbox(), .selection = {"<plan-3@home.example>"}},
+                      .focus = MailWindowFocus::messageList}};
+    state.nextWindowId = viewer + 1;
+    return scenario;
+}
+
+MailWindow& MailScenario::front() {
+    return state_.windows.front();
+}
+
+MailScenario& MailScenario::pid(std::int32_t pid) {
+    state_.pid = pid;
+    return *this;
+}
+
+MailScenario& MailScenario::language(std::string language) {
+    state_.language = std::move(language);
+    return *this;
+}
+
+MailScenario& MailScenario::selection(std::size_t count) {
+    for (std::size_t index = state_.messagesIn(inbox()).size(); index < count; ++index) {
+        state_.messages.push_back(message(fmt::format("<bulk-{}@home.example>", index), "Bulk Sender",
+                                          fmt::format("Notice {}", index), -1.0 - static_cast<double>(index),
+                                          fmt::format("bulk-{}", index), inbox()));
+    }
+    std::vector<std::string> selected;
+    for (const MailMessage* shown : state_.messagesIn(inbox())) {
+        if (selected.size() == count) {
+            break;
+        }
+        selected.push_back(shown->messageId);
+    }
+    for (MailWindow& window : state_.windows) {
+        if (auto* viewerContent = std::get_if<MailViewer>(&window.content);
+            viewerContent && window.id == viewer) {
+            viewerContent->selection = std::move(selected);
+            break;
+        }
+    }
+    return *this;
+}
+
+MailScenario& MailScenario::listBeyondSearchDepth() {
+    // Window, split group and scroll area put the table at depth 3 without wrappers.
+    treeQuirks_.listWrapperDepth = listSearchDepth + 1 - 3;
+    return *this;
+}
+
+MailScenario& MailScenario::listBeyondSearchElements() {
+    treeQuirks_.elementsBeforeList = listSearchElements;
+    return *this;
+}
+
+MailScenario& MailScenario::rowsTooWideForLabels() {
+    treeQuirks_.rowPadding = labelWalkWidth;
+    return *this;
+}
+
+MailScenario& MailScenario::collapsedSidebar() {
+    treeQuirks_.collapsedSidebar = true;
+    return *this;
+}
+
+MailScenario& MailScenario::withoutIdentifier(std::string identifier) {
+    menuQuirks_.missingIdentifiers.insert(std::move(identifier));
+    return *this;
+}
+
+MailScenario& MailScenario::itemUnderTopMenu(std::string identifier, std::string topMenu) {
+    menuQuirks_.movedItems[std::move(identifier)] = std::move(topMenu);
+    return *this;
+}
+
+MailScenario& MailScenario::noMenuBar() {
+    menuQuirks_.noMenuBar = true;
+    return *this;
+}
+
+MailScenario& MailScenario::thousandsOfMenuItems() {
+    menuQuirks_.extraServices = menuTreeItems;
+    return *this;
+}
+
+MailScenario& MailScenario::focus(MailWindowFocus focus) {
+    front().focus = focus;
+    return *this;
+}
+
+MailScenario& MailScenario::openMenu(std::string topMenu) {
+    state_.openMenu = std::move(topMenu);
+    return *this;
+}
+
+MailScenario& MailScenario::overlay(MailOverlay overlay) {
+    front().overlay = overlay;
+    return *this;
+}
+
+MailScenario& MailScenario::dialog() {
+    state_.windows.insert(state_.windows.begin(),
+                          {.id = state_.nextWindowId++, .content = MailDialog{"Delete Mailbox"}});
+    return *this;
+}
+
+MailScenario& MailScenario::anotherWindow() {
+    const MailWindowId behind = front().id;
+    state_.windows.insert(state_.windows.begin(), {.id = state_.nextWindowId++,
+                                                   .content = MailViewer{.shownMailbox = {"Work", "Inbox"}}});
+    state_.focusedElementWindow = behind;
+    return *this;
+}
+
+MailScenario& MailScenario::anotherApplication() {
+    state_.frontmost = false;
+    return *this;
+}
+
+MailScenario& MailScenario::composeWindow(MailWindowFocus focus) {
+    state_.windows.insert(state_.windows.begin(),
+                          {.id = state_.nextWindowId++,
+                           .content = MailCompose{.subject = "Re: Holiday plans",
+                                                  .to = {"Ada Byron <ada@home.example>"},
+                                                  .cc = {"Ben Ito <ben@home.example>"},
+                                                  .body = "Sounds good."},
+                           .focus = focus});
+    return *this;
+}
+
+MailScenario& MailScenario::messageWindow() {
+    state_.windows.insert(state_.windows.begin(), {.id = state_.nextWindowId++,
+                                                   .content = MailMessageView{"<plan-3@home.example>"},
+                                                   .focus = MailWindowFocus::message});
+    return *this;
+}
+
+} // namespace kestrova::sim

@@ -1,0 +1,399 @@
+#include "sim/mail/MailTree.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <fmt/format.h>
+
+namespace kestrova::sim {
+
+namespace {
+
+using platform::AXRect;
+using platform::AXSize;
+using platform::AXValue;
+namespace id = MailTreeIdentifier;
+
+constexpr double rowHeight = 48;
+constexpr double listTop = 120;
+constexpr double rowWidth = 420;
+
+std::string pathKey(const MailboxPath& path) {
+    std::string key;
+    for (const std::string& name : path) {
+        key += '/';
+        key += name;
+    }
+    return key;
+}
+
+std::string dateText(double date) {
+    const std::time_t seconds = static_cast<std::time_t>(date);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return fmt::format("{:04}-{:02}-{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+}
+
+/// Builds the element list of one state; each element added below a window answers that window.
+class Builder {
+public:
+    Builder(const MailState& state, const MailTreeQuirks& quirks) : state_(state), quirks_(quirks) {}
+
+    std::vector<MailNodeSpec> build() {
+        std::vector<std::string> windowKeys;
+        for (const MailWindow& window : state_.windows) {
+            windowKeys.push_back(addWindow(window));
+        }
+        MailNodeSpec application{std::string(MailTree::applicationKey), {}};
+        application.attributes = {
+            {"AXRole", "AXApplication"}, {"AXTitle", "Mail"}, {"AXFrontmost", state_.frontmost}};
+        application.elementLists["AXWindows"] = windowKeys;
+        application.elements["AXMenuBar"] = "menubar";
+        if (!windowKeys.empty()) {
+            application.elements["AXFocusedWindow"] = windowKeys.front();
+            application.elements["AXMainWindow"] = windowKeys.front();
+        }
+        if (const auto focused = focusedElement()) {
+            application.elements["AXFocusedUIElement"] = *focused;
+        }
+        nodes_.insert(nodes_.begin(), std::move(application));
+        return std::move(nodes_);
+    }
+
+private:
+    static std::string windowKey(MailWindowId windowId) { return fmt::format("w{}", windowId); }
+
+    MailNodeSpec& add(std::string key, const std::string& parent, FakeAX::Attributes attributes) {
+        MailNodeSpec spec{std::move(key), parent, std::move(attributes)};
+        if (!window_.empty()) {
+            spec.elements["AXWindow"] = window_;
+            spec.elements["AXTopLevelUIElement"] = window_;
+        }
+        nodes_.push_back(std::move(spec));
+        return nodes_.back();
+    }
+
+    std::string addWindow(const MailWindow& window) {
+        const std::string key = windowKey(window.id);
+        window_.clear();
+        const bool isDialog = std::holds_alternative<MailDialog>(window.content);
+        add(key, std::string(MailTree::applicationKey),
+            {{"AXRole", "AXWindow"},
+             {"AXSubrole", isDialog ? "AXDialog" : "AXStandardWindow"},
+             {"AXTitle", windowTitle(window)},
+             {"AXMain", state_.windows.front().id == window.id}});
+        window_ = key;
+        std::visit([&](const auto& content) { addContent(key, window, content); }, window.content);
+        if (window.overlay) {
+            addOverlay(key, *window.overlay);
+        }
+        window_.clear();
+        return key;
+    }
+
+    std::string windowTitle(const MailWindow& window) const {
+        if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
+            return viewer->shownMailbox.empty() ? "Mail" : viewer->shownMailbox.back();
+        }
+        if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
+            const MailMessage* message = state_.message(shown->messageId);
+            return message ? message->subject : "";
+        }
+        if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
+            return compose->subject.empty() ? "New Message" : compose->subject;
+        }
+        return std::get<MailDialog>(window.content).title;
+    }
+
+    void addContent(const std::string& key, const MailWindow& window, const MailViewer& viewer) {
+        const std::string toolbar = key + "/toolbar";
+        add(toolbar, key, {{"AXRole", "AXToolbar"}});
+        const bool searchFocused = window.focus == MailWindowFocus::searchField;
+        add(key + "/search", toolbar,
+            {{"AXRole", "AXTextField"},
+             {"AXSubrole", "AXSearchField"},
+             {"AXIdentifier", std::string(id::searchField)},
+             {"AXValue", ""},
+             {"AXFocused", searchFocused}});
+        for (int index = 0; index < quirks_.elementsBeforeList; ++index) {
+            add(fmt::format("{}/filler{}", key, index), key, {{"AXRole", "AXGroup"}});
+        }
+        const std::string split = key + "/split";
+        add(split, key, {{"AXRole", "AXSplitGroup"}});
+        if (viewer.sidebarShown) {
+            addSidebar(key, split, viewer);
+        }
+        std::string listParent = split;
+        for (int level = 0; level < quirks_.listWrapperDepth; ++level) {
+            const std::string wrapper = fmt::format("{}/wrap{}", key, level);
+            add(wrapper, listParent, {{"AXRole", "AXGroup"}});
+            listParent = wrapper;
+        }
+        addList(key, listParent, window, viewer);
+        if (viewer.readingPane && viewer.selection.size() == 1) {
+            addPane(key, split, viewer.selection.front(), window.focus == MailWindowFocus::message);
+        }
+    }
+
+    void addContent(const std::string& key, const MailWindow& window, const MailMessageView& shown) {
+        addPane(key, key, shown.messageId, window.focus == MailWindowFocus::message);
+    }
+
+    void addContent(const std::string& key, const MailWindow& window, const MailCompose& compose) {
+        addAddressField(key + "/to", key, id::toField, compose.to, window.focus == MailWindowFocus::toField);
+        addAddressField(key + "/cc", key, id::ccField, compose.cc, window.focus == MailWindowFocus::ccField);
+        add(key + "/subject", key,
+            {{"AXRole", "AXTextField"},
+             {"AXIdentifier", std::string(id::subjectField)},
+             {"AXValue", compose.subject},
+             {"AXFocused", window.focus == MailWindowFocus::subjectField}});
+        add(key + "/body", key,
+            {{"AXRole", "AXWebArea"},
+             {"AXEditable", true},
+             {"AXValue", compose.body},
+             {"AXFocused", window.focus == MailWindowFocus::body}});
+    }
+
+    void addContent(const std::string& key, const MailWindow&, const MailDialog&) {
+        add(key + "/ok", key, {{"AXRole", "AXButton"}, {"AXTitle", "OK"}});
+    }
+
+    void addAddressField(const std::string& key, const std::string& parent, std::string_view identifier,
+                         const std::vector<std::string>& tokens, bool focused) {
+        add(key, parent,
+            {{"AXRole", "AXTextField"},
+             {"AXIdentifier", std::string(identifier)},
+             {"AXValue", ""},
+             {"AXFocused", focused}});
+        for (std::size_t index = 0; index < tokens.size(); ++index) {
+            add(fmt::format("{}/token{}", key, index), key,
+                {{"AXRole", "AXStaticText"}, {"AXSubrole", "AXTextAttachment"}, {"AXValue", tokens[index]}});
+        }
+    }
+
+    void addOverlay(const std::string& key, MailOverlay overlay) {
+        const std::string sheet = key + "/overlay";
+        add(sheet, key, {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"}});
+        if (overlay == MailOverlay::remindMe) {
+            add(sheet + "/remindMe", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Remind Me"}});
+        }
+        add(sheet + "/cancel", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Cancel"}});
+    }
+
+    void addSidebar(const std::string& key, const std::string& split, const MailViewer& viewer) {
+        const std::string scroll = key + "/sidebarScroll";
+        add(scroll, split, {{"AXRole", "AXScrollArea"}});
+        const std::string outline = key + "/sidebar";
+        add(outline, scroll,
+            {{"AXRole", "AXOutline"},
+             {"AXIdentifier", std::string(id::sidebar)},
+             {"AXSize", AXSize{220, 700}},
+             {"AXFocused", false}});
+        sidebarRows_.clear();
+        selectedSidebarRows_.clear();
+        for (const MailAccount& account : state_.accounts) {
+            addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.shownMailbox);
+        }
+        nodes_[indexOf(outline)].elementLists["AXRows"] = sidebarRows_;
+        nodes_[indexOf(outline)].elementLists["AXSelectedRows"] = selectedSidebarRows_;
+    }
+
+    void addSidebarRow(const std::string& key, const std::string& outline, const MailboxPath& path,
+                       const std::vector<MailMailbox>& children, int level, const std::string& parentRow,
+                       const MailboxPath& shown) {
+        const std::string row = key + "/side" + pathKey(path);
+        const bool selected = path == shown;
+        const bool expanded = !children.empty() && !(quirks_.collapsedSidebar && level == 0);
+        MailNodeSpec& spec = add(row, outline,
+                                 {{"AXRole", "AXRow"},
+                                  {"AXSubrole", "AXOutlineRow"},
+                                  {"AXDisclosureLevel", level},
+                                  {"AXDisclosing", expanded},
+                                  {"AXSelected", selected}});
+        if (!parentRow.empty()) {
+            spec.elements["AXDisclosedByRow"] = parentRow;
+        }
+        add(row + "/cell", row, {{"AXRole", "AXCell"}, {"AXDescription", path.back()}});
+        add(row + "/cell/name", row + "/cell", {{"AXRole", "AXStaticText"}, {"AXValue", path.back()}});
+        if (!children.empty()) {
+            add(row + "/triangle", row, {{"AXRole", "AXDisclosureTriangle"}, {"AXValue", expanded ? 1 : 0}});
+        }
+        sidebarRows_.push_back(row);
+        if (selected) {
+            selectedSidebarRows_.push_back(row);
+        }
+        if (!expanded) {
+            return;
+        }
+        for (const MailMailbox& child : children) {
+            MailboxPath childPath = path;
+            childPath.push_back(child.name);
+            addSidebarRow(key, outline, childPath, child.children, level + 1, row, shown);
+        }
+    }
+
+    void addList(const std::string& key, const std::string& parent, const MailWindow& window,
+                 const MailViewer& viewer) {
+        const std::string scroll = key + "/listScroll";
+        add(scroll, parent, {{"AXRole", "AXScrollArea"}});
+        const std::string list = key + "/list";
+        const bool listFocused =
+            window.focus == MailWindowFocus::messageList || window.focus == MailWindowFocus::staleSearchField;
+        add(list, scroll,
+            {{"AXRole", "AXTable"},
+             {"AXIdentifier", std::string(id::messageList)},
+             {"AXFocused", listFocused}});
+        std::vector<std::string> rows;
+        std::vector<std::string> selected;
+        const auto shown = state_.messagesIn(viewer.shownMailbox);
+        for (std::size_t index = 0; index < shown.size(); ++index) {
+            const MailMessage& message = *shown[index];
+            const std::string row = addRow(key, list, message, static_cast<std::int64_t>(index), viewer);
+            rows.push_back(row);
+            if (std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end()) {
+                selected.push_back(row);
+            }
+        }
+        add(scroll + "/scrollBar", scroll,
+            {{"AXRole", "AXScrollBar"}, {"AXOrientation", "AXVerticalOrientation"}});
+        nodes_[indexOf(list)].elementLists["AXRows"] = rows;
+        nodes_[indexOf(list)].elementLists["AXSelectedRows"] = selected;
+    }
+
+    std::string addRow(const std::string& key, const std::string& list, const MailMessage& message,
+                       std::int64_t index, const MailViewer& viewer) {
+        const std::string row = key + "/row/" + message.messageId;
+        const bool selected =
+            std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end();
+        add(row, list,
+            {{"AXRole", "AXRow"},
+             {"AXSubrole", "AXTableRow"},
+             {"AXIndex", index},
+             {"AXSelected", selected},
+             {"AXFrame",
+              AXRect{{240, listTop + rowHeight * static_cast<double>(index)}, {rowWidth, rowHeight}}}});
+        add(row + "/cell", row, {{"AXRole", "AXCell"}});
+        for (int level = 0; level < quirks_.rowPadding; ++level) {
+            add(fmt::format("{}/pad{}", row, level), row + "/cell", {{"AXRole", "AXGroup"}});
+        }
+        const std::string view = row + "/view";
+        add(view, row + "/cell", {{"AXRole", "AXGroup"}});
+        addLabel(view + "/address", view, id::addressLabel, message.sender);
+        addLabel(view + "/subject", view, id::subjectLabel, message.subject);
+        addLabel(view + "/date", view, id::dateLabel, dateText(message.date));
+        addLabel(view + "/mailbox", view, id::mailboxLabel,
+                 message.mailbox.empty() ? "" : message.mailbox.back());
+        const std::string status = view + "/status";
+        add(status, view, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::statusStack)}});
+        if (!message.read) {
+            add(status + "/unread", status,
+                {{"AXRole", "AXImage"}, {"AXIdentifier", std::string(id::unreadIndicator)}});
+        }
+        return row;
+    }
+
+    void addLabel(const std::string& key, const std::string& parent, std::string_view identifier,
+                  const std::string& value) {
+        add(key, parent,
+            {{"AXRole", "AXStaticText"}, {"AXIdentifier", std::string(identifier)}, {"AXValue", value}});
+    }
+
+    void addPane(const std::string& key, const std::string& parent, const std::string& messageId,
+                 bool focused) {
+        const std::string pane = key + "/pane";
+        add(pane, parent, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::readingPane)}});
+        const std::string view = pane + "/" + messageId;
+        add(view, pane, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::messageView)}});
+        const MailMessage* message = state_.message(messageId);
+        add(view + "/web", view,
+            {{"AXRole", "AXWebArea"},
+             {"AXEditable", false},
+             {"AXFocused", focused},
+             {"AXDescription", message ? message->subject : ""}});
+    }
+
+    std::size_t indexOf(const std::string& key) const {
+        const auto found = std::ranges::find(nodes_, key, &MailNodeSpec::key);
+        return static_cast<std::size_t>(found - nodes_.begin());
+    }
+
+    /// The element holding keyboard focus, by key.
+    std::optional<std::string> focusedElement() const {
+        if (!state_.frontmost) {
+            return std::nullopt;
+        }
+        if (state_.openMenu) {
+            return "menubar/" + *state_.openMenu + "/menu";
+        }
+        if (state_.windows.empty()) {
+            return std::nullopt;
+        }
+        const MailWindow* window = &state_.windows.front();
+        if (state_.focusedElementWindow) {
+            if (const MailWindow* behind = state_.window(*state_.focusedElementWindow)) {
+                window = behind;
+            }
+        }
+        const std::string key = windowKey(window->id);
+        if (std::holds_alternative<MailDialog>(window->content)) {
+            return key + "/ok";
+        }
+        switch (window->focus) {
+        case MailWindowFocus::messageList:
+            return key + "/list";
+        case MailWindowFocus::sidebar:
+            return selectedSidebarRow(key, *window);
+        case MailWindowFocus::message:
+            return messageWebArea(key, *window);
+        case MailWindowFocus::searchField:
+        case MailWindowFocus::staleSearchField:
+            return key + "/search";
+        case MailWindowFocus::subjectField:
+            return key + "/subject";
+        case MailWindowFocus::toField:
+            return key + "/to";
+        case MailWindowFocus::ccField:
+            return key + "/cc";
+        case MailWindowFocus::body:
+            return key + "/body";
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> selectedSidebarRow(const std::string& key, const MailWindow& window) const {
+        const auto* viewer = std::get_if<MailViewer>(&window.content);
+        if (!viewer || !viewer->sidebarShown) {
+            return std::nullopt;
+        }
+        return key + "/side" + pathKey(viewer->shownMailbox);
+    }
+
+    std::optional<std::string> messageWebArea(const std::string& key, const MailWindow& window) const {
+        if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
+            return key + "/pane/" + shown->messageId + "/web";
+        }
+        const auto* viewer = std::get_if<MailViewer>(&window.content);
+        if (!viewer || !viewer->readingPane || viewer->selection.size() != 1) {
+            return std::nullopt;
+        }
+        return key + "/pane/" + viewer->selection.front() + "/web";
+    }
+
+    const MailState& state_;
+    const MailTreeQuirks& quirks_;
+    std::vector<MailNodeSpec> nodes_;
+    std::string window_;
+    std::vector<std::string> sidebarRows_;
+    std::vector<std::string> selectedSidebarRows_;
+};
+
+} // namespace
+
+namespace MailTree {
+
+std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {
+    return Builder(state, quirks).build();
+}
+
+} // namespace MailTree
+
+} // namespace kestrova::sim

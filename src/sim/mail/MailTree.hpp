@@ -1,0 +1,101 @@
+#pragma once
+
+// The Accessibility tree the simulated Mail shows, as the readers expect it. Every element below a
+// window answers "AXWindow" and "AXTopLevelUIElement" with that window, and its "AXParent" chain
+// reaches the same window.
+//
+// | element                | role / subrole                     | identifier / notable attributes |
+// |------------------------|------------------------------------|-------------------------------------------------------|
+// | application            | AXApplication                      | AXMenuBar, AXFocusedWindow,
+// AXFocusedUIElement,       | |                        |                                    | AXWindows
+// (front to back), AXFrontmost, AXTitle       | | menu bar               | AXMenuBar | children:
+// AXMenuBarItem per top menu                  | | top menu               | AXMenuBarItem |
+// "Mail.menuBar.<menu>", AXTitle; child AXMenu          | | menu item              | AXMenuItem | identifier
+// (when Mail gives one), AXTitle, AXEnabled, | |                        | |
+// AXMenuItemCmdChar/-Modifiers/-VirtualKey/-Glyph,      | |                        | | AXMenuItemMarkChar; a
+// submenu is a child AXMenu       | | viewer window          | AXWindow / AXStandardWindow        | AXTitle =
+// shown mailbox; AXMain                       | |   toolbar              | AXToolbar | holds the search field
+// | |   search field         | AXTextField / AXSearchField        | "Mail.searchField", AXFocused, AXValue
+// (settable)     | |   split group          | AXSplitGroup                       | sidebar, list and pane
+// side by side                   | |   sidebar              | AXScrollArea > AXOutline           |
+// "MailboxesOutlineView", AXRows, AXSelectedRows, AXSize| |   sidebar row          | AXRow / AXOutlineRow |
+// AXDisclosureLevel, AXDisclosing, AXSelected,          | |                        | | AXDisclosedByRow;
+// children AXCell (AXDescription =    | |                        |                                    | name,
+// AXStaticText) and AXDisclosureTriangle          | |   message list         | AXScrollArea > AXTable |
+// "Mail.messageList", AXRows, AXSelectedRows, AXFocused;| |                        | | the scroll area also
+// holds an AXScrollBar             | |   list row             | AXRow / AXTableRow                 | AXIndex,
+// AXSelected, AXFrame; AXCell > AXGroup with   | |                        | | the address, subject, date and
+// "mailbox" labels and   | |                        |                                    | the status stack,
+// which holds the unread indicator    | |   reading pane         | AXGroup                            |
+// "_MAIL_MESSAGE_CONTENT" > AXGroup "message_view" >    | |                        | | AXWebArea (not
+// editable) per shown message            | | message window         | AXWindow / AXStandardWindow        |
+// the reading pane only, no list                        | | compose window         | AXWindow /
+// AXStandardWindow        | direct children: "Mail.toField", "Mail.ccField" (each | | | | with
+// AXTextAttachment tokens), "Mail.subjectField",   | |                        | | and the editable body
+// (AXWebArea, AXEditable)         | | dialog                 | AXWindow / AXDialog                | AXTitle,
+// a default button                             | | sheet, popover         | AXSheet, AXPopover | a direct
+// child of its window, with a button           | | Remind Me sheet        | AXSheet | the Remind Me button
+// among its buttons                |
+
+#include "sim/ax/FakeAX.hpp"
+#include "sim/mail/MailModel.hpp"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::sim {
+
+namespace MailTreeIdentifier {
+inline constexpr std::string_view searchField = "Mail.searchField";
+inline constexpr std::string_view messageList = "Mail.messageList";
+inline constexpr std::string_view sidebar = "MailboxesOutlineView";
+inline constexpr std::string_view addressLabel = "Mail.messageList.cell.view.addressLabel";
+inline constexpr std::string_view subjectLabel = "Mail.messageList.cell.view.subjectLabel";
+inline constexpr std::string_view dateLabel = "Mail.messageList.cell.view.dateLabel";
+inline constexpr std::string_view mailboxLabel = "mailbox";
+inline constexpr std::string_view statusStack = "Mail.messageList.cell.view.statusStack";
+inline constexpr std::string_view unreadIndicator = "Mail.messageView.unread";
+inline constexpr std::string_view readingPane = "_MAIL_MESSAGE_CONTENT";
+inline constexpr std::string_view messageView = "message_view";
+inline constexpr std::string_view subjectField = "Mail.subjectField";
+inline constexpr std::string_view toField = "Mail.toField";
+inline constexpr std::string_view ccField = "Mail.ccField";
+} // namespace MailTreeIdentifier
+
+/// Ways the simulated Mail's layout departs from the usual one, each to break one reader's limit.
+struct MailTreeQuirks {
+    /// Plain groups wrapped around the message list's scroll area.
+    int listWrapperDepth = 0;
+    /// Plain elements placed in the window before the split group that holds the list.
+    int elementsBeforeList = 0;
+    /// Plain groups inside each row before its labels.
+    int rowPadding = 0;
+    /// Every account row is collapsed: its mailboxes are not shown.
+    bool collapsedSidebar = false;
+    bool operator==(const MailTreeQuirks&) const = default;
+};
+
+/// One element to show: its key (its identity across changes), its parent's key (empty for the
+/// application), its plain attributes, and the attributes whose values are other elements.
+struct MailNodeSpec {
+    std::string key;
+    std::string parent;
+    FakeAX::Attributes attributes{};
+    std::map<std::string, std::string> elements{};
+    std::map<std::string, std::vector<std::string>> elementLists{};
+};
+
+namespace MailTree {
+
+/// The application element's key.
+inline constexpr std::string_view applicationKey = "app";
+
+/// The elements of every window, each parent before its children, children in order, and the
+/// application's window and focus attributes (as an entry for `applicationKey`).
+std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks);
+
+} // namespace MailTree
+
+} // namespace kestrova::sim

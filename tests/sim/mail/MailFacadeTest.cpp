@@ -1,0 +1,244 @@
+#include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
+#include "sim/mail/SimulatedMail.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kestrova::sim {
+namespace {
+
+using platform::AXElement;
+using platform::AXValue;
+using testing::ElementsAre;
+namespace code = platform::AXErrorCode;
+
+std::optional<std::string> stringOf(platform::Accessibility& ax, const AXElement& element,
+                                    const std::string& name) {
+    const auto value = AX::attribute(ax, element, name);
+    const auto* text = value ? value->as<std::string>() : nullptr;
+    return text ? std::optional(*text) : std::nullopt;
+}
+
+std::optional<AXElement> elementOf(platform::Accessibility& ax, const AXElement& element,
+                                   const std::string& name) {
+    const auto value = AX::attribute(ax, element, name);
+    const auto* found = value ? value->as<AXElement>() : nullptr;
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+/// What the focus reader needs to name a focus state, read as it reads it.
+struct FocusView {
+    std::string role{};
+    std::string subrole{};
+    std::string identifier{};
+    /// Ancestor roles up to the window, nearest first.
+    std::vector<std::string> ancestors{};
+    bool reachedWindow = false;
+    std::string windowSubrole{};
+    bool focusedWindowIsItsWindow = false;
+    /// Roles of the window's sheets and popovers, and whether it holds the subject field.
+    std::vector<std::string> overlays{};
+    bool subjectField = false;
+    bool operator==(const FocusView&) const = default;
+};
+
+void PrintTo(const FocusView& view, std::ostream* out) {
+    *out << view.role << "/" << view.subrole << "/" << view.identifier << " in " << view.windowSubrole
+         << " ancestors " << testing::PrintToString(view.ancestors) << " reached " << view.reachedWindow
+         << " front " << view.focusedWindowIsItsWindow << " overlays "
+         << testing::PrintToString(view.overlays) << " subject " << view.subjectField;
+}
+
+/// Nothing when Mail is not the application that owns keyboard focus or names no focused element.
+std::optional<FocusView> readFocus(FakeAX& ax, std::int32_t pid) {
+    if (AX::keyboardFocusOwnerPid(ax, 0.5f) != pid) {
+        return std::nullopt;
+    }
+    const AXElement app = ax.createApplication(pid);
+    const auto focused = elementOf(ax, app, "AXFocusedUIElement");
+    if (!focused) {
+        return std::nullopt;
+    }
+    FocusView view;
+    view.role = stringOf(ax, *focused, "AXRole").value_or("");
+    view.subrole = stringOf(ax, *focused, "AXSubrole").value_or("");
+    view.identifier = stringOf(ax, *focused, "AXIdentifier").value_or("");
+    const auto window = elementOf(ax, *focused, "AXWindow");
+    for (auto ancestor = elementOf(ax, *focused, "AXParent"); ancestor;
+         ancestor = elementOf(ax, *ancestor, "AXParent")) {
+        if (window && *ancestor == *window) {
+            view.reachedWindow = true;
+            break;
+        }
+        view.ancestors.push_back(stringOf(ax, *ancestor, "AXRole").value_or(""));
+    }
+    if (!window) {
+        return view;
+    }
+    view.windowSubrole = stringOf(ax, *window, "AXSubrole").value_or("");
+    view.focusedWindowIsItsWindow = elementOf(ax, app, "AXFocusedWindow") == window;
+    for (const AXElement& child : AX::children(ax, *window, 200, true)) {
+        const std::string role = stringOf(ax, child, "AXRole").value_or("");
+        if (role == "AXSheet" || role == "AXPopover") {
+            view.overlays.push_back(role);
+        }
+        view.subjectField = view.subjectField || stringOf(ax, child, "AXIdentifier") == "Mail.subjectField";
+    }
+    return view;
+}
+
+struct MailFacadeTest : testing::Test {
+    SimScheduler scheduler;
+};
+
+struct FocusCase {
+    std::string name;
+    std::function<void(MailScenario&)> arrange;
+    std::optional<FocusView> expected;
+};
+
+const std::vector<std::string> listAncestors{"AXScrollArea", "AXSplitGroup"};
+
+TEST_F(MailFacadeTest, EachFocusStateShowsWhatNamesIt) {
+    const std::vector<FocusCase> cases{
+        {"message list", [](MailScenario&) {},
+         FocusView{"AXTable", "", "Mail.messageList", listAncestors, true, "AXStandardWindow", true}},
+        {"search field", [](MailScenario& mail) { mail.focus(MailWindowFocus::searchField); },
+         FocusView{"AXTextField",
+                   "AXSearchField",
+                   "Mail.searchField",
+                   {"AXToolbar"},
+                   true,
+                   "AXStandardWindow",
+                   true}},
+        {"sidebar", [](MailScenario& mail) { mail.focus(MailWindowFocus::sidebar); },
+         FocusView{"AXRow",
+                   "AXOutlineRow",
+                   "",
+                   {"AXOutline", "AXScrollArea", "AXSplitGroup"},
+                   true,
+                   "AXStandardWindow",
+                   true}},
+        {"reading pane", [](MailScenario& mail) { mail.focus(MailWindowFocus::message); },
+         FocusView{
+             "AXWebArea", "", "", {"AXGroup", "AXGroup", "AXSplitGroup"}, true, "AXStandardWindow", true}},
+        {"message window", [](MailScenario& mail) { mail.messageWindow(); },
+         FocusView{"AXWebArea", "", "", {"AXGroup", "AXGroup"}, true, "AXStandardWindow", true}},
+        {"compose body", [](MailScenario& mail) { mail.composeWindow(); },
+         FocusView{"AXWebArea", "", "", {}, true, "AXStandardWindow", true, {}, true}},
+        {"compose subject", [](MailScenario& mail) { mail.composeWindow(MailWindowFocus::subjectField); },
+         FocusView{"AXTextField", "", "Mail.subjectField", {}, true, "AXStandardWindow", true, {}, true}},
+        {"sheet", [](MailScenario& mail) { mail.overlay(MailOverlay::sheet); },
+         FocusView{
+             "AXTable", "", "Mail.messageList", listAncestors, true, "AXStandardWindow", true, {"AXSheet"}}},
+        {"popover", [](MailScenario& mail) { mail.overlay(MailOverlay::popover); },
+         FocusView{"AXTable",
+                   "",
+                   "Mail.messageList",
+                   listAncestors,
+                   true,
+                   "AXStandardWindow",
+                   true,
+                   {"AXPopover"}}},
+        {"Remind Me", [](MailScenario& mail) { mail.overlay(MailOverlay::remindMe); },
+         FocusView{
+             "AXTable", "", "Mail.messageList", listAncestors, true, "AXStandardWindow", true, {"AXSheet"}}},
+        {"dialog", [](MailScenario& mail) { mail.dialog(); },
+         FocusView{"AXButton", "", "", {}, true, "AXDialog", true}},
+        {"another window", [](MailScenario& mail) { mail.anotherWindow(); },
+         FocusView{"AXTable", "", "Mail.messageList", listAncestors, true, "AXStandardWindow", false}},
+        {"open menu", [](MailScenario& mail) { mail.openMenu("Mail.menuBar.messageMenu"); },
+         FocusView{"AXMenu", "", "", {"AXMenuBarItem", "AXMenuBar", "AXApplication"}, false, ""}},
+        {"another application", [](MailScenario& mail) { mail.anotherApplication(); }, std::nullopt},
+    };
+    for (const FocusCase& focusCase : cases) {
+        SCOPED_TRACE(focusCase.name);
+        MailScenario scenario = MailScenario::defaultMail();
+        focusCase.arrange(scenario);
+        FakeAX fake{scheduler};
+        SimulatedMail mail(fake, scenario);
+        EXPECT_EQ(readFocus(fake, mail.pid()), focusCase.expected);
+    }
+}
+
+struct DefaultMailTest : MailFacadeTest {
+    FakeAX fake{scheduler};
+    SimulatedMail mail{fake, MailScenario::defaultMail()};
+    AXElement app = fake.createApplication(mail.pid());
+};
+
+TEST_F(DefaultMailTest, ARowKeepsItsIdentityUntilItLeaves) {
+    const AXElement table = *elementOf(fake, app, "AXFocusedUIElement");
+    ASSERT_EQ(stringOf(fake, table, "AXIdentifier"), "Mail.messageList");
+    const auto selected = AX::elements(fake, table, "AXSelectedRows", 50);
+    ASSERT_EQ(selected.size(), 1u);
+    const auto rows = AX::elements(fake, table, "AXRows", 50);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), selected.front());
+
+    // Another message arriving leaves the row as it was, one place lower.
+    mail.model().addMessage({.messageId = "<new@home.example>",
+                             .sender = "Fay",
+                             .subject = "Hello",
+                             .date = 2'000'000'000,
+                             .mailbox = MailScenario::inbox()});
+    const auto after = AX::elements(fake, table, "AXRows", 50);
+    ASSERT_EQ(after.size(), rows.size() + 1);
+    EXPECT_EQ(after.at(1), selected.front());
+    EXPECT_EQ(AX::attribute(fake, selected.front(), "AXIndex"), AXValue(1));
+
+    mail.model().removeMessage("<plan-3@home.example>");
+    try {
+        AX::attribute(fake, selected.front(), "AXRole");
+        ADD_FAILURE() << "a row that left still answers";
+    } catch (const AXFailure& failure) {
+        EXPECT_EQ(failure.code, code::invalidUIElement);
+    }
+    EXPECT_TRUE(AX::elements(fake, table, "AXSelectedRows", 50).empty());
+    EXPECT_EQ(AX::elements(fake, table, "AXRows", 50).size(), rows.size());
+}
+
+TEST_F(DefaultMailTest, AClosedWindowIsGoneAndANewOneIsAnotherElement) {
+    const AXElement viewer = *elementOf(fake, app, "AXFocusedWindow");
+    const MailWindowId compose = mail.model().openWindow(
+        {.content = MailCompose{.subject = "Hi"}, .focus = MailWindowFocus::subjectField});
+    const auto windows = AX::elements(fake, app, "AXWindows", 20);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows.at(1), viewer);
+    const AXElement subject = *elementOf(fake, app, "AXFocusedUIElement");
+    EXPECT_EQ(elementOf(fake, subject, "AXWindow"), windows.front());
+
+    mail.model().closeWindow(compose);
+    EXPECT_THROW(AX::attribute(fake, subject, "AXRole"), AXFailure);
+    EXPECT_THAT(AX::elements(fake, app, "AXWindows", 20), ElementsAre(viewer));
+    mail.model().openWindow({.content = MailCompose{.subject = "Hi"}});
+    EXPECT_NE(AX::elements(fake, app, "AXWindows", 20).front(), windows.front());
+}
+
+TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
+    const AXElement table = *elementOf(fake, app, "AXFocusedUIElement");
+    const AXElement row = AX::elements(fake, table, "AXSelectedRows", 50).front();
+    const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
+                          [this] { return scheduler.now().secondsSince2001; }};
+    std::set<std::string> found;
+    std::map<std::string, std::string> values;
+    AX::collectValues(fake, row,
+                      {"Mail.messageList.cell.view.addressLabel", "Mail.messageList.cell.view.subjectLabel",
+                       "Mail.messageView.unread", "mailbox"},
+                      6, 50, budget, found, values);
+    EXPECT_EQ(values["Mail.messageList.cell.view.addressLabel"], "Ada Byron");
+    EXPECT_EQ(values["Mail.messageList.cell.view.subjectLabel"], "Re: Holiday plans");
+    EXPECT_EQ(values["mailbox"], "Inbox");
+    EXPECT_TRUE(found.contains("Mail.messageView.unread"));
+
+    mail.model().setRead("<plan-3@home.example>", true);
+    found.clear();
+    AX::collectIdentifiers(fake, row, {"Mail.messageView.unread", "Mail.messageList.cell.view.statusStack"},
+                           6, 50, budget, found);
+    EXPECT_THAT(found, ElementsAre("Mail.messageList.cell.view.statusStack"));
+}
+
+} // namespace
+} // namespace kestrova::sim
