@@ -301,10 +301,11 @@ TEST_F(SettingsStoreFileTest, ADamagedFileKeepsTheReadableSettings) {
 
 TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) {
     start();
-    FileUserDefaults theirs(folder, domain, log);
     std::mutex mutex;
     std::vector<std::pair<std::optional<PropertyList>, std::optional<PropertyList>>> seen;
     platform::KeyRecorder recorder;
+    // Last: its watcher thread reports to what is declared above.
+    FileUserDefaults theirs(folder, domain, log);
     const auto observation = theirs.observe({"KestrovaKeymap", "KestrovaInboxZeroMode"},
                                             std::make_shared<InlineQueue>(), [&](const std::string& key) {
                                                 {

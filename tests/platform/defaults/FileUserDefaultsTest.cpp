@@ -106,9 +106,10 @@ TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
 }
 
 TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherThread) {
+    // Declared first: it must outlive the watcher threads that report to it.
+    KeyRecorder recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
-    KeyRecorder recorder;
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
 
     ASSERT_TRUE(writer.setValue("a", PropertyList("superhuman")));
@@ -120,9 +121,9 @@ TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherT
 }
 
 TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
+    KeyRecorder recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
-    KeyRecorder recorder;
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
 
     ASSERT_TRUE(writer.setValue("a", PropertyList(1)));
@@ -136,9 +137,9 @@ TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
 }
 
 TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
+    KeyRecorder recorder;
     FileUserDefaults defaults(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
-    KeyRecorder recorder;
     const auto observation = defaults.observe({"a", "later"}, queue, recorder.observer());
 
     ASSERT_TRUE(defaults.setValue("a", PropertyList(1)));
@@ -380,9 +381,9 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     for (const auto& testCase : cases) {
+        KeyRecorder recorder;
         FileUserDefaults defaults(folder, domain, log);
         ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
-        KeyRecorder recorder;
         const auto observation = defaults.observe({"a"}, queue, recorder.observer());
 
         testCase.write();
@@ -395,9 +396,9 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
 }
 
 TEST_F(FileUserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndTheOldOneStays) {
+    KeyRecorder recorder;
     FileUserDefaults defaults(folder, domain, log);
     ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
-    KeyRecorder recorder;
     const auto observation = defaults.observe({"a"}, queue, recorder.observer());
 
     EXPECT_FALSE(defaults.setValue("a", PropertyList(std::string("new\0", 4))));
@@ -442,9 +443,9 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
     };
     for (const auto& [name, takeAway] : cases) {
         std::filesystem::remove_all(folder / "Kestrova-old");
+        KeyRecorder recorder;
         FileUserDefaults ours(inner, domain, log);
         ASSERT_TRUE(ours.setValue("before", PropertyList(true))) << name;
-        KeyRecorder recorder;
         const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
 
         takeAway();
@@ -477,19 +478,22 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
 }
 
 TEST_F(FileUserDefaultsTest, AnObserverThatThrowsOnTheWatcherThreadDoesNotEndTheProcess) {
+    KeyRecorder recorder;
     FileUserDefaults ours(folder, domain, log);
     FileUserDefaults theirs(folder, domain, log);
-    KeyRecorder recorder;
     const auto observation = ours.observe({"a", "b"}, queue, [&](const std::string& key) {
         recorder.observer()(key);
-        throw std::runtime_error("observer broke");
+        if (key == "a") {
+            throw std::runtime_error("observer broke");
+        }
     });
 
     ASSERT_TRUE(theirs.setValue("a", PropertyList(1)));
     ASSERT_TRUE(recorder.waitForKey("a"));
     ASSERT_TRUE(theirs.setValue("b", PropertyList(1)));
-    EXPECT_TRUE(recorder.waitForKey("b"));
-    EXPECT_EQ(linesMentioning("observer broke"), 2u);
+    // The report of "b" comes after the failure of "a" was logged.
+    ASSERT_TRUE(recorder.waitForKey("b"));
+    EXPECT_EQ(linesMentioning("observer broke"), 1u);
 }
 
 // Sets or clears environment variables for one test and puts the old values back.
