@@ -110,9 +110,16 @@ private:
     }
 
     std::vector<Item> mailMenu() const {
+        // Services come in groups of a hundred, each group a submenu of its own.
+        constexpr std::size_t groupSize = 100;
         std::vector<Item> services;
-        for (std::size_t index = 0; index < extraServices; ++index) {
-            services.push_back({std::nullopt, fmt::format("Service {}", index + 1)});
+        for (std::size_t first = 0; first < extraServices; first += groupSize) {
+            std::vector<Item> group;
+            for (std::size_t index = first; index < std::min(first + groupSize, extraServices); ++index) {
+                group.push_back({std::nullopt, fmt::format("Service {}", index + 1)});
+            }
+            services.push_back(withSubmenu({std::nullopt, fmt::format("Services {}", first / groupSize + 1)},
+                                           std::move(group)));
         }
         return {titled("Mail.menuBar.mailMenu.about"),
                 withSubmenu(titled(ids::services), std::move(services)),

@@ -23,7 +23,7 @@ struct MailMenuQuirks {
     std::set<std::string> missingIdentifiers{};
     /// Items shown under another top menu: item identifier → top menu identifier.
     std::map<std::string, std::string> movedItems{};
-    /// Items added to the Services submenu of Mail's application menu.
+    /// Items added to the Services submenu of Mail's application menu, in groups of a hundred.
     std::size_t extraServices = 0;
     bool operator==(const MailMenuQuirks&) const = default;
 };
