@@ -14,6 +14,8 @@ namespace kestrova {
 namespace {
 
 template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+// Spelled out because clang 14 does not deduce an aggregate's arguments by itself.
+template <typename... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 } // namespace
 
