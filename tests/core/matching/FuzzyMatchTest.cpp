@@ -68,6 +68,7 @@ TEST(FuzzyMatchScore, CountsPositionsInCharacters) {
         {"ok", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDok", FuzzyScore{53, {1, 2}}},     // 👍🏽 is one position
         {"cole", "e\xCC\x81" "cole", FuzzyScore{93, {1, 2, 3, 4}}},                // é as e + accent
         {"\xF0\x9F\x91\x8D", "a \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", std::nullopt},  // the bare thumb is another character
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", FuzzyScore{15, {1}}}, // a long character matches whole
     });
 }
 
