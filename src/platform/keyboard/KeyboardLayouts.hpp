@@ -3,7 +3,7 @@
 // The keyboard-layout port: the current layout, the hardware keyboard type, and the translation of
 // a key press into text through a layout, with dead keys carried from one press to the next.
 
-#include "platform/dispatch/RepeatingTimer.hpp"
+#include "platform/dispatch/Subscription.hpp"
 #include "platform/dispatch/WorkQueue.hpp"
 
 #include <cstddef>
@@ -58,7 +58,7 @@ class KeyboardLayouts {
 public:
     /// Keeps an input-source observation alive; destroying it ends it without waiting for a
     /// notice in progress.
-    using Observation = RepeatingTimer;
+    using Observation = Subscription;
 
     virtual ~KeyboardLayouts() = default;
 

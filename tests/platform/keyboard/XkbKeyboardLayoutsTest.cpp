@@ -117,7 +117,7 @@ TEST(XkbKeyboardLayouts, SwitchingLayoutsTellsObserversOnTheirQueue) {
     main->runPending();
     EXPECT_EQ(changes, 2);
 
-    observation.invalidate();
+    observation.cancel();
     layouts.select({"us", "mac"});
     main->runPending();
     EXPECT_EQ(changes, 2);

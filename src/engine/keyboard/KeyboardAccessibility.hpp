@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/system/HIDSystem.hpp"
+#include "platform/workspace/Workspace.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+/// Follows the two settings that change how keys are read: whether VoiceOver runs, and the Slow
+/// Keys delay, re-read every 5 s. Its values are read and written on the main thread only; a
+/// VoiceOver change may be told on any thread and only schedules a read on the main queue.
+class KeyboardAccessibility {
+public:
+    /// Reads both settings and starts following them.
+    KeyboardAccessibility(platform::Workspace& workspace, platform::HIDSystem& hid,
+                          std::shared_ptr<platform::MainQueue> mainQueue);
+    KeyboardAccessibility(const KeyboardAccessibility&) = delete;
+    KeyboardAccessibility& operator=(const KeyboardAccessibility&) = delete;
+
+    bool voiceOverRunning() const { return voiceOverRunning_; }
+    /// Seconds: 0 when Slow Keys is off or unknown, never more than 5.
+    double slowKeysDelay() const { return slowKeysDelay_; }
+
+    /// The "HIDSlowKeysDelay" integer of the HID parameters, in milliseconds; nothing when the
+    /// parameters, the key or an integer there is missing.
+    static std::optional<int> readSlowKeysMilliseconds(platform::HIDSystem& hid);
+
+private:
+    void readSlowKeys();
+
+    platform::Workspace& workspace_;
+    platform::HIDSystem& hid_;
+    bool voiceOverRunning_ = false;
+    double slowKeysDelay_ = 0;
+    /// Work queued for this object holds it weakly through this token.
+    std::shared_ptr<KeyboardAccessibility*> self_;
+    platform::Subscription voiceOverObservation_;
+    platform::RepeatingTimer slowKeysTimer_;
+};
+
+} // namespace kestrova
