@@ -1,5 +1,6 @@
 #include "engine/events/EventTap.hpp"
 
+#include "core/keys/EventAge.hpp"
 #include "engine/events/SyntheticKeys.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -160,6 +161,27 @@ TEST_F(EventTapTest, SyntheticKeysCarryTheTagAndExactFlagsThroughTheTapsToTheTar
     EXPECT_THAT(seen, ElementsAre("down 125 tagged", "up 125 tagged"));
     EXPECT_THAT(keysMailGot(), ElementsAre(125, 125));
     EXPECT_TRUE(SyntheticKeys::isTagged(*services.keysReceived(mailPid).front()));
+}
+
+TEST_F(EventTapTest, KeyAgesComeOutRightOnAnyTimebase) {
+    for (const platform::HostTimebase timebase :
+         {platform::HostTimebase{1, 1}, platform::HostTimebase{125, 3}}) {
+        services.setTimebase(timebase);
+        std::optional<double> age;
+        EventTap timed(services, [&](EventType, EventRef event) {
+            const platform::HostTimebase read = timed.timebase();
+            age = EventAge::seconds(event->timestamp(), scheduler.uptime().nanoseconds, read.numerator,
+                                    read.denominator);
+            return event;
+        });
+        ASSERT_TRUE(timed.install());
+        // The main thread is busy for a quarter second when the key comes.
+        scheduler.mainQueue()->async([&] { scheduler.sleep(0.25); });
+        services.type({keyA}, true);
+        scheduler.runUntilIdle();
+        ASSERT_TRUE(age.has_value());
+        EXPECT_NEAR(*age, 0.25, 1e-6) << timebase.numerator << "/" << timebase.denominator;
+    }
 }
 
 TEST_F(EventTapTest, TheTimebaseIsReadOnceWhenTheTapIsMade) {
