@@ -1,5 +1,8 @@
 #include "sim/mail/MailTree.hpp"
 
+#include "core/support/RawValues.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
+
 #include <algorithm>
 #include <ctime>
 #include <fmt/format.h>
@@ -114,8 +117,15 @@ private:
              {"AXIdentifier", std::string(id::searchField)},
              {"AXValue", ""},
              {"AXFocused", searchFocused}});
-        for (int index = 0; index < quirks_.elementsBeforeList; ++index) {
-            add(fmt::format("{}/filler{}", key, index), key, {{"AXRole", "AXGroup"}});
+        // In groups of a hundred, so that no element has more children than a reader takes.
+        constexpr int groupSize = 100;
+        for (int first = 0; first < quirks_.elementsBeforeList; first += groupSize) {
+            const std::string group = fmt::format("{}/fillers{}", key, first / groupSize);
+            add(group, key, {{"AXRole", "AXGroup"}});
+            for (int index = first; index < std::min(first + groupSize, quirks_.elementsBeforeList);
+                 ++index) {
+                add(fmt::format("{}/{}", group, index), group, {{"AXRole", "AXGroup"}});
+            }
         }
         const std::string split = key + "/split";
         add(split, key, {{"AXRole", "AXSplitGroup"}});
@@ -174,7 +184,14 @@ private:
         const std::string sheet = key + "/overlay";
         add(sheet, key, {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"}});
         if (overlay == MailOverlay::remindMe) {
-            add(sheet + "/remindMe", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Remind Me"}});
+            add(sheet + "/date", sheet,
+                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeDate)}});
+            add(sheet + "/time", sheet,
+                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeTime)}});
+            add(sheet + "/schedule", sheet,
+                {{"AXRole", "AXButton"},
+                 {"AXTitle", MailStringCatalog::text(MailString::schedule, state_.language)},
+                 {"AXEnabled", true}});
         }
         add(sheet + "/cancel", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Cancel"}});
     }
@@ -186,10 +203,12 @@ private:
         add(outline, scroll,
             {{"AXRole", "AXOutline"},
              {"AXIdentifier", std::string(id::sidebar)},
-             {"AXSize", AXSize{220, 700}},
+             {"AXSize", quirks_.collapsedSidebar ? AXSize{0, 700} : AXSize{220, 700}},
              {"AXFocused", false}});
         sidebarRows_.clear();
         selectedSidebarRows_.clear();
+        addSection(key, outline, MailString::favoritesSection, favoriteMailboxes());
+        addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes());
         for (const MailAccount& account : state_.accounts) {
             addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.shownMailbox);
         }
@@ -197,12 +216,39 @@ private:
         nodes_[indexOf(outline)].elementLists["AXSelectedRows"] = selectedSidebarRows_;
     }
 
+    std::vector<MailMailbox> favoriteMailboxes() const {
+        std::vector<MailMailbox> favorites;
+        for (const MailFavorite& favorite : state_.favorites) {
+            favorites.push_back({favorite.mailbox.back()});
+        }
+        return favorites;
+    }
+
+    std::vector<MailMailbox> smartMailboxes() const {
+        std::vector<MailMailbox> smart;
+        for (const std::string& name : state_.smartMailboxes) {
+            smart.push_back({name});
+        }
+        return smart;
+    }
+
+    /// A section heading with its mailboxes below; a section without mailboxes is not shown.
+    void addSection(const std::string& key, const std::string& outline, MailString title,
+                    const std::vector<MailMailbox>& mailboxes) {
+        if (!mailboxes.empty()) {
+            // Section paths start with a name no account can have, so their rows keep keys apart.
+            addSidebarRow(key, outline, {"\n" + std::string(rawValue(title))}, mailboxes, 0, "", {},
+                          MailStringCatalog::text(title, state_.language));
+        }
+    }
+
     void addSidebarRow(const std::string& key, const std::string& outline, const MailboxPath& path,
                        const std::vector<MailMailbox>& children, int level, const std::string& parentRow,
-                       const MailboxPath& shown) {
+                       const MailboxPath& shown, std::optional<std::string> title = std::nullopt) {
+        const std::string name = title.value_or(path.back());
         const std::string row = key + "/side" + pathKey(path);
         const bool selected = path == shown;
-        const bool expanded = !children.empty() && !(quirks_.collapsedSidebar && level == 0);
+        const bool expanded = !children.empty();
         MailNodeSpec& spec = add(row, outline,
                                  {{"AXRole", "AXRow"},
                                   {"AXSubrole", "AXOutlineRow"},
@@ -212,17 +258,14 @@ private:
         if (!parentRow.empty()) {
             spec.elements["AXDisclosedByRow"] = parentRow;
         }
-        add(row + "/cell", row, {{"AXRole", "AXCell"}, {"AXDescription", path.back()}});
-        add(row + "/cell/name", row + "/cell", {{"AXRole", "AXStaticText"}, {"AXValue", path.back()}});
+        add(row + "/cell", row, {{"AXRole", "AXCell"}, {"AXDescription", name}});
+        add(row + "/cell/name", row + "/cell", {{"AXRole", "AXStaticText"}, {"AXValue", name}});
         if (!children.empty()) {
             add(row + "/triangle", row, {{"AXRole", "AXDisclosureTriangle"}, {"AXValue", expanded ? 1 : 0}});
         }
         sidebarRows_.push_back(row);
         if (selected) {
             selectedSidebarRows_.push_back(row);
-        }
-        if (!expanded) {
-            return;
         }
         for (const MailMailbox& child : children) {
             MailboxPath childPath = path;

@@ -62,17 +62,19 @@ inline constexpr std::string_view messageView = "message_view";
 inline constexpr std::string_view subjectField = "Mail.subjectField";
 inline constexpr std::string_view toField = "Mail.toField";
 inline constexpr std::string_view ccField = "Mail.ccField";
+inline constexpr std::string_view remindMeDate = "Mail.datePicker.stepper";
+inline constexpr std::string_view remindMeTime = "Mail.timePicker.stepper";
 } // namespace MailTreeIdentifier
 
 /// Ways the simulated Mail's layout departs from the usual one, each to break one reader's limit.
 struct MailTreeQuirks {
     /// Plain groups wrapped around the message list's scroll area.
     int listWrapperDepth = 0;
-    /// Plain elements placed in the window before the split group that holds the list.
+    /// Plain elements placed in the window before the split group that holds the list, in groups.
     int elementsBeforeList = 0;
     /// Plain groups inside each row before its labels.
     int rowPadding = 0;
-    /// Every account row is collapsed: its mailboxes are not shown.
+    /// The user has dragged the sidebar shut: it is there, but no wider than a line.
     bool collapsedSidebar = false;
     bool operator==(const MailTreeQuirks&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kestrova::sim {
 namespace {
@@ -238,6 +239,48 @@ TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
     AX::collectIdentifiers(fake, row, {"Mail.messageView.unread", "Mail.messageList.cell.view.statusStack"},
                            6, 50, budget, found);
     EXPECT_THAT(found, ElementsAre("Mail.messageList.cell.view.statusStack"));
+}
+
+TEST_F(DefaultMailTest, TheRemindMeSheetOffersItsFieldsAndTheScheduleButtonInMailsLanguage) {
+    mail.model().setLanguage("de");
+    mail.model().setOverlay(MailScenario::viewer, MailOverlay::remindMe);
+    const AXElement window = *elementOf(fake, app, "AXFocusedWindow");
+    const auto children = AX::children(fake, window, 200, true);
+    const AXElement sheet = children.back();
+    ASSERT_EQ(stringOf(fake, sheet, "AXRole"), "AXSheet");
+    std::vector<std::string> parts;
+    for (const AXElement& child : AX::children(fake, sheet, 20, true)) {
+        parts.push_back(
+            stringOf(fake, child, "AXRole").value_or("") + " " +
+            stringOf(fake, child, "AXIdentifier").value_or(stringOf(fake, child, "AXTitle").value_or("")));
+    }
+    EXPECT_THAT(parts,
+                ElementsAre("AXDateTimeArea Mail.datePicker.stepper",
+                            "AXDateTimeArea Mail.timePicker.stepper", "AXButton Planen", "AXButton Cancel"));
+
+    mail.model().setOverlay(MailScenario::viewer, std::nullopt);
+    EXPECT_THROW(AX::attribute(fake, sheet, "AXRole"), AXFailure);
+}
+
+TEST_F(DefaultMailTest, ChangesFromAnotherThreadLeaveTheTreeInStepWithTheModel) {
+    std::thread writer([this] {
+        for (int round = 0; round < 100; ++round) {
+            mail.model().setRead("<plan-3@home.example>", round % 2 == 1);
+        }
+    });
+    const AXElement table = *elementOf(fake, app, "AXFocusedUIElement");
+    for (int read = 0; read < 100; ++read) {
+        for (const AXElement& row : AX::elements(fake, table, "AXRows", 50)) {
+            AX::children(fake, row, 10, false);
+        }
+    }
+    writer.join();
+    const auto row = AX::elements(fake, table, "AXSelectedRows", 50).front();
+    const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
+                          [this] { return scheduler.now().secondsSince2001; }};
+    std::set<std::string> found;
+    AX::collectIdentifiers(fake, row, {"Mail.messageView.unread"}, 6, 50, budget, found);
+    EXPECT_TRUE(found.empty()) << "the last change marked the message read";
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+#include "sim/mail/MailScenario.hpp"
+
+#include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
+#include "sim/mail/SimulatedMail.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace kestrova::sim {
+namespace {
+
+using platform::AXElement;
+
+enum class ListSearch { found, absent, gaveUp };
+
+std::optional<std::string> text(FakeAX& ax, const AXElement& element, const std::string& name) {
+    const auto value = AX::attribute(ax, element, name);
+    const auto* found = value ? value->as<std::string>() : nullptr;
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+/// The message-list search of the focus reader: breadth first, at most 2000 elements, children
+/// read down to depth 11, never into web areas, rows or cells.
+ListSearch searchList(FakeAX& ax, const AXElement& window) {
+    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
+    for (int taken = 0; !queue.empty(); ++taken) {
+        if (taken == 2000) {
+            return ListSearch::gaveUp;
+        }
+        const auto [element, depth] = queue.front();
+        queue.pop_front();
+        const auto role = text(ax, element, "AXRole");
+        if (depth >= 1 && role == "AXTable" && text(ax, element, "AXIdentifier") == "Mail.messageList") {
+            return ListSearch::found;
+        }
+        if (depth >= 12 || role == "AXWebArea" || role == "AXRow" || role == "AXCell") {
+            continue;
+        }
+        for (const AXElement& child : AX::children(ax, element, 200, false)) {
+            queue.emplace_back(child, depth + 1);
+        }
+    }
+    return ListSearch::absent;
+}
+
+struct MailScenarioTest : ::testing::Test {
+    SimScheduler scheduler;
+    FakeAX fake{scheduler};
+
+    AXElement focusedWindow(const SimulatedMail& mail) {
+        const auto value = AX::attribute(fake, fake.createApplication(mail.pid()), "AXFocusedWindow");
+        return *value->as<AXElement>();
+    }
+    AXElement element(const SimulatedMail& mail, const std::string& key) {
+        return fake.element(*mail.facade().node(key));
+    }
+};
+
+TEST_F(MailScenarioTest, TheListIsFoundUnlessItLiesJustBeyondTheSearch) {
+    const std::vector<std::pair<std::string, ListSearch>> cases{
+        {"default", ListSearch::found}, {"deep", ListSearch::absent}, {"crowded", ListSearch::gaveUp}};
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        FakeAX caseFake{scheduler};
+        MailScenario scenario = MailScenario::defaultMail();
+        if (name == "deep") {
+            scenario.listBeyondSearchDepth();
+        } else if (name == "crowded") {
+            scenario.listBeyondSearchElements();
+        }
+        SimulatedMail mail(caseFake, scenario);
+        const auto window =
+            AX::attribute(caseFake, caseFake.createApplication(mail.pid()), "AXFocusedWindow");
+        EXPECT_EQ(searchList(caseFake, *window->as<AXElement>()), expected);
+    }
+}
+
+TEST_F(MailScenarioTest, ALabelWalkFailsOnRowsTooWideAndReadsTheDefaultOnes) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        FakeAX caseFake{scheduler};
+        MailScenario scenario = MailScenario::defaultMail();
+        if (wide) {
+            scenario.rowsTooWideForLabels();
+        }
+        SimulatedMail mail(caseFake, scenario);
+        const AXElement row = caseFake.element(*mail.facade().node("w1/row/<plan-3@home.example>"));
+        const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
+                              [this] { return scheduler.now().secondsSince2001; }};
+        std::set<std::string> found;
+        std::map<std::string, std::string> values;
+        const auto walk = [&] {
+            AX::collectValues(caseFake, row, {"Mail.messageList.cell.view.subjectLabel"}, 6, 50, budget,
+                              found, values);
+        };
+        if (wide) {
+            EXPECT_THROW(walk(), AXFailure);
+        } else {
+            walk();
+            EXPECT_EQ(values["Mail.messageList.cell.view.subjectLabel"], "Re: Holiday plans");
+        }
+    }
+}
+
+TEST_F(MailScenarioTest, ACollapsedSidebarIsThereButNarrowerThanALine) {
+    SimulatedMail mail(fake, MailScenario::defaultMail().collapsedSidebar());
+    const auto size = AX::size(AX::attribute(fake, element(mail, "w1/sidebar"), "AXSize"));
+    ASSERT_TRUE(size);
+    EXPECT_LT(size->width, 20);
+}
+
+TEST_F(MailScenarioTest, TheSidebarShowsSectionsThenAccountsWithNestedMailboxes) {
+    SimulatedMail mail(fake, MailScenario::defaultMail().language("fr"));
+    const AXElement outline = element(mail, "w1/sidebar");
+    std::vector<std::string> rows;
+    for (const AXElement& row : AX::elements(fake, outline, "AXRows", 1000)) {
+        const auto level = AX::attribute(fake, row, "AXDisclosureLevel");
+        const AXElement cell = AX::children(fake, row, 5, false).front();
+        rows.push_back(std::string(static_cast<std::size_t>(*level->as<std::int64_t>()) * 2, ' ') +
+                       text(fake, cell, "AXDescription").value_or("?"));
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"Favoris",    "  Inbox",      "  Clients",  "Boîtes intelligentes",
+                                        "  Today",    "Home",         "  Inbox",    "  Drafts",
+                                        "  Sent",     "  Junk",       "  Trash",    "  Archive",
+                                        "  Projects", "    Kestrova", "    Garden", "  Receipts",
+                                        "Work",       "  Inbox",      "  Drafts",   "  Sent",
+                                        "  Junk",     "  Trash",      "  Archive",  "  Clients"}));
+    const auto selected = AX::elements(fake, outline, "AXSelectedRows", 10);
+    ASSERT_EQ(selected.size(), 1u);
+    const auto parent = AX::attribute(fake, selected.front(), "AXDisclosedByRow");
+    EXPECT_EQ(*parent->as<AXElement>(), element(mail, "w1/side/Home"));
+}
+
+TEST_F(MailScenarioTest, AVeryLargeSelectionIsSelectedRowForRow) {
+    SimulatedMail mail(fake, MailScenario::defaultMail().selection(1500));
+    const AXElement list = element(mail, "w1/list");
+    EXPECT_EQ(fake.attributeValueCount(list, "AXSelectedRows").value, 1500);
+    const auto rows = AX::elements(fake, list, "AXSelectedRows", 50);
+    ASSERT_EQ(rows.size(), 50u);
+    EXPECT_EQ(AX::attribute(fake, rows.back(), "AXSelected"), platform::AXValue(true));
+}
+
+} // namespace
+} // namespace kestrova::sim
