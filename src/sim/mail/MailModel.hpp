@@ -87,6 +87,8 @@ struct MailCompose {
     std::vector<std::string> to{};
     std::vector<std::string> cc{};
     std::string body{};
+    /// Mail shows an untitled window for a moment before the title follows the subject.
+    bool titlePending = false;
     bool operator==(const MailCompose&) const = default;
 };
 

@@ -102,6 +102,9 @@ private:
             return message ? message->subject : "";
         }
         if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
+            if (compose->titlePending) {
+                return "";
+            }
             return compose->subject.empty() ? "New Message" : compose->subject;
         }
         return std::get<MailDialog>(window.content).title;

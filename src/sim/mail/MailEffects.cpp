@@ -1,0 +1,526 @@
+#include "sim/mail/MailEffects.hpp"
+
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "core/support/RawValues.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace kestrova::sim {
+
+namespace {
+
+namespace ids = MailMenuIdentifier;
+namespace code = platform::AXErrorCode;
+
+enum class EffectKind {
+    archive,
+    deleteItem,
+    junk,
+    moveTo,
+    copyTo,
+    showMailbox,
+    markRead,
+    flag,
+    toggleFlag,
+    mute,
+    reply,
+    replyAll,
+    forward,
+    newMessage,
+    send,
+    undo,
+    selectAll,
+    mailboxSearch,
+    remindMe,
+};
+
+struct Effect {
+    EffectKind kind;
+    MailboxPath mailbox{};
+    std::optional<FlagColor> flag{};
+};
+
+std::string itemKey(std::string_view topMenu, std::string_view identifier) {
+    return fmt::format("{}/{}/menu/{}", MailMenus::menuBarKey, topMenu, identifier);
+}
+
+std::string subKey(const std::string& item, std::string_view child) {
+    return fmt::format("{}/menu/{}", item, child);
+}
+
+/// The keys of the items of a Move To or Copy To submenu, from `first` on: a mailbox with
+/// mailboxes inside opens a submenu whose first item is the mailbox itself.
+void addMailboxItems(std::map<std::string, Effect>& effects, const std::string& menuItem, EffectKind kind,
+                     const MailboxPath& parent, const std::vector<MailMailbox>& mailboxes, std::size_t first = 0) {
+    for (std::size_t index = 0; index < mailboxes.size(); ++index) {
+        MailboxPath path = parent;
+        path.push_back(mailboxes[index].name);
+        const std::string key = subKey(menuItem, fmt::format("{}", first + index));
+        if (mailboxes[index].children.empty()) {
+            effects[key] = {kind, path};
+            continue;
+        }
+        effects[subKey(key, "0")] = {kind, path};
+        addMailboxItems(effects, key, kind, path, mailboxes[index].children, 1);
+    }
+}
+
+std::map<std::string, Effect> effectsOf(const MailState& state) {
+    const std::string message(ids::messageMenu);
+    const std::string edit(ids::editMenu);
+    const std::string mailbox(ids::mailboxMenu);
+    std::map<std::string, Effect> effects{
+        {itemKey(message, ids::archive), {EffectKind::archive}},
+        {itemKey(edit, ids::deleteItem), {EffectKind::deleteItem}},
+        {itemKey(message, ids::moveToJunk), {EffectKind::junk}},
+        {itemKey(message, ids::markAsRead), {EffectKind::markRead}},
+        {itemKey(message, ids::mute), {EffectKind::mute}},
+        {itemKey(message, ids::reply), {EffectKind::reply}},
+        {itemKey(message, ids::replyAll), {EffectKind::replyAll}},
+        {itemKey(message, ids::forward), {EffectKind::forward}},
+        {itemKey(message, ids::send), {EffectKind::send}},
+        {itemKey(message, ids::remindMeLater), {EffectKind::remindMe}},
+        {itemKey(std::string(ids::fileMenu), ids::newMessage), {EffectKind::newMessage}},
+        {itemKey(edit, ids::undo), {EffectKind::undo}},
+        {itemKey(edit, ids::selectAll), {EffectKind::selectAll}},
+        {subKey(itemKey(edit, "Mail.menuBar.editMenu.find"), ids::mailboxSearch), {EffectKind::mailboxSearch}},
+        {subKey(itemKey(message, ids::flagMenu), ids::toggleFlag), {EffectKind::toggleFlag}},
+    };
+    for (const FlagColor color : allCases<FlagColor>()) {
+        const std::string identifier = fmt::format("{}.{}", ids::flagMenu, rawValue(color));
+        effects[subKey(itemKey(message, ids::flagMenu), identifier)] = {EffectKind::flag, {}, color};
+    }
+    for (const auto& [identifier, kind] :
+         {std::pair{ids::moveTo, EffectKind::moveTo}, std::pair{ids::copyTo, EffectKind::copyTo}}) {
+        const std::string menuItem = itemKey(message, identifier);
+        for (std::size_t index = 0; index < state.accounts.size(); ++index) {
+            const MailAccount& account = state.accounts[index];
+            addMailboxItems(effects, subKey(menuItem, fmt::format("{}", index)), kind, {account.name},
+                            account.mailboxes);
+        }
+    }
+    for (std::size_t index = 0; index < state.favorites.size(); ++index) {
+        const MailboxPath& path = state.favorites[index].mailbox;
+        effects[subKey(itemKey(mailbox, ids::goToFavoriteMailbox), fmt::format("{}", index))] = {
+            EffectKind::showMailbox, path};
+        effects[subKey(itemKey(mailbox, ids::moveToFavoriteMailbox), fmt::format("{}", index))] = {
+            EffectKind::moveTo, path};
+    }
+    return effects;
+}
+
+/// The messages a press acts on: the selection of the focused viewer, or the message of a focused
+/// message window.
+struct Target {
+    std::optional<MailWindowId> window;
+    std::optional<MailWindowId> viewer;
+    std::vector<std::string> messageIds;
+};
+
+Target targetOf(const MailState& state) {
+    if (state.windows.empty()) {
+        return {};
+    }
+    const MailWindow& front = state.windows.front();
+    if (const auto* viewer = std::get_if<MailViewer>(&front.content)) {
+        return {front.id, front.id, viewer->selection};
+    }
+    if (const auto* shown = std::get_if<MailMessageView>(&front.content)) {
+        return {front.id, std::nullopt, {shown->messageId}};
+    }
+    return {front.id, std::nullopt, {}};
+}
+
+MailViewer* viewerIn(MailState& state, std::optional<MailWindowId> id) {
+    for (MailWindow& window : state.windows) {
+        if (window.id == id) {
+            return std::get_if<MailViewer>(&window.content);
+        }
+    }
+    return nullptr;
+}
+
+MailMessage* messageIn(MailState& state, const std::string& messageId) {
+    const auto found = std::ranges::find(state.messages, messageId, &MailMessage::messageId);
+    return found == state.messages.end() ? nullptr : &*found;
+}
+
+/// The row Mail selects once `leaving` has left the list `viewer` shows.
+std::optional<std::string> neighbourOf(const MailState& state, MailWindowId viewerId,
+                                       const std::vector<std::string>& leaving, MailNeighbour side) {
+    const MailWindow* window = state.window(viewerId);
+    const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
+    if (!viewer || side == MailNeighbour::none) {
+        return std::nullopt;
+    }
+    std::vector<std::string> rows;
+    for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+        rows.push_back(message->messageId);
+    }
+    const auto leaves = [&](const std::string& row) { return std::ranges::find(leaving, row) != leaving.end(); };
+    if (side == MailNeighbour::below) {
+        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
+        const auto after = std::find_if_not(last.base(), rows.end(), leaves);
+        return last == rows.rend() || after == rows.end() ? std::nullopt : std::optional(*after);
+    }
+    const auto first = std::ranges::find_if(rows, leaves);
+    const auto before = std::find_if_not(std::make_reverse_iterator(first), rows.rend(), leaves);
+    return first == rows.end() || before == rows.rend() ? std::nullopt : std::optional(*before);
+}
+
+} // namespace
+
+struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
+    struct UndoStep {
+        std::string title;
+        std::vector<MailMessage> messages;
+        std::vector<MailWindow> windows;
+    };
+    using Work = std::function<void(Engine&)>;
+
+    SimulatedMail& mail;
+    FakeAX& fake;
+    MailMenuQuirks quirks;
+    MailEffectTimes times;
+    std::shared_ptr<platform::SerialQueue> queue;
+
+    std::mutex mutex;
+    std::set<FakeAXNodeId> pressable;
+    std::vector<UndoStep> undoSteps;
+
+    Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
+           MailEffectTimes times)
+        : mail(mail), fake(fake), quirks(std::move(quirks)), times(times),
+          queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
+
+    void later(MailEffectTimes::Delay delay, Work work) {
+        if (!delay) {
+            return;
+        }
+        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+            if (const auto self = weak.lock()) {
+                work(*self);
+            }
+        });
+    }
+
+    /// Gives every shown item that has an effect its press.
+    void install() {
+        const MailState state = mail.model().state();
+        for (const auto& [key, effect] : effectsOf(state)) {
+            const auto node = mail.facade().node(key);
+            if (!node) {
+                continue;
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (!pressable.insert(*node).second) {
+                    continue;
+                }
+            }
+            fake.setAction(*node, "AXPress", [weak = weak_from_this(), key] {
+                const auto self = weak.lock();
+                return self ? self->press(key) : code::failure;
+            });
+        }
+    }
+
+    bool enabled(const MailState& state, const std::string& key) const {
+        for (const MailNodeSpec& spec : MailMenus::menuBar(state, quirks)) {
+            if (spec.key == key) {
+                const auto found = spec.attributes.find("AXEnabled");
+                const bool* isEnabled = found == spec.attributes.end() ? nullptr : found->second.as<bool>();
+                return isEnabled && *isEnabled;
+            }
+        }
+        return false;
+    }
+
+    platform::AXError press(const std::string& key) {
+        const MailState state = mail.model().state();
+        const auto effects = effectsOf(state);
+        const auto found = effects.find(key);
+        if (found == effects.end()) {
+            return code::failure;
+        }
+        if (!enabled(state, key)) {
+            return times.disabledPress.value_or(code::success);
+        }
+        run(found->second, state);
+        return code::success;
+    }
+
+    void run(const Effect& effect, const MailState& state) {
+        const Target target = targetOf(state);
+        const auto toAccount = [](std::string name) {
+            return [name](const MailMessage& message) {
+                return message.mailbox.empty() ? message.mailbox : MailboxPath{message.mailbox.front(), name};
+            };
+        };
+        switch (effect.kind) {
+        case EffectKind::archive:
+            return moveLater(target, toAccount("Archive"), "Move");
+        case EffectKind::deleteItem:
+            return moveLater(target, toAccount("Trash"), "Delete");
+        case EffectKind::junk:
+            return moveLater(target, toAccount("Junk"), "Move");
+        case EffectKind::moveTo:
+            return moveLater(target, [path = effect.mailbox](const MailMessage&) { return path; }, "Move");
+        case EffectKind::copyTo:
+            return later(times.marks, [target, path = effect.mailbox](Engine& self) { self.copy(target, path); });
+        case EffectKind::showMailbox:
+            return later(times.focusMoves, [target, path = effect.mailbox](Engine& self) {
+                if (target.viewer) {
+                    self.mail.model().showMailbox(*target.viewer, path);
+                }
+            });
+        case EffectKind::markRead:
+            return markRead(target, state);
+        case EffectKind::flag:
+            return markLater(target, "Flag", [color = effect.flag](MailMessage& message) { message.flag = color; });
+        case EffectKind::toggleFlag: {
+            const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+            const std::optional<FlagColor> flag =
+                first && first->flag ? std::nullopt : std::optional(FlagColor::red);
+            return markLater(target, "Flag", [flag](MailMessage& message) { message.flag = flag; });
+        }
+        case EffectKind::mute: {
+            const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+            const bool mute = !(first && first->muted);
+            return markLater(target, mute ? "Mute" : "Unmute", [mute](MailMessage& message) { message.muted = mute; });
+        }
+        case EffectKind::reply:
+        case EffectKind::replyAll:
+        case EffectKind::forward:
+            return composeReply(effect.kind, target, state);
+        case EffectKind::newMessage:
+            return later(times.composeOpens, [](Engine& self) {
+                self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
+            });
+        case EffectKind::send:
+            return later(times.sendCloses, [window = target.window](Engine& self) {
+                if (!window) {
+                    return;
+                }
+                if (self.times.sendShowsSheet) {
+                    self.mail.model().setOverlay(*window, MailOverlay::sheet);
+                } else {
+                    self.mail.model().closeWindow(*window);
+                }
+            });
+        case EffectKind::undo:
+            return undo();
+        case EffectKind::selectAll:
+            return later(times.focusMoves, [target](Engine& self) { self.selectAll(target); });
+        case EffectKind::mailboxSearch:
+            return later(times.focusMoves, [target](Engine& self) {
+                if (target.viewer) {
+                    self.mail.model().focus(*target.viewer, MailWindowFocus::searchField);
+                }
+            });
+        case EffectKind::remindMe:
+            return later(times.remindMeSheet, [window = target.window](Engine& self) {
+                if (window) {
+                    self.mail.model().setOverlay(*window, MailOverlay::remindMe);
+                }
+            });
+        }
+    }
+
+    /// One Undo step: `apply` changes the state, which is noted first.
+    void changeWithUndo(std::string title, const std::function<void(MailState&)>& apply) {
+        mail.model().change([&](MailState& state) {
+            {
+                std::lock_guard lock(mutex);
+                undoSteps.push_back({title, state.messages, state.windows});
+            }
+            apply(state);
+            state.undoAction = title;
+        });
+    }
+
+    using Destination = std::function<MailboxPath(const MailMessage&)>;
+
+    void moveLater(const Target& target, Destination destination, std::string title) {
+        later(times.rowsLeave, [target, destination = std::move(destination), title](Engine& self) {
+            self.move(target, destination, title);
+        });
+    }
+
+    void move(const Target& target, const Destination& destination, const std::string& title) {
+        const MailState before = mail.model().state();
+        const std::optional<std::string> neighbour =
+            target.viewer ? neighbourOf(before, *target.viewer, target.messageIds, times.neighbour) : std::nullopt;
+        changeWithUndo(title, [&](MailState& state) {
+            std::set<MailWindowId> closing;
+            for (const std::string& messageId : target.messageIds) {
+                if (MailMessage* message = messageIn(state, messageId)) {
+                    message->mailbox = destination(*message);
+                }
+            }
+            for (MailWindow& window : state.windows) {
+                if (auto* viewer = std::get_if<MailViewer>(&window.content)) {
+                    std::erase_if(viewer->selection, [&](const std::string& messageId) {
+                        const MailMessage* message = state.message(messageId);
+                        return !message || message->mailbox != viewer->shownMailbox;
+                    });
+                } else if (const auto* shown = std::get_if<MailMessageView>(&window.content);
+                           shown && std::ranges::find(target.messageIds, shown->messageId) != target.messageIds.end()) {
+                    closing.insert(window.id);
+                }
+            }
+            std::erase_if(state.windows, [&](const MailWindow& window) { return closing.contains(window.id); });
+        });
+        if (neighbour) {
+            later(times.neighbourSelected, [viewer = *target.viewer, row = *neighbour](Engine& self) {
+                self.mail.model().change([&](MailState& state) {
+                    MailViewer* shown = viewerIn(state, viewer);
+                    const MailMessage* message = state.message(row);
+                    if (shown && message && message->mailbox == shown->shownMailbox && shown->selection.empty()) {
+                        shown->selection = {row};
+                    }
+                });
+            });
+        }
+    }
+
+    void copy(const Target& target, const MailboxPath& path) {
+        changeWithUndo("Copy", [&](MailState& state) {
+            for (const std::string& messageId : target.messageIds) {
+                const MailMessage* message = state.message(messageId);
+                const bool alreadyThere = std::ranges::any_of(state.messages, [&](const MailMessage& other) {
+                    return other.messageId == messageId && other.mailbox == path;
+                });
+                if (message && !alreadyThere) {
+                    MailMessage copied = *message;
+                    copied.mailbox = path;
+                    state.messages.push_back(std::move(copied));
+                }
+            }
+        });
+    }
+
+    void markLater(const Target& target, std::string title, std::function<void(MailMessage&)> mark) {
+        later(times.marks, [target, title = std::move(title), mark = std::move(mark)](Engine& self) {
+            self.changeWithUndo(title, [&](MailState& state) {
+                for (const std::string& messageId : target.messageIds) {
+                    if (MailMessage* message = messageIn(state, messageId)) {
+                        mark(*message);
+                    }
+                }
+            });
+        });
+    }
+
+    /// The item reads after the first selected message: Mark as Read marks every selected
+    /// message read while the first is unread, else unread.
+    void markRead(const Target& target, const MailState& state) {
+        const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+        const bool read = first && !first->read;
+        markLater(target, read ? "Mark as Read" : "Mark as Unread", [read](MailMessage& message) { message.read = read; });
+    }
+
+    void composeReply(EffectKind kind, const Target& target, const MailState& state) {
+        const MailMessage* original = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+        if (!original) {
+            return;
+        }
+        const bool forward = kind == EffectKind::forward;
+        const std::string prefix = forward ? "Fwd: " : "Re: ";
+        // Mail does not stack its prefix on a subject that already bears it.
+        const bool prefixed = original->subject.starts_with(prefix);
+        MailCompose compose{.subject = prefixed ? original->subject : prefix + original->subject,
+                            .to = forward ? std::vector<std::string>{} : std::vector{original->sender},
+                            .titlePending = true};
+        later(times.composeOpens, [compose = std::move(compose), forward](Engine& self) {
+            const MailWindowId id = self.mail.model().openWindow(
+                {.content = compose, .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body});
+            self.later(self.times.composeTitled, [id](Engine& again) {
+                again.mail.model().change([id](MailState& state) {
+                    for (MailWindow& window : state.windows) {
+                        if (auto* shown = window.id == id ? std::get_if<MailCompose>(&window.content) : nullptr) {
+                            shown->titlePending = false;
+                        }
+                    }
+                });
+            });
+        });
+    }
+
+    void selectAll(const Target& target) {
+        mail.model().change([&](MailState& state) {
+            MailViewer* viewer = viewerIn(state, target.viewer);
+            if (!viewer) {
+                return;
+            }
+            viewer->selection.clear();
+            for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+                viewer->selection.push_back(message->messageId);
+            }
+        });
+    }
+
+    /// Takes back the last change; the item is disabled until Mail is done and enabled again
+    /// while steps remain.
+    void undo() {
+        std::optional<UndoStep> step;
+        {
+            std::lock_guard lock(mutex);
+            if (!undoSteps.empty()) {
+                step = std::move(undoSteps.back());
+                undoSteps.pop_back();
+            }
+        }
+        mail.model().change([](MailState& state) { state.undoAction.reset(); });
+        if (!step) {
+            return;
+        }
+        later(times.undoApplied, [step = std::move(*step)](Engine& self) {
+            self.restore(step);
+            self.later(self.times.undoEnabledAgain, [](Engine& again) {
+                std::optional<std::string> title;
+                {
+                    std::lock_guard lock(again.mutex);
+                    if (!again.undoSteps.empty()) {
+                        title = again.undoSteps.back().title;
+                    }
+                }
+                again.mail.model().change([&](MailState& state) { state.undoAction = title; });
+            });
+        });
+    }
+
+    /// Puts the messages back where they were and the viewers' selections with them.
+    void restore(const UndoStep& step) {
+        mail.model().change([&](MailState& state) {
+            state.messages = step.messages;
+            for (const MailWindow& saved : step.windows) {
+                const auto* savedViewer = std::get_if<MailViewer>(&saved.content);
+                MailViewer* viewer = viewerIn(state, saved.id);
+                if (savedViewer && viewer) {
+                    *viewer = *savedViewer;
+                }
+            }
+        });
+    }
+};
+
+MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
+                         MailMenuQuirks menuQuirks, MailEffectTimes times)
+    : engine_(std::make_shared<Engine>(mail, fake, dispatch, std::move(menuQuirks), times)) {
+    mail.model().addListener([weak = std::weak_ptr(engine_)] {
+        if (const auto engine = weak.lock()) {
+            engine->install();
+        }
+    });
+    engine_->install();
+}
+
+MailEffects::~MailEffects() = default;
+
+} // namespace kestrova::sim
