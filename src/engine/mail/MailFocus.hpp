@@ -1,0 +1,132 @@
+#pragma once
+
+// Where keyboard focus is inside Mail, and where a window's message list is. Focus is read all or
+// nothing under a budget; the message list is found by a bounded breadth-first search whose answer
+// is kept for a short while per window. The class has no thread of its own and may be used from
+// several threads at once: only the list cache is shared, and its lock is never held across an
+// Accessibility call. Its members are spread over several source files by topic.
+
+#include "core/mail/FocusSnapshot.hpp"
+#include "engine/accessibility/AXAttributes.hpp"
+#include "engine/accessibility/AXBudget.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/CountedMutex.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestrova {
+
+class MailFocus final {
+public:
+    /// The list search's answer: the list, no list anywhere it may look, or nothing known.
+    struct Found {
+        platform::AXElement list;
+        bool operator==(const Found&) const = default;
+    };
+    struct Absent {
+        bool operator==(const Absent&) const = default;
+    };
+    struct GaveUp {
+        bool operator==(const GaveUp&) const = default;
+    };
+    using ListSearch = std::variant<Found, Absent, GaveUp>;
+
+    /// A cache entry's answer: the window's list, or nothing when it has none.
+    struct CachedList {
+        std::optional<platform::AXElement> list;
+    };
+
+    /// What a window's direct children tell.
+    struct WindowChildren {
+        bool hasSheetOrPopover = false;
+        bool hasSubjectField = false;
+        bool operator==(const WindowChildren&) const = default;
+    };
+
+    static constexpr double listCacheLifetime = 2.0;
+    static constexpr std::size_t listCacheCapacity = 4;
+    /// The least time left with which a read is still made.
+    static constexpr double budgetFloor = 0.005;
+    /// The key path's span when its time-out is this short or shorter.
+    static constexpr float keyPathTimeout = 0.05f;
+    static constexpr double keyPathSpan = 0.15;
+    static constexpr std::size_t maxAncestors = 40;
+    static constexpr int maxWindowChildren = 200;
+    static constexpr std::size_t maxSearchedElements = 2000;
+    static constexpr int maxSearchChildren = 200;
+    static constexpr int maxSearchDepth = 12;
+
+    /// Roles whose children the list search never enters.
+    static const std::set<std::string>& prunedRoles();
+
+    /// `ax` and `clock` must outlive the reader.
+    MailFocus(platform::Accessibility& ax, const platform::Clock& clock);
+    MailFocus(const MailFocus&) = delete;
+    MailFocus& operator=(const MailFocus&) = delete;
+
+    /// Mail's focus, or nothing when it was not read whole within `budget` seconds (by default
+    /// 0.15 s for a key-path time-out, else four time-outs).
+    std::optional<FocusSnapshot> snapshot(std::int32_t pid, float timeout,
+                                          std::optional<double> budget = std::nullopt);
+
+    /// The message list of `window`, from the cache when `useCache` and it is fresh there, else
+    /// searched within `budget` seconds. A conclusive search is cached whatever `useCache` says.
+    ListSearch messageListSearch(const platform::AXElement& window, float timeout, bool useCache, double budget);
+    /// Whether `window` has a message list; nothing when the search gave up. Throws
+    /// `AXBudget::OutOfTime` or `AXFailure`. Not cached.
+    std::optional<bool> messageListPresence(const platform::AXElement& window, const AXBudget& budget);
+    /// The cache's answer for `window` at `now`; nothing when it is not cached. Drops expired entries.
+    std::optional<CachedList> cachedList(const platform::AXElement& window, double now);
+    /// Mail's focused window, read with `timeout`; nothing on any failure.
+    std::optional<platform::AXElement> focusedWindow(std::int32_t pid, float timeout);
+
+private:
+    struct ListCacheEntry {
+        platform::AXElement window;
+        std::optional<platform::AXElement> list;
+        double time = 0;
+    };
+
+    // Focus snapshot.
+    std::optional<FocusSnapshot> snapshotOf(const platform::AXElement& element, const platform::AXElement& app,
+                                            const AXBudget& budget, bool mayReadPastSearchField);
+    bool isEditable(const platform::AXElement& element, const AXAttributes& facts, bool isTextEntry,
+                    const AXBudget& budget);
+    /// Fills the ancestors; answers the window, which the walk may find itself.
+    std::optional<platform::AXElement> walkAncestors(FocusSnapshot& snapshot, std::optional<platform::AXElement> window,
+                                                     std::optional<platform::AXElement> parent,
+                                                     const AXBudget& budget);
+    void readWindowFacts(FocusSnapshot& snapshot, const platform::AXElement& window,
+                         const platform::AXElement& app, const AXBudget& budget);
+    std::optional<platform::AXElement> listHoldingFocus(const std::optional<std::string>& subrole,
+                                                        std::optional<bool> claimsFocus,
+                                                        const platform::AXElement& app, const AXBudget& budget);
+    WindowChildren windowChildren(const platform::AXElement& window, const AXBudget& budget);
+    /// The budget rule, throwing `AXBudget::OutOfTime` when the time is spent.
+    void budgeted(const platform::AXElement& element, const AXBudget& budget);
+    /// Batched read of `names` under the budget rule.
+    AXAttributes budgetedRead(const platform::AXElement& element, const std::vector<std::string>& names,
+                              const AXBudget& budget);
+
+    // Message-list search.
+    ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);
+    void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list, double time);
+    double now() const;
+    /// The value if it is an element.
+    static std::optional<platform::AXElement> elementIn(const std::optional<platform::AXValue>& value);
+
+    platform::Accessibility& ax_;
+    const platform::Clock& clock_;
+    platform::CountedMutex listCacheLock_;
+    /// Most recently stored first; at most one entry per window.
+    std::vector<ListCacheEntry> listCache_;
+};
+
+} // namespace kestrova

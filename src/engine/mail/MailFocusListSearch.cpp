@@ -1,0 +1,138 @@
+#include "core/commands/CommandContextRules.hpp"
+#include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
+#include "engine/mail/MailFocus.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace kestrova {
+
+using platform::AXElement;
+
+namespace {
+
+const std::vector<std::string> candidateAttributes{"AXRole", "AXSubrole", "AXIdentifier"};
+
+} // namespace
+
+const std::set<std::string>& MailFocus::prunedRoles() {
+    static const std::set<std::string> roles{"AXWebArea", "AXRow", "AXCell"};
+    return roles;
+}
+
+MailFocus::ListSearch MailFocus::messageListSearch(const AXElement& window, float timeout, bool useCache,
+                                                   double budget) {
+    const double start = now();
+    if (useCache) {
+        if (const std::optional<CachedList> cached = cachedList(window, start)) {
+            return cached->list ? ListSearch{Found{*cached->list}} : ListSearch{Absent{}};
+        }
+    }
+    ListSearch answer = GaveUp{};
+    try {
+        answer = searchMessageList(window, timeout, start + budget);
+    } catch (const AXFailure&) {
+        return GaveUp{};
+    }
+    if (const Found* found = std::get_if<Found>(&answer)) {
+        storeList(window, found->list, start);
+    } else if (std::holds_alternative<Absent>(answer)) {
+        storeList(window, std::nullopt, start);
+    }
+    return answer;
+}
+
+std::optional<bool> MailFocus::messageListPresence(const AXElement& window, const AXBudget& budget) {
+    if (const std::optional<CachedList> cached = cachedList(window, now())) {
+        return cached->list.has_value();
+    }
+    const double remaining = budget.deadline - budget.now();
+    if (!(remaining > budget.floor)) {
+        throw AXBudget::OutOfTime();
+    }
+    const ListSearch answer =
+        searchMessageList(window, std::min(static_cast<float>(remaining), budget.timeout), budget.deadline);
+    if (std::holds_alternative<GaveUp>(answer)) {
+        return std::nullopt;
+    }
+    return std::holds_alternative<Found>(answer);
+}
+
+std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& window, double now) {
+    const std::lock_guard lock(listCacheLock_);
+    // An entry exactly a lifetime old still counts.
+    std::erase_if(listCache_, [now](const ListCacheEntry& entry) { return now - entry.time > listCacheLifetime; });
+    const auto entry = std::find_if(listCache_.begin(), listCache_.end(),
+                                    [&window](const ListCacheEntry& cached) { return cached.window == window; });
+    if (entry == listCache_.end()) {
+        return std::nullopt;
+    }
+    return CachedList{entry->list};
+}
+
+void MailFocus::storeList(const AXElement& window, const std::optional<AXElement>& list, double time) {
+    const std::lock_guard lock(listCacheLock_);
+    std::erase_if(listCache_, [&window](const ListCacheEntry& entry) { return entry.window == window; });
+    listCache_.insert(listCache_.begin(), ListCacheEntry{window, list, time});
+    if (listCache_.size() > listCacheCapacity) {
+        listCache_.pop_back();
+    }
+}
+
+MailFocus::ListSearch MailFocus::searchMessageList(const AXElement& window, float timeout, double deadline) {
+    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
+    std::size_t taken = 0;
+    // Sets the element's time-out for the next call, or answers false when the time is spent.
+    auto timed = [&](const AXElement& element) {
+        const double remaining = deadline - now();
+        if (!(remaining > budgetFloor)) {
+            return false;
+        }
+        ax_.setMessagingTimeout(element, std::min(static_cast<float>(remaining), timeout));
+        return true;
+    };
+    while (!queue.empty()) {
+        if (taken >= maxSearchedElements) {
+            return GaveUp{};
+        }
+        const auto [element, depth] = queue.front();
+        queue.pop_front();
+        ++taken;
+        if (!timed(element)) {
+            return GaveUp{};
+        }
+        AXAttributes facts;
+        try {
+            facts = AX::attributes(ax_, element, candidateAttributes);
+        } catch (const AXFailure& failure) {
+            if (failure.code == platform::AXErrorCode::invalidUIElement) {
+                continue; // it went away while the search ran
+            }
+            throw;
+        }
+        const std::optional<std::string> role = facts.string("AXRole");
+        if (depth >= 1 && CommandContextClassifier::isMessageList(role, facts.string("AXSubrole"),
+                                                                  facts.string("AXIdentifier"))) {
+            return Found{element};
+        }
+        if (depth >= maxSearchDepth || (role && prunedRoles().contains(*role))) {
+            continue;
+        }
+        if (!timed(element)) {
+            return GaveUp{};
+        }
+        for (const AXElement& child : AX::children(ax_, element, maxSearchChildren, false)) {
+            // One entry beyond the allowance is enough to tell that the search would give up.
+            if (taken + queue.size() > maxSearchedElements) {
+                break;
+            }
+            queue.emplace_back(child, depth + 1);
+        }
+    }
+    return Absent{};
+}
+
+} // namespace kestrova
