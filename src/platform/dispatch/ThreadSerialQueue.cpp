@@ -8,23 +8,24 @@
 namespace kestrova::platform {
 
 ThreadSerialQueue::ThreadSerialQueue(std::string label, QualityOfService qos)
-    : label_(std::move(label)), qos_(qos), thread_([this] { loop_.run(); }) {}
+    : label_(std::move(label)), qos_(qos), loop_(std::make_shared<WorkLoop>()),
+      thread_([loop = loop_] { loop->run(); }) {}
 
 ThreadSerialQueue::~ThreadSerialQueue() {
+    loop_->stop();
     if (std::this_thread::get_id() == thread_.get_id()) {
-        std::fprintf(stderr, "ThreadSerialQueue '%s': destroyed by its own work\n", label_.c_str());
-        std::abort();
+        thread_.detach();
+    } else {
+        thread_.join();
     }
-    loop_.stop();
-    thread_.join();
 }
 
 void ThreadSerialQueue::async(Work work) {
-    loop_.add(0, std::move(work));
+    loop_->add(0, std::move(work));
 }
 
 void ThreadSerialQueue::asyncAfter(double seconds, Work work) {
-    loop_.add(seconds, std::move(work));
+    loop_->add(seconds, std::move(work));
 }
 
 void ThreadSerialQueue::sync(Work work) {
@@ -36,7 +37,7 @@ void ThreadSerialQueue::sync(Work work) {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    loop_.add(0, [&] {
+    loop_->add(0, [&] {
         work();
         std::lock_guard lock(mutex);
         done = true;

@@ -76,6 +76,23 @@ TEST(ThreadSerialQueue, DestructionRunsTheWorkDueAndDropsWorkNotYetDue) {
     EXPECT_FALSE(lateRan);
 }
 
+TEST(ThreadSerialQueue, OwnWorkMayLetGoOfTheLastReference) {
+    // Tells when the work, and with it the queue, has been let go.
+    struct Signal {
+        explicit Signal(std::promise<void>& released) : released(released) {}
+        ~Signal() { released.set_value(); }
+        std::promise<void>& released;
+    };
+    std::promise<void> released;
+    auto queue = std::make_shared<ThreadSerialQueue>("Kestrova.picks", QualityOfService::userInitiated);
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    queue->async([queue, started, signal = std::make_shared<Signal>(released)] { started.wait(); });
+    queue.reset(); // the work now holds the queue's last reference
+    go.set_value();
+    released.get_future().wait();
+}
+
 TEST(RunLoopMainQueue, RunsWorkFromAnyThreadOnTheMainThreadUntilQuit) {
     ThreadDispatch dispatch;
     std::shared_ptr<MainQueue> main = dispatch.mainQueue();
