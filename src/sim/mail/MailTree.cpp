@@ -11,6 +11,7 @@ namespace kestrova::sim {
 
 namespace {
 
+using platform::AXPoint;
 using platform::AXRect;
 using platform::AXSize;
 using platform::AXValue;
@@ -19,6 +20,7 @@ namespace id = MailTreeIdentifier;
 constexpr double rowHeight = 48;
 constexpr double listTop = 120;
 constexpr double rowWidth = 420;
+constexpr double listLeft = 240;
 
 std::string pathKey(const MailboxPath& path) {
     std::string key;
@@ -301,6 +303,7 @@ private:
         }
         add(scroll + "/scrollBar", scroll,
             {{"AXRole", "AXScrollBar"}, {"AXOrientation", "AXVerticalOrientation"}});
+        nodes_[indexOf(scroll)].elements["AXVerticalScrollBar"] = scroll + "/scrollBar";
         nodes_[indexOf(list)].elementLists["AXRows"] = rows;
         nodes_[indexOf(list)].elementLists["AXSelectedRows"] = selected;
     }
@@ -308,6 +311,7 @@ private:
     std::string addRow(const std::string& key, const std::string& list, const MailMessage& message,
                        std::int64_t index, const MailViewer& viewer) {
         const std::string row = key + "/row/" + message.messageId;
+        const double top = listTop + rowHeight * static_cast<double>(index);
         const bool selected =
             std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end();
         add(row, list,
@@ -315,8 +319,9 @@ private:
              {"AXSubrole", "AXTableRow"},
              {"AXIndex", index},
              {"AXSelected", selected},
-             {"AXFrame",
-              AXRect{{240, listTop + rowHeight * static_cast<double>(index)}, {rowWidth, rowHeight}}}});
+             {"AXPosition", AXPoint{listLeft, top}},
+             {"AXSize", AXSize{rowWidth, rowHeight}},
+             {"AXFrame", AXRect{{listLeft, top}, {rowWidth, rowHeight}}}});
         add(row + "/cell", row, {{"AXRole", "AXCell"}});
         for (int level = 0; level < quirks_.rowPadding; ++level) {
             add(fmt::format("{}/pad{}", row, level), row + "/cell", {{"AXRole", "AXGroup"}});
@@ -326,8 +331,7 @@ private:
         addLabel(view + "/address", view, id::addressLabel, message.sender);
         addLabel(view + "/subject", view, id::subjectLabel, message.subject);
         addLabel(view + "/date", view, id::dateLabel, dateText(message.date));
-        addLabel(view + "/mailbox", view, id::mailboxLabel,
-                 message.mailbox.empty() ? "" : message.mailbox.back());
+        addLabel(view + "/mailbox", view, id::mailboxLabel, mailboxLabel(message.mailbox));
         const std::string status = view + "/status";
         add(status, view, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::statusStack)}});
         if (!message.read) {
@@ -335,6 +339,11 @@ private:
                 {{"AXRole", "AXImage"}, {"AXIdentifier", std::string(id::unreadIndicator)}});
         }
         return row;
+    }
+
+    /// The mailbox and its account, as the list names them: "Inbox – Home".
+    static std::string mailboxLabel(const MailboxPath& mailbox) {
+        return mailbox.size() < 2 ? std::string() : mailbox.back() + " – " + mailbox.front();
     }
 
     void addLabel(const std::string& key, const std::string& parent, std::string_view identifier,

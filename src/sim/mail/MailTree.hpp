@@ -4,38 +4,48 @@
 // window answers "AXWindow" and "AXTopLevelUIElement" with that window, and its "AXParent" chain
 // reaches the same window.
 //
-// | element                | role / subrole                     | identifier / notable attributes |
-// |------------------------|------------------------------------|-------------------------------------------------------|
-// | application            | AXApplication                      | AXMenuBar, AXFocusedWindow,
-// AXFocusedUIElement,       | |                        |                                    | AXWindows
-// (front to back), AXFrontmost, AXTitle       | | menu bar               | AXMenuBar | children:
-// AXMenuBarItem per top menu                  | | top menu               | AXMenuBarItem |
-// "Mail.menuBar.<menu>", AXTitle; child AXMenu          | | menu item              | AXMenuItem | identifier
-// (when Mail gives one), AXTitle, AXEnabled, | |                        | |
-// AXMenuItemCmdChar/-Modifiers/-VirtualKey/-Glyph,      | |                        | | AXMenuItemMarkChar; a
-// submenu is a child AXMenu       | | viewer window          | AXWindow / AXStandardWindow        | AXTitle =
-// shown mailbox; AXMain                       | |   toolbar              | AXToolbar | holds the search field
-// | |   search field         | AXTextField / AXSearchField        | "Mail.searchField", AXFocused, AXValue
-// (settable)     | |   split group          | AXSplitGroup                       | sidebar, list and pane
-// side by side                   | |   sidebar              | AXScrollArea > AXOutline           |
-// "MailboxesOutlineView", AXRows, AXSelectedRows, AXSize| |   sidebar row          | AXRow / AXOutlineRow |
-// AXDisclosureLevel, AXDisclosing, AXSelected,          | |                        | | AXDisclosedByRow;
-// children AXCell (AXDescription =    | |                        |                                    | name,
-// AXStaticText) and AXDisclosureTriangle          | |   message list         | AXScrollArea > AXTable |
-// "Mail.messageList", AXRows, AXSelectedRows, AXFocused;| |                        | | the scroll area also
-// holds an AXScrollBar             | |   list row             | AXRow / AXTableRow                 | AXIndex,
-// AXSelected, AXFrame; AXCell > AXGroup with   | |                        | | the address, subject, date and
-// "mailbox" labels and   | |                        |                                    | the status stack,
-// which holds the unread indicator    | |   reading pane         | AXGroup                            |
-// "_MAIL_MESSAGE_CONTENT" > AXGroup "message_view" >    | |                        | | AXWebArea (not
-// editable) per shown message            | | message window         | AXWindow / AXStandardWindow        |
-// the reading pane only, no list                        | | compose window         | AXWindow /
-// AXStandardWindow        | direct children: "Mail.toField", "Mail.ccField" (each | | | | with
-// AXTextAttachment tokens), "Mail.subjectField",   | |                        | | and the editable body
-// (AXWebArea, AXEditable)         | | dialog                 | AXWindow / AXDialog                | AXTitle,
-// a default button                             | | sheet, popover         | AXSheet, AXPopover | a direct
-// child of its window, with a button           | | Remind Me sheet        | AXSheet | the Remind Me button
-// among its buttons                |
+// clang-format off
+// | element         | role / subrole              | identifier and what it answers                      |
+// |-----------------|-----------------------------|-----------------------------------------------------|
+// | application     | AXApplication               | AXMenuBar, AXFocusedWindow, AXFocusedUIElement,     |
+// |                 |                             | AXWindows (front to back), AXFrontmost, AXTitle     |
+// | menu bar        | AXMenuBar                   | one AXMenuBarItem per top menu                      |
+// | top menu        | AXMenuBarItem               | "Mail.menuBar.<menu>", AXTitle; child AXMenu        |
+// | menu item       | AXMenuItem                  | its identifier when Mail gives one, AXTitle,        |
+// |                 |                             | AXEnabled, AXMenuItemCmdChar, -CmdModifiers,        |
+// |                 |                             | -CmdGlyph, AXMenuItemMarkChar; a submenu is a child |
+// |                 |                             | AXMenu                                              |
+// | viewer window   | AXWindow / AXStandardWindow | AXTitle (the shown mailbox), AXMain                 |
+// |  toolbar        | AXToolbar                   | holds the search field                              |
+// |  search field   | AXTextField / AXSearchField | "Mail.searchField", AXFocused, AXValue              |
+// |  split group    | AXSplitGroup                | sidebar, list and reading pane side by side         |
+// |  sidebar        | AXScrollArea > AXOutline    | "MailboxesOutlineView", AXRows, AXSelectedRows,     |
+// |                 |                             | AXSize                                              |
+// |  sidebar row    | AXRow / AXOutlineRow        | Favorites and Smart Mailboxes sections, then each   |
+// |                 |                             | account with its mailboxes nested below it;         |
+// |                 |                             | AXDisclosureLevel, AXDisclosing, AXSelected,        |
+// |                 |                             | AXDisclosedByRow; children AXCell (AXDescription is |
+// |                 |                             | the name) and AXDisclosureTriangle                  |
+// |  message list   | AXScrollArea > AXTable      | "Mail.messageList", AXRows, AXSelectedRows,         |
+// |                 |                             | AXFocused; the scroll area holds an AXScrollBar,    |
+// |                 |                             | its AXVerticalScrollBar                             |
+// |  list row       | AXRow / AXTableRow          | AXIndex, AXSelected, AXPosition, AXSize, AXFrame;   |
+// |                 |                             | AXCell > AXGroup with the address, subject, date    |
+// |                 |                             | and "mailbox" ("Inbox – Home") labels and the       |
+// |                 |                             | status stack holding the unread indicator           |
+// |  reading pane   | AXGroup                     | "_MAIL_MESSAGE_CONTENT" > AXGroup "message_view" >  |
+// |                 |                             | AXWebArea, not editable, per shown message          |
+// | message window  | AXWindow / AXStandardWindow | the reading pane only, no list                      |
+// | compose window  | AXWindow / AXStandardWindow | direct children "Mail.toField" and "Mail.ccField"   |
+// |                 |                             | (tokens: AXTextAttachment), "Mail.subjectField",    |
+// |                 |                             | and the body: AXWebArea, AXEditable                 |
+// | dialog          | AXWindow / AXDialog         | AXTitle, an OK button                               |
+// | sheet, popover  | AXSheet, AXPopover          | a direct child of its window, with a button         |
+// | Remind Me sheet | AXSheet                     | direct children: AXDateTimeArea                     |
+// |                 |                             | "Mail.datePicker.stepper" and                       |
+// |                 |                             | "Mail.timePicker.stepper", the AXButton titled with |
+// |                 |                             | Mail's Schedule text, and Cancel                    |
+// clang-format on
 
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailModel.hpp"

@@ -231,7 +231,7 @@ TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
                       6, 50, budget, found, values);
     EXPECT_EQ(values["Mail.messageList.cell.view.addressLabel"], "Ada Byron");
     EXPECT_EQ(values["Mail.messageList.cell.view.subjectLabel"], "Re: Holiday plans");
-    EXPECT_EQ(values["mailbox"], "Inbox");
+    EXPECT_EQ(values["mailbox"], "Inbox – Home");
     EXPECT_TRUE(found.contains("Mail.messageView.unread"));
 
     mail.model().setRead("<plan-3@home.example>", true);
