@@ -1,5 +1,7 @@
 #include "core/mail/FlagColor.hpp"
 
+#include <string>
+
 namespace kestrova {
 
 std::string_view name(FlagColor color) {
@@ -7,6 +9,10 @@ std::string_view name(FlagColor color) {
         "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray",
     };
     return names[static_cast<std::size_t>(color)];
+}
+
+MailMenuItemSpec menuItem(FlagColor color) {
+    return MailMenuItemSpec("Mail.menuBar.messageMenu.flag." + std::string(rawValue(color)), "Mail.menuBar.messageMenu");
 }
 
 } // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mail/MailMenuItemSpec.hpp"
 #include "core/support/RawValues.hpp"
 
 #include <array>
@@ -21,5 +22,7 @@ template <> struct RawValues<FlagColor> {
 
 /// The colour's English display name ("Red").
 std::string_view name(FlagColor color);
+/// The colour's item in Mail's flag menu, searched in the Message menu first.
+MailMenuItemSpec menuItem(FlagColor color);
 
 } // namespace kestrova

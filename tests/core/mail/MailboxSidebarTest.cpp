@@ -1,5 +1,7 @@
 #include "core/mail/MailboxSidebar.hpp"
 
+#include "support/MailboxSidebarPrinting.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,16 +11,6 @@
 #include <vector>
 
 namespace kestrova {
-
-void PrintTo(const MailboxSidebarStep& step, std::ostream* out) {
-    if (const auto row = step.selectedRow()) {
-        *out << "select " << *row;
-    } else if (const auto expanded = step.expandedRow()) {
-        *out << "expand " << *expanded;
-    } else {
-        *out << "notFound";
-    }
-}
 
 namespace {
 
