@@ -1,37 +1,18 @@
 #include "core/filing/QuickFileSyncState.hpp"
 
 #include "core/filing/QuickFileRules.hpp"
+#include "core/filing/SyncEntryForm.hpp"
 
 #include <algorithm>
-#include <set>
 
 namespace kestrova {
-namespace {
-
-std::optional<QuickFileEntry> markerFromPropertyList(const PropertyList& value) {
-    const PropertyList* idField = value.find("id");
-    const PropertyList* atField = value.find("at");
-    const PropertyList* byField = value.find("by");
-    const std::string* id = idField ? idField->string() : nullptr;
-    const std::optional<double> at = atField ? atField->finiteNumber() : std::nullopt;
-    const std::string* by = byField ? byField->string() : nullptr;
-    if (!id || id->empty() || !at || !by) {
-        return std::nullopt;
-    }
-    return QuickFileEntry::deleted(*id, SyncStamp{*at, *by});
-}
-
-} // namespace
 
 std::string QuickFileEntry::cloudKey(std::string_view id) {
-    return std::string(keyPrefix) + std::string(id);
+    return SyncEntryForm::cloudKey(keyPrefix, id);
 }
 
 std::optional<std::string> QuickFileEntry::idOfCloudKey(std::string_view key) {
-    if (!key.starts_with(keyPrefix) || key.size() == keyPrefix.size()) {
-        return std::nullopt;
-    }
-    return std::string(key.substr(keyPrefix.size()));
+    return SyncEntryForm::idOfCloudKey(keyPrefix, key);
 }
 
 std::string QuickFileEntry::cloudKey() const {
@@ -53,27 +34,11 @@ PropertyList QuickFileEntry::propertyList() const {
         return quickFile->propertyList();
     }
     const Deleted& marker = *asDeleted();
-    return PropertyList::Dictionary{
-        {"id", marker.id},
-        {"deleted", true},
-        {"at", marker.stamp.at},
-        {"by", marker.stamp.by},
-    };
+    return SyncEntryForm::markerPropertyList(marker.id, marker.stamp);
 }
 
 std::optional<QuickFileEntry> QuickFileEntry::fromPropertyList(const PropertyList& value) {
-    if (!value.dictionary()) {
-        return std::nullopt;
-    }
-    const PropertyList* deleted = value.find("deleted");
-    if (deleted && deleted->boolean() == true) {
-        return markerFromPropertyList(value);
-    }
-    std::optional<QuickFile> quickFile = QuickFile::fromPropertyList(value);
-    if (!quickFile) {
-        return std::nullopt;
-    }
-    return QuickFileEntry{std::move(*quickFile)};
+    return SyncEntryForm::fromPropertyList<QuickFileEntry, QuickFile>(value);
 }
 
 QuickFileSyncState::QuickFileSyncState(std::vector<QuickFile> quickFiles,
@@ -148,33 +113,12 @@ void QuickFileSyncState::apply(const QuickFileEntry& incoming) {
 }
 
 QuickFileSyncState::Incoming QuickFileSyncState::take(const QuickFileEntry& incoming) {
-    const std::optional<QuickFileEntry> local = entry(incoming.id());
-    if (local && !(incoming.stamp() > local->stamp())) {
-        if (incoming.stamp() < local->stamp()) {
-            return {Incoming::Upload{*local}};
-        }
-        return {Incoming::Nothing{}};
-    }
-    apply(incoming);
-    return {Incoming::Changed{}};
+    return SyncEntryForm::take<Incoming>(entry(incoming.id()), incoming,
+                                         [this](const QuickFileEntry& applied) { apply(applied); });
 }
 
 std::vector<QuickFileEntry> QuickFileSyncState::merge(const std::vector<QuickFileEntry>& cloud) {
-    std::vector<QuickFileEntry> uploads;
-    std::set<std::string> cloudIDs;
-    for (const QuickFileEntry& incoming : cloud) {
-        cloudIDs.insert(incoming.id());
-        Incoming result = take(incoming);
-        if (auto* upload = std::get_if<Incoming::Upload>(&result.value)) {
-            uploads.push_back(std::move(upload->entry));
-        }
-    }
-    for (QuickFileEntry& local : entries()) {
-        if (!cloudIDs.contains(local.id())) {
-            uploads.push_back(std::move(local));
-        }
-    }
-    return uploads;
+    return SyncEntryForm::merge(*this, cloud);
 }
 
 std::vector<std::string> QuickFileSyncState::expireMarkers(double now) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/support/PropertyList.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kestrova {
@@ -14,6 +17,10 @@ struct SyncStamp {
     double at = 0;
     /// The id of the Mac that made the change.
     std::string by;
+
+    /// The stamp a stored record holds as "at" and "by"; nothing unless "at" is a finite number
+    /// (integer or real, never a boolean) and "by" a string. Other keys are ignored.
+    static std::optional<SyncStamp> fromPropertyList(const PropertyList& record);
 
     bool operator==(const SyncStamp&) const = default;
     std::partial_ordering operator<=>(const SyncStamp&) const = default;

@@ -29,26 +29,16 @@ std::map<BaseKeymap, KeyOverrides> readKeyOverrides(const std::optional<Property
     return result;
 }
 
-/// A marker with a time that is not finite is dropped: it could never expire, and a record
-/// holding it would never equal its own read-back.
-std::optional<SyncStamp> readStamp(const PropertyList& value) {
-    const PropertyList* at = value.find("at");
-    const PropertyList* by = value.find("by");
-    const auto time = at ? at->finiteNumber() : std::nullopt;
-    if (!time || !by || !by->string()) {
-        return std::nullopt;
-    }
-    return SyncStamp{*time, *by->string()};
-}
-
 std::map<std::string, SyncStamp> readDeletions(const std::optional<PropertyList>& stored) {
     std::map<std::string, SyncStamp> result;
     const PropertyList::Dictionary* entries = stored ? stored->dictionary() : nullptr;
     if (!entries) {
         return result;
     }
+    // A marker with a time that is not finite is dropped: it could never expire, and a record
+    // holding it would never equal its own read-back.
     for (const auto& [id, value] : *entries) {
-        if (auto stamp = readStamp(value)) {
+        if (auto stamp = SyncStamp::fromPropertyList(value)) {
             result.emplace(id, std::move(*stamp));
         }
     }

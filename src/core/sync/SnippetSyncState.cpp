@@ -1,5 +1,6 @@
 #include "core/sync/SnippetSyncState.hpp"
 
+#include "core/filing/SyncEntryForm.hpp"
 #include "core/snippets/SnippetRules.hpp"
 
 #include <algorithm>
@@ -50,33 +51,12 @@ void SnippetSyncState::apply(const SnippetEntry& incoming) {
 }
 
 SnippetSyncState::Incoming SnippetSyncState::take(const SnippetEntry& incoming) {
-    const std::optional<SnippetEntry> local = entry(incoming.id());
-    if (local && !(incoming.stamp() > local->stamp())) {
-        if (incoming.stamp() < local->stamp()) {
-            return {Incoming::Upload{*local}};
-        }
-        return {Incoming::Nothing{}};
-    }
-    apply(incoming);
-    return {Incoming::Changed{}};
+    return SyncEntryForm::take<Incoming>(entry(incoming.id()), incoming,
+                                         [this](const SnippetEntry& applied) { apply(applied); });
 }
 
 std::vector<SnippetEntry> SnippetSyncState::merge(const std::vector<SnippetEntry>& cloud) {
-    std::vector<SnippetEntry> uploads;
-    std::set<std::string> cloudIDs;
-    for (const SnippetEntry& incoming : cloud) {
-        cloudIDs.insert(incoming.id());
-        Incoming result = take(incoming);
-        if (auto* upload = std::get_if<Incoming::Upload>(&result.value)) {
-            uploads.push_back(std::move(upload->entry));
-        }
-    }
-    for (SnippetEntry& local : entries()) {
-        if (!cloudIDs.contains(local.id())) {
-            uploads.push_back(std::move(local));
-        }
-    }
-    return uploads;
+    return SyncEntryForm::merge(*this, cloud);
 }
 
 void SnippetSyncState::resolveNames() {

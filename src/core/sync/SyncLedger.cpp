@@ -11,7 +11,7 @@ SyncLedger::Stamps readStamps(const PropertyList* stored) {
     }
     for (const auto& [key, value] : *entries) {
         const std::optional<SyncedSetting> setting = SyncedSetting::fromCloudKey(key);
-        std::optional<SyncStamp> stamp = setting ? stampFromPropertyList(value) : std::nullopt;
+        std::optional<SyncStamp> stamp = setting ? SyncStamp::fromPropertyList(value) : std::nullopt;
         if (stamp) {
             stamps.insert_or_assign(*setting, std::move(*stamp));
         }

@@ -2,23 +2,13 @@
 
 namespace kestrova {
 
-std::optional<SyncStamp> stampFromPropertyList(const PropertyList& object) {
-    const PropertyList* at = object.find("at");
-    const PropertyList* by = object.find("by");
-    const std::optional<double> time = at ? at->finiteNumber() : std::nullopt;
-    if (!time || !by || !by->string()) {
-        return std::nullopt;
-    }
-    return SyncStamp{*time, *by->string()};
-}
-
 PropertyList SyncRecord::propertyList() const {
     return PropertyList::Dictionary{{"v", value}, {"at", stamp.at}, {"by", stamp.by}};
 }
 
 std::optional<SyncRecord> SyncRecord::fromPropertyList(const PropertyList& object) {
     const PropertyList* value = object.find("v");
-    std::optional<SyncStamp> stamp = stampFromPropertyList(object);
+    std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(object);
     if (!value || !stamp) {
         return std::nullopt;
     }

@@ -21,7 +21,4 @@ struct SyncRecord {
     bool operator==(const SyncRecord&) const = default;
 };
 
-/// A stamp stored as {"at", "by"}; nothing unless "at" is a finite number and "by" a string.
-std::optional<SyncStamp> stampFromPropertyList(const PropertyList& object);
-
 } // namespace kestrova
