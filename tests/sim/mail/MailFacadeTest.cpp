@@ -241,6 +241,21 @@ TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
     EXPECT_THAT(found, ElementsAre("Mail.messageList.cell.view.statusStack"));
 }
 
+TEST_F(DefaultMailTest, AStaleSearchFieldDeniesFocusWhileTheListClaimsIt) {
+    const AXElement search = fake.element(*mail.facade().node("w1/search"));
+    const AXElement table = fake.element(*mail.facade().node("w1/list"));
+    const auto claims = [this](const AXElement& element) {
+        return AX::attribute(fake, element, "AXFocused");
+    };
+    for (const auto& [focus, searchClaims] : {std::pair{MailWindowFocus::searchField, true},
+                                              std::pair{MailWindowFocus::staleSearchField, false}}) {
+        mail.model().focus(MailScenario::viewer, focus);
+        EXPECT_EQ(elementOf(fake, app, "AXFocusedUIElement"), search);
+        EXPECT_EQ(claims(search), AXValue(searchClaims));
+        EXPECT_EQ(claims(table), AXValue(!searchClaims));
+    }
+}
+
 TEST_F(DefaultMailTest, TheRemindMeSheetOffersItsFieldsAndTheScheduleButtonInMailsLanguage) {
     mail.model().setLanguage("de");
     mail.model().setOverlay(MailScenario::viewer, MailOverlay::remindMe);
