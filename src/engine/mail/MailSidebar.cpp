@@ -1,0 +1,269 @@
+#include "engine/mail/MailSidebar.hpp"
+
+#include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
+namespace kestrova::MailSidebar {
+
+namespace {
+
+using platform::AXElement;
+
+constexpr std::string_view sidebarIdentifier = "MailboxesOutlineView";
+constexpr int maxSearchedElements = 3000;
+constexpr int maxSearchDepth = 6;
+constexpr int maxSearchChildren = 200;
+constexpr double searchFloor = 0.005;
+constexpr double smallestSide = 20;
+constexpr double selectedRowsSearchTime = 0.3;
+constexpr double rowFloor = 0.01;
+constexpr int cellChildren = 5;
+constexpr int triangleChildren = 4;
+constexpr int triangleGrandchildren = 8;
+constexpr int confirmedSelectedRows = 10;
+constexpr float callTimeout = 0.5F;
+
+const std::vector<std::string> searchAttributes{"AXRole", "AXIdentifier"};
+const std::vector<std::string> rowAttributes{"AXDisclosureLevel", "AXDisclosing", "AXSelected"};
+const std::vector<std::string> cellAttributes{"AXRole", "AXDescription"};
+const std::vector<std::string> confirmationAttributes{"AXSelected"};
+
+const std::set<std::string>& prunedRoles() {
+    static const std::set<std::string> roles{"AXWebArea", "AXTable", "AXRow", "AXCell"};
+    return roles;
+}
+
+double now(const platform::Clock& clock) {
+    return clock.now().secondsSince2001;
+}
+
+float timeoutFor(double left) {
+    return static_cast<float>(std::min(left, static_cast<double>(callTimeout)));
+}
+
+/// Runs a read that may throw, answering nothing for a failure.
+template <typename Read> auto attempt(Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const AXFailure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<AXElement> focusedWindow(platform::Accessibility& ax, std::int32_t pid) {
+    const AXElement app = ax.createApplication(pid);
+    ax.setMessagingTimeout(app, callTimeout);
+    const auto value = attempt([&] { return AX::attribute(ax, app, "AXFocusedWindow"); });
+    const auto* window = value && *value ? (*value)->as<AXElement>() : nullptr;
+    return window ? std::optional(*window) : std::nullopt;
+}
+
+/// Breadth-first search of the window for the sidebar outline, within `span` seconds.
+std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& window,
+                                 double span) {
+    const double deadline = now(clock) + span;
+    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
+    for (int taken = 0; !queue.empty(); ++taken) {
+        const double left = deadline - now(clock);
+        if (taken >= maxSearchedElements || !(left > searchFloor)) {
+            return std::nullopt;
+        }
+        auto [element, depth] = std::move(queue.front());
+        queue.pop_front();
+        ax.setMessagingTimeout(element, timeoutFor(left));
+        const auto read = attempt([&] { return AX::attributes(ax, element, searchAttributes); });
+        if (!read) {
+            continue;
+        }
+        const auto role = read->string("AXRole");
+        if (depth >= 1 && read->string("AXIdentifier") == sidebarIdentifier && role == "AXOutline") {
+            return element;
+        }
+        if (depth >= maxSearchDepth || (role && prunedRoles().contains(*role))) {
+            continue;
+        }
+        const auto children = attempt([&] { return AX::children(ax, element, maxSearchChildren, false); });
+        if (!children) {
+            return std::nullopt;
+        }
+        for (const auto& child : *children) {
+            queue.emplace_back(child, depth + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> cellName(platform::Accessibility& ax, const AXElement& row) {
+    const auto children = attempt([&] { return AX::children(ax, row, cellChildren, false); });
+    for (const auto& child : children.value_or(std::vector<AXElement>{})) {
+        ax.setMessagingTimeout(child, callTimeout);
+        const auto read = attempt([&] { return AX::attributes(ax, child, cellAttributes); });
+        if (read && read->string("AXRole") == "AXCell") {
+            return read->string("AXDescription");
+        }
+    }
+    return std::nullopt;
+}
+
+MailboxSidebarRow rowValue(platform::Accessibility& ax, const AXElement& row, bool readsState) {
+    MailboxSidebarRow value{cellName(ax, row).value_or(""), std::nullopt, std::nullopt, false};
+    if (!readsState) {
+        return value;
+    }
+    if (const auto read = attempt([&] { return AX::attributes(ax, row, rowAttributes); })) {
+        const auto level = read->values.find("AXDisclosureLevel");
+        if (level != read->values.end()) {
+            if (const auto* integer = level->second.as<std::int64_t>()) {
+                value.level = static_cast<int>(*integer);
+            } else if (const auto* real = level->second.as<double>()) {
+                value.level = static_cast<int>(*real);
+            }
+        }
+        value.expanded = read->boolean("AXDisclosing");
+        value.selected = read->boolean("AXSelected").value_or(false);
+    }
+    return value;
+}
+
+bool setTrue(platform::Accessibility& ax, const AXElement& element, const std::string& attribute) {
+    return ax.setAttributeValue(element, attribute, platform::AXValue(true)) == platform::AXErrorCode::success;
+}
+
+bool selectOutlineRow(platform::Accessibility& ax, const AXElement& row, const AXElement& outline) {
+    ax.setMessagingTimeout(outline, callTimeout);
+    return ax.setAttributeValue(outline, "AXSelectedRows", platform::AXValue(platform::AXValue::Array{row})) ==
+           platform::AXErrorCode::success;
+}
+
+} // namespace
+
+const CallerRules& rules(Caller caller) {
+    static const CallerRules namedGoTo{1.0, true, 500, false, 2.0, false, true};
+    static const CallerRules mailboxList{0.5, false, 1000, true, std::nullopt, true, false};
+    return caller == Caller::namedGoTo ? namedGoTo : mailboxList;
+}
+
+Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid, Caller caller,
+           double deadline) {
+    const CallerRules& rule = rules(caller);
+    const auto missing = [&](Found notTimedOut) {
+        return deadline <= now(clock) ? Found{Found::TimedOut{}} : notTimedOut;
+    };
+    const auto window = focusedWindow(ax, pid);
+    if (!window) {
+        return missing({Found::NotFound{}});
+    }
+    const auto found = outline(ax, clock, *window, std::min(deadline - now(clock), rule.searchTime));
+    if (!found) {
+        return missing({Found::NotFound{}});
+    }
+    const double left = deadline - now(clock);
+    ax.setMessagingTimeout(*found, left <= searchFloor ? static_cast<float>(searchFloor) : timeoutFor(left));
+    const auto size = AX::size(attempt([&] { return AX::attribute(ax, *found, "AXSize"); }).value_or(std::nullopt));
+    const bool small = size && (size->width < smallestSide || size->height < smallestSide);
+    if (small || (!size && rule.unreadableSizeIsHidden)) {
+        return missing({Found::Hidden{}});
+    }
+    return {Found::Outline{*window, *found}};
+}
+
+std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& outline,
+                         double deadline, Caller caller) {
+    const CallerRules& rule = rules(caller);
+    ax.setMessagingTimeout(outline, callTimeout);
+    const auto elements = attempt([&] { return AX::elements(ax, outline, "AXRows", rule.maxRows); });
+    if (!elements) {
+        return std::nullopt;
+    }
+    if (elements->empty()) {
+        if (rule.emptyNeedsCount &&
+            ax.attributeValueCount(outline, "AXRows").error != platform::AXErrorCode::success) {
+            return std::nullopt;
+        }
+        return Rows{};
+    }
+    const double rowDeadline = rule.rowReadSpan ? std::min(now(clock) + *rule.rowReadSpan, deadline) : deadline;
+    Rows read;
+    for (const auto& row : *elements) {
+        const double left = rowDeadline - now(clock);
+        if (!(left > rowFloor)) {
+            return rule.keepsPartialRows ? std::optional(std::move(read)) : std::nullopt;
+        }
+        ax.setMessagingTimeout(row, timeoutFor(left));
+        read.rows.push_back(rowValue(ax, row, rule.readsRowState));
+        read.elements.push_back(row);
+    }
+    return read;
+}
+
+std::optional<SelectedNames> selectedRowNames(platform::Accessibility& ax, const platform::Clock& clock,
+                                              std::int32_t pid) {
+    const auto window = focusedWindow(ax, pid);
+    const auto found = window ? outline(ax, clock, *window, selectedRowsSearchTime) : std::nullopt;
+    if (!found) {
+        return std::nullopt;
+    }
+    ax.setMessagingTimeout(*found, callTimeout);
+    const auto selected = attempt([&] { return AX::elements(ax, *found, "AXSelectedRows", 2); });
+    if (!selected || selected->size() != 1) {
+        return std::nullopt;
+    }
+    const AXElement& row = selected->front();
+    ax.setMessagingTimeout(row, callTimeout);
+    const auto parentValue = attempt([&] { return AX::attribute(ax, row, "AXDisclosedByRow"); });
+    const auto* parent = parentValue && *parentValue ? (*parentValue)->as<AXElement>() : nullptr;
+    if (!parent) {
+        return SelectedNames{cellName(ax, row), std::nullopt};
+    }
+    ax.setMessagingTimeout(*parent, callTimeout);
+    return SelectedNames{cellName(ax, row), cellName(ax, *parent)};
+}
+
+bool expand(platform::Accessibility& ax, const AXElement& row) {
+    ax.setMessagingTimeout(row, callTimeout);
+    if (setTrue(ax, row, "AXDisclosing")) {
+        return true;
+    }
+    const auto children = attempt([&] { return AX::children(ax, row, triangleChildren, false); });
+    for (const auto& child : children.value_or(std::vector<AXElement>{})) {
+        const auto grandchildren = attempt([&] { return AX::children(ax, child, triangleGrandchildren, false); });
+        for (const auto& grandchild : grandchildren.value_or(std::vector<AXElement>{})) {
+            ax.setMessagingTimeout(grandchild, callTimeout);
+            const auto role = ax.copyAttributeValue(grandchild, "AXRole");
+            const auto* text = role.error == platform::AXErrorCode::success && role.value
+                                   ? role.value->as<std::string>()
+                                   : nullptr;
+            if (text && *text == "AXDisclosureTriangle") {
+                return ax.performAction(grandchild, "AXPress") == platform::AXErrorCode::success;
+            }
+        }
+    }
+    return false;
+}
+
+bool select(platform::Accessibility& ax, const AXElement& row, const AXElement& outline, SelectStyle style) {
+    ax.setMessagingTimeout(row, callTimeout);
+    if (style == SelectStyle::rowFirst) {
+        if (!setTrue(ax, row, "AXSelected") && !selectOutlineRow(ax, row, outline)) {
+            return false;
+        }
+        // Lenient on purpose: a row that cannot report its selection counts as selected.
+        const auto confirmation = attempt([&] { return AX::attributes(ax, row, confirmationAttributes); });
+        return !confirmation || confirmation->boolean("AXSelected").value_or(true);
+    }
+    if (!selectOutlineRow(ax, row, outline)) {
+        setTrue(ax, row, "AXSelected");
+    }
+    const auto confirmation = attempt([&] { return AX::attributes(ax, row, confirmationAttributes); });
+    if (confirmation && confirmation->boolean("AXSelected") == true) {
+        return true;
+    }
+    const auto selected = attempt([&] { return AX::elements(ax, outline, "AXSelectedRows", confirmedSelectedRows); });
+    return selected && std::find(selected->begin(), selected->end(), row) != selected->end();
+}
+
+} // namespace kestrova::MailSidebar
