@@ -230,10 +230,26 @@ void FakeEventServices::deliver(EventRef event, std::optional<std::int32_t> pid)
         }
         event = std::move(passed);
     }
-    std::lock_guard lock(mutex_);
-    if (const auto target = pid ? pid : frontmost_) {
-        sinks_[*target].push_back(std::move(event));
+    KeySink sink;
+    {
+        std::lock_guard lock(mutex_);
+        const auto target = pid ? pid : frontmost_;
+        if (!target) {
+            return;
+        }
+        sinks_[*target].push_back(event);
+        if (const auto found = keySinks_.find(*target); found != keySinks_.end()) {
+            sink = found->second;
+        }
     }
+    if (sink) {
+        sink(event);
+    }
+}
+
+void FakeEventServices::setKeySink(std::int32_t pid, KeySink sink) {
+    std::lock_guard lock(mutex_);
+    keySinks_[pid] = std::move(sink);
 }
 
 void FakeEventServices::notify(const std::shared_ptr<Tap>& tap, EventType notice) {

@@ -11,6 +11,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/events/EventServices.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,9 @@ public:
     void setFrontmost(std::int32_t pid);
     /// The key events that reached `pid`, in order.
     std::vector<platform::EventRef> keysReceived(std::int32_t pid) const;
+    /// Hands each event that reaches `pid` to `sink` as well, outside the fake's lock.
+    using KeySink = std::function<void(const platform::EventRef&)>;
+    void setKeySink(std::int32_t pid, KeySink sink);
 
     void setRefusesTaps(bool refuses);
     /// Switches every enabled tap off and tells it with `notice`, on the main queue.
@@ -95,6 +99,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Tap>> taps_; // in the order events reach them
     std::map<std::int32_t, std::vector<platform::EventRef>> sinks_;
+    std::map<std::int32_t, KeySink> keySinks_;
     std::optional<std::int32_t> frontmost_;
     bool refusesTaps_ = false;
     std::optional<double> callbackTimeLimit_;

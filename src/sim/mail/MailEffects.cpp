@@ -56,7 +56,8 @@ std::string subKey(const std::string& item, std::string_view child) {
 /// The keys of the items of a Move To or Copy To submenu, from `first` on: a mailbox with
 /// mailboxes inside opens a submenu whose first item is the mailbox itself.
 void addMailboxItems(std::map<std::string, Effect>& effects, const std::string& menuItem, EffectKind kind,
-                     const MailboxPath& parent, const std::vector<MailMailbox>& mailboxes, std::size_t first = 0) {
+                     const MailboxPath& parent, const std::vector<MailMailbox>& mailboxes,
+                     std::size_t first = 0) {
     for (std::size_t index = 0; index < mailboxes.size(); ++index) {
         MailboxPath path = parent;
         path.push_back(mailboxes[index].name);
@@ -88,7 +89,8 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
         {itemKey(std::string(ids::fileMenu), ids::newMessage), {EffectKind::newMessage}},
         {itemKey(edit, ids::undo), {EffectKind::undo}},
         {itemKey(edit, ids::selectAll), {EffectKind::selectAll}},
-        {subKey(itemKey(edit, "Mail.menuBar.editMenu.find"), ids::mailboxSearch), {EffectKind::mailboxSearch}},
+        {subKey(itemKey(edit, "Mail.menuBar.editMenu.find"), ids::mailboxSearch),
+         {EffectKind::mailboxSearch}},
         {subKey(itemKey(message, ids::flagMenu), ids::toggleFlag), {EffectKind::toggleFlag}},
     };
     for (const FlagColor color : allCases<FlagColor>()) {
@@ -162,7 +164,9 @@ std::optional<std::string> neighbourOf(const MailState& state, MailWindowId view
     for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
         rows.push_back(message->messageId);
     }
-    const auto leaves = [&](const std::string& row) { return std::ranges::find(leaving, row) != leaving.end(); };
+    const auto leaves = [&](const std::string& row) {
+        return std::ranges::find(leaving, row) != leaving.end();
+    };
     if (side == MailNeighbour::below) {
         const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
         const auto after = std::find_if_not(last.base(), rows.end(), leaves);
@@ -270,9 +274,11 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
         case EffectKind::junk:
             return moveLater(target, toAccount("Junk"), "Move");
         case EffectKind::moveTo:
-            return moveLater(target, [path = effect.mailbox](const MailMessage&) { return path; }, "Move");
+            return moveLater(
+                target, [path = effect.mailbox](const MailMessage&) { return path; }, "Move");
         case EffectKind::copyTo:
-            return later(times.marks, [target, path = effect.mailbox](Engine& self) { self.copy(target, path); });
+            return later(times.marks,
+                         [target, path = effect.mailbox](Engine& self) { self.copy(target, path); });
         case EffectKind::showMailbox:
             return later(times.focusMoves, [target, path = effect.mailbox](Engine& self) {
                 if (target.viewer) {
@@ -282,17 +288,21 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
         case EffectKind::markRead:
             return markRead(target, state);
         case EffectKind::flag:
-            return markLater(target, "Flag", [color = effect.flag](MailMessage& message) { message.flag = color; });
+            return markLater(target, "Flag",
+                             [color = effect.flag](MailMessage& message) { message.flag = color; });
         case EffectKind::toggleFlag: {
-            const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+            const MailMessage* first =
+                target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
             const std::optional<FlagColor> flag =
                 first && first->flag ? std::nullopt : std::optional(FlagColor::red);
             return markLater(target, "Flag", [flag](MailMessage& message) { message.flag = flag; });
         }
         case EffectKind::mute: {
-            const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+            const MailMessage* first =
+                target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
             const bool mute = !(first && first->muted);
-            return markLater(target, mute ? "Mute" : "Unmute", [mute](MailMessage& message) { message.muted = mute; });
+            return markLater(target, mute ? "Mute" : "Unmute",
+                             [mute](MailMessage& message) { message.muted = mute; });
         }
         case EffectKind::reply:
         case EffectKind::replyAll:
@@ -355,7 +365,8 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
     void move(const Target& target, const Destination& destination, const std::string& title) {
         const MailState before = mail.model().state();
         const std::optional<std::string> neighbour =
-            target.viewer ? neighbourOf(before, *target.viewer, target.messageIds, times.neighbour) : std::nullopt;
+            target.viewer ? neighbourOf(before, *target.viewer, target.messageIds, times.neighbour)
+                          : std::nullopt;
         changeWithUndo(title, [&](MailState& state) {
             std::set<MailWindowId> closing;
             for (const std::string& messageId : target.messageIds) {
@@ -370,18 +381,21 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                         return !message || message->mailbox != viewer->shownMailbox;
                     });
                 } else if (const auto* shown = std::get_if<MailMessageView>(&window.content);
-                           shown && std::ranges::find(target.messageIds, shown->messageId) != target.messageIds.end()) {
+                           shown && std::ranges::find(target.messageIds, shown->messageId) !=
+                                        target.messageIds.end()) {
                     closing.insert(window.id);
                 }
             }
-            std::erase_if(state.windows, [&](const MailWindow& window) { return closing.contains(window.id); });
+            std::erase_if(state.windows,
+                          [&](const MailWindow& window) { return closing.contains(window.id); });
         });
         if (neighbour) {
             later(times.neighbourSelected, [viewer = *target.viewer, row = *neighbour](Engine& self) {
                 self.mail.model().change([&](MailState& state) {
                     MailViewer* shown = viewerIn(state, viewer);
                     const MailMessage* message = state.message(row);
-                    if (shown && message && message->mailbox == shown->shownMailbox && shown->selection.empty()) {
+                    if (shown && message && message->mailbox == shown->shownMailbox &&
+                        shown->selection.empty()) {
                         shown->selection = {row};
                     }
                 });
@@ -420,13 +434,16 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
     /// The item reads after the first selected message: Mark as Read marks every selected
     /// message read while the first is unread, else unread.
     void markRead(const Target& target, const MailState& state) {
-        const MailMessage* first = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+        const MailMessage* first =
+            target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
         const bool read = first && !first->read;
-        markLater(target, read ? "Mark as Read" : "Mark as Unread", [read](MailMessage& message) { message.read = read; });
+        markLater(target, read ? "Mark as Read" : "Mark as Unread",
+                  [read](MailMessage& message) { message.read = read; });
     }
 
     void composeReply(EffectKind kind, const Target& target, const MailState& state) {
-        const MailMessage* original = target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+        const MailMessage* original =
+            target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
         if (!original) {
             return;
         }
@@ -443,7 +460,8 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
             self.later(self.times.composeTitled, [id](Engine& again) {
                 again.mail.model().change([id](MailState& state) {
                     for (MailWindow& window : state.windows) {
-                        if (auto* shown = window.id == id ? std::get_if<MailCompose>(&window.content) : nullptr) {
+                        if (auto* shown =
+                                window.id == id ? std::get_if<MailCompose>(&window.content) : nullptr) {
                             shown->titlePending = false;
                         }
                     }

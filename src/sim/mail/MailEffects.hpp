@@ -52,8 +52,8 @@ class MailEffects {
 public:
     /// Gives the menu items of `mail` their press; everything passed must outlive the effects'
     /// use, and work still queued when the effects are gone does nothing.
-    MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks menuQuirks = {},
-                MailEffectTimes times = {});
+    MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
+                MailMenuQuirks menuQuirks = {}, MailEffectTimes times = {});
     MailEffects(const MailEffects&) = delete;
     MailEffects& operator=(const MailEffects&) = delete;
     ~MailEffects();

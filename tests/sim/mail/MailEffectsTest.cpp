@@ -2,6 +2,9 @@
 
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/accessibility/AX.hpp"
+#include "engine/events/SyntheticKeys.hpp"
+#include "sim/mail/MailKeys.hpp"
+#include "sim/mail/MailWrites.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 
 #include <fmt/format.h>
@@ -69,14 +72,18 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 }
 
 std::string frontOf(const MailState& state) {
+    if (state.openMenu) {
+        return "menu " + *state.openMenu;
+    }
     const MailWindow& window = state.windows.front();
     const auto focus = [&] { return fmt::format("{}", static_cast<int>(window.focus)); };
     if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
         return fmt::format("compose '{}' focus {}", compose->titlePending ? "" : compose->subject, focus());
     }
     if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
-        return fmt::format("viewer {} focus {}{}", viewer->shownMailbox.back(), focus(),
-                           window.overlay == MailOverlay::remindMe ? " remind me" : "");
+        return fmt::format("viewer {} focus {}{}{}", viewer->shownMailbox.back(), focus(),
+                           window.overlay == MailOverlay::remindMe ? " remind me" : "",
+                           window.id == MailScenario::viewer ? "" : " (another)");
     }
     return "other";
 }
@@ -122,17 +129,79 @@ protected:
     platform::AbsoluteTime began{};
 };
 
-struct Press {
-    std::string item;
+/// One simulated Mail with everything that changes it, on its own virtual clock.
+struct Rig {
+    explicit Rig(const MailScenario& scenario, MailEffectTimes times = {})
+        : mail(fake, scenario), effects(mail, fake, scheduler, scenario.menuQuirks(), times),
+          writes(mail, fake, scheduler), keys(mail, events, scheduler) {
+        events.setFrontmost(mail.pid());
+    }
+
+    AXElement element(const std::string& key) const {
+        return fake.element(mail.facade().node(key).value_or(0));
+    }
+
+    SimScheduler scheduler;
+    FakeAX fake{scheduler};
+    FakeEventServices events{scheduler, scheduler.mainQueue()};
+    SimulatedMail mail;
+    MailEffects effects;
+    MailWrites writes;
+    MailKeys keys;
+};
+
+/// Something done to Mail at a virtual time, and what it answers.
+struct Step {
+    std::function<platform::AXError(Rig&)> act;
     double at = 0;
     platform::AXError answer = code::success;
 };
+
+std::function<platform::AXError(Rig&)> acting(const std::string& key, const std::string& action) {
+    return [=](Rig& rig) { return rig.fake.performAction(rig.element(key), action); };
+}
+
+std::function<platform::AXError(Rig&)> pressing(const std::string& key) {
+    return acting(key, "AXPress");
+}
+
+std::function<platform::AXError(Rig&)> writing(const std::string& key, const std::string& attribute,
+                                               std::function<platform::AXValue(Rig&)> value) {
+    return [=](Rig& rig) { return rig.fake.setAttributeValue(rig.element(key), attribute, value(rig)); };
+}
+
+std::function<platform::AXValue(Rig&)> constant(platform::AXValue value) {
+    return [value](Rig&) { return value; };
+}
+
+std::function<platform::AXValue(Rig&)> elements(std::vector<std::string> keys) {
+    return [keys](Rig& rig) {
+        platform::AXValue::Array array;
+        for (const std::string& key : keys) {
+            array.emplace_back(rig.element(key));
+        }
+        return platform::AXValue(array);
+    };
+}
+
+/// The key down and up, made as the system makes its own keys, posted to Mail through the taps.
+std::function<platform::AXError(Rig&)> posting(std::uint16_t keyCode, platform::EventFlags flags) {
+    return [=](Rig& rig) {
+        const auto pair = SyntheticKeys::events(rig.events, keyCode, flags);
+        if (!pair) {
+            return code::failure;
+        }
+        rig.events.postToPid(rig.mail.pid(), pair->first);
+        rig.events.postToPid(rig.mail.pid(), pair->second);
+        return code::success;
+    };
+}
 
 struct EffectCase {
     std::string name;
     std::function<MailScenario()> scenario;
     MailEffectTimes times;
-    std::vector<Press> presses;
+    std::vector<Step> steps;
     /// Virtual seconds from the start at which Mail is looked at.
     double at;
     Seen after;
@@ -152,6 +221,8 @@ const std::vector<std::string> inbox{newest, club, plan2, bill, oldest};
 const std::vector<std::string> inboxWithoutNewest{club, plan2, bill, oldest};
 const std::string list = fmt::format("{}", static_cast<int>(MailWindowFocus::messageList));
 const std::string viewerInbox = "viewer Inbox focus " + list;
+constexpr platform::EventFlags arrow = SyntheticKeys::arrowKeyFlags;
+constexpr platform::EventFlags option = 0x80000;
 
 MailEffectTimes with(const std::function<void(MailEffectTimes&)>& change) {
     MailEffectTimes times;
@@ -159,240 +230,370 @@ MailEffectTimes with(const std::function<void(MailEffectTimes&)>& change) {
     return times;
 }
 
-TEST_F(MailEffectsTest, PressesChangeMailWhenTheirDelayFallsDue) {
+TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
     const std::vector<EffectCase> cases{
         {"archive before its rows leave",
          defaultMail,
          {},
-         {{archive}},
+         {{pressing(archive)}},
          0.09,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"archive: rows leave",
          defaultMail,
          {},
-         {{archive}},
+         {{pressing(archive)}},
          0.1,
          {inboxWithoutNewest, {}, "Move", viewerInbox, "unread in Home/Archive"}},
         {"archive: the row below is selected",
          defaultMail,
          {},
-         {{archive}},
+         {{pressing(archive)}},
          0.16,
          {inboxWithoutNewest, {club}, "Move", viewerInbox, "unread in Home/Archive"}},
         {"archive selecting above",
          defaultMail,
          with([](MailEffectTimes& times) { times.neighbour = MailNeighbour::above; }),
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {{newest, club, bill, oldest}, {club}, "Move", viewerInbox, "unread in Home/Inbox"},
          {plan2}},
         {"archive selecting above, at the top: nothing",
          defaultMail,
          with([](MailEffectTimes& times) { times.neighbour = MailNeighbour::above; }),
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {inboxWithoutNewest, {}, "Move", viewerInbox, "unread in Home/Archive"}},
         {"archive selecting below, at the bottom: nothing",
          defaultMail,
          {},
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {{newest, club, plan2, bill}, {}, "Move", viewerInbox, "unread in Home/Inbox"},
          {oldest}},
         {"archive selecting none",
          defaultMail,
          with([](MailEffectTimes& times) { times.neighbour = MailNeighbour::none; }),
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {inboxWithoutNewest, {}, "Move", viewerInbox, "unread in Home/Archive"}},
         {"archive that never happens",
          defaultMail,
          with([](MailEffectTimes& times) { times.rowsLeave.reset(); }),
-         {{archive}},
+         {{pressing(archive)}},
          10,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"archive of every row leaves nothing to select",
          [] { return defaultMail().selection(5); },
          {},
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {{}, {}, "Move", viewerInbox, "unread in Home/Archive"}},
         {"archive of two rows selects the one below both",
          defaultMail,
          {},
-         {{archive}},
+         {{pressing(archive)}},
          1,
          {{newest, bill, oldest}, {bill}, "Move", viewerInbox, "unread in Home/Inbox"},
          {club, plan2}},
         {"delete",
          defaultMail,
          {},
-         {{deleteItem}},
+         {{pressing(deleteItem)}},
          1,
          {inboxWithoutNewest, {club}, "Delete", viewerInbox, "unread in Home/Trash"}},
         {"move to junk",
          defaultMail,
          {},
-         {{junk}},
+         {{pressing(junk)}},
          1,
          {inboxWithoutNewest, {club}, "Move", viewerInbox, "unread in Home/Junk"}},
         {"move to a favourite mailbox",
          defaultMail,
          {},
-         {{moveToClients}},
+         {{pressing(moveToClients)}},
          1,
          {inboxWithoutNewest, {club}, "Move", viewerInbox, "unread in Work/Clients"}},
         {"move to a mailbox inside another",
          defaultMail,
          {},
-         {{moveToGarden}},
+         {{pressing(moveToGarden)}},
          1,
          {inboxWithoutNewest, {club}, "Move", viewerInbox, "unread in Home/Projects/Garden"}},
         {"undo puts the rows back and the selection with them",
          defaultMail,
          {},
-         {{archive}, {undo, 0.5}},
+         {{pressing(archive)}, {pressing(undo), 0.5}},
          0.6,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"undo with no step left stays disabled",
          defaultMail,
          {},
-         {{archive}, {undo, 0.5}},
+         {{pressing(archive)}, {pressing(undo), 0.5}},
          2,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"undo is disabled a moment while steps remain",
          defaultMail,
          {},
-         {{markRead}, {mute, 0.3}, {undo, 0.6}},
+         {{pressing(markRead)}, {pressing(mute), 0.3}, {pressing(undo), 0.6}},
          0.85,
          {inbox, {newest}, std::nullopt, viewerInbox, "read in Home/Inbox"}},
         {"undo is enabled again while steps remain",
          defaultMail,
          {},
-         {{markRead}, {mute, 0.3}, {undo, 0.6}},
+         {{pressing(markRead)}, {pressing(mute), 0.3}, {pressing(undo), 0.6}},
          1.05,
          {inbox, {newest}, "Mark as Read", viewerInbox, "read in Home/Inbox"}},
         {"a second undo while disabled fails",
          defaultMail,
          {},
-         {{markRead}, {mute, 0.3}, {undo, 0.6}, {undo, 0.65, code::failure}},
+         {{pressing(markRead)},
+          {pressing(mute), 0.3},
+          {pressing(undo), 0.6},
+          {pressing(undo), 0.65, code::failure}},
          2,
          {inbox, {newest}, "Mark as Read", viewerInbox, "read in Home/Inbox"}},
         {"mark as read",
          defaultMail,
          {},
-         {{markRead}},
+         {{pressing(markRead)}},
          0.2,
          {inbox, {newest}, "Mark as Read", viewerInbox, "read in Home/Inbox"}},
         {"mark as read pressed again marks unread",
          defaultMail,
          {},
-         {{markRead}, {markRead, 0.5}},
+         {{pressing(markRead)}, {pressing(markRead), 0.5}},
          1,
          {inbox, {newest}, "Mark as Unread", viewerInbox, "unread in Home/Inbox"}},
         {"flag red",
          defaultMail,
          {},
-         {{flagRed}},
+         {{pressing(flagRed)}},
          1,
          {inbox, {newest}, "Flag", viewerInbox, "unread flag red in Home/Inbox"}},
         {"toggle flag twice",
          defaultMail,
          {},
-         {{toggleFlag}, {toggleFlag, 0.5}},
+         {{pressing(toggleFlag)}, {pressing(toggleFlag), 0.5}},
          1,
          {inbox, {newest}, "Flag", viewerInbox, "unread in Home/Inbox"}},
         {"mute",
          defaultMail,
          {},
-         {{mute}},
+         {{pressing(mute)}},
          1,
          {inbox, {newest}, "Mute", viewerInbox, "unread muted in Home/Inbox"}},
         {"reply: an untitled compose window first",
          defaultMail,
          {},
-         {{reply}},
+         {{pressing(reply)}},
          0.2,
          {inbox, {newest}, std::nullopt, "compose '' focus 8", "unread in Home/Inbox"}},
         {"reply: the title follows",
          defaultMail,
          {},
-         {{reply}},
+         {{pressing(reply)}},
          0.5,
          {inbox, {newest}, std::nullopt, "compose 'Re: Holiday plans' focus 8", "unread in Home/Inbox"}},
         {"forward focuses the address field",
          defaultMail,
          {},
-         {{forward}},
+         {{pressing(forward)}},
          0.5,
          {inbox, {newest}, std::nullopt, "compose 'Fwd: Re: Holiday plans' focus 6", "unread in Home/Inbox"}},
         {"new message",
          defaultMail,
          {},
-         {{newMessage}},
+         {{pressing(newMessage)}},
          0.2,
          {inbox, {newest}, std::nullopt, "compose '' focus 6", "unread in Home/Inbox"}},
         {"send closes the compose window",
          composing,
          {},
-         {{send}},
+         {{pressing(send)}},
          0.2,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"send without a compose window is disabled",
          defaultMail,
          {},
-         {{send, 0, code::failure}},
+         {{pressing(send), 0, code::failure}},
          1,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"a disabled press that does nothing",
          defaultMail,
          with([](MailEffectTimes& times) { times.disabledPress.reset(); }),
-         {{undo, 0, code::success}},
+         {{pressing(undo), 0, code::success}},
          1,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"mailbox search focuses the search field",
          defaultMail,
          {},
-         {{search}},
+         {{pressing(search)}},
          0.06,
          {inbox, {newest}, std::nullopt, "viewer Inbox focus 3", "unread in Home/Inbox"}},
         {"select all",
          defaultMail,
          {},
-         {{selectAll}},
+         {{pressing(selectAll)}},
          0.06,
          {inbox, inbox, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"go to a favourite mailbox",
          defaultMail,
          {},
-         {{goToClients}},
+         {{pressing(goToClients)}},
          0.06,
          {{}, {}, std::nullopt, "viewer Clients focus " + list, "unread in Home/Inbox"}},
         {"remind me opens its sheet",
          defaultMail,
          {},
-         {{remindMe}},
+         {{pressing(remindMe)}},
          1.5,
          {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
+        // Writes.
+        {"the list confirms focus after its delay",
+         [] { return defaultMail().focus(MailWindowFocus::sidebar); },
+         {},
+         {{writing("w1/list", "AXFocused", constant(true))}},
+         0.09,
+         {inbox, {newest}, std::nullopt, "viewer Inbox focus 1", "unread in Home/Inbox"}},
+        {"the list takes focus",
+         [] { return defaultMail().focus(MailWindowFocus::sidebar); },
+         {},
+         {{writing("w1/list", "AXFocused", constant(true))}},
+         0.11,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"focus cannot be written away",
+         defaultMail,
+         {},
+         {{writing("w1/list", "AXFocused", constant(false)), 0, code::illegalArgument}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"the list selection takes one row",
+         defaultMail,
+         {},
+         {{writing("w1/list", "AXSelectedRows", elements({"w1/row/" + bill}))}},
+         0.03,
+         {inbox, {bill}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"the list selection is emptied",
+         defaultMail,
+         {},
+         {{writing("w1/list", "AXSelectedRows", elements({}))}},
+         0.03,
+         {inbox, {}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"the list selection refuses two rows",
+         defaultMail,
+         {},
+         {{writing("w1/list", "AXSelectedRows", elements({"w1/row/" + bill, "w1/row/" + club})), 0,
+           code::illegalArgument}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"a scrolled-to row changes nothing",
+         defaultMail,
+         {},
+         {{acting("w1/row/" + oldest, "AXScrollToVisible")}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"the reading pane takes focus",
+         defaultMail,
+         {},
+         {{writing("w1/pane/" + newest + "/web", "AXFocused", constant(true))}},
+         0.06,
+         {inbox, {newest}, std::nullopt, "viewer Inbox focus 2", "unread in Home/Inbox"}},
+        {"a sidebar row chosen shows its mailbox",
+         defaultMail,
+         {},
+         {{writing("w1/side/Work/Clients", "AXSelected", constant(true))}},
+         0.11,
+         {{}, {}, std::nullopt, "viewer Clients focus " + list, "unread in Home/Inbox"}},
+        {"the sidebar's selection shows its mailbox",
+         defaultMail,
+         {},
+         {{writing("w1/sidebar", "AXSelectedRows", elements({"w1/side/Home/Archive"}))}},
+         0.11,
+         {{}, {}, std::nullopt, "viewer Archive focus " + list, "unread in Home/Inbox"}},
+        {"a window behind is raised",
+         [] { return defaultMail().anotherWindow(); },
+         {},
+         {{acting("w1", "AXRaise")}},
+         0.06,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"a window behind is made main",
+         [] { return defaultMail().anotherWindow(); },
+         {},
+         {{writing("w1", "AXMain", constant(true))}},
+         0.06,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        // Keys.
+        {"Down moves the selection one row",
+         defaultMail,
+         {},
+         {{posting(125, arrow)}},
+         0.1,
+         {inbox, {club}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Down twice",
+         defaultMail,
+         {},
+         {{posting(125, arrow)}, {posting(125, arrow), 0.1}},
+         0.2,
+         {inbox, {plan2}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Up at the top stays",
+         defaultMail,
+         {},
+         {{posting(126, arrow)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Down at the bottom stays",
+         defaultMail,
+         {},
+         {{posting(125, arrow)}},
+         0.1,
+         {inbox, {oldest}, std::nullopt, viewerInbox, "unread in Home/Inbox"},
+         {oldest}},
+        {"Down while the sidebar has focus",
+         [] { return defaultMail().focus(MailWindowFocus::sidebar); },
+         {},
+         {{posting(125, arrow)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, "viewer Inbox focus 1", "unread in Home/Inbox"}},
+        {"Option-Down steps through the conversation",
+         defaultMail,
+         {},
+         {{posting(125, arrow | option)}},
+         0.1,
+         {inbox, {plan2}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Option-Up steps back through it",
+         defaultMail,
+         {},
+         {{posting(126, arrow | option)}},
+         0.1,
+         {inbox, {plan2}, std::nullopt, viewerInbox, "unread in Home/Inbox"},
+         {oldest}},
+        {"Option-Down in a one-message conversation",
+         defaultMail,
+         {},
+         {{posting(125, arrow | option)}},
+         0.1,
+         {inbox, {club}, std::nullopt, viewerInbox, "unread in Home/Inbox"},
+         {club}},
+        {"Escape closes the open menu",
+         [] { return defaultMail().openMenu(std::string(ids::messageMenu)); },
+         {},
+         {{posting(53, 0)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
     };
     for (const EffectCase& row : cases) {
         SCOPED_TRACE(row.name);
-        SimScheduler rowScheduler;
-        FakeAX rowFake{rowScheduler};
-        SimulatedMail rowMail{rowFake, row.scenario()};
-        MailEffects rowEffects{rowMail, rowFake, rowScheduler, row.scenario().menuQuirks(), row.times};
+        Rig rig{row.scenario(), row.times};
         if (!row.select.empty()) {
-            rowMail.model().select(MailScenario::viewer, row.select);
+            rig.mail.model().select(MailScenario::viewer, row.select);
         }
-        const platform::AbsoluteTime start = rowScheduler.now();
-        for (const Press& press : row.presses) {
-            rowScheduler.runUntil(start + press.at);
-            const auto node = rowMail.facade().node(press.item);
-            ASSERT_TRUE(node) << press.item;
-            EXPECT_EQ(rowFake.performAction(rowFake.element(*node), "AXPress"), press.answer) << press.item;
+        const platform::AbsoluteTime start = rig.scheduler.now();
+        for (std::size_t index = 0; index < row.steps.size(); ++index) {
+            rig.scheduler.runUntil(start + row.steps[index].at);
+            EXPECT_EQ(row.steps[index].act(rig), row.steps[index].answer) << "step " << index;
         }
-        rowScheduler.runUntil(start + row.at);
-        EXPECT_EQ(seen(rowMail.model().state()), row.after);
+        rig.scheduler.runUntil(start + row.at);
+        EXPECT_EQ(seen(rig.mail.model().state()), row.after);
     }
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+// What Mail does with the keys that reach it: Down and Up move the single selection of the focused
+// list (staying at the ends); with Option they step through the conversation of the selected
+// message; Escape closes an open menu. Other keys are left to the element that has focus. Each
+// change is handed to Mail's own queue after a short delay; keys for a Mail that is not running
+// do nothing.
+
+#include "platform/dispatch/Dispatch.hpp"
+#include "sim/events/FakeEventServices.hpp"
+#include "sim/mail/SimulatedMail.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace kestrova::sim {
+
+class MailKeys {
+public:
+    /// Seconds from a key's arrival until Mail shows its change; nothing means never.
+    using Delay = std::optional<double>;
+
+    /// Becomes the key sink of `mail`'s process; everything passed must outlive the keys' use.
+    MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch,
+             Delay delay = 0.02);
+    MailKeys(const MailKeys&) = delete;
+    MailKeys& operator=(const MailKeys&) = delete;
+    ~MailKeys();
+
+    struct Engine;
+
+private:
+    std::shared_ptr<Engine> engine_;
+};
+
+} // namespace kestrova::sim

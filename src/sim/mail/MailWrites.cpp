@@ -1,0 +1,261 @@
+#include "sim/mail/MailWrites.hpp"
+
+#include "core/mail/MailStrings.hpp"
+#include "core/support/RawValues.hpp"
+
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace kestrova::sim {
+
+namespace {
+
+namespace code = platform::AXErrorCode;
+using platform::AXError;
+using platform::AXValue;
+
+std::string windowKey(MailWindowId id) {
+    return fmt::format("w{}", id);
+}
+
+std::string pathKey(const MailboxPath& path) {
+    std::string key;
+    for (const std::string& name : path) {
+        key += '/' + name;
+    }
+    return key;
+}
+
+/// The sidebar rows that show a mailbox, by key: the favourites and every account's mailboxes.
+void addSidebarMailboxes(std::map<std::string, MailboxPath>& rows, const std::string& window,
+                         const MailboxPath& parent, const std::vector<MailMailbox>& mailboxes) {
+    for (const MailMailbox& mailbox : mailboxes) {
+        MailboxPath path = parent;
+        path.push_back(mailbox.name);
+        rows[window + "/side" + pathKey(path)] = path;
+        addSidebarMailboxes(rows, window, path, mailbox.children);
+    }
+}
+
+std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, MailWindowId id) {
+    std::map<std::string, MailboxPath> rows;
+    const std::string window = windowKey(id);
+    const std::string favorites = "\n" + std::string(rawValue(MailString::favoritesSection));
+    for (const MailFavorite& favorite : state.favorites) {
+        rows[window + "/side" + pathKey({favorites, favorite.mailbox.back()})] = favorite.mailbox;
+    }
+    for (const MailAccount& account : state.accounts) {
+        addSidebarMailboxes(rows, window, {account.name}, account.mailboxes);
+    }
+    return rows;
+}
+
+bool isTrue(const AXValue& value) {
+    const bool* flag = value.as<bool>();
+    return flag && *flag;
+}
+
+} // namespace
+
+struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
+    using Work = std::function<void(Engine&)>;
+
+    SimulatedMail& mail;
+    FakeAX& fake;
+    MailWriteTimes times;
+    std::shared_ptr<platform::SerialQueue> queue;
+    std::mutex mutex;
+    std::set<FakeAXNodeId> writable;
+
+    Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
+        : mail(mail), fake(fake), times(times),
+          queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
+
+    void later(MailWriteTimes::Delay delay, Work work) {
+        if (!delay) {
+            return;
+        }
+        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+            if (const auto self = weak.lock()) {
+                work(*self);
+            }
+        });
+    }
+
+    /// Sets up a node the first time it is shown; later syncs keep what it was given.
+    std::optional<FakeAXNodeId> fresh(const std::string& key) {
+        const auto node = mail.facade().node(key);
+        if (!node) {
+            return std::nullopt;
+        }
+        std::lock_guard lock(mutex);
+        return writable.insert(*node).second ? node : std::nullopt;
+    }
+
+    using Write = std::function<AXError(Engine&, const AXValue&)>;
+
+    void setter(FakeAXNodeId node, const std::string& name, Write write) {
+        fake.setSetter(node, name, [weak = weak_from_this(), write = std::move(write)](const AXValue& value) {
+            const auto self = weak.lock();
+            return self ? write(*self, value) : code::failure;
+        });
+    }
+
+    void install() {
+        const MailState state = mail.model().state();
+        for (const MailWindow& window : state.windows) {
+            installWindow(window.id);
+            if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
+                installViewer(state, window.id, *viewer);
+            } else if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
+                installPane(window.id, shown->messageId);
+            }
+        }
+    }
+
+    void installWindow(MailWindowId id) {
+        const auto node = fresh(windowKey(id));
+        if (!node) {
+            return;
+        }
+        const auto raise = [id](Engine& self) { self.mail.model().bringToFront(id); };
+        fake.setAction(*node, "AXRaise", [weak = weak_from_this(), raise] {
+            if (const auto self = weak.lock()) {
+                self->later(self->times.windowOrder, raise);
+            }
+            return code::success;
+        });
+        setter(*node, "AXMain", [raise](Engine& self, const AXValue& value) {
+            if (!isTrue(value)) {
+                return code::illegalArgument;
+            }
+            self.later(self.times.windowOrder, raise);
+            return code::success;
+        });
+    }
+
+    void installViewer(const MailState& state, MailWindowId id, const MailViewer& viewer) {
+        const std::string window = windowKey(id);
+        if (const auto list = fresh(window + "/list")) {
+            setter(*list, "AXFocused", [id](Engine& self, const AXValue& value) {
+                if (!isTrue(value)) {
+                    return code::illegalArgument;
+                }
+                self.later(self.times.listFocus, [id](Engine& again) {
+                    again.mail.model().focus(id, MailWindowFocus::messageList);
+                });
+                return code::success;
+            });
+            setter(*list, "AXSelectedRows",
+                   [id](Engine& self, const AXValue& value) { return self.selectRows(id, value); });
+        }
+        for (const MailMessage* message : state.messagesIn(viewer.shownMailbox)) {
+            if (const auto row = fresh(window + "/row/" + message->messageId)) {
+                fake.setAction(*row, "AXScrollToVisible", [] { return code::success; });
+            }
+        }
+        if (const auto outline = fresh(window + "/sidebar")) {
+            setter(*outline, "AXSelectedRows", [id](Engine& self, const AXValue& value) {
+                const auto* rows = value.as<AXValue::Array>();
+                const auto* row =
+                    rows && rows->size() == 1 ? rows->front().as<platform::AXElement>() : nullptr;
+                return row ? self.chooseSidebarRow(id, *row) : code::illegalArgument;
+            });
+        }
+        for (const auto& [key, path] : sidebarMailboxes(state, id)) {
+            if (const auto row = fresh(key)) {
+                setter(*row, "AXSelected", [id, path](Engine& self, const AXValue& value) {
+                    if (!isTrue(value)) {
+                        return code::illegalArgument;
+                    }
+                    self.showMailbox(id, path);
+                    return code::success;
+                });
+            }
+        }
+        if (viewer.readingPane && viewer.selection.size() == 1) {
+            installPane(id, viewer.selection.front());
+        }
+    }
+
+    void installPane(MailWindowId id, const std::string& messageId) {
+        if (const auto web = fresh(fmt::format("{}/pane/{}/web", windowKey(id), messageId))) {
+            setter(*web, "AXFocused", [id](Engine& self, const AXValue& value) {
+                if (!isTrue(value)) {
+                    return code::illegalArgument;
+                }
+                self.later(self.times.readingPaneFocus,
+                           [id](Engine& again) { again.mail.model().focus(id, MailWindowFocus::message); });
+                return code::success;
+            });
+        }
+    }
+
+    /// Mail takes an empty selection or a single row of the list it shows.
+    AXError selectRows(MailWindowId id, const AXValue& value) {
+        const auto* rows = value.as<AXValue::Array>();
+        if (!rows || rows->size() > 1) {
+            return code::illegalArgument;
+        }
+        std::vector<std::string> selection;
+        if (!rows->empty()) {
+            const auto* element = rows->front().as<platform::AXElement>();
+            const auto messageId = element ? rowMessage(id, *element) : std::nullopt;
+            if (!messageId) {
+                return code::illegalArgument;
+            }
+            selection.push_back(*messageId);
+        }
+        later(times.listSelection,
+              [id, selection](Engine& self) { self.mail.model().select(id, selection); });
+        return code::success;
+    }
+
+    std::optional<std::string> rowMessage(MailWindowId id, const platform::AXElement& element) const {
+        const auto node = fake.nodeOf(element);
+        const MailState state = mail.model().state();
+        const MailWindow* window = state.window(id);
+        const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
+        if (!node || !viewer) {
+            return std::nullopt;
+        }
+        for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+            if (mail.facade().node(windowKey(id) + "/row/" + message->messageId) == node) {
+                return message->messageId;
+            }
+        }
+        return std::nullopt;
+    }
+
+    AXError chooseSidebarRow(MailWindowId id, const platform::AXElement& element) {
+        const auto node = fake.nodeOf(element);
+        for (const auto& [key, path] : sidebarMailboxes(mail.model().state(), id)) {
+            if (node && mail.facade().node(key) == node) {
+                showMailbox(id, path);
+                return code::success;
+            }
+        }
+        return code::illegalArgument;
+    }
+
+    void showMailbox(MailWindowId id, const MailboxPath& path) {
+        later(times.sidebarSelection, [id, path](Engine& self) { self.mail.model().showMailbox(id, path); });
+    }
+};
+
+MailWrites::MailWrites(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
+    : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
+    mail.model().addListener([weak = std::weak_ptr(engine_)] {
+        if (const auto engine = weak.lock()) {
+            engine->install();
+        }
+    });
+    engine_->install();
+}
+
+MailWrites::~MailWrites() = default;
+
+} // namespace kestrova::sim
