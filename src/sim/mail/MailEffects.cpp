@@ -227,9 +227,9 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                     continue;
                 }
             }
-            fake.setAction(*node, "AXPress", [weak = weak_from_this(), key] {
+            fake.setAction(*node, "AXPress", [weak = weak_from_this(), pressed = key] {
                 const auto self = weak.lock();
-                return self ? self->press(key) : code::failure;
+                return self ? self->press(pressed) : code::failure;
             });
         }
     }

@@ -6,6 +6,7 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/MailMenuReading.hpp"
+#include "support/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -47,11 +48,12 @@ bool isXml(const fs::path& path) {
 }
 
 struct MailBundleTest : ::testing::Test {
-    fs::path root = fs::path(::testing::TempDir()) / "simulated-mail-bundle";
+    TemporaryFolder folder;
+    fs::path root = folder.path();
     MailStringTables loaded;
 
     void SetUp() override {
-        fs::remove_all(root);
+        ASSERT_FALSE(root.empty());
         ASSERT_EQ(MailBundle::writeTables(root, MailStringCatalog::tables(), {"MainMenu"}), std::nullopt);
         loaded.source = "bundle";
         for (const auto& [table, keys] : MailStringKey::all()) {
@@ -60,7 +62,6 @@ struct MailBundleTest : ::testing::Test {
             loaded.tables[table] = std::move(*languages);
         }
     }
-    void TearDown() override { fs::remove_all(root); }
 };
 
 TEST_F(MailBundleTest, TablesLieWhereTheLoaderLooksInBothForms) {
