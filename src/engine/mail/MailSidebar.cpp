@@ -72,7 +72,8 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
         if (taken >= maxSearchedElements || !(left > searchFloor)) {
             return std::nullopt;
         }
-        auto [element, depth] = std::move(queue.front());
+        const AXElement element = std::move(queue.front().first);
+        const int depth = queue.front().second;
         queue.pop_front();
         ax.setMessagingTimeout(element, timeoutFor(left));
         const auto read = attempt([&] { return AX::attributes(ax, element, searchAttributes); });

@@ -167,11 +167,11 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         }
         for (const auto& [key, path] : sidebarMailboxes(state, id)) {
             if (const auto row = fresh(key)) {
-                setter(*row, "AXSelected", [id, path](Engine& self, const AXValue& value) {
+                setter(*row, "AXSelected", [id, shown = path](Engine& self, const AXValue& value) {
                     if (!isTrue(value)) {
                         return code::illegalArgument;
                     }
-                    self.showMailbox(id, path);
+                    self.showMailbox(id, shown);
                     return code::success;
                 });
             }
