@@ -1,5 +1,5 @@
-// Crash reports: any text redacts without a crash, and each message that survives redaction is
-// one that redaction leaves as it is.
+// Crash reports: any text redacts without a crash into a report within a fixed multiple of its
+// size, and each message that survives redaction is one that redaction leaves as it is.
 
 #include "FuzzCheck.hpp"
 
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string message = CrashReportRedaction::redactMessage(text);
     fuzz::require(isAllowed(message), "a message passes redaction without a fixed text or a marker");
     fuzz::require(CrashReportRedaction::redactMessage(message) == message, "a redacted message changes again");
-    CrashReportRedaction::redact(text);
+    fuzz::require(CrashReportRedaction::redact(text).size() <= 64 + 16 * size,
+                  "a redacted report grows out of bounds");
     return 0;
 }
