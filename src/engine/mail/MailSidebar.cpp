@@ -76,7 +76,8 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
         const int depth = queue.front().second;
         queue.pop_front();
         ax.setMessagingTimeout(element, timeoutFor(left));
-        const auto read = attempt([&] { return AX::attributes(ax, element, searchAttributes); });
+        // Captured by name: clang 14 cannot capture a structured binding.
+        const auto read = attempt([&, &element = element] { return AX::attributes(ax, element, searchAttributes); });
         if (!read) {
             continue;
         }
@@ -87,7 +88,8 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
         if (depth >= maxSearchDepth || (role && prunedRoles().contains(*role))) {
             continue;
         }
-        const auto children = attempt([&] { return AX::children(ax, element, maxSearchChildren, false); });
+        const auto children =
+            attempt([&, &element = element] { return AX::children(ax, element, maxSearchChildren, false); });
         if (!children) {
             return std::nullopt;
         }
