@@ -1,6 +1,7 @@
 #include "platform/defaults/FileUserDefaults.hpp"
 
 #include "platform/defaults/DefaultsChange.hpp"
+#include "platform/files/FileIO.hpp"
 #include "platform/log/ExceptionText.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
@@ -52,18 +53,6 @@ bool isPlainFileName(const std::string& name) {
 std::filesystem::path withoutTrailingSeparator(std::filesystem::path folder) {
     folder = folder.lexically_normal();
     return folder.has_filename() || !folder.has_parent_path() ? folder : folder.parent_path();
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno != EINTR) {
-            return false;
-        }
-        done += written > 0 ? static_cast<std::size_t>(written) : 0;
-    }
-    return true;
 }
 
 /// Makes a rename inside `folder` durable; answers the error, or 0.
@@ -315,7 +304,7 @@ bool FileUserDefaults::writeFile(const std::string& xml) const {
         return false;
     }
     int error = 0;
-    if (!writeAll(fd, xml) || ::fsync(fd) != 0) {
+    if (FileIO::writeAll(fd, xml) || ::fsync(fd) != 0) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {
