@@ -1,6 +1,7 @@
 #include "engine/mail/MailLocalization.hpp"
 
 #include "core/commands/CommandSpec.hpp"
+#include "engine/mail/MailMenuBar.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
 #include <map>
@@ -8,6 +9,10 @@
 namespace kestrova::MailLocalization {
 
 namespace {
+
+/// Each menu search of a calibration has its own deadline this far ahead.
+constexpr double searchSpan = 2.0;
+constexpr float callTimeout = 0.5F;
 
 struct FrameworkTable {
     std::string_view folder;
@@ -116,6 +121,28 @@ MailLanguageCalibration calibrate(const ItemFinder& find, const MailStringTables
     const std::optional<std::string_view> title =
         archive->title ? std::optional<std::string_view>(*archive->title) : std::nullopt;
     return MailLanguage::calibrate(title, tiebreakTitle, tables, preferredLanguages);
+}
+
+MailLanguageCalibration calibrate(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid,
+                                  const MailStringTables& tables, float timeout,
+                                  const std::vector<std::string>& preferredLanguages) {
+    const platform::AXElement app = ax.createApplication(pid);
+    ax.setMessagingTimeout(app, timeout);
+    const ItemFinder find = [&](const MailMenuItemSpec& spec) -> std::optional<FoundItem> {
+        const double deadline = clock.now().secondsSince2001 + searchSpan;
+        const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, clock, spec, app, timeout, deadline);
+        const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
+        return found ? std::optional(FoundItem{found->title}) : std::nullopt;
+    };
+    return calibrate(find, tables, preferredLanguages);
+}
+
+MailAdapterState::Loading loading(platform::Accessibility& ax, const platform::Clock& clock,
+                                  const platform::FileSource& files, const platform::SystemFacts& system) {
+    return {[&files] { return loadTables(files, std::filesystem::path(mailBundlePath)); },
+            [&ax, &clock, &system](std::int32_t pid, const MailStringTables& tables) {
+                return calibrate(ax, clock, pid, tables, callTimeout, preferredLanguages(system));
+            }};
 }
 
 } // namespace kestrova::MailLocalization

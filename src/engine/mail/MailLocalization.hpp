@@ -7,9 +7,13 @@
 #include "core/commands/MailLanguage.hpp"
 #include "core/mail/MailMenuItemSpec.hpp"
 #include "core/mail/MailStrings.hpp"
+#include "engine/mail/MailAdapterState.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/system/SystemFacts.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,5 +53,16 @@ using ItemFinder = std::function<std::optional<FoundItem>(const MailMenuItemSpec
 /// candidate languages differ.
 MailLanguageCalibration calibrate(const ItemFinder& find, const MailStringTables& tables,
                                   const std::vector<std::string>& preferredLanguages);
+
+/// Mail's language in the running Mail `pid`, each menu search within its own 2 s and every call
+/// within `timeout`.
+MailLanguageCalibration calibrate(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid,
+                                  const MailStringTables& tables, float timeout,
+                                  const std::vector<std::string>& preferredLanguages);
+
+/// How `MailAdapterState::strings` loads Mail's tables (always from `mailBundlePath`) and
+/// calibrates, with a 0.5 s messaging time-out.
+MailAdapterState::Loading loading(platform::Accessibility& ax, const platform::Clock& clock,
+                                  const platform::FileSource& files, const platform::SystemFacts& system);
 
 } // namespace kestrova::MailLocalization

@@ -1,6 +1,8 @@
 #include "engine/mail/MailMenuRecorder.hpp"
 
 #include "core/support/Text.hpp"
+#include "engine/mail/MailLocalization.hpp"
+#include "engine/mail/MailMenuBar.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
 #include <fmt/format.h>
@@ -10,6 +12,9 @@ namespace kestrova::MailMenuRecorder {
 namespace {
 
 constexpr std::string_view unknownVersion = "?";
+constexpr float callTimeout = 0.5F;
+/// Seconds the menu tree read may take.
+constexpr double treeBudget = 5.0;
 
 std::string infoText(const PropertyList::Dictionary& info, const std::string& key) {
     const auto found = info.find(key);
@@ -42,6 +47,27 @@ std::string mailVersion(const platform::FileSource& files, const std::optional<s
         return std::string(unknownVersion);
     }
     return fmt::format("{} ({})", infoText(*info, "CFBundleShortVersionString"), infoText(*info, "CFBundleVersion"));
+}
+
+std::optional<Recording> record(platform::Accessibility& ax, const platform::Clock& clock,
+                                const platform::FileSource& files, const platform::SystemFacts& system,
+                                std::int32_t pid, const std::optional<std::filesystem::path>& mailBundle) {
+    const std::filesystem::path bundle = mailBundle.value_or(std::filesystem::path(MailLocalization::mailBundlePath));
+    MailStringTables tables = MailLocalization::loadTables(files, bundle);
+    MailLanguageCalibration calibration = MailLocalization::calibrate(
+        ax, clock, pid, tables, callTimeout, MailLocalization::preferredLanguages(system));
+    auto menus = MailMenuBar::readTree(ax, clock, pid, callTimeout, treeBudget, MailMenuBar::TreeReading{});
+    if (!menus) {
+        return std::nullopt;
+    }
+    const std::string macOS = macOSVersion(system);
+    const std::string mail = mailVersion(files, bundle);
+    const auto strings = calibration.strings();
+    MailMenuTree tree{"live", std::nullopt, macOS, mail, strings ? std::optional(strings->language) : std::nullopt,
+                      std::move(*menus)};
+    tables.macOS = macOS;
+    tables.mailVersion = mail;
+    return Recording{std::move(tree), std::move(tables), std::move(calibration)};
 }
 
 } // namespace kestrova::MailMenuRecorder

@@ -189,6 +189,18 @@ TEST_F(SimulatedCalibration, CalibratesAnotherMailProcessAfresh) {
     EXPECT_EQ(state.cachedStrings(german.pid()), std::nullopt);
 }
 
+TEST_F(SimulatedCalibration, TheRunningMailIsCalibratedThroughItsMenuBarOnce) {
+    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail().language("de"));
+    const sim::FakeSystemFacts system;
+    MailAdapterState state;
+    const auto loading = MailLocalization::loading(fake, scheduler, files, system);
+    ASSERT_TRUE(state.strings(mail.pid(), loading));
+    EXPECT_EQ(state.strings(mail.pid(), loading)->language, "de");
+    fake.clearCallLog();
+    EXPECT_EQ(state.strings(mail.pid(), loading)->language, "de");
+    EXPECT_TRUE(fake.callLog().empty());
+}
+
 TEST(MailAdapterState, StoresOnlyWhatWasWorkedOutInTheSameEpoch) {
     const MailStringTables tables{"bundle", std::nullopt, std::nullopt, {{"MainMenu", {{"de", {{"k", "v"}}}}}}};
     const MailStrings german{"de", {{MailString::archive, "Archivieren"}}, {}};

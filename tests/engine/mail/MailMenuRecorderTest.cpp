@@ -1,11 +1,16 @@
 #include "engine/mail/MailMenuRecorder.hpp"
 
 #include "platform/plist/PlistConversion.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
+#include "sim/mail/SimulatedMail.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "support/MailMenuReading.hpp"
 #include "sim/mail/MailBundle.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrova {
 namespace {
@@ -49,6 +54,64 @@ TEST(MailMenuRecorder, ReadsMailsVersionFromItsBundle) {
     EXPECT_EQ(MailMenuRecorder::mailVersion(files, bundle), "16.1 (?)");
     root.write("System/Applications/Mail.app/Contents/Info.plist", "not a list");
     EXPECT_EQ(MailMenuRecorder::mailVersion(files, bundle), "?");
+}
+
+/// The simulated Mail with its files below a temporary root.
+struct Recorder : ::testing::Test {
+    TemporaryFolder root;
+    platform::RootedFileSource files{root.path()};
+    sim::FakeSystemFacts system;
+    sim::SimScheduler scheduler;
+    sim::FakeAX fake{scheduler};
+
+    void SetUp() override {
+        ASSERT_EQ(sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables()), std::nullopt);
+        ASSERT_EQ(sim::MailBundle::writeInfo(root.path(), {"16.1", "3826.500.2"}), std::nullopt);
+    }
+
+    std::optional<MailMenuRecorder::Recording> record(std::int32_t pid,
+                                                      std::optional<std::filesystem::path> bundle = std::nullopt) {
+        return MailMenuRecorder::record(fake, scheduler, files, system, pid, bundle);
+    }
+};
+
+TEST_F(Recorder, RecordsMenusTablesAndLanguageOfTheDefaultMail) {
+    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail().language("fr"));
+    const auto recording = record(mail.pid());
+    ASSERT_TRUE(recording);
+    const auto expectedMenus = testing::MailMenuReading(fake, mail.pid()).tree();
+    ASSERT_TRUE(expectedMenus);
+    EXPECT_EQ(recording->tree.menus, expectedMenus->menus);
+    EXPECT_EQ(recording->tree.source, "live");
+    EXPECT_EQ(recording->tree.note, std::nullopt);
+    EXPECT_EQ(recording->tree.macOS, "15.4 (24E263)");
+    EXPECT_EQ(recording->tree.mailVersion, "16.1 (3826.500.2)");
+    EXPECT_EQ(recording->tree.language, "fr");
+    EXPECT_EQ(recording->tables.source, "bundle");
+    EXPECT_EQ(recording->tables.macOS, "15.4 (24E263)");
+    EXPECT_EQ(recording->tables.mailVersion, "16.1 (3826.500.2)");
+    EXPECT_EQ(recording->tables.tables.size(), MailStringKey::all().size());
+    ASSERT_TRUE(recording->calibration.strings());
+    EXPECT_EQ(recording->calibration.strings()->language, "fr");
+}
+
+TEST_F(Recorder, KeepsRecordingWhenTheLanguageCannotBeTold) {
+    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"));
+    const auto recording = record(mail.pid(), "/Elsewhere/Mail.app");
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->calibration, MailLanguageCalibration::unknown("Archive item not found"));
+    EXPECT_EQ(recording->tree.language, std::nullopt);
+    EXPECT_EQ(recording->tree.mailVersion, "?") << "no bundle there";
+    EXPECT_FALSE(recording->tables.tables.contains("MainMenu")) << "the bundle's own tables come from the bundle";
+    EXPECT_TRUE(recording->tables.tables.contains("Email"));
+}
+
+TEST_F(Recorder, AMenuBarThatCannotBeReadGivesNoRecording) {
+    sim::SimulatedMail hung(fake, sim::MailScenario::defaultMail().pid(501));
+    fake.setLatency(hung.pid(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(record(hung.pid()), std::nullopt);
+    sim::SimulatedMail withoutMenuBar(fake, sim::MailScenario::defaultMail().pid(502).noMenuBar());
+    EXPECT_EQ(record(withoutMenuBar.pid()), std::nullopt);
 }
 
 } // namespace
