@@ -25,21 +25,15 @@ QuickFileRecording::Step QuickFileRecording::handle(const KeyInput& input,
         refusal.reset();
         return Step::recording();
     }
-    const BindingRecorder::Step step = recorder.record(input);
-    if (step.as<BindingRecorder::Step::WaitingForSecondKey>()) {
-        refusal.reset();
+    std::optional<KeyBinding> key = recorder.record(input, refusal);
+    if (!key) {
         return Step::recording();
     }
-    if (const auto* refused = step.as<BindingRecorder::Step::Refused>()) {
-        refusal = refused->refusal;
-        return Step::recording();
-    }
-    const KeyBinding& key = step.as<BindingRecorder::Step::Recorded>()->binding;
-    if (std::optional<BindingRefusal> refused = QuickFileRules::refusal(key, others)) {
+    if (std::optional<BindingRefusal> refused = QuickFileRules::refusal(*key, others)) {
         refusal = std::move(refused);
         return Step::recording();
     }
-    return Step::finished(key);
+    return Step::finished(std::move(*key));
 }
 
 } // namespace kestrova

@@ -64,4 +64,17 @@ std::optional<BindingRecorder::Step> BindingRecorder::timeOut() {
     return Step::refused(R{R::PrefixAlone{*prefix}});
 }
 
+std::optional<KeyBinding> BindingRecorder::record(const KeyInput& input, std::optional<BindingRefusal>& refusal) {
+    Step step = record(input);
+    if (step.as<Step::WaitingForSecondKey>()) {
+        refusal.reset();
+        return std::nullopt;
+    }
+    if (auto* refused = std::get_if<Step::Refused>(&step.value)) {
+        refusal = std::move(refused->refusal);
+        return std::nullopt;
+    }
+    return std::move(std::get<Step::Recorded>(step.value).binding);
+}
+
 } // namespace kestrova

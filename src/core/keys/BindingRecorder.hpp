@@ -51,6 +51,10 @@ struct BindingRecorder {
     /// other keys may carry Shift. The second key of a sequence may be any usable key, a prefix
     /// key included.
     Step record(const KeyInput& input);
+    /// Records one key press for a recording that shows its last refusal: the binding once one is
+    /// recorded; nothing while recording goes on, with `refusal` cleared when a prefix now waits and
+    /// set when the key was refused.
+    std::optional<KeyBinding> record(const KeyInput& input, std::optional<BindingRefusal>& refusal);
     /// Gives up a pending prefix, refusing it as a prefix alone; nothing when none is pending.
     /// The caller decides when a prefix has waited too long.
     std::optional<Step> timeOut();

@@ -64,20 +64,14 @@ KeymapRecording::Step KeymapRecording::handle(const KeyInput& input, const Effec
         }
         return conclude(KeymapEdit::removing(keymap, replaced->binding, replaced->command));
     }
-    const BindingRecorder::Step step = recorder.record(input);
-    if (step.as<BindingRecorder::Step::WaitingForSecondKey>()) {
-        refusal.reset();
+    const std::optional<KeyBinding> binding = recorder.record(input, refusal);
+    if (!binding) {
         return Step::recording();
     }
-    if (const auto* refused = step.as<BindingRecorder::Step::Refused>()) {
-        refusal = refused->refusal;
-        return Step::recording();
-    }
-    const KeyBinding& binding = step.as<BindingRecorder::Step::Recorded>()->binding;
     if (replaced) {
-        return conclude(KeymapEdit::replacing(keymap, replaced->binding, binding, replaced->command));
+        return conclude(KeymapEdit::replacing(keymap, replaced->binding, *binding, replaced->command));
     }
-    return conclude(KeymapEdit::adding(keymap, binding, *target.command()));
+    return conclude(KeymapEdit::adding(keymap, *binding, *target.command()));
 }
 
 KeymapRecording::Step KeymapRecording::cancel() {
