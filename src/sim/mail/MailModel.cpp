@@ -187,6 +187,15 @@ void MailModel::openMenu(std::optional<std::string> topMenu) {
     change([&](MailState& state) { state.openMenu = std::move(topMenu); });
 }
 
+void MailModel::setExpanded(const MailboxPath& mailbox, bool expanded) {
+    change([&](MailState& state) {
+        std::erase(state.collapsedMailboxes, mailbox);
+        if (!expanded) {
+            state.collapsedMailboxes.push_back(mailbox);
+        }
+    });
+}
+
 void MailModel::setFrontmost(bool frontmost) {
     change([&](MailState& state) { state.frontmost = frontmost; });
 }

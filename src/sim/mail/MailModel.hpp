@@ -123,6 +123,9 @@ struct MailState {
     std::vector<MailFavorite> favorites{};
     std::vector<std::string> smartMailboxes{};
     std::vector<MailMessage> messages{};
+    /// Sidebar rows whose children are hidden, by the path the row stands for (an account is a
+    /// path of its name alone).
+    std::vector<MailboxPath> collapsedMailboxes{};
     /// Front to back; the first is the focused window.
     std::vector<MailWindow> windows{};
     /// Keyboard focus sits in a window behind the focused one (a window took focus without its
@@ -172,6 +175,8 @@ public:
     void focus(MailWindowId id, MailWindowFocus focus);
     void setOverlay(MailWindowId id, std::optional<MailOverlay> overlay);
     void openMenu(std::optional<std::string> topMenu);
+    /// Shows or hides the sidebar rows below the row of `mailbox`.
+    void setExpanded(const MailboxPath& mailbox, bool expanded);
     void setFrontmost(bool frontmost);
     void setLanguage(std::string language);
 

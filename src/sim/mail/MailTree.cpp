@@ -253,7 +253,8 @@ private:
         const std::string name = title.value_or(path.back());
         const std::string row = key + "/side" + pathKey(path);
         const bool selected = path == shown;
-        const bool expanded = !children.empty();
+        const bool expanded =
+            !children.empty() && std::ranges::find(state_.collapsedMailboxes, path) == state_.collapsedMailboxes.end();
         MailNodeSpec& spec = add(row, outline,
                                  {{"AXRole", "AXRow"},
                                   {"AXSubrole", "AXOutlineRow"},
@@ -271,6 +272,9 @@ private:
         sidebarRows_.push_back(row);
         if (selected) {
             selectedSidebarRows_.push_back(row);
+        }
+        if (!expanded) {
+            return;
         }
         for (const MailMailbox& child : children) {
             MailboxPath childPath = path;

@@ -3,6 +3,7 @@
 #include "core/mail/MailStrings.hpp"
 #include "core/support/RawValues.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -53,6 +54,28 @@ std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, Mail
     return rows;
 }
 
+/// The sidebar rows that can open, by key: the accounts and every mailbox with mailboxes below.
+std::map<std::string, MailboxPath> disclosableRows(const MailState& state, MailWindowId id) {
+    std::map<std::string, MailboxPath> rows;
+    const std::string window = windowKey(id);
+    const std::function<void(const MailboxPath&, const std::vector<MailMailbox>&)> addParents =
+        [&](const MailboxPath& path, const std::vector<MailMailbox>& children) {
+            if (children.empty()) {
+                return;
+            }
+            rows[window + "/side" + pathKey(path)] = path;
+            for (const MailMailbox& child : children) {
+                MailboxPath childPath = path;
+                childPath.push_back(child.name);
+                addParents(childPath, child.children);
+            }
+        };
+    for (const MailAccount& account : state.accounts) {
+        addParents({account.name}, account.mailboxes);
+    }
+    return rows;
+}
+
 bool isTrue(const AXValue& value) {
     const bool* flag = value.as<bool>();
     return flag && *flag;
@@ -69,6 +92,8 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
     std::shared_ptr<platform::SerialQueue> queue;
     std::mutex mutex;
     std::set<FakeAXNodeId> writable;
+    /// Sidebar rows are also chosen by their selection, so their disclosure is set up apart.
+    std::set<FakeAXNodeId> disclosing;
 
     Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
         : mail(mail), fake(fake), times(times),
@@ -86,13 +111,15 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
     }
 
     /// Sets up a node the first time it is shown; later syncs keep what it was given.
-    std::optional<FakeAXNodeId> fresh(const std::string& key) {
+    std::optional<FakeAXNodeId> fresh(const std::string& key) { return freshIn(key, writable); }
+
+    std::optional<FakeAXNodeId> freshIn(const std::string& key, std::set<FakeAXNodeId>& installed) {
         const auto node = mail.facade().node(key);
         if (!node) {
             return std::nullopt;
         }
         std::lock_guard lock(mutex);
-        return writable.insert(*node).second ? node : std::nullopt;
+        return installed.insert(*node).second ? node : std::nullopt;
     }
 
     using Write = std::function<AXError(Engine&, const AXValue&)>;
@@ -176,9 +203,42 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
                 });
             }
         }
+        for (const auto& [key, path] : disclosableRows(state, id)) {
+            installDisclosure(key, path);
+        }
         if (viewer.readingPane && viewer.selection.size() == 1) {
             installPane(id, viewer.selection.front());
         }
+    }
+
+    void installDisclosure(const std::string& row, const MailboxPath& path) {
+        if (const auto node = freshIn(row, disclosing)) {
+            setter(*node, "AXDisclosing", [path](Engine& self, const AXValue& value) {
+                const bool* expanded = value.as<bool>();
+                if (!expanded) {
+                    return code::illegalArgument;
+                }
+                self.disclose(path, *expanded);
+                return code::success;
+            });
+        }
+        if (const auto triangle = fresh(row + "/triangle")) {
+            fake.setAction(*triangle, "AXPress", [weak = weak_from_this(), path] {
+                const auto self = weak.lock();
+                if (!self) {
+                    return code::failure;
+                }
+                const MailState state = self->mail.model().state();
+                self->disclose(path, std::ranges::find(state.collapsedMailboxes, path) !=
+                                         state.collapsedMailboxes.end());
+                return code::success;
+            });
+        }
+    }
+
+    void disclose(const MailboxPath& path, bool expanded) {
+        later(times.disclosure,
+              [path, expanded](Engine& self) { self.mail.model().setExpanded(path, expanded); });
     }
 
     void installPane(MailWindowId id, const std::string& messageId) {

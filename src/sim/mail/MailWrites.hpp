@@ -2,7 +2,7 @@
 
 // What writing to Mail's elements does: focusing the message list or the reading pane, setting the
 // list's selection, choosing a mailbox in the sidebar, scrolling a row into view, raising a window
-// or making it main. A write is checked when it is made and its change is handed to Mail's own
+// or making it main, and opening or closing a sidebar row by its attribute or its triangle. A write is checked when it is made and its change is handed to Mail's own
 // queue on the Dispatch port after the delay the times set; nothing means Mail never follows it.
 
 #include "platform/dispatch/Dispatch.hpp"
@@ -22,6 +22,8 @@ struct MailWriteTimes {
     Delay readingPaneFocus = 0.05;
     /// A mailbox chosen in the sidebar is shown.
     Delay sidebarSelection = 0.1;
+    /// A sidebar row's children appear or go.
+    Delay disclosure = 0.4;
     /// Raise and main.
     Delay windowOrder = 0.05;
 };

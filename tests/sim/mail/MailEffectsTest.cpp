@@ -597,6 +597,62 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
     }
 }
 
+struct DisclosureCase {
+    std::string name;
+    std::vector<Step> steps;
+    double at;
+    /// Which of Home's rows the sidebar shows: Inbox below the account, Kestrova below Projects.
+    bool inboxShown;
+    bool kestrovaShown;
+};
+
+TEST(MailDisclosureTest, SidebarRowsOpenAndCloseWhenTheirDelayFallsDue) {
+    const std::string home = "w1/side/Home";
+    const std::string projects = home + "/Projects";
+    const std::vector<DisclosureCase> cases{
+        {"closing a row keeps its children until Mail follows",
+         {{writing(projects, "AXDisclosing", constant(false))}},
+         0.39,
+         true,
+         true},
+        {"a row closed by its attribute", {{writing(projects, "AXDisclosing", constant(false))}}, 0.41, true, false},
+        {"a row closed by its triangle", {{pressing(projects + "/triangle")}}, 0.41, true, false},
+        {"a closed row opened again by its triangle",
+         {{pressing(projects + "/triangle")}, {pressing(projects + "/triangle"), 0.5}},
+         0.91,
+         true,
+         true},
+        {"an account closed hides every mailbox below it",
+         {{writing(home, "AXDisclosing", constant(false))}},
+         0.41,
+         false,
+         false},
+        {"an open row asked to open stays open",
+         {{writing(projects, "AXDisclosing", constant(true))}},
+         0.41,
+         true,
+         true},
+        {"a value that is not a truth value",
+         {{writing(projects, "AXDisclosing", constant(platform::AXValue(std::string("no")))), 0,
+           code::illegalArgument}},
+         0.41,
+         true,
+         true},
+    };
+    for (const DisclosureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Rig rig{defaultMail()};
+        const platform::AbsoluteTime start = rig.scheduler.now();
+        for (std::size_t index = 0; index < row.steps.size(); ++index) {
+            rig.scheduler.runUntil(start + row.steps[index].at);
+            EXPECT_EQ(row.steps[index].act(rig), row.steps[index].answer) << "step " << index;
+        }
+        rig.scheduler.runUntil(start + row.at);
+        EXPECT_EQ(rig.mail.facade().node(home + "/Inbox").has_value(), row.inboxShown);
+        EXPECT_EQ(rig.mail.facade().node(projects + "/Kestrova").has_value(), row.kestrovaShown);
+    }
+}
+
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {
     start(MailScenario::defaultMail());
     const auto row = mail->facade().node("w1/row/" + newest);
