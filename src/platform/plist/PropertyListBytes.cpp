@@ -34,6 +34,76 @@ bool xmlNestsWithinLimit(std::string_view xml) {
     return true;
 }
 
+/// The big-endian unsigned number of `width` bytes at `at`; nothing past the end or wider than 8.
+std::optional<std::uint64_t> bigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t width) {
+    if (width == 0 || width > 8 || at > bytes.size() || bytes.size() - at < width) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (std::uint64_t index = 0; index < width; ++index) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
+    }
+    return value;
+}
+
+/// Whether a UTF-16 string object at `at` holds U+0000; false when it cannot be read, which
+/// libplist then refuses itself.
+bool utf16StringHoldsNul(std::string_view bytes, std::uint64_t at) {
+    const auto marker = bigEndian(bytes, at, 1);
+    if (!marker || (*marker >> 4) != 0x6) {
+        return false;
+    }
+    std::uint64_t units = *marker & 0xF;
+    std::uint64_t start = at + 1;
+    if (units == 0xF) {
+        const auto countMarker = bigEndian(bytes, start, 1);
+        if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0xF) > 3) {
+            return false;
+        }
+        const std::uint64_t width = std::uint64_t{1} << (*countMarker & 0xF);
+        const auto count = bigEndian(bytes, start + 1, width);
+        if (!count) {
+            return false;
+        }
+        units = *count;
+        start += 1 + width;
+    }
+    if (start > bytes.size() || units > (bytes.size() - start) / 2) {
+        return false;
+    }
+    for (std::uint64_t unit = 0; unit < units; ++unit) {
+        if (bytes[start + 2 * unit] == '\0' && bytes[start + 2 * unit + 1] == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// libplist keeps a UTF-16 string holding U+0000 with a length its C string does not have, and
+// aborts the process when such a string is read as a dictionary key. Binary lists holding one are
+// refused before they are parsed.
+bool binaryHoldsNulInUtf16(std::string_view bytes) {
+    constexpr std::uint64_t trailerSize = 32;
+    if (bytes.size() < binaryMagic.size() + trailerSize) {
+        return false;
+    }
+    const std::uint64_t trailer = bytes.size() - trailerSize;
+    const auto offsetWidth = bigEndian(bytes, trailer + 6, 1);
+    const auto objects = bigEndian(bytes, trailer + 8, 8);
+    const auto table = bigEndian(bytes, trailer + 24, 8);
+    if (!offsetWidth || !objects || !table || *offsetWidth == 0 || *offsetWidth > 8 || *table > trailer ||
+        *objects > (trailer - *table) / *offsetWidth) {
+        return false;
+    }
+    for (std::uint64_t object = 0; object < *objects; ++object) {
+        const auto offset = bigEndian(bytes, *table + object * *offsetWidth, *offsetWidth);
+        if (offset && utf16StringHoldsNul(bytes, *offset)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<PropertyList> read(std::string_view bytes) {
@@ -41,7 +111,7 @@ std::optional<PropertyList> read(std::string_view bytes) {
         return std::nullopt;
     }
     const bool binary = startsWith(bytes, 0, binaryMagic);
-    if (!binary && !xmlNestsWithinLimit(bytes)) {
+    if (binary ? binaryHoldsNulInUtf16(bytes) : !xmlNestsWithinLimit(bytes)) {
         return std::nullopt;
     }
     plist_t rawRoot = nullptr;

@@ -43,6 +43,17 @@ TEST(PropertyListBytes, ReadsBinaryAndXml) {
     EXPECT_EQ(PropertyListBytes::read(encoded(table, true)), table);
 }
 
+/// A damaged binary list found by fuzzing: a dictionary key in UTF-16 holding U+0000, on which
+/// the library aborts when the key is read.
+const std::string nulInUtf16Key(
+    "\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x06\x52\x64\x65\x52\x65\x6e\xd1\x04\x00\x00\x00"
+    "\x00\x10\x13\x16\x1e\x2a\x33\x35\x37\x39\x3c\x3d\x00\x00\x65\x72\x65\x6e\xd4\x04\x07\x09\x09\x04"
+    "\x0a\x0d\x0e\x51\x61\x51\x64\x51\x6e\xa2\x0b\x0c\x09\x23\x3f\xf8\x00\x00\x00\x00\x00\x00\x41\x78"
+    "\x18\x03\x08\x0f\x00\x00\x00\x00\x00\x00\x00\x0f\x00\x00\x00\x00\x00\x00\x10\x13\x16\x1e\x2a\x33"
+    "\x35\x37\x39\x3c\x3d\x00\x00\x00\x00\x00\x00\x00\xb3\x01\x01\x00\x00\x00\x00\x00\x00\x00\x0f\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x4a",
+    135);
+
 TEST(PropertyListBytes, RefusesWhatItCannotReadWhole) {
     const std::string binary = encoded(table, false);
     const struct {
@@ -55,6 +66,7 @@ TEST(PropertyListBytes, RefusesWhatItCannotReadWhole) {
         {"unclosed XML", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"},
         {"nested too deep", nestedXml(PlistConversion::maxNesting + 1)},
         {"larger than the cap", std::string(PropertyListBytes::maxSize + 1, ' ')},
+        {"U+0000 in a UTF-16 key", nulInUtf16Key},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(PropertyListBytes::read(example.bytes), std::nullopt) << example.what;
