@@ -8,8 +8,6 @@ using platform::AXValue;
 
 MailFacade::MailFacade(FakeAX& fake, MailModel& model, MailTreeQuirks quirks, std::vector<Layer> layers)
     : fake_(fake), model_(model), quirks_(quirks), layers_(std::move(layers)) {
-    pid_ = model_.state().pid;
-    application_ = fake_.addApplication(pid_);
     model_.addListener([this] { sync(); });
     sync();
 }
@@ -28,6 +26,17 @@ void MailFacade::sync() {
     // One sync at a time, each from the state of its own moment, so the last one wins.
     std::lock_guard lock(mutex_);
     const MailState state = model_.state();
+    if (application_ != 0 && (!state.running || state.pid != pid_)) {
+        end();
+    }
+    if (!state.running) {
+        fake_.setAttribute(fake_.systemWide(), "AXFocusedApplication", fake_.element(otherApplication()));
+        return;
+    }
+    if (application_ == 0) {
+        pid_ = state.pid;
+        application_ = fake_.addApplication(pid_);
+    }
     std::vector<MailNodeSpec> specs = MailTree::windows(state, quirks_);
     for (const Layer& layer : layers_) {
         std::ranges::move(layer(state), std::back_inserter(specs));
@@ -35,6 +44,14 @@ void MailFacade::sync() {
     apply(specs);
     fake_.setAttribute(fake_.systemWide(), "AXFocusedApplication",
                        fake_.element(state.frontmost ? application_ : otherApplication()));
+}
+
+void MailFacade::end() {
+    fake_.destroy(application_);
+    application_ = 0;
+    shown_.clear();
+    std::lock_guard registryLock(registry_->mutex);
+    registry_->nodes.clear();
 }
 
 FakeAXNodeId MailFacade::otherApplication() {

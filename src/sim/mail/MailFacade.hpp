@@ -3,7 +3,7 @@
 // Keeps a FakeAX tree in step with a MailModel. Each element keeps its identity for as long as
 // what it shows exists (windows by id, list rows by Message-ID, sidebar rows by mailbox path, menu
 // items by identifier or path); an element whose thing is gone is destroyed, never reused, so old
-// objects of it answer -25202.
+// objects of it answer -25202. When Mail quits every element goes; a launch builds all anew.
 
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailModel.hpp"
@@ -32,6 +32,7 @@ public:
 
     /// The node of the element with `key`, while it is shown.
     std::optional<FakeAXNodeId> node(const std::string& key) const;
+    /// The application node; 0 while Mail is not running.
     FakeAXNodeId application() const;
 
     /// Brings the tree in step with the model; the model calls it after every change.
@@ -56,6 +57,8 @@ private:
     void setElementAttributes(Shown& shown, const MailNodeSpec& spec,
                               const std::map<std::string, std::vector<std::string>>& children);
     void removeUnshown(const std::set<std::string>& keys);
+    /// Mail ended: its elements go with its application node, and none of them comes back.
+    void end();
     /// The application in front while Mail is not.
     FakeAXNodeId otherApplication();
 

@@ -1,6 +1,7 @@
 #include "sim/mail/MailKeys.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace kestrova::sim {
@@ -64,8 +65,10 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
         : mail(mail), delay(delay),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
-    void receive(const platform::EventRef& event) {
-        if (!event || event->type() != platform::EventTypeCode::keyDown || !mail.model().state().running) {
+    /// Keys posted to a process Mail ran as before are lost with it.
+    void receive(std::int32_t pid, const platform::EventRef& event) {
+        const MailState state = mail.model().state();
+        if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running || state.pid != pid) {
             return;
         }
         const auto keyCode =
@@ -92,11 +95,22 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
     : engine_(std::make_shared<Engine>(mail, dispatch, delay)) {
-    events.setKeySink(mail.pid(), [weak = std::weak_ptr(engine_)](const platform::EventRef& event) {
-        if (const auto engine = weak.lock()) {
-            engine->receive(event);
+    const auto sinkFor = [&events, weak = std::weak_ptr(engine_)](std::int32_t pid) {
+        events.setKeySink(pid, [weak, pid](const platform::EventRef& event) {
+            if (const auto engine = weak.lock()) {
+                engine->receive(pid, event);
+            }
+        });
+    };
+    // A launched Mail takes keys under its new pid.
+    mail.model().addListener([&mail, sinkFor, weak = std::weak_ptr(engine_),
+                              last = std::make_shared<std::atomic<std::int32_t>>(mail.pid())] {
+        const std::int32_t pid = mail.pid();
+        if (!weak.expired() && last->exchange(pid) != pid) {
+            sinkFor(pid);
         }
     });
+    sinkFor(mail.pid());
 }
 
 MailKeys::~MailKeys() = default;

@@ -5,7 +5,7 @@
 namespace kestrova::sim {
 
 SimulatedMail::SimulatedMail(FakeAX& fake, const MailScenario& scenario)
-    : pid_(scenario.state().pid), model_(scenario.state()),
+    : model_(scenario.state()),
       facade_(fake, model_, scenario.treeQuirks(), {[quirks = scenario.menuQuirks()](const MailState& state) {
                   return MailMenus::menuBar(state, quirks);
               }}) {}

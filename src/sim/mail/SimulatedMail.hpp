@@ -14,11 +14,12 @@ public:
     SimulatedMail(FakeAX& fake, const MailScenario& scenario);
 
     MailModel& model() { return model_; }
+    const MailModel& model() const { return model_; }
     const MailFacade& facade() const { return facade_; }
-    std::int32_t pid() const { return pid_; }
+    /// The process Mail runs as now, or ran as last.
+    std::int32_t pid() const { return model_.state().pid; }
 
 private:
-    std::int32_t pid_;
     MailModel model_;
     MailFacade facade_;
 };
