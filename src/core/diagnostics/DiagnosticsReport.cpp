@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fmt/format.h>
 #include <memory>
 #include <string_view>
 
@@ -63,17 +64,6 @@ std::string joinedLines(const Lines& lines) {
     return result;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string result;
-    for (std::size_t index = 0; index < parts.size(); ++index) {
-        if (index > 0) {
-            result += separator;
-        }
-        result += parts[index];
-    }
-    return result;
-}
-
 void heading(Lines& lines, std::string_view title) {
     lines.emplace_back();
     lines.push_back("== " + std::string(title) + " ==");
@@ -90,7 +80,7 @@ void appendSelfCheck(const std::optional<SelfCheckReport>& report, Lines& lines)
         lines.push_back("  " + detail);
     }
     if (!report->missingIdentifiers.empty()) {
-        lines.push_back("Missing Menu Identifiers: " + joined(report->missingIdentifiers, ", "));
+        lines.push_back("Missing Menu Identifiers: " + fmt::format("{}", fmt::join(report->missingIdentifiers, ", ")));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <fmt/format.h>
 #include <string_view>
 #include <vector>
 
@@ -55,17 +56,6 @@ std::string flag(std::optional<bool> value) {
     return value ? flag(*value) : "?";
 }
 
-std::string joined(const Lines& parts, std::string_view separator) {
-    std::string result;
-    for (std::size_t index = 0; index < parts.size(); ++index) {
-        if (index > 0) {
-            result += separator;
-        }
-        result += parts[index];
-    }
-    return result;
-}
-
 Lines parts(const std::optional<std::string>& role, const std::optional<std::string>& subrole,
             const std::optional<std::string>& identifier) {
     Lines result{safeRole(role).value_or("?")};
@@ -92,7 +82,7 @@ std::string ancestorsText(const FocusSnapshot& focus) {
         }
         ancestors.push_back(std::move(ancestor));
     }
-    return joined(ancestors, " > ");
+    return fmt::format("{}", fmt::join(ancestors, " > "));
 }
 
 void appendFocus(const std::optional<FocusSnapshot>& focus, Lines& lines) {
@@ -100,7 +90,7 @@ void appendFocus(const std::optional<FocusSnapshot>& focus, Lines& lines) {
         lines.emplace_back("Focus: unreadable (Pass-through)");
         return;
     }
-    lines.push_back("Focus: " + joined(parts(focus->role, focus->subrole, focus->identifier), "  ") +
+    lines.push_back("Focus: " + fmt::format("{}", fmt::join(parts(focus->role, focus->subrole, focus->identifier), "  ")) +
                     "  editable=" + flag(focus->isEditable) + "  modalUIOpen=" + flag(focus->modalUIOpen));
     lines.push_back("Ancestors (nearest first): " + ancestorsText(*focus));
     lines.push_back("Ancestor walk reached the window: " + flag(focus->ancestorWalkReachedWindow));
@@ -129,7 +119,7 @@ void append(const AXStructureNode& node, int depth, Lines& lines) {
     } else {
         Lines description = parts(node.role, node.subrole, node.identifier);
         description.push_back(children);
-        lines.push_back(indent + joined(description, "  "));
+        lines.push_back(indent + fmt::format("{}", fmt::join(description, "  ")));
     }
     for (const AXStructureNode& child : node.children) {
         append(child, depth + 1, lines);
@@ -195,7 +185,7 @@ std::string render(const MailStructureReading& reading) {
     } else {
         lines.emplace_back("Focused window: none");
     }
-    return joined(lines, "\n");
+    return fmt::format("{}", fmt::join(lines, "\n"));
 }
 
 std::optional<std::string> safeRole(const std::optional<std::string>& value) {

@@ -4,6 +4,7 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,14 +17,6 @@ namespace {
 constexpr int nameBonus = 40;
 constexpr int penaltyPerExtraTitle = 3;
 constexpr int pathCharactersPerPenalty = 6;
-
-std::string joined(const std::vector<std::string>& titles) {
-    std::string result;
-    for (std::size_t index = 0; index < titles.size(); ++index) {
-        result += index == 0 ? titles[index] : " " + titles[index];
-    }
-    return result;
-}
 
 std::vector<int> titleStarts(const std::vector<std::string>& titles) {
     std::vector<int> result;
@@ -59,7 +52,7 @@ MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::m
     starts.reserve(this->entries.size());
     for (const MailboxEntry& entry : this->entries) {
         names.emplace_back(entry.name());
-        paths.emplace_back(joined(entry.displayPath));
+        paths.emplace_back(fmt::format("{}", fmt::join(entry.displayPath, " ")));
         starts.push_back(titleStarts(entry.displayPath));
     }
 }
