@@ -68,24 +68,6 @@ int syncFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-FileUserDefaults::Descriptor::Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileUserDefaults::Descriptor& FileUserDefaults::Descriptor::operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileUserDefaults::Descriptor::~Descriptor() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 FileUserDefaults::FileUserDefaults(const std::string& domain, std::shared_ptr<SystemLog> log)
     : FileUserDefaults(standardFolder().value_or(std::filesystem::path()), domain, std::move(log)) {}
 
@@ -189,7 +171,7 @@ bool FileUserDefaults::ensureFolder() const {
     return std::filesystem::is_directory(folder_, error);
 }
 
-std::optional<FileUserDefaults::Descriptor> FileUserDefaults::lockDomain() const {
+std::optional<FileDescriptor> FileUserDefaults::lockDomain() const {
     // Opened by path each time: the folder may have been removed and re-created since the last write.
     const auto lockPath = folder_ / ("." + fileName_ + ".lock");
     if (!ensureFolder()) {
@@ -197,7 +179,7 @@ std::optional<FileUserDefaults::Descriptor> FileUserDefaults::lockDomain() const
             fmt::format("The settings in {} could not be saved: the folder cannot be made.", path_.string()));
         return std::nullopt;
     }
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     int result = -1;
     if (lock.get() >= 0) {
         do {
@@ -235,7 +217,7 @@ FileUserDefaults::FileContents FileUserDefaults::readFile() const {
         return {PropertyList::Dictionary{}, {}};
     }
     // Never follow a link, and never wait on a FIFO or device someone put in the file's place.
-    const Descriptor file(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT) {
             return {PropertyList::Dictionary{}, {}};

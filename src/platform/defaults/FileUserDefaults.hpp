@@ -12,6 +12,7 @@
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/defaults/UserDefaultsObservers.hpp"
+#include "platform/files/FileIO.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
@@ -52,20 +53,6 @@ public:
                                       KeyObserver observer) override;
 
 private:
-    class Descriptor {
-    public:
-        explicit Descriptor(int fd = -1) : fd_(fd) {}
-        Descriptor(Descriptor&& other) noexcept;
-        Descriptor& operator=(Descriptor&& other) noexcept;
-        Descriptor(const Descriptor&) = delete;
-        Descriptor& operator=(const Descriptor&) = delete;
-        ~Descriptor();
-        int get() const { return fd_; }
-
-    private:
-        int fd_;
-    };
-
     /// The file's entries, or nothing with the reason when it exists but cannot be read.
     struct FileContents {
         std::optional<PropertyList::Dictionary> entries;
@@ -74,7 +61,7 @@ private:
 
     bool ensureFolder() const;
     /// The domain's lock, held while the descriptor lives; nothing (reported) when it cannot be taken.
-    std::optional<Descriptor> lockDomain() const;
+    std::optional<FileDescriptor> lockDomain() const;
     void removeLeftoverTemporaryFiles() const;
     FileContents readFile() const;
     /// Moves the unreadable file aside, making room among the kept ones; false when it stays.
@@ -98,8 +85,8 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<SystemLog> log_;
     bool usable_;
-    Descriptor inotifyFd_;
-    Descriptor stopFd_;
+    FileDescriptor inotifyFd_;
+    FileDescriptor stopFd_;
     // Only the watcher thread touches these once it runs.
     int parentWatch_ = -1;
     int folderWatch_ = -1;
