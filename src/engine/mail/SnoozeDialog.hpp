@@ -1,0 +1,82 @@
+#pragma once
+
+// Snooze through Mail's own Remind Me sheet: whether its menu item can be used now, and the
+// operation that fills the sheet once the user picked a time.
+
+#include "core/commands/FailureReason.hpp"
+#include "core/mail/MailStrings.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unicode/calendar.h>
+#include <variant>
+
+namespace kestrova::SnoozeDialog {
+
+/// Whether Mail's Remind Me item can be used now.
+enum class Availability {
+    available,
+    /// The item is there but not enabled: nothing is selected.
+    itemDisabled,
+    /// The snooze Command names no menu item, or Mail's menus lack it.
+    itemMissing,
+    /// Mail's strings for the process, or their schedule string, are not known.
+    stringsMissing,
+    /// Mail did not answer the menu search.
+    notResponding,
+};
+
+/// How applying a snooze ended.
+struct Outcome {
+    /// The date was written, read back, scheduled and the sheet closed.
+    struct Scheduled {
+        bool operator==(const Scheduled&) const = default;
+    };
+    /// No target: the item was pressed and the user finishes in Mail's sheet.
+    struct SheetOpened {
+        bool operator==(const SheetOpened&) const = default;
+    };
+    /// Failed before any Remind Me sheet was seen.
+    struct Failed {
+        FailureReason reason;
+        bool operator==(const Failed&) const = default;
+    };
+    /// A Remind Me sheet was seen and is left open for the user to complete.
+    struct LeftOpen {
+        FailureReason reason;
+        bool operator==(const LeftOpen&) const = default;
+    };
+
+    std::variant<Scheduled, SheetOpened, Failed, LeftOpen> value;
+
+    static Outcome scheduled() { return {Scheduled{}}; }
+    static Outcome sheetOpened() { return {SheetOpened{}}; }
+    static Outcome failed(FailureReason reason) { return {Failed{reason}}; }
+    static Outcome leftOpen(FailureReason reason) { return {LeftOpen{reason}}; }
+
+    template <typename Case> const Case* as() const { return std::get_if<Case>(&value); }
+
+    bool operator==(const Outcome&) const = default;
+};
+
+/// Mail's calibrated strings for a Mail process, or nothing when its language is not known.
+using StringsOf = std::function<std::optional<MailStrings>(std::int32_t pid)>;
+
+/// Fills Mail's Remind Me sheet with a picked time and schedules it.
+class Applying {
+public:
+    virtual ~Applying() = default;
+    /// `target` in seconds since 1970, absent to only open the sheet for the user; `deadline` in
+    /// absolute seconds of the clock port. Blocks its thread with short sleeps until done.
+    virtual Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
+                          double deadline) = 0;
+};
+
+/// Whether Mail's Remind Me item can be used now, from one menu search with 0.25 s time-outs.
+Availability availability(platform::Accessibility& ax, const platform::Clock& clock, const StringsOf& strings,
+                          std::int32_t pid);
+
+} // namespace kestrova::SnoozeDialog
