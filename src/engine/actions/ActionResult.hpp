@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/feedback/CommandFailure.hpp"
+#include "core/feedback/Toast.hpp"
+
+#include <optional>
+
+namespace kestrova {
+
+/// The result of one action inside Mail, as the mail actions hand it to the engine.
+struct ActionResult {
+    /// The action did what the Command asks.
+    bool succeeded = false;
+    /// Why it did not; present exactly when `succeeded` is false.
+    std::optional<CommandFailure> failure{};
+    /// `done` on every failed result.
+    CommandSuccess success = CommandSuccess::done();
+    /// How many Undo presses take the action back when that is not one press.
+    std::optional<int> undoSteps{};
+
+    /// Succeeded, nothing more to say.
+    static const ActionResult& ok();
+    /// Mail did not answer in time.
+    static const ActionResult& notResponding();
+    /// Failed with `reason` and nothing else: no menu item, not partial, no toast of its own.
+    static ActionResult fails(FailureReason reason);
+
+    bool operator==(const ActionResult&) const = default;
+};
+
+} // namespace kestrova

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ax/AXValue.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+/// A prefix key the key gate waits on, for the prefix legend.
+struct PrefixReport {
+    std::string key{};
+    /// The gate's wait for the second key, in seconds.
+    double timeout = 0;
+    /// Mail's front window in screen coordinates, origin at the bottom left; absent when none
+    /// was found.
+    std::optional<platform::AXRect> mailWindowFrame{};
+
+    bool operator==(const PrefixReport&) const = default;
+};
+
+} // namespace kestrova
