@@ -28,6 +28,31 @@ std::vector<const MailMessage*> MailState::messagesIn(const MailboxPath& mailbox
 
 namespace {
 
+/// Where Mail opens each kind of window on the usual 1440 × 900 screen.
+struct UsualFrame {
+    MailFrame operator()(const MailViewer&) const { return {80, 60, 1200, 800}; }
+    MailFrame operator()(const MailMessageView&) const { return {240, 90, 900, 700}; }
+    MailFrame operator()(const MailCompose&) const { return {360, 120, 700, 600}; }
+    MailFrame operator()(const MailDialog&) const { return {510, 300, 420, 180}; }
+};
+
+constexpr double titleBarHeight = 28;
+constexpr double sheetWidth = 460;
+constexpr double sheetHeight = 240;
+
+} // namespace
+
+MailFrame MailWindow::shownFrame() const {
+    return frame.value_or(std::visit(UsualFrame{}, content));
+}
+
+MailFrame MailWindow::overlayFrame() const {
+    const MailFrame window = shownFrame();
+    return {window.x + (window.width - sheetWidth) / 2, window.y + titleBarHeight, sheetWidth, sheetHeight};
+}
+
+namespace {
+
 MailMessage* findMessage(MailState& state, const std::string& messageId) {
     const auto found = std::ranges::find(state.messages, messageId, &MailMessage::messageId);
     return found == state.messages.end() ? nullptr : &*found;
@@ -179,6 +204,14 @@ void MailModel::setOverlay(MailWindowId id, std::optional<MailOverlay> overlay) 
     change([&](MailState& state) {
         if (MailWindow* window = findWindow(state, id)) {
             window->overlay = overlay;
+        }
+    });
+}
+
+void MailModel::setFrame(MailWindowId id, MailFrame frame) {
+    change([&](MailState& state) {
+        if (MailWindow* window = findWindow(state, id)) {
+            window->frame = frame;
         }
     });
 }

@@ -64,6 +64,16 @@ enum class MailWindowFocus {
     body,
 };
 
+/// A frame in the window server's coordinates: origin at the top left of the primary screen, y
+/// growing downwards.
+struct MailFrame {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const MailFrame&) const = default;
+};
+
 /// Something hanging on a window: a sheet, a popover, or the Remind Me sheet.
 enum class MailOverlay { sheet, popover, remindMe };
 
@@ -103,6 +113,13 @@ struct MailWindow {
     std::variant<MailViewer, MailMessageView, MailCompose, MailDialog> content;
     MailWindowFocus focus = MailWindowFocus::messageList;
     std::optional<MailOverlay> overlay{};
+    /// Where the user put the window; nothing while it stands where Mail opens its kind.
+    std::optional<MailFrame> frame{};
+
+    /// Where the window stands on screen.
+    MailFrame shownFrame() const;
+    /// Where its sheet or popover stands: below the title bar, centred.
+    MailFrame overlayFrame() const;
     bool operator==(const MailWindow&) const = default;
 };
 
@@ -174,6 +191,8 @@ public:
     void bringToFront(MailWindowId id);
     void focus(MailWindowId id, MailWindowFocus focus);
     void setOverlay(MailWindowId id, std::optional<MailOverlay> overlay);
+    /// The user moves or resizes the window.
+    void setFrame(MailWindowId id, MailFrame frame);
     void openMenu(std::optional<std::string> topMenu);
     /// Shows or hides the sidebar rows below the row of `mailbox`.
     void setExpanded(const MailboxPath& mailbox, bool expanded);

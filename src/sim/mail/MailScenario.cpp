@@ -167,8 +167,10 @@ MailScenario& MailScenario::dialog() {
 
 MailScenario& MailScenario::anotherWindow() {
     const MailWindowId behind = front().id;
+    // Mail cascades a second viewer down and to the right of the first.
     state_.windows.insert(state_.windows.begin(), {.id = state_.nextWindowId++,
-                                                   .content = MailViewer{.shownMailbox = {"Work", "Inbox"}}});
+                                                   .content = MailViewer{.shownMailbox = {"Work", "Inbox"}},
+                                                   .frame = MailFrame{110, 90, 1200, 800}});
     state_.focusedElementWindow = behind;
     return *this;
 }

@@ -38,6 +38,14 @@ std::string dateText(double date) {
     return fmt::format("{:04}-{:02}-{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
+AXPoint position(const MailFrame& frame) {
+    return {frame.x, frame.y};
+}
+
+AXSize size(const MailFrame& frame) {
+    return {frame.width, frame.height};
+}
+
 /// Builds the element list of one state; each element added below a window answers that window.
 class Builder {
 public:
@@ -85,11 +93,13 @@ private:
             {{"AXRole", "AXWindow"},
              {"AXSubrole", isDialog ? "AXDialog" : "AXStandardWindow"},
              {"AXTitle", windowTitle(window)},
-             {"AXMain", state_.windows.front().id == window.id}});
+             {"AXMain", state_.windows.front().id == window.id},
+             {"AXPosition", position(window.shownFrame())},
+             {"AXSize", size(window.shownFrame())}});
         window_ = key;
         std::visit([&](const auto& content) { addContent(key, window, content); }, window.content);
         if (window.overlay) {
-            addOverlay(key, *window.overlay);
+            addOverlay(key, *window.overlay, window.overlayFrame());
         }
         window_.clear();
         return key;
@@ -185,9 +195,12 @@ private:
         }
     }
 
-    void addOverlay(const std::string& key, MailOverlay overlay) {
+    void addOverlay(const std::string& key, MailOverlay overlay, const MailFrame& frame) {
         const std::string sheet = key + "/overlay";
-        add(sheet, key, {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"}});
+        add(sheet, key,
+            {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"},
+             {"AXPosition", position(frame)},
+             {"AXSize", size(frame)}});
         if (overlay == MailOverlay::remindMe) {
             add(sheet + "/date", sheet,
                 {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeDate)}});

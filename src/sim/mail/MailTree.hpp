@@ -15,7 +15,8 @@
 // |                 |                             | AXEnabled, AXMenuItemCmdChar, -CmdModifiers,        |
 // |                 |                             | -CmdGlyph, AXMenuItemMarkChar; a submenu is a child |
 // |                 |                             | AXMenu                                              |
-// | viewer window   | AXWindow / AXStandardWindow | AXTitle (the shown mailbox), AXMain                 |
+// | viewer window   | AXWindow / AXStandardWindow | AXTitle (the shown mailbox), AXMain, AXPosition and |
+// |                 |                             | AXSize (every window, sheet and popover has them)   |
 // |  toolbar        | AXToolbar                   | holds the search field                              |
 // |  search field   | AXTextField / AXSearchField | "Mail.searchField", AXFocused, AXValue              |
 // |  split group    | AXSplitGroup                | sidebar, list and reading pane side by side         |
