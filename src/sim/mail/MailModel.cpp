@@ -164,6 +164,7 @@ void MailModel::showMailbox(MailWindowId viewerId, MailboxPath mailbox) {
         MailWindow* window = findWindow(state, viewerId);
         if (auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr) {
             viewer->shownMailbox = std::move(mailbox);
+            viewer->chosenMailbox.reset();
             viewer->selection.clear();
         }
     });

@@ -84,6 +84,13 @@ struct MailViewer {
     bool organizedByConversation = true;
     bool readingPane = true;
     bool sidebarShown = true;
+    /// The sidebar row just chosen: the outline selects it at once, while the list still shows
+    /// the mailbox before it until Mail has loaded this one.
+    std::optional<MailboxPath> chosenMailbox{};
+
+    /// The mailbox whose sidebar row is selected.
+    const MailboxPath& sidebarSelection() const { return chosenMailbox ? *chosenMailbox : shownMailbox; }
+
     bool operator==(const MailViewer&) const = default;
 };
 

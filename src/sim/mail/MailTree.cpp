@@ -228,7 +228,7 @@ private:
         addSection(key, outline, MailString::favoritesSection, favoriteMailboxes());
         addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes());
         for (const MailAccount& account : state_.accounts) {
-            addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.shownMailbox);
+            addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.sidebarSelection());
         }
         nodes_[indexOf(outline)].elementLists["AXRows"] = sidebarRows_;
         nodes_[indexOf(outline)].elementLists["AXSelectedRows"] = selectedSidebarRows_;
@@ -436,7 +436,7 @@ private:
         if (!viewer || !viewer->sidebarShown) {
             return std::nullopt;
         }
-        return key + "/side" + pathKey(viewer->shownMailbox);
+        return key + "/side" + pathKey(viewer->sidebarSelection());
     }
 
     std::optional<std::string> messageWebArea(const std::string& key, const MailWindow& window) const {

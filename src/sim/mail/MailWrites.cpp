@@ -302,6 +302,12 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
     }
 
     void showMailbox(MailWindowId id, const MailboxPath& path) {
+        mail.model().change([&](MailState& state) {
+            const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
+            if (auto* viewer = window == state.windows.end() ? nullptr : std::get_if<MailViewer>(&window->content)) {
+                viewer->chosenMailbox = path;
+            }
+        });
         later(times.sidebarSelection, [id, path](Engine& self) { self.mail.model().showMailbox(id, path); });
     }
 };

@@ -653,6 +653,21 @@ TEST(MailDisclosureTest, SidebarRowsOpenAndCloseWhenTheirDelayFallsDue) {
     }
 }
 
+TEST(MailSidebarChoiceTest, AChosenRowIsSelectedAtOnceWhileTheListFollowsLater) {
+    Rig rig{defaultMail()};
+    const std::string clients = "w1/side/Work/Clients";
+    const auto selected = [&](const std::string& key) {
+        return rig.fake.copyAttributeValue(rig.element(key), "AXSelected").value == platform::AXValue(true);
+    };
+    ASSERT_EQ(writing(clients, "AXSelected", constant(true))(rig), code::success);
+    EXPECT_TRUE(selected(clients));
+    EXPECT_FALSE(selected("w1/side/Home/Inbox"));
+    EXPECT_EQ(seen(rig.mail.model().state()).rows, inbox) << "the list still shows the inbox";
+    rig.scheduler.runUntil(rig.scheduler.now() + 0.11);
+    EXPECT_TRUE(selected(clients));
+    EXPECT_EQ(seen(rig.mail.model().state()).front, "viewer Clients focus " + list);
+}
+
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {
     start(MailScenario::defaultMail());
     const auto row = mail->facade().node("w1/row/" + newest);
