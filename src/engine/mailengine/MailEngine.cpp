@@ -1,0 +1,252 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "engine/mail/MailAdapterState.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+namespace kestrova {
+
+namespace {
+
+/// The window-list options for on-screen windows only, without desktop elements.
+constexpr std::uint32_t onScreenWindowsOnly = 17;
+
+/// A number of the window list read as an integer, as the window server's numbers are read.
+std::optional<std::int64_t> integerIn(const PropertyList* value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const std::optional<std::int64_t> integer = value->integer()) {
+        return integer;
+    }
+    const std::optional<double> number = value->finiteNumber();
+    if (!number || std::abs(*number) > 9e15) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*number);
+}
+
+/// A rectangle from its dictionary form: the numbers "X", "Y", "Width" and "Height".
+std::optional<platform::AXRect> rectangleIn(const PropertyList* value) {
+    if (!value || !value->dictionary()) {
+        return std::nullopt;
+    }
+    std::optional<double> parts[4];
+    const char* names[4] = {"X", "Y", "Width", "Height"};
+    for (int index = 0; index < 4; ++index) {
+        const PropertyList* part = value->find(names[index]);
+        parts[index] = part ? part->finiteNumber() : std::nullopt;
+        if (!parts[index]) {
+            return std::nullopt;
+        }
+    }
+    return platform::AXRect{{*parts[0], *parts[1]}, {*parts[2], *parts[3]}};
+}
+
+} // namespace
+
+std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<PickerPresenting> pickers) {
+    std::shared_ptr<MailEngine> engine(new MailEngine(ports, std::move(pickers)));
+    engine->connect();
+    return engine;
+}
+
+MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
+    : ports_(ports),
+      mainQueue_(ports.dispatch.mainQueue()),
+      workers_(standInWorkers()),
+      effectiveKeymap_(std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap())),
+      layout_(ports.layouts, mainQueue_),
+      accessibility_(ports.workspace, ports.hid, mainQueue_),
+      focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)),
+      pickers_(std::move(pickers)),
+      pickQueue_(ports.dispatch.makeSerialQueue("Kestrova.picks", platform::QualityOfService::userInteractive)),
+      selfCheckQueue_(ports.dispatch.makeSerialQueue("Kestrova.selfCheck", platform::QualityOfService::utility)),
+      gate_([&clock = ports.clock] { return clock.uptime().seconds(); }),
+      actionQueue_(
+          ports.dispatch.makeSerialQueue("Kestrova.actions", platform::QualityOfService::userInteractive)) {
+    ports_.ax.setMessagingTimeout(ports_.ax.createSystemWide(), defaultMessagingTimeout);
+}
+
+void MailEngine::connect() {
+    const std::weak_ptr<MailEngine> weak = weak_from_this();
+    gate_.setOnSelectModeChange([weak, main = mainQueue_] {
+        main->async([weak] {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                engine->workers_.syncSelectMode(*engine);
+            }
+        });
+    });
+    updateFrontmost(ports_.workspace.frontmostApplication());
+    using platform::ApplicationNotice;
+    using platform::RunningApplication;
+    activationObserver_ = ports_.workspace.observe(
+        ApplicationNotice::activated, mainQueue_, [weak](const RunningApplication& application) {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                engine->updateFrontmost(application);
+            }
+        });
+    launchObservers_.push_back(ports_.workspace.observe(
+        ApplicationNotice::launched, mainQueue_, [weak](const RunningApplication& application) {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock(); engine && isMail(application)) {
+                engine->mailLaunched(application);
+            }
+        }));
+    launchObservers_.push_back(ports_.workspace.observe(
+        ApplicationNotice::terminated, mainQueue_, [weak](const RunningApplication& application) {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                engine->applicationTerminated(application);
+            }
+        }));
+}
+
+MailEngine::~MailEngine() {
+    activationObserver_.cancel();
+    for (platform::Subscription& observer : launchObservers_) {
+        observer.cancel();
+    }
+    if (tap_) {
+        tap_->uninstall();
+    }
+}
+
+void MailEngine::setSettings(KestrovaSettings settings) {
+    const KestrovaSettings old = std::exchange(settings_, std::move(settings));
+    if (!settings_.sameKeys(old)) {
+        effectiveKeymap_ = std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap());
+        layout_.setKeymapCharacters(effectiveKeymap_->characters());
+    }
+    if (settings_.isEnabled == old.isEnabled) {
+        return;
+    }
+    if (!settings_.isEnabled) {
+        deactivate();
+    }
+    resetKeyState();
+}
+
+bool MailEngine::start() {
+    if (!ports_.ax.isProcessTrusted(false)) {
+        return false;
+    }
+    if (tap_ && tap_->isInstalled()) {
+        return true;
+    }
+    const std::weak_ptr<MailEngine> weak = weak_from_this();
+    if (!tap_) {
+        tap_ = std::make_unique<EventTap>(
+            ports_.events, [weak](platform::EventType type, platform::EventRef event) -> platform::EventRef {
+                const std::shared_ptr<MailEngine> engine = weak.lock();
+                return engine ? engine->handle(type, event) : event;
+            });
+    }
+    tap_->setOnReenabled([weak] {
+        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+            engine->gate_.resetKeys();
+            engine->notePrefix(std::nullopt);
+        }
+    });
+    resetKeyState();
+    if (!selfCheckReport_) {
+        const std::vector<platform::RunningApplication> mails =
+            ports_.workspace.runningApplications(std::string(mailBundleIdentifier));
+        if (!mails.empty()) {
+            workers_.scheduleSelfCheck(*this, mails.front(), 0, 1);
+        }
+    }
+    return tap_->install();
+}
+
+void MailEngine::stop() {
+    if (tap_) {
+        tap_->uninstall();
+    }
+    deactivate();
+    resetKeyState();
+}
+
+void MailEngine::deactivate() {
+    pickers_->dismiss();
+    if (pickerSession_) {
+        endPicker(*pickerSession_, std::nullopt);
+    }
+    if (const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock()) {
+        delegate->engineDidDeactivate(*this);
+    }
+}
+
+void MailEngine::resetKeyState() {
+    ++resetEpoch_;
+    gate_.reset();
+    settleWindow_.reset();
+    queuedKeys_.clear();
+    notePrefix(std::nullopt);
+}
+
+bool MailEngine::isMail(const platform::RunningApplication& application) {
+    return application.bundleIdentifier == mailBundleIdentifier;
+}
+
+void MailEngine::updateFrontmost(const std::optional<platform::RunningApplication>& application) {
+    if (application && isMail(*application)) {
+        mailIsFrontmost_ = true;
+        mailPid_ = application->pid;
+    } else {
+        mailIsFrontmost_ = false;
+    }
+    if (gate_.selectMode()) {
+        workers_.refreshRing(*this);
+    }
+}
+
+void MailEngine::mailLaunched(const platform::RunningApplication& application) {
+    MailAdapterState::shared().forget();
+    selfCheckReport_.reset();
+    workers_.scheduleSelfCheck(*this, application, 2.0, 1);
+}
+
+void MailEngine::applicationTerminated(const platform::RunningApplication& application) {
+    if (isMail(application)) {
+        MailAdapterState::shared().forget();
+        gate_.endSelectMode();
+    }
+    if (pickerSession_ && pickerSession_->phase == PickerSession::Phase::acting &&
+        pickerSession_->pid == application.pid) {
+        endPicker(*pickerSession_, std::nullopt);
+    }
+}
+
+std::optional<platform::AXRect> MailEngine::frontWindowFrame(std::int32_t pid) const {
+    const std::optional<PropertyList::Array> windows = ports_.events.windowList(onScreenWindowsOnly, 0);
+    if (!windows) {
+        return std::nullopt;
+    }
+    for (const PropertyList& window : *windows) {
+        if (integerIn(window.find("kCGWindowOwnerPID")) != pid || integerIn(window.find("kCGWindowLayer")) != 0) {
+            continue;
+        }
+        if (const std::optional<platform::AXRect> bounds = rectangleIn(window.find("kCGWindowBounds"))) {
+            return bounds;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<platform::AXRect>& frame) const {
+    assert(mainQueue_->isMainThread() && "screens are read on the main thread only");
+    if (!frame) {
+        return std::nullopt;
+    }
+    return MailActions::cocoaFrame(*frame, ports_.workspace.screens());
+}
+
+const std::shared_ptr<MailActions>& MailEngine::actions() {
+    if (!actions_) {
+        actions_ = std::make_shared<MailActions>(MailActions::Services{ports_.ax, *focus_});
+    }
+    return actions_;
+}
+
+} // namespace kestrova

@@ -1,0 +1,165 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "core/filing/QuickFileUndo.hpp"
+#include "engine/accessibility/AX.hpp"
+
+namespace kestrova {
+
+namespace {
+
+/// The messaging time-out of the settle watch's read and of the queued Command's focus owner.
+constexpr float quickReadTimeout = 0.05f;
+/// Seconds between two reads of the settle watch.
+constexpr double settlePollInterval = 0.1;
+/// The focus snapshot of a queued Command: its messaging time-out and its budget.
+constexpr float queuedFocusTimeout = 0.25f;
+constexpr double queuedFocusBudget = 0.5;
+
+} // namespace
+
+void MailEngine::complete(const CommandTicket& ticket, const CommandCompletion& result) {
+    const bool finished = result.selectMode ? gate_.finish(ticket, result.succeeded, *result.selectMode)
+                                            : gate_.finish(ticket, result.succeeded);
+    if (!finished) {
+        return;
+    }
+    if (result.outcome && result.outcome->command != Command::quickFile &&
+        !QuickFileUndo::keepsSteps(result.outcome->command)) {
+        quickFileUndoSteps_.reset();
+    }
+    settle(ticket, result.settle);
+    if (result.outcome) {
+        if (const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock()) {
+            delegate->engineDidCarryOut(*this, *result.outcome);
+        }
+    }
+    startNext();
+}
+
+void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion::Settle& settle) {
+    using Settle = CommandCompletion::Settle;
+    if (std::holds_alternative<Settle::Clear>(settle.value)) {
+        settleWindow_.reset();
+    } else if (const auto* watch = std::get_if<Settle::Watch>(&settle.value)) {
+        settleWindow_ = watch->window;
+        watchSettle(ticket, watch->window, watch->pid, 0);
+    }
+}
+
+void MailEngine::watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
+                             double delay) {
+    actionQueue_->asyncAfter(delay, [weak = weak_from_this(), cancellation = gate_.cancellation(), focus = focus_,
+                                     main = mainQueue_, after, window, pid] {
+        if (cancellation->isCancelled(after)) {
+            return;
+        }
+        const std::optional<platform::AXElement> now = focus->focusedWindow(pid, quickReadTimeout);
+        const bool changed = now && !(*now == window);
+        main->async([weak, after, window, pid, changed] {
+            const std::shared_ptr<MailEngine> engine = weak.lock();
+            if (!engine || !engine->gate_.isSettling(after)) {
+                return;
+            }
+            if (changed) {
+                engine->gate_.noteFocusedWindowChanged(after);
+                engine->settleWindow_.reset();
+                return;
+            }
+            engine->watchSettle(after, window, pid, settlePollInterval);
+        });
+    });
+}
+
+void MailEngine::startNext() {
+    // A queued Command without its keys ends quietly and the next one is tried in this loop, not
+    // through `complete`, so a run of them never nests.
+    for (;;) {
+        const std::optional<QueuedCommand> queued = gate_.next();
+        if (!queued) {
+            if (!gate_.hasPendingCommand()) {
+                queuedKeys_.clear();
+            }
+            return;
+        }
+        auto entry = queuedKeys_.extract(queued->ticket.id);
+        if (entry.empty()) {
+            gate_.finish(queued->ticket, false);
+            continue;
+        }
+        runQueued(*queued, entry.mapped());
+        return;
+    }
+}
+
+void MailEngine::runQueued(const QueuedCommand& queued, const QueuedKeys& keys) {
+    const std::int32_t pid = keys.pid;
+    const bool frontmost = mailIsFrontmost_ && mailPid_ == pid;
+    const bool ownsFocus = frontmost && AX::keyboardFocusOwnerPid(ports_.ax, quickReadTimeout) == pid;
+    actionQueue_->async([weak = weak_from_this(), cancellation = gate_.cancellation(), focus = focus_,
+                         main = mainQueue_, queued, keys, frontmost, ownsFocus] {
+        if (cancellation->isCancelled(queued.ticket)) {
+            return;
+        }
+        const std::int32_t pid = keys.pid;
+        const std::optional<CommandContext> context = KeyGate::contextForQueued(
+            frontmost, [ownsFocus] { return ownsFocus; },
+            [&focus, pid] { return focus->snapshot(pid, queuedFocusTimeout, queuedFocusBudget); });
+        main->async([weak, cancellation, queued, keys, context] {
+            const std::shared_ptr<MailEngine> engine = weak.lock();
+            if (!engine || cancellation->isCancelled(queued.ticket)) {
+                return;
+            }
+            if (!context || !engine->mailIsFrontmost_ || engine->mailPid_ != keys.pid) {
+                engine->complete(queued.ticket, CommandCompletion::quiet());
+                return;
+            }
+            engine->run(queued.command, *context, keys.key, keys.pid, queued.ticket);
+        });
+    });
+}
+
+void MailEngine::carryOutFailure(Command command, CommandContext context, const std::string& key,
+                                 std::int32_t pid, const CommandTicket& ticket, const ActionResult& result,
+                                 bool readsFrame) {
+    auto finish = [weak = weak_from_this(), command, context, key, ticket,
+                   result](const std::optional<platform::AXRect>& frame) {
+        const std::shared_ptr<MailEngine> engine = weak.lock();
+        if (!engine) {
+            return;
+        }
+        if (command == Command::quickFile) {
+            engine->quickFileUndoSteps_ = result.undoSteps;
+        }
+        const CommandOutcome outcome{engine->ports_.clock.wallDate(), key,
+                                     command,        context,
+                                     result.succeeded, result.failure,
+                                     engine->screenFrame(frame), result.success,
+                                     ToastFacts{}};
+        engine->complete(ticket, CommandCompletion{result.succeeded, outcome, std::nullopt,
+                                                   CommandCompletion::Settle::clear()});
+    };
+    if (!readsFrame) {
+        mainQueue_->async([finish] { finish(std::nullopt); });
+        return;
+    }
+    actionQueue_->async([cancellation = gate_.cancellation(), actions = actions(), main = mainQueue_, ticket, pid,
+                         finish] {
+        if (cancellation->isCancelled(ticket)) {
+            return;
+        }
+        const std::optional<platform::AXRect> frame = actions->focusedWindowAXFrame(pid);
+        main->async([finish, frame] { finish(frame); });
+    });
+}
+
+void MailEngine::finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,
+                              std::function<CommandCompletion(MailEngine& engine)> result) {
+    run.mainQueue->async([engine, run, result = std::move(result)] {
+        const std::shared_ptr<MailEngine> alive = engine.lock();
+        if (alive && !run.isCancelled()) {
+            alive->complete(run.ticket, result(*alive));
+        }
+    });
+}
+
+} // namespace kestrova

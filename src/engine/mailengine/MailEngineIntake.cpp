@@ -1,0 +1,201 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "core/keys/EventAge.hpp"
+#include "core/keys/LayoutKeys.hpp"
+#include "engine/accessibility/AX.hpp"
+#include "engine/events/SyntheticKeys.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <variant>
+
+namespace kestrova {
+
+namespace {
+
+namespace field = platform::EventField;
+namespace type = platform::EventTypeCode;
+
+/// The Caps Lock key's virtual key code.
+constexpr std::uint16_t capsLockKeyCode = 57;
+/// The messaging time-out of every single read a deferred fact makes.
+constexpr float factTimeout = 0.05f;
+/// The budget of the selected-rows fact's list search.
+constexpr double selectionSearchBudget = 0.15;
+/// How long after a prefix's deadline its legend is withdrawn.
+constexpr double prefixWithdrawalDelay = 0.01;
+
+Modifiers modifiersOf(platform::EventFlags flags) {
+    Modifiers modifiers;
+    const std::pair<platform::EventFlags, Modifiers> masks[] = {
+        {0x20000, Modifiers::shift},
+        {0x40000, Modifiers::control},
+        {0x80000, Modifiers::option},
+        {0x100000, Modifiers::command},
+    };
+    for (const auto& [mask, modifier] : masks) {
+        if ((flags & mask) != 0) {
+            modifiers.formUnion(modifier);
+        }
+    }
+    return modifiers;
+}
+
+constexpr platform::EventFlags secondaryFunctionFlag = 0x800000;
+
+std::uint16_t keyCodeOf(const platform::Event& event) {
+    return static_cast<std::uint16_t>(event.integerField(field::keyboardEventKeycode));
+}
+
+} // namespace
+
+platform::EventRef MailEngine::handle(platform::EventType eventType, const platform::EventRef& event) {
+    if (SyntheticKeys::isTagged(*event)) {
+        return event;
+    }
+    if (eventType == type::keyDown) {
+        return keyDown(event);
+    }
+    if (eventType == type::keyUp) {
+        return gate_.keyUp(keyCodeOf(*event)) ? nullptr : event;
+    }
+    return event;
+}
+
+platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
+    const platform::HostTimebase timebase = tap_ ? tap_->timebase() : platform::HostTimebase{};
+    const std::optional<double> age = EventAge::seconds(event->timestamp(), ports_.clock.uptime().nanoseconds,
+                                                        timebase.numerator, timebase.denominator);
+    const std::uint16_t keyCode = keyCodeOf(*event);
+    const bool isRepeat = event->integerField(field::keyboardEventAutorepeat) != 0;
+    if (isRepeat && !gate_.isConsumed(keyCode)) {
+        return event;
+    }
+    const platform::EventFlags flags = event->flags();
+    const std::int32_t pid = mailPid_.value_or(0);
+    const bool frontmost = mailIsFrontmost_ && mailPid_.has_value();
+    const bool voiceOverRunning = accessibility_.voiceOverRunning();
+    const bool capsLockHeld =
+        voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
+    layout_.noteKeyboardType(static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
+    const KeyPress press{keyCode, modifiersOf(flags), (flags & secondaryFunctionFlag) != 0, capsLockHeld, isRepeat};
+    const KeyInput input = layout_.fallback().input(press, voiceOverRunning);
+    const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
+    notePrefix(pid);
+    return carryOutVerdict(verdict, pid) ? nullptr : event;
+}
+
+GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optional<double> eventAge) {
+    GateInputs inputs;
+    inputs.isEnabled = settings_.isEnabled;
+    inputs.mailIsFrontmost = frontmost;
+    inputs.secureInputActive = ports_.events.isSecureEventInputEnabled();
+    inputs.eventAge = eventAge;
+    inputs.pickerPresented = pickers_->isPresented();
+    inputs.pickerActing = pickerSession_ && pickerSession_->phase == PickerSession::Phase::acting;
+    const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock();
+    inputs.helpVisible = delegate && delegate->engineIsHelpVisible(*this);
+    inputs.slowKeysDelay = accessibility_.slowKeysDelay();
+    inputs.voiceOverRunning = accessibility_.voiceOverRunning();
+    inputs.keymap = effectiveKeymap_;
+
+    // The facts below read Mail only when the gate asks, synchronously inside this key-down, so
+    // they may refer to the engine; each asks the pid known when the event arrived.
+    platform::Accessibility& ax = ports_.ax;
+    MailFocus& focus = *focus_;
+    inputs.mailOwnsKeyboardFocus = [&ax, pid] { return AX::keyboardFocusOwnerPid(ax, factTimeout) == pid; };
+    inputs.focusedWindowChangedSinceCommand = [this, &focus, pid] {
+        if (!settleWindow_) {
+            return false;
+        }
+        const std::optional<platform::AXElement> window = focus.focusedWindow(pid, factTimeout);
+        return window && !(*window == *settleWindow_);
+    };
+    inputs.focus = [&focus, pid] { return focus.snapshot(pid, factTimeout); };
+    inputs.selectedMessageCount = [&ax, &focus, pid]() -> std::optional<int> {
+        const std::optional<platform::AXElement> window = focus.focusedWindow(pid, factTimeout);
+        if (!window) {
+            return std::nullopt;
+        }
+        const MailFocus::ListSearch search =
+            focus.messageListSearch(*window, factTimeout, true, selectionSearchBudget);
+        const auto* found = std::get_if<MailFocus::Found>(&search);
+        if (!found) {
+            return std::nullopt;
+        }
+        ax.setMessagingTimeout(found->list, factTimeout);
+        const platform::AXAnswer<std::int64_t> count = ax.attributeValueCount(found->list, "AXSelectedRows");
+        if (count.error != platform::AXErrorCode::success) {
+            return std::nullopt;
+        }
+        return static_cast<int>(std::clamp<std::int64_t>(count.value, 0, std::numeric_limits<int>::max()));
+    };
+    return inputs;
+}
+
+bool MailEngine::carryOutVerdict(const GateVerdict& verdict, std::int32_t pid) {
+    if (const auto* dismiss = std::get_if<GateVerdict::DismissHelp>(&verdict.value)) {
+        mainQueue_->async([weak = weak_from_this()] {
+            const std::shared_ptr<MailEngine> engine = weak.lock();
+            const std::shared_ptr<MailEngineDelegate> delegate = engine ? engine->delegate_.lock() : nullptr;
+            if (delegate) {
+                delegate->engineShouldDismissHelp(*engine);
+            }
+        });
+        return dismiss->consume;
+    }
+    if (const auto* execute = std::get_if<GateVerdict::Execute>(&verdict.value)) {
+        run(execute->command, execute->context, execute->ticket.keys, pid, execute->ticket);
+        return true;
+    }
+    if (const auto* enqueue = std::get_if<GateVerdict::Enqueue>(&verdict.value)) {
+        queuedKeys_[enqueue->ticket.id] = QueuedKeys{enqueue->ticket.keys, pid};
+        return true;
+    }
+    if (const auto* palette = std::get_if<GateVerdict::OpenPalette>(&verdict.value)) {
+        workers_.presentPalette(*this, palette->context, pid);
+        return true;
+    }
+    if (std::holds_alternative<GateVerdict::OpenSnippetPicker>(verdict.value)) {
+        workers_.presentSnippetPicker(*this, pid);
+        return true;
+    }
+    return std::holds_alternative<GateVerdict::Swallow>(verdict.value);
+}
+
+void MailEngine::notePrefix(std::optional<std::int32_t> pid) {
+    const std::optional<PendingPrefix> prefix = gate_.pendingPrefix();
+    if (prefix == reportedPrefix_) {
+        return;
+    }
+    reportedPrefix_ = prefix;
+    reportPrefix(prefix, pid);
+    if (prefix) {
+        const double wait = std::max(prefix->deadline - ports_.clock.uptime().seconds(), 0.0);
+        mainQueue_->asyncAfter(wait + prefixWithdrawalDelay, [weak = weak_from_this()] {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                engine->notePrefix(std::nullopt);
+            }
+        });
+    }
+}
+
+void MailEngine::reportPrefix(const std::optional<PendingPrefix>& prefix, std::optional<std::int32_t> pid) {
+    mainQueue_->async([weak = weak_from_this(), prefix, pid] {
+        const std::shared_ptr<MailEngine> engine = weak.lock();
+        if (!engine) {
+            return;
+        }
+        std::optional<PrefixReport> report;
+        if (prefix) {
+            const std::optional<platform::AXRect> frame =
+                pid ? engine->screenFrame(engine->frontWindowFrame(*pid)) : std::nullopt;
+            report = PrefixReport{prefix->key, prefix->timeout, frame};
+        }
+        if (const std::shared_ptr<MailEngineDelegate> delegate = engine->delegate_.lock()) {
+            delegate->enginePrefixDidChange(*engine, report);
+        }
+    });
+}
+
+} // namespace kestrova

@@ -1,0 +1,138 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "support/MailEngineRig.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using fixtures::MailEngineRig;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace key = fixtures::keyCode;
+
+std::string down(std::uint16_t code) { return std::to_string(code) + " down"; }
+std::string up(std::uint16_t code) { return std::to_string(code) + " up"; }
+
+CommandOutcome succeeded(MailEngine& engine, const MailEngine::CommandRun& run) {
+    return CommandOutcome{engine.ports().clock.wallDate(), run.key, run.command, run.context, true,
+                          std::nullopt, std::nullopt, CommandSuccess::done(), ToastFacts{}};
+}
+
+/// Keys typed into the simulated Mail with the engine started; the mail route's worker acts for
+/// `actingTime` on the actions queue, notes each Command with the context it was given, and
+/// succeeds. A focus-moving Command watches the window it started from.
+struct MailEngineKeysTest : testing::Test {
+    void SetUp() override { start(); }
+
+    void start() {
+        ASSERT_TRUE(rig->engine->start());
+        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine,
+                                             const MailEngine::CommandRun& run) {
+            ran.push_back(fmt::format("{} in {}", rawValue(run.command), rawValue(run.context)));
+            const std::optional<platform::AXElement> before =
+                movesFocus(run.command) ? focus->focusedWindow(run.pid, 0.5f) : std::nullopt;
+            // Acting takes a while; the actions queue is busy meanwhile, the main thread is not.
+            actions->asyncAfter(actingTime, [engine, run, before] {
+                MailEngine::finishOnMain(engine, run, [run, before](MailEngine& alive) {
+                    return CommandCompletion{true, succeeded(alive, run), std::nullopt,
+                                             before ? CommandCompletion::Settle::watch(*before, run.pid)
+                                                    : CommandCompletion::Settle::clear()};
+                });
+            });
+        };
+        actions = &rig->engine->actionQueue();
+        focus = rig->engine->focus();
+    }
+
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> texts;
+        for (const CommandOutcome& outcome : rig->delegate->outcomes) {
+            texts.push_back(fmt::format("{} '{}' {}", rawValue(outcome.command), outcome.key,
+                                        outcome.succeeded ? "succeeded" : "failed"));
+        }
+        return texts;
+    }
+
+    std::unique_ptr<MailEngineRig> rig = std::make_unique<MailEngineRig>();
+    std::shared_ptr<MailFocus> focus;
+    platform::SerialQueue* actions = nullptr;
+    std::vector<std::string> ran;
+    double actingTime = 0.3;
+};
+
+TEST_F(MailEngineKeysTest, ACommandKeyInTheListIsSwallowedWithItsKeyUpRunsAndReachesTheDelegate) {
+    rig->type(key::e);
+    EXPECT_THAT(ran, ElementsAre("archive in messageList"));
+    EXPECT_THAT(outcomes(), ElementsAre("archive 'e' succeeded"));
+    EXPECT_THAT(rig->keysMailGot(), IsEmpty());
+    EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
+}
+
+TEST_F(MailEngineKeysTest, ALetterTypedIntoAComposeBodyReachesMail) {
+    rig = std::make_unique<MailEngineRig>(sim::MailScenario::defaultMail().composeWindow());
+    start();
+    rig->type(key::e);
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::e), up(key::e)));
+    EXPECT_THAT(ran, IsEmpty());
+    EXPECT_THAT(outcomes(), IsEmpty());
+}
+
+TEST_F(MailEngineKeysTest, KeysTypedBehindARunningArchiveRunInTurnWithTheirContextReadAnew) {
+    rig->typeAhead(key::e);
+    rig->typeAhead(key::j);
+    rig->typeAhead(key::k);
+    // While the archive acts, focus moves to the reading pane; the queued keys run there.
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
+    rig->mail.model().focus(sim::MailScenario::viewer, sim::MailWindowFocus::message);
+    rig->scheduler.runUntilIdle();
+    EXPECT_THAT(ran, ElementsAre("archive in messageList", "next in readingPane", "previous in readingPane"));
+    EXPECT_THAT(outcomes(), ElementsAre("archive 'e' succeeded", "next 'j' succeeded", "previous 'k' succeeded"));
+    EXPECT_THAT(rig->keysMailGot(), IsEmpty());
+}
+
+TEST_F(MailEngineKeysTest, KeysTypedBehindARunningArchiveEndQuietlyWhenMailLostFocus) {
+    rig->typeAhead(key::e);
+    rig->typeAhead(key::j);
+    rig->typeAhead(key::j);
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
+    rig->life.bringToFront({777, "org.example.editor", "", false});
+    rig->scheduler.runUntilIdle();
+    EXPECT_THAT(ran, ElementsAre("archive in messageList"));
+    EXPECT_THAT(outcomes(), ElementsAre("archive 'e' succeeded"));
+    EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
+}
+
+TEST_F(MailEngineKeysTest, KeysTypedWhileAFocusMovingCommandRunsOrMailSettlesReachMail) {
+    actingTime = 0.2;
+    rig->typeAhead(key::r);
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.05);
+    rig->typeAhead(key::j); // while Reply runs
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.3);
+    rig->typeAhead(key::k); // after it, while Mail has not moved focus yet
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.05);
+    EXPECT_THAT(ran, ElementsAre("reply in messageList"));
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::j), up(key::j), down(key::k), up(key::k)));
+    EXPECT_TRUE(rig->engine->settleWindow().has_value());
+}
+
+TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
+    actingTime = 0;
+    rig->typeAhead(key::r);
+    // Mail opens the reply's window 0.2 s later; the watch sees it within one poll.
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.2);
+    ASSERT_TRUE(rig->engine->settleWindow().has_value());
+    rig->mail.model().openWindow(sim::MailWindow{0, sim::MailCompose{}, sim::MailWindowFocus::body});
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.11);
+    EXPECT_FALSE(rig->engine->settleWindow().has_value());
+    rig->mail.model().closeWindow(rig->mail.model().state().windows.front().id);
+    rig->type(key::j);
+    EXPECT_THAT(ran, ElementsAre("reply in messageList", "next in messageList"));
+    EXPECT_THAT(rig->keysMailGot(), IsEmpty());
+}
+
+} // namespace
+} // namespace kestrova
