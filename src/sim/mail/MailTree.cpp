@@ -155,12 +155,35 @@ private:
         }
         addList(key, listParent, window, viewer);
         if (viewer.readingPane && viewer.selection.size() == 1) {
-            addPane(key, split, viewer.selection.front(), window.focus == MailWindowFocus::message);
+            addPane(key, split, paneMessages(viewer), viewer.selection.front(),
+                    window.focus == MailWindowFocus::message);
         }
     }
 
+    /// Organised by conversation, the reading pane shows the selected message's whole
+    /// conversation, newest first; otherwise the message alone.
+    std::vector<std::string> paneMessages(const MailViewer& viewer) const {
+        const std::string& selected = viewer.selection.front();
+        const MailMessage* message = state_.message(selected);
+        if (!viewer.organizedByConversation || !message || message->conversation.empty()) {
+            return {selected};
+        }
+        std::vector<const MailMessage*> conversation;
+        for (const MailMessage& each : state_.messages) {
+            if (each.conversation == message->conversation) {
+                conversation.push_back(&each);
+            }
+        }
+        std::ranges::stable_sort(conversation, std::ranges::greater{}, &MailMessage::date);
+        std::vector<std::string> ids;
+        for (const MailMessage* each : conversation) {
+            ids.push_back(each->messageId);
+        }
+        return ids;
+    }
+
     void addContent(const std::string& key, const MailWindow& window, const MailMessageView& shown) {
-        addPane(key, key, shown.messageId, window.focus == MailWindowFocus::message);
+        addPane(key, key, {shown.messageId}, shown.messageId, window.focus == MailWindowFocus::message);
     }
 
     void addContent(const std::string& key, const MailWindow& window, const MailCompose& compose) {
@@ -369,18 +392,21 @@ private:
             {{"AXRole", "AXStaticText"}, {"AXIdentifier", std::string(identifier)}, {"AXValue", value}});
     }
 
-    void addPane(const std::string& key, const std::string& parent, const std::string& messageId,
-                 bool focused) {
+    /// One message view per message; only the `selected` one's web area may hold focus.
+    void addPane(const std::string& key, const std::string& parent,
+                 const std::vector<std::string>& messageIds, const std::string& selected, bool focused) {
         const std::string pane = key + "/pane";
         add(pane, parent, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::readingPane)}});
-        const std::string view = pane + "/" + messageId;
-        add(view, pane, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::messageView)}});
-        const MailMessage* message = state_.message(messageId);
-        add(view + "/web", view,
-            {{"AXRole", "AXWebArea"},
-             {"AXEditable", false},
-             {"AXFocused", focused},
-             {"AXDescription", message ? message->subject : ""}});
+        for (const std::string& messageId : messageIds) {
+            const std::string view = pane + "/" + messageId;
+            add(view, pane, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::messageView)}});
+            const MailMessage* message = state_.message(messageId);
+            add(view + "/web", view,
+                {{"AXRole", "AXWebArea"},
+                 {"AXEditable", false},
+                 {"AXFocused", focused && messageId == selected},
+                 {"AXDescription", message ? message->subject : ""}});
+        }
     }
 
     std::size_t indexOf(const std::string& key) const {

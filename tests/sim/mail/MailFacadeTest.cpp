@@ -241,6 +241,32 @@ TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
     EXPECT_THAT(found, ElementsAre("Mail.messageList.cell.view.statusStack"));
 }
 
+TEST_F(DefaultMailTest, TheReadingPaneShowsTheSelectedMessagesConversationNewestFirst) {
+    const auto paneViews = [&] {
+        std::vector<std::string> views;
+        const auto pane = mail.facade().node("w1/pane");
+        for (const AXElement& view :
+             pane ? AX::children(fake, fake.element(*pane), 50, true) : std::vector<AXElement>{}) {
+            EXPECT_EQ(stringOf(fake, view, "AXIdentifier"), "message_view");
+            const auto web = AX::children(fake, view, 5, true);
+            views.push_back(web.empty() ? "" : stringOf(fake, web.front(), "AXDescription").value_or(""));
+        }
+        return views;
+    };
+    EXPECT_THAT(paneViews(), ElementsAre("Re: Holiday plans", "Re: Holiday plans", "Holiday plans"));
+    EXPECT_TRUE(mail.facade().node("w1/pane/<plan-1@home.example>/web"));
+
+    mail.model().select(MailScenario::viewer, {"<bill@shop.example>"});
+    EXPECT_THAT(paneViews(), ElementsAre("Your receipt"));
+
+    mail.model().change([](MailState& state) {
+        std::get<MailViewer>(state.windows.front().content).organizedByConversation = false;
+        std::get<MailViewer>(state.windows.front().content).selection = {"<plan-2@home.example>"};
+    });
+    EXPECT_THAT(paneViews(), ElementsAre("Re: Holiday plans"))
+        << "one message when not organised by conversation";
+}
+
 TEST_F(DefaultMailTest, AStaleSearchFieldDeniesFocusWhileTheListClaimsIt) {
     const AXElement search = fake.element(*mail.facade().node("w1/search"));
     const AXElement table = fake.element(*mail.facade().node("w1/list"));
