@@ -17,6 +17,20 @@ SubjectPrefixes::SubjectPrefixes(std::string_view reply, std::string_view forwar
     }
 }
 
+std::optional<SubjectPrefixes> SubjectPrefixes::fromMailStrings(const MailStrings& strings) {
+    const std::optional<std::string> reply = strings[MailString::replyPrefix];
+    const std::optional<std::string> forward = strings[MailString::forwardPrefix];
+    if (!reply || !forward || fold(*reply).empty() || fold(*forward).empty()) {
+        return std::nullopt;
+    }
+    return SubjectPrefixes(*reply, *forward);
+}
+
+const SubjectPrefixes& SubjectPrefixes::fallback() {
+    static const SubjectPrefixes prefixes("Re:", "Fwd:");
+    return prefixes;
+}
+
 std::string SubjectPrefixes::fold(std::string_view subject) {
     std::u32string folded;
     // Starting as if after white space drops white space at the start; a bidirectional mark

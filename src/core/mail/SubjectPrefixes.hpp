@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/mail/MailStrings.hpp"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,12 @@ struct SubjectPrefixes {
     SubjectPrefixes() = default;
     /// Mail's reply and forward prefixes in Mail's language, then the standard ones.
     SubjectPrefixes(std::string_view reply, std::string_view forward);
+
+    /// From Mail's own reply and forward prefixes; nothing when either is missing or folds to
+    /// nothing.
+    static std::optional<SubjectPrefixes> fromMailStrings(const MailStrings& strings);
+    /// Where Mail's strings are not at hand: "Re:", "Fwd:", "Fw:".
+    static const SubjectPrefixes& fallback();
 
     /// Drops bidirectional marks, turns each run of white space into one space, drops white space
     /// at the start and spaces and tabs at the end. Case is kept.

@@ -1,11 +1,13 @@
 #pragma once
 
-// Where keyboard focus is inside Mail, and where a window's message list is. Focus is read all or
-// nothing under a budget; the message list is found by a bounded breadth-first search whose answer
-// is kept for a short while per window. The class has no thread of its own and may be used from
+// Where keyboard focus is inside Mail, and where a window's message list is; whether Mail's window
+// is a compose window the send chords apply to, and what its reading pane shows. Focus and the
+// compose facts are read all or nothing under a budget; the message list is found by a bounded
+// breadth-first search whose answer is kept for a short while per window. The class has no thread of its own and may be used from
 // several threads at once: only the list cache is shared, and its lock is never held across an
 // Accessibility call. Its members are spread over several source files by topic.
 
+#include "core/mail/ComposeWindowFacts.hpp"
 #include "core/mail/FocusSnapshot.hpp"
 #include "engine/accessibility/AXAttributes.hpp"
 #include "engine/accessibility/AXBudget.hpp"
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace kestrova {
+
+class ComposeTies;
 
 class MailFocus final {
 public:
@@ -62,6 +66,13 @@ public:
     static constexpr std::size_t maxSearchedElements = 2000;
     static constexpr int maxSearchChildren = 200;
     static constexpr int maxSearchDepth = 12;
+    /// The reading-pane container lies within this many levels of the window, among so many elements.
+    static constexpr int maxPaneContainerDepth = 12;
+    static constexpr std::size_t maxPaneContainerElements = 3000;
+    /// The shown message's web area lies within this many levels below the container.
+    static constexpr int maxWebAreaDepth = 10;
+    static constexpr std::size_t maxWebAreaElements = 2000;
+    static constexpr int maxPaneChildren = 200;
 
     /// Roles whose children the list search never enters.
     static const std::set<std::string>& prunedRoles();
@@ -86,6 +97,23 @@ public:
     std::optional<CachedList> cachedList(const platform::AXElement& window, double now);
     /// Mail's focused window, read with `timeout`; nothing on any failure.
     std::optional<platform::AXElement> focusedWindow(std::int32_t pid, float timeout);
+
+    /// What the send chords need to know of Mail's focused window; nothing when Mail has none.
+    /// Reads no further once the facts read so far rule a send out. With `ties`, also whether the
+    /// window answers a recorded message, its subject and the prefixes from Mail's strings cached
+    /// for `pid` (never loaded here). Throws `AXBudget::OutOfTime` or `AXFailure`.
+    std::optional<ComposeWindowFacts> makeComposeWindowFacts(std::int32_t pid, const AXBudget& budget,
+                                                             ComposeTies* ties);
+    /// Whether Mail's Send item is there, enabled and titled as Mail's Send in the strings cached
+    /// for `pid`; every doubt answers false.
+    bool sendItemEnabled(const platform::AXElement& app, std::int32_t pid, const AXBudget& budget);
+    /// How many messages the reading pane of Mail's focused window shows; nothing when none was
+    /// counted within `budget` seconds.
+    std::optional<int> readingPaneMessageCount(std::int32_t pid, float timeout, double budget);
+    /// The web area showing the message in `window`'s reading pane, never an editable one; nothing
+    /// when none was found within `budget` seconds.
+    std::optional<platform::AXElement> readingPaneWebArea(const platform::AXElement& window, float timeout,
+                                                          double budget);
 
 private:
     struct ListCacheEntry {
@@ -114,6 +142,13 @@ private:
     /// Batched read of `names` under the budget rule.
     AXAttributes budgetedRead(const platform::AXElement& element, const std::vector<std::string>& names,
                               const AXBudget& budget);
+
+    // Compose facts and reading pane.
+    bool focusIsInMenu(const platform::AXElement& app, const AXBudget& budget);
+    std::optional<platform::AXElement> readingPaneContainer(const platform::AXElement& window, float timeout,
+                                                            double span);
+    /// Whether a web area read with `facts` shows a message rather than taking typing.
+    bool isShownMessage(const platform::AXElement& webArea, const AXAttributes& facts);
 
     // Message-list search.
     ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);

@@ -42,5 +42,29 @@ TEST(SubjectPrefixes, PutsMailsPrefixesBeforeTheStandardOnes) {
     }
 }
 
+TEST(SubjectPrefixes, ComeFromMailsStringsOnlyWhenBothPrefixesAreThere) {
+    const auto strings = [](std::map<MailString, std::string> values) {
+        return MailStrings{"de", values, {}};
+    };
+    const struct {
+        std::string name;
+        MailStrings strings;
+        std::optional<SubjectPrefixes> prefixes;
+    } cases[] = {
+        {"both", strings({{MailString::replyPrefix, "AW:"}, {MailString::forwardPrefix, "WG:"}}),
+         SubjectPrefixes("AW:", "WG:")},
+        {"English", strings({{MailString::replyPrefix, "Re:"}, {MailString::forwardPrefix, "Fwd:"}}),
+         SubjectPrefixes::fallback()},
+        {"no forward prefix", strings({{MailString::replyPrefix, "AW:"}}), std::nullopt},
+        {"no reply prefix", strings({{MailString::forwardPrefix, "WG:"}}), std::nullopt},
+        {"a prefix of white space and marks",
+         strings({{MailString::replyPrefix, " \u200F"}, {MailString::forwardPrefix, "WG:"}}), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(SubjectPrefixes::fromMailStrings(testCase.strings), testCase.prefixes) << testCase.name;
+    }
+    EXPECT_EQ(SubjectPrefixes::fallback().prefixes, (std::vector<std::string>{"Re:", "Fwd:", "Fw:"}));
+}
+
 } // namespace
 } // namespace kestrova
