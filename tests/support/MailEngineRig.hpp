@@ -13,6 +13,7 @@
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -62,7 +63,7 @@ inline constexpr std::uint16_t k = 40;
 struct MailEngineRig {
     explicit MailEngineRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail())
         : mail(fake, scenario), life(mail, workspace), effects(mail, fake, scheduler, scenario.menuQuirks()),
-          writes(mail, fake, scheduler), keys(mail, events, scheduler) {
+          writes(mail, fake, scheduler), keys(mail, events, scheduler), windowList(mail, events) {
         events.setFrontmost(mail.pid());
         engine = MailEngine::make(ports(), pickers);
         engine->setDelegate(delegate);
@@ -106,6 +107,7 @@ struct MailEngineRig {
     sim::MailEffects effects;
     sim::MailWrites writes;
     sim::MailKeys keys;
+    sim::MailWindowList windowList;
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>(scheduler.mainQueue());
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<MailEngine> engine;

@@ -1,0 +1,140 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "engine/events/SyntheticKeys.hpp"
+#include "support/MailEngineRig.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using fixtures::MailEngineRig;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace key = fixtures::keyCode;
+
+constexpr std::uint16_t eight = 28;
+constexpr platform::EventFlags shift = 0x20000;
+
+std::string down(std::uint16_t code) { return std::to_string(code) + " down"; }
+std::string up(std::uint16_t code) { return std::to_string(code) + " up"; }
+
+platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
+    const sim::MailFrame frame = mail.model().state().windows.front().shownFrame();
+    return {{frame.x, 900 - frame.y - frame.height}, {frame.width, frame.height}};
+}
+
+struct MailEngineIntakeTest : testing::Test {
+    void SetUp() override { ASSERT_TRUE(rig.engine->start()); }
+
+    MailEngineRig rig;
+};
+
+TEST_F(MailEngineIntakeTest, KeysThatTheGateLetsThroughAtOnceMakeNoAccessibilityCall) {
+    struct Case {
+        std::string name;
+        std::function<void(MailEngineRig&)> arrange;
+    };
+    const std::vector<Case> cases{
+        {"another application in front",
+         [](MailEngineRig& rig) { rig.life.bringToFront({777, "org.example.editor", "", false}); }},
+        {"switched off",
+         [](MailEngineRig& rig) {
+             KestrovaSettings settings;
+             settings.isEnabled = false;
+             rig.engine->setSettings(settings);
+         }},
+        {"secure input", [](MailEngineRig& rig) { rig.events.setSecureInput(true); }},
+    };
+    for (const Case& c : cases) {
+        MailEngineRig fresh;
+        ASSERT_TRUE(fresh.engine->start());
+        c.arrange(fresh);
+        fresh.scheduler.runUntilIdle();
+        fresh.fake.clearCallLog();
+        fresh.type(key::e);
+        fresh.type(key::j, shift);
+        EXPECT_THAT(fresh.fake.callLog(), IsEmpty()) << c.name;
+        EXPECT_THAT(fresh.keysMailGot(), ElementsAre(down(key::e), up(key::e), down(key::j), up(key::j))) << c.name;
+    }
+}
+
+TEST_F(MailEngineIntakeTest, TheSystemsOwnKeysAndRepeatsOfKeysThatReachedMailPassUntouched) {
+    rig.events.type({key::e}, true); // held down: the gate consumed it
+    rig.scheduler.runUntilIdle();
+    rig.fake.clearCallLog();
+    const auto pair = SyntheticKeys::events(rig.events, key::e, 0);
+    ASSERT_TRUE(pair);
+    rig.events.postToPid(rig.mail.pid(), pair->first);
+    rig.events.postToPid(rig.mail.pid(), pair->second);
+    rig.scheduler.runUntilIdle();
+    EXPECT_THAT(rig.keysMailGot(), ElementsAre(down(key::e), up(key::e)));
+
+    MailEngineRig compose(sim::MailScenario::defaultMail().composeWindow());
+    ASSERT_TRUE(compose.engine->start());
+    compose.events.type({key::a}, true);
+    compose.scheduler.runUntilIdle();
+    compose.fake.clearCallLog();
+    compose.events.type({key::a, 0, true}, true);
+    compose.scheduler.runUntilIdle();
+    EXPECT_THAT(compose.fake.callLog(), IsEmpty());
+    EXPECT_THAT(compose.keysMailGot(), ElementsAre(down(key::a), down(key::a)));
+    EXPECT_THAT(rig.fake.callLog(), IsEmpty());
+}
+
+TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRead) {
+    sim::FakeWorkspace elsewhere;
+    elsewhere.launch({777, "org.example.editor", "", false});
+    const MailEngine::Ports ports{rig.fake, rig.scheduler, rig.scheduler, rig.events, elsewhere, rig.layouts, rig.hid};
+    const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
+    EXPECT_EQ(engine->mailPid(), std::nullopt);
+    rig.engine->stop();
+    ASSERT_TRUE(engine->start());
+    rig.fake.clearCallLog();
+    rig.type(key::e);
+    EXPECT_THAT(rig.fake.callLog(), IsEmpty());
+    EXPECT_THAT(rig.keysMailGot(), ElementsAre(down(key::e), up(key::e)));
+}
+
+TEST_F(MailEngineIntakeTest, TheHelpOverlayTakesTheNextKeyAndAShortcutStillReachesMail) {
+    constexpr platform::EventFlags command = 0x100000;
+    rig.delegate->helpVisible = true;
+    rig.type(key::e);
+    rig.type(key::r, command);
+    EXPECT_THAT(rig.delegate->events, ElementsAre("dismiss help", "dismiss help"));
+    EXPECT_THAT(rig.keysMailGot(), ElementsAre(down(key::r), up(key::r)));
+    EXPECT_THAT(rig.delegate->outcomes, IsEmpty());
+}
+
+TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGatesWaitingPrefix) {
+    const platform::AbsoluteTime began = rig.scheduler.now();
+    const auto at = [&](double seconds, std::function<void()> act) {
+        rig.scheduler.runUntil(began + seconds);
+        act();
+    };
+    // g, then i within the wait: Go to Inbox, and the legend goes.
+    at(0, [&] { rig.typeAhead(key::g); });
+    at(0.5, [&] { rig.typeAhead(key::i); });
+    // g again, left to time out; the same prefix noted twice is reported once.
+    at(1.0, [&] { rig.typeAhead(key::g); });
+    at(1.5, [&] { rig.engine->notePrefix(rig.mail.pid()); });
+    // * just after g's deadline, before its legend went: the new prefix replaces it.
+    at(2.005, [&] { rig.events.press({eight, shift}); });
+    rig.scheduler.runUntil(began + 10);
+
+    std::vector<std::string> seen;
+    for (const std::optional<PrefixReport>& report : rig.delegate->prefixes) {
+        seen.push_back(report ? fmt::format("{} for {}s{}", report->key, report->timeout,
+                                            report->mailWindowFrame == frontWindowOnScreen(rig.mail) ? " over Mail"
+                                                                                                       : "")
+                              : "none");
+    }
+    EXPECT_THAT(seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail",
+                                  "none"));
+    EXPECT_EQ(rig.engine->reportedPrefix(), std::nullopt);
+}
+
+} // namespace
+} // namespace kestrova

@@ -1,0 +1,230 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "support/MailEngineRig.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using fixtures::MailEngineRig;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace key = fixtures::keyCode;
+
+/// Mail's front window in screen coordinates with the origin at the bottom left of the default
+/// 1440 × 900 screen.
+platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
+    const sim::MailFrame frame = mail.model().state().windows.front().shownFrame();
+    return {{frame.x, 900 - frame.y - frame.height}, {frame.width, frame.height}};
+}
+
+SelfCheckReport turningOff(Command command, SelfCheckProblem problem) {
+    SelfCheckReport report;
+    report.disabled.emplace(command, std::move(problem));
+    return report;
+}
+
+/// Commands run straight through `run`, as the palette and the queue do; every road's worker is
+/// scripted to note where it ran and what it was given, then to succeed.
+struct MailEngineRunTest : testing::Test {
+    MailEngineRunTest() {
+        MailEngine::Workers& workers = rig.engine->workers();
+        workers.mail = noting("mail");
+        workers.picker = noting("picker");
+        workers.palettePick = noting("palette pick");
+        workers.messageLink = noting("message link");
+        workers.snippet = noting("snippet");
+        workers.unsubscribeBlock = noting("unsubscribe");
+        workers.selectModeStep = noting("select step");
+        workers.scheduleSelfCheck = [this](MailEngine&, const platform::RunningApplication& mail, double delay,
+                                           int attempt) {
+            selfChecks.push_back(fmt::format("pid {} after {} attempt {}", mail.pid, delay, attempt));
+        };
+    }
+
+    MailEngine::Workers::Worker noting(std::string road) {
+        return [this, road](const std::weak_ptr<MailEngine>& engine, const MailEngine::CommandRun& run) {
+            ran.push_back(fmt::format("{} {} on {}{}, undo {}", road, rawValue(run.command),
+                                      rig.scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
+                                      run.undoPresses));
+            MailEngine::finishOnMain(engine, run, [run, this](MailEngine& alive) {
+                if (run.command == Command::quickFile) {
+                    alive.setQuickFileUndoSteps(filingSteps);
+                }
+                const CommandOutcome outcome{0, run.key, run.command, run.context, true, std::nullopt,
+                                             std::nullopt, CommandSuccess::done(), ToastFacts{}};
+                return CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()};
+            });
+        };
+    }
+
+    /// Runs `command` under a new ticket, as the Command Palette does, and lets it finish.
+    void run(Command command, CommandContext context = CommandContext::messageList,
+             std::optional<PalettePick> palettePick = std::nullopt,
+             std::optional<SnippetPick> snippetPick = std::nullopt) {
+        const std::optional<CommandTicket> ticket = rig.engine->gate().begin(command, context, "⌘K");
+        ASSERT_TRUE(ticket);
+        rig.engine->run(command, context, "⌘K", rig.mail.pid(), *ticket, std::move(palettePick),
+                        std::move(snippetPick));
+        rig.scheduler.runUntilIdle();
+    }
+
+    const CommandOutcome& lastOutcome() const { return rig.delegate->outcomes.back(); }
+
+    MailEngineRig rig;
+    std::vector<std::string> ran;
+    std::vector<std::string> selfChecks;
+    std::optional<int> filingSteps;
+};
+
+TEST_F(MailEngineRunTest, EachRouteReachesItsWorkerOnItsQueueWithWhatItNeeds) {
+    const Pick garden = Pick::mailbox(MailboxEntry({"Home", "Garden"}, {0, 6}), MailboxPickerMode::moveTo);
+    struct Case {
+        Command command;
+        CommandContext context;
+        std::optional<PalettePick> palettePick;
+        bool snippetPick;
+        std::string ran;
+    };
+    const std::vector<Case> cases{
+        {Command::archive, CommandContext::messageList, {}, false, "mail archive on Kestrova.actions with plan, undo 1"},
+        {Command::archive, CommandContext::messageWindow, {}, false, "mail archive on Kestrova.actions, undo 1"},
+        {Command::next, CommandContext::messageList, {}, false, "mail next on Kestrova.actions, undo 1"},
+        {Command::moveTo, CommandContext::messageList, {}, false, "picker moveTo on main with plan, undo 1"},
+        {Command::moveTo, CommandContext::messageList, PalettePick{garden, std::nullopt}, false,
+         "palette pick moveTo on main with plan, undo 1"},
+        {Command::snooze, CommandContext::readingPane, {}, false, "picker snooze on main with plan, undo 1"},
+        {Command::copyMessageLink, CommandContext::messageList, {}, false, "message link copyMessageLink on main, undo 1"},
+        {Command::insertSnippet, CommandContext::composeWindow, {}, true,
+         "snippet insertSnippet on Kestrova.actions, undo 1"},
+        {Command::unsubscribeAndBlock, CommandContext::messageList, {}, false,
+         "unsubscribe unsubscribeAndBlock on Kestrova.actions, undo 1"},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        run(c.command, c.context, c.palettePick,
+            c.snippetPick ? std::optional<SnippetPick>(SnippetPick{}) : std::nullopt);
+        EXPECT_THAT(ran, ElementsAre(c.ran)) << rawValue(c.command);
+        EXPECT_TRUE(lastOutcome().succeeded) << rawValue(c.command);
+    }
+    EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
+}
+
+TEST_F(MailEngineRunTest, ARouteWithoutWhatItNeedsFailsWithoutAWindowFrame) {
+    struct Case {
+        Command command;
+        FailureReason reason;
+    };
+    const std::vector<Case> cases{
+        {Command::toggleSelect, FailureReason::selectModeEnded},
+        {Command::insertSnippet, FailureReason::handledByApp},
+    };
+    for (const Case& c : cases) {
+        run(c.command, CommandContext::composeWindow);
+        ASSERT_FALSE(rig.delegate->outcomes.empty());
+        EXPECT_EQ(lastOutcome().command, c.command);
+        EXPECT_FALSE(lastOutcome().succeeded);
+        EXPECT_EQ(lastOutcome().failure, (CommandFailure{c.reason})) << rawValue(c.command);
+        EXPECT_EQ(lastOutcome().mailWindowFrame, std::nullopt);
+    }
+    EXPECT_THAT(ran, IsEmpty());
+}
+
+TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBeforeAnyWorker) {
+    const std::string archiveItem = std::string(MailMenuIdentifier::archive);
+    struct Case {
+        std::string name;
+        std::optional<SelfCheckReport> report;
+        Command command;
+        CommandContext context;
+        CommandFailure failure;
+    };
+    const std::vector<Case> cases{
+        {"turned off", turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier(archiveItem)),
+         Command::archive, CommandContext::messageList,
+         CommandFailure{FailureReason::menuItemMissing, archiveItem, false, std::nullopt}},
+        {"unknown language", turningOff(Command::markRead, SelfCheckProblem::unknownMailLanguage()),
+         Command::markRead, CommandContext::readingPane, CommandFailure{FailureReason::mailLanguageUnknown}},
+        {"not in a message window", std::nullopt, Command::next, CommandContext::messageWindow,
+         CommandFailure{FailureReason::notInMessageWindow, std::nullopt, false, FailureToast::notInMessageWindow()}},
+        {"turned off comes first in a message window",
+         turningOff(Command::next, SelfCheckProblem::unrecognizedTitle("Mail.menuBar.goMenu.next")), Command::next,
+         CommandContext::messageWindow,
+         CommandFailure{FailureReason::unrecognizedMenuTitle, "Mail.menuBar.goMenu.next", false, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        rig.engine->setSelfCheckReport(c.report);
+        run(c.command, c.context);
+        ASSERT_FALSE(rig.delegate->outcomes.empty()) << c.name;
+        EXPECT_FALSE(lastOutcome().succeeded) << c.name;
+        EXPECT_EQ(lastOutcome().failure, c.failure) << c.name;
+        EXPECT_EQ(lastOutcome().mailWindowFrame, frontWindowOnScreen(rig.mail)) << c.name;
+        EXPECT_EQ(lastOutcome().context, c.context) << c.name;
+    }
+    EXPECT_THAT(ran, IsEmpty());
+}
+
+TEST_F(MailEngineRunTest, ATurnedOffCommandAsksForAFreshSelfCheckAtMostOnceIn30Seconds) {
+    rig.engine->setSelfCheckReport(turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier("x")));
+    const platform::AbsoluteTime began = rig.scheduler.now();
+    for (const double at : {0.0, 1.0, 29.0, 30.0, 31.0, 59.0}) {
+        rig.scheduler.runUntil(began + at);
+        run(Command::archive);
+    }
+    const std::string check = fmt::format("pid {} after 0 attempt 1", rig.mail.pid());
+    EXPECT_THAT(selfChecks, ElementsAre(check, check));
+    EXPECT_EQ(rig.delegate->outcomes.size(), 6u);
+}
+
+TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommandsBetweenLeaveMailAlone) {
+    struct Case {
+        std::optional<int> filingSteps;
+        std::vector<Command> between;
+        std::string undo;
+    };
+    const std::vector<Case> cases{
+        {3, {}, "mail undo on Kestrova.actions, undo 3"},
+        {3, {Command::next, Command::selectAll}, "mail undo on Kestrova.actions, undo 3"},
+        {3, {Command::next, Command::archive}, "mail undo on Kestrova.actions, undo 1"},
+        {1, {}, "mail undo on Kestrova.actions, undo 1"},
+        {std::nullopt, {}, "mail undo on Kestrova.actions, undo 1"},
+    };
+    for (const Case& c : cases) {
+        filingSteps = c.filingSteps;
+        run(Command::quickFile);
+        for (const Command command : c.between) {
+            run(command);
+        }
+        ran.clear();
+        run(Command::undo);
+        EXPECT_THAT(ran, ElementsAre(c.undo));
+        EXPECT_EQ(rig.engine->quickFileUndoSteps(), std::nullopt);
+    }
+}
+
+TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
+    std::vector<CommandTicket> started;
+    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&, const MailEngine::CommandRun& run) {
+        started.push_back(run.ticket);
+    };
+    ASSERT_TRUE(rig.engine->start());
+    rig.typeAhead(key::e);
+    rig.typeAhead(key::j);
+    rig.scheduler.runUntil(rig.scheduler.now() + 0.01);
+    ASSERT_EQ(started.size(), 1u);
+    rig.engine->resetKeyState();
+    const CommandOutcome outcome{0, "e", Command::archive, CommandContext::messageList, true, std::nullopt,
+                                 std::nullopt, CommandSuccess::done(), ToastFacts{}};
+    rig.engine->complete(started.front(), CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()});
+    rig.scheduler.runUntilIdle();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_THAT(rig.delegate->outcomes, IsEmpty());
+    EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
+}
+
+} // namespace
+} // namespace kestrova
