@@ -23,9 +23,14 @@
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
 #include "engine/mailengine/PalettePick.hpp"
+#include "engine/mailengine/PaletteSession.hpp"
+#include "engine/mailengine/PickerServices.hpp"
 #include "engine/mailengine/PickerSession.hpp"
+#include "engine/mailengine/SnippetSession.hpp"
 #include "engine/mailengine/SnippetPick.hpp"
+#include "engine/pickers/Pick.hpp"
 #include "engine/pickers/PickResult.hpp"
+#include "engine/pickers/PickerLoad.hpp"
 #include "engine/pickers/PickerPresenting.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
@@ -37,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +93,10 @@ public:
         /// The Select Mode state of a step's session.
         std::optional<SelectMode> selectModeState{};
         std::shared_ptr<MailActions> actions{};
+        /// The snippet road's: the value of the date marker, made on the main thread, and the
+        /// services it types through.
+        std::string today{};
+        std::shared_ptr<const PickerServices> services{};
 
         /// Workers test it between steps; once true they stop without completing.
         bool isCancelled() const { return cancellation->isCancelled(ticket); }
@@ -205,6 +215,36 @@ public:
     void setPickerSession(std::optional<PickerSession> session) { pickerSession_ = std::move(session); }
     /// Ends the session and completes its ticket: with the outcome of `result`, or quietly.
     void endPicker(const PickerSession& session, const std::optional<PickResult>& result);
+    /// Starts the session of a picker Command: shows its picker, then loads its content. Called
+    /// on the main queue's turn after `run`.
+    void presentPicker(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+                       const CommandTicket& ticket);
+    /// Starts the session of a mailbox chosen in the palette and acts on it at once, with no picker.
+    void carryOutPalettePick(const PalettePick& palettePick, Command command, CommandContext context,
+                             const std::string& key, std::int32_t pid, const CommandTicket& ticket);
+    /// The picker's answer, on the main thread: acts on a pick that matches, or ends the session.
+    void picked(const std::optional<Pick>& pick, const CommandTicket& ticket);
+    /// The content read for the picker, on the main thread; nothing when the ticket was cancelled.
+    void loaded(const std::optional<PickerLoad>& load, const CommandTicket& ticket);
+    static PickerKind pickerKind(Command command);
+    /// What the sessions reach Mail through besides the ports; main thread, before `start`.
+    void setPickerServices(PickerServices services);
+
+    // Command Palette and snippet picker.
+
+    const std::optional<PaletteSession>& paletteSession() const { return paletteSession_; }
+    const std::optional<SnippetSession>& snippetSession() const { return snippetSession_; }
+    /// Opens the palette on the main queue's next turn, unless something else holds the keyboard
+    /// by then.
+    void presentPalette(CommandContext context, std::int32_t pid);
+    void palettePicked(const std::optional<Pick>& pick, std::int64_t id);
+    /// Opens the snippet picker on the main queue's next turn, with the same conditions.
+    void presentSnippetPicker(std::int32_t pid);
+    void snippetPicked(const std::optional<Pick>& pick, std::int64_t id);
+    /// What the snippet road takes along from the main thread.
+    void prepareSnippet(CommandRun& commandRun) const;
+    /// Actions queue: types the picked snippet into its compose window and completes the ticket.
+    static void carryOutSnippet(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
 
     // What the workers share, main thread.
 
@@ -268,6 +308,24 @@ private:
     void dispatch(const Workers::Worker& worker, platform::WorkQueue* queue, CommandRun commandRun);
     void completeQuietlyLater(const CommandTicket& ticket);
 
+    // Picker sessions.
+    /// A completion for the presenter that brings the pick to the main thread, then to `deliver`.
+    PickerPresenting::Completion onMainThread(std::function<void(MailEngine& engine, std::optional<Pick> pick)> deliver);
+    /// Stores a new session in phase `loading`.
+    const PickerSession& startPickerSession(Command command, CommandContext context, const std::string& key,
+                                            std::int32_t pid, const CommandTicket& ticket,
+                                            std::optional<platform::AXRect> frame);
+    bool holdsPickerSession(const CommandTicket& ticket, std::initializer_list<PickerSession::Phase> phases) const;
+    /// Reads the picker's content on the picks queue and hands it to `loaded`.
+    void loadPicker(const PickerSession& session);
+    /// Carries the pick out on the picks queue under its deadlines and starts the watchdog.
+    void actOnPick(const PickerSession& session, const Pick& pick);
+    void openPalette(CommandContext context, std::int32_t pid, const std::string& key, std::int64_t epoch);
+    void openSnippetPicker(std::int32_t pid, const std::string& key, std::int64_t epoch);
+    /// Whether a palette or snippet picker asked for in `epoch` may open now: nothing else holds
+    /// the keyboard or a ticket, and no reset came in between.
+    bool mayOpenPicker(std::int64_t epoch) const;
+
     // Completion.
     void settle(const CommandTicket& ticket, const CommandCompletion::Settle& settle);
     void runQueued(const QueuedCommand& queued, const QueuedKeys& keys);
@@ -303,6 +361,11 @@ private:
     std::map<std::uint64_t, QueuedKeys> queuedKeys_;
     std::shared_ptr<platform::SerialQueue> actionQueue_;
     std::optional<int> quickFileUndoSteps_;
+    std::optional<PaletteSession> paletteSession_;
+    std::int64_t paletteCount_ = 0;
+    std::optional<SnippetSession> snippetSession_;
+    std::int64_t snippetCount_ = 0;
+    std::shared_ptr<const PickerServices> pickerServices_ = std::make_shared<const PickerServices>();
 };
 
 } // namespace kestrova

@@ -102,6 +102,7 @@ void MailEngine::runRoute(CommandRun commandRun) {
                             ActionResult::fails(FailureReason::handledByApp), false);
             return;
         }
+        prepareSnippet(commandRun);
         dispatch(workers_.snippet, actionQueue_.get(), std::move(commandRun));
         return;
     case CommandRoute::unsubscribeBlock:

@@ -15,14 +15,24 @@ void endQuietly(const std::weak_ptr<MailEngine>& engine, const MailEngine::Comma
 MailEngine::Workers MailEngine::standInWorkers() {
     Workers workers;
     workers.mail = endQuietly;
-    workers.picker = endQuietly;
-    workers.palettePick = endQuietly;
+    workers.picker = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
+        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+            engine->presentPicker(run.command, run.context, run.key, run.pid, run.ticket);
+        }
+    };
+    workers.palettePick = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
+        if (const std::shared_ptr<MailEngine> engine = weak.lock(); engine && run.palettePick) {
+            engine->carryOutPalettePick(*run.palettePick, run.command, run.context, run.key, run.pid, run.ticket);
+        }
+    };
     workers.messageLink = endQuietly;
-    workers.snippet = endQuietly;
+    workers.snippet = carryOutSnippet;
     workers.unsubscribeBlock = endQuietly;
     workers.selectModeStep = endQuietly;
-    workers.presentPalette = [](MailEngine&, CommandContext, std::int32_t) {};
-    workers.presentSnippetPicker = [](MailEngine&, std::int32_t) {};
+    workers.presentPalette = [](MailEngine& engine, CommandContext context, std::int32_t pid) {
+        engine.presentPalette(context, pid);
+    };
+    workers.presentSnippetPicker = [](MailEngine& engine, std::int32_t pid) { engine.presentSnippetPicker(pid); };
     workers.scheduleSelfCheck = [](MailEngine&, const platform::RunningApplication&, double, int) {};
     workers.syncSelectMode = [](MailEngine&) {};
     workers.refreshRing = [](MailEngine&) {};

@@ -1,7 +1,5 @@
 #include "sim/mail/MailKeys.hpp"
 
-#include "sim/mail/MailTree.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -53,7 +51,6 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     }
     if (const auto next = stepped(rows, viewer->selection.front(), step)) {
         viewer->selection = {*next};
-        MailTree::scrollRowIntoView(state, front.id, *next);
     }
 }
 

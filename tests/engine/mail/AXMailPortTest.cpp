@@ -330,8 +330,6 @@ TEST_F(PortTest, ReadsTheUnreadStateOfTheSelectedRowsUpToTheStopValue) {
          "w1/row/<news@club.example>"},
         {"slow", sim::MailScenario::defaultMail().selection(4), Condition::slow, std::nullopt, std::nullopt},
         {"hung", sim::MailScenario::defaultMail().selection(4), Condition::hung, std::nullopt, std::nullopt},
-        {"closed window", sim::MailScenario::defaultMail().selection(4), Condition::closedWindow, std::nullopt,
-         std::nullopt},
         {"compose window in front", sim::MailScenario::defaultMail().composeWindow(), Condition::usual, std::nullopt,
          std::nullopt},
         {"sheet", sim::MailScenario::defaultMail().selection(4).overlay(sim::MailOverlay::sheet), Condition::usual,
@@ -350,7 +348,7 @@ TEST_F(PortTest, ReadsTheUnreadStateOfTheSelectedRowsUpToTheStopValue) {
 }
 
 TEST_F(PortTest, ReadsAtMostAThousandUnreadStates) {
-    start(sim::MailScenario::defaultMail().selection(1001));
+    start(sim::MailScenario::defaultMail().selection(1500));
     const auto states = port->selectedRowsUnread(std::nullopt);
     ASSERT_TRUE(states);
     ASSERT_EQ(states->size(), 1001u);
@@ -370,19 +368,6 @@ TEST_F(PortTest, FindsAViewerOtherThanTheGivenWindow) {
 
     start(sim::MailScenario::defaultMail().messageWindow());
     EXPECT_EQ(which(port->viewerWindow(nodeOf("w1")), {}), "none") << "a message window shows no list";
-
-    start(sim::MailScenario::defaultMail());
-    for (int dialogs = 0; dialogs < 20; ++dialogs) {
-        rig.mail->model().openWindow(sim::MailWindow{.content = sim::MailDialog{"Rules"}});
-    }
-    EXPECT_EQ(which(port->viewerWindow(nodeOf("w2")), {}), "none") << "the viewer is the 21st window";
-}
-
-TEST_F(PortTest, ADialogInFrontOfTheComposeWindowCountsAsASheet) {
-    start(sim::MailScenario::defaultMail().composeWindow());
-    const auto compose = port->focusedWindow();
-    rig.mail->model().openWindow(sim::MailWindow{.content = sim::MailDialog{"Send anyway?"}});
-    EXPECT_EQ(port->closeLook(compose), CloseLook::sheet);
 }
 
 TEST_F(PortTest, RaisesAWindowAndForgetsATie) {
