@@ -1,6 +1,7 @@
 #include "sim/mail/MailScenario.hpp"
 
 #include <fmt/format.h>
+#include <limits>
 
 namespace kestrova::sim {
 
@@ -195,6 +196,48 @@ MailScenario& MailScenario::messageWindow() {
     state_.windows.insert(state_.windows.begin(), {.id = state_.nextWindowId++,
                                                    .content = MailMessageView{"<plan-3@home.example>"},
                                                    .focus = MailWindowFocus::message});
+    return *this;
+}
+
+MailScenario MailScenario::hungMail() {
+    return defaultMail().hung();
+}
+
+MailScenario MailScenario::slowMail(double seconds) {
+    return defaultMail().latency(seconds);
+}
+
+MailScenario MailScenario::untrustedProcess() {
+    return defaultMail().untrusted();
+}
+
+MailScenario& MailScenario::latency(double seconds) {
+    failures_.latency = seconds;
+    return *this;
+}
+
+MailScenario& MailScenario::hung() {
+    return latency(std::numeric_limits<double>::infinity());
+}
+
+MailScenario& MailScenario::untrusted() {
+    failures_.untrusted = true;
+    return *this;
+}
+
+MailScenario& MailScenario::failing(std::string key, FakeAXFault fault) {
+    failures_.faults.emplace_back(std::move(key), std::move(fault));
+    return *this;
+}
+
+MailScenario& MailScenario::failingPress(const std::string& identifier, platform::AXError error) {
+    // Menu items are keyed by their identifier below their menu.
+    const std::string ending = "/" + identifier;
+    for (const MailNodeSpec& spec : MailMenus::menuBar(state_, menuQuirks_)) {
+        if (spec.key.ends_with(ending)) {
+            failing(spec.key, {FakeAXCallKind::performAction, "AXPress", error});
+        }
+    }
     return *this;
 }
 

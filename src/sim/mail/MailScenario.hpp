@@ -3,14 +3,29 @@
 // Ready-made simulated Mails: a default one that sits within every reader's limits, changed
 // fluently, and variants that each break one rule the readers depend on.
 
+#include "sim/ax/FakeAXCall.hpp"
 #include "sim/mail/MailMenus.hpp"
 #include "sim/mail/MailModel.hpp"
 #include "sim/mail/MailTree.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrova::sim {
+
+/// How the simulated Mail fails through the fake Accessibility interface.
+struct MailFailures {
+    /// Seconds each call to Mail takes; infinity hangs it.
+    std::optional<double> latency{};
+    /// The process may not use the Accessibility interface.
+    bool untrusted = false;
+    /// Faults of the elements shown under each key, given again whenever the element is shown anew.
+    std::vector<std::pair<std::string, FakeAXFault>> faults{};
+    bool operator==(const MailFailures&) const = default;
+};
 
 class MailScenario {
 public:
@@ -53,9 +68,39 @@ public:
     MailScenario& composeWindow(MailWindowFocus focus = MailWindowFocus::body);
     MailScenario& messageWindow();
 
+    // Failures.
+
+    /// The default Mail, hung: every call to it costs its whole time-out and answers -25204.
+    static MailScenario hungMail();
+    /// The default Mail answering each call after `seconds`, by default just under the half
+    /// second the system allows each call.
+    static MailScenario slowMail(double seconds = 0.45);
+    /// The default Mail, with the process not trusted: every call that reaches Mail answers -25211.
+    static MailScenario untrustedProcess();
+
+    /// Every call to Mail takes `seconds`; infinity hangs it.
+    MailScenario& latency(double seconds);
+    MailScenario& hung();
+    MailScenario& untrusted();
+    /// The element shown under `key` (see the keys below) answers `fault.error` to the calls the
+    /// fault selects.
+    MailScenario& failing(std::string key, FakeAXFault fault);
+    /// The menu item bearing `identifier` answers `error` when pressed.
+    MailScenario& failingPress(const std::string& identifier, platform::AXError error = platform::AXErrorCode::failure);
+
+    // Keys of elements, for `failing`; every element below a window starts with the window's key
+    // ("w" and its id).
+
+    static constexpr std::string_view applicationKey = "app";
+    static constexpr std::string_view menuBarKey = "menubar";
+    static constexpr std::string_view viewerKey = "w1";
+    static constexpr std::string_view viewerListKey = "w1/list";
+    static constexpr std::string_view viewerSidebarKey = "w1/sidebar";
+
     const MailState& state() const { return state_; }
     const MailTreeQuirks& treeQuirks() const { return treeQuirks_; }
     const MailMenuQuirks& menuQuirks() const { return menuQuirks_; }
+    const MailFailures& failures() const { return failures_; }
     /// The viewer window of the default Mail.
     static constexpr MailWindowId viewer = 1;
     /// The inbox the viewer shows.
@@ -67,6 +112,7 @@ private:
     MailState state_;
     MailTreeQuirks treeQuirks_;
     MailMenuQuirks menuQuirks_;
+    MailFailures failures_;
 };
 
 } // namespace kestrova::sim

@@ -144,5 +144,80 @@ TEST_F(MailScenarioTest, AVeryLargeSelectionIsSelectedRowForRow) {
     EXPECT_EQ(AX::attribute(fake, rows.back(), "AXSelected"), platform::AXValue(true));
 }
 
+struct FailureCase {
+    std::string name;
+    MailScenario scenario;
+    /// One call to Mail made through the port, with the usual half-second time-out.
+    std::function<platform::AXError(FakeAX&, SimulatedMail&)> call;
+    platform::AXError answer;
+    /// Virtual seconds the call took.
+    double took;
+};
+
+std::function<platform::AXError(FakeAX&, SimulatedMail&)> reading(std::string key, std::string attribute) {
+    return [key, attribute](FakeAX& fake, SimulatedMail& mail) {
+        const AXElement element = fake.element(mail.facade().node(key).value_or(0));
+        fake.setMessagingTimeout(element, 0.5f);
+        return fake.copyAttributeValue(element, attribute).error;
+    };
+}
+
+TEST_F(MailScenarioTest, FailingMailAnswersThroughThePortAsItsScenarioSays) {
+    const std::string newest = "<plan-3@home.example>";
+    const std::string pane = "w1/pane/" + newest + "/web";
+    const std::string app(MailScenario::applicationKey);
+    const std::string list(MailScenario::viewerListKey);
+    const std::vector<FailureCase> cases{
+        {"hung Mail costs the whole time-out", MailScenario::hungMail(), reading(app, "AXRole"),
+         platform::AXErrorCode::cannotComplete, 0.5},
+        {"slow Mail answers just in time", MailScenario::slowMail(), reading(app, "AXRole"),
+         platform::AXErrorCode::success, 0.45},
+        {"slow Mail stays slow under its next pid", MailScenario::slowMail(),
+         [app](FakeAX& fake, SimulatedMail& mail) {
+             mail.model().change([](MailState& state) { state.running = false; });
+             mail.model().change([](MailState& state) {
+                 state.pid = 5000;
+                 state.running = true;
+             });
+             return reading(app, "AXRole")(fake, mail);
+         },
+         platform::AXErrorCode::success, 0.45},
+        {"an untrusted process", MailScenario::untrustedProcess(), reading(app, "AXRole"),
+         platform::AXErrorCode::apiDisabled, 0},
+        {"an attribute that fails",
+         MailScenario::defaultMail().failing(list, {FakeAXCallKind::copyAttributeValue, "AXRows"}),
+         reading(list, "AXRows"), platform::AXErrorCode::failure, 0},
+        {"the same element's other attributes answer",
+         MailScenario::defaultMail().failing(list, {FakeAXCallKind::copyAttributeValue, "AXRows"}),
+         reading(list, "AXRole"), platform::AXErrorCode::success, 0},
+        {"a press that fails",
+         MailScenario::defaultMail().failingPress("Mail.menuBar.messageMenu.archive",
+                                                  platform::AXErrorCode::cannotComplete),
+         [](FakeAX& fake, SimulatedMail& mail) {
+             const auto item = mail.facade().node("menubar/Mail.menuBar.messageMenu/menu/"
+                                                  "Mail.menuBar.messageMenu.archive");
+             return fake.performAction(fake.element(item.value_or(0)), "AXPress");
+         },
+         platform::AXErrorCode::cannotComplete, 0},
+        {"an element that fails in every call, shown anew",
+         MailScenario::defaultMail().failing(pane, {std::nullopt, std::nullopt, platform::AXErrorCode::noValue}),
+         [pane, newest](FakeAX& fake, SimulatedMail& mail) {
+             mail.model().select(MailScenario::viewer, {});
+             mail.model().select(MailScenario::viewer, {newest});
+             return reading(pane, "AXRole")(fake, mail);
+         },
+         platform::AXErrorCode::noValue, 0},
+    };
+    for (const FailureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        SimScheduler clock;
+        FakeAX ax{clock};
+        SimulatedMail mail(ax, row.scenario);
+        const double start = clock.now().secondsSince2001;
+        EXPECT_EQ(row.call(ax, mail), row.answer);
+        EXPECT_NEAR(clock.now().secondsSince2001 - start, row.took, 1e-6);
+    }
+}
+
 } // namespace
 } // namespace kestrova::sim
