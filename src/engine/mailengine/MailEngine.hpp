@@ -18,6 +18,7 @@
 #include "engine/events/EventTap.hpp"
 #include "engine/keyboard/KeyboardAccessibility.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
@@ -255,6 +256,8 @@ public:
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
     const std::shared_ptr<MailFocus>& focus() const { return focus_; }
+    /// Which message each open reply window answers; locked inside, shared with the queues.
+    const std::shared_ptr<ComposeTies>& ties() const { return ties_; }
     LayoutScanner& layout() { return layout_; }
     const KeyboardAccessibility& keyboardAccessibility() const { return accessibility_; }
     const Ports& ports() const { return ports_; }
@@ -342,6 +345,7 @@ private:
     LayoutScanner layout_;
     KeyboardAccessibility accessibility_;
     std::shared_ptr<MailFocus> focus_;
+    std::shared_ptr<ComposeTies> ties_ = std::make_shared<ComposeTies>();
     std::shared_ptr<MailActions> actions_;
     std::optional<PendingPrefix> reportedPrefix_;
     std::shared_ptr<PickerPresenting> pickers_;

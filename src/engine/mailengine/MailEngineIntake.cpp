@@ -3,6 +3,7 @@
 #include "core/keys/EventAge.hpp"
 #include "core/keys/LayoutKeys.hpp"
 #include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
 #include "engine/events/SyntheticKeys.hpp"
 
 #include <algorithm>
@@ -22,6 +23,11 @@ constexpr std::uint16_t capsLockKeyCode = 57;
 constexpr float factTimeout = 0.05f;
 /// The budget of the selected-rows fact's list search.
 constexpr double selectionSearchBudget = 0.15;
+/// The budget of the compose-window facts, and the least time left with which a read is made.
+constexpr double composeFactsBudget = 0.3;
+constexpr double composeFactsFloor = 0.005;
+/// The budget of the reading pane's message count.
+constexpr double messagesShownBudget = 0.1;
 /// How long after a prefix's deadline its legend is withdrawn.
 constexpr double prefixWithdrawalDelay = 0.01;
 
@@ -112,6 +118,28 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
         return window && !(*window == *settleWindow_);
     };
     inputs.focus = [&focus, pid] { return focus.snapshot(pid, factTimeout); };
+    // Whether the self-check turned a send off is decided now, not when the fact is read.
+    const auto composeFacts = [this, &focus, pid](Command send, ComposeTies* ties) {
+        const bool turnedOff = selfCheckReport_ && selfCheckReport_->problem(send);
+        return [&focus, &clock = ports_.clock, pid, ties, turnedOff]() -> std::optional<ComposeWindowFacts> {
+            if (turnedOff) {
+                return std::nullopt;
+            }
+            try {
+                return focus.makeComposeWindowFacts(
+                    pid, AXBudget::starting(clock, composeFactsBudget, factTimeout, composeFactsFloor), ties);
+            } catch (const AXBudget::OutOfTime&) {
+                return std::nullopt;
+            } catch (const AXFailure&) {
+                return std::nullopt;
+            }
+        };
+    };
+    inputs.composeWindow = composeFacts(Command::send, nullptr);
+    inputs.sendAndArchiveWindow = composeFacts(Command::sendAndArchive, ties_.get());
+    inputs.messagesShown = [&focus, pid] {
+        return focus.readingPaneMessageCount(pid, factTimeout, messagesShownBudget);
+    };
     inputs.selectedMessageCount = [&ax, &focus, pid]() -> std::optional<int> {
         const std::optional<platform::AXElement> window = focus.focusedWindow(pid, factTimeout);
         if (!window) {

@@ -98,6 +98,34 @@ TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRea
     EXPECT_THAT(rig.keysMailGot(), ElementsAre(down(key::e), up(key::e)));
 }
 
+TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts) {
+    constexpr std::uint16_t returnKey = 36;
+    constexpr platform::EventFlags command = 0x100000;
+    struct Case {
+        std::optional<SelfCheckReport> report;
+        bool readsTheWindow;
+    };
+    SelfCheckReport sendOff;
+    sendOff.disabled.emplace(Command::send, SelfCheckProblem::unknownMailLanguage());
+    sendOff.disabled.emplace(Command::sendAndArchive, SelfCheckProblem::unknownMailLanguage());
+    for (const Case& c : {Case{std::nullopt, true}, Case{sendOff, false}}) {
+        MailEngineRig compose(sim::MailScenario::defaultMail().composeWindow());
+        ASSERT_TRUE(compose.engine->start());
+        compose.engine->setSelfCheckReport(c.report);
+        compose.scheduler.runUntilIdle();
+        for (const platform::EventFlags flags : {command, command | shift}) {
+            compose.fake.clearCallLog();
+            compose.type(returnKey, flags);
+            bool readTheWindow = false;
+            for (const sim::FakeAXCall& call : compose.fake.callLog()) {
+                readTheWindow = readTheWindow || call.attribute == "AXFocusedWindow";
+            }
+            EXPECT_EQ(readTheWindow, c.readsTheWindow);
+        }
+        EXPECT_THAT(compose.keysMailGot(), ElementsAre(down(returnKey), up(returnKey), down(returnKey), up(returnKey)));
+    }
+}
+
 TEST_F(MailEngineIntakeTest, TheHelpOverlayTakesTheNextKeyAndAShortcutStillReachesMail) {
     constexpr platform::EventFlags command = 0x100000;
     rig.delegate->helpVisible = true;
