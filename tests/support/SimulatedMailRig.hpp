@@ -28,8 +28,8 @@ struct SimulatedMailRig {
     MailAccess access{fake, scheduler, adapter,
                       MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                                 [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(fake, scheduler, pid, tables,
-                                                                                       0.5f, {"en"});
+                                                    return MailLocalization::calibrate(fake, scheduler, pid,
+                                                                                       tables, 0.5f, {"en"});
                                                 }}};
     std::unique_ptr<sim::SimulatedMail> mail;
     std::unique_ptr<sim::MailEffects> effects;

@@ -40,7 +40,8 @@ const std::optional<AXElement> listIn(const MailFocus::ListSearch& search) {
     return found ? std::optional<AXElement>(found->list) : std::nullopt;
 }
 
-std::optional<std::string> valueFor(const std::map<std::string, std::string>& values, std::string_view identifier) {
+std::optional<std::string> valueFor(const std::map<std::string, std::string>& values,
+                                    std::string_view identifier) {
     const auto value = values.find(std::string(identifier));
     return value == values.end() ? std::nullopt : std::optional<std::string>(value->second);
 }
@@ -99,8 +100,8 @@ std::optional<MailStrings> AXMailPort::strings() {
     return access_.strings(pid_);
 }
 
-MailboxLookup AXMailPort::mailbox(const std::shared_ptr<MailNode>& below, const std::vector<std::string>& path,
-                                  bool exact) {
+MailboxLookup AXMailPort::mailbox(const std::shared_ptr<MailNode>& below,
+                                  const std::vector<std::string>& path, bool exact) {
     const MailboxSource::Resolved resolved =
         MailboxSource::resolveMailbox(access_.ax, access_.clock, elementOf(below), path, {}, exact);
     const auto* found = std::get_if<MailboxSource::Resolved::Found>(&resolved.value);
@@ -111,7 +112,8 @@ MailboxLookup AXMailPort::mailbox(const std::shared_ptr<MailNode>& below, const 
     }
     access_.ax.setMessagingTimeout(found->item, readTimeout);
     try {
-        return {MailboxLookup::Found{AX::attributes(access_.ax, found->item, {"AXEnabled"}).boolean("AXEnabled")}};
+        return {MailboxLookup::Found{
+            AX::attributes(access_.ax, found->item, {"AXEnabled"}).boolean("AXEnabled")}};
     } catch (const AXFailure&) {
         return {MailboxLookup::Found{std::nullopt}};
     }
@@ -288,7 +290,8 @@ std::optional<std::string> AXMailPort::stringValue(const AXElement& element, con
 
 std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platform::Accessibility& ax,
                                                                          const platform::Clock& clock,
-                                                                         const AXElement& list, double deadline) {
+                                                                         const AXElement& list,
+                                                                         double deadline) {
     ax.setMessagingTimeout(list, readTimeout);
     std::vector<AXElement> rows;
     try {
@@ -296,7 +299,8 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
     } catch (const AXFailure&) {
         return std::nullopt;
     }
-    const AXBudget budget{deadline, readTimeout, walkFloor, [&clock] { return clock.now().secondsSince2001; }};
+    const AXBudget budget{deadline, readTimeout, walkFloor,
+                          [&clock] { return clock.now().secondsSince2001; }};
     std::vector<RowRead> read;
     for (AXElement& row : rows) {
         std::optional<MessageRowFacts> facts = rowFacts(ax, row, budget);
@@ -307,8 +311,9 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const platform::Clock& clock,
                                                     const AXElement& row, double deadline) {
-    return rowFacts(ax, row,
-                    AXBudget{deadline, readTimeout, walkFloor, [&clock] { return clock.now().secondsSince2001; }});
+    return rowFacts(ax, row, AXBudget{deadline, readTimeout, walkFloor, [&clock] {
+                                          return clock.now().secondsSince2001;
+                                      }});
 }
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const AXElement& row,
@@ -316,8 +321,8 @@ std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax,
     std::set<std::string> found;
     std::map<std::string, std::string> values;
     try {
-        AX::collectValues(ax, row, SendAndArchive::rowLabelIdentifiers(), labelDepth, labelWidth, budget, found,
-                          values);
+        AX::collectValues(ax, row, SendAndArchive::rowLabelIdentifiers(), labelDepth, labelWidth, budget,
+                          found, values);
     } catch (const AXFailure&) {
         return std::nullopt;
     } catch (const AXBudget::OutOfTime&) {

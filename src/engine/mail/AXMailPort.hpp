@@ -91,7 +91,8 @@ public:
     /// The rows of `list`'s "AXSelectedRows" (at most 50) with their labels, read before
     /// `deadline` (seconds since 2001); empty when none is selected, nothing when the selection
     /// cannot be read.
-    static std::optional<std::vector<RowRead>> selectedRows(platform::Accessibility& ax, const platform::Clock& clock,
+    static std::optional<std::vector<RowRead>> selectedRows(platform::Accessibility& ax,
+                                                            const platform::Clock& clock,
                                                             const platform::AXElement& list, double deadline);
     /// The labels of one row, or nothing when they cannot be read before `deadline`.
     static std::optional<MessageRowFacts> rowFacts(platform::Accessibility& ax, const platform::Clock& clock,
@@ -101,8 +102,8 @@ private:
     /// The element of a node this kind of port made; any other node stops the process.
     static const platform::AXElement& elementOf(const std::shared_ptr<MailNode>& node);
     static std::shared_ptr<MailNode> nodeOf(platform::AXElement element);
-    static std::optional<MessageRowFacts> rowFacts(platform::Accessibility& ax, const platform::AXElement& row,
-                                                   const AXBudget& budget);
+    static std::optional<MessageRowFacts> rowFacts(platform::Accessibility& ax,
+                                                   const platform::AXElement& row, const AXBudget& budget);
     AXBudget budgetUntil(double deadline) const;
     /// The list of `window`, from the cache first, then searched afresh for up to a second.
     std::optional<platform::AXElement> focusedList(const platform::AXElement& window);

@@ -47,7 +47,8 @@ ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& windo
         headers.subject = stringValue(element, "AXTitle");
     }
     std::vector<std::string> recipients;
-    for (const std::string_view identifier : {SendAndArchive::toFieldIdentifier, SendAndArchive::ccFieldIdentifier}) {
+    for (const std::string_view identifier :
+         {SendAndArchive::toFieldIdentifier, SendAndArchive::ccFieldIdentifier}) {
         const std::optional<AXElement> found = field(element, std::string(identifier), deadline);
         if (!found) {
             continue;
@@ -63,7 +64,8 @@ ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& windo
     return headers;
 }
 
-std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::string& identifier, double deadline) {
+std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::string& identifier,
+                                           double deadline) {
     if (deadline - access_.now() <= fieldTimeFloor) {
         return std::nullopt;
     }

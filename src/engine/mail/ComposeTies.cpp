@@ -16,8 +16,8 @@ void ComposeTies::record(const TiedOriginal& original, const platform::AXElement
 
 std::optional<TiedOriginal> ComposeTies::original(const platform::AXElement& window) {
     const std::lock_guard guard(lock_);
-    const auto entry =
-        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& each) { return each.window == window; });
+    const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& each) { return each.window == window; });
     if (entry == entries_.end()) {
         return std::nullopt;
     }

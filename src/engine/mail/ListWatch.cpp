@@ -46,7 +46,8 @@ std::optional<ListWatch::Before> ListWatch::before(std::int32_t pid, bool select
     if (!window) {
         return std::nullopt;
     }
-    std::optional<AXElement> list = listIn(focus_.messageListSearch(*window, callTimeout, true, cachedSearchBudget));
+    std::optional<AXElement> list =
+        listIn(focus_.messageListSearch(*window, callTimeout, true, cachedSearchBudget));
     if (!list) {
         list = listIn(focus_.messageListSearch(*window, callTimeout, false, freshSearchBudget));
     }
@@ -156,8 +157,9 @@ std::optional<std::vector<int>> ListWatch::selectedIndices(const AXElement& list
     for (const AXElement& row : rows) {
         access_.ax.setMessagingTimeout(row, callTimeout);
         const platform::AXValueAnswer answer = access_.ax.copyAttributeValue(row, "AXIndex");
-        const std::optional<int> index =
-            answer.error == platform::AXErrorCode::success && answer.value ? integerIn(*answer.value) : std::nullopt;
+        const std::optional<int> index = answer.error == platform::AXErrorCode::success && answer.value
+                                             ? integerIn(*answer.value)
+                                             : std::nullopt;
         if (!index) {
             return std::nullopt;
         }

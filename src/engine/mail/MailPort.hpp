@@ -122,8 +122,8 @@ public:
     /// Mail's strings in Mail's language, or nothing when they are not known.
     virtual std::optional<MailStrings> strings() = 0;
     /// The mailbox at `path` (titles from the top of the submenu) below a Move to or Copy to item.
-    virtual MailboxLookup mailbox(const std::shared_ptr<MailNode>& below, const std::vector<std::string>& path,
-                                  bool exact) = 0;
+    virtual MailboxLookup mailbox(const std::shared_ptr<MailNode>& below,
+                                  const std::vector<std::string>& path, bool exact) = 0;
     /// Finds `menuItem`, the entry below it by its exact titles, and presses it. `deadline` is in
     /// seconds since 2001.
     virtual MailboxSource::Result pressMailbox(const MailboxEntry& entry, const MailMenuItemSpec& menuItem,
@@ -143,7 +143,8 @@ public:
                                                                  double budget) = 0;
     /// The unread state of each selected row of the focused window's list, in order, stopping after
     /// the first row whose known state equals `stopAt`; an unreadable row is nothing.
-    virtual std::optional<std::vector<std::optional<bool>>> selectedRowsUnread(std::optional<bool> stopAt) = 0;
+    virtual std::optional<std::vector<std::optional<bool>>>
+    selectedRowsUnread(std::optional<bool> stopAt) = 0;
     virtual ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>& window, double budget) = 0;
     /// Gone only on evidence; every doubt is open.
     virtual SendAndArchive::CloseLook closeLook(const std::shared_ptr<MailNode>& window) = 0;

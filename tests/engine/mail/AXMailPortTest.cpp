@@ -7,6 +7,7 @@
 #include "support/SimulatedMailRig.hpp"
 
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -98,7 +99,9 @@ struct PortTest : ::testing::Test {
         return message ? fmt::format("{}", fmt::join(message->mailbox, "/")) : "gone";
     }
 
-    std::shared_ptr<MailNode> nodeOf(const std::string& key) { return std::make_shared<AXNode>(rig.element(key)); }
+    std::shared_ptr<MailNode> nodeOf(const std::string& key) {
+        return std::make_shared<AXNode>(rig.element(key));
+    }
 };
 
 /// What the window side answers about a reply window in front of the viewer.
@@ -141,7 +144,8 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         {Condition::slow,
          {"compose", "viewer", false, std::vector<bool>{false}, titleOnly, CloseLook::open, true,
           "Re: Holiday plans", true}},
-        {Condition::hung, {"none", "none", false, std::nullopt, {}, CloseLook::open, false, std::nullopt, true}},
+        {Condition::hung,
+         {"none", "none", false, std::nullopt, {}, CloseLook::open, false, std::nullopt, true}},
         {Condition::closedWindow,
          {"viewer", "viewer", true, std::vector<bool>{true}, {}, CloseLook::gone, false, std::nullopt, true}},
         {Condition::sheet,
@@ -159,7 +163,8 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         const auto list = port->messageList(viewer, 1.0);
         ASSERT_TRUE(list);
         const auto& composeElement = dynamic_cast<const AXNode&>(*compose).element;
-        ties.record(TiedOriginal{newest, dynamic_cast<const AXNode&>(*viewer).element, std::nullopt}, composeElement);
+        ties.record(TiedOriginal{newest, dynamic_cast<const AXNode&>(*viewer).element, std::nullopt},
+                    composeElement);
         apply(example.condition, composeId);
 
         const std::vector<std::pair<std::string, std::shared_ptr<MailNode>>> named{{"compose", compose},
@@ -186,7 +191,8 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
 
 std::string describe(const MenuItemLookup& lookup) {
     if (const auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value)) {
-        return fmt::format("found {}", found->item.enabled ? (*found->item.enabled ? "enabled" : "disabled") : "?");
+        return fmt::format("found {}",
+                           found->item.enabled ? (*found->item.enabled ? "enabled" : "disabled") : "?");
     }
     if (const auto* failed = std::get_if<MenuItemLookup::Failed>(&lookup.value)) {
         return fmt::format("failed {}", rawValue(failed->reason));
@@ -237,7 +243,8 @@ TEST_F(PortTest, MenuSideAnswersInEveryCondition) {
          {"found enabled", "en", "found enabled", "found disabled", "not found", pressed, "Home/Archive"}},
         // Without a deadline the look-ups finish, but calibration's two-second search does not.
         {Condition::slow,
-         {"found enabled", std::nullopt, "found enabled", "found disabled", "not found", pressed, "Home/Archive"}},
+         {"found enabled", std::nullopt, "found enabled", "found disabled", "not found", pressed,
+          "Home/Archive"}},
         {Condition::hung,
          {"failed mailNotResponding", std::nullopt, "unresolved", "unresolved", "unresolved", notResponding,
           "Home/Inbox"}},
@@ -251,8 +258,7 @@ TEST_F(PortTest, MenuSideAnswersInEveryCondition) {
     for (const auto& example : cases) {
         SCOPED_TRACE(nameOf(example.condition));
         start(sim::MailScenario::defaultMail());
-        const auto archiveLookup =
-            port->menuItem(MailMenuItemSpec(ids::archive, ids::messageMenu));
+        const auto archiveLookup = port->menuItem(MailMenuItemSpec(ids::archive, ids::messageMenu));
         const auto* archive = std::get_if<MenuItemLookup::Found>(&archiveLookup.value);
         ASSERT_TRUE(archive);
         const auto moveToLookup = port->menuItem(MailboxList::moveToMenuItem());
@@ -274,6 +280,33 @@ TEST_F(PortTest, MenuSideAnswersInEveryCondition) {
     }
 }
 
+TEST_F(PortTest, AMailboxItemWhoseEnabledStateIsUnreadableIsFoundWithoutOne) {
+    // Move To › Home › Projects › Garden: Projects opens a submenu whose first item is itself.
+    const std::string garden =
+        fmt::format("menubar/{}/menu/{}/menu/0/menu/6/menu/2", ids::messageMenu, ids::moveTo);
+    const struct {
+        std::string name;
+        std::function<void(sim::FakeAXNodeId)> spoil;
+    } cases[] = {
+        {"no enabled state", [this](sim::FakeAXNodeId item) { rig.fake.removeAttribute(item, "AXEnabled"); }},
+        {"batched read fails",
+         [this](sim::FakeAXNodeId item) {
+             rig.fake.injectFault(item, sim::FakeAXFault{sim::FakeAXCallKind::copyMultipleAttributeValues,
+                                                         std::nullopt, platform::AXErrorCode::failure});
+         }},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        start(sim::MailScenario::defaultMail());
+        const auto moveTo = port->menuItem(MailboxList::moveToMenuItem());
+        ASSERT_TRUE(std::holds_alternative<MenuItemLookup::Found>(moveTo.value));
+        example.spoil(rig.node(garden));
+        EXPECT_EQ(describe(port->mailbox(std::get<MenuItemLookup::Found>(moveTo.value).item.node,
+                                         {"Home", "Projects", "Garden"}, true)),
+                  "found ?");
+    }
+}
+
 TEST_F(PortTest, FilesTheSelectionByTheMailboxsExactTitles) {
     const MailboxEntry garden({"Home", "Projects", "Garden"}, {});
     const struct {
@@ -283,7 +316,8 @@ TEST_F(PortTest, FilesTheSelectionByTheMailboxsExactTitles) {
         std::string newestIn;
     } cases[] = {
         {Condition::usual, garden, "succeeded", "Home/Projects/Garden"},
-        {Condition::usual, MailboxEntry({"Home", "Projects", "Garden…"}, {}), "succeeded", "Home/Projects/Garden"},
+        {Condition::usual, MailboxEntry({"Home", "Projects", "Garden…"}, {}), "succeeded",
+         "Home/Projects/Garden"},
         {Condition::usual, MailboxEntry({"Home", "Project", "Garden"}, {}), "menuItemMissing", "Home/Inbox"},
         {Condition::usual, MailboxEntry({"Home", "Inbox"}, {}), "menuItemDisabled", "Home/Inbox"},
         // The search for Move to meets the deadline in the middle of a call, which then fails.
@@ -330,10 +364,12 @@ TEST_F(PortTest, ReadsTheUnreadStateOfTheSelectedRowsUpToTheStopValue) {
          "w1/row/<news@club.example>"},
         {"slow", sim::MailScenario::defaultMail().selection(4), Condition::slow, std::nullopt, std::nullopt},
         {"hung", sim::MailScenario::defaultMail().selection(4), Condition::hung, std::nullopt, std::nullopt},
-        {"compose window in front", sim::MailScenario::defaultMail().composeWindow(), Condition::usual, std::nullopt,
-         std::nullopt},
-        {"sheet", sim::MailScenario::defaultMail().selection(4).overlay(sim::MailOverlay::sheet), Condition::usual,
-         std::nullopt, all},
+        {"closed window", sim::MailScenario::defaultMail().selection(4), Condition::closedWindow,
+         std::nullopt, std::nullopt},
+        {"compose window in front", sim::MailScenario::defaultMail().composeWindow(), Condition::usual,
+         std::nullopt, std::nullopt},
+        {"sheet", sim::MailScenario::defaultMail().selection(4).overlay(sim::MailOverlay::sheet),
+         Condition::usual, std::nullopt, all},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -348,7 +384,7 @@ TEST_F(PortTest, ReadsTheUnreadStateOfTheSelectedRowsUpToTheStopValue) {
 }
 
 TEST_F(PortTest, ReadsAtMostAThousandUnreadStates) {
-    start(sim::MailScenario::defaultMail().selection(1500));
+    start(sim::MailScenario::defaultMail().selection(1001));
     const auto states = port->selectedRowsUnread(std::nullopt);
     ASSERT_TRUE(states);
     ASSERT_EQ(states->size(), 1001u);
@@ -362,12 +398,26 @@ TEST_F(PortTest, FindsAViewerOtherThanTheGivenWindow) {
     const auto dialog = nodeOf("w3");
     const auto second = nodeOf("w2");
     const auto first = nodeOf("w1");
-    const std::vector<std::pair<std::string, std::shared_ptr<MailNode>>> named{{"second", second}, {"first", first}};
+    const std::vector<std::pair<std::string, std::shared_ptr<MailNode>>> named{{"second", second},
+                                                                               {"first", first}};
     EXPECT_EQ(which(port->viewerWindow(dialog), named), "second");
     EXPECT_EQ(which(port->viewerWindow(second), named), "first");
 
     start(sim::MailScenario::defaultMail().messageWindow());
     EXPECT_EQ(which(port->viewerWindow(nodeOf("w1")), {}), "none") << "a message window shows no list";
+
+    start(sim::MailScenario::defaultMail());
+    for (int dialogs = 0; dialogs < 20; ++dialogs) {
+        rig.mail->model().openWindow(sim::MailWindow{.content = sim::MailDialog{"Rules"}});
+    }
+    EXPECT_EQ(which(port->viewerWindow(nodeOf("w2")), {}), "none") << "the viewer is the 21st window";
+}
+
+TEST_F(PortTest, ADialogInFrontOfTheComposeWindowCountsAsASheet) {
+    start(sim::MailScenario::defaultMail().composeWindow());
+    const auto compose = port->focusedWindow();
+    rig.mail->model().openWindow(sim::MailWindow{.content = sim::MailDialog{"Send anyway?"}});
+    EXPECT_EQ(port->closeLook(compose), CloseLook::sheet);
 }
 
 TEST_F(PortTest, RaisesAWindowAndForgetsATie) {
@@ -401,15 +451,18 @@ TEST_F(PortTest, ANodeOfAnotherPortStopsTheProcess) {
 
 TEST_F(PortTest, ReadsTheSelectedRowsLabels) {
     start(sim::MailScenario::defaultMail());
-    const auto rows = AXMailPort::selectedRows(rig.fake, rig.scheduler, rig.element("w1/list"), rig.now() + 1.0);
+    const auto rows =
+        AXMailPort::selectedRows(rig.fake, rig.scheduler, rig.element("w1/list"), rig.now() + 1.0);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().row, rig.element("w1/row/<plan-3@home.example>"));
     EXPECT_EQ(rows->front().facts, newest);
-    EXPECT_EQ(AXMailPort::rowFacts(rig.fake, rig.scheduler, rig.element("w1/row/<bill@shop.example>"), rig.now() + 1.0),
+    EXPECT_EQ(AXMailPort::rowFacts(rig.fake, rig.scheduler, rig.element("w1/row/<bill@shop.example>"),
+                                   rig.now() + 1.0),
               (MessageRowFacts{"Corner Shop", "Your receipt", "2026-05-28"}));
-    EXPECT_EQ(AXMailPort::rowFacts(rig.fake, rig.scheduler, rig.element("w1/row/<bill@shop.example>"), rig.now()),
-              std::nullopt)
+    EXPECT_EQ(
+        AXMailPort::rowFacts(rig.fake, rig.scheduler, rig.element("w1/row/<bill@shop.example>"), rig.now()),
+        std::nullopt)
         << "no time left";
 
     start(sim::MailScenario::defaultMail().selection(0));

@@ -4,8 +4,8 @@
 #include "engine/mail/MailMenuBar.hpp"
 #include "support/SimulatedMailRig.hpp"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
 
@@ -25,8 +25,9 @@ struct ListWatchTest : ::testing::Test {
 
     void pressArchive() {
         const platform::AXElement app = rig.fake.createApplication(rig.pid());
-        const auto found = MailMenuBar::find(rig.fake, rig.scheduler, MailMenuItemSpec(ids::archive, ids::messageMenu),
-                                             app, 0.5f, std::numeric_limits<double>::infinity());
+        const auto found =
+            MailMenuBar::find(rig.fake, rig.scheduler, MailMenuItemSpec(ids::archive, ids::messageMenu), app,
+                              0.5f, std::numeric_limits<double>::infinity());
         ASSERT_TRUE(std::holds_alternative<MailMenuBar::Found>(found));
         ASSERT_EQ(rig.fake.performAction(std::get<MailMenuBar::Found>(found).element, "AXPress"),
                   platform::AXErrorCode::success);
@@ -73,16 +74,24 @@ TEST_F(ListWatchTest, ReadsTheListBeforeAndAfterAnArchive) {
     } cases[] = {
         // The newest of five rows is selected; the next one down takes its place.
         {"usual", sim::MailScenario::defaultMail(), {}, 5, 1, {0}, std::nullopt},
-        {"second row", sim::MailScenario::defaultMail().selection(2), neighbourAbove,
-         5, 2, {0, 1}, std::nullopt},
-        // Mail selects nothing: the watch waits out its half second and answers the empty selection.
-        {"no neighbour", sim::MailScenario::defaultMail(), noNeighbour, 5, 1, {0},
+        {"second row",
+         sim::MailScenario::defaultMail().selection(2),
+         neighbourAbove,
+         5,
+         2,
+         {0, 1},
          std::nullopt},
-        {"list empties", sim::MailScenario::defaultMail().selection(5), {}, 5, 5, {0, 1, 2, 3, 4},
+        // Mail selects nothing: the watch waits out its half second and answers the empty selection.
+        {"no neighbour", sim::MailScenario::defaultMail(), noNeighbour, 5, 1, {0}, std::nullopt},
+        {"list empties",
+         sim::MailScenario::defaultMail().selection(5),
+         {},
+         5,
+         5,
+         {0, 1, 2, 3, 4},
          std::nullopt},
         // Mail never gets round to it: after half a second the unchanged list is the answer.
-        {"unchanged", sim::MailScenario::defaultMail(), neverApplied, 5, 1, {0},
-         ListState{5, {0}}},
+        {"unchanged", sim::MailScenario::defaultMail(), neverApplied, 5, 1, {0}, ListState{5, {0}}},
         // The row count changed, but Mail selects the next row only after the watch has given up.
         {"late selection", sim::MailScenario::defaultMail(), lateSelection, 5, 1, {0}, ListState{4, {}}},
         // The rows leave after the watch has given up: it answers the list as it was then.
@@ -94,7 +103,8 @@ TEST_F(ListWatchTest, ReadsTheListBeforeAndAfterAnArchive) {
         rig.fake.clearCallLog();
         const auto before = watch.before(rig.pid(), true);
         ASSERT_TRUE(before);
-        EXPECT_EQ(*before, (ListWatch::Before{rig.element("w1/list"), example.rows, example.selected, example.indices}));
+        EXPECT_EQ(*before, (ListWatch::Before{rig.element("w1/list"), example.rows, example.selected,
+                                              example.indices}));
 
         pressArchive();
         const auto after = watch.after(*before);
@@ -151,9 +161,16 @@ TEST_F(ListWatchTest, TellsTheListsOrganisationFromTheViewMenusMarks) {
         bool hung;
         Organization organization;
     } cases[] = {
-        {"conversations", true, sim::MailScenario::defaultMail(), false,
+        {"conversations",
+         true,
+         sim::MailScenario::defaultMail(),
+         false,
          {SelectionUnit::conversations, DateSort::newestFirst}},
-        {"messages", false, sim::MailScenario::defaultMail(), false, {SelectionUnit::messages, DateSort::newestFirst}},
+        {"messages",
+         false,
+         sim::MailScenario::defaultMail(),
+         false,
+         {SelectionUnit::messages, DateSort::newestFirst}},
         {"no menu bar", true, sim::MailScenario::defaultMail().noMenuBar(), false, {}},
         {"hung", true, sim::MailScenario::defaultMail(), true, {}},
     };
@@ -161,7 +178,8 @@ TEST_F(ListWatchTest, TellsTheListsOrganisationFromTheViewMenusMarks) {
         SCOPED_TRACE(example.name);
         rig.start(example.scenario);
         rig.mail->model().change([&](sim::MailState& state) {
-            std::get<sim::MailViewer>(state.windows.front().content).organizedByConversation = example.byConversation;
+            std::get<sim::MailViewer>(state.windows.front().content).organizedByConversation =
+                example.byConversation;
         });
         if (example.hung) {
             rig.slowDown(std::numeric_limits<double>::infinity());
