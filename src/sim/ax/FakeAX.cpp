@@ -280,6 +280,10 @@ void FakeAX::destroy(FakeAXNodeId id) {
     while (!pending.empty()) {
         std::shared_ptr<Node> next = std::move(pending.back());
         pending.pop_back();
+        // Each element goes with its own notice; the application hears of the root only.
+        if (next != root) {
+            notifyLocked(next, "AXUIElementDestroyed", false);
+        }
         next->destroyed = true;
         pending.insert(pending.end(), next->children.begin(), next->children.end());
     }
@@ -297,10 +301,13 @@ void FakeAX::postNotification(FakeAXNodeId id, const std::string& name) {
     notifyLocked(node(id), name);
 }
 
-void FakeAX::notifyLocked(const std::shared_ptr<Node>& node, const std::string& name) {
+void FakeAX::notifyLocked(const std::shared_ptr<Node>& node, const std::string& name, bool toApplication) {
     std::shared_ptr<Node> application = node;
     while (const auto parent = application->parent.lock()) {
         application = parent;
+    }
+    if (!toApplication) {
+        application = node;
     }
     std::erase_if(observers_, [](const std::weak_ptr<ObserverState>& weak) { return weak.expired(); });
     for (const auto& weak : observers_) {

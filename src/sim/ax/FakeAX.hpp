@@ -76,7 +76,8 @@ public:
     /// What a batched read of `node` answers with code 0 instead of one value per name.
     void setBatchAnswer(FakeAXNodeId node, std::optional<platform::AXValue> answer);
     /// Destroys `node` and its subtree: every object of them answers -25202 from now on, and
-    /// observers registered on them hear "AXUIElementDestroyed".
+    /// observers registered on any of them (or on the application, for `node` alone) hear
+    /// "AXUIElementDestroyed".
     void destroy(FakeAXNodeId node);
     /// While untrusted, every call that reaches an application answers -25211.
     void setTrusted(bool trusted);
@@ -145,7 +146,8 @@ private:
     platform::AXError addRegistration(const std::shared_ptr<ObserverState>& observer,
                                       const platform::AXElement& element, const std::string& notification,
                                       bool add);
-    void notifyLocked(const std::shared_ptr<Node>& node, const std::string& name);
+    /// Tells the observers registered on `node`, and with `toApplication` those on its application.
+    void notifyLocked(const std::shared_ptr<Node>& node, const std::string& name, bool toApplication = true);
 
     platform::Clock& clock_;
     std::function<std::string()> currentQueue_;

@@ -61,6 +61,74 @@ FakeAXNodeId MailFacade::otherApplication() {
     return otherApplication_;
 }
 
+namespace {
+
+const platform::AXValue* attribute(const MailNodeSpec& spec, const std::string& name) {
+    const auto found = spec.attributes.find(name);
+    return found == spec.attributes.end() ? nullptr : &found->second;
+}
+
+template <typename Map> auto entry(const Map& map, const std::string& name) {
+    const auto found = map.find(name);
+    return found == map.end() ? typename Map::mapped_type{} : found->second;
+}
+
+bool changed(const MailNodeSpec& before, const MailNodeSpec& after, const std::string& name) {
+    const AXValue* old = attribute(before, name);
+    const AXValue* now = attribute(after, name);
+    return old && now && !(*old == *now);
+}
+
+/// Where an element stands within its window: moving a window moves nothing inside it.
+std::optional<platform::AXPoint> placeInWindow(const MailNodeSpec& spec, const MailNodeSpec* window) {
+    const AXValue* position = attribute(spec, "AXPosition");
+    const AXValue* origin = window ? attribute(*window, "AXPosition") : nullptr;
+    const auto* point = position ? position->as<platform::AXPoint>() : nullptr;
+    const auto* corner = origin ? origin->as<platform::AXPoint>() : nullptr;
+    if (!point) {
+        return std::nullopt;
+    }
+    return corner ? platform::AXPoint{point->x - corner->x, point->y - corner->y} : *point;
+}
+
+} // namespace
+
+std::vector<std::string> MailFacade::noticesOf(const MailNodeSpec& before, const MailNodeSpec& after,
+                                               const std::map<std::string, const MailNodeSpec*>& now) const {
+    std::vector<std::string> notices;
+    const AXValue* role = attribute(after, "AXRole");
+    const bool isWindow = role && *role == AXValue("AXWindow");
+    if (entry(before.elementLists, "AXSelectedRows") != entry(after.elementLists, "AXSelectedRows")) {
+        notices.emplace_back("AXSelectedRowsChanged");
+    }
+    if (entry(before.elementLists, "AXRows").size() != entry(after.elementLists, "AXRows").size()) {
+        notices.emplace_back("AXRowCountChanged");
+    }
+    if (entry(before.elements, "AXFocusedUIElement") != entry(after.elements, "AXFocusedUIElement")) {
+        notices.emplace_back("AXFocusedUIElementChanged");
+    }
+    if (changed(before, after, "AXValue")) {
+        notices.emplace_back("AXValueChanged");
+    }
+    if (isWindow ? changed(before, after, "AXPosition") : movedInWindow(before, after, now)) {
+        notices.emplace_back(isWindow ? "AXWindowMoved" : "AXMoved");
+    }
+    if (changed(before, after, "AXSize")) {
+        notices.emplace_back(isWindow ? "AXWindowResized" : "AXResized");
+    }
+    return notices;
+}
+
+bool MailFacade::movedInWindow(const MailNodeSpec& before, const MailNodeSpec& after,
+                               const std::map<std::string, const MailNodeSpec*>& now) const {
+    const std::string window = entry(after.elements, "AXWindow");
+    const auto shownWindow = shown_.find(window);
+    const auto newWindow = now.find(window);
+    const auto old = placeInWindow(before, shownWindow == shown_.end() ? nullptr : &shownWindow->second.spec);
+    const auto current = placeInWindow(after, newWindow == now.end() ? nullptr : newWindow->second);
+    return old && current && !(*old == *current);
+}
+
 void MailFacade::apply(const std::vector<MailNodeSpec>& specs) {
     std::set<std::string> keys;
     std::map<std::string, std::vector<std::string>> children;
@@ -71,8 +139,23 @@ void MailFacade::apply(const std::vector<MailNodeSpec>& specs) {
         }
     }
     removeUnshown(keys);
+    // Told once the tree shows the change, so that whoever hears reads it.
+    std::vector<std::pair<FakeAXNodeId, std::string>> notices;
+    std::map<std::string, const MailNodeSpec*> now;
     for (const MailNodeSpec& spec : specs) {
-        setAttributes(shown_[spec.key], spec);
+        now.emplace(spec.key, &spec);
+    }
+    for (const MailNodeSpec& spec : specs) {
+        if (const auto found = shown_.find(spec.key); found != shown_.end()) {
+            for (std::string& notice : noticesOf(found->second.spec, spec, now)) {
+                notices.emplace_back(found->second.node, std::move(notice));
+            }
+        }
+    }
+    for (const MailNodeSpec& spec : specs) {
+        Shown& shown = shown_[spec.key];
+        setAttributes(shown, spec);
+        shown.spec = spec;
     }
     {
         std::lock_guard registryLock(registry_->mutex);
@@ -83,6 +166,9 @@ void MailFacade::apply(const std::vector<MailNodeSpec>& specs) {
     }
     for (const MailNodeSpec& spec : specs) {
         setElementAttributes(shown_.at(spec.key), spec, children);
+    }
+    for (const auto& [node, notice] : notices) {
+        fake_.postNotification(node, notice);
     }
 }
 

@@ -4,6 +4,8 @@
 // what it shows exists (windows by id, list rows by Message-ID, sidebar rows by mailbox path, menu
 // items by identifier or path); an element whose thing is gone is destroyed, never reused, so old
 // objects of it answer -25202. When Mail quits every element goes; a launch builds all anew.
+// An element that stays posts Mail's notifications of what changed on it: selected rows, row
+// count, focused element, value, and a move or resize (of a window or another element).
 
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailModel.hpp"
@@ -43,6 +45,8 @@ private:
         FakeAXNodeId node = 0;
         std::string parent;
         std::set<std::string> attributes;
+        /// What the element showed at the last sync, to tell what changed since.
+        MailNodeSpec spec{};
     };
     /// The node of each shown key, shared with the attributes whose values are elements: they
     /// look their elements up at each read, so that elements never hold each other.
@@ -57,6 +61,12 @@ private:
     void setElementAttributes(Shown& shown, const MailNodeSpec& spec,
                               const std::map<std::string, std::vector<std::string>>& children);
     void removeUnshown(const std::set<std::string>& keys);
+    /// The notifications Mail posts on an element shown as `before` at the last sync and as
+    /// `after` now; `now` holds every element of this sync by key.
+    std::vector<std::string> noticesOf(const MailNodeSpec& before, const MailNodeSpec& after,
+                                       const std::map<std::string, const MailNodeSpec*>& now) const;
+    bool movedInWindow(const MailNodeSpec& before, const MailNodeSpec& after,
+                       const std::map<std::string, const MailNodeSpec*>& now) const;
     /// Mail ended: its elements go with its application node, and none of them comes back.
     void end();
     /// The application in front while Mail is not.

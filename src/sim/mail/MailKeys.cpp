@@ -1,5 +1,7 @@
 #include "sim/mail/MailKeys.hpp"
 
+#include "sim/mail/MailTree.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -51,6 +53,7 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     }
     if (const auto next = stepped(rows, viewer->selection.front(), step)) {
         viewer->selection = {*next};
+        MailTree::scrollRowIntoView(state, front.id, *next);
     }
 }
 

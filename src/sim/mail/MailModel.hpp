@@ -87,6 +87,8 @@ struct MailViewer {
     /// The sidebar row just chosen: the outline selects it at once, while the list still shows
     /// the mailbox before it until Mail has loaded this one.
     std::optional<MailboxPath> chosenMailbox{};
+    /// Points the message list is scrolled down by.
+    double scrolledBy = 0;
 
     /// The mailbox whose sidebar row is selected.
     const MailboxPath& sidebarSelection() const { return chosenMailbox ? *chosenMailbox : shownMailbox; }

@@ -17,10 +17,10 @@ using platform::AXSize;
 using platform::AXValue;
 namespace id = MailTreeIdentifier;
 
-constexpr double rowHeight = 48;
-constexpr double listTop = 120;
-constexpr double rowWidth = 420;
-constexpr double listLeft = 240;
+constexpr double toolbarHeight = 52;
+constexpr double sidebarWidth = 220;
+/// The list's width beside a reading pane.
+constexpr double listWidth = 420;
 
 std::string pathKey(const MailboxPath& path) {
     std::string key;
@@ -36,6 +36,10 @@ std::string dateText(double date) {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     return fmt::format("{:04}-{:02}-{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+}
+
+AXRect rect(const MailFrame& frame) {
+    return {{frame.x, frame.y}, {frame.width, frame.height}};
 }
 
 AXPoint position(const MailFrame& frame) {
@@ -321,47 +325,54 @@ private:
 
     void addList(const std::string& key, const std::string& parent, const MailWindow& window,
                  const MailViewer& viewer) {
+        const auto shown = state_.messagesIn(viewer.shownMailbox);
+        const MailListGeometry geometry(window, viewer, shown.size());
         const std::string scroll = key + "/listScroll";
-        add(scroll, parent, {{"AXRole", "AXScrollArea"}});
+        add(scroll, parent,
+            {{"AXRole", "AXScrollArea"},
+             {"AXPosition", position(geometry.visible)},
+             {"AXSize", size(geometry.visible)}});
         const std::string list = key + "/list";
         const bool listFocused =
             window.focus == MailWindowFocus::messageList || window.focus == MailWindowFocus::staleSearchField;
         add(list, scroll,
             {{"AXRole", "AXTable"},
              {"AXIdentifier", std::string(id::messageList)},
-             {"AXFocused", listFocused}});
+             {"AXFocused", listFocused},
+             {"AXPosition", position(geometry.content())},
+             {"AXSize", size(geometry.content())}});
         std::vector<std::string> rows;
         std::vector<std::string> selected;
-        const auto shown = state_.messagesIn(viewer.shownMailbox);
         for (std::size_t index = 0; index < shown.size(); ++index) {
             const MailMessage& message = *shown[index];
-            const std::string row = addRow(key, list, message, static_cast<std::int64_t>(index), viewer);
+            const std::string row = addRow(key, list, message, index, geometry.row(index), viewer);
             rows.push_back(row);
             if (std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end()) {
                 selected.push_back(row);
             }
         }
         add(scroll + "/scrollBar", scroll,
-            {{"AXRole", "AXScrollBar"}, {"AXOrientation", "AXVerticalOrientation"}});
+            {{"AXRole", "AXScrollBar"},
+             {"AXOrientation", "AXVerticalOrientation"},
+             {"AXValue", geometry.scrollValue()}});
         nodes_[indexOf(scroll)].elements["AXVerticalScrollBar"] = scroll + "/scrollBar";
         nodes_[indexOf(list)].elementLists["AXRows"] = rows;
         nodes_[indexOf(list)].elementLists["AXSelectedRows"] = selected;
     }
 
     std::string addRow(const std::string& key, const std::string& list, const MailMessage& message,
-                       std::int64_t index, const MailViewer& viewer) {
+                       std::size_t index, const MailFrame& frame, const MailViewer& viewer) {
         const std::string row = key + "/row/" + message.messageId;
-        const double top = listTop + rowHeight * static_cast<double>(index);
         const bool selected =
             std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end();
         add(row, list,
             {{"AXRole", "AXRow"},
              {"AXSubrole", "AXTableRow"},
-             {"AXIndex", index},
+             {"AXIndex", static_cast<std::int64_t>(index)},
              {"AXSelected", selected},
-             {"AXPosition", AXPoint{listLeft, top}},
-             {"AXSize", AXSize{rowWidth, rowHeight}},
-             {"AXFrame", AXRect{{listLeft, top}, {rowWidth, rowHeight}}}});
+             {"AXPosition", position(frame)},
+             {"AXSize", size(frame)},
+             {"AXFrame", rect(frame)}});
         add(row + "/cell", row, {{"AXRole", "AXCell"}});
         for (int level = 0; level < quirks_.rowPadding; ++level) {
             add(fmt::format("{}/pad{}", row, level), row + "/cell", {{"AXRole", "AXGroup"}});
@@ -486,10 +497,57 @@ private:
 
 } // namespace
 
+MailListGeometry::MailListGeometry(const MailWindow& window, const MailViewer& viewer, std::size_t rowCount)
+    : rowCount(rowCount) {
+    const MailFrame frame = window.shownFrame();
+    const double left = viewer.sidebarShown ? sidebarWidth : 0;
+    const double width = viewer.readingPane ? listWidth : std::max(0.0, frame.width - left);
+    visible = {frame.x + left, frame.y + toolbarHeight, width, std::max(0.0, frame.height - toolbarHeight)};
+    scrolledBy = std::clamp(viewer.scrolledBy, 0.0, scrollLimit());
+}
+
+MailFrame MailListGeometry::row(std::size_t index) const {
+    return {visible.x, visible.y - scrolledBy + rowHeight * static_cast<double>(index), visible.width, rowHeight};
+}
+
+MailFrame MailListGeometry::content() const {
+    return {visible.x, visible.y - scrolledBy, visible.width, rowHeight * static_cast<double>(rowCount)};
+}
+
+double MailListGeometry::scrollLimit() const {
+    return std::max(0.0, rowHeight * static_cast<double>(rowCount) - visible.height);
+}
+
+double MailListGeometry::scrollValue() const {
+    return scrollLimit() > 0 ? scrolledBy / scrollLimit() : 0;
+}
+
+double MailListGeometry::scrolledTo(std::size_t index) const {
+    const double top = rowHeight * static_cast<double>(index);
+    if (top < scrolledBy) {
+        return top;
+    }
+    return std::max(scrolledBy, top + rowHeight - visible.height);
+}
+
 namespace MailTree {
 
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {
     return Builder(state, quirks).build();
+}
+
+void scrollRowIntoView(MailState& state, MailWindowId window, const std::string& messageId) {
+    const auto found = std::ranges::find(state.windows, window, &MailWindow::id);
+    auto* viewer = found == state.windows.end() ? nullptr : std::get_if<MailViewer>(&found->content);
+    if (!viewer) {
+        return;
+    }
+    const auto rows = state.messagesIn(viewer->shownMailbox);
+    const auto row = std::ranges::find(rows, messageId, &MailMessage::messageId);
+    if (row != rows.end()) {
+        const MailListGeometry geometry(*found, *viewer, rows.size());
+        viewer->scrolledBy = geometry.scrolledTo(static_cast<std::size_t>(row - rows.begin()));
+    }
 }
 
 } // namespace MailTree

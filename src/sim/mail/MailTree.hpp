@@ -29,7 +29,8 @@
 // |                 |                             | the name) and AXDisclosureTriangle                  |
 // |  message list   | AXScrollArea > AXTable      | "Mail.messageList", AXRows, AXSelectedRows,         |
 // |                 |                             | AXFocused; the scroll area holds an AXScrollBar,    |
-// |                 |                             | its AXVerticalScrollBar                             |
+// |                 |                             | its AXVerticalScrollBar, AXValue 0 at the top to 1  |
+// |                 |                             | at the bottom; the scroll area's frame clips rows   |
 // |  list row       | AXRow / AXTableRow          | AXIndex, AXSelected, AXPosition, AXSize, AXFrame;   |
 // |                 |                             | AXCell > AXGroup with the address, subject, date    |
 // |                 |                             | and "mailbox" ("Inbox – Home") labels and the       |
@@ -100,6 +101,26 @@ struct MailNodeSpec {
     std::map<std::string, std::vector<std::string>> elementLists{};
 };
 
+/// Where a viewer's message list stands: the scroll area that clips it, and the rows inside.
+struct MailListGeometry {
+    static constexpr double rowHeight = 48;
+    /// The part of the list the scroll area shows.
+    MailFrame visible;
+    std::size_t rowCount = 0;
+    /// How far the list is scrolled, within what its rows allow.
+    double scrolledBy = 0;
+
+    MailListGeometry(const MailWindow& window, const MailViewer& viewer, std::size_t rowCount);
+    MailFrame row(std::size_t index) const;
+    /// The list itself: as wide as the scroll area and as tall as all its rows.
+    MailFrame content() const;
+    double scrollLimit() const;
+    /// The scroll bar's value: 0 at the top, 1 at the bottom.
+    double scrollValue() const;
+    /// How far the list must be scrolled for the whole row to show, moving as little as possible.
+    double scrolledTo(std::size_t index) const;
+};
+
 namespace MailTree {
 
 /// The application element's key.
@@ -108,6 +129,9 @@ inline constexpr std::string_view applicationKey = "app";
 /// The elements of every window, each parent before its children, children in order, and the
 /// application's window and focus attributes (as an entry for `applicationKey`).
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks);
+
+/// Scrolls the list of the viewer `window` just far enough for the row of `messageId` to show.
+void scrollRowIntoView(MailState& state, MailWindowId window, const std::string& messageId);
 
 } // namespace MailTree
 

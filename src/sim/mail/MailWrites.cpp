@@ -2,6 +2,7 @@
 
 #include "core/mail/MailStrings.hpp"
 #include "core/support/RawValues.hpp"
+#include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -181,7 +182,18 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         }
         for (const MailMessage* message : state.messagesIn(viewer.shownMailbox)) {
             if (const auto row = fresh(window + "/row/" + message->messageId)) {
-                fake.setAction(*row, "AXScrollToVisible", [] { return code::success; });
+                // Mail scrolls before it answers, so whoever asked reads the row where it now is.
+                fake.setAction(*row, "AXScrollToVisible",
+                               [weak = weak_from_this(), id, messageId = message->messageId] {
+                                   const auto self = weak.lock();
+                                   if (!self) {
+                                       return code::failure;
+                                   }
+                                   self->mail.model().change([&](MailState& state) {
+                                       MailTree::scrollRowIntoView(state, id, messageId);
+                                   });
+                                   return code::success;
+                               });
             }
         }
         if (const auto outline = fresh(window + "/sidebar")) {

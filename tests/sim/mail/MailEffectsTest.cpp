@@ -668,6 +668,157 @@ TEST(MailSidebarChoiceTest, AChosenRowIsSelectedAtOnceWhileTheListFollowsLater) 
     EXPECT_EQ(seen(rig.mail.model().state()).front, "viewer Clients focus " + list);
 }
 
+/// What a watcher of Mail's list hears, each as "<target> <notification>", in order.
+struct NoticeCase {
+    std::string name;
+    std::function<MailScenario()> scenario;
+    std::vector<Step> steps;
+    double at;
+    std::vector<std::string> heard;
+    std::vector<std::string> select{};
+};
+
+std::function<platform::AXError(Rig&)> changing(std::function<void(MailModel&)> change) {
+    return [change](Rig& rig) {
+        change(rig.mail.model());
+        return code::success;
+    };
+}
+
+std::string bulk(int index) {
+    return fmt::format("<bulk-{}@home.example>", index);
+}
+
+TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
+    const std::vector<NoticeCase> cases{
+        {"Down moves the selection", defaultMail, {{posting(125, arrow)}}, 0.1, {"list AXSelectedRowsChanged"}},
+        {"archive: rows leave, then a neighbour is selected",
+         defaultMail,
+         {{pressing(archive)}},
+         0.1,
+         {"list AXSelectedRowsChanged", "list AXRowCountChanged", "list AXResized"}},
+        {"archive: the neighbour",
+         defaultMail,
+         {{pressing(archive)}},
+         0.2,
+         {"list AXSelectedRowsChanged", "list AXRowCountChanged", "list AXResized", "list AXSelectedRowsChanged"}},
+        {"reply takes focus to its window", defaultMail, {{pressing(reply)}}, 1,
+         {"application AXFocusedUIElementChanged"}},
+        {"mailbox search takes focus to the field", defaultMail, {{pressing(search)}}, 1,
+         {"application AXFocusedUIElementChanged"}},
+        {"the window moved",
+         defaultMail,
+         {{changing([](MailModel& model) { model.setFrame(MailScenario::viewer, {100, 70, 1200, 800}); })}},
+         0,
+         {"window AXWindowMoved"}},
+        {"the window resized",
+         defaultMail,
+         {{changing([](MailModel& model) { model.setFrame(MailScenario::viewer, {80, 60, 1000, 700}); })}},
+         0,
+         {"window AXWindowResized"}},
+        {"a row far down scrolled into view",
+         [] { return defaultMail().selection(30); },
+         {{acting("w1/row/" + bulk(29), "AXScrollToVisible")}},
+         0,
+         {"list AXMoved", "scroll bar AXValueChanged"}},
+        {"Down past the last row shown scrolls the list",
+         [] { return defaultMail().selection(30); },
+         {{posting(125, arrow)}},
+         0.1,
+         {"list AXSelectedRowsChanged", "list AXMoved", "scroll bar AXValueChanged"},
+         {bulk(14)}},
+        {"Down within the rows shown does not scroll",
+         [] { return defaultMail().selection(30); },
+         {{posting(125, arrow)}},
+         0.1,
+         {"list AXSelectedRowsChanged"},
+         {bulk(13)}},
+        {"the list's window closes",
+         [] { return defaultMail().anotherWindow(); },
+         {{changing([](MailModel& model) { model.closeWindow(model.state().windows.front().id); })}},
+         0,
+         {"list AXUIElementDestroyed"}},
+        {"Mail quits",
+         defaultMail,
+         {{changing([](MailModel& model) { model.change([](MailState& state) { state.running = false; }); })}},
+         0,
+         {"list AXUIElementDestroyed"}},
+        {"a mark changes nothing the watcher follows", defaultMail, {{pressing(markRead)}}, 1, {}},
+    };
+    for (const NoticeCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Rig rig{row.scenario()};
+        if (!row.select.empty()) {
+            rig.mail.model().select(MailScenario::viewer, row.select);
+        }
+        const std::string window = fmt::format("w{}", rig.mail.model().state().windows.front().id);
+        const std::map<std::string, AXElement> targets{
+            {"application", rig.fake.createApplication(rig.mail.pid())},
+            {"list", rig.element(window + "/list")},
+            {"window", rig.element(window)},
+            {"scroll bar", rig.element(window + "/listScroll/scrollBar")}};
+        std::vector<std::string> heard;
+        auto observer = rig.fake
+                            .createObserver(rig.mail.pid(), rig.scheduler.mainQueue(),
+                                            [&](const AXElement& element, const std::string& name) {
+                                                for (const auto& [label, target] : targets) {
+                                                    if (element == target) {
+                                                        heard.push_back(label + " " + name);
+                                                    }
+                                                }
+                                            })
+                            .value;
+        const std::vector<std::pair<std::string, std::vector<std::string>>> registrations{
+            {"list",
+             {"AXSelectedRowsChanged", "AXRowCountChanged", "AXUIElementDestroyed", "AXResized", "AXMoved"}},
+            {"application", {"AXFocusedUIElementChanged"}},
+            {"window", {"AXWindowMoved", "AXWindowResized"}},
+            {"scroll bar", {"AXValueChanged"}}};
+        for (const auto& [label, names] : registrations) {
+            for (const std::string& name : names) {
+                EXPECT_EQ(observer->addNotification(targets.at(label), name), code::success)
+                    << label << " " << name;
+            }
+        }
+        const platform::AbsoluteTime start = rig.scheduler.now();
+        for (std::size_t index = 0; index < row.steps.size(); ++index) {
+            rig.scheduler.runUntil(start + row.steps[index].at);
+            EXPECT_EQ(row.steps[index].act(rig), row.steps[index].answer) << "step " << index;
+        }
+        rig.scheduler.runUntil(start + row.at);
+        EXPECT_EQ(heard, row.heard);
+    }
+}
+
+TEST(MailScrollTest, ARowScrolledIntoViewEndsInsideTheScrollAreaAndMovesTheListNoFurther) {
+    Rig rig{defaultMail().selection(30)};
+    const auto frameOf = [&](const std::string& key) {
+        const auto position = AX::attribute(rig.fake, rig.element(key), "AXPosition");
+        const auto size = AX::attribute(rig.fake, rig.element(key), "AXSize");
+        const auto* point = position ? position->as<platform::AXPoint>() : nullptr;
+        const auto* extent = size ? size->as<platform::AXSize>() : nullptr;
+        return point && extent ? fmt::format("y {} to {}", point->y, point->y + extent->height) : "(none)";
+    };
+    const auto scrollValue = [&] {
+        const auto value = AX::attribute(rig.fake, rig.element("w1/listScroll/scrollBar"), "AXValue");
+        return value && value->as<double>() ? *value->as<double>() : -1;
+    };
+    // The area shows rows from y 112 to 860, 48 points each: row 15 is the first cut off.
+    EXPECT_EQ(frameOf("w1/listScroll"), "y 112 to 860");
+    EXPECT_EQ(frameOf("w1/row/" + bulk(15)), "y 832 to 880");
+    EXPECT_EQ(rig.fake.performAction(rig.element("w1/row/" + bulk(15)), "AXScrollToVisible"), code::success);
+    EXPECT_EQ(frameOf("w1/row/" + bulk(15)), "y 812 to 860");
+    EXPECT_EQ(rig.fake.performAction(rig.element("w1/row/" + bulk(10)), "AXScrollToVisible"), code::success);
+    EXPECT_EQ(frameOf("w1/row/" + bulk(15)), "y 812 to 860");
+    EXPECT_DOUBLE_EQ(scrollValue(), 20.0 / (30 * 48 - 748));
+    EXPECT_EQ(rig.fake.performAction(rig.element("w1/row/" + bulk(29)), "AXScrollToVisible"), code::success);
+    EXPECT_EQ(frameOf("w1/row/" + bulk(29)), "y 812 to 860");
+    EXPECT_DOUBLE_EQ(scrollValue(), 1);
+    EXPECT_EQ(rig.fake.performAction(rig.element("w1/row/" + newest), "AXScrollToVisible"), code::success);
+    EXPECT_EQ(frameOf("w1/row/" + newest), "y 112 to 160");
+    EXPECT_DOUBLE_EQ(scrollValue(), 0);
+}
+
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {
     start(MailScenario::defaultMail());
     const auto row = mail->facade().node("w1/row/" + newest);
