@@ -99,6 +99,13 @@ struct PickerSessionTest : testing::Test {
         return message ? message->mailbox : std::vector<std::string>{};
     }
     const std::vector<CommandOutcome>& outcomes() const { return rig->delegate->outcomes; }
+    /// Every search of Mail's menus takes a while, so reading a picker's content and acting on a
+    /// pick each last beyond a tenth of a second.
+    void slowMenus() {
+        const std::optional<sim::FakeAXNodeId> menuBar = rig->mail.facade().node("menubar");
+        ASSERT_TRUE(menuBar);
+        rig->fake.setNodeLatency(*menuBar, 0.2);
+    }
 
     std::optional<MailStrings> strings = MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}};
     std::unique_ptr<MailEngineRig> rig;
@@ -274,6 +281,137 @@ TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
     ASSERT_EQ(outcomes().size(), 1U);
     EXPECT_EQ(outcomes()[0].failure, CommandFailure{FailureReason::timedOut});
     EXPECT_EQ(mailboxOf(selectedMessage), MailScenario::inbox());
+}
+
+std::size_t picksQueueCalls(const sim::FakeAX& fake) {
+    const auto calls = fake.callLog();
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [](const sim::FakeAXCall& call) { return call.queue == "Kestrova.picks"; }));
+}
+
+TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessionWithoutAnOutcome) {
+    using Phase = PickerSession::Phase;
+    enum class Act { cancel, dismiss, reset, turnOff, stop, mailQuits };
+    const struct {
+        const char* name;
+        Phase phase;
+        Act act;
+    } cases[] = {
+        {"cancelled while loading", Phase::loading, Act::cancel},
+        {"dismissed while loading", Phase::loading, Act::dismiss},
+        {"reset while loading", Phase::loading, Act::reset},
+        {"cancelled when shown", Phase::shown, Act::cancel},
+        {"dismissed when shown", Phase::shown, Act::dismiss},
+        {"turned off when shown", Phase::shown, Act::turnOff},
+        {"stopped when shown", Phase::shown, Act::stop},
+        {"reset while acting", Phase::acting, Act::reset},
+        {"turned off while acting", Phase::acting, Act::turnOff},
+        {"Mail quit while acting", Phase::acting, Act::mailQuits},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        start(MailScenario::defaultMail());
+        std::optional<Phase> phaseSeen;
+        const auto act = [this, &example, &phaseSeen] {
+            phaseSeen = rig->engine->pickerSession() ? std::optional(rig->engine->pickerSession()->phase)
+                                                     : std::nullopt;
+            switch (example.act) {
+            case Act::cancel:
+                rig->pickers->cancel(moveKind);
+                break;
+            case Act::dismiss:
+                rig->pickers->dismiss();
+                break;
+            case Act::reset:
+                rig->engine->resetKeyState();
+                break;
+            case Act::turnOff: {
+                KestrovaSettings off = rig->engine->settings();
+                off.isEnabled = false;
+                rig->engine->setSettings(off);
+                break;
+            }
+            case Act::stop:
+                rig->engine->stop();
+                break;
+            case Act::mailQuits:
+                rig->life.quit();
+                break;
+            }
+        };
+        // The act comes while Mail is still being read for the picker or acted on.
+        const auto actSoon = [this, act] { rig->scheduler.mainQueue()->asyncAfter(0.05, act); };
+        slowMenus();
+        if (example.phase == Phase::loading) {
+            actSoon();
+        }
+        rig->type(key::v);
+        if (example.phase == Phase::shown) {
+            act();
+        }
+        if (example.phase == Phase::acting) {
+            const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
+            ASSERT_TRUE(receipts);
+            actSoon();
+            rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+        }
+        rig->scheduler.runUntilIdle();
+        EXPECT_EQ(phaseSeen, example.phase);
+        EXPECT_THAT(outcomes(), IsEmpty());
+        EXPECT_FALSE(rig->engine->pickerSession());
+        EXPECT_FALSE(rig->pickers->isPresented());
+        EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
+        if (example.phase == Phase::loading) {
+            EXPECT_THAT(rig->pickers->offers(), IsEmpty()) << "content read for an ended session";
+        }
+    }
+}
+
+TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietlyBeforeAnythingIsRead) {
+    bool answered = false;
+    rig->pickers->present(copyKind, rig->mail.pid(), std::nullopt, [&answered](std::optional<Pick>) { answered = true; });
+    rig->fake.clearCallLog();
+    rig->type(key::v);
+    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
+    EXPECT_THAT(outcomes(), IsEmpty());
+    EXPECT_THAT(rig->pickers->offers(), IsEmpty());
+    EXPECT_EQ(picksQueueCalls(rig->fake), 0U);
+    EXPECT_FALSE(answered) << "the open picker stays as it was";
+}
+
+TEST_F(PickerSessionTest, APickMadeWhileLoadingIsActedOnAndTheLateContentIsDropped) {
+    rig->type(key::v);
+    const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
+    ASSERT_TRUE(receipts);
+    start(MailScenario::defaultMail());
+    slowMenus();
+    rig->typeAhead(key::v);
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
+    ASSERT_EQ(rig->engine->pickerSession()->phase, PickerSession::Phase::loading);
+    rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+    rig->scheduler.runUntilIdle();
+    EXPECT_THAT(rig->pickers->offers(), IsEmpty());
+    ASSERT_EQ(outcomes().size(), 1U);
+    EXPECT_EQ(outcomes()[0].success, CommandSuccess::moved(*receipts));
+}
+
+TEST_F(PickerSessionTest, APickOfAnotherKindOrASecondPickChangesNothing) {
+    rig->type(key::v);
+    const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
+    ASSERT_TRUE(receipts);
+    const CommandTicket ticket = rig->engine->pickerSession()->ticket;
+    rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+    rig->engine->picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), ticket);
+    rig->scheduler.runUntilIdle();
+    EXPECT_EQ(outcomes().size(), 1U) << "the second pick while acting is ignored";
+
+    rig->type(key::l);
+    const CommandTicket copyTicket = rig->engine->pickerSession()->ticket;
+    rig->engine->picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), copyTicket);
+    rig->scheduler.runUntilIdle();
+    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_EQ(outcomes().size(), 1U) << "a move pick ends a Copy to session without an outcome";
 }
 
 } // namespace
