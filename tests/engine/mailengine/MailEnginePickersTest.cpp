@@ -1,7 +1,6 @@
 #include "engine/mailengine/MailEngine.hpp"
 
-#include "sim/mail/MailWindowList.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -29,31 +28,6 @@ const PickerKind moveKind = PickerKind::mailbox(MailboxPickerMode::moveTo);
 const PickerKind copyKind = PickerKind::mailbox(MailboxPickerMode::copyTo);
 const PickerKind goToKind = PickerKind::mailbox(MailboxPickerMode::goTo);
 
-/// Mail's Remind Me sheet as a script: answers with `answer` after `takes` seconds of Mail's time.
-class ScriptedSnooze final : public SnoozeDialog::Applying {
-public:
-    explicit ScriptedSnooze(platform::Clock& clock) : clock_(clock) {}
-
-    Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar&, double deadline) override {
-        calls.push_back({target, pid, deadline - clock_.now().secondsSince2001});
-        clock_.sleep(takes);
-        return answer;
-    }
-
-    struct Call {
-        std::optional<double> target;
-        std::int32_t pid = 0;
-        /// Seconds from the call to its deadline.
-        double timeLeft = 0;
-    };
-    Outcome answer = Outcome::scheduled();
-    double takes = 0.5;
-    std::vector<Call> calls;
-
-private:
-    platform::Clock& clock_;
-};
-
 const icu::Calendar& gregorian() {
     static const icu::GregorianCalendar calendar = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -64,53 +38,25 @@ const icu::Calendar& gregorian() {
 
 constexpr double snoozeTarget = 1'790'000'000;
 
-/// The engine over the simulated Mail with the fake picker hub; the user picks through `rig.pickers`.
+/// The user picks through `rig->pickers`.
 struct PickerSessionTest : testing::Test {
     void SetUp() override { start(MailScenario::defaultMail()); }
 
     void start(const MailScenario& scenario) {
-        windowList.reset();
-        rig = std::make_unique<MailEngineRig>(scenario);
-        windowList = std::make_unique<sim::MailWindowList>(rig->mail, rig->events);
-        ASSERT_TRUE(rig->engine->start());
-        snooze = std::make_shared<ScriptedSnooze>(rig->scheduler);
-        PickerServices services;
-        services.strings = [this](std::int32_t) { return strings; };
-        services.snooze = snooze;
-        rig->engine->setPickerServices(std::move(services));
+        session = std::make_unique<fixtures::PickerSessionRig>(scenario);
+        rig = &session->rig;
+        snooze = session->snooze.get();
     }
-
-    /// The mailbox offered to the open mailbox picker with this display path.
     std::optional<MailboxEntry> offered(const std::vector<std::string>& displayPath) const {
-        for (const PickerContent& content : rig->pickers->offers()) {
-            if (const auto* mailboxes = content.as<PickerContent::Mailboxes>()) {
-                for (const MailboxEntry& entry : mailboxes->entries) {
-                    if (entry.displayPath == displayPath) {
-                        return entry;
-                    }
-                }
-            }
-        }
-        return std::nullopt;
+        return session->offered(displayPath);
     }
-    std::vector<std::string> mailboxOf(const std::string& messageId) const {
-        const sim::MailState state = rig->mail.model().state();
-        const sim::MailMessage* message = state.message(messageId);
-        return message ? message->mailbox : std::vector<std::string>{};
-    }
-    const std::vector<CommandOutcome>& outcomes() const { return rig->delegate->outcomes; }
-    /// Every search of Mail's menus takes a while, so reading a picker's content and acting on a
-    /// pick each last beyond a tenth of a second.
-    void slowMenus() {
-        const std::optional<sim::FakeAXNodeId> menuBar = rig->mail.facade().node("menubar");
-        ASSERT_TRUE(menuBar);
-        rig->fake.setNodeLatency(*menuBar, 0.2);
-    }
+    std::vector<std::string> mailboxOf(const std::string& messageId) const { return session->mailboxOf(messageId); }
+    const std::vector<CommandOutcome>& outcomes() const { return session->outcomes(); }
+    void slowMenus() { session->slowMenus(); }
 
-    std::optional<MailStrings> strings = MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}};
-    std::unique_ptr<MailEngineRig> rig;
-    std::unique_ptr<sim::MailWindowList> windowList;
-    std::shared_ptr<ScriptedSnooze> snooze;
+    std::unique_ptr<fixtures::PickerSessionRig> session;
+    MailEngineRig* rig = nullptr;
+    fixtures::ScriptedSnooze* snooze = nullptr;
 };
 
 /// Selected in the default Mail.
@@ -200,7 +146,7 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
             rig->mail.model().change([](sim::MailState& state) { state.accounts.clear(); });
         }
         if (!example.stringsKnown) {
-            strings.reset();
+            session->strings.reset();
         }
         if (example.hung) {
             const std::optional<sim::FakeAXNodeId> menuBar = rig->mail.facade().node("menubar");
@@ -213,7 +159,6 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
         EXPECT_EQ(outcomes()[0].failure, example.expected);
         EXPECT_FALSE(rig->pickers->isPresented());
         EXPECT_FALSE(rig->engine->pickerSession());
-        strings = MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}};
     }
 }
 
