@@ -32,7 +32,9 @@ ActionResult insertSnippet(const MailEngine::CommandRun& run) {
     if (!window->isStillTheMessage()) {
         return failedWith(FailureReason::composeWindowChanged, FailureToast::snippetMessageChanged());
     }
-    const InsertPlan plan = SnippetExpansion::plan(pick.snippet, window->readFill(), run.today, window->substitutions());
+    const ComposeFill fill = window->readFill();
+    const Substitutions substitutions = window->substitutions();
+    const InsertPlan plan = SnippetExpansion::plan(pick.snippet, fill, run.today, substitutions);
     if (run.isCancelled()) {
         return failedWith(FailureReason::cancelled);
     }
