@@ -2,6 +2,7 @@
 
 #include "engine/mail/MailAdapterState.hpp"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -33,16 +34,17 @@ std::optional<platform::AXRect> rectangleIn(const PropertyList* value) {
     if (!value || !value->dictionary()) {
         return std::nullopt;
     }
-    std::optional<double> parts[4];
-    const char* names[4] = {"X", "Y", "Width", "Height"};
-    for (int index = 0; index < 4; ++index) {
+    static constexpr std::array<const char*, 4> names{"X", "Y", "Width", "Height"};
+    std::array<double, 4> parts{};
+    for (std::size_t index = 0; index < names.size(); ++index) {
         const PropertyList* part = value->find(names[index]);
-        parts[index] = part ? part->finiteNumber() : std::nullopt;
-        if (!parts[index]) {
+        const std::optional<double> number = part ? part->finiteNumber() : std::nullopt;
+        if (!number) {
             return std::nullopt;
         }
+        parts[index] = *number;
     }
-    return platform::AXRect{{*parts[0], *parts[1]}, {*parts[2], *parts[3]}};
+    return platform::AXRect{{parts[0], parts[1]}, {parts[2], parts[3]}};
 }
 
 } // namespace

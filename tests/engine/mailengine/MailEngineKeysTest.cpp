@@ -134,5 +134,44 @@ TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
     EXPECT_THAT(rig->keysMailGot(), IsEmpty());
 }
 
+TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly) {
+    constexpr std::uint16_t x = 7;
+    struct Case {
+        SelectModeUpdate startEnds;
+        std::vector<std::string> steps;
+        std::vector<std::string> outcomes;
+    };
+    const SelectMode mode{0, std::nullopt, {0}, 5};
+    const std::vector<Case> cases{
+        {SelectModeUpdate::on(mode), {"start with no state", "ring +1 from row 0"},
+         {"toggleSelect 'x' succeeded", "next 'j' succeeded"}},
+        {SelectModeUpdate::off(), {"start with no state"}, {"toggleSelect 'x' succeeded"}},
+    };
+    for (const Case& c : cases) {
+        rig = std::make_unique<MailEngineRig>();
+        start();
+        std::vector<std::string> steps;
+        rig->engine->workers().selectModeStep = [&](const std::weak_ptr<MailEngine>& engine,
+                                                    const MailEngine::CommandRun& run) {
+            const SelectModeStep& step = *run.ticket.selectModeStep;
+            steps.push_back(step.isStart() ? "start with no state"
+                                           : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
+                                                         run.selectModeState ? run.selectModeState->ring : -1));
+            const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
+            actions->asyncAfter(0.1, [engine, run, update] {
+                MailEngine::finishOnMain(engine, run, [run, update](MailEngine& alive) {
+                    return CommandCompletion{true, succeeded(alive, run), update, CommandCompletion::Settle::keep()};
+                });
+            });
+        };
+        rig->typeAhead(x);
+        rig->typeAhead(key::j);
+        rig->scheduler.runUntilIdle();
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(outcomes(), c.outcomes);
+        EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
+    }
+}
+
 } // namespace
 } // namespace kestrova
