@@ -198,6 +198,7 @@ TEST_F(ListWatchTest, TellsWhetherTheSidebarShowsAnInbox) {
         {"an account's inbox", {"Home", "Inbox"}, true, true},
         {"another mailbox", {"Home", "Archive"}, true, false},
         {"a mailbox inside another", {"Home", "Projects", "Kestrova"}, true, false},
+        {"a mailbox inside the inbox", {"Home", "Inbox", "Family"}, true, true},
         // Mail's language cannot be told without its Archive item, so its inbox names are unknown.
         {"unknown language", {"Home", "Inbox"}, false, false},
     };
@@ -208,6 +209,9 @@ TEST_F(ListWatchTest, TellsWhetherTheSidebarShowsAnInbox) {
             scenario.withoutIdentifier(std::string(ids::archive));
         }
         rig.start(scenario);
+        rig.mail->model().change([](sim::MailState& state) {
+            state.accounts.front().mailboxes.front().children.push_back({"Family"});
+        });
         rig.mail->model().showMailbox(sim::MailScenario::viewer, example.shown);
         EXPECT_EQ(watch.showsInbox(rig.pid()), example.inbox);
     }
