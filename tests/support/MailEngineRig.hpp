@@ -5,6 +5,7 @@
 // delegate records what the engine reports. Workers are the engine's stand-ins until a test
 // scripts them.
 
+#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -13,6 +14,7 @@
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
@@ -75,7 +77,14 @@ struct MailEngineRig {
         scheduler.runUntilIdle();
     }
 
-    MailEngine::Ports ports() { return {fake, scheduler, scheduler, events, workspace, layouts, hid}; }
+    MailEngine::Ports ports() {
+        return {fake,    scheduler, scheduler, events, workspace, layouts, hid,
+                MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
+                                          [this](std::int32_t pid, const MailStringTables& tables) {
+                                              return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f,
+                                                                                 {"en"});
+                                          }}};
+    }
 
     /// The user presses and releases a key; the virtual clock runs until everything has settled.
     void type(std::uint16_t key, platform::EventFlags flags = 0) {

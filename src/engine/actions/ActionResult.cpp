@@ -1,5 +1,7 @@
 #include "engine/actions/ActionResult.hpp"
 
+#include <utility>
+
 namespace kestrova {
 
 const ActionResult& ActionResult::ok() {
@@ -17,6 +19,16 @@ const ActionResult& ActionResult::notResponding() {
 
 ActionResult ActionResult::fails(FailureReason reason) {
     return {false, CommandFailure{reason}, CommandSuccess::done(), std::nullopt};
+}
+
+ActionResult ActionResult::fails(FailureReason reason, std::optional<std::string> menuIdentifier, bool partial,
+                                 std::optional<FailureToast> toast) {
+    return {false, CommandFailure{reason, std::move(menuIdentifier), partial, std::move(toast)}, CommandSuccess::done(),
+            std::nullopt};
+}
+
+ActionResult ActionResult::succeeds(CommandSuccess success, std::optional<int> undoSteps) {
+    return {true, std::nullopt, std::move(success), undoSteps};
 }
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 #include "core/feedback/Toast.hpp"
 
 #include <optional>
+#include <string>
 
 namespace kestrova {
 
@@ -24,8 +25,20 @@ struct ActionResult {
     static const ActionResult& notResponding();
     /// Failed with `reason` and nothing else: no menu item, not partial, no toast of its own.
     static ActionResult fails(FailureReason reason);
+    /// Failed with `reason`, naming the menu item concerned, whether Mail was changed first, and a
+    /// toast of its own.
+    static ActionResult fails(FailureReason reason, std::optional<std::string> menuIdentifier, bool partial = false,
+                              std::optional<FailureToast> toast = std::nullopt);
+    /// Succeeded with `success`; `undoSteps` when taking it back needs other than one Undo press.
+    static ActionResult succeeds(CommandSuccess success, std::optional<int> undoSteps = std::nullopt);
 
     bool operator==(const ActionResult&) const = default;
+};
+
+/// A failed result carried as the error side of an answer that is otherwise a value.
+struct ActionResultBox {
+    ActionResult result;
+    bool operator==(const ActionResultBox&) const = default;
 };
 
 } // namespace kestrova

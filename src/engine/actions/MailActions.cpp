@@ -2,13 +2,23 @@
 
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/mail/AXMailPort.hpp"
+
+#include <utility>
 
 namespace kestrova {
 
-MailActions::MailActions(Services services) : services_(services) {}
+MailActions::MailActions(Services services, MakePort makePort)
+    : services_(std::move(services)), makePort_(std::move(makePort)) {
+    if (!makePort_) {
+        makePort_ = [this](std::int32_t pid) -> std::shared_ptr<MailPort> {
+            return std::make_shared<AXMailPort>(services_.access, pid, services_.focus, services_.ties);
+        };
+    }
+}
 
 std::optional<platform::AXRect> MailActions::focusedWindowAXFrame(std::int32_t pid) const {
-    platform::Accessibility& ax = services_.ax;
+    platform::Accessibility& ax = services_.access.ax;
     const std::optional<platform::AXElement> window = services_.focus.focusedWindow(pid, readTimeout);
     if (!window) {
         return std::nullopt;

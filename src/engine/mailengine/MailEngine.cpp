@@ -246,7 +246,9 @@ std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<plat
 
 const std::shared_ptr<MailActions>& MailEngine::actions() {
     if (!actions_) {
-        actions_ = std::make_shared<MailActions>(MailActions::Services{ports_.ax, *focus_});
+        actions_ = std::make_shared<MailActions>(MailActions::Services{
+            MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings}, ports_.events,
+            ports_.workspace, *focus_, *ties_, *replyWorkflows_});
     }
     return actions_;
 }

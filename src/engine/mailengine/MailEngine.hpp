@@ -15,10 +15,12 @@
 #include "engine/actions/ActionResult.hpp"
 #include "engine/actions/ListWatchPlan.hpp"
 #include "engine/actions/MailActions.hpp"
+#include "engine/actions/ReplyWorkflows.hpp"
 #include "engine/events/EventTap.hpp"
 #include "engine/keyboard/KeyboardAccessibility.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/ComposeTies.hpp"
+#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
@@ -64,6 +66,8 @@ public:
         platform::Workspace& workspace;
         platform::KeyboardLayouts& layouts;
         platform::HIDSystem& hid;
+        /// How Mail's string tables are loaded and Mail's language is told, for the actions.
+        MailAdapterState::Loading mailStrings;
     };
 
     /// Mail's bundle identifier: every process that has it counts as Mail.
@@ -258,6 +262,8 @@ public:
     const std::shared_ptr<MailFocus>& focus() const { return focus_; }
     /// Which message each open reply window answers; locked inside, shared with the queues.
     const std::shared_ptr<ComposeTies>& ties() const { return ties_; }
+    /// The reply workflows the actions lean on; set before the first Command.
+    void setReplyWorkflows(std::shared_ptr<ReplyWorkflows> workflows) { replyWorkflows_ = std::move(workflows); }
     LayoutScanner& layout() { return layout_; }
     const KeyboardAccessibility& keyboardAccessibility() const { return accessibility_; }
     const Ports& ports() const { return ports_; }
@@ -347,6 +353,7 @@ private:
     std::shared_ptr<MailFocus> focus_;
     std::shared_ptr<ComposeTies> ties_ = std::make_shared<ComposeTies>();
     std::shared_ptr<MailActions> actions_;
+    std::shared_ptr<ReplyWorkflows> replyWorkflows_ = std::make_shared<UnbuiltReplyWorkflows>();
     std::optional<PendingPrefix> reportedPrefix_;
     std::shared_ptr<PickerPresenting> pickers_;
     std::optional<PickerSession> pickerSession_;

@@ -1,0 +1,282 @@
+#include "engine/actions/MailActions.hpp"
+
+#include "core/keymap/MailShortcuts.hpp"
+#include "engine/accessibility/AX.hpp"
+#include "engine/accessibility/AXFailure.hpp"
+#include "engine/events/SyntheticKeys.hpp"
+#include "engine/mail/MailMenuBar.hpp"
+
+namespace kestrova {
+
+using platform::AXElement;
+
+namespace {
+
+/// Budgets of the message-list search: the per-window cache first, then a fresh search.
+constexpr double cachedListBudget = 0.15;
+constexpr double freshListBudget = 1.0;
+/// How many elements `focusIsInside` compares: the focused one and five ancestors.
+constexpr int focusChainLength = 6;
+constexpr double listFocusWait = 0.2;
+constexpr double listFocusPoll = 0.025;
+/// Archive then previous: how long Mail is given to take the rows out, and the pause without a count.
+constexpr double rowsLeaveWait = 0.5;
+constexpr double rowsLeavePoll = 0.05;
+constexpr double rowsLeavePause = 0.15;
+constexpr double shortcutsBudget = 2.0;
+
+double seconds(const platform::Clock& clock) { return clock.now().secondsSince2001; }
+
+} // namespace
+
+AXElement MailActions::application(std::int32_t pid) const {
+    const AXElement app = services_.access.ax.createApplication(pid);
+    services_.access.ax.setMessagingTimeout(app, readTimeout);
+    return app;
+}
+
+std::optional<AXElement> MailActions::focusedWindow(std::int32_t pid) const {
+    return services_.focus.focusedWindow(pid, readTimeout);
+}
+
+std::optional<AXElement> MailActions::messageList(std::int32_t pid, bool useCache) const {
+    const std::optional<AXElement> window = focusedWindow(pid);
+    if (!window) {
+        return std::nullopt;
+    }
+    if (useCache) {
+        const MailFocus::ListSearch cached = services_.focus.messageListSearch(*window, readTimeout, true, cachedListBudget);
+        if (const auto* found = std::get_if<MailFocus::Found>(&cached)) {
+            return found->list;
+        }
+    }
+    const MailFocus::ListSearch fresh = services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
+    if (const auto* found = std::get_if<MailFocus::Found>(&fresh)) {
+        return found->list;
+    }
+    return std::nullopt;
+}
+
+ActionResult MailActions::focusMessageList(std::int32_t pid, bool useCache) const {
+    const std::optional<AXElement> list = messageList(pid, useCache);
+    if (!list) {
+        return ActionResult::fails(FailureReason::messageListNotFound);
+    }
+    services_.access.ax.setMessagingTimeout(*list, readTimeout);
+    if (services_.access.ax.setAttributeValue(*list, "AXFocused", true) != platform::AXErrorCode::success) {
+        return ActionResult::fails(FailureReason::messageListNotFocusable);
+    }
+    return ActionResult::ok();
+}
+
+bool MailActions::focusIsInside(const AXElement& element, std::int32_t pid) const {
+    platform::Accessibility& ax = services_.access.ax;
+    std::optional<AXElement> current;
+    try {
+        const std::optional<platform::AXValue> focused = AX::attribute(ax, application(pid), "AXFocusedUIElement");
+        const AXElement* focusedElement = focused ? focused->as<AXElement>() : nullptr;
+        if (!focusedElement) {
+            return false;
+        }
+        current = *focusedElement;
+        for (int compared = 1;; ++compared) {
+            if (*current == element) {
+                return true;
+            }
+            if (compared == focusChainLength) {
+                return false;
+            }
+            ax.setMessagingTimeout(*current, readTimeout);
+            const std::optional<platform::AXValue> parent = AX::attribute(ax, *current, "AXParent");
+            const AXElement* parentElement = parent ? parent->as<AXElement>() : nullptr;
+            if (!parentElement) {
+                return false;
+            }
+            current = *parentElement;
+        }
+    } catch (const AXFailure&) {
+        return false;
+    }
+}
+
+bool MailActions::waitForListFocus(std::int32_t pid) const {
+    const std::optional<AXElement> list = messageList(pid, true);
+    if (!list) {
+        return false;
+    }
+    platform::Clock& clock = services_.access.clock;
+    const double start = seconds(clock);
+    do {
+        if (focusIsInside(*list, pid)) {
+            return true;
+        }
+        clock.sleep(listFocusPoll);
+    } while (start + listFocusWait > seconds(clock));
+    return focusIsInside(*list, pid);
+}
+
+ActionResult MailActions::openMessage(std::int32_t pid) const {
+    const std::optional<AXElement> window = focusedWindow(pid);
+    if (!window) {
+        return ActionResult::fails(FailureReason::windowNotFound);
+    }
+    const std::optional<AXElement> webArea = std::optional<AXElement>{};
+    if (!webArea) {
+        return ActionResult::fails(FailureReason::readingPaneNotFound);
+    }
+    services_.access.ax.setMessagingTimeout(*webArea, readTimeout);
+    if (services_.access.ax.setAttributeValue(*webArea, "AXFocused", true) != platform::AXErrorCode::success) {
+        return ActionResult::fails(FailureReason::readingPaneNotFocusable);
+    }
+    return ActionResult::ok();
+}
+
+ActionResult MailActions::deselectAll(std::int32_t pid) const {
+    const std::optional<AXElement> list = messageList(pid, true);
+    if (!list) {
+        return ActionResult::fails(FailureReason::messageListNotFound);
+    }
+    services_.access.ax.setMessagingTimeout(*list, readTimeout);
+    if (services_.access.ax.setAttributeValue(*list, "AXSelectedRows", platform::AXValue::Array{}) !=
+        platform::AXErrorCode::success) {
+        return ActionResult::fails(FailureReason::selectionNotSettable);
+    }
+    return ActionResult::ok();
+}
+
+bool MailActions::postKey(std::uint16_t keyCode, platform::EventFlags flags, std::int32_t pid) const {
+    auto pair = SyntheticKeys::events(services_.events, keyCode, flags);
+    if (!pair) {
+        return false;
+    }
+    services_.events.postToPid(pid, pair->first);
+    services_.events.postToPid(pid, pair->second);
+    return true;
+}
+
+ActionResult MailActions::postArrow(Command command, CommandContext context, std::int32_t pid) const {
+    if (context != CommandContext::messageList) {
+        const ActionResult focused = focusMessageList(pid, true);
+        if (!focused.succeeded) {
+            return focused;
+        }
+    }
+    if (!postKey(command == Command::next ? downArrow : upArrow, arrowFlags, pid)) {
+        return ActionResult::fails(FailureReason::keyNotPosted);
+    }
+    return ActionResult::ok();
+}
+
+ActionResult MailActions::selectAll(CommandContext context, std::int32_t pid, MailPort& mail,
+                                    const IsCancelled& isCancelled) const {
+    if (context != CommandContext::messageList) {
+        const ActionResult focused = focusMessageList(pid, true);
+        if (!focused.succeeded) {
+            return focused;
+        }
+        // Select All acts on whatever holds focus: make sure that is the list before pressing.
+        if (!waitForListFocus(pid)) {
+            return ActionResult::fails(FailureReason::listFocusNotConfirmed);
+        }
+    }
+    return pressMenuCommand(Command::selectAll, mail, true, isCancelled);
+}
+
+ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandContext context, std::int32_t pid) const {
+    const std::optional<int> shown = std::optional<int>{};
+    platform::EventFlags flags = optionArrowFlags;
+    if (shown && *shown < 2) {
+        // A single message: the conversation is the list itself.
+        if (context != CommandContext::messageList) {
+            const ActionResult focused = focusMessageList(pid, true);
+            if (!focused.succeeded) {
+                return focused;
+            }
+        }
+        flags = arrowFlags;
+    }
+    if (!postKey(keyCode, flags, pid)) {
+        return ActionResult::fails(FailureReason::keyNotPosted);
+    }
+    return ActionResult::ok();
+}
+
+std::optional<std::int64_t> MailActions::rowCount(const AXElement& list) const {
+    const platform::AXAnswer<std::int64_t> count = services_.access.ax.attributeValueCount(list, "AXRows");
+    if (count.error != platform::AXErrorCode::success) {
+        return std::nullopt;
+    }
+    return count.value;
+}
+
+ActionResult MailActions::archiveThenPrevious(CommandContext context, std::int32_t pid, MailPort& mail,
+                                              const IsCancelled& isCancelled) const {
+    const std::optional<AXElement> list = messageList(pid, true);
+    const std::optional<std::int64_t> before = list ? rowCount(*list) : std::nullopt;
+    const ActionResult archived = pressMenuCommand(Command::archiveThenPrevious, mail, true, isCancelled);
+    if (!archived.succeeded) {
+        return archived;
+    }
+    platform::Clock& clock = services_.access.clock;
+    if (before) {
+        const double deadline = seconds(clock) + rowsLeaveWait;
+        while (seconds(clock) < deadline) {
+            const std::optional<std::int64_t> now = rowCount(*list);
+            if (!now || *now != *before) {
+                break;
+            }
+            clock.sleep(rowsLeavePoll);
+        }
+    } else {
+        clock.sleep(rowsLeavePause);
+    }
+    if (isCancelled()) {
+        return archived;
+    }
+    if (context != CommandContext::messageList && !focusMessageList(pid, true).succeeded) {
+        return archived;
+    }
+    // The step up is best effort: the archive is what the Command reports.
+    postKey(upArrow, arrowFlags, pid);
+    return archived;
+}
+
+bool MailActions::step(AfterArchiveMove move, const AXElement& list, std::int32_t pid) const {
+    const std::optional<platform::RunningApplication> front = services_.workspace.frontmostApplication();
+    if (!front || front->pid != pid || !focusIsInside(list, pid)) {
+        return false;
+    }
+    return postKey(move == AfterArchiveMove::down ? downArrow : upArrow, arrowFlags, pid);
+}
+
+bool MailActions::select(int row, const AXElement& list, std::int32_t pid) const {
+    const std::optional<platform::RunningApplication> front = services_.workspace.frontmostApplication();
+    if (!front || front->pid != pid || !focusIsInside(list, pid)) {
+        return false;
+    }
+    platform::Accessibility& ax = services_.access.ax;
+    ax.setMessagingTimeout(list, readTimeout);
+    const std::optional<AXElement> rowElement = AX::elementAt(ax, row, list, "AXRows");
+    if (!rowElement) {
+        return false;
+    }
+    if (ax.setAttributeValue(list, "AXSelectedRows", platform::AXValue::Array{*rowElement}) !=
+        platform::AXErrorCode::success) {
+        return false;
+    }
+    ax.setMessagingTimeout(*rowElement, readTimeout);
+    ax.performAction(*rowElement, "AXScrollToVisible");
+    return true;
+}
+
+ActionResult MailActions::mailShortcuts(std::int32_t pid, const IsCancelled& isCancelled) const {
+    const std::optional<std::vector<MailMenuNode>> menus =
+        MailMenuBar::readTree(services_.access.ax, services_.access.clock, pid, readTimeout, shortcutsBudget,
+                              MailMenuBar::TreeReading{true, true}, isCancelled);
+    if (!menus) {
+        return ActionResult::notResponding();
+    }
+    return ActionResult::succeeds(CommandSuccess::mailShortcuts(MailShortcuts::sections(*menus)));
+}
+
+} // namespace kestrova

@@ -1,0 +1,156 @@
+#include "engine/actions/MailActions.hpp"
+
+#include "support/MailActionsHarness.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+const std::string moveTo = "Mail.menuBar.messageMenu.moveTo";
+const std::string markItem = "Mail.menuBar.messageMenu.markAsRead";
+const std::string orangeFlag = "Mail.menuBar.messageMenu.flag.orange";
+
+QuickFile receipts() {
+    QuickFile shortcut;
+    shortcut.mailbox = {"Work", "Receipts"};
+    shortcut.marksRead = true;
+    shortcut.flag = FlagColor::orange;
+    return shortcut;
+}
+
+/// A filing shortcut to Receipts that flags orange and marks read; Mail's menus all answer.
+struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
+    ScriptedMailPort& mail = *port;
+    QuickFile shortcut = receipts();
+
+    void SetUp() override {
+        mail.mailStrings = englishMailStrings();
+        mail.item(moveTo, {"Move to"});
+        mail.item(orangeFlag, {"Orange"});
+        mail.item(markItem, {"Mark as Read"});
+    }
+
+    ActionResult file() { return actions.file(shortcut, mail, true, isCancelled); }
+
+    QuickFileReport report(std::optional<FlagColor> flagged, bool read) const {
+        return QuickFileReport{"Receipts", QuickFileMode::move, flagged, read};
+    }
+
+    ActionResult notFiled(FailureReason reason, int undoSteps, bool read) const {
+        ActionResult result = ActionResult::fails(reason, std::nullopt, undoSteps > 0,
+                                                  FailureToast::quickFileNotFiled(report(FlagColor::orange, read)));
+        result.undoSteps = undoSteps;
+        return result;
+    }
+};
+
+TEST_F(MailActionsFilingTest, FlagsMarksAndMovesCountingEveryUndoStep) {
+    EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 3));
+    EXPECT_EQ(mail.presses(), (std::vector<std::string>{orangeFlag, markItem}));
+    EXPECT_EQ(mail.calls.back(), "file " + moveTo);
+
+    mail.calls.clear();
+    mail.item(markItem, {"Mark as Unread"});
+    mail.rowsUnread = {{false}};
+    EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 2))
+        << "messages already read add no step";
+
+    mail.calls.clear();
+    mail.rowsUnread = {{true}};
+    mail.itemNamed(markItem).onPress = [this] { mail.itemNamed(markItem).title = "Mark as Read"; };
+    EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 4))
+        << "a mixed selection takes two mark presses";
+}
+
+TEST_F(MailActionsFilingTest, ASelectionAlreadyInTheMailboxIsLeftAlone) {
+    mail.mailboxAnswer = {MailboxLookup::Found{false}};
+    EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::alreadyFiled(report(std::nullopt, false))));
+    EXPECT_TRUE(mail.presses().empty());
+
+    mail.mailboxAnswer = {MailboxLookup::Found{std::nullopt}};
+    EXPECT_TRUE(file().succeeded) << "a mailbox that reports no enabled state is filed into";
+}
+
+TEST_F(MailActionsFilingTest, TheTargetIsCheckedBeforeAnythingIsPressed) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedMailPort&)> script;
+        ActionResult expected;
+    };
+    const std::vector<Case> cases{
+        {"Move to disabled", [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", false}); },
+         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst())},
+        {"Move to state unknown", [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", std::nullopt}); },
+         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst())},
+        {"Move to missing", [](ScriptedMailPort& port) { port.remove(moveTo); },
+         ActionResult::fails(FailureReason::menuItemMissing, moveTo)},
+        {"mailbox gone", [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::NotFound{}}; },
+         ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
+                             FailureToast::quickFileMailboxMissing({"Receipts", QuickFileMode::move, std::nullopt, false}))},
+        {"menu unreadable", [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::Unresolved{}}; },
+         ActionResult::notResponding()},
+    };
+    for (const Case& test : cases) {
+        SetUp();
+        mail.calls.clear();
+        mail.mailboxAnswer = {MailboxLookup::Found{true}};
+        test.script(mail);
+        EXPECT_EQ(file(), test.expected) << test.name;
+        EXPECT_TRUE(mail.presses().empty()) << test.name;
+    }
+}
+
+TEST_F(MailActionsFilingTest, AFilingThatStopsPartWaySaysWhatItDid) {
+    mail.fileAnswer = MailboxSource::Result::failed(FailureReason::mailboxNotSelectable);
+    EXPECT_EQ(file(), notFiled(FailureReason::mailboxNotSelectable, 2, true));
+
+    mail.fileAnswer = MailboxSource::Result{false, std::nullopt};
+    EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 2, true)) << "a failure without a reason";
+
+    mail.item(markItem, {"Mark as Read", true, PressOutcome::failed});
+    EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 1, false)) << "the mark press failed";
+
+    mail.item(markItem, {"Mark as Unread"});
+    mail.rowsUnread = {{true}};
+    mail.itemNamed(markItem).onPress = [this] {
+        mail.itemNamed(markItem).title = "Mark as Read";
+        mail.itemNamed(markItem).outcome = PressOutcome::failed;
+    };
+    EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 2, false))
+        << "a failed second mark press counts its counterpart press";
+
+    mail.item(orangeFlag, {"Orange", true, PressOutcome::notResponding});
+    EXPECT_EQ(file(), ActionResult::notResponding()) << "nothing changed yet: the flag's own failure";
+}
+
+TEST_F(MailActionsFilingTest, CancellationStopsTheFilingBetweenSteps) {
+    struct Case {
+        const char* name;
+        std::string call;
+        int undoSteps;
+        bool read;
+    };
+    const std::vector<Case> cases{
+        {"after the flag", "press " + orangeFlag, 1, false},
+        {"after the mark", "press " + markItem, 2, true},
+    };
+    for (const Case& test : cases) {
+        cancelled = false;
+        mail.calls.clear();
+        mail.onCall = [this, call = test.call](const std::string& made) { cancelled = cancelled || made == call; };
+        EXPECT_EQ(file(), notFiled(FailureReason::cancelledAfterFirstPress, test.undoSteps, test.read)) << test.name;
+        EXPECT_NE(mail.calls.back(), "file " + moveTo) << test.name;
+    }
+
+    cancelled = false;
+    shortcut.flag.reset();
+    mail.onCall = [this](const std::string& made) { cancelled = cancelled || made == "mailbox below " + moveTo; };
+    ActionResult unchanged = ActionResult::fails(FailureReason::cancelledAfterFirstPress, std::nullopt, false,
+                                                 FailureToast::quickFileNotFiled(report(std::nullopt, false)));
+    unchanged.undoSteps = 0;
+    EXPECT_EQ(file(), unchanged) << "cancelled before anything was pressed";
+}
+
+} // namespace
+} // namespace kestrova

@@ -1,0 +1,148 @@
+#include "engine/actions/MailActions.hpp"
+
+#include "core/mail/MailMenuIdentifier.hpp"
+#include "support/MailActionsHarness.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using sim::MailScenario;
+using sim::MailWindowFocus;
+namespace ids = MailMenuIdentifier;
+
+/// The Go to Favorite Mailbox item showing the favourite at `index` (Inbox, then Clients).
+std::string favoriteItem(int index) {
+    return fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey, ids::mailboxMenu,
+                       ids::goToFavoriteMailbox, index);
+}
+
+/// The default simulated Mail, with Mail's strings from the scripted port: a test names the
+/// mailbox a go-to Command looks for by giving its string a title of the simulated Mail.
+struct MailActionsGoToTest : ::testing::Test, MailActionsHarness {
+    void SetUp() override {
+        show(MailScenario::defaultMail());
+        port->mailStrings = englishMailStrings();
+    }
+
+    void name(MailString string, std::string title) { port->mailStrings->values[string] = std::move(title); }
+
+    ActionResult perform(Command command, std::optional<std::vector<std::string>> chosenArchive = std::nullopt) {
+        KestrovaSettings settings;
+        settings.archiveMailbox = std::move(chosenArchive);
+        const ActionResult result =
+            actions.perform(command, CommandContext::messageList, pid(), settings, std::nullopt, 0, isCancelled);
+        settle();
+        return result;
+    }
+
+    sim::MailboxPath shown() const {
+        return std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).shownMailbox;
+    }
+};
+
+TEST_F(MailActionsGoToTest, GoesToAFavouriteByItsMenuItemAndFocusesItsList) {
+    mail->model().focus(MailScenario::viewer, MailWindowFocus::sidebar);
+    name(MailString::flagged, "Clients");
+    fake.clearCallLog();
+    EXPECT_EQ(perform(Command::goToFlagged), ActionResult::ok());
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Work", "Clients"}));
+    EXPECT_EQ(state().window(MailScenario::viewer)->focus, MailWindowFocus::messageList);
+    const auto log = fake.callLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [this](const sim::FakeAXCall& call) {
+        return call.call == sim::FakeAXCallKind::performAction && call.node == node(favoriteItem(1));
+    }));
+}
+
+TEST_F(MailActionsGoToTest, FallsBackToTheSidebarWhenTheMenuCannotServe) {
+    name(MailString::allSent, "Receipts");
+    EXPECT_EQ(perform(Command::goToSent), ActionResult::ok()) << "not a favourite";
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Receipts"}));
+
+    name(MailString::allDrafts, "Nowhere");
+    EXPECT_EQ(perform(Command::goToDrafts), ActionResult::fails(FailureReason::mailboxNotFound));
+
+    name(MailString::flagged, "Clients");
+    fake.setAttribute(node(favoriteItem(1)), "AXEnabled", false);
+    fake.clearCallLog();
+    perform(Command::goToFlagged);
+    const auto log = fake.callLog();
+    EXPECT_FALSE(std::any_of(log.begin(), log.end(), [this](const sim::FakeAXCall& call) {
+        return call.call == sim::FakeAXCallKind::performAction && call.node == node(favoriteItem(1));
+    })) << "a disabled favourite is not pressed";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [this](const sim::FakeAXCall& call) {
+        return call.call == sim::FakeAXCallKind::setAttributeValue && call.node == node("w1/sidebar");
+    })) << "the sidebar row of that name is chosen instead";
+}
+
+TEST_F(MailActionsGoToTest, AGoToFailsWithoutTryingFurtherWhatCannotWork) {
+    struct Case {
+        const char* name;
+        MailScenario scenario;
+        std::function<void(MailActionsGoToTest&)> script;
+        FailureReason reason;
+    };
+    const std::vector<Case> cases{
+        {"no menu bar", MailScenario::defaultMail().noMenuBar(), [](MailActionsGoToTest&) {},
+         FailureReason::menuBarNotFound},
+        {"sidebar dragged shut", MailScenario::defaultMail().collapsedSidebar(), [](MailActionsGoToTest&) {},
+         FailureReason::sidebarHidden},
+        {"language unknown", MailScenario::defaultMail(),
+         [](MailActionsGoToTest& test) { test.port->mailStrings.reset(); }, FailureReason::mailLanguageUnknown},
+        {"string missing", MailScenario::defaultMail(),
+         [](MailActionsGoToTest& test) { test.port->mailStrings->values.erase(MailString::allSent); },
+         FailureReason::mailStringMissing},
+    };
+    for (const Case& test : cases) {
+        show(test.scenario);
+        port->mailStrings = englishMailStrings();
+        name(MailString::allSent, "Receipts");
+        test.script(*this);
+        EXPECT_EQ(perform(Command::goToSent), ActionResult::fails(test.reason)) << test.name;
+        EXPECT_EQ(shown(), MailScenario::inbox()) << test.name;
+    }
+}
+
+TEST_F(MailActionsGoToTest, GoesToTheArchiveOfTheSelectedMessagesAccount) {
+    EXPECT_EQ(perform(Command::goToArchive), ActionResult::ok());
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Archive"}));
+}
+
+TEST_F(MailActionsGoToTest, GoesToTheChosenArchiveWhenTheSelectionNamesNoAccount) {
+    mail->model().select(MailScenario::viewer, {});
+    EXPECT_EQ(perform(Command::goToArchive, std::vector<std::string>{"Work", "Archive"}), ActionResult::ok());
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Work", "Archive"}));
+
+    mail->model().showMailbox(MailScenario::viewer, MailScenario::inbox());
+    mail->model().select(MailScenario::viewer, {});
+    EXPECT_EQ(perform(Command::goToArchive),
+              ActionResult::fails(FailureReason::noArchiveMailbox, std::nullopt, false, FailureToast::noArchiveMailbox()));
+}
+
+TEST_F(MailActionsGoToTest, ReadsTheMailboxLabelOfEachSelectedRow) {
+    mail->model().select(MailScenario::viewer, {"<plan-3@home.example>", "<news@club.example>"});
+    EXPECT_EQ(actions.selectionAccountLabels(pid()),
+              (std::vector<std::optional<std::string>>{"Inbox – Home", "Inbox – Home"}));
+    mail->model().select(MailScenario::viewer, {});
+    EXPECT_TRUE(actions.selectionAccountLabels(pid()).empty());
+}
+
+TEST_F(MailActionsGoToTest, GoesToTheReplyLaterColourUnderFlagged) {
+    name(MailString::flagged, "Projects");
+    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok()) << "no mailbox of the colour: Flagged itself";
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Projects"}));
+
+    const std::string orange = fmt::format("{}/{}/menu/{}/menu/{}.orange", sim::MailMenus::menuBarKey,
+                                           ids::messageMenu, ids::flagMenu, ids::flagMenu);
+    fake.setAttribute(node(orange), "AXTitle", "Garden");
+    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok()) << "the colour as Mail's flag menu names it";
+    EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Projects", "Garden"}));
+
+    name(MailString::flagged, "Nowhere");
+    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::fails(FailureReason::mailboxNotFound));
+}
+
+} // namespace
+} // namespace kestrova
