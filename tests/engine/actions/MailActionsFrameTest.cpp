@@ -1,9 +1,6 @@
 #include "engine/actions/MailActions.hpp"
 
-#include "sim/ax/FakeAX.hpp"
-#include "sim/mail/MailScenario.hpp"
-#include "sim/mail/SimulatedMail.hpp"
-#include "sim/scheduler/SimScheduler.hpp"
+#include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +8,16 @@ namespace kestrova {
 namespace {
 
 TEST(MailActionsFrameTest, TheFocusedWindowsFrameIsReadAsAccessibilityReportsIt) {
-    sim::SimScheduler scheduler;
-    sim::FakeAX fake{scheduler};
-    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail());
-    MailFocus focus(fake, scheduler);
-    const MailActions actions({fake, focus});
-    const sim::MailFrame shown = mail.model().state().windows.front().shownFrame();
-    EXPECT_EQ(actions.focusedWindowAXFrame(mail.pid()),
+    MailActionsHarness rig;
+    rig.show(sim::MailScenario::defaultMail());
+    const sim::MailFrame shown = rig.state().windows.front().shownFrame();
+    EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid()),
               (platform::AXRect{{shown.x, shown.y}, {shown.width, shown.height}}));
 
-    fake.injectFault(mail.facade().application(), {sim::FakeAXCallKind::copyAttributeValue, "AXFocusedWindow",
-                                                platform::AXErrorCode::cannotComplete});
-    EXPECT_EQ(actions.focusedWindowAXFrame(mail.pid()), std::nullopt);
-    EXPECT_EQ(actions.focusedWindowAXFrame(mail.pid() + 1), std::nullopt);
+    rig.fake.injectFault(rig.mail->facade().application(), {sim::FakeAXCallKind::copyAttributeValue,
+                                                            "AXFocusedWindow", platform::AXErrorCode::cannotComplete});
+    EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid()), std::nullopt);
+    EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid() + 1), std::nullopt);
 }
 
 TEST(MailActionsFrameTest, ScreenFramesCountFromTheBottomOfThePrimaryScreen) {

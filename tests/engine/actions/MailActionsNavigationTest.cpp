@@ -169,19 +169,6 @@ TEST_F(MailActionsNavigationTest, WaitForListFocusGivesUpAfterItsShortWait) {
     EXPECT_GE(scheduler.now().secondsSince2001 - start, 0.2);
 }
 
-TEST_F(MailActionsNavigationTest, FramesTurnIntoTheFrameworksCoordinates) {
-    const std::vector<platform::ScreenFrame> screen{{0, 0, 1440, 1000}};
-    EXPECT_EQ(MailActions::cocoaFrame({{100, 50}, {800, 600}}, screen),
-              (platform::AXRect{{100, 350}, {800, 600}}));
-    EXPECT_EQ(MailActions::cocoaFrame({{100, 50}, {800, 600}}, {}), std::nullopt);
-
-    const std::optional<platform::AXRect> frame = actions.focusedWindowAXFrame(pid());
-    ASSERT_TRUE(frame);
-    EXPECT_GT(frame->size.width, 0);
-    fake.removeAttribute(node("w1"), "AXSize");
-    EXPECT_EQ(actions.focusedWindowAXFrame(pid()), std::nullopt);
-}
-
 TEST_F(MailActionsNavigationTest, HelpUnderTheNoneKeymapReadsMailsOwnShortcuts) {
     settings.keymap = BaseKeymap::none;
     const ActionResult help = perform(Command::showHelp);

@@ -87,7 +87,8 @@ TEST_F(MailEngineIntakeTest, TheSystemsOwnKeysAndRepeatsOfKeysThatReachedMailPas
 TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRead) {
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
-    const MailEngine::Ports ports{rig.fake, rig.scheduler, rig.scheduler, rig.events, elsewhere, rig.layouts, rig.hid};
+    const MailEngine::Ports ports{rig.fake,    rig.scheduler, rig.scheduler, rig.events,
+                                  elsewhere,   rig.layouts,   rig.hid,       rig.ports().mailStrings};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
     EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
