@@ -3,12 +3,14 @@
 // Accessibility calls one key press makes before its verdict: on the platform each of them costs
 // far more than the whole gate.
 
+#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -36,7 +38,12 @@ public:
 struct Bench {
     Bench() {
         events.setFrontmost(mail.pid());
-        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid},
+        const MailAdapterState::Loading mailStrings{
+            [] { return sim::MailStringCatalog::tables(); },
+            [this](std::int32_t pid, const MailStringTables& tables) {
+                return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f, {"en"});
+            }};
+        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings},
                                   std::make_shared<NoPickers>());
         engine->start();
         scheduler.runUntilIdle();
