@@ -37,12 +37,18 @@ enum class EffectKind {
     selectAll,
     mailboxSearch,
     remindMe,
+    getNewMail,
+    organizeByConversation,
+    sortBy,
+    sortAscending,
+    sortDescending,
 };
 
 struct Effect {
     EffectKind kind;
     MailboxPath mailbox{};
     std::optional<FlagColor> flag{};
+    MailSortField sortField = MailSortField::date;
 };
 
 std::string itemKey(std::string_view topMenu, std::string_view identifier) {
@@ -75,6 +81,7 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
     const std::string message(ids::messageMenu);
     const std::string edit(ids::editMenu);
     const std::string mailbox(ids::mailboxMenu);
+    const std::string view(ids::viewMenu);
     std::map<std::string, Effect> effects{
         {itemKey(message, ids::archive), {EffectKind::archive}},
         {itemKey(edit, ids::deleteItem), {EffectKind::deleteItem}},
@@ -92,6 +99,14 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
         {subKey(itemKey(edit, "Mail.menuBar.editMenu.find"), ids::mailboxSearch),
          {EffectKind::mailboxSearch}},
         {subKey(itemKey(message, ids::flagMenu), ids::toggleFlag), {EffectKind::toggleFlag}},
+        {itemKey(mailbox, ids::getNewMail), {EffectKind::getNewMail}},
+        {itemKey(view, ids::organizeByConversation), {EffectKind::organizeByConversation}},
+        {subKey(itemKey(view, ids::sortBy), ids::sortByDate), {EffectKind::sortBy, {}, {}, MailSortField::date}},
+        {subKey(itemKey(view, ids::sortBy), ids::sortByDateSent),
+         {EffectKind::sortBy, {}, {}, MailSortField::dateSent}},
+        {subKey(itemKey(view, ids::sortBy), MailMenus::sortByFrom), {EffectKind::sortBy, {}, {}, MailSortField::from}},
+        {subKey(itemKey(view, ids::sortBy), ids::sortAscending), {EffectKind::sortAscending}},
+        {subKey(itemKey(view, ids::sortBy), ids::sortDescending), {EffectKind::sortDescending}},
     };
     for (const FlagColor color : allCases<FlagColor>()) {
         const std::string identifier = fmt::format("{}.{}", ids::flagMenu, rawValue(color));
@@ -161,7 +176,7 @@ std::optional<std::string> neighbourOf(const MailState& state, MailWindowId view
         return std::nullopt;
     }
     std::vector<std::string> rows;
-    for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+    for (const MailMessage* message : state.rowsOf(*viewer)) {
         rows.push_back(message->messageId);
     }
     const auto leaves = [&](const std::string& row) {
@@ -339,7 +354,36 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                     self.mail.model().setOverlay(*window, MailOverlay::remindMe);
                 }
             });
+        case EffectKind::getNewMail:
+            return later(times.newMailArrives, [](Engine& self) {
+                self.mail.model().change([](MailState& state) {
+                    std::ranges::move(state.incoming, std::back_inserter(state.messages));
+                    state.incoming.clear();
+                });
+            });
+        case EffectKind::organizeByConversation:
+            return changeView(target, [](MailViewer& viewer) {
+                viewer.organizedByConversation = !viewer.organizedByConversation;
+            });
+        case EffectKind::sortBy:
+            return changeView(target, [field = effect.sortField](MailViewer& viewer) { viewer.sortField = field; });
+        case EffectKind::sortAscending:
+        case EffectKind::sortDescending:
+            return changeView(target, [ascending = effect.kind == EffectKind::sortAscending](MailViewer& viewer) {
+                viewer.ascending = ascending;
+            });
         }
+    }
+
+    /// Changes how the focused viewer shows its list; Mail keeps no Undo step for it.
+    void changeView(const Target& target, std::function<void(MailViewer&)> apply) {
+        later(times.viewChanges, [viewer = target.viewer, apply = std::move(apply)](Engine& self) {
+            self.mail.model().change([&](MailState& state) {
+                if (MailViewer* shown = viewerIn(state, viewer)) {
+                    apply(*shown);
+                }
+            });
+        });
     }
 
     /// One Undo step: `apply` changes the state, which is noted first.
@@ -477,7 +521,7 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                 return;
             }
             viewer->selection.clear();
-            for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+            for (const MailMessage* message : state.rowsOf(*viewer)) {
                 viewer->selection.push_back(message->messageId);
             }
         });
@@ -531,6 +575,10 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
 MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
                          MailMenuQuirks menuQuirks, MailEffectTimes times)
     : engine_(std::make_shared<Engine>(mail, fake, dispatch, std::move(menuQuirks), times)) {
+    mail.setMenuPress([weak = std::weak_ptr(engine_)](const std::string& itemKey) {
+        const auto engine = weak.lock();
+        return engine ? engine->press(itemKey) : code::failure;
+    });
     mail.model().addListener([weak = std::weak_ptr(engine_)] {
         if (const auto engine = weak.lock()) {
             engine->install();

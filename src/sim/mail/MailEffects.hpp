@@ -44,6 +44,10 @@ struct MailEffectTimes {
     /// Mailbox Search, Select All, showing a favourite mailbox.
     Delay focusMoves = 0.05;
     Delay remindMeSheet = 0.5;
+    /// Get New Mail: the messages waiting on the server arrive.
+    Delay newMailArrives = 1.0;
+    /// Organize by Conversation and the Sort By items: the list is shown anew.
+    Delay viewChanges = 0.1;
     /// What pressing a disabled item answers; nothing means it answers success and does nothing.
     std::optional<platform::AXError> disabledPress = platform::AXErrorCode::failure;
 };

@@ -1,10 +1,12 @@
 #include "sim/mail/MailKeys.hpp"
 
+#include "sim/mail/MailMenus.hpp"
 #include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 
 namespace kestrova::sim {
 
@@ -13,6 +15,9 @@ namespace {
 constexpr std::uint16_t downArrow = 125;
 constexpr std::uint16_t upArrow = 126;
 constexpr std::uint16_t escape = 53;
+constexpr std::uint16_t deleteKey = 51;
+/// The glyph Mail shows for a key equivalent on the Delete key.
+constexpr std::int64_t deleteLeftGlyph = 23;
 
 constexpr platform::EventFlags shiftFlag = 0x20000;
 constexpr platform::EventFlags controlFlag = 0x40000;
@@ -42,7 +47,7 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     }
     const MailMessage* selected = state.message(viewer->selection.front());
     std::vector<std::string> rows;
-    for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+    for (const MailMessage* message : state.rowsOf(*viewer)) {
         if (!inConversation || (selected && message->conversation == selected->conversation)) {
             rows.push_back(message->messageId);
         }
@@ -54,6 +59,50 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     if (const auto next = stepped(rows, viewer->selection.front(), step)) {
         viewer->selection = {*next};
         MailTree::scrollRowIntoView(state, front.id, *next);
+    }
+}
+
+/// The character a key types on Mail's US keyboard: letters, digits, space and Return.
+std::optional<char> keyCharacter(std::uint16_t keyCode) {
+    static const std::map<std::uint16_t, char> characters{
+        {0, 'a'},  {1, 's'},  {2, 'd'},  {3, 'f'},  {4, 'h'},  {5, 'g'},  {6, 'z'},  {7, 'x'},  {8, 'c'},
+        {9, 'v'},  {11, 'b'}, {12, 'q'}, {13, 'w'}, {14, 'e'}, {15, 'r'}, {16, 'y'}, {17, 't'}, {18, '1'},
+        {19, '2'}, {20, '3'}, {21, '4'}, {22, '6'}, {23, '5'}, {25, '9'}, {26, '7'}, {28, '8'}, {29, '0'},
+        {31, 'o'}, {32, 'u'}, {34, 'i'}, {35, 'p'}, {36, '\n'}, {37, 'l'}, {38, 'j'}, {40, 'k'}, {45, 'n'},
+        {46, 'm'}, {49, ' '}};
+    const auto found = characters.find(keyCode);
+    return found == characters.end() ? std::nullopt : std::optional(found->second);
+}
+
+char upper(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
+/// What a key without Command or Control types.
+std::optional<std::string> typedText(std::uint16_t keyCode, platform::EventFlags flags) {
+    const auto character = keyCharacter(keyCode);
+    if (!character || (flags & controlFlag) != 0) {
+        return std::nullopt;
+    }
+    return std::string(1, (flags & shiftFlag) != 0 ? upper(*character) : *character);
+}
+
+/// Text typed goes to the focused field: the compose window's subject or body, or the search field.
+void type(MailState& state, const std::string& text) {
+    if (state.windows.empty() || !state.frontmost || state.openMenu) {
+        return;
+    }
+    MailWindow& front = state.windows.front();
+    const bool lineBreak = text == "\n";
+    if (auto* compose = std::get_if<MailCompose>(&front.content)) {
+        if (front.focus == MailWindowFocus::body) {
+            compose->body += text;
+        } else if (front.focus == MailWindowFocus::subjectField && !lineBreak) {
+            compose->subject += text;
+        }
+    } else if (auto* viewer = std::get_if<MailViewer>(&front.content);
+               viewer && front.focus == MailWindowFocus::searchField && !lineBreak) {
+        viewer->searchText += text;
     }
 }
 
@@ -79,20 +128,59 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
         const platform::EventFlags flags = event->flags();
         const bool otherModifiers = (flags & (shiftFlag | controlFlag | commandFlag)) != 0;
         std::function<void(MailState&)> change;
+        if ((flags & commandFlag) != 0) {
+            if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
+                // Mail picks the item itself, as if chosen from its menu.
+                return later([item = *item](Engine& self) { self.mail.pressMenuItem(item); });
+            }
+            return;
+        }
         if ((keyCode == downArrow || keyCode == upArrow) && !otherModifiers) {
             const int step = keyCode == downArrow ? 1 : -1;
             const bool inConversation = (flags & optionFlag) != 0;
             change = [step, inConversation](MailState& state) { moveSelection(state, step, inConversation); };
         } else if (keyCode == escape) {
             change = [](MailState& state) { state.openMenu.reset(); };
+        } else if (const auto typed = typedText(keyCode, flags)) {
+            change = [text = *typed](MailState& state) { type(state, text); };
         }
-        if (change && delay) {
-            queue->asyncAfter(*delay, [weak = weak_from_this(), change] {
-                if (const auto self = weak.lock(); self && self->mail.model().state().running) {
-                    self->mail.model().change(change);
-                }
-            });
+        if (change) {
+            later([change](Engine& self) { self.mail.model().change(change); });
         }
+    }
+
+    void later(std::function<void(Engine&)> work) {
+        if (!delay) {
+            return;
+        }
+        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+            if (const auto self = weak.lock(); self && self->mail.model().state().running) {
+                work(*self);
+            }
+        });
+    }
+
+    /// The enabled menu item whose key equivalent the chord is.
+    std::optional<std::string> keyEquivalentItem(const MailState& state, std::uint16_t keyCode,
+                                                 platform::EventFlags flags) const {
+        const std::int64_t modifiers = ((flags & shiftFlag) != 0 ? 1 : 0) | ((flags & optionFlag) != 0 ? 2 : 0) |
+                                       ((flags & controlFlag) != 0 ? 4 : 0);
+        const auto character = keyCharacter(keyCode);
+        for (const MailNodeSpec& spec : MailMenus::menuBar(state, mail.menuQuirks())) {
+            const auto attribute = [&](const char* name) {
+                const auto found = spec.attributes.find(name);
+                return found == spec.attributes.end() ? platform::AXValue() : found->second;
+            };
+            const bool sameKey = keyCode == deleteKey
+                                     ? attribute("AXMenuItemCmdGlyph") == platform::AXValue(deleteLeftGlyph)
+                                     : character && attribute("AXMenuItemCmdChar") ==
+                                                        platform::AXValue(std::string(1, upper(*character)));
+            if (sameKey && attribute("AXMenuItemCmdModifiers") == platform::AXValue(modifiers) &&
+                attribute("AXEnabled") == platform::AXValue(true)) {
+                return spec.key;
+            }
+        }
+        return std::nullopt;
     }
 };
 

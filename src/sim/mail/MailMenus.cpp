@@ -156,11 +156,15 @@ private:
     }
 
     std::vector<Item> viewMenu() const {
+        // The marks follow the front viewer; without one Mail shows its defaults.
+        const MailViewer shown = frontViewer() ? *frontViewer() : MailViewer{};
         const bool byConversation = frontViewer() && frontViewer()->organizedByConversation;
-        return {withSubmenu(titled(ids::sortBy), {checked(titled(ids::sortByDate), true),
-                                                  checked(titled(ids::sortByDateSent), false),
-                                                  checked(titled(ids::sortAscending), false),
-                                                  checked(titled(ids::sortDescending), true)}),
+        return {withSubmenu(titled(ids::sortBy),
+                            {checked(titled(ids::sortByDate), shown.sortField == MailSortField::date),
+                             checked(titled(ids::sortByDateSent), shown.sortField == MailSortField::dateSent),
+                             checked(titled(MailMenus::sortByFrom), shown.sortField == MailSortField::from),
+                             checked(titled(ids::sortAscending), shown.ascending),
+                             checked(titled(ids::sortDescending), !shown.ascending)}),
                 checked(titled(ids::organizeByConversation), byConversation),
                 titled(ids::expandAllConversations), titled(ids::collapseAllConversations)};
     }

@@ -32,6 +32,8 @@ namespace MailMenus {
 
 /// The key of the menu bar element.
 inline constexpr std::string_view menuBarKey = "menubar";
+/// View › Sort By › From, the one sort by no date the simulated Mail offers.
+inline constexpr std::string_view sortByFrom = "Mail.menuBar.viewMenu.sortBy.from";
 
 /// The menu bar's elements below the application; nothing with `noMenuBar`.
 std::vector<MailNodeSpec> menuBar(const MailState& state, const MailMenuQuirks& quirks);

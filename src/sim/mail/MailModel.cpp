@@ -26,6 +26,22 @@ std::vector<const MailMessage*> MailState::messagesIn(const MailboxPath& mailbox
     return shown;
 }
 
+std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) const {
+    std::vector<const MailMessage*> rows = messagesIn(viewer.shownMailbox);
+    // The date sent is the date the simulated messages carry, so both date sorts agree.
+    if (viewer.sortField == MailSortField::from) {
+        // Messages of one sender keep the newest first either way.
+        if (viewer.ascending) {
+            std::ranges::stable_sort(rows, std::ranges::less{}, &MailMessage::sender);
+        } else {
+            std::ranges::stable_sort(rows, std::ranges::greater{}, &MailMessage::sender);
+        }
+    } else if (viewer.ascending) {
+        std::ranges::reverse(rows);
+    }
+    return rows;
+}
+
 namespace {
 
 /// Where Mail opens each kind of window on the usual 1440 × 900 screen.

@@ -77,6 +77,9 @@ struct MailFrame {
 /// Something hanging on a window: a sheet, a popover, or the Remind Me sheet.
 enum class MailOverlay { sheet, popover, remindMe };
 
+/// What the message list is sorted by.
+enum class MailSortField { date, dateSent, from };
+
 struct MailViewer {
     MailboxPath shownMailbox{};
     /// Message-IDs of the selected rows, in list order.
@@ -89,6 +92,11 @@ struct MailViewer {
     std::optional<MailboxPath> chosenMailbox{};
     /// Points the message list is scrolled down by.
     double scrolledBy = 0;
+    MailSortField sortField = MailSortField::date;
+    /// Oldest (or A) first; Mail's default is the newest first.
+    bool ascending = false;
+    /// What is typed in the search field.
+    std::string searchText{};
 
     /// The mailbox whose sidebar row is selected.
     const MailboxPath& sidebarSelection() const { return chosenMailbox ? *chosenMailbox : shownMailbox; }
@@ -149,6 +157,8 @@ struct MailState {
     std::vector<MailFavorite> favorites{};
     std::vector<std::string> smartMailboxes{};
     std::vector<MailMessage> messages{};
+    /// Messages waiting on the server until Mail gets new mail.
+    std::vector<MailMessage> incoming{};
     /// Sidebar rows whose children are hidden, by the path the row stands for (an account is a
     /// path of its name alone).
     std::vector<MailboxPath> collapsedMailboxes{};
@@ -165,8 +175,10 @@ struct MailState {
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;
-    /// The messages of `mailbox`, newest first, as the list shows them.
+    /// The messages of `mailbox`, newest first.
     std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
+    /// The rows of the viewer's list, in the viewer's sort order.
+    std::vector<const MailMessage*> rowsOf(const MailViewer& viewer) const;
 
     bool operator==(const MailState&) const = default;
 };

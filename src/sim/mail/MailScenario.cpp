@@ -104,6 +104,12 @@ MailScenario& MailScenario::selection(std::size_t count) {
     return *this;
 }
 
+MailScenario& MailScenario::newMailWaiting() {
+    state_.incoming.push_back(
+        message("<welcome@club.example>", "Chess Club", "Welcome back", 7, "welcome", inbox(), false));
+    return *this;
+}
+
 MailScenario& MailScenario::listBeyondSearchDepth() {
     // Window, split group and scroll area put the table at depth 3 without wrappers.
     treeQuirks_.listWrapperDepth = listSearchDepth + 1 - 3;

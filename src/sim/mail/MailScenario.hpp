@@ -37,6 +37,8 @@ public:
     MailScenario& language(std::string language);
     /// Selects `count` messages of the shown inbox, adding messages when it holds fewer.
     MailScenario& selection(std::size_t count);
+    /// A new message for the inbox waits on the server until Mail gets new mail.
+    MailScenario& newMailWaiting();
 
     // Layouts just beyond one reader's limit.
 

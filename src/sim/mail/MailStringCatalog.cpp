@@ -153,6 +153,7 @@ const std::map<std::string, Texts>& menuTitles() {
           {"Mail.menuBar.viewMenu.sortBy", "Sort By"},
           {"Mail.menuBar.viewMenu.sortBy.date", "Date"},
           {"Mail.menuBar.viewMenu.sortBy.dateSent", "Date Sent"},
+          {"Mail.menuBar.viewMenu.sortBy.from", "From"},
           {"Mail.menuBar.viewMenu.sortBy.ascending", "Ascending"},
           {"Mail.menuBar.viewMenu.sortBy.descending", "Descending"},
           {"Mail.menuBar.viewMenu.organizeByConversation", "Organize by Conversation"},

@@ -134,7 +134,7 @@ private:
             {{"AXRole", "AXTextField"},
              {"AXSubrole", "AXSearchField"},
              {"AXIdentifier", std::string(id::searchField)},
-             {"AXValue", ""},
+             {"AXValue", viewer.searchText},
              {"AXFocused", searchFocused}});
         // In groups of a hundred, so that no element has more children than a reader takes.
         constexpr int groupSize = 100;
@@ -325,7 +325,7 @@ private:
 
     void addList(const std::string& key, const std::string& parent, const MailWindow& window,
                  const MailViewer& viewer) {
-        const auto shown = state_.messagesIn(viewer.shownMailbox);
+        const auto shown = state_.rowsOf(viewer);
         const MailListGeometry geometry(window, viewer, shown.size());
         const std::string scroll = key + "/listScroll";
         add(scroll, parent,
@@ -542,7 +542,7 @@ void scrollRowIntoView(MailState& state, MailWindowId window, const std::string&
     if (!viewer) {
         return;
     }
-    const auto rows = state.messagesIn(viewer->shownMailbox);
+    const auto rows = state.rowsOf(*viewer);
     const auto row = std::ranges::find(rows, messageId, &MailMessage::messageId);
     if (row != rows.end()) {
         const MailListGeometry geometry(*found, *viewer, rows.size());

@@ -180,7 +180,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
             setter(*list, "AXSelectedRows",
                    [id](Engine& self, const AXValue& value) { return self.selectRows(id, value); });
         }
-        for (const MailMessage* message : state.messagesIn(viewer.shownMailbox)) {
+        for (const MailMessage* message : state.rowsOf(viewer)) {
             if (const auto row = fresh(window + "/row/" + message->messageId)) {
                 // Mail scrolls before it answers, so whoever asked reads the row where it now is.
                 fake.setAction(*row, "AXScrollToVisible",
@@ -294,7 +294,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         if (!node || !viewer) {
             return std::nullopt;
         }
-        for (const MailMessage* message : state.messagesIn(viewer->shownMailbox)) {
+        for (const MailMessage* message : state.rowsOf(*viewer)) {
             if (mail.facade().node(windowKey(id) + "/row/" + message->messageId) == node) {
                 return message->messageId;
             }

@@ -9,7 +9,7 @@ SimulatedMail::SimulatedMail(FakeAX& fake, const MailScenario& scenario)
       facade_(fake, model_, scenario.treeQuirks(), {[quirks = scenario.menuQuirks()](const MailState& state) {
                   return MailMenus::menuBar(state, quirks);
               }}),
-      fake_(fake), failures_(scenario.failures()) {
+      fake_(fake), menuQuirks_(scenario.menuQuirks()), failures_(scenario.failures()) {
     if (failures_.untrusted) {
         fake_.setTrusted(false);
     }
@@ -31,6 +31,20 @@ void SimulatedMail::fail() {
             fake_.injectFault(*node, fault);
         }
     }
+}
+
+void SimulatedMail::setMenuPress(MenuPress press) {
+    std::lock_guard lock(mutex_);
+    menuPress_ = std::move(press);
+}
+
+platform::AXError SimulatedMail::pressMenuItem(const std::string& itemKey) {
+    MenuPress press;
+    {
+        std::lock_guard lock(mutex_);
+        press = menuPress_;
+    }
+    return press ? press(itemKey) : platform::AXErrorCode::failure;
 }
 
 } // namespace kestrova::sim

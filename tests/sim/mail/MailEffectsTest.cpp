@@ -40,6 +40,11 @@ const std::string undo = item(ids::editMenu, ids::undo);
 const std::string selectAll = item(ids::editMenu, ids::selectAll);
 const std::string search = sub(item(ids::editMenu, "Mail.menuBar.editMenu.find"), ids::mailboxSearch);
 const std::string remindMe = item(ids::messageMenu, ids::remindMeLater);
+const std::string getNewMail = item(ids::mailboxMenu, ids::getNewMail);
+const std::string byConversation = item(ids::viewMenu, ids::organizeByConversation);
+const std::string sortBy = item(ids::viewMenu, ids::sortBy);
+const std::string sortAscending = sub(sortBy, ids::sortAscending);
+const std::string sortByFrom = sub(sortBy, MailMenus::sortByFrom);
 /// Favourites of the default Mail: Home › Inbox, then Work › Clients.
 const std::string moveToClients = sub(item(ids::mailboxMenu, ids::moveToFavoriteMailbox), "1");
 const std::string goToClients = sub(item(ids::mailboxMenu, ids::goToFavoriteMailbox), "1");
@@ -78,12 +83,15 @@ std::string frontOf(const MailState& state) {
     const MailWindow& window = state.windows.front();
     const auto focus = [&] { return fmt::format("{}", static_cast<int>(window.focus)); };
     if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
-        return fmt::format("compose '{}' focus {}", compose->titlePending ? "" : compose->subject, focus());
+        return fmt::format("compose '{}' focus {}{}", compose->titlePending ? "" : compose->subject, focus(),
+                           compose->body.empty() ? "" : " body '" + compose->body + "'");
     }
     if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
-        return fmt::format("viewer {} focus {}{}{}", viewer->shownMailbox.back(), focus(),
+        return fmt::format("viewer {} focus {}{}{}{}{}", viewer->shownMailbox.back(), focus(),
                            window.overlay == MailOverlay::remindMe ? " remind me" : "",
-                           window.id == MailScenario::viewer ? "" : " (another)");
+                           window.id == MailScenario::viewer ? "" : " (another)",
+                           viewer->organizedByConversation ? "" : " by message",
+                           viewer->searchText.empty() ? "" : " search '" + viewer->searchText + "'");
     }
     return "other";
 }
@@ -101,7 +109,7 @@ std::string marksOf(const MailState& state, const std::string& messageId) {
 Seen seen(const MailState& state) {
     const auto& viewer = std::get<MailViewer>(state.window(MailScenario::viewer)->content);
     Seen result{{}, viewer.selection, state.undoAction, frontOf(state), marksOf(state, newest)};
-    for (const MailMessage* message : state.messagesIn(viewer.shownMailbox)) {
+    for (const MailMessage* message : state.rowsOf(viewer)) {
         result.rows.push_back(message->messageId);
     }
     return result;
@@ -223,6 +231,9 @@ const std::string list = fmt::format("{}", static_cast<int>(MailWindowFocus::mes
 const std::string viewerInbox = "viewer Inbox focus " + list;
 constexpr platform::EventFlags arrow = SyntheticKeys::arrowKeyFlags;
 constexpr platform::EventFlags option = 0x80000;
+constexpr platform::EventFlags shift = 0x20000;
+constexpr platform::EventFlags control = 0x40000;
+constexpr platform::EventFlags command = 0x100000;
 
 MailEffectTimes with(const std::function<void(MailEffectTimes&)>& change) {
     MailEffectTimes times;
@@ -580,6 +591,87 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{posting(53, 0)}},
          0.1,
          {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"a letter typed into the compose body",
+         [] { return composing(); },
+         {},
+         {{posting(0, 0)}, {posting(0, shift), 0.05}, {posting(36, 0), 0.1}},
+         0.2,
+         {inbox, {newest}, std::nullopt, "compose 'Re: Holiday plans' focus 8 body 'Sounds good.aA\n'",
+          "unread in Home/Inbox"}},
+        {"a word typed into the search field",
+         [] { return defaultMail().focus(MailWindowFocus::searchField); },
+         {},
+         {{posting(15, 0)}, {posting(14, 0), 0.05}},
+         0.1,
+         {inbox, {newest}, std::nullopt, "viewer Inbox focus 3 search 're'", "unread in Home/Inbox"}},
+        {"a letter in the list types nowhere",
+         defaultMail,
+         {},
+         {{posting(0, 0)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Command-N is New Message's key equivalent",
+         defaultMail,
+         {},
+         {{posting(45, command)}},
+         0.22,
+         {inbox, {newest}, std::nullopt, "compose '' focus 6", "unread in Home/Inbox"}},
+        {"Control-Command-A is Archive's",
+         defaultMail,
+         {},
+         {{posting(0, command | control)}},
+         0.2,
+         {inboxWithoutNewest, {club}, "Move", viewerInbox, "unread in Home/Archive"}},
+        {"Command-Delete is Delete's, by its glyph",
+         defaultMail,
+         {},
+         {{posting(51, command)}},
+         0.2,
+         {inboxWithoutNewest, {club}, "Delete", viewerInbox, "unread in Home/Trash"}},
+        {"a chord no item has does nothing",
+         defaultMail,
+         {},
+         {{posting(40, command)}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"the chord of a disabled item does nothing",
+         defaultMail,
+         {},
+         {{posting(2, command | shift)}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        // View and mailbox items.
+        {"get new mail: the waiting message arrives",
+         [] { return defaultMail().newMailWaiting(); },
+         {},
+         {{pressing(getNewMail)}},
+         1,
+         {{"<welcome@club.example>", newest, club, plan2, bill, oldest}, {newest}, std::nullopt, viewerInbox,
+          "unread in Home/Inbox"}},
+        {"get new mail before it arrives",
+         [] { return defaultMail().newMailWaiting(); },
+         {},
+         {{pressing(getNewMail)}},
+         0.9,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"organize by conversation turned off",
+         defaultMail,
+         {},
+         {{pressing(byConversation)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox + " by message", "unread in Home/Inbox"}},
+        {"sorted oldest first",
+         defaultMail,
+         {},
+         {{pressing(sortAscending)}},
+         0.1,
+         {{oldest, bill, plan2, club, newest}, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"sorted by sender, Z first",
+         defaultMail,
+         {},
+         {{pressing(sortByFrom)}},
+         0.1,
+         {{bill, club, plan2, newest, oldest}, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
     };
     for (const EffectCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -595,6 +687,27 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
         rig.scheduler.runUntil(start + row.at);
         EXPECT_EQ(seen(rig.mail.model().state()), row.after);
     }
+}
+
+TEST(MailViewMarksTest, TheViewMenuMarksHowTheFrontListIsShown) {
+    Rig rig{defaultMail()};
+    const auto marked = [&] {
+        std::vector<std::string> checked;
+        for (const std::string& key : {byConversation, sub(sortBy, ids::sortByDate), sub(sortBy, ids::sortByDateSent),
+                                       sortByFrom, sortAscending, sub(sortBy, ids::sortDescending)}) {
+            const auto mark = AX::attribute(rig.fake, rig.element(key), "AXMenuItemMarkChar");
+            if (mark && mark->as<std::string>() && !mark->as<std::string>()->empty()) {
+                checked.push_back(key.substr(key.rfind('.') + 1));
+            }
+        }
+        return checked;
+    };
+    EXPECT_EQ(marked(), (std::vector<std::string>{"organizeByConversation", "date", "descending"}));
+    for (const std::string& key : {byConversation, sub(sortBy, ids::sortByDateSent), sortAscending}) {
+        EXPECT_EQ(rig.fake.performAction(rig.element(key), "AXPress"), code::success);
+    }
+    rig.scheduler.runUntil(rig.scheduler.now() + 0.1);
+    EXPECT_EQ(marked(), (std::vector<std::string>{"dateSent", "ascending"}));
 }
 
 struct DisclosureCase {
