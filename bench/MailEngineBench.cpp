@@ -57,8 +57,7 @@ struct Bench {
     }
 
     /// Measures the key-down of `keyCode` alone; its key-up and whatever it started run untimed,
-    /// then `between` leaves the engine as it was. No time passes between keys, so Mail's message
-    /// list stays in the focus reader's cache as it does while the user types.
+    /// then `between` leaves the engine as it was.
     void run(benchmark::State& state, std::uint16_t keyCode, const std::function<void()>& between) {
         std::size_t calls = 0;
         for (auto _ : state) {
@@ -67,7 +66,7 @@ struct Bench {
             state.PauseTiming();
             calls += fake.callLog().size();
             engine->handle(platform::EventTypeCode::keyUp, key(platform::EventTypeCode::keyUp, keyCode));
-            scheduler.runUntil(scheduler.now());
+            scheduler.runUntilIdle();
             between();
             fake.clearCallLog();
             state.ResumeTiming();

@@ -1,11 +1,10 @@
 #pragma once
 
-// The Mail engine over the simulated Mail with its window list on screen, the fake picker hub and
-// the picker services: Mail's strings, a scripted Remind Me sheet and a scripted compose window.
+// The Mail engine over the simulated Mail, the fake picker hub and the picker services: a scripted
+// Remind Me sheet and a scripted compose window.
 // Tests play the user through `pickers`.
 
 #include "engine/mailengine/MailEngine.hpp"
-#include "sim/mail/MailWindowList.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <memory>
@@ -93,7 +92,6 @@ struct PickerSessionRig {
         : rig(scenario) {
         rig.engine->start();
         PickerServices services;
-        services.strings = [this](std::int32_t) { return strings; };
         services.snooze = snooze;
         services.composeWindow = [this](std::int32_t pid, std::optional<platform::AXElement> expected) {
             compose.pid = pid;
@@ -135,11 +133,14 @@ struct PickerSessionRig {
         }
     }
 
-    // The services' answers come first, so that they outlive the engine's last work.
-    std::optional<MailStrings> strings = MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}};
+    /// Mail's strings are told afresh for each rig's Mail, which reuses the same pid.
+    bool forgotMailStrings = [] {
+        MailAdapterState::shared().forget();
+        return true;
+    }();
+    // The compose window's answers come first, so that they outlive the engine's last work.
     ComposeScript compose;
     MailEngineRig rig;
-    sim::MailWindowList windowList{rig.mail, rig.events};
     std::shared_ptr<ScriptedSnooze> snooze = std::make_shared<ScriptedSnooze>(rig.scheduler);
 };
 

@@ -253,4 +253,12 @@ const std::shared_ptr<MailActions>& MailEngine::actions() {
     return actions_;
 }
 
+const std::shared_ptr<ListWatch>& MailEngine::listWatch() {
+    if (!listWatch_) {
+        listWatch_ = std::make_shared<ListWatch>(
+            *focus_, MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings});
+    }
+    return listWatch_;
+}
+
 } // namespace kestrova

@@ -21,6 +21,7 @@
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
+#include "engine/mail/ListWatch.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
@@ -259,6 +260,8 @@ public:
     PickerPresenting& pickers() { return *pickers_; }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
+    /// Made on first use.
+    const std::shared_ptr<ListWatch>& listWatch();
     const std::shared_ptr<MailFocus>& focus() const { return focus_; }
     /// Which message each open reply window answers; locked inside, shared with the queues.
     const std::shared_ptr<ComposeTies>& ties() const { return ties_; }
@@ -325,6 +328,11 @@ private:
                                             std::int32_t pid, const CommandTicket& ticket,
                                             std::optional<platform::AXRect> frame);
     bool holdsPickerSession(const CommandTicket& ticket, std::initializer_list<PickerSession::Phase> phases) const;
+    /// The work that snapshots the message list before a pick, for the session's follow-up;
+    /// nothing to do without one. Runs on the picks queue.
+    std::function<void()> listSnapshot(const PickerSession& session);
+    /// Mail's calibrated strings, from the process's shared cache; for the picks queue.
+    SnoozeDialog::StringsOf mailStrings() const;
     /// Reads the picker's content on the picks queue and hands it to `loaded`.
     void loadPicker(const PickerSession& session);
     /// Carries the pick out on the picks queue under its deadlines and starts the watchdog.
@@ -353,6 +361,7 @@ private:
     std::shared_ptr<MailFocus> focus_;
     std::shared_ptr<ComposeTies> ties_ = std::make_shared<ComposeTies>();
     std::shared_ptr<MailActions> actions_;
+    std::shared_ptr<ListWatch> listWatch_;
     std::shared_ptr<ReplyWorkflows> replyWorkflows_ = std::make_shared<UnbuiltReplyWorkflows>();
     std::optional<PendingPrefix> reportedPrefix_;
     std::shared_ptr<PickerPresenting> pickers_;

@@ -43,8 +43,8 @@ void MailEngine::openPalette(CommandContext context, std::int32_t pid, const std
         return;
     }
     pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock, pid, id,
-                       services = pickerServices_] {
-        PickerLoad load = PickerWork::load(PickerKind::palette(), pid, {*ax, *clock, services->strings});
+                       strings = mailStrings()] {
+        PickerLoad load = PickerWork::load(PickerKind::palette(), pid, {*ax, *clock, strings});
         main->async([weak, id, load = std::move(load)] {
             const std::shared_ptr<MailEngine> engine = weak.lock();
             const auto* offer = load.as<PickerLoad::Offer>();

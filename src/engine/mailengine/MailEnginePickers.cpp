@@ -2,6 +2,7 @@
 
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/MailboxPickerCommand.hpp"
+#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailboxSource.hpp"
 #include "engine/pickers/PickerWork.hpp"
 
@@ -21,6 +22,8 @@ constexpr double workSpan = 2.5;
 constexpr double snoozeWorkSpan = 4.0;
 constexpr double watchdogDelay = 2.5;
 constexpr double snoozeWatchdogDelay = 5.0;
+/// The list follow-up stops this long before the watchdog.
+constexpr double followUpMargin = 0.1;
 
 bool isSnooze(const PickerKind& kind) {
     return kind.as<PickerKind::Snooze>() != nullptr;
@@ -37,11 +40,29 @@ struct PickJob {
     std::int32_t pid = 0;
     double deadline = 0;
     std::shared_ptr<const PickerServices> services;
+    /// The list follow-up, with the snapshot taken before on the same queue.
+    std::optional<ListWatchPlan> plan;
+    std::shared_ptr<BeforeBox> before;
+    std::shared_ptr<ListWatch> listWatch;
+    std::shared_ptr<MailActions> actions;
+    /// The follow-up gives up here, so that its facts still arrive before the watchdog.
+    double followUpDeadline = 0;
 
     bool isCancelled() const { return cancellation->isCancelled(ticket); }
 
-    /// Acts on the pick in Mail; nothing once the ticket is cancelled.
+    /// Acts on the pick in Mail, then measures the list when the pick acted on the selection;
+    /// nothing once the ticket is cancelled.
     std::optional<PickResult> run() const {
+        std::optional<PickResult> result = act();
+        if (result && plan && result->succeeded && result->success.actedOnSelection()) {
+            result->facts = plan->after(before->value, pid, *listWatch, *actions, [this] {
+                return isCancelled() || clock->now().secondsSince2001 >= followUpDeadline;
+            });
+        }
+        return result;
+    }
+
+    std::optional<PickResult> act() const {
         if (isCancelled()) {
             return std::nullopt;
         }
@@ -91,6 +112,10 @@ PickerKind MailEngine::pickerKind(Command command) {
         break;
     }
     return PickerKind::mailbox(MailboxPickerMode::goTo);
+}
+
+SnoozeDialog::StringsOf MailEngine::mailStrings() const {
+    return [loading = ports_.mailStrings](std::int32_t pid) { return MailAdapterState::shared().strings(pid, loading); };
 }
 
 void MailEngine::setPickerServices(PickerServices services) {
@@ -152,13 +177,28 @@ void MailEngine::presentPicker(Command command, CommandContext context, const st
     }
 }
 
+std::function<void()> MailEngine::listSnapshot(const PickerSession& session) {
+    if (!session.watch) {
+        return [] {};
+    }
+    // The selected rows' indices are read only when Mail will select a neighbour that may need repair.
+    const bool selectedRows = spec(session.command).appliesAfterArchive(session.watch->effectSettings);
+    return [listWatch = listWatch(), box = session.before, cancellation = gate_.cancellation(),
+            ticket = session.ticket, pid = session.pid, selectedRows] {
+        if (!cancellation->isCancelled(ticket)) {
+            box->value = listWatch->before(pid, selectedRows);
+        }
+    };
+}
+
 void MailEngine::loadPicker(const PickerSession& session) {
     pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock,
                        cancellation = gate_.cancellation(), ticket = session.ticket, kind = session.kind,
-                       pid = session.pid, services = pickerServices_] {
+                       pid = session.pid, strings = mailStrings(), snapshot = listSnapshot(session)] {
+        snapshot();
         std::optional<PickerLoad> load;
         if (!cancellation->isCancelled(ticket)) {
-            load = PickerWork::load(kind, pid, {*ax, *clock, services->strings});
+            load = PickerWork::load(kind, pid, {*ax, *clock, strings});
         }
         main->async([weak, load = std::move(load), ticket] {
             if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
@@ -194,7 +234,11 @@ void MailEngine::loaded(const std::optional<PickerLoad>& load, const CommandTick
 
 void MailEngine::carryOutPalettePick(const PalettePick& palettePick, Command command, CommandContext context,
                                      const std::string& key, std::int32_t pid, const CommandTicket& ticket) {
-    startPickerSession(command, context, key, pid, ticket, palettePick.frame);
+    const PickerSession& session = startPickerSession(command, context, key, pid, ticket, palettePick.frame);
+    // Queued ahead of the pick's work on the same serial queue, so it is taken first.
+    if (session.watch) {
+        pickQueue_->async(listSnapshot(session));
+    }
     picked(palettePick.pick, ticket);
 }
 
@@ -214,8 +258,20 @@ void MailEngine::actOnPick(const PickerSession& session, const Pick& pick) {
     const bool snooze = isSnooze(session.kind);
     const double now = ports_.clock.now().secondsSince2001;
     const double watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
-    PickJob job{&ports_.ax,  &ports_.clock, gate_.cancellation(), session.ticket,   session.kind,
-                pick,        session.pid,   now + (snooze ? snoozeWorkSpan : workSpan), pickerServices_};
+    PickJob job{&ports_.ax,
+                &ports_.clock,
+                gate_.cancellation(),
+                session.ticket,
+                session.kind,
+                pick,
+                session.pid,
+                now + (snooze ? snoozeWorkSpan : workSpan),
+                pickerServices_,
+                session.watch,
+                session.before,
+                session.watch ? listWatch() : nullptr,
+                actions(),
+                now + watchdog - followUpMargin};
     const std::weak_ptr<MailEngine> weak = weak_from_this();
     const CommandTicket ticket = session.ticket;
     const auto endActing = [weak, ticket](const std::optional<PickResult>& result) {

@@ -3,17 +3,13 @@
 #include "engine/mail/SnippetComposeWindow.hpp"
 #include "engine/mail/SnoozeDialog.hpp"
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace kestrova {
 
 /// What the picker and snippet sessions reach Mail through besides the engine's ports. Given once
 /// before the engine starts; a missing piece fails the Commands that need it.
 struct PickerServices {
-    /// Mail's calibrated strings for a Mail process.
-    SnoozeDialog::StringsOf strings = [](std::int32_t) { return std::optional<MailStrings>(); };
     /// Fills Mail's Remind Me sheet with a picked time.
     std::shared_ptr<SnoozeDialog::Applying> snooze{};
     /// The compose window a snippet is typed into.

@@ -4,10 +4,12 @@
 #include "core/commands/CommandContext.hpp"
 #include "core/gate/CommandTicket.hpp"
 #include "engine/actions/ListWatchPlan.hpp"
+#include "engine/mailengine/BeforeBox.hpp"
 #include "engine/pickers/PickerKind.hpp"
 #include "platform/ax/AXValue.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,8 @@ struct PickerSession {
     Phase phase = Phase::loading;
     /// The message-list follow-up after a successful move.
     std::optional<ListWatchPlan> watch{};
+    /// The list snapshot taken before acting, shared with the work on the picks queue.
+    std::shared_ptr<BeforeBox> before = std::make_shared<BeforeBox>();
 };
 
 } // namespace kestrova

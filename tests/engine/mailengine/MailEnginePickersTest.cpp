@@ -86,6 +86,21 @@ TEST_F(PickerSessionTest, MoveToOffersMailsMailboxesAndMovesTheSelectionToThePic
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
 }
 
+TEST_F(PickerSessionTest, AMoveReportsTheRowsItMovedAndWhatIsLeftInTheInbox) {
+    start(MailScenario::defaultMail().selection(2));
+    KestrovaSettings settings = rig->engine->settings();
+    settings.inboxZeroMode = true;
+    rig->engine->setSettings(settings);
+    rig->type(key::v);
+    const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
+    ASSERT_TRUE(receipts);
+    rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+    rig->scheduler.runUntilIdle();
+    ASSERT_EQ(outcomes().size(), 1U);
+    EXPECT_EQ(outcomes()[0].facts.selection, (SelectionCount{2, SelectionUnit::conversations}));
+    EXPECT_TRUE(outcomes()[0].facts.inboxRemaining.has_value());
+}
+
 TEST_F(PickerSessionTest, CopyToCopiesAndLeavesTheMessageWhereItWas) {
     rig->type(key::l);
     const std::optional<MailboxEntry> clients = offered({"Work", "Clients"});
@@ -122,31 +137,27 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
         std::uint16_t key;
         /// Mail's menus do not answer.
         bool hung;
-        bool stringsKnown;
         CommandFailure expected;
     } cases[] = {
-        {"Move to with nothing selected", MailScenario::defaultMail().selection(0), key::v, false, true,
+        {"Move to with nothing selected", MailScenario::defaultMail().selection(0), key::v, false,
          nothingSelected},
-        {"Snooze with nothing selected", MailScenario::defaultMail().selection(0), key::b, false, true,
+        {"Snooze with nothing selected", MailScenario::defaultMail().selection(0), key::b, false,
          nothingSelected},
-        {"Move to without mailboxes", MailScenario::defaultMail(), key::v, false, true,
+        {"Move to without mailboxes", MailScenario::defaultMail(), key::v, false,
          CommandFailure{FailureReason::noMailboxes}},
         {"Copy to item missing", MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.copyTo"),
-         key::l, false, true,
+         key::l, false,
          CommandFailure{FailureReason::menuItemMissing, "Mail.menuBar.messageMenu.copyTo"}},
-        {"Mail not responding", MailScenario::defaultMail(), key::v, true, true,
+        {"Mail not responding", MailScenario::defaultMail(), key::v, true,
          CommandFailure{FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()}},
-        {"language unknown", MailScenario::defaultMail(), key::b, false, false,
-         CommandFailure{FailureReason::mailLanguageUnknown}},
+        {"language unknown", MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"),
+         key::b, false, CommandFailure{FailureReason::mailLanguageUnknown}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         start(example.scenario);
         if (example.expected.reason == FailureReason::noMailboxes) {
             rig->mail.model().change([](sim::MailState& state) { state.accounts.clear(); });
-        }
-        if (!example.stringsKnown) {
-            session->strings.reset();
         }
         if (example.hung) {
             const std::optional<sim::FakeAXNodeId> menuBar = rig->mail.facade().node("menubar");
