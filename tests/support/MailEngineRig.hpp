@@ -17,6 +17,10 @@
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
+#include "platform/files/FileSource.hpp"
+#include "sim/mail/MailBundle.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
+#include "support/TemporaryFolder.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
@@ -37,18 +41,45 @@ public:
     void engineDidDeactivate(MailEngine&) override { events.push_back("deactivated"); }
     bool engineIsHelpVisible(MailEngine&) override { return helpVisible; }
     void engineShouldDismissHelp(MailEngine&) override { events.push_back("dismiss help"); }
-    void engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport&) override { events.push_back("self-check"); }
+    void engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& report) override {
+        events.push_back("self-check");
+        selfChecks.push_back(report);
+    }
     void enginePrefixDidChange(MailEngine&, const std::optional<PrefixReport>& report) override {
         prefixes.push_back(report);
     }
-    void engineSelectModeRingDidChange(MailEngine&, const std::optional<platform::AXRect>&) override {
+    void engineSelectModeRingDidChange(MailEngine&, const std::optional<platform::AXRect>& frame) override {
         events.push_back("ring");
+        rings.push_back(frame);
+    }
+    void engineCopyMessageLink(MailEngine& engine,
+                               std::function<void(std::optional<MessageLinkCopy>)> completion) override {
+        if (copyLink) {
+            copyLink(std::move(completion));
+        } else {
+            MailEngineDelegate::engineCopyMessageLink(engine, std::move(completion));
+        }
+    }
+    void engineConfirm(MailEngine& engine, const UnsubscribeBlock::Confirmation& confirmation,
+                       std::function<void(bool)> completion) override {
+        events.push_back("confirm " + confirmation.title);
+        if (confirm) {
+            confirm(std::move(completion));
+        } else {
+            MailEngineDelegate::engineConfirm(engine, confirmation, std::move(completion));
+        }
     }
 
     bool helpVisible = false;
     std::vector<CommandOutcome> outcomes;
     std::vector<std::optional<PrefixReport>> prefixes;
     std::vector<std::string> events;
+    std::vector<SelfCheckReport> selfChecks;
+    std::vector<std::optional<platform::AXRect>> rings;
+    /// How the application copies links and answers the Unsubscribe & Block question; the
+    /// delegate's defaults when unset.
+    std::function<void(std::function<void(std::optional<MessageLinkCopy>)>)> copyLink;
+    std::function<void(std::function<void(bool)>)> confirm;
 };
 
 /// Mac virtual key codes of the keys the tests type.
@@ -67,6 +98,8 @@ struct MailEngineRig {
         : mail(fake, scenario), life(mail, workspace), effects(mail, fake, scheduler, scenario.menuQuirks()),
           writes(mail, fake, scheduler), keys(mail, events, scheduler), windowList(mail, events) {
         events.setFrontmost(mail.pid());
+        sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());
+        sim::MailBundle::writeInfo(root.path());
         engine = MailEngine::make(ports(), pickers);
         engine->setDelegate(delegate);
     }
@@ -83,7 +116,8 @@ struct MailEngineRig {
                                           [this](std::int32_t pid, const MailStringTables& tables) {
                                               return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f,
                                                                                  {"en"});
-                                          }}};
+                                          }},
+                files,   system};
     }
 
     /// The user presses and releases a key; the virtual clock runs until everything has settled.
@@ -110,6 +144,10 @@ struct MailEngineRig {
     sim::FakeEventServices events{scheduler, scheduler.mainQueue()};
     sim::FakeWorkspace workspace;
     sim::FakeHIDSystem hid;
+    /// Mail's bundle with its string tables, for the self-check.
+    TemporaryFolder root;
+    platform::RootedFileSource files{root.path()};
+    sim::FakeSystemFacts system;
     platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
     sim::SimulatedMail mail;
     sim::MailLife life;

@@ -8,8 +8,13 @@
 
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
+#include "core/diagnostics/MailStructureReading.hpp"
 #include "core/gate/KeyGate.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
+#include "core/links/MessageLinkCopy.hpp"
+#include "core/mail/FlagColor.hpp"
+#include "core/mail/MailboxEntry.hpp"
 #include "core/reports/SelfCheck.hpp"
 #include "core/settings/KestrovaSettings.hpp"
 #include "engine/actions/ActionResult.hpp"
@@ -23,6 +28,7 @@
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/ListWatch.hpp"
 #include "engine/mail/MailFocus.hpp"
+#include "engine/mail/MailMenuRecorder.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
@@ -30,8 +36,11 @@
 #include "engine/mailengine/PaletteSession.hpp"
 #include "engine/mailengine/PickerServices.hpp"
 #include "engine/mailengine/PickerSession.hpp"
-#include "engine/mailengine/SnippetSession.hpp"
+#include "engine/mailengine/SelectModeActions.hpp"
+#include "engine/mailengine/SelectModeWatcher.hpp"
 #include "engine/mailengine/SnippetPick.hpp"
+#include "engine/mailengine/SnippetSession.hpp"
+#include "engine/mailengine/UnsubscribeBlockWork.hpp"
 #include "engine/pickers/Pick.hpp"
 #include "engine/pickers/PickResult.hpp"
 #include "engine/pickers/PickerLoad.hpp"
@@ -40,8 +49,10 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/Dispatch.hpp"
 #include "platform/events/EventServices.hpp"
+#include "platform/files/FileSource.hpp"
 #include "platform/keyboard/KeyboardLayouts.hpp"
 #include "platform/system/HIDSystem.hpp"
+#include "platform/system/SystemFacts.hpp"
 #include "platform/workspace/Workspace.hpp"
 
 #include <cstdint>
@@ -69,6 +80,9 @@ public:
         platform::HIDSystem& hid;
         /// How Mail's string tables are loaded and Mail's language is told, for the actions.
         MailAdapterState::Loading mailStrings;
+        /// Mail's string tables and the versions the self-check records.
+        const platform::FileSource& files;
+        const platform::SystemFacts& system;
     };
 
     /// Mail's bundle identifier: every process that has it counts as Mail.
@@ -215,6 +229,45 @@ public:
     static void finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,
                              std::function<CommandCompletion(MailEngine& engine)> result);
 
+    // Self-check and the reads for Settings and diagnostics; every completion runs on the main
+    // thread, at once when there is nothing to read.
+
+    /// Starts attempt `attempt` of a self-check of `mail` after `delay` seconds; attempt 1 begins
+    /// a new self-check, which makes every older one stale.
+    void scheduleSelfCheck(const platform::RunningApplication& mail, double delay, int attempt);
+    const LayoutFallback& keyboardLayout() const;
+    /// Where keyboard focus is, in a few words, read at once on the calling (main) thread.
+    std::string currentContextLabel();
+    void readMailStructure(std::function<void(const MailStructureReading&)> completion);
+    /// The go-to mailboxes; none when untrusted or Mail is not running.
+    void readMailboxes(std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion);
+    /// Every mailbox of Mail's Move to menu, disabled ones included; none as `readMailboxes`.
+    void readFilingMailboxes(std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion);
+    /// The titles of Mail's flag colours that its menu shows; none as `readMailboxes`.
+    void readFlagNames(std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion);
+
+    // Select Mode.
+
+    /// The Command workflows that carry Select Mode out in Mail and watch it meanwhile.
+    void setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions, std::shared_ptr<SelectModeWatcher> watcher);
+    /// Brings the watch and the ring in step with the key gate's Select Mode.
+    void syncSelectMode();
+    void selectModeEvent(SelectModeWatcher::Event event);
+    /// Reads the ring's frame again; one read at a time, requests meanwhile make one follow-up.
+    void refreshRing();
+    /// Reports `frame` (application coordinates) when it differs from the one shown.
+    void showRing(const std::optional<platform::AXRect>& frame);
+    void startSelectWatch(std::int32_t pid);
+    void stopSelectWatch();
+    const std::optional<platform::AXRect>& ringFrame() const { return ringFrame_; }
+
+    // Message links and Unsubscribe & Block.
+
+    /// The Copy Message Link worker: the delegate copies, its answer ends the Command. Main thread.
+    static void copyMessageLink(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
+    /// Each run of Unsubscribe & Block gets new work from `makeWork`.
+    void setUnsubscribeBlockWork(UnsubscribeBlockWorkMaker makeWork);
+
     // Picker session.
 
     const std::optional<PickerSession>& pickerSession() const { return pickerSession_; }
@@ -294,6 +347,34 @@ private:
     /// The steps of construction that hand out weak references to the engine.
     void connect();
     static Workers standInWorkers();
+
+    // Self-check.
+    void finishSelfCheckAttempt(const platform::RunningApplication& mail, std::int64_t generation, int attempt,
+                                const std::optional<MailMenuRecorder::Recording>& recording,
+                                const std::optional<SelfCheckReport>& report, std::uint64_t epoch);
+
+    // Select Mode.
+    static void carryOutSelectStep(SelectModeActions& selectActions, const std::weak_ptr<MailEngine>& engine,
+                                   const CommandRun& run);
+    void attachSelectWatch(std::shared_ptr<platform::AXObserver> observer, std::int32_t pid,
+                           std::int64_t generation);
+    void ringFrameRead(int ring, const std::optional<platform::AXRect>& frame);
+    void withdrawRing();
+
+    // Message links and Unsubscribe & Block.
+    static CommandCompletion linkCompletion(MailEngine& engine, const CommandRun& run,
+                                            const std::optional<MessageLinkCopy>& copy);
+    static void carryOutUnsubscribeBlock(std::shared_ptr<UnsubscribeBlockWork> work,
+                                         const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
+    void unsubscribeBlockRead(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
+                              const std::optional<platform::AXRect>& frame,
+                              const std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox>&
+                                  answer);
+    void performUnsubscribeBlock(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
+                                 const std::optional<platform::AXRect>& frame,
+                                 const std::vector<UnsubscribeBlock::SenderGroup>& groups);
+    void finishUnsubscribeBlock(const CommandRun& run, const std::optional<platform::AXRect>& frame,
+                                const ActionResult& result);
 
     // Lifecycle.
     void mailLaunched(const platform::RunningApplication& application);
@@ -386,6 +467,18 @@ private:
     std::optional<SnippetSession> snippetSession_;
     std::int64_t snippetCount_ = 0;
     std::shared_ptr<const PickerServices> pickerServices_ = std::make_shared<const PickerServices>();
+    /// Counts self-checks begun; an attempt of an older one is stale.
+    std::int64_t selfCheckGeneration_ = 0;
+    std::shared_ptr<SelectModeActions> selectActions_;
+    std::shared_ptr<SelectModeWatcher> selectWatcher_;
+    /// Counts Select Mode watches begun and stopped; a set-up of an older one is dropped.
+    std::int64_t selectWatchGeneration_ = 0;
+    /// A ring frame read is under way, and another was asked for meanwhile.
+    bool ringRefreshing_ = false;
+    bool ringRefreshAgain_ = false;
+    /// The ring as last reported, in application coordinates.
+    std::optional<platform::AXRect> ringFrame_;
+    std::optional<platform::RepeatingTimer> ringTimer_;
 };
 
 } // namespace kestrova

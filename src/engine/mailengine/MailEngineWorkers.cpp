@@ -25,7 +25,7 @@ MailEngine::Workers MailEngine::standInWorkers() {
             engine->carryOutPalettePick(*run.palettePick, run.command, run.context, run.key, run.pid, run.ticket);
         }
     };
-    workers.messageLink = endQuietly;
+    workers.messageLink = &MailEngine::copyMessageLink;
     workers.snippet = carryOutSnippet;
     workers.unsubscribeBlock = endQuietly;
     workers.selectModeStep = endQuietly;
@@ -33,9 +33,10 @@ MailEngine::Workers MailEngine::standInWorkers() {
         engine.presentPalette(context, pid);
     };
     workers.presentSnippetPicker = [](MailEngine& engine, std::int32_t pid) { engine.presentSnippetPicker(pid); };
-    workers.scheduleSelfCheck = [](MailEngine&, const platform::RunningApplication&, double, int) {};
-    workers.syncSelectMode = [](MailEngine&) {};
-    workers.refreshRing = [](MailEngine&) {};
+    workers.scheduleSelfCheck = [](MailEngine& engine, const platform::RunningApplication& mail, double delay,
+                                   int attempt) { engine.scheduleSelfCheck(mail, delay, attempt); };
+    workers.syncSelectMode = [](MailEngine& engine) { engine.syncSelectMode(); };
+    workers.refreshRing = [](MailEngine& engine) { engine.refreshRing(); };
     return workers;
 }
 
