@@ -27,7 +27,12 @@ platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
 }
 
 struct MailEngineIntakeTest : testing::Test {
-    void SetUp() override { ASSERT_TRUE(rig.engine->start()); }
+    /// The self-check that starting runs is over before the keys come.
+    void SetUp() override {
+        ASSERT_TRUE(rig.engine->start());
+        rig.scheduler.runUntilIdle();
+        rig.delegate->events.clear();
+    }
 
     MailEngineRig rig;
 };
@@ -87,8 +92,8 @@ TEST_F(MailEngineIntakeTest, TheSystemsOwnKeysAndRepeatsOfKeysThatReachedMailPas
 TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRead) {
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
-    const MailEngine::Ports ports{rig.fake,    rig.scheduler, rig.scheduler, rig.events,
-                                  elsewhere,   rig.layouts,   rig.hid,       rig.ports().mailStrings};
+    const MailEngine::Ports ports{rig.fake,    rig.scheduler, rig.scheduler,           rig.events, elsewhere,
+                                  rig.layouts, rig.hid,       rig.ports().mailStrings, rig.files,  rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
     EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
