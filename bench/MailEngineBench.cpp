@@ -5,6 +5,7 @@
 
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
@@ -15,6 +16,7 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +45,7 @@ struct Bench {
             [this](std::int32_t pid, const MailStringTables& tables) {
                 return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f, {"en"});
             }};
-        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings},
+        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings, files, system},
                                   std::make_shared<NoPickers>());
         engine->start();
         scheduler.runUntilIdle();
@@ -81,6 +83,9 @@ struct Bench {
     sim::FakeWorkspace workspace;
     sim::FakeHIDSystem hid;
     platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
+    /// No string tables: the start's self-check reads the menus only.
+    platform::RootedFileSource files{"/nonexistent"};
+    sim::FakeSystemFacts system;
     sim::SimulatedMail mail{fake, sim::MailScenario::defaultMail()};
     sim::MailLife life{mail, workspace};
     sim::MailWindowList windowList{mail, events};
