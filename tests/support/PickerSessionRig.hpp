@@ -91,6 +91,8 @@ struct PickerSessionRig {
     explicit PickerSessionRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail())
         : rig(scenario) {
         rig.engine->start();
+        // The self-check that starting runs is over before the pickers are used.
+        rig.scheduler.runUntilIdle();
         PickerServices services;
         services.snooze = snooze;
         services.composeWindow = [this](std::int32_t pid, std::optional<platform::AXElement> expected) {

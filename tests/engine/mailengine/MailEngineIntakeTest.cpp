@@ -117,8 +117,10 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
     for (const Case& c : {Case{std::nullopt, true}, Case{sendOff, false}}) {
         MailEngineRig compose(sim::MailScenario::defaultMail().composeWindow());
         ASSERT_TRUE(compose.engine->start());
-        compose.engine->setSelfCheckReport(c.report);
         compose.scheduler.runUntilIdle();
+        // Without Mail's strings the send keys are Mail's own; the start's self-check taught them.
+        MailAdapterState::shared().forget();
+        compose.engine->setSelfCheckReport(c.report);
         for (const platform::EventFlags flags : {command, command | shift}) {
             compose.fake.clearCallLog();
             compose.type(returnKey, flags);
