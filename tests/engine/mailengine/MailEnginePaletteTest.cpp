@@ -82,6 +82,18 @@ TEST_F(PaletteTest, AMailboxRowActsOnTheMailboxWithoutShowingTheMailboxPicker) {
     EXPECT_EQ(session->mailboxOf("<plan-3@home.example>"), (std::vector<std::string>{"Home", "Receipts"}));
 }
 
+TEST_F(PaletteTest, TheListIsSnapshotBeforeAPaletteMoveActs) {
+    start(MailScenario::defaultMail().selection(2));
+    pressPaletteChord();
+    const std::optional<MailboxEntry> receipts = session->offered({"Home", "Receipts"});
+    ASSERT_TRUE(receipts);
+    rig->pickers->choose(paletteKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+    rig->scheduler.runUntilIdle();
+    ASSERT_EQ(session->outcomes().size(), 1U);
+    EXPECT_EQ(session->outcomes()[0].facts.selection, (SelectionCount{2, SelectionUnit::conversations}))
+        << "counted as selected before the move";
+}
+
 TEST_F(PaletteTest, ACommandRowThatOpensAPickerOpensItAndSendIsNeverRun) {
     pressPaletteChord();
     rig->pickers->choose(paletteKind, Pick::command(Command::goToMailbox));
