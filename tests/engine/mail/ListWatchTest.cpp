@@ -154,32 +154,55 @@ TEST_F(ListWatchTest, GivesNothingWhereTheListCannotBeRead) {
 
 TEST_F(ListWatchTest, TellsTheListsOrganisationFromTheViewMenusMarks) {
     using Organization = ListWatch::Organization;
+    using enum sim::MailSortField;
     const struct {
         std::string name;
         bool byConversation;
+        sim::MailSortField sortField;
+        bool ascending;
         sim::MailScenario scenario;
         bool hung;
         Organization organization;
     } cases[] = {
-        {"conversations",
+        {"conversations, newest first",
          true,
+         date,
+         false,
          sim::MailScenario::defaultMail(),
          false,
          {SelectionUnit::conversations, DateSort::newestFirst}},
-        {"messages",
+        {"messages, oldest first",
+         false,
+         date,
+         true,
+         sim::MailScenario::defaultMail(),
+         false,
+         {SelectionUnit::messages, DateSort::oldestFirst}},
+        {"by date sent",
+         true,
+         dateSent,
          false,
          sim::MailScenario::defaultMail(),
          false,
-         {SelectionUnit::messages, DateSort::newestFirst}},
-        {"no menu bar", true, sim::MailScenario::defaultMail().noMenuBar(), false, {}},
-        {"hung", true, sim::MailScenario::defaultMail(), true, {}},
+         {SelectionUnit::conversations, DateSort::newestFirst}},
+        {"by sender",
+         false,
+         from,
+         false,
+         sim::MailScenario::defaultMail(),
+         false,
+         {SelectionUnit::messages, std::nullopt}},
+        {"no menu bar", true, date, false, sim::MailScenario::defaultMail().noMenuBar(), false, {}},
+        {"hung", true, date, false, sim::MailScenario::defaultMail(), true, {}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         rig.start(example.scenario);
         rig.mail->model().change([&](sim::MailState& state) {
-            std::get<sim::MailViewer>(state.windows.front().content).organizedByConversation =
-                example.byConversation;
+            auto& viewer = std::get<sim::MailViewer>(state.windows.front().content);
+            viewer.organizedByConversation = example.byConversation;
+            viewer.sortField = example.sortField;
+            viewer.ascending = example.ascending;
         });
         if (example.hung) {
             rig.slowDown(std::numeric_limits<double>::infinity());
