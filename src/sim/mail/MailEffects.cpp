@@ -348,12 +348,22 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                     self.mail.model().focus(*target.viewer, MailWindowFocus::searchField);
                 }
             });
-        case EffectKind::remindMe:
-            return later(times.remindMeSheet, [window = target.window](Engine& self) {
-                if (window) {
-                    self.mail.model().setOverlay(*window, MailOverlay::remindMe);
-                }
+        case EffectKind::remindMe: {
+            // The sheet offers the same time on the day after the first message's.
+            const MailMessage* first =
+                target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
+            const double offered = first ? first->date + 24 * 3600 : 0;
+            return later(times.remindMeSheet, [window = target.window, offered](Engine& self) {
+                self.mail.model().change([&](MailState& changed) {
+                    for (MailWindow& shown : changed.windows) {
+                        if (shown.id == window) {
+                            shown.overlay = MailOverlay::remindMe;
+                            shown.remindMeDate = offered;
+                        }
+                    }
+                });
             });
+        }
         case EffectKind::getNewMail:
             return later(times.newMailArrives, [](Engine& self) {
                 self.mail.model().change([](MailState& state) {

@@ -45,6 +45,9 @@ struct MailMessage {
     /// Messages with the same conversation key form one conversation.
     std::string conversation{};
     MailboxPath mailbox{};
+    /// When Mail brings the message back, as scheduled through the Remind Me sheet; seconds
+    /// since 1970.
+    std::optional<double> remindAt{};
     bool operator==(const MailMessage&) const = default;
 };
 
@@ -132,6 +135,8 @@ struct MailWindow {
     std::optional<MailOverlay> overlay{};
     /// Where the user put the window; nothing while it stands where Mail opens its kind.
     std::optional<MailFrame> frame{};
+    /// The date and time the Remind Me sheet's fields show, in seconds since 1970.
+    double remindMeDate = 0;
 
     /// Where the window stands on screen.
     MailFrame shownFrame() const;

@@ -4,6 +4,7 @@
 #include "sim/mail/MailStringCatalog.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fmt/format.h>
 
@@ -15,6 +16,7 @@ using platform::AXPoint;
 using platform::AXRect;
 using platform::AXSize;
 using platform::AXValue;
+using MailTree::remindMeFieldValue;
 namespace id = MailTreeIdentifier;
 
 constexpr double toolbarHeight = 52;
@@ -103,7 +105,7 @@ private:
         window_ = key;
         std::visit([&](const auto& content) { addContent(key, window, content); }, window.content);
         if (window.overlay) {
-            addOverlay(key, *window.overlay, window.overlayFrame());
+            addOverlay(key, *window.overlay, window.overlayFrame(), window.remindMeDate);
         }
         window_.clear();
         return key;
@@ -222,17 +224,18 @@ private:
         }
     }
 
-    void addOverlay(const std::string& key, MailOverlay overlay, const MailFrame& frame) {
+    void addOverlay(const std::string& key, MailOverlay overlay, const MailFrame& frame, double remindMeDate) {
         const std::string sheet = key + "/overlay";
         add(sheet, key,
             {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"},
              {"AXPosition", position(frame)},
              {"AXSize", size(frame)}});
         if (overlay == MailOverlay::remindMe) {
+            const AXValue date = remindMeFieldValue(remindMeDate);
             add(sheet + "/date", sheet,
-                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeDate)}});
+                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeDate)}, {"AXValue", date}});
             add(sheet + "/time", sheet,
-                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeTime)}});
+                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeTime)}, {"AXValue", date}});
             add(sheet + "/schedule", sheet,
                 {{"AXRole", "AXButton"},
                  {"AXTitle", MailStringCatalog::text(MailString::schedule, state_.language)},
@@ -531,6 +534,18 @@ double MailListGeometry::scrolledTo(std::size_t index) const {
 }
 
 namespace MailTree {
+
+platform::AXValue remindMeFieldValue(double secondsSince1970) {
+    return secondsSince1970 - secondsFrom1970To2001;
+}
+
+std::optional<double> remindMeDate(const platform::AXValue& value) {
+    const double* seconds = value.as<double>();
+    if (!seconds || !std::isfinite(*seconds)) {
+        return std::nullopt;
+    }
+    return *seconds + secondsFrom1970To2001;
+}
 
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {
     return Builder(state, quirks).build();

@@ -45,8 +45,9 @@
 // | sheet, popover  | AXSheet, AXPopover          | a direct child of its window, with a button         |
 // | Remind Me sheet | AXSheet                     | direct children: AXDateTimeArea                     |
 // |                 |                             | "Mail.datePicker.stepper" and                       |
-// |                 |                             | "Mail.timePicker.stepper", the AXButton titled with |
-// |                 |                             | Mail's Schedule text, and Cancel                    |
+// |                 |                             | "Mail.timePicker.stepper" (AXValue settable, the    |
+// |                 |                             | date), the AXButton titled with Mail's Schedule     |
+// |                 |                             | text, and Cancel                                    |
 // clang-format on
 
 #include "sim/ax/FakeAX.hpp"
@@ -129,6 +130,15 @@ inline constexpr std::string_view applicationKey = "app";
 /// The elements of every window, each parent before its children, children in order, and the
 /// application's window and focus attributes (as an entry for `applicationKey`).
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks);
+
+/// Seconds from 1970 to 2001, the reference date of the platform's dates.
+inline constexpr double secondsFrom1970To2001 = 978'307'200;
+
+/// The value of a Remind Me field showing `secondsSince1970`. The Accessibility port knows no date
+/// kind, so a field answers its date as seconds since 2001, the platform's reference date.
+platform::AXValue remindMeFieldValue(double secondsSince1970);
+/// The date a value written to a Remind Me field stands for, in seconds since 1970.
+std::optional<double> remindMeDate(const platform::AXValue& value);
 
 /// Scrolls the list of the viewer `window` just far enough for the row of `messageId` to show.
 void scrollRowIntoView(MailState& state, MailWindowId window, const std::string& messageId);

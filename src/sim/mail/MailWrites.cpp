@@ -136,6 +136,9 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         const MailState state = mail.model().state();
         for (const MailWindow& window : state.windows) {
             installWindow(window.id);
+            if (window.overlay == MailOverlay::remindMe) {
+                installRemindMe(window.id);
+            }
             if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
                 installViewer(state, window.id, *viewer);
             } else if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
@@ -221,6 +224,61 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         if (viewer.readingPane && viewer.selection.size() == 1) {
             installPane(id, viewer.selection.front());
         }
+    }
+
+    void installRemindMe(MailWindowId id) {
+        const std::string sheet = windowKey(id) + "/overlay";
+        for (const std::string field : {"/date", "/time"}) {
+            if (const auto node = fresh(sheet + field)) {
+                setter(*node, "AXValue", [id](Engine& self, const AXValue& value) {
+                    const auto date = MailTree::remindMeDate(value);
+                    if (!date) {
+                        return code::illegalArgument;
+                    }
+                    self.mail.model().change([&](MailState& state) {
+                        for (MailWindow& window : state.windows) {
+                            if (window.id == id) {
+                                window.remindMeDate = *date;
+                            }
+                        }
+                    });
+                    return code::success;
+                });
+            }
+        }
+        for (const bool schedules : {true, false}) {
+            if (const auto button = fresh(sheet + (schedules ? "/schedule" : "/cancel"))) {
+                fake.setAction(*button, "AXPress", [weak = weak_from_this(), id, schedules] {
+                    if (const auto self = weak.lock()) {
+                        self->later(self->times.sheetCloses,
+                                    [id, schedules](Engine& again) { again.closeRemindMe(id, schedules); });
+                    }
+                    return code::success;
+                });
+            }
+        }
+    }
+
+    /// The sheet goes; with Schedule, the messages it was opened for are to come back at its date.
+    void closeRemindMe(MailWindowId id, bool schedules) {
+        mail.model().change([&](MailState& state) {
+            const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
+            if (window == state.windows.end() || window->overlay != MailOverlay::remindMe) {
+                return;
+            }
+            window->overlay.reset();
+            std::vector<std::string> messageIds;
+            if (const auto* viewer = std::get_if<MailViewer>(&window->content)) {
+                messageIds = viewer->selection;
+            } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
+                messageIds = {shown->messageId};
+            }
+            for (MailMessage& message : state.messages) {
+                if (schedules && std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
+                    message.remindAt = window->remindMeDate;
+                }
+            }
+        });
     }
 
     void installDisclosure(const std::string& row, const MailboxPath& path) {

@@ -2,8 +2,10 @@
 
 // What writing to Mail's elements does: focusing the message list or the reading pane, setting the
 // list's selection, choosing a mailbox in the sidebar, scrolling a row into view, raising a window
-// or making it main, and opening or closing a sidebar row by its attribute or its triangle. A write is checked when it is made and its change is handed to Mail's own
-// queue on the Dispatch port after the delay the times set; nothing means Mail never follows it.
+// or making it main, opening or closing a sidebar row by its attribute or its triangle, and
+// filling in and closing the Remind Me sheet. A write is checked when it is made and its change
+// is handed to Mail's own queue on the Dispatch port after the delay the times set; nothing means
+// Mail never follows it. The sheet's date fields take a date at once, as a date picker does.
 
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -26,6 +28,8 @@ struct MailWriteTimes {
     Delay disclosure = 0.4;
     /// Raise and main.
     Delay windowOrder = 0.05;
+    /// The Remind Me sheet closes after Schedule or Cancel.
+    Delay sheetCloses = 0.2;
 };
 
 class MailWrites {

@@ -101,9 +101,11 @@ std::string marksOf(const MailState& state, const std::string& messageId) {
     if (!message) {
         return "gone";
     }
-    return fmt::format("{}{}{} in {}", message->read ? "read" : "unread",
+    return fmt::format("{}{}{}{} in {}", message->read ? "read" : "unread",
                        message->flag ? " flag " + std::string(rawValue(*message->flag)) : "",
-                       message->muted ? " muted" : "", fmt::join(message->mailbox, "/"));
+                       message->muted ? " muted" : "",
+                       message->remindAt ? fmt::format(" remind at {}", *message->remindAt) : "",
+                       fmt::join(message->mailbox, "/"));
 }
 
 Seen seen(const MailState& state) {
@@ -458,6 +460,41 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{pressing(remindMe)}},
          1.5,
+         {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
+        {"remind me: Schedule closes the sheet and keeps the date the sheet offered",
+         defaultMail,
+         {},
+         {{pressing(remindMe)}, {pressing("w1/overlay/schedule"), 0.6}},
+         0.81,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread remind at 1780104400 in Home/Inbox"}},
+        {"remind me: the date written into the fields",
+         defaultMail,
+         {},
+         {{pressing(remindMe)},
+          {writing("w1/overlay/date", "AXValue", constant(1780200000.0 - 978307200)), 0.6},
+          {writing("w1/overlay/time", "AXValue", constant(1780200000.0 - 978307200)), 0.6},
+          {pressing("w1/overlay/schedule"), 0.7}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread remind at 1780200000 in Home/Inbox"}},
+        {"remind me: the sheet stays until Mail follows Schedule",
+         defaultMail,
+         {},
+         {{pressing(remindMe)}, {pressing("w1/overlay/schedule"), 0.6}},
+         0.79,
+         {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
+        {"remind me: Cancel closes the sheet and keeps no date",
+         defaultMail,
+         {},
+         {{pressing(remindMe)}, {pressing("w1/overlay/cancel"), 0.6}},
+         0.81,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"remind me: a field takes nothing but a date",
+         defaultMail,
+         {},
+         {{pressing(remindMe)},
+          {writing("w1/overlay/date", "AXValue", constant(platform::AXValue("tomorrow"))), 0.6,
+           code::illegalArgument}},
+         0.8,
          {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
         // Writes.
         {"the list confirms focus after its delay",
