@@ -19,6 +19,8 @@ constexpr double freshListBudget = 1.0;
 constexpr int focusChainLength = 6;
 constexpr double listFocusWait = 0.2;
 constexpr double listFocusPoll = 0.025;
+constexpr double readingPaneBudget = 1.0;
+constexpr double readingPaneCountBudget = 0.3;
 /// Archive then previous: how long Mail is given to take the rows out, and the pause without a count.
 constexpr double rowsLeaveWait = 0.5;
 constexpr double rowsLeavePoll = 0.05;
@@ -120,7 +122,7 @@ ActionResult MailActions::openMessage(std::int32_t pid) const {
     if (!window) {
         return ActionResult::fails(FailureReason::windowNotFound);
     }
-    const std::optional<AXElement> webArea = std::optional<AXElement>{};
+    const std::optional<AXElement> webArea = services_.focus.readingPaneWebArea(*window, readTimeout, readingPaneBudget);
     if (!webArea) {
         return ActionResult::fails(FailureReason::readingPaneNotFound);
     }
@@ -183,7 +185,7 @@ ActionResult MailActions::selectAll(CommandContext context, std::int32_t pid, Ma
 }
 
 ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandContext context, std::int32_t pid) const {
-    const std::optional<int> shown = std::optional<int>{};
+    const std::optional<int> shown = services_.focus.readingPaneMessageCount(pid, readTimeout, readingPaneCountBudget);
     platform::EventFlags flags = optionArrowFlags;
     if (shown && *shown < 2) {
         // A single message: the conversation is the list itself.

@@ -140,6 +140,43 @@ TEST_F(MailActionsNavigationTest, ArchiveThenPreviousReportsTheArchiveWhenTheLis
 }
 
 
+TEST_F(MailActionsNavigationTest, OpenMessageFocusesTheShownMessage) {
+    EXPECT_EQ(perform(Command::openMessage), ActionResult::ok());
+    EXPECT_EQ(viewerFocus(), MailWindowFocus::message);
+
+    mail->model().select(MailScenario::viewer, {});
+    EXPECT_EQ(perform(Command::openMessage), ActionResult::fails(FailureReason::readingPaneNotFound));
+
+    mail->model().select(MailScenario::viewer, {newest});
+    refuse("w1/pane/" + newest + "/web", FakeAXCallKind::setAttributeValue, "AXFocused");
+    EXPECT_EQ(perform(Command::openMessage), ActionResult::fails(FailureReason::readingPaneNotFocusable));
+
+    mail->model().change([](sim::MailState& state) { state.windows.clear(); });
+    EXPECT_EQ(perform(Command::openMessage), ActionResult::fails(FailureReason::windowNotFound));
+}
+
+TEST_F(MailActionsNavigationTest, ConversationStepsFollowTheMessagesTheReadingPaneShows) {
+    const auto lastKey = [this] {
+        const std::vector<platform::EventRef> keys = events.keysReceived(pid());
+        return keys.empty() ? std::pair<int, platform::EventFlags>{-1, 0}
+                            : std::pair<int, platform::EventFlags>{
+                                  static_cast<int>(keys.back()->integerField(platform::EventField::keyboardEventKeycode)),
+                                  keys.back()->flags()};
+    };
+    mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
+    EXPECT_EQ(perform(Command::nextInConversation, CommandContext::readingPane), ActionResult::ok());
+    EXPECT_EQ(lastKey(), (std::pair<int, platform::EventFlags>{MailActions::downArrow, MailActions::optionArrowFlags}))
+        << "a conversation of three: Option-Down, focus left where it was";
+    EXPECT_EQ(viewerFocus(), MailWindowFocus::message);
+
+    mail->model().select(MailScenario::viewer, {"<bill@shop.example>"});
+    mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
+    EXPECT_EQ(perform(Command::previousInConversation, CommandContext::readingPane), ActionResult::ok());
+    EXPECT_EQ(lastKey(), (std::pair<int, platform::EventFlags>{MailActions::upArrow, MailActions::arrowFlags}))
+        << "a single message: the list's own Up";
+    EXPECT_EQ(viewerFocus(), MailWindowFocus::messageList);
+}
+
 TEST_F(MailActionsNavigationTest, ListSteppersActOnlyOnAFrontMailWhoseListHoldsFocus) {
     const platform::AXElement list = element("w1/list");
     EXPECT_TRUE(actions.step(AfterArchiveMove::down, list, pid()));
