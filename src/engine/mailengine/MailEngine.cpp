@@ -246,19 +246,21 @@ std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<plat
 
 const std::shared_ptr<MailActions>& MailEngine::actions() {
     if (!actions_) {
-        actions_ = std::make_shared<MailActions>(MailActions::Services{
-            MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings}, ports_.events,
-            ports_.workspace, *focus_, *ties_, *replyWorkflows_});
+        actions_ = std::make_shared<MailActions>(
+            MailActions::Services{mailAccess(), ports_.events, ports_.workspace, *focus_, *ties_, *replyWorkflows_});
     }
     return actions_;
 }
 
 const std::shared_ptr<ListWatch>& MailEngine::listWatch() {
     if (!listWatch_) {
-        listWatch_ = std::make_shared<ListWatch>(
-            *focus_, MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings});
+        listWatch_ = std::make_shared<ListWatch>(*focus_, mailAccess());
     }
     return listWatch_;
+}
+
+MailAccess MailEngine::mailAccess() const {
+    return MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings};
 }
 
 } // namespace kestrova

@@ -27,6 +27,7 @@
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/ListWatch.hpp"
+#include "engine/mail/MailAccess.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mail/MailMenuRecorder.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
@@ -113,6 +114,8 @@ public:
         /// The Select Mode state of a step's session.
         std::optional<SelectMode> selectModeState{};
         std::shared_ptr<MailActions> actions{};
+        /// The mail road's readings of the message list around the Command.
+        std::shared_ptr<ListWatch> listWatch{};
         /// The snippet road's: the value of the date marker, made on the main thread, and the
         /// services it types through.
         std::string today{};
@@ -304,6 +307,12 @@ public:
     void prepareSnippet(CommandRun& commandRun) const;
     /// Actions queue: types the picked snippet into its compose window and completes the ticket.
     static void carryOutSnippet(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
+    /// The mail road's worker, on the actions queue: the Command's action in Mail with what its
+    /// outcome needs read around it, then its completion.
+    static void carryOut(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
+    /// Ties the reply window that opens from `from` before `until` (seconds since 2001) to
+    /// `original`, watching on the actions queue.
+    void watchTie(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid, double until);
 
     // What the workers share, main thread.
 
@@ -400,6 +409,11 @@ private:
     /// Hands `run` to `worker` on `queue` (null: at once on the main thread).
     void dispatch(const Workers::Worker& worker, platform::WorkQueue* queue, CommandRun commandRun);
     void completeQuietlyLater(const CommandTicket& ticket);
+    /// One look of the tie watch; the next one holds the engine weakly.
+    static void pollTie(const std::weak_ptr<MailEngine>& engine, const TiedOriginal& original,
+                        const platform::AXElement& from, std::int32_t pid, double until);
+    /// How the readers that drive Mail reach it.
+    MailAccess mailAccess() const;
 
     // Picker sessions.
     /// A completion for the presenter that brings the pick to the main thread, then to `deliver`.

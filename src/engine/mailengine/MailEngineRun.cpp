@@ -76,6 +76,7 @@ void MailEngine::runRoute(CommandRun commandRun) {
             listWatchPlan(command, commandRun.context, quickFile && quickFile->mode == QuickFileMode::move);
         commandRun.undoPresses = command == Command::undo ? QuickFileUndo::presses(quickFileUndoSteps_) : 1;
         commandRun.actions = actions();
+        commandRun.listWatch = listWatch();
         dispatch(workers_.mail, actionQueue_.get(), std::move(commandRun));
         return;
     }

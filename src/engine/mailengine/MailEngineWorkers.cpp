@@ -14,7 +14,7 @@ void endQuietly(const std::weak_ptr<MailEngine>& engine, const MailEngine::Comma
 
 MailEngine::Workers MailEngine::standInWorkers() {
     Workers workers;
-    workers.mail = endQuietly;
+    workers.mail = carryOut;
     workers.picker = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
         if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
             engine->presentPicker(run.command, run.context, run.key, run.pid, run.ticket);

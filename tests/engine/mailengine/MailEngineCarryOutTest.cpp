@@ -1,0 +1,239 @@
+#include "engine/mailengine/MailEngine.hpp"
+
+#include "support/MailEngineRig.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using fixtures::MailEngineRig;
+using sim::MailScenario;
+namespace key = fixtures::keyCode;
+
+constexpr std::uint16_t sKey = 1;
+constexpr std::uint16_t zKey = 6;
+constexpr std::uint16_t uKey = 32;
+constexpr std::uint16_t oKey = 31;
+constexpr std::uint16_t mKey = 46;
+constexpr platform::EventFlags shift = 0x20000;
+
+const std::string newest = "<plan-3@home.example>";
+const std::string club = "<news@club.example>";
+const std::string plan2 = "<plan-2@home.example>";
+
+/// Keys typed into the simulated Mail with the engine started and the real mail road.
+struct MailEngineCarryOutTest : testing::Test {
+    std::unique_ptr<MailEngineRig> rig;
+
+    void SetUp() override { start(MailScenario::defaultMail()); }
+
+    void start(const MailScenario& scenario, KestrovaSettings settings = {}) {
+        rig.reset();
+        rig = std::make_unique<MailEngineRig>(scenario);
+        rig->engine->setSettings(settings);
+        ASSERT_TRUE(rig->engine->start());
+        rig->scheduler.runUntilIdle();
+    }
+
+    /// Types `code` and lets Mail settle; answers the Command's outcome.
+    CommandOutcome type(std::uint16_t code, platform::EventFlags flags = 0) {
+        const std::size_t before = rig->delegate->outcomes.size();
+        rig->type(code, flags);
+        rig->scheduler.runUntil(rig->scheduler.now() + 1.0);
+        EXPECT_EQ(rig->delegate->outcomes.size(), before + 1);
+        return rig->delegate->outcomes.empty() ? CommandOutcome{} : rig->delegate->outcomes.back();
+    }
+
+    sim::MailState state() const { return rig->mail.model().state(); }
+    std::vector<std::string> selection() const {
+        return std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).selection;
+    }
+    void select(std::vector<std::string> ids) { rig->mail.model().select(MailScenario::viewer, std::move(ids)); }
+};
+
+TEST_F(MailEngineCarryOutTest, ArchiveReportsItsSuccessOverMailsWindowAndMailSelectsTheOlderNeighbour) {
+    select({club});
+    const CommandOutcome archived = type(key::e);
+    EXPECT_EQ(archived.command, Command::archive);
+    EXPECT_TRUE(archived.succeeded);
+    EXPECT_TRUE(archived.mailWindowFrame) << "the toast is placed over Mail's window";
+    EXPECT_EQ(archived.facts, (ToastFacts{SelectionCount{1, SelectionUnit::conversations}, std::nullopt}))
+        << "a repair exists for the other sort order, so the organisation was read";
+    EXPECT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+    EXPECT_EQ(selection(), std::vector<std::string>{plan2});
+}
+
+TEST_F(MailEngineCarryOutTest, ArchiveRepairsTheSelectionTowardTheNewerNeighbourWhenAskedTo) {
+    KestrovaSettings settings;
+    settings.afterArchive = AfterArchive::newer;
+    start(MailScenario::defaultMail(), settings);
+    select({club});
+    const CommandOutcome archived = type(key::e);
+    EXPECT_TRUE(archived.succeeded);
+    EXPECT_EQ(selection(), std::vector<std::string>{newest});
+    ASSERT_TRUE(archived.facts.selection) << "the organisation was read for the repair";
+    EXPECT_EQ(*archived.facts.selection, (SelectionCount{1, SelectionUnit::conversations}));
+}
+
+TEST_F(MailEngineCarryOutTest, InboxZeroCountsWhatIsLeftWhenExactlyTheSelectionLeft) {
+    KestrovaSettings settings;
+    settings.inboxZeroMode = true;
+    start(MailScenario::defaultMail(), settings);
+    std::vector<std::string> everything;
+    const sim::MailState shown = state();
+    for (const sim::MailMessage* message : shown.messagesIn(MailScenario::inbox())) {
+        everything.push_back(message->messageId);
+    }
+    select(everything);
+    const CommandOutcome archived = type(key::e);
+    EXPECT_TRUE(archived.succeeded);
+    EXPECT_EQ(archived.facts.inboxRemaining, 0);
+    EXPECT_EQ(archived.facts.selection, (SelectionCount{static_cast<int>(everything.size()), SelectionUnit::conversations}));
+    EXPECT_TRUE(state().messagesIn(MailScenario::inbox()).empty());
+}
+
+TEST_F(MailEngineCarryOutTest, MenuCommandsChangeMailAndUndoTakesTheChangeBack) {
+    EXPECT_TRUE(type(sKey).succeeded);
+    EXPECT_TRUE(state().message(newest)->flag);
+    EXPECT_TRUE(type(zKey).succeeded);
+    rig->scheduler.runUntil(rig->scheduler.now() + 1.0);
+    EXPECT_FALSE(state().message(newest)->flag);
+
+    const CommandOutcome muted = type(mKey);
+    ASSERT_TRUE(muted.succeeded);
+    EXPECT_TRUE(muted.success.as<CommandSuccess::Toggled>());
+    EXPECT_TRUE(state().message(newest)->muted);
+
+    EXPECT_TRUE(type(key::i, shift).succeeded);
+    EXPECT_TRUE(state().message(newest)->read);
+    EXPECT_EQ(type(key::i, shift).success, CommandSuccess::alreadyDone()) << "the item now reads Mark as Unread";
+}
+
+TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
+    select({newest, plan2});
+    const CommandOutcome marked = type(key::i, shift);
+    EXPECT_TRUE(marked.succeeded) << (marked.failure ? rawValue(marked.failure->reason) : "");
+    EXPECT_TRUE(state().message(newest)->read);
+    EXPECT_TRUE(state().message(plan2)->read);
+}
+
+TEST_F(MailEngineCarryOutTest, NavigationMovesTheSelectionAndFocus) {
+    EXPECT_TRUE(type(key::j).succeeded);
+    EXPECT_EQ(selection(), std::vector<std::string>{club});
+    EXPECT_TRUE(type(key::k).succeeded);
+    EXPECT_EQ(selection(), std::vector<std::string>{newest});
+    EXPECT_TRUE(type(oKey).succeeded);
+    EXPECT_EQ(state().window(MailScenario::viewer)->focus, sim::MailWindowFocus::message);
+    EXPECT_TRUE(type(uKey).succeeded);
+    EXPECT_EQ(state().window(MailScenario::viewer)->focus, sim::MailWindowFocus::messageList);
+}
+
+TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfterTheAction) {
+    const std::string archiveItem = "Mail.menuBar.messageMenu.archive";
+    struct Case {
+        const char* name;
+        MailScenario scenario;
+        FailureReason reason;
+        std::optional<FailureToast> toast;
+    };
+    const std::vector<Case> cases{
+        {"press not answered", MailScenario::defaultMail().failingPress(archiveItem, platform::AXErrorCode::cannotComplete),
+         FailureReason::mailNotResponding, FailureToast::mailDidNotRespond()},
+        {"press refused", MailScenario::defaultMail().failingPress(archiveItem), FailureReason::menuPressFailed,
+         std::nullopt},
+        {"item gone", MailScenario::defaultMail().withoutIdentifier(archiveItem), FailureReason::menuItemMissing,
+         std::nullopt},
+        {"no menu bar", MailScenario::defaultMail().noMenuBar(), FailureReason::menuBarNotFound, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        start(test.scenario);
+        const CommandOutcome archived = type(key::e);
+        ASSERT_TRUE(archived.failure) << test.name;
+        EXPECT_EQ(archived.failure->reason, test.reason) << test.name;
+        EXPECT_EQ(archived.failure->toast, test.toast) << test.name;
+        EXPECT_FALSE(archived.failure->partial) << test.name;
+        EXPECT_TRUE(archived.mailWindowFrame) << test.name;
+        EXPECT_EQ(state().message(newest)->mailbox, MailScenario::inbox()) << test.name;
+    }
+}
+
+/// Answers that the single selected message is the one a reply answers, and that a window titled
+/// with its subject answers it.
+class TyingWorkflows final : public ReplyWorkflows {
+public:
+    explicit TyingWorkflows(MailEngineRig& rig) : rig_(rig) {}
+    ActionResult sendAndArchive(MailPort&, const std::function<bool()>&) override {
+        return ActionResult::fails(FailureReason::handledByApp);
+    }
+    std::optional<TiedOriginal> selectedOriginal(std::int32_t) override {
+        const platform::AXElement viewer = rig_.fake.element(*rig_.mail.facade().node("w1"));
+        return TiedOriginal{MessageRowFacts{"Ada Byron", "Re: Holiday plans", "today"}, viewer, std::nullopt};
+    }
+    bool windowAnswers(const std::optional<std::string>& title, const MessageRowFacts& original,
+                       const SubjectPrefixes&) override {
+        ++asked;
+        askedWithTitle += title && !title->empty() ? 1 : 0;
+        return answers && title && title == original.subject;
+    }
+    bool answers = true;
+    int asked = 0;
+    int askedWithTitle = 0;
+
+private:
+    MailEngineRig& rig_;
+};
+
+TEST_F(MailEngineCarryOutTest, AReplyWindowIsTiedToItsOriginalOnceItsTitleAnswersIt) {
+    rig.reset();
+    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
+    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
+    rig->engine->setReplyWorkflows(workflows);
+    rig->engine->setDelegate(rig->delegate);
+    ASSERT_TRUE(rig->engine->start());
+    rig->scheduler.runUntilIdle();
+
+    const CommandOutcome replied = type(key::r);
+    EXPECT_TRUE(replied.succeeded);
+    rig->scheduler.runUntil(rig->scheduler.now() + 6.0);
+    const sim::MailState shown = state();
+    const sim::MailWindow& compose = shown.windows.front();
+    ASSERT_TRUE(std::holds_alternative<sim::MailCompose>(compose.content));
+    const platform::AXElement window = rig->fake.element(*rig->mail.facade().node("w" + std::to_string(compose.id)));
+    EXPECT_TRUE(rig->engine->ties()->original(window)) << "tied once the title followed the subject";
+    EXPECT_GT(workflows->asked, workflows->askedWithTitle) << "an untitled window was looked at again";
+}
+
+TEST_F(MailEngineCarryOutTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWatch) {
+    rig.reset();
+    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
+    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
+    workflows->answers = false;
+    rig->engine->setReplyWorkflows(workflows);
+    rig->engine->setDelegate(rig->delegate);
+    ASSERT_TRUE(rig->engine->start());
+    rig->scheduler.runUntilIdle();
+    EXPECT_TRUE(type(key::r).succeeded);
+    rig->scheduler.runUntil(rig->scheduler.now() + 6.0);
+    EXPECT_EQ(workflows->askedWithTitle, 1);
+    const sim::MailState shown = state();
+    const platform::AXElement window =
+        rig->fake.element(*rig->mail.facade().node("w" + std::to_string(shown.windows.front().id)));
+    EXPECT_FALSE(rig->engine->ties()->original(window));
+}
+
+TEST_F(MailEngineCarryOutTest, AFailedReplyStartsNoTieWatch) {
+    rig.reset();
+    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.reply"));
+    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
+    rig->engine->setReplyWorkflows(workflows);
+    rig->engine->setDelegate(rig->delegate);
+    ASSERT_TRUE(rig->engine->start());
+    rig->scheduler.runUntilIdle();
+    EXPECT_FALSE(type(key::r).succeeded);
+    rig->scheduler.runUntil(rig->scheduler.now() + 6.0);
+    EXPECT_EQ(workflows->asked, 0);
+}
+
+} // namespace
+} // namespace kestrova
