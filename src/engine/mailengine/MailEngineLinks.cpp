@@ -136,7 +136,8 @@ void MailEngine::performUnsubscribeBlock(const CommandRun& run, const std::share
         }
         const ActionResult result = work->perform(groups, run.pid, *run.actions, [run] { return run.isCancelled(); });
         run.mainQueue->async([weak, run, frame, result] {
-            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+            const std::shared_ptr<MailEngine> engine = weak.lock();
+            if (engine && !run.isCancelled()) {
                 engine->finishUnsubscribeBlock(run, frame, result);
             }
         });
