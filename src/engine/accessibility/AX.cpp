@@ -168,6 +168,11 @@ bool isSettable(platform::Accessibility& ax, const AXElement& element, const std
     throw AXFailure(answer.error);
 }
 
+std::optional<AXElement> element(const std::optional<AXValue>& value) {
+    const AXElement* found = value ? value->as<AXElement>() : nullptr;
+    return found != nullptr ? std::optional(*found) : std::nullopt;
+}
+
 std::optional<platform::AXPoint> point(const std::optional<AXValue>& value) {
     const platform::AXPoint* found = value ? value->as<platform::AXPoint>() : nullptr;
     return found != nullptr ? std::optional(*found) : std::nullopt;

@@ -41,6 +41,8 @@ std::optional<platform::AXElement> elementAt(platform::Accessibility& ax, std::i
 bool isSettable(platform::Accessibility& ax, const platform::AXElement& element,
                 const std::string& attribute);
 
+/// The value if it is an element.
+std::optional<platform::AXElement> element(const std::optional<platform::AXValue>& value);
 std::optional<platform::AXPoint> point(const std::optional<platform::AXValue>& value);
 std::optional<platform::AXSize> size(const std::optional<platform::AXValue>& value);
 

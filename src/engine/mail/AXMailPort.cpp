@@ -30,11 +30,6 @@ constexpr double freshListBudget = 1.0;
 constexpr int labelDepth = 6;
 constexpr int labelWidth = 50;
 
-std::optional<AXElement> elementIn(const std::optional<AXValue>& value) {
-    const AXElement* element = value ? value->as<AXElement>() : nullptr;
-    return element ? std::optional<AXElement>(*element) : std::nullopt;
-}
-
 const std::optional<AXElement> listIn(const MailFocus::ListSearch& search) {
     const auto* found = std::get_if<MailFocus::Found>(&search);
     return found ? std::optional<AXElement>(found->list) : std::nullopt;
@@ -128,7 +123,7 @@ MailboxSource::Result AXMailPort::pressMailbox(const MailboxEntry& entry, const 
 
 std::shared_ptr<MailNode> AXMailPort::focusedWindow() {
     try {
-        if (auto window = elementIn(AX::attribute(access_.ax, app_, "AXFocusedWindow"))) {
+        if (auto window = AX::element(AX::attribute(access_.ax, app_, "AXFocusedWindow"))) {
             return nodeOf(std::move(*window));
         }
     } catch (const AXFailure&) {
@@ -180,7 +175,7 @@ std::optional<std::vector<SelectedRow>> AXMailPort::selectedRows(const std::shar
 std::optional<std::vector<std::optional<bool>>> AXMailPort::selectedRowsUnread(std::optional<bool> stopAt) {
     std::optional<AXElement> window;
     try {
-        window = elementIn(AX::attribute(access_.ax, app_, "AXFocusedWindow"));
+        window = AX::element(AX::attribute(access_.ax, app_, "AXFocusedWindow"));
     } catch (const AXFailure&) {
         return std::nullopt;
     }

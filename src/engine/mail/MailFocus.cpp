@@ -17,15 +17,10 @@ std::optional<AXElement> MailFocus::focusedWindow(std::int32_t pid, float timeou
     const AXElement app = ax_.createApplication(pid);
     ax_.setMessagingTimeout(app, timeout);
     try {
-        return elementIn(AX::attribute(ax_, app, "AXFocusedWindow"));
+        return AX::element(AX::attribute(ax_, app, "AXFocusedWindow"));
     } catch (const AXFailure&) {
         return std::nullopt;
     }
-}
-
-std::optional<AXElement> MailFocus::elementIn(const std::optional<platform::AXValue>& value) {
-    const AXElement* element = value ? value->as<AXElement>() : nullptr;
-    return element ? std::optional<AXElement>(*element) : std::nullopt;
 }
 
 void MailFocus::budgeted(const AXElement& element, const AXBudget& budget) {

@@ -154,8 +154,6 @@ private:
     ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);
     void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list, double time);
     double now() const;
-    /// The value if it is an element.
-    static std::optional<platform::AXElement> elementIn(const std::optional<platform::AXValue>& value);
 
     platform::Accessibility& ax_;
     const platform::Clock& clock_;

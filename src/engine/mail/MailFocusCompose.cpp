@@ -28,7 +28,7 @@ std::optional<ComposeWindowFacts> MailFocus::makeComposeWindowFacts(std::int32_t
                                                                     ComposeTies* ties) {
     const AXElement app = ax_.createApplication(pid);
     budgeted(app, budget);
-    const std::optional<AXElement> window = elementIn(AX::attribute(ax_, app, "AXFocusedWindow"));
+    const std::optional<AXElement> window = AX::element(AX::attribute(ax_, app, "AXFocusedWindow"));
     if (!window) {
         return std::nullopt;
     }
@@ -59,7 +59,7 @@ std::optional<ComposeWindowFacts> MailFocus::makeComposeWindowFacts(std::int32_t
 
 bool MailFocus::focusIsInMenu(const AXElement& app, const AXBudget& budget) {
     // The application element keeps the time-out its first read was given.
-    const std::optional<AXElement> focused = elementIn(AX::attribute(ax_, app, "AXFocusedUIElement"));
+    const std::optional<AXElement> focused = AX::element(AX::attribute(ax_, app, "AXFocusedUIElement"));
     if (!focused) {
         return false;
     }

@@ -41,7 +41,7 @@ std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, float timeout
     }
     // The snapshot is all or nothing: a read that fails half-way gives no partial facts.
     try {
-        const std::optional<AXElement> focused = elementIn(AX::attribute(ax_, app, "AXFocusedUIElement"));
+        const std::optional<AXElement> focused = AX::element(AX::attribute(ax_, app, "AXFocusedUIElement"));
         return focused ? snapshotOf(*focused, app, run, true) : std::nullopt;
     } catch (const AXFailure&) {
         return std::nullopt;
@@ -150,7 +150,7 @@ void MailFocus::readWindowFacts(FocusSnapshot& snapshot, const AXElement& window
         return;
     }
     budgeted(app, budget);
-    const std::optional<AXElement> focusedWindow = elementIn(AX::attribute(ax_, app, "AXFocusedWindow"));
+    const std::optional<AXElement> focusedWindow = AX::element(AX::attribute(ax_, app, "AXFocusedWindow"));
     if (focusedWindow && !(*focusedWindow == window)) {
         snapshot.modalUIOpen = true;
         return;
@@ -184,7 +184,7 @@ std::optional<AXElement> MailFocus::listHoldingFocus(const std::optional<std::st
         return std::nullopt;
     }
     budgeted(app, budget);
-    const std::optional<AXElement> window = elementIn(AX::attribute(ax_, app, "AXFocusedWindow"));
+    const std::optional<AXElement> window = AX::element(AX::attribute(ax_, app, "AXFocusedWindow"));
     if (!window) {
         return std::nullopt;
     }

@@ -25,11 +25,6 @@ AXBudget budgetUntil(const platform::Clock& clock, double deadline, float timeou
     return AXBudget{deadline, timeout, floor, [&clock] { return clock.now().secondsSince2001; }};
 }
 
-std::optional<AXElement> elementIn(const std::optional<AXValue>& value) {
-    const AXElement* element = value ? value->as<AXElement>() : nullptr;
-    return element ? std::optional<AXElement>(*element) : std::nullopt;
-}
-
 std::optional<std::string> stringIn(const std::optional<AXValue>& value) {
     const std::string* text = value ? value->as<std::string>() : nullptr;
     return text ? std::optional<std::string>(*text) : std::nullopt;
@@ -61,7 +56,7 @@ std::optional<std::int64_t> integerIn(const AXAttributes& facts, const std::stri
 std::optional<std::vector<std::pair<AXElement, std::optional<std::string>>>>
 topMenus(platform::Accessibility& ax, const AXElement& app, const AXBudget& budget) {
     check(ax, app, budget);
-    const std::optional<AXElement> bar = elementIn(AX::attribute(ax, app, "AXMenuBar"));
+    const std::optional<AXElement> bar = AX::element(AX::attribute(ax, app, "AXMenuBar"));
     if (!bar) {
         return std::nullopt;
     }
@@ -257,7 +252,7 @@ std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, c
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, timeout);
     try {
-        const std::optional<AXElement> bar = elementIn(AX::attribute(ax, app, "AXMenuBar"));
+        const std::optional<AXElement> bar = AX::element(AX::attribute(ax, app, "AXMenuBar"));
         if (!bar) {
             return std::nullopt;
         }
@@ -283,7 +278,7 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
     std::optional<AXElement> chosen;
     try {
         check(ax, app, run);
-        const std::optional<AXElement> bar = elementIn(AX::attribute(ax, app, "AXMenuBar"));
+        const std::optional<AXElement> bar = AX::element(AX::attribute(ax, app, "AXMenuBar"));
         if (!bar) {
             return answer;
         }
