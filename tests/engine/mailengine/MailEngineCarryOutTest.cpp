@@ -129,6 +129,39 @@ TEST_F(MailEngineCarryOutTest, NavigationMovesTheSelectionAndFocus) {
     EXPECT_EQ(state().window(MailScenario::viewer)->focus, sim::MailWindowFocus::messageList);
 }
 
+TEST_F(MailEngineCarryOutTest, MoreCommandsByTheirKeys) {
+    constexpr std::uint16_t threeKey = 20;
+    constexpr std::uint16_t eightKey = 28;
+    constexpr std::uint16_t lKey = 37;
+
+    select({club});
+    const CommandOutcome trashed = type(threeKey, shift);
+    EXPECT_EQ(trashed.command, Command::trash);
+    EXPECT_TRUE(trashed.succeeded);
+    EXPECT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Trash"}));
+
+    select({newest});
+    const CommandOutcome setAside = type(lKey, shift);
+    EXPECT_EQ(setAside.command, Command::replyLater);
+    EXPECT_EQ(setAside.success, CommandSuccess::setAside(false));
+    EXPECT_EQ(state().message(newest)->flag, FlagColor::orange);
+
+    rig->events.press({eightKey, shift});
+    const CommandOutcome all = type(key::a);
+    EXPECT_EQ(all.command, Command::selectAll);
+    EXPECT_TRUE(all.succeeded);
+    const sim::MailState shown = state();
+    EXPECT_EQ(selection().size(), shown.messagesIn(MailScenario::inbox()).size());
+
+    select({newest});
+    rig->typeAhead(key::g);
+    const CommandOutcome archiveShown = type(key::a);
+    EXPECT_EQ(archiveShown.command, Command::goToArchive);
+    EXPECT_TRUE(archiveShown.succeeded);
+    EXPECT_EQ(std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).shownMailbox,
+              (sim::MailboxPath{"Home", "Archive"}));
+}
+
 TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfterTheAction) {
     const std::string archiveItem = "Mail.menuBar.messageMenu.archive";
     struct Case {
