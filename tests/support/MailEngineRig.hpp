@@ -94,8 +94,9 @@ inline constexpr std::uint16_t k = 40;
 } // namespace keyCode
 
 struct MailEngineRig {
-    explicit MailEngineRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail())
-        : mail(fake, scenario), life(mail, workspace), effects(mail, fake, scheduler, scenario.menuQuirks()),
+    explicit MailEngineRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail(),
+                           sim::MailEffectTimes effectTimes = {})
+        : mail(fake, scenario), life(mail, workspace), effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes),
           writes(mail, fake, scheduler), keys(mail, events, scheduler), windowList(mail, events) {
         events.setFrontmost(mail.pid());
         sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());

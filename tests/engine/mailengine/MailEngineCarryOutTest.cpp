@@ -22,15 +22,26 @@ const std::string newest = "<plan-3@home.example>";
 const std::string club = "<news@club.example>";
 const std::string plan2 = "<plan-2@home.example>";
 
+/// Moves into Home › Receipts with a red flag and marks read, on the 1 key.
+QuickFile receiptsShortcut() {
+    QuickFile shortcut;
+    shortcut.id = "receipts";
+    shortcut.mailbox = {"Home", "Receipts"};
+    shortcut.marksRead = true;
+    shortcut.flag = FlagColor::red;
+    shortcut.key = KeyBinding::key("1");
+    return shortcut;
+}
+
 /// Keys typed into the simulated Mail with the engine started and the real mail road.
 struct MailEngineCarryOutTest : testing::Test {
     std::unique_ptr<MailEngineRig> rig;
 
     void SetUp() override { start(MailScenario::defaultMail()); }
 
-    void start(const MailScenario& scenario, KestrovaSettings settings = {}) {
+    void start(const MailScenario& scenario, KestrovaSettings settings = {}, sim::MailEffectTimes effectTimes = {}) {
         rig.reset();
-        rig = std::make_unique<MailEngineRig>(scenario);
+        rig = std::make_unique<MailEngineRig>(scenario, effectTimes);
         rig->engine->setSettings(settings);
         ASSERT_TRUE(rig->engine->start());
         rig->scheduler.runUntilIdle();
@@ -160,6 +171,89 @@ TEST_F(MailEngineCarryOutTest, MoreCommandsByTheirKeys) {
     EXPECT_TRUE(archiveShown.succeeded);
     EXPECT_EQ(std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).shownMailbox,
               (sim::MailboxPath{"Home", "Archive"}));
+}
+
+TEST_F(MailEngineCarryOutTest, KeysOfTheOtherMailCommandsGiveTheirOutcomeAndMailsStateAfter) {
+    constexpr std::uint16_t oneKey = 18;
+    constexpr std::uint16_t bracketKey = 33;
+    constexpr std::uint16_t slashKey = 44;
+    const std::string bill = "<bill@shop.example>";
+    const sim::MailboxPath receipts{"Home", "Receipts"};
+
+    // Mail selects the row below in the same update that takes the archived row out, so the step
+    // up lands after it.
+    sim::MailEffectTimes neighbourAtOnce;
+    neighbourAtOnce.neighbourSelected = 0;
+    KestrovaSettings noneKeymap;
+    noneKeymap.keymap = BaseKeymap::none;
+    KestrovaSettings filing;
+    filing.quickFiles = {receiptsShortcut()};
+
+    struct Case {
+        const char* name;
+        KestrovaSettings settings;
+        sim::MailEffectTimes effectTimes;
+        std::vector<std::string> selected;
+        std::uint16_t code;
+        platform::EventFlags flags;
+        Command command;
+        std::function<void(const CommandOutcome&, const MailEngineCarryOutTest&)> check;
+    };
+    const std::vector<Case> cases{
+        {"junk", {}, {}, {club}, oneKey, shift, Command::junk,
+         [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
+             EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Junk"}));
+         }},
+        {"archive then previous", {}, neighbourAtOnce, {club}, bracketKey, 0, Command::archiveThenPrevious,
+         [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
+             EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+             EXPECT_EQ(test.selection(), std::vector<std::string>{newest}) << "one row up from the older neighbour";
+         }},
+        {"Mail's shortcuts under the None keymap", noneKeymap, {}, {newest}, slashKey, shift, Command::showHelp,
+         [&](const CommandOutcome& outcome, const MailEngineCarryOutTest&) {
+             const auto* shortcuts = outcome.success.as<CommandSuccess::MailShortcuts>();
+             ASSERT_TRUE(shortcuts);
+             EXPECT_FALSE(shortcuts->sections.empty());
+         }},
+        {"filing shortcut", filing, {}, {bill}, oneKey, 0, Command::quickFile,
+         [&](const CommandOutcome& outcome, const MailEngineCarryOutTest& test) {
+             EXPECT_EQ(outcome.success, CommandSuccess::quickFiled(QuickFileReport{"Receipts", QuickFileMode::move,
+                                                                                  FlagColor::red, true}));
+             const sim::MailState after = test.state();
+             EXPECT_EQ(after.message(bill)->mailbox, receipts);
+             EXPECT_EQ(after.message(bill)->flag, FlagColor::red);
+             EXPECT_TRUE(after.message(bill)->read);
+         }},
+    };
+    for (const Case& test : cases) {
+        start(MailScenario::defaultMail(), test.settings, test.effectTimes);
+        select(test.selected);
+        const CommandOutcome outcome = type(test.code, test.flags);
+        EXPECT_EQ(outcome.command, test.command) << test.name;
+        EXPECT_TRUE(outcome.succeeded) << test.name << ": "
+                                       << (outcome.failure ? rawValue(outcome.failure->reason) : "");
+        SCOPED_TRACE(test.name);
+        test.check(outcome, *this);
+    }
+}
+
+TEST_F(MailEngineCarryOutTest, UndoAfterAFilingShortcutTakesBackTheMoveTheFlagAndTheMark) {
+    constexpr std::uint16_t oneKey = 18;
+    KestrovaSettings filing;
+    filing.quickFiles = {receiptsShortcut()};
+    start(MailScenario::defaultMail(), filing);
+    select({club});
+    ASSERT_TRUE(type(oneKey).succeeded);
+    ASSERT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Receipts"}));
+
+    const CommandOutcome undone = type(zKey);
+    EXPECT_EQ(undone.command, Command::undo);
+    EXPECT_TRUE(undone.succeeded);
+    rig->scheduler.runUntil(rig->scheduler.now() + 1.0);
+    const sim::MailState after = state();
+    EXPECT_EQ(after.message(club)->mailbox, MailScenario::inbox());
+    EXPECT_FALSE(after.message(club)->flag);
+    EXPECT_FALSE(after.message(club)->read) << "the filing's three changes are undone, not just the move";
 }
 
 TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfterTheAction) {
