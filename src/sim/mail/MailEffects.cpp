@@ -121,12 +121,15 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
                             account.mailboxes);
         }
     }
+    std::size_t movable = 0;
     for (std::size_t index = 0; index < state.favorites.size(); ++index) {
         const MailboxPath& path = state.favorites[index].mailbox;
         effects[subKey(itemKey(mailbox, ids::goToFavoriteMailbox), fmt::format("{}", index))] = {
             EffectKind::showMailbox, path};
-        effects[subKey(itemKey(mailbox, ids::moveToFavoriteMailbox), fmt::format("{}", index))] = {
-            EffectKind::moveTo, path};
+        if (!state.favorites[index].own) {
+            effects[subKey(itemKey(mailbox, ids::moveToFavoriteMailbox), fmt::format("{}", movable++))] = {
+                EffectKind::moveTo, path};
+        }
     }
     return effects;
 }

@@ -180,8 +180,12 @@ private:
         std::vector<Item> goTo;
         std::vector<Item> moveTo;
         for (const MailFavorite& favorite : context_.state.favorites) {
-            goTo.push_back({std::nullopt, favorite.mailbox.back()});
-            moveTo.push_back(needsSelection({std::nullopt, favorite.mailbox.back()}));
+            const std::string title = favorite.title(context_.state.language);
+            goTo.push_back({std::nullopt, title});
+            // Mail's own mailboxes gather messages from others: nothing can be moved into them.
+            if (!favorite.own) {
+                moveTo.push_back(needsSelection({std::nullopt, title}));
+            }
         }
         return {titled(ids::getNewMail, KeyEquivalent{"N", shift}),
                 withSubmenu(titled(ids::goToFavoriteMailbox), std::move(goTo)),

@@ -1,5 +1,7 @@
 #include "sim/mail/MailModel.hpp"
 
+#include "sim/mail/MailStringCatalog.hpp"
+
 #include <algorithm>
 
 namespace kestrova::sim {
@@ -173,6 +175,18 @@ void MailModel::setFlag(const std::string& messageId, std::optional<FlagColor> f
             message->flag = flag;
         }
     });
+}
+
+MailboxPath MailFavorite::ownMailbox(MailString string) {
+    return {"\n" + std::string(rawValue(string))};
+}
+
+std::string MailFavorite::title(std::string_view language) const {
+    return own ? MailStringCatalog::text(*own, language) : mailbox.back();
+}
+
+MailboxPath MailFavorite::sidebarPath(std::string_view language) const {
+    return {"\n" + std::string(rawValue(MailString::favoritesSection)), title(language)};
 }
 
 void MailModel::showMailbox(MailWindowId viewerId, MailboxPath mailbox) {

@@ -6,12 +6,14 @@
 // the virtual clock and a person typing on real threads.
 
 #include "core/mail/FlagColor.hpp"
+#include "core/mail/MailStrings.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -148,6 +150,17 @@ struct MailWindow {
 /// Titles of the mailboxes that Mail's sidebar shows above the accounts.
 struct MailFavorite {
     MailboxPath mailbox;
+    /// One of Mail's own mailboxes (All Inboxes, Flagged, ...), titled from Mail's string tables;
+    /// none: an account's mailbox, titled by its name.
+    std::optional<MailString> own{};
+
+    /// Where one of Mail's own mailboxes stands: a path no account can have.
+    static MailboxPath ownMailbox(MailString string);
+    static MailFavorite of(MailString string) { return {ownMailbox(string), string}; }
+    /// The title Mail's sidebar and Go to Favorite Mailbox menu show for it.
+    std::string title(std::string_view language) const;
+    /// The path of its row under the Favorites heading of the sidebar.
+    MailboxPath sidebarPath(std::string_view language) const;
     bool operator==(const MailFavorite&) const = default;
 };
 

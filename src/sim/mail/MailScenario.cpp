@@ -48,7 +48,13 @@ MailScenario MailScenario::defaultMail() {
         {"Home", standardMailboxes({{"Projects", {{"Kestrova"}, {"Garden"}}}, {"Receipts"}})},
         {"Work", standardMailboxes({{"Clients"}})},
     };
-    state.favorites = {{inbox()}, {{"Work", "Clients"}}};
+    state.favorites = {{inbox()},
+                       {{"Work", "Clients"}},
+                       MailFavorite::of(MailString::allInboxes),
+                       MailFavorite::of(MailString::flagged),
+                       MailFavorite::of(MailString::allSent),
+                       MailFavorite::of(MailString::allDrafts),
+                       MailFavorite::of(MailString::remindMe)};
     state.smartMailboxes = {"Today"};
     const MailboxPath workInbox{"Work", "Inbox"};
     state.messages = {

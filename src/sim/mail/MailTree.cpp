@@ -255,8 +255,8 @@ private:
              {"AXFocused", false}});
         sidebarRows_.clear();
         selectedSidebarRows_.clear();
-        addSection(key, outline, MailString::favoritesSection, favoriteMailboxes());
-        addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes());
+        addSection(key, outline, MailString::favoritesSection, favoriteMailboxes(), chosenFavorite(viewer));
+        addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes(), {});
         for (const MailAccount& account : state_.accounts) {
             addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.sidebarSelection());
         }
@@ -267,9 +267,17 @@ private:
     std::vector<MailMailbox> favoriteMailboxes() const {
         std::vector<MailMailbox> favorites;
         for (const MailFavorite& favorite : state_.favorites) {
-            favorites.push_back({favorite.mailbox.back()});
+            favorites.push_back({favorite.title(state_.language)});
         }
         return favorites;
+    }
+
+    /// The favourite row the viewer's sidebar selection stands on, if any. An account's mailbox
+    /// keeps its selection on the account's own row, so only Mail's own mailboxes select here.
+    MailboxPath chosenFavorite(const MailViewer& viewer) const {
+        const auto chosen = std::ranges::find(state_.favorites, viewer.sidebarSelection(), &MailFavorite::mailbox);
+        return chosen == state_.favorites.end() || !chosen->own ? MailboxPath{}
+                                                                : chosen->sidebarPath(state_.language);
     }
 
     std::vector<MailMailbox> smartMailboxes() const {
@@ -282,10 +290,10 @@ private:
 
     /// A section heading with its mailboxes below; a section without mailboxes is not shown.
     void addSection(const std::string& key, const std::string& outline, MailString title,
-                    const std::vector<MailMailbox>& mailboxes) {
+                    const std::vector<MailMailbox>& mailboxes, const MailboxPath& shown) {
         if (!mailboxes.empty()) {
             // Section paths start with a name no account can have, so their rows keep keys apart.
-            addSidebarRow(key, outline, {"\n" + std::string(rawValue(title))}, mailboxes, 0, "", {},
+            addSidebarRow(key, outline, {"\n" + std::string(rawValue(title))}, mailboxes, 0, "", shown,
                           MailStringCatalog::text(title, state_.language));
         }
     }

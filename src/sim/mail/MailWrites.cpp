@@ -45,9 +45,8 @@ void addSidebarMailboxes(std::map<std::string, MailboxPath>& rows, const std::st
 std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, MailWindowId id) {
     std::map<std::string, MailboxPath> rows;
     const std::string window = windowKey(id);
-    const std::string favorites = "\n" + std::string(rawValue(MailString::favoritesSection));
     for (const MailFavorite& favorite : state.favorites) {
-        rows[window + "/side" + pathKey({favorites, favorite.mailbox.back()})] = favorite.mailbox;
+        rows[window + "/side" + pathKey(favorite.sidebarPath(state.language))] = favorite.mailbox;
     }
     for (const MailAccount& account : state.accounts) {
         addSidebarMailboxes(rows, window, {account.name}, account.mailboxes);

@@ -1,6 +1,7 @@
 #include "engine/actions/MailActions.hpp"
 
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
 #include "support/MailActionsHarness.hpp"
 
 #include <fmt/format.h>
@@ -13,18 +14,19 @@ using sim::MailScenario;
 using sim::MailWindowFocus;
 namespace ids = MailMenuIdentifier;
 
-/// The Go to Favorite Mailbox item showing the favourite at `index` (Inbox, then Clients).
+/// The Go to Favorite Mailbox item showing the favourite at `index` (Inbox, Clients, then Mail's
+/// own All Inboxes, Flagged, All Sent, All Drafts and Remind Me).
 std::string favoriteItem(int index) {
     return fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey, ids::mailboxMenu,
                        ids::goToFavoriteMailbox, index);
 }
 
-/// The default simulated Mail, with Mail's strings from the scripted port: a test names the
-/// mailbox a go-to Command looks for by giving its string a title of the simulated Mail.
+/// The default simulated Mail, with the strings it ships: a test may name the mailbox a go-to
+/// Command looks for by giving its string another title of the simulated Mail.
 struct MailActionsGoToTest : ::testing::Test, MailActionsHarness {
     void SetUp() override {
         show(MailScenario::defaultMail());
-        port->mailStrings = englishMailStrings();
+        port->mailStrings = sim::MailStringCatalog::tables().strings("en");
     }
 
     void name(MailString string, std::string title) { port->mailStrings->values[string] = std::move(title); }
@@ -45,15 +47,40 @@ struct MailActionsGoToTest : ::testing::Test, MailActionsHarness {
 
 TEST_F(MailActionsGoToTest, GoesToAFavouriteByItsMenuItemAndFocusesItsList) {
     mail->model().focus(MailScenario::viewer, MailWindowFocus::sidebar);
-    name(MailString::flagged, "Clients");
     fake.clearCallLog();
     EXPECT_EQ(perform(Command::goToFlagged), ActionResult::ok());
-    EXPECT_EQ(shown(), (sim::MailboxPath{"Work", "Clients"}));
+    EXPECT_EQ(shown(), sim::MailFavorite::ownMailbox(MailString::flagged));
     EXPECT_EQ(state().window(MailScenario::viewer)->focus, MailWindowFocus::messageList);
     const auto log = fake.callLog();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [this](const sim::FakeAXCall& call) {
-        return call.call == sim::FakeAXCallKind::performAction && call.node == node(favoriteItem(1));
+        return call.call == sim::FakeAXCallKind::performAction && call.node == node(favoriteItem(3));
     }));
+}
+
+TEST_F(MailActionsGoToTest, GoesToEachOfMailsOwnMailboxesByMenuAndBySidebar) {
+    struct Case {
+        Command command;
+        MailString mailbox;
+        int favorite;
+    };
+    const std::vector<Case> cases{{Command::goToInbox, MailString::allInboxes, 2},
+                                  {Command::goToFlagged, MailString::flagged, 3},
+                                  {Command::goToSent, MailString::allSent, 4},
+                                  {Command::goToDrafts, MailString::allDrafts, 5},
+                                  {Command::goToRemindMe, MailString::remindMe, 6}};
+    for (const Case& test : cases) {
+        for (const bool byMenu : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} by {}", rawValue(test.mailbox), byMenu ? "menu" : "sidebar"));
+            show(MailScenario::defaultMail());
+            port->mailStrings = sim::MailStringCatalog::tables().strings("en");
+            if (!byMenu) {
+                fake.setAttribute(node(favoriteItem(test.favorite)), "AXEnabled", false);
+            }
+            EXPECT_EQ(perform(test.command), ActionResult::ok());
+            EXPECT_EQ(shown(), sim::MailFavorite::ownMailbox(test.mailbox));
+            EXPECT_EQ(state().window(MailScenario::viewer)->focus, MailWindowFocus::messageList);
+        }
+    }
 }
 
 TEST_F(MailActionsGoToTest, FallsBackToTheSidebarWhenTheMenuCannotServe) {

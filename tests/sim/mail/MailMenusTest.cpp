@@ -174,7 +174,9 @@ TEST_F(DefaultMenusTest, MailboxSubmenusNestPerAccountAndOfferNotTheSelectionsOw
                             "  Projects", "    Projects", "    Kestrova", "    Garden", "  Receipts", "Work",
                             "  Inbox", "  Drafts", "  Sent", "  Junk", "  Trash", "  Archive", "  Clients"));
     EXPECT_THAT(submenuItems("Mail.menuBar.mailboxMenu.goToFavoriteMailbox"),
-                ElementsAre("Inbox", "Clients"));
+                ElementsAre("Inbox", "Clients", "All Inboxes", "Flagged", "All Sent", "All Drafts", "Remind Me"));
+    // Mail's own mailboxes gather messages kept elsewhere: nothing is moved into them.
+    EXPECT_THAT(submenuItems("Mail.menuBar.mailboxMenu.moveToFavoriteMailbox"), ElementsAre("Inbox", "Clients"));
     // Items of mailbox submenus carry no identifier: they are found by title only.
     const auto moveTo = menus.find("Mail.menuBar.messageMenu.moveTo");
     const auto menu = AX::children(fake, *moveTo, 4, true).front();

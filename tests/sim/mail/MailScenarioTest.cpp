@@ -123,7 +123,15 @@ TEST_F(MailScenarioTest, TheSidebarShowsSectionsThenAccountsWithNestedMailboxes)
                        text(fake, cell, "AXDescription").value_or("?"));
     }
     EXPECT_EQ(rows,
-              (std::vector<std::string>{"Favoris",    "  Inbox",      "  Clients",  "Boîtes intelligentes",
+              (std::vector<std::string>{"Favoris",
+                                        "  Inbox",
+                                        "  Clients",
+                                        "  Toutes les boîtes de réception",
+                                        "  Avec drapeau",
+                                        "  Tous les messages envoyés",
+                                        "  Tous les brouillons",
+                                        "  Me le rappeler",
+                                        "Boîtes intelligentes",
                                         "  Today",    "Home",         "  Inbox",    "  Drafts",
                                         "  Sent",     "  Junk",       "  Trash",    "  Archive",
                                         "  Projects", "    Kestrova", "    Garden", "  Receipts",
