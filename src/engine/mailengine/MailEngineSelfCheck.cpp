@@ -1,6 +1,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 
 #include "core/commands/CommandContextRules.hpp"
+#include "core/diagnostics/StructureDump.hpp"
 #include "core/mail/MailboxList.hpp"
 #include "core/support/RawValues.hpp"
 #include "engine/accessibility/AX.hpp"
@@ -47,20 +48,6 @@ Verdict verdict(const AttemptResult& result, int attempt) {
         return lastChance ? Verdict::accept : Verdict::retry;
     }
     return Verdict::accept;
-}
-
-std::string contextText(CommandContext context) {
-    switch (context) {
-    case CommandContext::messageList:
-        return "message list";
-    case CommandContext::readingPane:
-        return "reading pane";
-    case CommandContext::messageWindow:
-        return "message window";
-    case CommandContext::composeWindow:
-        return "compose window";
-    }
-    return "pass-through (unknown)";
 }
 
 MailboxSource::MenuRead moveToMenu(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
@@ -220,7 +207,7 @@ std::string MailEngine::currentContextLabel() {
         return "pass-through (unknown)";
     }
     if (const std::optional<CommandContext> context = CommandContextClassifier::classify(snapshot)) {
-        return contextText(*context);
+        return StructureDump::contextName(context);
     }
     if (!snapshot->role) {
         return "pass-through (unknown)";

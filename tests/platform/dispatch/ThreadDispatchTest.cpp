@@ -3,6 +3,7 @@
 #include "platform/dispatch/ThreadSerialQueue.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -90,7 +91,8 @@ TEST(ThreadSerialQueue, OwnWorkMayLetGoOfTheLastReference) {
     queue->async([queue, started, signal = std::make_shared<Signal>(released)] { started.wait(); });
     queue.reset(); // the work now holds the queue's last reference
     go.set_value();
-    released.get_future().wait();
+    // A queue that joined its own thread here would never let go; the wait only guards against a hang.
+    ASSERT_EQ(released.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 TEST(RunLoopMainQueue, RunsWorkFromAnyThreadOnTheMainThreadUntilQuit) {
