@@ -26,7 +26,9 @@ constexpr double now = 1'767'621'789;
 class DiscardingQueue final : public platform::SerialQueue {
 public:
     const std::string& label() const override { return label_; }
-    platform::QualityOfService qualityOfService() const override { return platform::QualityOfService::utility; }
+    platform::QualityOfService qualityOfService() const override {
+        return platform::QualityOfService::utility;
+    }
     void async(Work work) override { benchmark::DoNotOptimize(work); }
     void asyncAfter(double, Work work) override { benchmark::DoNotOptimize(work); }
     void sync(Work work) override { work(); }
@@ -66,11 +68,10 @@ public:
 /// A mix like a real log: a session line now and then, mostly Commands, some failed.
 CommandLogEntry realisticEntry(int index, double time) {
     if (index % 100 == 0) {
-        return CommandLogEntry::sessionLine(time, LogToken<VersionKind>::make("1.4 (88)"),
-                                            LogToken<VersionKind>::make("15.2 (24C101)"),
-                                            LogToken<VersionKind>::make("16.0 (3826.300.87)"),
-                                            LogToken<LanguageCodeKind>::make("en"), BaseKeymap::gmail,
-                                            LogToken<LayoutIDKind>::make("com.apple.keylayout.US"));
+        return CommandLogEntry::sessionLine(
+            time, LogToken<VersionKind>::make("1.4 (88)"), LogToken<VersionKind>::make("15.2 (24C101)"),
+            LogToken<VersionKind>::make("16.0 (3826.300.87)"), LogToken<LanguageCodeKind>::make("en"),
+            BaseKeymap::gmail, LogToken<LayoutIDKind>::make("com.apple.keylayout.US"));
     }
     const Command commands[] = {Command::archive, Command::reply, Command::forward};
     const auto command = commands[index % 3];
@@ -78,7 +79,8 @@ CommandLogEntry realisticEntry(int index, double time) {
     if (index % 17 == 0) {
         failure = CommandFailure{FailureReason::menuItemMissing, "Mail.menuBar.messageMenu.archive"};
     }
-    return CommandLogEntry::commandLine(command, CommandContext::messageList, time, failure, CommandSuccess{});
+    return CommandLogEntry::commandLine(command, CommandContext::messageList, time, failure,
+                                        CommandSuccess{});
 }
 
 /// The text of a full log: `count` current lines, oldest first.
@@ -98,8 +100,8 @@ void BM_CommandLogAppendCaller(benchmark::State& state) {
     TemporaryFolder folder;
     DiscardingDispatch dispatch;
     CommandLogWriter writer(folder.path, dispatch,
-                            std::make_shared<platform::ManualClock>(platform::AbsoluteTime::fromSecondsSince1970(now),
-                                                                    platform::Uptime{}),
+                            std::make_shared<platform::ManualClock>(
+                                platform::AbsoluteTime::fromSecondsSince1970(now), platform::Uptime{}),
                             std::make_shared<platform::CapturingSystemLog>());
     const CommandLogEntry entry = realisticEntry(1, now);
     for (auto _ : state) {

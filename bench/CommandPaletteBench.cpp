@@ -2,7 +2,6 @@
 // mailboxes as both the Go to and the filing lists.
 
 #include "MailboxPathsFixture.hpp"
-
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/palette/CommandPalette.hpp"
 
@@ -12,7 +11,8 @@ namespace kestrova {
 namespace {
 
 CommandPalette fixturePalette() {
-    return CommandPalette(EffectiveKeymap::gmail(), nullptr, bench::fixtureMailboxes(), bench::fixtureMailboxes(), {});
+    return CommandPalette(EffectiveKeymap::gmail(), nullptr, bench::fixtureMailboxes(),
+                          bench::fixtureMailboxes(), {});
 }
 
 void FuzzyPalettePrepare(benchmark::State& state) {

@@ -2,7 +2,6 @@
 // list once, and one keystroke (the query's keys, then every candidate scored).
 
 #include "MailboxPathsFixture.hpp"
-
 #include "core/matching/FuzzyMatch.hpp"
 #include "core/matching/MailboxSearch.hpp"
 

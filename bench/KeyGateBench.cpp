@@ -1,8 +1,8 @@
 // Cost per key of the key gate's decision on its three most frequent roads.
 
-#include "core/keymap/EffectiveKeymap.hpp"
 #include "core/gate/GateInputs.hpp"
 #include "core/gate/KeyGate.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -29,7 +29,8 @@ namespace {
 class NoPickers final : public PickerPresenting {
 public:
     bool isPresented() const override { return false; }
-    void present(const PickerKind&, std::int32_t, std::optional<platform::AXRect>, Completion completion) override {
+    void present(const PickerKind&, std::int32_t, std::optional<platform::AXRect>,
+                 Completion completion) override {
         completion(std::nullopt);
     }
     void offer(const PickerContent&) override {}
@@ -40,13 +41,14 @@ public:
 struct Bench {
     Bench() {
         events.setFrontmost(mail.pid());
-        const MailAdapterState::Loading mailStrings{
-            [] { return sim::MailStringCatalog::tables(); },
-            [this](std::int32_t pid, const MailStringTables& tables) {
-                return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f, {"en"});
-            }};
-        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings, files, system},
-                                  std::make_shared<NoPickers>());
+        const MailAdapterState::Loading mailStrings{[] { return sim::MailStringCatalog::tables(); },
+                                                    [this](std::int32_t pid, const MailStringTables& tables) {
+                                                        return MailLocalization::calibrate(
+                                                            fake, scheduler, pid, tables, 0.5f, {"en"});
+                                                    }};
+        engine = MailEngine::make(
+            {fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings, files, system},
+            std::make_shared<NoPickers>());
         engine->start();
         scheduler.runUntilIdle();
     }

@@ -14,10 +14,10 @@ namespace {
 
 const icu::Locale english("en_US");
 
-const char* const words[] = {"meeting", "notes",  "quarterly", "report", "thanks",  "follow",   "up",
-                             "invoice", "team",   "update",    "Grüße",  "café",    "schedule", "review",
-                             "budget",  "launch", "customer",  "reply",  "weekly",  "draft",    "proposal",
-                             "hiring",  "travel", "expenses",  "Ärger",  "résumé",  "agenda",   "minutes"};
+const char* const words[] = {"meeting", "notes",  "quarterly", "report", "thanks", "follow",   "up",
+                             "invoice", "team",   "update",    "Grüße",  "café",   "schedule", "review",
+                             "budget",  "launch", "customer",  "reply",  "weekly", "draft",    "proposal",
+                             "hiring",  "travel", "expenses",  "Ärger",  "résumé", "agenda",   "minutes"};
 
 std::string randomWords(std::minstd_rand& random, std::size_t count) {
     std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
@@ -37,12 +37,13 @@ const SnippetLibrary& benchLibrary() {
         SnippetLibrary built;
         for (int index = 0; index < 1000; ++index) {
             const double at = 1.7e9 + seconds(random);
-            built.snippets.push_back(Snippet{.id = "ID-" + std::to_string(index),
-                                             .name = randomWords(random, 2 + index % 2) + " " + std::to_string(index),
-                                             .subject = "",
-                                             .body = randomWords(random, bodyWords(random)),
-                                             .created = at,
-                                             .stamp = {at, index % 3 == 0 ? "MAC-A" : "MAC-B"}});
+            built.snippets.push_back(
+                Snippet{.id = "ID-" + std::to_string(index),
+                        .name = randomWords(random, 2 + index % 2) + " " + std::to_string(index),
+                        .subject = "",
+                        .body = randomWords(random, bodyWords(random)),
+                        .created = at,
+                        .stamp = {at, index % 3 == 0 ? "MAC-A" : "MAC-B"}});
         }
         return built;
     }();

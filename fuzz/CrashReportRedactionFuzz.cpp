@@ -2,7 +2,6 @@
 // size, and each message that survives redaction is one that redaction leaves as it is.
 
 #include "FuzzCheck.hpp"
-
 #include "core/diagnostics/CrashReportRedaction.hpp"
 
 #include <cstddef>
@@ -33,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     const std::string message = CrashReportRedaction::redactMessage(text);
     fuzz::require(isAllowed(message), "a message passes redaction without a fixed text or a marker");
-    fuzz::require(CrashReportRedaction::redactMessage(message) == message, "a redacted message changes again");
+    fuzz::require(CrashReportRedaction::redactMessage(message) == message,
+                  "a redacted message changes again");
     fuzz::require(CrashReportRedaction::redact(text).size() <= 64 + 16 * size,
                   "a redacted report grows out of bounds");
     return 0;

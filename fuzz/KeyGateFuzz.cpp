@@ -2,14 +2,12 @@
 // GateInputs answer through the key gate, and checks after every step what must always hold.
 
 #include "FuzzCheck.hpp"
-
 #include "core/gate/KeyGate.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/support/RawValues.hpp"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <array>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -24,11 +22,34 @@ struct Key {
 
 // Keymap keys, prefixes, digits, the arrows, Return, Escape, space and a key that types nothing.
 constexpr std::array keys{
-    Key{38, "j"},  Key{40, "k"},  Key{14, "e"}, Key{5, "g"},  Key{7, "x"},  Key{1, "s"},
-    Key{6, "z"},   Key{34, "i"},  Key{8, "c"},  Key{15, "r"}, Key{0, "a"},  Key{45, "n"},
-    Key{46, "m"},  Key{44, "/"},  Key{41, ";"}, Key{32, "u"}, Key{18, "1"}, Key{28, "8"},
-    Key{42, "#"},  Key{12, "q"},  Key{11, "b"}, Key{49, " "}, Key{36, "\r"}, Key{53, "\x1B"},
-    Key{125, "\xEF\x9C\x81"}, Key{126, "\xEF\x9C\x80"}, Key{124, "\x1F"}, Key{123, "\x1E"},
+    Key{38, "j"},
+    Key{40, "k"},
+    Key{14, "e"},
+    Key{5, "g"},
+    Key{7, "x"},
+    Key{1, "s"},
+    Key{6, "z"},
+    Key{34, "i"},
+    Key{8, "c"},
+    Key{15, "r"},
+    Key{0, "a"},
+    Key{45, "n"},
+    Key{46, "m"},
+    Key{44, "/"},
+    Key{41, ";"},
+    Key{32, "u"},
+    Key{18, "1"},
+    Key{28, "8"},
+    Key{42, "#"},
+    Key{12, "q"},
+    Key{11, "b"},
+    Key{49, " "},
+    Key{36, "\r"},
+    Key{53, "\x1B"},
+    Key{125, "\xEF\x9C\x81"},
+    Key{126, "\xEF\x9C\x80"},
+    Key{124, "\x1F"},
+    Key{123, "\x1E"},
     Key{122, ""},
 };
 
@@ -93,7 +114,8 @@ template <typename Enum> Enum pickCase(FuzzedDataProvider& data) {
 /// Each base keymap with each reply and send choice, built once: building one costs more than a run.
 std::shared_ptr<const EffectiveKeymap> keymap(FuzzedDataProvider& data) {
     static std::map<std::tuple<BaseKeymap, ReplyKey, SendKey>, std::shared_ptr<const EffectiveKeymap>> built;
-    const auto choice = std::tuple{pickCase<BaseKeymap>(data), pickCase<ReplyKey>(data), pickCase<SendKey>(data)};
+    const auto choice =
+        std::tuple{pickCase<BaseKeymap>(data), pickCase<ReplyKey>(data), pickCase<SendKey>(data)};
     auto& keymap = built[choice];
     if (!keymap) {
         keymap = std::make_shared<const EffectiveKeymap>(std::get<0>(choice), KeyOverrides::none(),
@@ -105,23 +127,47 @@ std::shared_ptr<const EffectiveKeymap> keymap(FuzzedDataProvider& data) {
 
 void changeInputs(FuzzedDataProvider& data, GateInputs& inputs, Mail& mail) {
     switch (data.ConsumeIntegralInRange(0, 14)) {
-    case 0: inputs.isEnabled = !inputs.isEnabled; break;
-    case 1: inputs.mailIsFrontmost = !inputs.mailIsFrontmost; break;
-    case 2: inputs.secureInputActive = !inputs.secureInputActive; break;
-    case 3: inputs.pickerPresented = !inputs.pickerPresented; break;
-    case 4: inputs.pickerActing = !inputs.pickerActing; break;
-    case 5: inputs.helpVisible = !inputs.helpVisible; break;
-    case 6: inputs.voiceOverRunning = !inputs.voiceOverRunning; break;
-    case 7: inputs.slowKeysDelay = data.ConsumeIntegralInRange(0, 2000) / 1000.0; break;
+    case 0:
+        inputs.isEnabled = !inputs.isEnabled;
+        break;
+    case 1:
+        inputs.mailIsFrontmost = !inputs.mailIsFrontmost;
+        break;
+    case 2:
+        inputs.secureInputActive = !inputs.secureInputActive;
+        break;
+    case 3:
+        inputs.pickerPresented = !inputs.pickerPresented;
+        break;
+    case 4:
+        inputs.pickerActing = !inputs.pickerActing;
+        break;
+    case 5:
+        inputs.helpVisible = !inputs.helpVisible;
+        break;
+    case 6:
+        inputs.voiceOverRunning = !inputs.voiceOverRunning;
+        break;
+    case 7:
+        inputs.slowKeysDelay = data.ConsumeIntegralInRange(0, 2000) / 1000.0;
+        break;
     case 8: {
         const int age = data.ConsumeIntegralInRange(-1, 400);
         inputs.eventAge = age < 0 ? std::nullopt : std::optional<double>(age / 1000.0);
         break;
     }
-    case 9: inputs.keymap = keymap(data); break;
-    case 10: mail.ownsFocus = !mail.ownsFocus; break;
-    case 11: mail.focus = data.ConsumeIntegralInRange<std::size_t>(0, focuses.size() - 1); break;
-    case 12: mail.windowChanged = !mail.windowChanged; break;
+    case 9:
+        inputs.keymap = keymap(data);
+        break;
+    case 10:
+        mail.ownsFocus = !mail.ownsFocus;
+        break;
+    case 11:
+        mail.focus = data.ConsumeIntegralInRange<std::size_t>(0, focuses.size() - 1);
+        break;
+    case 12:
+        mail.windowChanged = !mail.windowChanged;
+        break;
     case 13: {
         const int kind = data.ConsumeIntegralInRange(0, 2);
         mail.compose = kind == 0 ? std::nullopt : std::optional(composeWindow(kind == 2));
@@ -156,15 +202,34 @@ public:
     void step() {
         switch (data_.ConsumeIntegralInRange(0, 9)) {
         case 0:
-        case 1: keyDown(false); break;
-        case 2: keyDown(true); break;
-        case 3: keyUp(); break;
-        case 4: finish(); break;
-        case 5: remember(gate_.next()); break;
-        case 6: reset(); break;
-        case 7: gate_.resetKeys(); down_.clear(); break;
-        case 8: now_ += data_.ConsumeIntegralInRange(0, 3000) / 1000.0; break;
-        default: changeInputs(data_, inputs_, mail_); break;
+        case 1:
+            keyDown(false);
+            break;
+        case 2:
+            keyDown(true);
+            break;
+        case 3:
+            keyUp();
+            break;
+        case 4:
+            finish();
+            break;
+        case 5:
+            remember(gate_.next());
+            break;
+        case 6:
+            reset();
+            break;
+        case 7:
+            gate_.resetKeys();
+            down_.clear();
+            break;
+        case 8:
+            now_ += data_.ConsumeIntegralInRange(0, 3000) / 1000.0;
+            break;
+        default:
+            changeInputs(data_, inputs_, mail_);
+            break;
         }
         require(gate_.queuedCount() <= KeyGate::maxQueued, "more than three Commands queued");
     }
@@ -204,7 +269,8 @@ private:
         if (isRepeat) {
             require(gate_.isConsumed(key.code) == wasConsumed, "a repeat changed whether its key is held");
         } else {
-            require(gate_.isConsumed(key.code) == consumes(verdict), "a key-down held apart from its verdict");
+            require(gate_.isConsumed(key.code) == consumes(verdict),
+                    "a key-down held apart from its verdict");
             down_[key.code] = consumes(verdict);
         }
     }
@@ -223,11 +289,16 @@ private:
         if (tickets_.empty()) {
             return;
         }
-        const CommandTicket& ticket = tickets_[data_.ConsumeIntegralInRange<std::size_t>(0, tickets_.size() - 1)];
+        const CommandTicket& ticket =
+            tickets_[data_.ConsumeIntegralInRange<std::size_t>(0, tickets_.size() - 1)];
         const bool succeeded = data_.ConsumeBool();
         switch (data_.ConsumeIntegralInRange(0, 2)) {
-        case 0: gate_.finish(ticket, succeeded); break;
-        case 1: gate_.finish(ticket, succeeded, SelectModeUpdate::off()); break;
+        case 0:
+            gate_.finish(ticket, succeeded);
+            break;
+        case 1:
+            gate_.finish(ticket, succeeded, SelectModeUpdate::off());
+            break;
         default: {
             const int ring = data_.ConsumeIntegralInRange(0, 20);
             gate_.finish(ticket, succeeded, SelectModeUpdate::on(SelectMode{ring, std::nullopt, {ring}, 21}));

@@ -2,7 +2,6 @@
 // that reads back the same.
 
 #include "FuzzCheck.hpp"
-
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyChord.hpp"
 
@@ -15,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         fuzz::require(KeyChord::parse(chord->label()) == chord, "a chord's label reads back otherwise");
     }
     if (const auto binding = KeyBinding::fromText(text)) {
-        fuzz::require(KeyBinding::fromText(binding->text()) == binding, "a binding's text reads back otherwise");
+        fuzz::require(KeyBinding::fromText(binding->text()) == binding,
+                      "a binding's text reads back otherwise");
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 // Mail's string tables: tables that read write JSON that reads back the same.
 
 #include "FuzzCheck.hpp"
-
 #include "core/mail/MailStrings.hpp"
 
 #include <nlohmann/json.hpp>

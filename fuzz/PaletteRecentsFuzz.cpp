@@ -2,7 +2,6 @@
 // strings that read back the same.
 
 #include "FuzzCheck.hpp"
-
 #include "core/palette/PaletteRecents.hpp"
 
 #include <string>

@@ -2,7 +2,6 @@
 // refused, without crashing, and nothing read nests deeper than the conversion allows.
 
 #include "FuzzCheck.hpp"
-
 #include "platform/plist/PlistConversion.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
@@ -35,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto value =
         platform::PropertyListBytes::read(std::string_view(reinterpret_cast<const char*>(bytes), size));
     if (value) {
-        fuzz::require(nesting(*value) <= platform::PlistConversion::maxNesting + 1, "nesting beyond the limit");
+        fuzz::require(nesting(*value) <= platform::PlistConversion::maxNesting + 1,
+                      "nesting beyond the limit");
     }
     return 0;
 }

@@ -12,7 +12,8 @@ namespace kestrova::fuzz {
 
 /// The file's entries; none when the file does not read.
 inline PropertyList::Dictionary storedEntries(const std::uint8_t* bytes, std::size_t size) {
-    return platform::PlistConversion::dictionaryFromXml(std::string(reinterpret_cast<const char*>(bytes), size))
+    return platform::PlistConversion::dictionaryFromXml(
+               std::string(reinterpret_cast<const char*>(bytes), size))
         .value_or(PropertyList::Dictionary{});
 }
 

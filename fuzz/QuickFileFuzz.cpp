@@ -2,7 +2,6 @@
 
 #include "FuzzCheck.hpp"
 #include "PropertyListInput.hpp"
-
 #include "core/filing/QuickFile.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

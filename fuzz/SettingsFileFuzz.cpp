@@ -3,7 +3,6 @@
 
 #include "FuzzCheck.hpp"
 #include "PropertyListInput.hpp"
-
 #include "core/settings/Setting.hpp"
 #include "core/support/RawValues.hpp"
 
@@ -39,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto xml = xmlFromDictionary(written);
     fuzz::require(xml.has_value(), "settings read from a file cannot be written");
     const auto again = dictionaryFromXml(*xml);
-    fuzz::require(again.has_value() && settingsFrom(*again) == settings, "written settings read back otherwise");
+    fuzz::require(again.has_value() && settingsFrom(*again) == settings,
+                  "written settings read back otherwise");
     return 0;
 }

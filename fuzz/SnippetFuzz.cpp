@@ -3,7 +3,6 @@
 
 #include "FuzzCheck.hpp"
 #include "PropertyListInput.hpp"
-
 #include "core/snippets/Snippet.hpp"
 #include "core/snippets/SnippetLibrary.hpp"
 #include "core/sync/SnippetEntry.hpp"

@@ -2,13 +2,11 @@
 // is a whole minute, at least a minute ahead and within the horizon.
 
 #include "FuzzCheck.hpp"
-
 #include "core/snooze/SnoozeParser.hpp"
 
 #include <cmath>
 #include <memory>
 #include <string_view>
-
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

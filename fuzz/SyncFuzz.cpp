@@ -4,7 +4,6 @@
 
 #include "FuzzCheck.hpp"
 #include "PropertyListInput.hpp"
-
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncedSetting.hpp"

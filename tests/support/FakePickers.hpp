@@ -45,8 +45,8 @@ public:
         return false;
     }
 
-    void present(const PickerKind& kind, std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame,
-                 Completion completion) override {
+    void present(const PickerKind& kind, std::int32_t mailPid,
+                 std::optional<platform::AXRect> mailWindowFrame, Completion completion) override {
         presentations_.push_back({kind, mailPid, mailWindowFrame});
         std::optional<Open>& open = slot(kind);
         if (open) {

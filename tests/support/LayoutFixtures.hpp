@@ -51,9 +51,9 @@ inline LayoutScan usScan(KeyboardKind keyboard = KeyboardKind::ansi) {
 
 // US with £ on Shift-3 and # only on Option-3.
 inline LayoutScan britishScan() {
-    LayoutScan scan = LayoutScan::fromLayers("test.British", KeyboardKind::iso, row(usPlain),
-                                             row(usShift, {{20, "£"}}), row(usOption, {{20, "#"}}),
-                                             row(usOptionShift), row(usPlain), row(usShift));
+    LayoutScan scan =
+        LayoutScan::fromLayers("test.British", KeyboardKind::iso, row(usPlain), row(usShift, {{20, "£"}}),
+                               row(usOption, {{20, "#"}}), row(usOptionShift), row(usPlain), row(usShift));
     scan.layoutName = "British";
     return scan;
 }
@@ -63,9 +63,9 @@ inline LayoutScan germanScan() {
     const std::string_view plain = "asdfhgyxcv<bqwerzt123465∅97ß80+ouüip∅ljäkö#,-nm.∅∅∅";
     const std::string_view shift = "ASDFHGYXCV>BQWERZT!\"§$&%∅)/?(=*OUÜIP∅LJÄKÖ';_NM:∅∅°";
     const std::string_view option = "å‚∂ƒª©¥≈ç√≤∫«∑€®Ω†¡“¶¢]['}|¿{≠±ø∅•⁄π∅@ºæ∆œ‘∞–∅µ…∅∅„";
-    LayoutScan scan = LayoutScan::fromLayers("test.German", KeyboardKind::iso, row(plain),
-                                             row(shift), row(option), row("", {{26, "\\"}, {37, "ﬂ"}}),
-                                             row(plain), row(shift), {{24, "´"}, {50, "^"}});
+    LayoutScan scan = LayoutScan::fromLayers("test.German", KeyboardKind::iso, row(plain), row(shift),
+                                             row(option), row("", {{26, "\\"}, {37, "ﬂ"}}), row(plain),
+                                             row(shift), {{24, "´"}, {50, "^"}});
     scan.layoutName = "German";
     return scan;
 }
@@ -75,11 +75,10 @@ inline LayoutScan germanScan() {
 inline LayoutScan frenchScan() {
     const std::string_view plain = "qsdfhgwxcv@bazeryt&é\"'§(-çè)!à$ou∅ip∅ljùkm∅;=n,:∅∅<";
     const std::string_view shift = "QSDFHGWXCV#BAZERYT123465_97°80*OU∅IP∅LJ%KM£.+N?/∅∅>";
-    LayoutScan scan =
-        LayoutScan::fromLayers("test.French", KeyboardKind::iso, row(plain), row(shift),
-                               row("", {{22, "¶"}, {23, "{"}, {27, "}"}, {28, "¡"}}),
-                               row("", {{23, "["}, {27, "]"}, {37, "|"}, {47, "\\"}}), row(plain), row(shift),
-                               {{33, "^"}, {42, "`"}});
+    LayoutScan scan = LayoutScan::fromLayers("test.French", KeyboardKind::iso, row(plain), row(shift),
+                                             row("", {{22, "¶"}, {23, "{"}, {27, "}"}, {28, "¡"}}),
+                                             row("", {{23, "["}, {27, "]"}, {37, "|"}, {47, "\\"}}),
+                                             row(plain), row(shift), {{33, "^"}, {42, "`"}});
     scan.layoutName = "French";
     return scan;
 }
@@ -89,8 +88,8 @@ inline LayoutScan frenchScan() {
 inline LayoutScan russianScan() {
     const std::string_view plain = "фыварпячсм>ийцукне123465=97-80ъщгхшз∅доэлжёб.тью∅∅]";
     const std::string_view shift = "ФЫВАРПЯЧСМ<ИЙЦУКНЕ!\"№;:%+(?_*)ЪЩГХШЗ∅ДОЭЛЖЁБ,ТЬЮ∅∅[";
-    LayoutScan scan = LayoutScan::fromLayers("test.Russian", KeyboardKind::ansi, row(plain),
-                                             row(shift), row(""), row(""), row(usPlain), row(usPlain));
+    LayoutScan scan = LayoutScan::fromLayers("test.Russian", KeyboardKind::ansi, row(plain), row(shift),
+                                             row(""), row(""), row(usPlain), row(usPlain));
     scan.layoutName = "Russian";
     return scan;
 }

@@ -19,8 +19,8 @@
 #include "support/ScriptedMailPort.hpp"
 
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace kestrova {
@@ -30,9 +30,11 @@ inline void PrintTo(const ActionResult& result, std::ostream* out) {
     if (result.failure) {
         const CommandFailure& failure = *result.failure;
         *out << "failed " << rawValue(failure.reason) << (failure.partial ? " partial" : "")
-             << (failure.menuIdentifier ? " " + *failure.menuIdentifier : "") << (failure.toast ? " with toast" : "");
+             << (failure.menuIdentifier ? " " + *failure.menuIdentifier : "")
+             << (failure.toast ? " with toast" : "");
     } else {
-        *out << (result.succeeded ? "succeeded" : "not succeeded") << " case " << result.success.value.index();
+        *out << (result.succeeded ? "succeeded" : "not succeeded") << " case "
+             << result.success.value.index();
     }
     if (result.undoSteps) {
         *out << " undo " << *result.undoSteps;
@@ -70,8 +72,8 @@ struct MailActionsHarness {
     MailAccess access{fake, scheduler, adapter,
                       MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                                 [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(fake, scheduler, pid, tables,
-                                                                                       0.5f, {"en"});
+                                                    return MailLocalization::calibrate(fake, scheduler, pid,
+                                                                                       tables, 0.5f, {"en"});
                                                 }}};
     ComposeTies ties;
     UnbuiltReplyWorkflows workflows;

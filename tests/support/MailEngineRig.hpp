@@ -7,9 +7,11 @@
 
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
+#include "sim/mail/MailBundle.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
@@ -17,15 +19,13 @@
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
-#include "platform/files/FileSource.hpp"
-#include "sim/mail/MailBundle.hpp"
-#include "sim/system/FakeSystemFacts.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/FakePickers.hpp"
+#include "support/TemporaryFolder.hpp"
 
 #include <memory>
 #include <optional>
@@ -37,7 +37,9 @@ namespace kestrova::fixtures {
 /// Writes down every report of the engine, in order, as short texts where that is enough.
 class RecordingDelegate final : public MailEngineDelegate {
 public:
-    void engineDidCarryOut(MailEngine&, const CommandOutcome& outcome) override { outcomes.push_back(outcome); }
+    void engineDidCarryOut(MailEngine&, const CommandOutcome& outcome) override {
+        outcomes.push_back(outcome);
+    }
     void engineDidDeactivate(MailEngine&) override { events.push_back("deactivated"); }
     bool engineIsHelpVisible(MailEngine&) override { return helpVisible; }
     void engineShouldDismissHelp(MailEngine&) override { events.push_back("dismiss help"); }
@@ -96,8 +98,9 @@ inline constexpr std::uint16_t k = 40;
 struct MailEngineRig {
     explicit MailEngineRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail(),
                            sim::MailEffectTimes effectTimes = {})
-        : mail(fake, scenario), life(mail, workspace), effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes),
-          writes(mail, fake, scheduler), keys(mail, events, scheduler), windowList(mail, events) {
+        : mail(fake, scenario), life(mail, workspace),
+          effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes), writes(mail, fake, scheduler),
+          keys(mail, events, scheduler), windowList(mail, events) {
         events.setFrontmost(mail.pid());
         sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());
         sim::MailBundle::writeInfo(root.path());
@@ -112,13 +115,20 @@ struct MailEngineRig {
     }
 
     MailEngine::Ports ports() {
-        return {fake,    scheduler, scheduler, events, workspace, layouts, hid,
+        return {fake,
+                scheduler,
+                scheduler,
+                events,
+                workspace,
+                layouts,
+                hid,
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(fake, scheduler, pid, tables, 0.5f,
-                                                                                 {"en"});
+                                              return MailLocalization::calibrate(fake, scheduler, pid, tables,
+                                                                                 0.5f, {"en"});
                                           }},
-                files,   system};
+                files,
+                system};
     }
 
     /// The user presses and releases a key; the virtual clock runs until everything has settled.

@@ -6,8 +6,8 @@
 #include "core/mail/MailboxSidebarStep.hpp"
 
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kestrova {

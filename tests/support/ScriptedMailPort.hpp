@@ -136,7 +136,8 @@ public:
         return mailboxAnswer;
     }
 
-    MailboxSource::Result pressMailbox(const MailboxEntry&, const MailMenuItemSpec& menuItem, double) override {
+    MailboxSource::Result pressMailbox(const MailboxEntry&, const MailMenuItemSpec& menuItem,
+                                       double) override {
         record("file " + menuItem.identifier);
         return fileAnswer;
     }
@@ -149,7 +150,9 @@ public:
     // The window side belongs to the workflows; the actions under test never ask it.
     std::shared_ptr<MailNode> focusedWindow() override { return nullptr; }
     std::shared_ptr<MailNode> viewerWindow(const std::shared_ptr<MailNode>&) override { return nullptr; }
-    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>&, double) override { return nullptr; }
+    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>&, double) override {
+        return nullptr;
+    }
     std::optional<std::vector<SelectedRow>> selectedRows(const std::shared_ptr<MailNode>&, double) override {
         return std::nullopt;
     }

@@ -2,12 +2,12 @@
 
 // Every Command's behaviour as data: code asks `spec(command)` instead of switching on Commands.
 
-#include "core/keys/ChordAction.hpp"
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
+#include "core/commands/MarkPlanner.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/mail/MailMenuItemSpec.hpp"
 #include "core/mail/MailStrings.hpp"
-#include "core/commands/MarkPlanner.hpp"
 #include "core/mail/MenuToggle.hpp"
 
 #include <optional>

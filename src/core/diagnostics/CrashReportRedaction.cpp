@@ -214,7 +214,8 @@ std::string redactText(std::string_view text) {
     bool inBlock = false;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
-        result += redactedLine(text.substr(start, end == std::string_view::npos ? end : end - start), inBlock);
+        result +=
+            redactedLine(text.substr(start, end == std::string_view::npos ? end : end - start), inBlock);
         if (end == std::string_view::npos) {
             return result;
         }
@@ -237,7 +238,8 @@ std::string redactMessage(std::string_view message) {
     if (!head.empty() && !isSafeHead(head)) {
         return std::string(hidden);
     }
-    const std::string rest = text::trimmingSpacesAndTabs(whole.substr(match->position + match->marker.size()));
+    const std::string rest =
+        text::trimmingSpacesAndTabs(whole.substr(match->position + match->marker.size()));
     if (rest.empty() || fixedMessages().contains(rest)) {
         return text;
     }

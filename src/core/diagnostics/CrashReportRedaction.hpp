@@ -22,7 +22,7 @@ const std::set<std::string, std::less<>>& fixedMessages();
 
 /// The markers that end a message's head, in the order that breaks ties.
 inline constexpr std::array<std::string_view, 7> messageMarkers{
-    "reason: ",  "Fatal error: ", "Precondition failed: ", "Assertion failed: ",
+    "reason: ",     "Fatal error: ",        "Precondition failed: ", "Assertion failed: ",
     "Fatal error:", "Precondition failed:", "Assertion failed:",
 };
 

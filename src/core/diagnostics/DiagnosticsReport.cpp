@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 #include <memory>
 #include <string_view>
-
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
@@ -80,7 +79,8 @@ void appendSelfCheck(const std::optional<SelfCheckReport>& report, Lines& lines)
         lines.push_back("  " + detail);
     }
     if (!report->missingIdentifiers.empty()) {
-        lines.push_back("Missing Menu Identifiers: " + fmt::format("{}", fmt::join(report->missingIdentifiers, ", ")));
+        lines.push_back("Missing Menu Identifiers: " +
+                        fmt::format("{}", fmt::join(report->missingIdentifiers, ", ")));
     }
 }
 
@@ -123,8 +123,8 @@ void appendCrashReports(const std::vector<DiagnosticsReport::CrashReport>& repor
 
 } // namespace
 
-std::vector<CrashReportFile> DiagnosticsReport::crashReportsToInclude(const std::vector<CrashReportFile>& files,
-                                                                      double now) {
+std::vector<CrashReportFile>
+DiagnosticsReport::crashReportsToInclude(const std::vector<CrashReportFile>& files, double now) {
     const double earliest = now - crashReportAge;
     const double latest = now + crashReportFutureSlack;
     std::vector<CrashReportFile> kept;
@@ -133,8 +133,9 @@ std::vector<CrashReportFile> DiagnosticsReport::crashReportsToInclude(const std:
             kept.push_back(file);
         }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const CrashReportFile& left, const CrashReportFile& right) { return left.modified > right.modified; });
+    std::stable_sort(kept.begin(), kept.end(), [](const CrashReportFile& left, const CrashReportFile& right) {
+        return left.modified > right.modified;
+    });
     return kept;
 }
 

@@ -13,9 +13,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <unicode/timezone.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -61,7 +60,8 @@ struct DiagnosticsReport {
     std::string note;
 
     /// The program's crash reports of the last 30 days, newest first; equal dates keep their order.
-    static std::vector<CrashReportFile> crashReportsToInclude(const std::vector<CrashReportFile>& files, double now);
+    static std::vector<CrashReportFile> crashReportsToInclude(const std::vector<CrashReportFile>& files,
+                                                              double now);
     /// "Kestrova Diagnostics 2026-01-05 1403.txt".
     static std::string fileName(double created, const icu::TimeZone& timeZone);
 

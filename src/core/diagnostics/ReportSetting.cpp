@@ -39,9 +39,9 @@ std::vector<ReportSetting> reportSettings(const KestrovaSettings& settings) {
         {"Key Overrides", ReportSetting::shown(overridesText(settings))},
         {"Archive mailbox for g a",
          settings.archiveMailbox ? ReportSetting::personal() : ReportSetting::shown("none chosen")},
-        {"Quick Filing", ReportSetting::shown(settings.quickFiles.empty()
-                                                  ? "none"
-                                                  : std::to_string(settings.quickFiles.size()))},
+        {"Quick Filing",
+         ReportSetting::shown(settings.quickFiles.empty() ? "none"
+                                                          : std::to_string(settings.quickFiles.size()))},
     };
 }
 

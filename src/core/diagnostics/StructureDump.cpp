@@ -90,8 +90,10 @@ void appendFocus(const std::optional<FocusSnapshot>& focus, Lines& lines) {
         lines.emplace_back("Focus: unreadable (Pass-through)");
         return;
     }
-    lines.push_back("Focus: " + fmt::format("{}", fmt::join(parts(focus->role, focus->subrole, focus->identifier), "  ")) +
-                    "  editable=" + flag(focus->isEditable) + "  modalUIOpen=" + flag(focus->modalUIOpen));
+    lines.push_back(
+        "Focus: " +
+        fmt::format("{}", fmt::join(parts(focus->role, focus->subrole, focus->identifier), "  ")) +
+        "  editable=" + flag(focus->isEditable) + "  modalUIOpen=" + flag(focus->modalUIOpen));
     lines.push_back("Ancestors (nearest first): " + ancestorsText(*focus));
     lines.push_back("Ancestor walk reached the window: " + flag(focus->ancestorWalkReachedWindow));
     lines.push_back("Window: " + safeRole(focus->windowRole).value_or("-") + " / " +
@@ -100,15 +102,16 @@ void appendFocus(const std::optional<FocusSnapshot>& focus, Lines& lines) {
                     "  lacksMessageList=" + flag(focus->windowLacksMessageList) +
                     "  hasSubjectField=" + flag(focus->windowHasSubjectField));
     if (focus->readPastStaleSearchField) {
-        lines.emplace_back("Mail reported its search field as focused; the message list has the focus (read instead)");
+        lines.emplace_back(
+            "Mail reported its search field as focused; the message list has the focus (read instead)");
     }
     lines.push_back("Command Context: " + contextName(CommandContextRules::classify(focus)));
 }
 
 std::string focusCheckLine(const FocusCrossCheck& check) {
     return "Focus check: focused element AXFocused=" + flag(check.focusedClaimsFocus) +
-           "  reaches window=" + flag(check.focusedReachesWindow) +
-           "  message list AXFocused=" + (check.hasMessageList ? flag(check.messageListClaimsFocus) : "no list");
+           "  reaches window=" + flag(check.focusedReachesWindow) + "  message list AXFocused=" +
+           (check.hasMessageList ? flag(check.messageListClaimsFocus) : "no list");
 }
 
 void append(const AXStructureNode& node, int depth, Lines& lines) {
@@ -134,17 +137,39 @@ void append(const AXStructureNode& node, int depth, Lines& lines) {
 
 const std::unordered_set<std::string>& knownIdentifiers() {
     static const std::unordered_set<std::string> identifiers{
-        "Main Window", "Main Window Preview Pane Vertical", "Main Window Preview Pane Horizontal",
-        "message_view", "MailboxView", "MailboxesOutlineView",
-        "mailbox", "mailbox_title", "mailbox_badge",
-        "NSOutlineViewDisclosureButtonKey", "message_header", "message.header.content",
-        "message.timestamp", "message.attachment", "message.link",
-        "message.mailbox", "reply", "reply_all",
-        "forward", "delete", "send",
-        "sendLater", "popup_from", "popup_signature",
-        "label_from", "label_subject", "label_signature",
-        "label_cc", "lablel_to", "label_to",
-        "SGBanner.titleLabel", "SGBanner.subtitleLabel", "SGBanner.actionButton",
+        "Main Window",
+        "Main Window Preview Pane Vertical",
+        "Main Window Preview Pane Horizontal",
+        "message_view",
+        "MailboxView",
+        "MailboxesOutlineView",
+        "mailbox",
+        "mailbox_title",
+        "mailbox_badge",
+        "NSOutlineViewDisclosureButtonKey",
+        "message_header",
+        "message.header.content",
+        "message.timestamp",
+        "message.attachment",
+        "message.link",
+        "message.mailbox",
+        "reply",
+        "reply_all",
+        "forward",
+        "delete",
+        "send",
+        "sendLater",
+        "popup_from",
+        "popup_signature",
+        "label_from",
+        "label_subject",
+        "label_signature",
+        "label_cc",
+        "lablel_to",
+        "label_to",
+        "SGBanner.titleLabel",
+        "SGBanner.subtitleLabel",
+        "SGBanner.actionButton",
         "SGBanner.closeButton",
     };
     return identifiers;
@@ -153,7 +178,8 @@ const std::unordered_set<std::string>& knownIdentifiers() {
 const std::optional<std::regex>& headerFieldIdentifier() {
     static const std::optional<std::regex> pattern = []() -> std::optional<std::regex> {
         try {
-            return std::regex(R"(message\.(from|to|cc|bcc|replyTo|sender)\.[0-9]{1,3})", std::regex::ECMAScript);
+            return std::regex(R"(message\.(from|to|cc|bcc|replyTo|sender)\.[0-9]{1,3})",
+                              std::regex::ECMAScript);
         } catch (const std::regex_error&) {
             return std::nullopt;
         }
@@ -216,7 +242,8 @@ std::optional<std::string> safeIdentifier(const std::optional<std::string>& valu
     // Allowed characters are ASCII, so a byte count is a character count for every text that
     // can still pass.
     if (identifier.size() > maxIdentifierLength ||
-        identifier.find_first_not_of(identifierCharacters) != std::string::npos || !hasKeptPrefix(identifier)) {
+        identifier.find_first_not_of(identifierCharacters) != std::string::npos ||
+        !hasKeptPrefix(identifier)) {
         return std::string(hidden);
     }
     return identifier;

@@ -1,8 +1,8 @@
 #include "core/feedback/FailureToast.hpp"
 
 #include "core/commands/CommandSpec.hpp"
-#include "core/mail/MailboxList.hpp"
 #include "core/filing/QuickFileUndo.hpp"
+#include "core/mail/MailboxList.hpp"
 #include "core/snooze/SnoozeFormat.hpp"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/commands/Command.hpp"
-#include "core/mail/MailboxEntry.hpp"
-#include "core/filing/QuickFileReport.hpp"
 #include "core/commands/UnsubscribeBlock.hpp"
+#include "core/filing/QuickFileReport.hpp"
+#include "core/mail/MailboxEntry.hpp"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 #include "core/commands/CommandCatalog.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/HelpSheet.hpp"
-#include "core/keys/KeyBinding.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "core/keys/KeyBinding.hpp"
 #include "core/mail/MailboxList.hpp"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // The strip shown after a prefix key (g or *) while the key gate waits for the second key: each
 // second key that may follow, with a short title.
 
-#include "core/keymap/BaseKeymaps.hpp"
 #include "core/commands/Command.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
 #include "core/keys/LayoutKeys.hpp"
 
 #include <string>

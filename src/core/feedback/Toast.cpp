@@ -1,8 +1,8 @@
 #include "core/feedback/Toast.hpp"
 
 #include "core/commands/CommandSpec.hpp"
-#include "core/mail/FlagColor.hpp"
 #include "core/commands/InboxZero.hpp"
+#include "core/mail/FlagColor.hpp"
 #include "core/mail/MailboxList.hpp"
 #include "core/snooze/SnoozeFormat.hpp"
 #include "core/support/Text.hpp"

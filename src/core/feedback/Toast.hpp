@@ -4,15 +4,15 @@
 // measures around a Command so that the message can count what it acted on.
 
 #include "core/commands/Command.hpp"
+#include "core/commands/NotArchivedReason.hpp"
+#include "core/commands/UnsubscribeBlock.hpp"
 #include "core/feedback/CommandFailure.hpp"
+#include "core/filing/QuickFileReport.hpp"
 #include "core/keymap/HelpSheet.hpp"
 #include "core/mail/MailboxEntry.hpp"
 #include "core/mail/MenuToggle.hpp"
-#include "core/commands/NotArchivedReason.hpp"
-#include "core/filing/QuickFileReport.hpp"
-#include "core/support/RawValues.hpp"
 #include "core/snooze/SnoozeClock.hpp"
-#include "core/commands/UnsubscribeBlock.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <optional>

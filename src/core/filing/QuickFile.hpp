@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/mail/FlagColor.hpp"
+#include "core/filing/SyncStamp.hpp"
 #include "core/keys/KeyBinding.hpp"
+#include "core/mail/FlagColor.hpp"
 #include "core/mail/MailMenuItemSpec.hpp"
 #include "core/support/PropertyList.hpp"
 #include "core/support/RawValues.hpp"
-#include "core/filing/SyncStamp.hpp"
 
 #include <array>
 #include <optional>

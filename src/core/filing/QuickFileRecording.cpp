@@ -1,7 +1,7 @@
 #include "core/filing/QuickFileRecording.hpp"
 
-#include "core/keys/Keymap.hpp"
 #include "core/filing/QuickFileRules.hpp"
+#include "core/keys/Keymap.hpp"
 
 namespace kestrova {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/filing/QuickFile.hpp"
 #include "core/keys/BindingRecorder.hpp"
 #include "core/keys/BindingRefusal.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyInput.hpp"
 #include "core/mail/MailboxEntry.hpp"
-#include "core/filing/QuickFile.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/mail/FlagColor.hpp"
 #include "core/filing/QuickFile.hpp"
+#include "core/mail/FlagColor.hpp"
 
 #include <optional>
 #include <string>

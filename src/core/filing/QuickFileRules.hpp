@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/filing/QuickFile.hpp"
 #include "core/keys/BindingRefusal.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/mail/MailboxEntry.hpp"
-#include "core/filing/QuickFile.hpp"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/support/PropertyList.hpp"
 #include "core/filing/QuickFile.hpp"
 #include "core/filing/SyncStamp.hpp"
+#include "core/support/PropertyList.hpp"
 
 #include <map>
 #include <optional>

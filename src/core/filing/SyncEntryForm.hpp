@@ -25,8 +25,7 @@ std::optional<std::string> idOfCloudKey(std::string_view prefix, std::string_vie
 PropertyList markerPropertyList(const std::string& id, const SyncStamp& stamp);
 
 /// A live record or its deletion marker; nothing when the value reads as neither.
-template <typename Entry, typename Record>
-std::optional<Entry> fromPropertyList(const PropertyList& value) {
+template <typename Entry, typename Record> std::optional<Entry> fromPropertyList(const PropertyList& value) {
     if (!value.dictionary()) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/mail/ComposeWindowFacts.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/mail/ComposeWindowFacts.hpp"
 #include "core/mail/FocusSnapshot.hpp"
 
 #include <functional>

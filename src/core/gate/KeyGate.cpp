@@ -1,14 +1,14 @@
 #include "core/gate/KeyGate.hpp"
 
-#include "core/keys/ChordAction.hpp"
 #include "core/commands/CommandContextRules.hpp"
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/ComposeSend.hpp"
 #include "core/commands/ConversationRouting.hpp"
+#include "core/commands/SnippetInsert.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/keys/EventAge.hpp"
 #include "core/keys/KeyChord.hpp"
 #include "core/keys/Keymap.hpp"
-#include "core/commands/SnippetInsert.hpp"
 #include "core/support/Text.hpp"
 
 #include <algorithm>

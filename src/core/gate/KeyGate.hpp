@@ -3,14 +3,14 @@
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
 #include "core/gate/CommandTicket.hpp"
-#include "core/keymap/EffectiveKeymap.hpp"
-#include "core/mail/FocusSnapshot.hpp"
 #include "core/gate/GateInputs.hpp"
 #include "core/gate/GateVerdict.hpp"
-#include "core/keys/KeyInput.hpp"
 #include "core/gate/SelectMode.hpp"
 #include "core/gate/SelectModeStep.hpp"
 #include "core/gate/TicketCancellation.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/KeyInput.hpp"
+#include "core/mail/FocusSnapshot.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/keymap/BaseKeymap.hpp"
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
+#include "core/keymap/BaseKeymap.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyInput.hpp"
 #include "core/keys/Keymap.hpp"

@@ -1,8 +1,8 @@
 #include "core/keymap/EffectiveKeymap.hpp"
 
 #include "core/commands/CommandSpec.hpp"
-#include "core/keys/Keymap.hpp"
 #include "core/filing/QuickFileRules.hpp"
+#include "core/keys/Keymap.hpp"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/keymap/BaseKeymap.hpp"
-#include "core/keymap/BaseKeymaps.hpp"
-#include "core/keys/BindingRefusal.hpp"
-#include "core/keys/ChordAction.hpp"
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
+#include "core/filing/QuickFile.hpp"
+#include "core/keymap/BaseKeymap.hpp"
+#include "core/keymap/BaseKeymaps.hpp"
+#include "core/keymap/KeyOverrides.hpp"
+#include "core/keys/BindingRefusal.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyChord.hpp"
 #include "core/keys/KeyInput.hpp"
-#include "core/keymap/KeyOverrides.hpp"
-#include "core/filing/QuickFile.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "core/keymap/HelpSheet.hpp"
 
 #include "core/commands/CommandCatalog.hpp"
-#include "core/keymap/CommandKeyLabels.hpp"
 #include "core/commands/CommandSpec.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/support/Text.hpp"

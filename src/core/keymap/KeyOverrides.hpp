@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/keys/ChordAction.hpp"
 #include "core/commands/Command.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyChord.hpp"
 #include "core/support/PropertyList.hpp"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/keys/BindingRefusal.hpp"
-#include "core/keys/ChordAction.hpp"
 #include "core/commands/Command.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/KeyOverrides.hpp"
+#include "core/keys/BindingRefusal.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyChord.hpp"
-#include "core/keymap/KeyOverrides.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/keymap/MailShortcuts.hpp"
 
-#include "core/keys/ChordAction.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/support/Text.hpp"
 

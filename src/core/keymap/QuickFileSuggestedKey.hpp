@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/filing/QuickFile.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keys/KeyBinding.hpp"
-#include "core/filing/QuickFile.hpp"
 
 #include <optional>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "core/mail/FocusSnapshot.hpp"
 #include "core/keys/KeyInput.hpp"
+#include "core/mail/FocusSnapshot.hpp"
 
 #include <functional>
 #include <optional>

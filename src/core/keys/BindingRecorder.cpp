@@ -64,7 +64,8 @@ std::optional<BindingRecorder::Step> BindingRecorder::timeOut() {
     return Step::refused(R{R::PrefixAlone{*prefix}});
 }
 
-std::optional<KeyBinding> BindingRecorder::record(const KeyInput& input, std::optional<BindingRefusal>& refusal) {
+std::optional<KeyBinding> BindingRecorder::record(const KeyInput& input,
+                                                  std::optional<BindingRefusal>& refusal) {
     Step step = record(input);
     if (step.as<Step::WaitingForSecondKey>()) {
         refusal.reset();

@@ -13,7 +13,8 @@ bool isUnmodified(const KeyInput& input) {
 
 bool isDelete(const KeyInput& input) {
     static constexpr std::array<std::string_view, 3> deleteCharacters{"\b", "\x7F", "\uF728"};
-    return isUnmodified(input) && std::ranges::find(deleteCharacters, input.character) != deleteCharacters.end();
+    return isUnmodified(input) &&
+           std::ranges::find(deleteCharacters, input.character) != deleteCharacters.end();
 }
 
 bool typesText(const KeyInput& input) {

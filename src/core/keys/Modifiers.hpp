@@ -8,7 +8,7 @@ namespace kestrova {
 
 /// The modifier keys of one key press, as a set held in one byte.
 class Modifiers {
-  public:
+public:
     static const Modifiers shift;
     static const Modifiers control;
     static const Modifiers option;
@@ -69,7 +69,7 @@ class Modifiers {
 
     constexpr bool operator==(const Modifiers&) const = default;
 
-  private:
+private:
     static constexpr Modifiers bits(int rawValue) { return Modifiers(static_cast<std::uint8_t>(rawValue)); }
 
     std::uint8_t rawValue_ = 0;

@@ -12,7 +12,8 @@ std::string_view name(FlagColor color) {
 }
 
 MailMenuItemSpec menuItem(FlagColor color) {
-    return MailMenuItemSpec("Mail.menuBar.messageMenu.flag." + std::string(rawValue(color)), "Mail.menuBar.messageMenu");
+    return MailMenuItemSpec("Mail.menuBar.messageMenu.flag." + std::string(rawValue(color)),
+                            "Mail.menuBar.messageMenu");
 }
 
 } // namespace kestrova

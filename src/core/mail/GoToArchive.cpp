@@ -32,7 +32,8 @@ Headers accountHeaders(const Rows& rows, const Names& names) {
 }
 
 /// The one header whose normalised name is in `names`; nothing for none or several.
-std::optional<std::size_t> uniqueHeader(const Rows& rows, const Headers& headers, const std::set<std::string>& names) {
+std::optional<std::size_t> uniqueHeader(const Rows& rows, const Headers& headers,
+                                        const std::set<std::string>& names) {
     std::optional<std::size_t> found;
     for (const std::size_t header : headers) {
         if (names.contains(normalized(rows[header].name))) {
@@ -80,7 +81,8 @@ std::optional<std::size_t> allInboxesAccount(std::size_t row, const Rows& rows, 
         if (*rows[above].level >= level) {
             continue;
         }
-        if (*rows[above].level != level - 1 || normalized(rows[above].name) != normalized(*names.allInboxes)) {
+        if (*rows[above].level != level - 1 ||
+            normalized(rows[above].name) != normalized(*names.allInboxes)) {
             return std::nullopt;
         }
         return uniqueHeader(rows, headers, {normalized(rows[row].name)});
@@ -90,7 +92,8 @@ std::optional<std::size_t> allInboxesAccount(std::size_t row, const Rows& rows, 
 
 /// The account the sidebar's own selection lies in, or the only account.
 std::optional<std::size_t> sidebarAccount(const Rows& rows, const Headers& headers, const Names& names) {
-    const auto selected = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.selected; });
+    const auto selected =
+        std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.selected; });
     if (selected != rows.end()) {
         const auto row = static_cast<std::size_t>(selected - rows.begin());
         for (std::size_t index = row + 1; index-- > 0;) {
@@ -108,11 +111,13 @@ std::optional<std::size_t> sidebarAccount(const Rows& rows, const Headers& heade
             return account;
         }
     }
-    const bool allLevelled = std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.level.has_value(); });
+    const bool allLevelled =
+        std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.level.has_value(); });
     return allLevelled && headers.size() == 1 ? std::optional(headers.front()) : std::nullopt;
 }
 
-std::optional<std::size_t> account(const Rows& rows, const std::vector<std::optional<std::string>>& selectionLabels,
+std::optional<std::size_t> account(const Rows& rows,
+                                   const std::vector<std::optional<std::string>>& selectionLabels,
                                    const Names& names) {
     if (selectionLabels.empty()) {
         return std::nullopt;
@@ -147,7 +152,8 @@ std::optional<Names> Names::from(const MailStrings& strings) {
     if (!archive || !favorites || !smartMailboxes) {
         return std::nullopt;
     }
-    return Names{std::move(*archive), {std::move(*favorites), std::move(*smartMailboxes)},
+    return Names{std::move(*archive),
+                 {std::move(*favorites), std::move(*smartMailboxes)},
                  strings[MailString::allInboxes]};
 }
 

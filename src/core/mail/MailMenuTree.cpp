@@ -1,7 +1,7 @@
 #include "core/mail/MailMenuTree.hpp"
 
-#include "core/support/JsonFields.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "core/support/JsonFields.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "core/mail/MailStrings.hpp"
 
-#include "core/support/JsonFields.hpp"
 #include "core/mail/MailTitle.hpp"
+#include "core/support/JsonFields.hpp"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

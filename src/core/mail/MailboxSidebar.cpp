@@ -29,7 +29,8 @@ int depthForOrdering(const MailboxSidebarRow& row) {
 std::optional<std::size_t> childNamed(const Rows& rows, std::size_t parent, const std::string& title) {
     const int level = *rows[parent].level;
     const std::string wanted = MenuTitleMatch::normalize(title);
-    for (std::size_t index = parent + 1; index < rows.size() && rows[index].level && *rows[index].level > level; ++index) {
+    for (std::size_t index = parent + 1;
+         index < rows.size() && rows[index].level && *rows[index].level > level; ++index) {
         if (*rows[index].level == level + 1 && isNamed(rows[index], wanted)) {
             return index;
         }
@@ -71,7 +72,8 @@ TitleKey keyOf(std::span<const std::string> titles) {
 
 } // namespace
 
-MailboxSidebarStep step(const std::vector<std::string>& path, const Rows& rows, const std::set<std::size_t>& skipExpanding) {
+MailboxSidebarStep step(const std::vector<std::string>& path, const Rows& rows,
+                        const std::set<std::size_t>& skipExpanding) {
     if (path.empty()) {
         return MailboxSidebarStep::notFound();
     }

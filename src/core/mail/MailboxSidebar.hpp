@@ -33,6 +33,7 @@ MailboxSidebarStep stepSelecting(std::string_view name, const std::vector<Mailbo
 std::optional<std::vector<std::vector<std::string>>> paths(const std::vector<MailboxSidebarRow>& rows);
 
 /// The menu's mailboxes, followed by the nested sidebar rows that none of them stands for.
-std::vector<MailboxEntry> goToEntries(const std::vector<MailboxEntry>& menu, const std::vector<MailboxSidebarRow>& sidebar);
+std::vector<MailboxEntry> goToEntries(const std::vector<MailboxEntry>& menu,
+                                      const std::vector<MailboxSidebarRow>& sidebar);
 
 } // namespace kestrova::MailboxSidebar

@@ -13,7 +13,8 @@ bool isDeeper(const MailboxSidebarRow& row, int level) {
 } // namespace
 
 MailboxSidebarStep step(const std::vector<MailboxSidebarRow>& rows, std::string_view flagged,
-                        const std::optional<std::string>& colorName, const std::set<std::size_t>& skipExpanding) {
+                        const std::optional<std::string>& colorName,
+                        const std::set<std::size_t>& skipExpanding) {
     const std::string flaggedTitle = MailTitle::normalize(flagged);
     if (flaggedTitle.empty()) {
         return MailboxSidebarStep::notFound();

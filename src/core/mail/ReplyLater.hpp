@@ -23,6 +23,7 @@ inline constexpr FlagColor defaultColor = FlagColor::orange;
 /// nothing when the item was not found; `skipExpanding`: rows already expanded in this walk.
 /// Falls back to the Flagged row itself when the colour's mailbox cannot be found.
 MailboxSidebarStep step(const std::vector<MailboxSidebarRow>& rows, std::string_view flagged,
-                        const std::optional<std::string>& colorName, const std::set<std::size_t>& skipExpanding);
+                        const std::optional<std::string>& colorName,
+                        const std::set<std::size_t>& skipExpanding);
 
 } // namespace kestrova::ReplyLater

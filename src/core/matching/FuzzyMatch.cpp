@@ -34,7 +34,8 @@ struct CharacterClass {
 
     explicit CharacterClass(const std::string& character)
         : letter(text::isLetterCharacter(character)), number(text::isNumberCharacter(character)),
-          lowercase(text::isLowercaseCharacter(character)), uppercase(text::isUppercaseCharacter(character)) {}
+          lowercase(text::isLowercaseCharacter(character)), uppercase(text::isUppercaseCharacter(character)) {
+    }
 
     bool alphanumeric() const { return letter || number; }
 };
@@ -200,7 +201,8 @@ std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const Fuzz
     Tables tables(keyCount, length);
     for (std::size_t j = 0; j < length; ++j) {
         if (matches(0, j)) {
-            tables.score(0, j) = matchScore + text.bonus[j] - static_cast<int>(std::min<std::size_t>(j, maxLateStartCost));
+            tables.score(0, j) =
+                matchScore + text.bonus[j] - static_cast<int>(std::min<std::size_t>(j, maxLateStartCost));
         }
     }
     for (std::size_t key = 1; key < keyCount; ++key) {

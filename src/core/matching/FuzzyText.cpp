@@ -23,7 +23,7 @@ std::uint64_t FuzzyText::code(std::string_view folded) {
     constexpr std::size_t inlineBytes = 7;
     if (folded.size() > inlineBytes) {
         constexpr std::uint64_t hashBits = (std::uint64_t{1} << 56) - 1;
-        return (std::uint64_t{0xFF} << 56) | (std::hash<std::string_view>{}(folded) & hashBits);
+        return (std::uint64_t{0xFF} << 56) | (std::hash<std::string_view>{}(folded)&hashBits);
     }
     std::uint64_t result = std::uint64_t{folded.size()} << 56;
     for (std::size_t index = 0; index < folded.size(); ++index) {

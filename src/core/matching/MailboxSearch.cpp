@@ -29,11 +29,13 @@ std::vector<int> titleStarts(const std::vector<std::string>& titles) {
 }
 
 /// Each path position goes to the last title starting at or before it, as an offset in that title.
-std::vector<std::vector<int>> pathHighlights(const std::vector<int>& positions, const std::vector<int>& starts) {
+std::vector<std::vector<int>> pathHighlights(const std::vector<int>& positions,
+                                             const std::vector<int>& starts) {
     std::vector<std::vector<int>> result(starts.size());
     for (int position : positions) {
         const auto after = std::upper_bound(starts.begin(), starts.end(), position);
-        const std::size_t title = after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin() - 1);
+        const std::size_t title =
+            after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin() - 1);
         result[title].push_back(position - starts[title]);
     }
     return result;
@@ -78,12 +80,14 @@ std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
             best = byName->score + nameBonus;
             highlights.back() = byName->positions;
         }
-        if (const auto byPath = FuzzyMatch::score(keys, paths[index]); byPath && (!best || byPath->score > *best)) {
+        if (const auto byPath = FuzzyMatch::score(keys, paths[index]);
+            byPath && (!best || byPath->score > *best)) {
             best = byPath->score;
             highlights = pathHighlights(byPath->positions, starts[index]);
         }
         if (best) {
-            ranked.push_back({index, *best - lengthPenalty(entries[index], paths[index]), std::move(highlights)});
+            ranked.push_back(
+                {index, *best - lengthPenalty(entries[index], paths[index]), std::move(highlights)});
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(),
@@ -91,7 +95,8 @@ std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
     std::vector<MailboxMatch> matches;
     matches.reserve(ranked.size());
     for (Ranked& match : ranked) {
-        matches.push_back({entries[match.index], static_cast<int>(match.index), match.score, std::move(match.highlights)});
+        matches.push_back(
+            {entries[match.index], static_cast<int>(match.index), match.score, std::move(match.highlights)});
     }
     return matches;
 }

@@ -9,18 +9,17 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
-
 #include <unicode/uchar.h>
+#include <utility>
 
 namespace kestrova {
 
 namespace {
 
 /// Commands that only make sense outside the palette, or that it offers as its own actions.
-constexpr std::array unlistedCommands{Command::moveTo,         Command::copyTo,          Command::toggleSelect,
-                                      Command::send,           Command::sendAndArchive,  Command::copyMessageLink,
-                                      Command::insertSnippet};
+constexpr std::array unlistedCommands{
+    Command::moveTo,         Command::copyTo,          Command::toggleSelect, Command::send,
+    Command::sendAndArchive, Command::copyMessageLink, Command::insertSnippet};
 
 constexpr int typedKeyHit = 1000;
 constexpr int wordPrefixScore = 1;
@@ -58,7 +57,8 @@ std::vector<std::string> words(std::string_view title, const std::vector<std::st
     if (!piece.empty()) {
         result.push_back(text::fromScalars(piece));
     }
-    std::copy_if(extra.begin(), extra.end(), std::back_inserter(result), [](const std::string& word) { return !word.empty(); });
+    std::copy_if(extra.begin(), extra.end(), std::back_inserter(result),
+                 [](const std::string& word) { return !word.empty(); });
     return result;
 }
 
@@ -123,7 +123,11 @@ CommandPalette::CommandPalette(const EffectiveKeymap& keymap, const LayoutFallba
       copyTo_(mailboxes(fileTo, MailboxPickerMode::copyTo)), recents_(std::move(recents)) {
     for (Command command : listedCommands()) {
         const std::string title = CommandCatalog::title(command);
-        PaletteRow row{PaletteItem::command(command), PaletteSection::commands, title, {}, std::nullopt,
+        PaletteRow row{PaletteItem::command(command),
+                       PaletteSection::commands,
+                       title,
+                       {},
+                       std::nullopt,
                        CommandKeyLabels::labels(command, keymap, layout)};
         commands_.push_back({std::move(row), FuzzyText(title), words(title, searchWords(command)),
                              typedKeys(command, keymap), std::nullopt});
@@ -131,10 +135,16 @@ CommandPalette::CommandPalette(const EffectiveKeymap& keymap, const LayoutFallba
     for (PaletteAction action : allCases<PaletteAction>()) {
         const std::string actionTitle(title(action));
         const std::optional<Command> actionCommand = command(action);
-        PaletteRow row{PaletteItem::action(action), PaletteSection::actions, actionTitle, {}, std::nullopt,
-                       actionCommand ? CommandKeyLabels::labels(*actionCommand, keymap, layout) : std::vector<KeyLabel>{}};
+        PaletteRow row{PaletteItem::action(action),
+                       PaletteSection::actions,
+                       actionTitle,
+                       {},
+                       std::nullopt,
+                       actionCommand ? CommandKeyLabels::labels(*actionCommand, keymap, layout)
+                                     : std::vector<KeyLabel>{}};
         actions_.push_back({std::move(row), FuzzyText(actionTitle), words(actionTitle, searchWords(action)),
-                            actionCommand ? typedKeys(*actionCommand, keymap) : std::vector<std::string>{}, std::nullopt});
+                            actionCommand ? typedKeys(*actionCommand, keymap) : std::vector<std::string>{},
+                            std::nullopt});
     }
 }
 
@@ -142,9 +152,11 @@ const std::vector<Command>& CommandPalette::listedCommands() {
     static const std::vector<Command> listed = [] {
         std::vector<Command> result;
         for (const CommandCatalog::Section& section : CommandCatalog::sections()) {
-            std::copy_if(section.commands.begin(), section.commands.end(), std::back_inserter(result), [](Command command) {
-                return std::find(unlistedCommands.begin(), unlistedCommands.end(), command) == unlistedCommands.end();
-            });
+            std::copy_if(section.commands.begin(), section.commands.end(), std::back_inserter(result),
+                         [](Command command) {
+                             return std::find(unlistedCommands.begin(), unlistedCommands.end(), command) ==
+                                    unlistedCommands.end();
+                         });
         }
         return result;
     }();
@@ -249,7 +261,7 @@ std::optional<std::string> CommandPalette::fill(PaletteAction action) const {
 }
 
 std::vector<CommandPalette::Candidate> CommandPalette::mailboxes(const std::vector<MailboxEntry>& entries,
-                                                                  MailboxPickerMode mode) {
+                                                                 MailboxPickerMode mode) {
     std::vector<Candidate> result;
     result.reserve(entries.size());
     for (const MailboxEntry& entry : entries) {
@@ -261,13 +273,16 @@ std::vector<CommandPalette::Candidate> CommandPalette::mailboxes(const std::vect
         }
         std::vector<std::string> pathWords{std::string(verb(mode))};
         pathWords.insert(pathWords.end(), titles.begin(), titles.end());
-        PaletteRow row{PaletteItem::mailbox(entry, mode), PaletteSection::mailboxes, title, {}, std::move(detail), {}};
-        result.push_back({std::move(row), FuzzyText(title), words(title, {}), {}, FuzzyText(joined(pathWords, " "))});
+        PaletteRow row{
+            PaletteItem::mailbox(entry, mode), PaletteSection::mailboxes, title, {}, std::move(detail), {}};
+        result.push_back(
+            {std::move(row), FuzzyText(title), words(title, {}), {}, FuzzyText(joined(pathWords, " "))});
     }
     return result;
 }
 
-const std::vector<CommandPalette::Candidate>& CommandPalette::mailboxCandidates(MailboxPickerMode mode) const {
+const std::vector<CommandPalette::Candidate>&
+CommandPalette::mailboxCandidates(MailboxPickerMode mode) const {
     switch (mode) {
     case MailboxPickerMode::moveTo:
         return moveTo_;
@@ -289,7 +304,8 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
     const std::vector<std::string> queryWords = splitAtWhiteSpace(text::lowercased(query));
 
     auto score = [&](const Candidate& candidate) -> std::optional<std::pair<int, std::vector<int>>> {
-        const bool hit = std::find(candidate.typedKeys.begin(), candidate.typedKeys.end(), compact) != candidate.typedKeys.end();
+        const bool hit = std::find(candidate.typedKeys.begin(), candidate.typedKeys.end(), compact) !=
+                         candidate.typedKeys.end();
         if (auto fuzzy = FuzzyMatch::score(keys, candidate.text)) {
             return std::pair(fuzzy->score + (hit ? typedKeyHit : 0), std::move(fuzzy->positions));
         }
@@ -297,9 +313,11 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
             return std::pair(typedKeyHit, std::vector<int>{});
         }
         const bool everyWordPrefixes =
-            !candidate.words.empty() && std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
-                return std::any_of(candidate.words.begin(), candidate.words.end(),
-                                   [&](const std::string& candidateWord) { return candidateWord.starts_with(word); });
+            !candidate.words.empty() &&
+            std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
+                return std::any_of(
+                    candidate.words.begin(), candidate.words.end(),
+                    [&](const std::string& candidateWord) { return candidateWord.starts_with(word); });
             });
         if (everyWordPrefixes) {
             return std::pair(wordPrefixScore, std::vector<int>{});
@@ -334,7 +352,8 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
         if (scored.empty()) {
             continue;
         }
-        std::stable_sort(scored.begin(), scored.end(), [](const Scored& left, const Scored& right) { return left.score > right.score; });
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const Scored& left, const Scored& right) { return left.score > right.score; });
         Group group{scored.front().score, {}};
         group.rows.reserve(scored.size());
         for (Scored& entry : scored) {
@@ -345,7 +364,8 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
         groups.push_back(std::move(group));
     }
     // The groups are in section order already, so a stable sort keeps that order on ties.
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) { return left.best > right.best; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& left, const Group& right) { return left.best > right.best; });
     std::vector<PaletteRow> result;
     for (Group& group : groups) {
         std::move(group.rows.begin(), group.rows.end(), std::back_inserter(result));
@@ -360,8 +380,9 @@ std::vector<PaletteRow> CommandPalette::emptyQueryRows() const {
             break;
         }
         std::optional<PaletteRow> row = offered(item);
-        const bool repeated = row && std::any_of(recentRows.begin(), recentRows.end(),
-                                                 [&](const PaletteRow& taken) { return taken.item == row->item; });
+        const bool repeated =
+            row && std::any_of(recentRows.begin(), recentRows.end(),
+                               [&](const PaletteRow& taken) { return taken.item == row->item; });
         if (row && !repeated) {
             row->section = PaletteSection::recent;
             recentRows.push_back(std::move(*row));
@@ -370,8 +391,9 @@ std::vector<PaletteRow> CommandPalette::emptyQueryRows() const {
     std::vector<PaletteRow> result = recentRows;
     for (const std::vector<Candidate>* candidates : {&commands_, &goTo_, &actions_}) {
         for (const Candidate& candidate : *candidates) {
-            const bool isRecent = std::any_of(recentRows.begin(), recentRows.end(),
-                                              [&](const PaletteRow& taken) { return taken.item == candidate.row.item; });
+            const bool isRecent =
+                std::any_of(recentRows.begin(), recentRows.end(),
+                            [&](const PaletteRow& taken) { return taken.item == candidate.row.item; });
             if (!isRecent) {
                 result.push_back(candidate.row);
             }

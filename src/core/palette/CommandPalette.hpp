@@ -26,8 +26,9 @@ public:
     static constexpr std::size_t recentCount = 3;
 
     /// `layout` is nullptr when no keyboard layout could be scanned. `recents` are newest first.
-    CommandPalette(const EffectiveKeymap& keymap, const LayoutFallback* layout, const std::vector<MailboxEntry>& goTo,
-                   const std::vector<MailboxEntry>& fileTo, std::vector<PaletteItem> recents);
+    CommandPalette(const EffectiveKeymap& keymap, const LayoutFallback* layout,
+                   const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo,
+                   std::vector<PaletteItem> recents);
 
     /// The Commands the palette offers, in catalogue order.
     static const std::vector<Command>& listedCommands();

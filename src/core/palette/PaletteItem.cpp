@@ -9,7 +9,8 @@ std::size_t std::hash<kestrova::PaletteItem>::operator()(const kestrova::Palette
             if constexpr (std::is_same_v<Case, kestrova::PaletteItem::Run>) {
                 return std::hash<int>{}(static_cast<int>(value.command));
             } else if constexpr (std::is_same_v<Case, kestrova::PaletteItem::Mailbox>) {
-                return std::hash<kestrova::MailboxEntry>{}(value.entry) * 31 + static_cast<std::size_t>(value.mode);
+                return std::hash<kestrova::MailboxEntry>{}(value.entry) * 31 +
+                       static_cast<std::size_t>(value.mode);
             } else {
                 return std::hash<int>{}(static_cast<int>(value.action));
             }

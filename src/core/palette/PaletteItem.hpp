@@ -34,7 +34,9 @@ struct PaletteItem {
     Value value;
 
     static PaletteItem command(Command command) { return {Run{command}}; }
-    static PaletteItem mailbox(MailboxEntry entry, MailboxPickerMode mode) { return {Mailbox{std::move(entry), mode}}; }
+    static PaletteItem mailbox(MailboxEntry entry, MailboxPickerMode mode) {
+        return {Mailbox{std::move(entry), mode}};
+    }
     static PaletteItem action(PaletteAction action) { return {Action{action}}; }
 
     std::optional<Command> asCommand() const {

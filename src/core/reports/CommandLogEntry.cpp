@@ -1,8 +1,8 @@
 #include "core/reports/CommandLogEntry.hpp"
 
 #include "core/commands/CommandSpec.hpp"
-#include "core/support/JsonFields.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "core/support/JsonFields.hpp"
 #include "core/support/Text.hpp"
 
 #include <chrono>

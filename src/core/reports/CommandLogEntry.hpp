@@ -4,14 +4,14 @@
 // closed-vocabulary identifiers and short tokens that wholly match fixed patterns ever reach a
 // line. A value that fails its filter is left out, never shortened or escaped into the line.
 
-#include "core/keymap/BaseKeymap.hpp"
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
-#include "core/feedback/CommandFailure.hpp"
 #include "core/commands/FailureReason.hpp"
 #include "core/commands/NotArchivedReason.hpp"
-#include "core/support/RawValues.hpp"
+#include "core/feedback/CommandFailure.hpp"
 #include "core/feedback/Toast.hpp"
+#include "core/keymap/BaseKeymap.hpp"
+#include "core/support/RawValues.hpp"
 
 #include <array>
 #include <cstddef>

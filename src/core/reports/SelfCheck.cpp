@@ -1,8 +1,8 @@
 #include "core/reports/SelfCheck.hpp"
 
 #include "core/commands/CommandCatalog.hpp"
-#include "core/keymap/CommandKeyLabels.hpp"
 #include "core/commands/CommandSpec.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/mail/MailTitle.hpp"
 #include "core/support/RawValues.hpp"

@@ -5,8 +5,8 @@
 // no longer serve. Pure: the engine records the menus and calibrates the language beforehand.
 
 #include "core/commands/Command.hpp"
-#include "core/feedback/CommandFailure.hpp"
 #include "core/commands/FailureReason.hpp"
+#include "core/feedback/CommandFailure.hpp"
 #include "core/mail/MailMenuTree.hpp"
 #include "core/mail/MailStrings.hpp"
 

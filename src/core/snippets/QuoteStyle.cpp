@@ -11,8 +11,9 @@ QuoteStyle QuoteStyle::english() {
 }
 
 QuoteStyle QuoteStyle::userQuotes(const std::optional<std::vector<std::string>>& list) {
-    if (!list || list->size() != 4 ||
-        !std::all_of(list->begin(), list->end(), [](const std::string& entry) { return text::isSingleCharacter(entry); })) {
+    if (!list || list->size() != 4 || !std::all_of(list->begin(), list->end(), [](const std::string& entry) {
+            return text::isSingleCharacter(entry);
+        })) {
         return english();
     }
     return {(*list)[0], (*list)[1], (*list)[2], (*list)[3]};

@@ -20,7 +20,7 @@ std::optional<double> timeField(const PropertyList& value, const std::string& ke
 
 PropertyList Snippet::propertyList() const {
     return PropertyList::Dictionary{
-        {"id", id},           {"name", name},     {"subject", subject}, {"body", body},
+        {"id", id},           {"name", name},   {"subject", subject}, {"body", body},
         {"created", created}, {"at", stamp.at}, {"by", stamp.by},
     };
 }

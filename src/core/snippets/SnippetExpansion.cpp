@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-
 #include <unicode/datefmt.h>
 
 namespace kestrova::SnippetExpansion {
@@ -95,8 +94,9 @@ bool isWhiteSpaceCharacter(const std::string& character) {
 
 /// After these a straight quote opens rather than closes.
 bool opensAfter(const std::string& character) {
-    static const std::set<std::string, std::less<>> openers{
-        "(", "[", "{", "<", "\u201C", "\u2018", "\u00AB", "\u2039", "\u201E", "\u201A", "\u2014", "\u2013", "/"};
+    static const std::set<std::string, std::less<>> openers{"(",      "[",      "{",      "<",      "\u201C",
+                                                            "\u2018", "\u00AB", "\u2039", "\u201E", "\u201A",
+                                                            "\u2014", "\u2013", "/"};
     return isWhiteSpaceCharacter(character) || openers.contains(character);
 }
 
@@ -138,10 +138,11 @@ std::vector<Piece> pieces(std::string_view body) {
         }
     };
     for (std::size_t index = 0; index < characters.size();) {
-        const auto found = characters[index] != "{"
-                               ? markerPieces().end()
-                               : std::find_if(markerPieces().begin(), markerPieces().end(),
-                                              [&](const auto& entry) { return startsWith(characters, index, entry.first); });
+        const auto found =
+            characters[index] != "{"
+                ? markerPieces().end()
+                : std::find_if(markerPieces().begin(), markerPieces().end(),
+                               [&](const auto& entry) { return startsWith(characters, index, entry.first); });
         if (found == markerPieces().end()) {
             pending += characters[index];
             ++index;
@@ -198,8 +199,9 @@ Substituted substitute(const Characters& characters, const Substitutions& substi
     for (std::size_t index = 0; index < characters.size();) {
         result.indexMap[index] = out.size();
         const std::string& character = characters[index];
-        const bool dashPair = substitutions.smartDashes && character == "-" && index + 1 < characters.size() &&
-                              characters[index + 1] == "-" && keepApart != index + 1;
+        const bool dashPair = substitutions.smartDashes && character == "-" &&
+                              index + 1 < characters.size() && characters[index + 1] == "-" &&
+                              keepApart != index + 1;
         if (dashPair) {
             out.emplace_back(emDash);
             result.indexMap[index + 1] = out.size();

@@ -15,12 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
 
 namespace kestrova::SnippetExpansion {
 

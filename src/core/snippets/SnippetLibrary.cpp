@@ -14,7 +14,8 @@ constexpr std::string_view cursorMarker = "{cursor}";
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) {
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
         ++count;
     }
     return count;
@@ -22,7 +23,8 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 bool isTooLong(std::string_view body) {
     // A character takes at least one byte, so a short body needs no counting.
-    return body.size() > SnippetRules::maxBodyLength && text::characterCount(body) > SnippetRules::maxBodyLength;
+    return body.size() > SnippetRules::maxBodyLength &&
+           text::characterCount(body) > SnippetRules::maxBodyLength;
 }
 
 } // namespace
@@ -105,7 +107,8 @@ std::optional<Snippet> SnippetLibrary::duplicate(std::string_view id, const std:
     return copy;
 }
 
-void SnippetLibrary::change(std::string_view id, const SyncStamp& stamp, const std::function<void(Snippet&)>& edit) {
+void SnippetLibrary::change(std::string_view id, const SyncStamp& stamp,
+                            const std::function<void(Snippet&)>& edit) {
     Snippet* snippet = findMutable(id);
     if (!snippet) {
         return;
@@ -124,7 +127,8 @@ std::optional<SnippetProblem> SnippetLibrary::rename(std::string_view id, std::s
     if (std::optional<SnippetProblem> problem = nameProblem(name, std::string(id))) {
         return problem;
     }
-    change(id, stamp, [cleaned = SnippetRules::cleanName(name)](Snippet& snippet) { snippet.name = cleaned; });
+    change(id, stamp,
+           [cleaned = SnippetRules::cleanName(name)](Snippet& snippet) { snippet.name = cleaned; });
     return std::nullopt;
 }
 
@@ -182,12 +186,14 @@ std::optional<SnippetProblem> SnippetLibrary::subjectProblem(std::string_view su
 std::vector<SnippetProblem> SnippetLibrary::problems(const Snippet& snippet) const {
     std::vector<SnippetProblem> found;
     for (const std::optional<SnippetProblem> problem :
-         {nameProblem(snippet.name, snippet.id), bodyProblem(snippet.body), subjectProblem(snippet.subject)}) {
+         {nameProblem(snippet.name, snippet.id), bodyProblem(snippet.body),
+          subjectProblem(snippet.subject)}) {
         if (problem) {
             found.push_back(*problem);
         }
     }
-    std::stable_partition(found.begin(), found.end(), [](SnippetProblem problem) { return !isWarning(problem); });
+    std::stable_partition(found.begin(), found.end(),
+                          [](SnippetProblem problem) { return !isWarning(problem); });
     return found;
 }
 

@@ -10,9 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <unicode/locid.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -40,7 +39,8 @@ struct SnippetLibrary {
     /// Sets the name made one line, unless it is empty, too long or taken.
     std::optional<SnippetProblem> rename(std::string_view id, std::string_view name, const SyncStamp& stamp);
     /// Sets the subject made one line; a cursor marker in it is stored and reported.
-    std::optional<SnippetProblem> setSubject(std::string_view id, std::string_view subject, const SyncStamp& stamp);
+    std::optional<SnippetProblem> setSubject(std::string_view id, std::string_view subject,
+                                             const SyncStamp& stamp);
     /// Sets the body as given unless it is too long; a blank body or several cursors are stored
     /// and reported.
     std::optional<SnippetProblem> setBody(std::string_view id, std::string_view body, const SyncStamp& stamp);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 #include <tuple>
-
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
@@ -147,15 +146,17 @@ std::vector<SnippetRow> SnippetPicker::matches(std::string_view query) const {
     for (std::size_t index = 0; index < snippets_.size(); ++index) {
         const Snippet& snippet = snippets_[index];
         if (std::optional<FuzzyScore> scored = FuzzyMatch::score(keys, names_[index])) {
-            ranked.push_back({quality(folded, names_[index]), scored->score, index,
-                              SnippetRow{snippet, SnippetSection::snippets, std::move(scored->positions), std::nullopt}});
+            ranked.push_back(
+                {quality(folded, names_[index]), scored->score, index,
+                 SnippetRow{snippet, SnippetSection::snippets, std::move(scored->positions), std::nullopt}});
         } else if (std::optional<std::string> around = excerpt(folded, snippet.body, bodies_[index])) {
             ranked.push_back({Quality::text, 0, index,
                               SnippetRow{snippet, SnippetSection::snippets, {}, std::move(around)}});
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& left, const Ranked& right) {
-        return std::tie(right.quality, right.score, left.index) < std::tie(left.quality, left.score, right.index);
+        return std::tie(right.quality, right.score, left.index) <
+               std::tie(left.quality, left.score, right.index);
     });
     for (Ranked& entry : ranked) {
         result.push_back(std::move(entry.row));

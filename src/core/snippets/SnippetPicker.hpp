@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <unicode/locid.h>
+#include <vector>
 
 namespace kestrova {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-
 #include <unicode/locid.h>
 
 namespace kestrova {

@@ -9,7 +9,7 @@ namespace kestrova {
 /// The present moment and calendar of one snooze computation, so that parsing, presets and texts
 /// agree with each other and can run against any fixed moment. The calendar carries the time zone.
 class SnoozeClock {
-  public:
+public:
     /// `now` in seconds since 1970. The calendar is copied; the caller's stays untouched.
     SnoozeClock(double now, const icu::Calendar& calendar, const icu::Locale& locale);
 
@@ -24,7 +24,7 @@ class SnoozeClock {
     /// day); 0 when the calendar cannot tell.
     int dayOffset(double moment) const;
 
-  private:
+private:
     double now_;
     std::shared_ptr<const icu::Calendar> calendar_;
     icu::Locale locale_;

@@ -142,7 +142,8 @@ private:
             return shared(Kind::string, *text, Object::forValue(value));
         }
         if (const auto integer = value.integer()) {
-            return shared(Kind::integer, bitsOf(static_cast<std::uint64_t>(*integer)), Object::forValue(value));
+            return shared(Kind::integer, bitsOf(static_cast<std::uint64_t>(*integer)),
+                          Object::forValue(value));
         }
         if (const auto* real = std::get_if<double>(&value.value())) {
             return shared(Kind::real, bitsOf(std::bit_cast<std::uint64_t>(*real)), Object::forValue(value));

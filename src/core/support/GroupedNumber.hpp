@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-
 #include <unicode/locid.h>
 
 namespace kestrova {

@@ -20,7 +20,8 @@ std::shared_ptr<const icu::Collator> standardCollator(const icu::Locale& locale)
 
 } // namespace
 
-LocalizedStandardOrder::LocalizedStandardOrder(const icu::Locale& locale) : collator_(standardCollator(locale)) {}
+LocalizedStandardOrder::LocalizedStandardOrder(const icu::Locale& locale)
+    : collator_(standardCollator(locale)) {}
 
 int LocalizedStandardOrder::compare(std::string_view left, std::string_view right) const {
     if (!collator_) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string_view>
-
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -321,7 +320,8 @@ icu::UnicodeString widthFolded(const icu::UnicodeString& text) {
         offset += U16_LENGTH(scalar);
         const auto type = u_getIntPropertyValue(scalar, UCHAR_DECOMPOSITION_TYPE);
         icu::UnicodeString mapping;
-        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd != nullptr && nfkd->getRawDecomposition(scalar, mapping)) {
+        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd != nullptr &&
+            nfkd->getRawDecomposition(scalar, mapping)) {
             result.append(mapping);
         } else {
             result.append(scalar);
@@ -396,9 +396,8 @@ std::vector<std::string> matchingFoldedCharacters(std::string_view text) {
     std::vector<std::string> result;
     if (isAscii(text)) {
         result.reserve(text.size());
-        forEachAsciiCharacter(text, [&](std::string_view character) {
-            result.push_back(mappedAscii(character, 'A', 'a'));
-        });
+        forEachAsciiCharacter(
+            text, [&](std::string_view character) { result.push_back(mappedAscii(character, 'A', 'a')); });
         return result;
     }
     const icu::UnicodeString unicode = toUnicode(text);
@@ -452,8 +451,8 @@ bool hasFoldedRunAt(std::span<const std::string> folded, std::span<const std::st
     return std::equal(run.begin(), run.end(), folded.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded, std::span<const std::string> run,
-                                          std::size_t from) {
+std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded,
+                                          std::span<const std::string> run, std::size_t from) {
     for (std::size_t at = from; at <= folded.size() && folded.size() - at >= run.size(); ++at) {
         if (hasFoldedRunAt(folded, run, at)) {
             return at;

@@ -26,9 +26,9 @@ std::string fromScalar(char32_t scalar);
 bool isValidUtf8(std::string_view text);
 
 // Unicode properties of one scalar.
-bool isWhiteSpace(char32_t scalar);   // the White_Space property, line breaks included
-bool isBidiControl(char32_t scalar);  // the Bidi_Control property (marks, embeddings, isolates)
-bool isLetter(char32_t scalar);       // general category L*
+bool isWhiteSpace(char32_t scalar);  // the White_Space property, line breaks included
+bool isBidiControl(char32_t scalar); // the Bidi_Control property (marks, embeddings, isolates)
+bool isLetter(char32_t scalar);      // general category L*
 bool isUppercaseLetter(char32_t scalar);
 bool isLowercaseLetter(char32_t scalar);
 bool isDecimalDigit(char32_t scalar); // general category Nd
@@ -83,7 +83,7 @@ std::string removingWhiteSpaceCharacters(std::string_view text);
 bool hasFoldedRunAt(std::span<const std::string> folded, std::span<const std::string> run, std::size_t at);
 /// The first character position at or after `from` where `run` occurs in `folded`; an empty run
 /// occurs at `from` itself when that lies within the text.
-std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded, std::span<const std::string> run,
-                                          std::size_t from = 0);
+std::optional<std::size_t> firstFoldedRun(std::span<const std::string> folded,
+                                          std::span<const std::string> run, std::size_t from = 0);
 
 } // namespace kestrova::text

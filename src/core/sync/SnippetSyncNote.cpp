@@ -26,8 +26,8 @@ struct Sentence {
 
 } // namespace
 
-std::optional<SnippetSyncNote> SnippetSyncNote::make(bool syncOn, const SyncStatus& status, std::int64_t usedBytes,
-                                                     std::int64_t localOnly) {
+std::optional<SnippetSyncNote> SnippetSyncNote::make(bool syncOn, const SyncStatus& status,
+                                                     std::int64_t usedBytes, std::int64_t localOnly) {
     const bool unavailable = std::holds_alternative<SyncStatus::Unavailable>(status.value);
     if (!syncOn || std::holds_alternative<SyncStatus::Off>(status.value)) {
         return unavailable ? SnippetSyncNote{Unavailable{}} : SnippetSyncNote{Off{}};

@@ -49,9 +49,9 @@ void SyncLedger::stampUntracked(const KestrovaSettings& settings) {
 }
 
 std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSettings& before,
-                                                                const KestrovaSettings& after,
-                                                                const CloudLookup& cloud, bool syncing,
-                                                                double now) {
+                                                               const KestrovaSettings& after,
+                                                               const CloudLookup& cloud, bool syncing,
+                                                               double now) {
     std::vector<SettingRecord> uploads;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
         if (setting.same(before, after)) {
@@ -112,7 +112,8 @@ SyncLedger::TurnOn SyncLedger::turnOn(const KestrovaSettings& local, const Cloud
     return {TurnOn::Ask{std::move(disagreeing)}};
 }
 
-std::vector<SyncLedger::SettingRecord> SyncLedger::missing(const Cloud& cloud, const KestrovaSettings& local) const {
+std::vector<SyncLedger::SettingRecord> SyncLedger::missing(const Cloud& cloud,
+                                                           const KestrovaSettings& local) const {
     std::vector<SettingRecord> result;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
         const SyncStamp* own = stamp(setting);

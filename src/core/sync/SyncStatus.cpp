@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -79,7 +78,7 @@ struct Sentence {
 } // namespace
 
 std::optional<std::string> SyncStatus::line(double now, const icu::Calendar& calendar,
-                                             const icu::Locale& locale) const {
+                                            const icu::Locale& locale) const {
     return std::visit(Sentence{now, calendar, locale}, value);
 }
 
@@ -88,7 +87,8 @@ bool SyncStatus::isProblem() const {
            std::holds_alternative<QuotaExceeded>(value);
 }
 
-std::string SyncStatus::when(double date, double now, const icu::Calendar& calendar, const icu::Locale& locale) {
+std::string SyncStatus::when(double date, double now, const icu::Calendar& calendar,
+                             const icu::Locale& locale) {
     if (std::abs(date - now) < justNowSeconds) {
         return "just now";
     }

@@ -4,11 +4,10 @@
 
 #include <optional>
 #include <string>
-#include <variant>
-#include <vector>
-
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
+#include <variant>
+#include <vector>
 
 namespace kestrova {
 
@@ -43,12 +42,14 @@ struct SyncStatus {
 
     /// The sentence under the sync switch; nothing while sync is off. Times are written in the
     /// given locale and in the calendar's time zone.
-    std::optional<std::string> line(double now, const icu::Calendar& calendar, const icu::Locale& locale) const;
+    std::optional<std::string> line(double now, const icu::Calendar& calendar,
+                                    const icu::Locale& locale) const;
     /// Signed out, unavailable or out of room.
     bool isProblem() const;
     /// When `date` was, relative to `now`: "just now", "today at …", "yesterday at …", or month
     /// and day at the time. Never a year.
-    static std::string when(double date, double now, const icu::Calendar& calendar, const icu::Locale& locale);
+    static std::string when(double date, double now, const icu::Calendar& calendar,
+                            const icu::Locale& locale);
 
     bool operator==(const SyncStatus&) const = default;
 };

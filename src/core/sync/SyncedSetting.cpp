@@ -116,7 +116,8 @@ bool SyncedSetting::canRead(const PropertyList& value) const {
     return apply(value, copy);
 }
 
-PropertyList SyncedSetting::keepingUnknown(const std::optional<PropertyList>& current, PropertyList value) const {
+PropertyList SyncedSetting::keepingUnknown(const std::optional<PropertyList>& current,
+                                           PropertyList value) const {
     const PropertyList::Dictionary* currentEntries = current ? current->dictionary() : nullptr;
     const PropertyList::Dictionary* uploaded = value.dictionary();
     if (std::holds_alternative<Setting>(target) || !currentEntries || !uploaded) {

@@ -10,10 +10,10 @@ const ActionResult& ActionResult::ok() {
 }
 
 const ActionResult& ActionResult::notResponding() {
-    static const ActionResult result{
-        false,
-        CommandFailure{FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()},
-        CommandSuccess::done(), std::nullopt};
+    static const ActionResult result{false,
+                                     CommandFailure{FailureReason::mailNotResponding, std::nullopt, false,
+                                                    FailureToast::mailDidNotRespond()},
+                                     CommandSuccess::done(), std::nullopt};
     return result;
 }
 
@@ -21,10 +21,10 @@ ActionResult ActionResult::fails(FailureReason reason) {
     return {false, CommandFailure{reason}, CommandSuccess::done(), std::nullopt};
 }
 
-ActionResult ActionResult::fails(FailureReason reason, std::optional<std::string> menuIdentifier, bool partial,
-                                 std::optional<FailureToast> toast) {
-    return {false, CommandFailure{reason, std::move(menuIdentifier), partial, std::move(toast)}, CommandSuccess::done(),
-            std::nullopt};
+ActionResult ActionResult::fails(FailureReason reason, std::optional<std::string> menuIdentifier,
+                                 bool partial, std::optional<FailureToast> toast) {
+    return {false, CommandFailure{reason, std::move(menuIdentifier), partial, std::move(toast)},
+            CommandSuccess::done(), std::nullopt};
 }
 
 ActionResult ActionResult::succeeds(CommandSuccess success, std::optional<int> undoSteps) {

@@ -27,8 +27,8 @@ struct ActionResult {
     static ActionResult fails(FailureReason reason);
     /// Failed with `reason`, naming the menu item concerned, whether Mail was changed first, and a
     /// toast of its own.
-    static ActionResult fails(FailureReason reason, std::optional<std::string> menuIdentifier, bool partial = false,
-                              std::optional<FailureToast> toast = std::nullopt);
+    static ActionResult fails(FailureReason reason, std::optional<std::string> menuIdentifier,
+                              bool partial = false, std::optional<FailureToast> toast = std::nullopt);
     /// Succeeded with `success`; `undoSteps` when taking it back needs other than one Undo press.
     static ActionResult succeeds(CommandSuccess success, std::optional<int> undoSteps = std::nullopt);
 

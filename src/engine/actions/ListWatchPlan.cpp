@@ -17,7 +17,7 @@ namespace {
 
 /// The sort orders a repair is worked out for, the unknown one last.
 constexpr std::array<std::optional<DateSort>, 3> sortOrders{DateSort::newestFirst, DateSort::oldestFirst,
-                                                             std::nullopt};
+                                                            std::nullopt};
 
 std::size_t orderIndex(const std::optional<DateSort>& sort) {
     for (std::size_t index = 0; index < sortOrders.size(); ++index) {
@@ -69,8 +69,8 @@ ToastFacts ListWatchPlan::after(const std::optional<ListWatch::Before>& before, 
     }
 
     ToastFacts facts;
-    const bool exactlyTheSelectionLeft =
-        afterState && before->selectedCount >= 1 && afterState->rowCount == before->rowCount - before->selectedCount;
+    const bool exactlyTheSelectionLeft = afterState && before->selectedCount >= 1 &&
+                                         afterState->rowCount == before->rowCount - before->selectedCount;
     if (inboxZeroMode && commandSpec.takesSelectionOutOfList(effectSettings) && exactlyTheSelectionLeft &&
         listWatch.showsInbox(pid)) {
         facts.inboxRemaining = afterState->rowCount;

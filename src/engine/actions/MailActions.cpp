@@ -28,7 +28,8 @@ std::optional<platform::AXRect> MailActions::focusedWindowAXFrame(std::int32_t p
         const AXAttributes frame = AX::attributes(ax, *window, {"AXPosition", "AXSize"});
         const auto valueOf = [&frame](const std::string& name) -> std::optional<platform::AXValue> {
             const auto found = frame.values.find(name);
-            return found == frame.values.end() ? std::nullopt : std::optional<platform::AXValue>(found->second);
+            return found == frame.values.end() ? std::nullopt
+                                               : std::optional<platform::AXValue>(found->second);
         };
         const std::optional<platform::AXPoint> origin = AX::point(valueOf("AXPosition"));
         const std::optional<platform::AXSize> size = AX::size(valueOf("AXSize"));

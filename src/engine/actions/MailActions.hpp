@@ -83,10 +83,11 @@ public:
     static ActionResult pressEnabled(const MailMenuItemSpec& spec, MailPort& mail);
     static std::optional<ActionResult> probeFailure(Command command, MailPort& mail);
     static ActionResult result(PressOutcome outcome);
-    ActionResult markFromCounterpart(Command command, const std::shared_ptr<MailNode>& counterpart, const MailMenuItemSpec& spec,
-                                     MailString own, const MailStrings& strings, MailPort& mail,
-                                     const IsCancelled& isCancelled) const;
-    ActionResult replyLater(MailPort& mail, const KestrovaSettings& settings, const IsCancelled& isCancelled) const;
+    ActionResult markFromCounterpart(Command command, const std::shared_ptr<MailNode>& counterpart,
+                                     const MailMenuItemSpec& spec, MailString own, const MailStrings& strings,
+                                     MailPort& mail, const IsCancelled& isCancelled) const;
+    ActionResult replyLater(MailPort& mail, const KestrovaSettings& settings,
+                            const IsCancelled& isCancelled) const;
 
     // List navigation, focus and Mail's shortcuts.
     std::optional<platform::AXElement> focusedWindow(std::int32_t pid) const;
@@ -113,9 +114,11 @@ public:
     ActionResult mailShortcuts(std::int32_t pid, const IsCancelled& isCancelled) const;
 
     // Go-to and filing.
-    ActionResult goTo(Command command, std::int32_t pid, MailPort& mail, const IsCancelled& isCancelled) const;
+    ActionResult goTo(Command command, std::int32_t pid, MailPort& mail,
+                      const IsCancelled& isCancelled) const;
     ActionResult selectSidebarRow(const std::string& name, std::int32_t pid) const;
-    ActionResult goToArchive(std::int32_t pid, MailPort& mail, const std::optional<std::vector<std::string>>& chosen,
+    ActionResult goToArchive(std::int32_t pid, MailPort& mail,
+                             const std::optional<std::vector<std::string>>& chosen,
                              const IsCancelled& isCancelled) const;
     std::vector<std::optional<std::string>> selectionAccountLabels(std::int32_t pid) const;
     ActionResult goToReplyLater(FlagColor color, std::int32_t pid, MailPort& mail,
@@ -142,7 +145,8 @@ private:
     void focusShownList(std::int32_t pid) const;
     /// Presses the favourite-mailbox submenu's item named `name`; nothing when the sidebar is to
     /// be used instead (no such item, or Mail says it is off).
-    std::optional<ActionResult> pressFavorite(const platform::AXElement& favorites, const std::string& name) const;
+    std::optional<ActionResult> pressFavorite(const platform::AXElement& favorites,
+                                              const std::string& name) const;
     std::optional<std::string> accountLabel(const platform::AXElement& row, double deadline) const;
     ActionResult pressMark(Command command, const MenuItem& item, const MailMenuItemSpec& spec,
                            const MailStrings& strings, MailPort& mail, bool rowsReadable,

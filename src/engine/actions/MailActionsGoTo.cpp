@@ -1,5 +1,3 @@
-#include "engine/actions/MailActions.hpp"
-
 #include "core/commands/CommandSpec.hpp"
 #include "core/filing/QuickFileReport.hpp"
 #include "core/mail/GoToArchive.hpp"
@@ -9,6 +7,7 @@
 #include "core/mail/ReplyLater.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/actions/MailActions.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailSidebar.hpp"
 #include "engine/mail/MailboxSource.hpp"
@@ -43,9 +42,13 @@ constexpr int labelMaxChildren = 200;
 /// Filing's Move or Copy: time to open the menu and press the mailbox.
 constexpr double fileSpan = 2.5;
 
-double seconds(const platform::Clock& clock) { return clock.now().secondsSince2001; }
+double seconds(const platform::Clock& clock) {
+    return clock.now().secondsSince2001;
+}
 
-ActionResult fails(FailureReason reason) { return ActionResult::fails(reason); }
+ActionResult fails(FailureReason reason) {
+    return ActionResult::fails(reason);
+}
 
 /// A sidebar walk's result as a go-to's result.
 ActionResult walkResult(const MailboxSource::Result& walk) {
@@ -76,8 +79,8 @@ ActionResult MailActions::goTo(Command command, std::int32_t pid, MailPort& mail
         return fails(FailureReason::mailStringMissing);
     }
     platform::Accessibility& ax = services_.access.ax;
-    const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(ax, services_.access.clock, favoriteMailboxItem(), application(pid), readTimeout, noDeadline);
+    const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, services_.access.clock, favoriteMailboxItem(),
+                                                         application(pid), readTimeout, noDeadline);
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
         return fails(failed->reason);
     }
@@ -93,7 +96,8 @@ ActionResult MailActions::goTo(Command command, std::int32_t pid, MailPort& mail
     return result;
 }
 
-std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorites, const std::string& name) const {
+std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorites,
+                                                       const std::string& name) const {
     platform::Accessibility& ax = services_.access.ax;
     const std::optional<std::vector<MailMenuBar::SubmenuItem>> items =
         MailMenuBar::submenuItems(ax, services_.access.clock, favorites, readTimeout);
@@ -123,7 +127,8 @@ std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorite
     if (code == platform::AXErrorCode::success) {
         return result(PressOutcome::pressed);
     }
-    return result(code == platform::AXErrorCode::cannotComplete ? PressOutcome::notResponding : PressOutcome::failed);
+    return result(code == platform::AXErrorCode::cannotComplete ? PressOutcome::notResponding
+                                                                : PressOutcome::failed);
 }
 
 void MailActions::focusShownList(std::int32_t pid) const {
@@ -136,7 +141,8 @@ void MailActions::focusShownList(std::int32_t pid) const {
         if (!window) {
             continue;
         }
-        const MailFocus::ListSearch search = services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
+        const MailFocus::ListSearch search =
+            services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
         const auto* found = std::get_if<MailFocus::Found>(&search);
         if (!found) {
             continue;
@@ -150,7 +156,8 @@ void MailActions::focusShownList(std::int32_t pid) const {
 
 ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t pid) const {
     platform::Accessibility& ax = services_.access.ax;
-    const MailSidebar::Found found = MailSidebar::find(ax, services_.access.clock, pid, MailSidebar::Caller::namedGoTo, noDeadline);
+    const MailSidebar::Found found =
+        MailSidebar::find(ax, services_.access.clock, pid, MailSidebar::Caller::namedGoTo, noDeadline);
     if (std::holds_alternative<MailSidebar::Found::Hidden>(found.value)) {
         return fails(FailureReason::sidebarHidden);
     }
@@ -158,8 +165,8 @@ ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t
     if (!outline) {
         return fails(FailureReason::sidebarNotFound);
     }
-    const std::optional<MailSidebar::Rows> rows =
-        MailSidebar::rows(ax, services_.access.clock, outline->outline, noDeadline, MailSidebar::Caller::namedGoTo);
+    const std::optional<MailSidebar::Rows> rows = MailSidebar::rows(
+        ax, services_.access.clock, outline->outline, noDeadline, MailSidebar::Caller::namedGoTo);
     if (!rows) {
         return fails(FailureReason::sidebarUnreadable);
     }
@@ -167,7 +174,8 @@ ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t
     if (!row) {
         return fails(FailureReason::mailboxNotFound);
     }
-    if (!MailSidebar::select(ax, rows->elements[*row], outline->outline, MailSidebar::SelectStyle::outlineFirst)) {
+    if (!MailSidebar::select(ax, rows->elements[*row], outline->outline,
+                             MailSidebar::SelectStyle::outlineFirst)) {
         return fails(FailureReason::sidebarRowNotSelected);
     }
     return ActionResult::ok();
@@ -187,14 +195,16 @@ ActionResult MailActions::goToArchive(std::int32_t pid, MailPort& mail,
     const std::vector<std::optional<std::string>> labels = selectionAccountLabels(pid);
     const int maxSteps = sidebarWalkSteps + static_cast<int>(chosen ? chosen->size() : 0);
     const GoToArchive::Names namesFound = *names;
-    const MailboxSource::Result walk = MailboxSource::goTo(
-        services_.access.ax, services_.access.clock, pid, services_.focus, seconds(services_.access.clock) + sidebarWalkSpan, maxSteps,
-        isCancelled,
-        [&labels, &namesFound, &chosen](const std::vector<MailboxSidebarRow>& rows, const std::set<std::size_t>& skip) {
-            return GoToArchive::step(rows, labels, namesFound, chosen, skip);
-        });
+    const MailboxSource::Result walk =
+        MailboxSource::goTo(services_.access.ax, services_.access.clock, pid, services_.focus,
+                            seconds(services_.access.clock) + sidebarWalkSpan, maxSteps, isCancelled,
+                            [&labels, &namesFound, &chosen](const std::vector<MailboxSidebarRow>& rows,
+                                                            const std::set<std::size_t>& skip) {
+                                return GoToArchive::step(rows, labels, namesFound, chosen, skip);
+                            });
     if (!walk.succeeded && walk.failure == FailureReason::mailboxNotFound) {
-        return ActionResult::fails(FailureReason::noArchiveMailbox, std::nullopt, false, FailureToast::noArchiveMailbox());
+        return ActionResult::fails(FailureReason::noArchiveMailbox, std::nullopt, false,
+                                   FailureToast::noArchiveMailbox());
     }
     return walkResult(walk);
 }
@@ -216,7 +226,8 @@ std::vector<std::optional<std::string>> MailActions::selectionAccountLabels(std:
     std::vector<std::optional<std::string>> labels;
     labels.reserve(rows.size());
     for (const AXElement& row : rows) {
-        labels.push_back(seconds(services_.access.clock) > deadline ? std::nullopt : accountLabel(row, deadline));
+        labels.push_back(seconds(services_.access.clock) > deadline ? std::nullopt
+                                                                    : accountLabel(row, deadline));
     }
     return labels;
 }
@@ -275,16 +286,18 @@ ActionResult MailActions::goToReplyLater(FlagColor color, std::int32_t pid, Mail
         return fails(FailureReason::mailStringMissing);
     }
     const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(services_.access.ax, services_.access.clock, menuItem(color), application(pid), readTimeout, noDeadline);
+        MailMenuBar::find(services_.access.ax, services_.access.clock, menuItem(color), application(pid),
+                          readTimeout, noDeadline);
     const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
     const std::optional<std::string> colorName = found ? found->title : std::nullopt;
     const std::string flaggedName = *flagged;
-    const MailboxSource::Result walk = MailboxSource::goTo(
-        services_.access.ax, services_.access.clock, pid, services_.focus, seconds(services_.access.clock) + sidebarWalkSpan,
-        sidebarWalkSteps, isCancelled,
-        [&flaggedName, &colorName](const std::vector<MailboxSidebarRow>& rows, const std::set<std::size_t>& skip) {
-            return ReplyLater::step(rows, flaggedName, colorName, skip);
-        });
+    const MailboxSource::Result walk =
+        MailboxSource::goTo(services_.access.ax, services_.access.clock, pid, services_.focus,
+                            seconds(services_.access.clock) + sidebarWalkSpan, sidebarWalkSteps, isCancelled,
+                            [&flaggedName, &colorName](const std::vector<MailboxSidebarRow>& rows,
+                                                       const std::set<std::size_t>& skip) {
+                                return ReplyLater::step(rows, flaggedName, colorName, skip);
+                            });
     return walkResult(walk);
 }
 
@@ -363,7 +376,8 @@ ActionResult MailActions::file(const QuickFile& quickFile, MailPort& mail, bool 
         return notFiled(moved.failure.value_or(FailureReason::menuPressFailed), std::nullopt, undoPresses);
     }
     return ActionResult::succeeds(
-        CommandSuccess::quickFiled(QuickFileReport{name, quickFile.mode, quickFile.flag, read}), undoPresses + 1);
+        CommandSuccess::quickFiled(QuickFileReport{name, quickFile.mode, quickFile.flag, read}),
+        undoPresses + 1);
 }
 
 } // namespace kestrova

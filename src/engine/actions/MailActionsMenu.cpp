@@ -1,9 +1,8 @@
-#include "engine/actions/MailActions.hpp"
-
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/MarkPlanner.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/mail/MenuToggle.hpp"
+#include "engine/actions/MailActions.hpp"
 
 #include <utility>
 
@@ -17,7 +16,9 @@ constexpr double undoPollInterval = 0.05;
 /// Seconds from before the rows were read within which the second mark press must be made.
 constexpr double secondPressCap = 5.0;
 
-ActionResult fails(FailureReason reason) { return ActionResult::fails(reason); }
+ActionResult fails(FailureReason reason) {
+    return ActionResult::fails(reason);
+}
 
 ActionResult partialFailure(FailureReason reason, FailureToast toast) {
     return ActionResult::fails(reason, std::nullopt, true, std::move(toast));
@@ -25,7 +26,9 @@ ActionResult partialFailure(FailureReason reason, FailureToast toast) {
 
 /// The Send item shows Send, toggles show a known state, and only an item Mail calls enabled is
 /// pressed; a plain item whose state Mail does not report is pressed all the same.
-bool isEnabled(const MenuItem& item) { return item.enabled == true; }
+bool isEnabled(const MenuItem& item) {
+    return item.enabled == true;
+}
 
 ActionResult plainPress(const MenuItem& item, MailPort& mail) {
     if (item.enabled == false) {
@@ -113,15 +116,17 @@ ActionResult MailActions::pressMenuCommand(Command command, MailPort& mail, bool
     return pressWithStrings(command, item, *commandSpec.menuItem, *strings, mail, rowsReadable, isCancelled);
 }
 
-ActionResult MailActions::pressWithStrings(Command command, const MenuItem& item, const MailMenuItemSpec& itemSpec,
-                                           const MailStrings& strings, MailPort& mail, bool rowsReadable,
+ActionResult MailActions::pressWithStrings(Command command, const MenuItem& item,
+                                           const MailMenuItemSpec& itemSpec, const MailStrings& strings,
+                                           MailPort& mail, bool rowsReadable,
                                            const IsCancelled& isCancelled) const {
     const CommandSpec& commandSpec = spec(command);
     if (commandSpec.markTitles) {
         return pressMark(command, item, itemSpec, strings, mail, rowsReadable, isCancelled);
     }
     if (!commandSpec.toggleTitles.empty()) {
-        const std::optional<MenuToggleTitle> chosen = MenuToggle::choose(commandSpec.toggleTitles, item.title, strings);
+        const std::optional<MenuToggleTitle> chosen =
+            MenuToggle::choose(commandSpec.toggleTitles, item.title, strings);
         if (!chosen) {
             return fails(FailureReason::unrecognizedMenuTitle);
         }
@@ -171,7 +176,8 @@ ActionResult MailActions::markFromCounterpart(Command command, const std::shared
                                               const IsCancelled& isCancelled) const {
     const double start = mail.clock().now();
     const std::optional<bool> stopAt = MarkPlanner::mixingRowIsUnread(command);
-    const MarkPlan plan = MarkPlanner::plan(command, false, true, [&mail, stopAt] { return mail.selectedRowsUnread(stopAt); });
+    const MarkPlan plan =
+        MarkPlanner::plan(command, false, true, [&mail, stopAt] { return mail.selectedRowsUnread(stopAt); });
     if (const auto* failed = std::get_if<MarkPlan::Fail>(&plan.value)) {
         return fails(failed->reason);
     }
@@ -208,8 +214,8 @@ ActionResult MailActions::markFromCounterpart(Command command, const std::shared
     };
     ActionClock& clock = mail.clock();
     auto outcome = MarkPlanner::pollSecondPress(
-        start + secondPressCap, [&clock] { return clock.now(); }, [&clock](double seconds) { clock.sleep(seconds); },
-        attempt);
+        start + secondPressCap, [&clock] { return clock.now(); },
+        [&clock](double seconds) { clock.sleep(seconds); }, attempt);
     using Outcome = decltype(outcome);
     if (auto* ready = std::get_if<Outcome::IsReady>(&outcome.value)) {
         if (isCancelled()) {
@@ -251,7 +257,8 @@ ActionResult MailActions::undo(int times, MailPort& mail, const IsCancelled& isC
         std::shared_ptr<MailNode> node;
         while (true) {
             MenuItemLookup lookup = mail.menuItem(*undoItem);
-            if (auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value); found && isEnabled(found->item)) {
+            if (auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value);
+                found && isEnabled(found->item)) {
                 node = found->item.node;
                 break;
             }

@@ -1,8 +1,7 @@
-#include "engine/actions/MailActions.hpp"
-
 #include "core/keymap/MailShortcuts.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/actions/MailActions.hpp"
 #include "engine/events/SyntheticKeys.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 
@@ -27,7 +26,9 @@ constexpr double rowsLeavePoll = 0.05;
 constexpr double rowsLeavePause = 0.15;
 constexpr double shortcutsBudget = 2.0;
 
-double seconds(const platform::Clock& clock) { return clock.now().secondsSince2001; }
+double seconds(const platform::Clock& clock) {
+    return clock.now().secondsSince2001;
+}
 
 } // namespace
 
@@ -47,12 +48,14 @@ std::optional<AXElement> MailActions::messageList(std::int32_t pid, bool useCach
         return std::nullopt;
     }
     if (useCache) {
-        const MailFocus::ListSearch cached = services_.focus.messageListSearch(*window, readTimeout, true, cachedListBudget);
+        const MailFocus::ListSearch cached =
+            services_.focus.messageListSearch(*window, readTimeout, true, cachedListBudget);
         if (const auto* found = std::get_if<MailFocus::Found>(&cached)) {
             return found->list;
         }
     }
-    const MailFocus::ListSearch fresh = services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
+    const MailFocus::ListSearch fresh =
+        services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
     if (const auto* found = std::get_if<MailFocus::Found>(&fresh)) {
         return found->list;
     }
@@ -75,7 +78,8 @@ bool MailActions::focusIsInside(const AXElement& element, std::int32_t pid) cons
     platform::Accessibility& ax = services_.access.ax;
     std::optional<AXElement> current;
     try {
-        const std::optional<platform::AXValue> focused = AX::attribute(ax, application(pid), "AXFocusedUIElement");
+        const std::optional<platform::AXValue> focused =
+            AX::attribute(ax, application(pid), "AXFocusedUIElement");
         const AXElement* focusedElement = focused ? focused->as<AXElement>() : nullptr;
         if (!focusedElement) {
             return false;
@@ -122,12 +126,14 @@ ActionResult MailActions::openMessage(std::int32_t pid) const {
     if (!window) {
         return ActionResult::fails(FailureReason::windowNotFound);
     }
-    const std::optional<AXElement> webArea = services_.focus.readingPaneWebArea(*window, readTimeout, readingPaneBudget);
+    const std::optional<AXElement> webArea =
+        services_.focus.readingPaneWebArea(*window, readTimeout, readingPaneBudget);
     if (!webArea) {
         return ActionResult::fails(FailureReason::readingPaneNotFound);
     }
     services_.access.ax.setMessagingTimeout(*webArea, readTimeout);
-    if (services_.access.ax.setAttributeValue(*webArea, "AXFocused", true) != platform::AXErrorCode::success) {
+    if (services_.access.ax.setAttributeValue(*webArea, "AXFocused", true) !=
+        platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::readingPaneNotFocusable);
     }
     return ActionResult::ok();
@@ -184,8 +190,10 @@ ActionResult MailActions::selectAll(CommandContext context, std::int32_t pid, Ma
     return pressMenuCommand(Command::selectAll, mail, true, isCancelled);
 }
 
-ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandContext context, std::int32_t pid) const {
-    const std::optional<int> shown = services_.focus.readingPaneMessageCount(pid, readTimeout, readingPaneCountBudget);
+ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandContext context,
+                                             std::int32_t pid) const {
+    const std::optional<int> shown =
+        services_.focus.readingPaneMessageCount(pid, readTimeout, readingPaneCountBudget);
     platform::EventFlags flags = optionArrowFlags;
     if (shown && *shown < 2) {
         // A single message: the conversation is the list itself.

@@ -6,7 +6,9 @@ ActionResult UnbuiltReplyWorkflows::sendAndArchive(MailPort&, const std::functio
     return ActionResult::fails(FailureReason::handledByApp);
 }
 
-std::optional<TiedOriginal> UnbuiltReplyWorkflows::selectedOriginal(std::int32_t) { return std::nullopt; }
+std::optional<TiedOriginal> UnbuiltReplyWorkflows::selectedOriginal(std::int32_t) {
+    return std::nullopt;
+}
 
 bool UnbuiltReplyWorkflows::windowAnswers(const std::optional<std::string>&, const MessageRowFacts&,
                                           const SubjectPrefixes&) {

@@ -48,7 +48,8 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-CommandLogFile::CommandLogFile(std::filesystem::path directory, std::shared_ptr<platform::SystemLog> systemLog)
+CommandLogFile::CommandLogFile(std::filesystem::path directory,
+                               std::shared_ptr<platform::SystemLog> systemLog)
     : directory_(std::move(directory)), path_(directory_ / fileName), systemLog_(std::move(systemLog)) {}
 
 void CommandLogFile::append(std::string_view line) const {
@@ -80,7 +81,8 @@ void CommandLogFile::trim(double now) const {
         return;
     }
     const std::vector<std::string> lines = nonEmptyLines(decoded(*text));
-    const std::vector<std::string> kept = CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge);
+    const std::vector<std::string> kept =
+        CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge);
     if (kept == lines) {
         return;
     }

@@ -26,7 +26,8 @@ public:
 
     /// Logging on, nothing counted yet; touches no file. The log is `commands.jsonl` in `directory`.
     CommandLogWriter(std::filesystem::path directory, platform::Dispatch& dispatch,
-                     std::shared_ptr<const platform::Clock> clock, std::shared_ptr<platform::SystemLog> systemLog);
+                     std::shared_ptr<const platform::Clock> clock,
+                     std::shared_ptr<platform::SystemLog> systemLog);
     CommandLogWriter(const CommandLogWriter&) = delete;
     CommandLogWriter& operator=(const CommandLogWriter&) = delete;
 

@@ -49,7 +49,8 @@ std::uint64_t MailAdapterState::epoch() const {
     return epoch_;
 }
 
-void MailAdapterState::adopt(const MailMenuRecorder::Recording& recording, std::int32_t pid, std::uint64_t ifEpoch) {
+void MailAdapterState::adopt(const MailMenuRecorder::Recording& recording, std::int32_t pid,
+                             std::uint64_t ifEpoch) {
     const std::lock_guard lock(mutex_);
     if (epoch_ == ifEpoch) {
         storeLocked(recording.tables, recording.calibration, pid);

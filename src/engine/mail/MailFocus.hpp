@@ -3,9 +3,9 @@
 // Where keyboard focus is inside Mail, and where a window's message list is; whether Mail's window
 // is a compose window the send chords apply to, and what its reading pane shows. Focus and the
 // compose facts are read all or nothing under a budget; the message list is found by a bounded
-// breadth-first search whose answer is kept for a short while per window. The class has no thread of its own and may be used from
-// several threads at once: only the list cache is shared, and its lock is never held across an
-// Accessibility call. Its members are spread over several source files by topic.
+// breadth-first search whose answer is kept for a short while per window. The class has no thread of its own
+// and may be used from several threads at once: only the list cache is shared, and its lock is never held
+// across an Accessibility call. Its members are spread over several source files by topic.
 
 #include "core/mail/ComposeWindowFacts.hpp"
 #include "core/mail/FocusSnapshot.hpp"
@@ -89,7 +89,8 @@ public:
 
     /// The message list of `window`, from the cache when `useCache` and it is fresh there, else
     /// searched within `budget` seconds. A conclusive search is cached whatever `useCache` says.
-    ListSearch messageListSearch(const platform::AXElement& window, float timeout, bool useCache, double budget);
+    ListSearch messageListSearch(const platform::AXElement& window, float timeout, bool useCache,
+                                 double budget);
     /// Whether `window` has a message list; nothing when the search gave up. Throws
     /// `AXBudget::OutOfTime` or `AXFailure`. Not cached.
     std::optional<bool> messageListPresence(const platform::AXElement& window, const AXBudget& budget);
@@ -123,19 +124,22 @@ private:
     };
 
     // Focus snapshot.
-    std::optional<FocusSnapshot> snapshotOf(const platform::AXElement& element, const platform::AXElement& app,
-                                            const AXBudget& budget, bool mayReadPastSearchField);
+    std::optional<FocusSnapshot> snapshotOf(const platform::AXElement& element,
+                                            const platform::AXElement& app, const AXBudget& budget,
+                                            bool mayReadPastSearchField);
     bool isEditable(const platform::AXElement& element, const AXAttributes& facts, bool isTextEntry,
                     const AXBudget& budget);
     /// Fills the ancestors; answers the window, which the walk may find itself.
-    std::optional<platform::AXElement> walkAncestors(FocusSnapshot& snapshot, std::optional<platform::AXElement> window,
+    std::optional<platform::AXElement> walkAncestors(FocusSnapshot& snapshot,
+                                                     std::optional<platform::AXElement> window,
                                                      std::optional<platform::AXElement> parent,
                                                      const AXBudget& budget);
     void readWindowFacts(FocusSnapshot& snapshot, const platform::AXElement& window,
                          const platform::AXElement& app, const AXBudget& budget);
     std::optional<platform::AXElement> listHoldingFocus(const std::optional<std::string>& subrole,
                                                         std::optional<bool> claimsFocus,
-                                                        const platform::AXElement& app, const AXBudget& budget);
+                                                        const platform::AXElement& app,
+                                                        const AXBudget& budget);
     WindowChildren windowChildren(const platform::AXElement& window, const AXBudget& budget);
     /// The budget rule, throwing `AXBudget::OutOfTime` when the time is spent.
     void budgeted(const platform::AXElement& element, const AXBudget& budget);
@@ -152,7 +156,8 @@ private:
 
     // Message-list search.
     ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);
-    void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list, double time);
+    void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list,
+                   double time);
     double now() const;
 
     platform::Accessibility& ax_;

@@ -64,9 +64,11 @@ std::optional<bool> MailFocus::messageListPresence(const AXElement& window, cons
 std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& window, double now) {
     const std::lock_guard lock(listCacheLock_);
     // An entry exactly a lifetime old still counts.
-    std::erase_if(listCache_, [now](const ListCacheEntry& entry) { return now - entry.time > listCacheLifetime; });
-    const auto entry = std::find_if(listCache_.begin(), listCache_.end(),
-                                    [&window](const ListCacheEntry& cached) { return cached.window == window; });
+    std::erase_if(listCache_,
+                  [now](const ListCacheEntry& entry) { return now - entry.time > listCacheLifetime; });
+    const auto entry =
+        std::find_if(listCache_.begin(), listCache_.end(),
+                     [&window](const ListCacheEntry& cached) { return cached.window == window; });
     if (entry == listCache_.end()) {
         return std::nullopt;
     }

@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::string_view subjectFieldIdentifier = "Mail.subjectField";
 
-const std::vector<std::string> focusedAttributes{"AXRole",     "AXSubrole",          "AXIdentifier", "AXWindow",
-                                                 "AXParent",   "AXEditableAncestor", "AXEditable",   "AXFocused"};
+const std::vector<std::string> focusedAttributes{"AXRole",     "AXSubrole", "AXIdentifier",
+                                                 "AXWindow",   "AXParent",  "AXEditableAncestor",
+                                                 "AXEditable", "AXFocused"};
 const std::vector<std::string> ancestorAttributes{"AXRole", "AXIdentifier", "AXParent"};
 const std::vector<std::string> windowAttributes{"AXRole", "AXSubrole"};
 const std::vector<std::string> childAttributes{"AXRole", "AXIdentifier"};
@@ -31,7 +32,8 @@ bool answeredOrFailed(const AXAttributes& facts, const std::string& name) {
 
 } // namespace
 
-std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, float timeout, std::optional<double> budget) {
+std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, float timeout,
+                                                 std::optional<double> budget) {
     const double span =
         budget ? *budget : (timeout <= keyPathTimeout ? keyPathSpan : 4.0 * static_cast<double>(timeout));
     const AXBudget run = AXBudget::starting(clock_, span, timeout, budgetFloor);
@@ -65,7 +67,8 @@ std::optional<FocusSnapshot> MailFocus::snapshotOf(const AXElement& element, con
 
     if (isEditable(element, facts, isTextEntry, budget)) {
         if (mayReadPastSearchField) {
-            if (const auto list = listHoldingFocus(snapshot.subrole, facts.boolean("AXFocused"), app, budget)) {
+            if (const auto list =
+                    listHoldingFocus(snapshot.subrole, facts.boolean("AXFocused"), app, budget)) {
                 if (auto listSnapshot = snapshotOf(*list, app, budget, false)) {
                     listSnapshot->readPastStaleSearchField = true;
                     return listSnapshot;
@@ -82,8 +85,9 @@ std::optional<FocusSnapshot> MailFocus::snapshotOf(const AXElement& element, con
 
     const std::optional<AXElement> window =
         walkAncestors(snapshot, facts.element("AXWindow"), facts.element("AXParent"), budget);
-    const bool inMenu = std::any_of(snapshot.ancestorRoles.begin(), snapshot.ancestorRoles.end(),
-                                    [](const std::string& role) { return AXRoleName::menuRoles().contains(role); });
+    const bool inMenu =
+        std::any_of(snapshot.ancestorRoles.begin(), snapshot.ancestorRoles.end(),
+                    [](const std::string& role) { return AXRoleName::menuRoles().contains(role); });
     if (inMenu) {
         snapshot.modalUIOpen = true;
         return snapshot;

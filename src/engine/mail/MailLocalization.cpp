@@ -24,16 +24,20 @@ const std::map<std::string, FrameworkTable, std::less<>>& frameworkTables() {
         {"MailFramework",
          {"/System/Library/PrivateFrameworks/Mail.framework/Versions/A/Resources", "MailFramework.loctable"}},
         {"EmailCore",
-         {"/System/Library/PrivateFrameworks/EmailCore.framework/Versions/A/Resources", "Localizable.loctable"}},
-        {"Email", {"/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources", "Localizable.loctable"}},
+         {"/System/Library/PrivateFrameworks/EmailCore.framework/Versions/A/Resources",
+          "Localizable.loctable"}},
+        {"Email",
+         {"/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources", "Localizable.loctable"}},
         {"EmailBocceBall",
-         {"/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources", "Localizable-BocceBall.loctable"}},
+         {"/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources",
+          "Localizable-BocceBall.loctable"}},
     };
     return tables;
 }
 
 /// The wanted texts of one language entry; values that are not text (plural rules) are no strings.
-MailStringTables::Texts wantedTexts(const PropertyList::Dictionary& entry, const std::set<std::string>& wanted) {
+MailStringTables::Texts wantedTexts(const PropertyList::Dictionary& entry,
+                                    const std::set<std::string>& wanted) {
     MailStringTables::Texts texts;
     for (const auto& key : wanted) {
         const auto found = entry.find(key);
@@ -46,7 +50,8 @@ MailStringTables::Texts wantedTexts(const PropertyList::Dictionary& entry, const
     return texts;
 }
 
-std::optional<MailStringTables::Table> loadTable(const platform::FileSource& files, const std::filesystem::path& path,
+std::optional<MailStringTables::Table> loadTable(const platform::FileSource& files,
+                                                 const std::filesystem::path& path,
                                                  const std::set<std::string>& wanted) {
     const auto bytes = files.read(path, platform::PropertyListBytes::maxSize);
     const auto list = bytes ? platform::PropertyListBytes::read(*bytes) : std::nullopt;
@@ -90,8 +95,9 @@ std::vector<std::string> preferredLanguages(const platform::SystemFacts& system)
     std::vector<std::string> languages;
     const auto mails = system.applicationPreference(std::string(mailApplicationId), "AppleLanguages");
     const auto* list = mails ? mails->array() : nullptr;
-    const bool allTexts = list && !list->empty() &&
-                          std::all_of(list->begin(), list->end(), [](const auto& item) { return item.string(); });
+    const bool allTexts =
+        list && !list->empty() &&
+        std::all_of(list->begin(), list->end(), [](const auto& item) { return item.string(); });
     if (allTexts) {
         for (const auto& item : *list) {
             languages.push_back(*item.string());

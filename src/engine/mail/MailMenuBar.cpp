@@ -132,8 +132,8 @@ struct TreeRead {
         return nodes;
     }
 
-    std::optional<std::vector<MailMenuNode>> children(const AXElement& item,
-                                                      const std::optional<std::string>& identifier, int depth) {
+    std::optional<std::vector<MailMenuNode>>
+    children(const AXElement& item, const std::optional<std::string>& identifier, int depth) {
         if (identifier && MailMenuIdentifier::mailboxSubmenus().contains(*identifier)) {
             return std::vector<MailMenuNode>{};
         }
@@ -158,9 +158,12 @@ const std::vector<std::string>& itemAttributes() {
 }
 
 const std::vector<std::string>& treeAttributes() {
-    static const std::vector<std::string> names{"AXIdentifier",           "AXTitle",
-                                                "AXEnabled",              "AXMenuItemCmdChar",
-                                                "AXMenuItemCmdModifiers", "AXMenuItemCmdVirtualKey",
+    static const std::vector<std::string> names{"AXIdentifier",
+                                                "AXTitle",
+                                                "AXEnabled",
+                                                "AXMenuItemCmdChar",
+                                                "AXMenuItemCmdModifiers",
+                                                "AXMenuItemCmdVirtualKey",
                                                 "AXMenuItemCmdGlyph"};
     return names;
 }
@@ -247,7 +250,8 @@ Lookup find(platform::Accessibility& ax, const platform::Clock& clock, const Mai
 
 std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, const platform::Clock& clock,
                                                   std::int32_t pid, float timeout, double budget,
-                                                  TreeReading reading, const std::function<bool()>& isCancelled) {
+                                                  TreeReading reading,
+                                                  const std::function<bool()>& isCancelled) {
     const AXBudget run = AXBudget::starting(clock, budget, timeout, floor);
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, timeout);
@@ -296,7 +300,8 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
         int items = searchItemAllowance;
         walk(ax, *chosen, run, items, markAttributes(), [&](const AXElement&, const AXAttributes& facts) {
             const std::optional<std::string> identifier = facts.string("AXIdentifier");
-            if (identifier && identifiers.contains(*identifier) && !facts.failed.contains("AXMenuItemMarkChar")) {
+            if (identifier && identifiers.contains(*identifier) &&
+                !facts.failed.contains("AXMenuItemMarkChar")) {
                 const std::optional<std::string> mark = facts.string("AXMenuItemMarkChar");
                 answer[*identifier] = mark && !mark->empty();
             }
@@ -309,8 +314,9 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
     return answer;
 }
 
-std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax, const platform::Clock& clock,
-                                                     const AXElement& item, float timeout) {
+std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax,
+                                                     const platform::Clock& clock, const AXElement& item,
+                                                     float timeout) {
     const AXBudget run = AXBudget::starting(clock, submenuItemsSpan, timeout, floor);
     try {
         check(ax, item, run);

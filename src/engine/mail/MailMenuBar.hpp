@@ -118,7 +118,8 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
 
 /// The items of `item`'s submenu with their titles: empty without a submenu, nothing when a read
 /// fails or the span passes.
-std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax, const platform::Clock& clock,
+std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax,
+                                                     const platform::Clock& clock,
                                                      const platform::AXElement& item, float timeout);
 
 } // namespace kestrova::MailMenuBar

@@ -36,7 +36,8 @@ std::string macOSVersion(const platform::SystemFacts& system) {
     return fmt::format("{}.{} ({})", version.major, version.minor, build);
 }
 
-std::string mailVersion(const platform::FileSource& files, const std::optional<std::filesystem::path>& bundle) {
+std::string mailVersion(const platform::FileSource& files,
+                        const std::optional<std::filesystem::path>& bundle) {
     if (!bundle) {
         return std::string(unknownVersion);
     }
@@ -46,13 +47,15 @@ std::string mailVersion(const platform::FileSource& files, const std::optional<s
     if (!info) {
         return std::string(unknownVersion);
     }
-    return fmt::format("{} ({})", infoText(*info, "CFBundleShortVersionString"), infoText(*info, "CFBundleVersion"));
+    return fmt::format("{} ({})", infoText(*info, "CFBundleShortVersionString"),
+                       infoText(*info, "CFBundleVersion"));
 }
 
 std::optional<Recording> record(platform::Accessibility& ax, const platform::Clock& clock,
                                 const platform::FileSource& files, const platform::SystemFacts& system,
                                 std::int32_t pid, const std::optional<std::filesystem::path>& mailBundle) {
-    const std::filesystem::path bundle = mailBundle.value_or(std::filesystem::path(MailLocalization::mailBundlePath));
+    const std::filesystem::path bundle =
+        mailBundle.value_or(std::filesystem::path(MailLocalization::mailBundlePath));
     MailStringTables tables = MailLocalization::loadTables(files, bundle);
     MailLanguageCalibration calibration = MailLocalization::calibrate(
         ax, clock, pid, tables, callTimeout, MailLocalization::preferredLanguages(system));
@@ -63,7 +66,11 @@ std::optional<Recording> record(platform::Accessibility& ax, const platform::Clo
     const std::string macOS = macOSVersion(system);
     const std::string mail = mailVersion(files, bundle);
     const auto strings = calibration.strings();
-    MailMenuTree tree{"live", std::nullopt, macOS, mail, strings ? std::optional(strings->language) : std::nullopt,
+    MailMenuTree tree{"live",
+                      std::nullopt,
+                      macOS,
+                      mail,
+                      strings ? std::optional(strings->language) : std::nullopt,
                       std::move(*menus)};
     tables.macOS = macOS;
     tables.mailVersion = mail;

@@ -32,7 +32,8 @@ std::string macOSVersion(const platform::SystemFacts& system);
 
 /// "<short version> (<bundle version>)" from the bundle's Info property list, "?" for each that
 /// is missing or not text; "?" alone without a bundle or a readable Info dictionary.
-std::string mailVersion(const platform::FileSource& files, const std::optional<std::filesystem::path>& bundle);
+std::string mailVersion(const platform::FileSource& files,
+                        const std::optional<std::filesystem::path>& bundle);
 
 /// Mail's menu tree (without the mailbox submenus and without titles that carry user content),
 /// its string tables from `mailBundle` (Mail's usual place when none is given) with the version

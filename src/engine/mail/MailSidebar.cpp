@@ -63,8 +63,8 @@ std::optional<AXElement> focusedWindow(platform::Accessibility& ax, std::int32_t
 }
 
 /// Breadth-first search of the window for the sidebar outline, within `span` seconds.
-std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& window,
-                                 double span) {
+std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Clock& clock,
+                                 const AXElement& window, double span) {
     const double deadline = now(clock) + span;
     std::deque<std::pair<AXElement, int>> queue{{window, 0}};
     for (int taken = 0; !queue.empty(); ++taken) {
@@ -77,7 +77,8 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
         queue.pop_front();
         ax.setMessagingTimeout(element, timeoutFor(left));
         // Captured by name: clang 14 cannot capture a structured binding.
-        const auto read = attempt([&, &element = element] { return AX::attributes(ax, element, searchAttributes); });
+        const auto read =
+            attempt([&, &element = element] { return AX::attributes(ax, element, searchAttributes); });
         if (!read) {
             continue;
         }
@@ -133,12 +134,14 @@ MailboxSidebarRow rowValue(platform::Accessibility& ax, const AXElement& row, bo
 }
 
 bool setTrue(platform::Accessibility& ax, const AXElement& element, const std::string& attribute) {
-    return ax.setAttributeValue(element, attribute, platform::AXValue(true)) == platform::AXErrorCode::success;
+    return ax.setAttributeValue(element, attribute, platform::AXValue(true)) ==
+           platform::AXErrorCode::success;
 }
 
 bool selectOutlineRow(platform::Accessibility& ax, const AXElement& row, const AXElement& outline) {
     ax.setMessagingTimeout(outline, callTimeout);
-    return ax.setAttributeValue(outline, "AXSelectedRows", platform::AXValue(platform::AXValue::Array{row})) ==
+    return ax.setAttributeValue(outline, "AXSelectedRows",
+                                platform::AXValue(platform::AXValue::Array{row})) ==
            platform::AXErrorCode::success;
 }
 
@@ -166,7 +169,8 @@ Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32
     }
     const double left = deadline - now(clock);
     ax.setMessagingTimeout(*found, left <= searchFloor ? static_cast<float>(searchFloor) : timeoutFor(left));
-    const auto size = AX::size(attempt([&] { return AX::attribute(ax, *found, "AXSize"); }).value_or(std::nullopt));
+    const auto size =
+        AX::size(attempt([&] { return AX::attribute(ax, *found, "AXSize"); }).value_or(std::nullopt));
     const bool small = size && (size->width < smallestSide || size->height < smallestSide);
     if (small || (!size && rule.unreadableSizeIsHidden)) {
         return missing({Found::Hidden{}});
@@ -189,7 +193,8 @@ std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clo
         }
         return Rows{};
     }
-    const double rowDeadline = rule.rowReadSpan ? std::min(now(clock) + *rule.rowReadSpan, deadline) : deadline;
+    const double rowDeadline =
+        rule.rowReadSpan ? std::min(now(clock) + *rule.rowReadSpan, deadline) : deadline;
     Rows read;
     for (const auto& row : *elements) {
         const double left = rowDeadline - now(clock);
@@ -233,7 +238,8 @@ bool expand(platform::Accessibility& ax, const AXElement& row) {
     }
     const auto children = attempt([&] { return AX::children(ax, row, triangleChildren, false); });
     for (const auto& child : children.value_or(std::vector<AXElement>{})) {
-        const auto grandchildren = attempt([&] { return AX::children(ax, child, triangleGrandchildren, false); });
+        const auto grandchildren =
+            attempt([&] { return AX::children(ax, child, triangleGrandchildren, false); });
         for (const auto& grandchild : grandchildren.value_or(std::vector<AXElement>{})) {
             ax.setMessagingTimeout(grandchild, callTimeout);
             const auto role = ax.copyAttributeValue(grandchild, "AXRole");
@@ -265,7 +271,8 @@ bool select(platform::Accessibility& ax, const AXElement& row, const AXElement& 
     if (confirmation && confirmation->boolean("AXSelected") == true) {
         return true;
     }
-    const auto selected = attempt([&] { return AX::elements(ax, outline, "AXSelectedRows", confirmedSelectedRows); });
+    const auto selected =
+        attempt([&] { return AX::elements(ax, outline, "AXSelectedRows", confirmedSelectedRows); });
     return selected && std::find(selected->begin(), selected->end(), row) != selected->end();
 }
 

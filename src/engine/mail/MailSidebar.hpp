@@ -85,10 +85,11 @@ struct SelectedNames {
 };
 
 /// Deadlines are seconds since 2001 on `clock`; infinity when the caller gives none.
-Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid, Caller caller, double deadline);
+Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid, Caller caller,
+           double deadline);
 /// The row elements and their values, in the same order; nothing when they were not read.
-std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock, const platform::AXElement& outline,
-                         double deadline, Caller caller);
+std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock,
+                         const platform::AXElement& outline, double deadline, Caller caller);
 /// Nothing when there is no sidebar, not exactly one selected row, or a read failed.
 std::optional<SelectedNames> selectedRowNames(platform::Accessibility& ax, const platform::Clock& clock,
                                               std::int32_t pid);

@@ -23,7 +23,8 @@ public:
         ax_.setMessagingTimeout(element, messagingTimeout);
         const auto counted = ax_.attributeValueCount(element, "AXChildren");
         const int childCount = counted.error == platform::AXErrorCode::success
-                                   ? static_cast<int>(std::clamp<std::int64_t>(counted.value, 0, std::numeric_limits<int>::max()))
+                                   ? static_cast<int>(std::clamp<std::int64_t>(
+                                         counted.value, 0, std::numeric_limits<int>::max()))
                                    : 0;
         AXAttributes facts;
         try {
@@ -41,8 +42,8 @@ public:
                 children.push_back(node(child, depth + 1));
             }
         }
-        return AXStructureNode(facts.string("AXRole"), facts.string("AXSubrole"), facts.string("AXIdentifier"),
-                               childCount, std::move(children));
+        return AXStructureNode(facts.string("AXRole"), facts.string("AXSubrole"),
+                               facts.string("AXIdentifier"), childCount, std::move(children));
     }
 
     bool truncated() const { return truncated_; }

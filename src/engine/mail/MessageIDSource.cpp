@@ -41,7 +41,8 @@ const std::string& AppleScriptMessageIDSource::source() {
     return MessageIdScript::source();
 }
 
-AppleScriptMessageIDSource::AppleScriptMessageIDSource(platform::Accessibility& ax, const platform::Clock& clock,
+AppleScriptMessageIDSource::AppleScriptMessageIDSource(platform::Accessibility& ax,
+                                                       const platform::Clock& clock,
                                                        platform::Workspace& workspace,
                                                        platform::AppleScript& scripts)
     : ax_(ax), workspace_(workspace), scripts_(scripts), focus_(ax, clock) {}

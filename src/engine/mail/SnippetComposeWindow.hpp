@@ -21,8 +21,8 @@ class SnippetComposeWindow {
 public:
     /// Makes the window for Mail's `pid`, expecting the compose window `expected` (none when it was
     /// not read when the picker opened).
-    using Maker = std::function<std::unique_ptr<SnippetComposeWindow>(std::int32_t pid,
-                                                                       std::optional<platform::AXElement> expected)>;
+    using Maker = std::function<std::unique_ptr<SnippetComposeWindow>(
+        std::int32_t pid, std::optional<platform::AXElement> expected)>;
 
     virtual ~SnippetComposeWindow() = default;
 

@@ -32,7 +32,9 @@ struct CommandCompletion {
 
         Value value;
 
-        static Settle watch(platform::AXElement window, std::int32_t pid) { return {Watch{std::move(window), pid}}; }
+        static Settle watch(platform::AXElement window, std::int32_t pid) {
+            return {Watch{std::move(window), pid}};
+        }
         static Settle keep() { return {Keep{}}; }
         static Settle clear() { return {Clear{}}; }
 

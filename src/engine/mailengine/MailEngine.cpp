@@ -56,16 +56,14 @@ std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<Picker
 }
 
 MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
-    : ports_(ports),
-      mainQueue_(ports.dispatch.mainQueue()),
-      workers_(standInWorkers()),
+    : ports_(ports), mainQueue_(ports.dispatch.mainQueue()), workers_(standInWorkers()),
       effectiveKeymap_(std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap())),
-      layout_(ports.layouts, mainQueue_),
-      accessibility_(ports.workspace, ports.hid, mainQueue_),
-      focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)),
-      pickers_(std::move(pickers)),
-      pickQueue_(ports.dispatch.makeSerialQueue("Kestrova.picks", platform::QualityOfService::userInteractive)),
-      selfCheckQueue_(ports.dispatch.makeSerialQueue("Kestrova.selfCheck", platform::QualityOfService::utility)),
+      layout_(ports.layouts, mainQueue_), accessibility_(ports.workspace, ports.hid, mainQueue_),
+      focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)), pickers_(std::move(pickers)),
+      pickQueue_(
+          ports.dispatch.makeSerialQueue("Kestrova.picks", platform::QualityOfService::userInteractive)),
+      selfCheckQueue_(
+          ports.dispatch.makeSerialQueue("Kestrova.selfCheck", platform::QualityOfService::utility)),
       gate_([&clock = ports.clock] { return clock.uptime().seconds(); }),
       actionQueue_(
           ports.dispatch.makeSerialQueue("Kestrova.actions", platform::QualityOfService::userInteractive)) {
@@ -226,7 +224,8 @@ std::optional<platform::AXRect> MailEngine::frontWindowFrame(std::int32_t pid) c
         return std::nullopt;
     }
     for (const PropertyList& window : *windows) {
-        if (integerIn(window.find("kCGWindowOwnerPID")) != pid || integerIn(window.find("kCGWindowLayer")) != 0) {
+        if (integerIn(window.find("kCGWindowOwnerPID")) != pid ||
+            integerIn(window.find("kCGWindowLayer")) != 0) {
             continue;
         }
         if (const std::optional<platform::AXRect> bounds = rectangleIn(window.find("kCGWindowBounds"))) {
@@ -246,8 +245,8 @@ std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<plat
 
 const std::shared_ptr<MailActions>& MailEngine::actions() {
     if (!actions_) {
-        actions_ = std::make_shared<MailActions>(
-            MailActions::Services{mailAccess(), ports_.events, ports_.workspace, *focus_, *ties_, *replyWorkflows_});
+        actions_ = std::make_shared<MailActions>(MailActions::Services{
+            mailAccess(), ports_.events, ports_.workspace, *focus_, *ties_, *replyWorkflows_});
     }
     return actions_;
 }

@@ -25,9 +25,9 @@
 #include "engine/keyboard/KeyboardAccessibility.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/ComposeTies.hpp"
-#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/ListWatch.hpp"
 #include "engine/mail/MailAccess.hpp"
+#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mail/MailMenuRecorder.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
@@ -157,7 +157,8 @@ public:
         /// Main thread: opens the snippet picker.
         std::function<void(MailEngine& engine, std::int32_t pid)> presentSnippetPicker;
         /// Main thread: schedules a self-check of `mail` after `delay` seconds.
-        std::function<void(MailEngine& engine, const platform::RunningApplication& mail, double delay, int attempt)>
+        std::function<void(MailEngine& engine, const platform::RunningApplication& mail, double delay,
+                           int attempt)>
             scheduleSelfCheck;
         /// Main thread: brings Select Mode's watch and ring in step with the key gate.
         std::function<void(MailEngine& engine)> syncSelectMode;
@@ -247,12 +248,14 @@ public:
     /// Every mailbox of Mail's Move to menu, disabled ones included; none as `readMailboxes`.
     void readFilingMailboxes(std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion);
     /// The titles of Mail's flag colours that its menu shows; none as `readMailboxes`.
-    void readFlagNames(std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion);
+    void
+    readFlagNames(std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion);
 
     // Select Mode.
 
     /// The Command workflows that carry Select Mode out in Mail and watch it meanwhile.
-    void setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions, std::shared_ptr<SelectModeWatcher> watcher);
+    void setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions,
+                                std::shared_ptr<SelectModeWatcher> watcher);
     /// Brings the watch and the ring in step with the key gate's Select Mode.
     void syncSelectMode();
     void selectModeEvent(SelectModeWatcher::Event event);
@@ -312,7 +315,8 @@ public:
     static void carryOut(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
     /// Ties the reply window that opens from `from` before `until` (seconds since 2001) to
     /// `original`, watching on the actions queue.
-    void watchTie(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid, double until);
+    void watchTie(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
+                  double until);
 
     // What the workers share, main thread.
 
@@ -328,7 +332,9 @@ public:
     /// Which message each open reply window answers; locked inside, shared with the queues.
     const std::shared_ptr<ComposeTies>& ties() const { return ties_; }
     /// The reply workflows the actions lean on; set before the first Command.
-    void setReplyWorkflows(std::shared_ptr<ReplyWorkflows> workflows) { replyWorkflows_ = std::move(workflows); }
+    void setReplyWorkflows(std::shared_ptr<ReplyWorkflows> workflows) {
+        replyWorkflows_ = std::move(workflows);
+    }
     LayoutScanner& layout() { return layout_; }
     const KeyboardAccessibility& keyboardAccessibility() const { return accessibility_; }
     const Ports& ports() const { return ports_; }
@@ -358,8 +364,8 @@ private:
     static Workers standInWorkers();
 
     // Self-check.
-    void finishSelfCheckAttempt(const platform::RunningApplication& mail, std::int64_t generation, int attempt,
-                                const std::optional<MailMenuRecorder::Recording>& recording,
+    void finishSelfCheckAttempt(const platform::RunningApplication& mail, std::int64_t generation,
+                                int attempt, const std::optional<MailMenuRecorder::Recording>& recording,
                                 const std::optional<SelfCheckReport>& report, std::uint64_t epoch);
 
     // Select Mode.
@@ -375,10 +381,10 @@ private:
                                             const std::optional<MessageLinkCopy>& copy);
     static void carryOutUnsubscribeBlock(std::shared_ptr<UnsubscribeBlockWork> work,
                                          const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
-    void unsubscribeBlockRead(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
-                              const std::optional<platform::AXRect>& frame,
-                              const std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox>&
-                                  answer);
+    void unsubscribeBlockRead(
+        const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
+        const std::optional<platform::AXRect>& frame,
+        const std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox>& answer);
     void performUnsubscribeBlock(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
                                  const std::optional<platform::AXRect>& frame,
                                  const std::vector<UnsubscribeBlock::SenderGroup>& groups);
@@ -401,7 +407,8 @@ private:
 
     // Command run.
     /// The list follow-up of `command` in `context`, or nothing when the list is not to be read.
-    std::optional<ListWatchPlan> listWatchPlan(Command command, CommandContext context, bool quickFileMoves) const;
+    std::optional<ListWatchPlan> listWatchPlan(Command command, CommandContext context,
+                                               bool quickFileMoves) const;
     CommandRun commandRun(Command command, CommandContext context, const std::string& key, std::int32_t pid,
                           const CommandTicket& ticket) const;
     void runSelectModeStep(CommandRun commandRun);
@@ -417,12 +424,14 @@ private:
 
     // Picker sessions.
     /// A completion for the presenter that brings the pick to the main thread, then to `deliver`.
-    PickerPresenting::Completion onMainThread(std::function<void(MailEngine& engine, std::optional<Pick> pick)> deliver);
+    PickerPresenting::Completion
+    onMainThread(std::function<void(MailEngine& engine, std::optional<Pick> pick)> deliver);
     /// Stores a new session in phase `loading`.
     const PickerSession& startPickerSession(Command command, CommandContext context, const std::string& key,
                                             std::int32_t pid, const CommandTicket& ticket,
                                             std::optional<platform::AXRect> frame);
-    bool holdsPickerSession(const CommandTicket& ticket, std::initializer_list<PickerSession::Phase> phases) const;
+    bool holdsPickerSession(const CommandTicket& ticket,
+                            std::initializer_list<PickerSession::Phase> phases) const;
     /// The work that snapshots the message list before a pick, for the session's follow-up;
     /// nothing to do without one. Runs on the picks queue.
     std::function<void()> listSnapshot(const PickerSession& session);

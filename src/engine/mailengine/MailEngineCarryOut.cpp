@@ -1,9 +1,8 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/CommandSpec.hpp"
 #include "core/mail/SubjectPrefixes.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 namespace kestrova {
 
@@ -23,17 +22,19 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
     MailActions& actions = *run.actions;
     const CommandSpec& commandSpec = spec(run.command);
     const std::optional<platform::AXElement> windowBefore =
-        movesFocus(run.command) ? actions.focus().focusedWindow(run.pid, MailActions::readTimeout) : std::nullopt;
+        movesFocus(run.command) ? actions.focus().focusedWindow(run.pid, MailActions::readTimeout)
+                                : std::nullopt;
     const std::optional<TiedOriginal> original =
         commandSpec.answersSelection() ? actions.workflows().selectedOriginal(run.pid) : std::nullopt;
     // The frame is read once: before the action when a success shows a toast over Mail's window,
     // else after it, for a failure's toast.
-    const bool frameFirst =
-        run.command == Command::showHelp || (showsToast(run.command) && run.command != Command::sendAndArchive);
+    const bool frameFirst = run.command == Command::showHelp ||
+                            (showsToast(run.command) && run.command != Command::sendAndArchive);
     std::optional<platform::AXRect> frame = frameFirst ? actions.focusedWindowAXFrame(run.pid) : std::nullopt;
     std::optional<ListWatch::Before> before;
     if (run.plan) {
-        before = run.listWatch->before(run.pid, spec(run.plan->command).appliesAfterArchive(run.plan->effectSettings));
+        before = run.listWatch->before(run.pid,
+                                       spec(run.plan->command).appliesAfterArchive(run.plan->effectSettings));
     }
     if (run.isCancelled()) {
         return;
@@ -50,20 +51,26 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
     }
     if (original && windowBefore && result.succeeded) {
         if (const std::shared_ptr<MailEngine> alive = engine.lock()) {
-            alive->watchTie(*original, *windowBefore, run.pid, alive->ports_.clock.now().secondsSince2001 + tieWatchSpan);
+            alive->watchTie(*original, *windowBefore, run.pid,
+                            alive->ports_.clock.now().secondsSince2001 + tieWatchSpan);
         }
     }
     finishOnMain(engine, run, [run, result, facts, frame, windowBefore](MailEngine& alive) {
         if (run.command == Command::quickFile) {
             alive.quickFileUndoSteps_ = result.undoSteps;
         }
-        const CommandCompletion::Settle settle = result.succeeded && movesFocus(run.command) && windowBefore
-                                                     ? CommandCompletion::Settle::watch(*windowBefore, run.pid)
-                                                     : CommandCompletion::Settle::clear();
-        const CommandOutcome outcome{alive.ports_.clock.wallDate(), run.key,
-                                     run.command,                  run.context,
-                                     result.succeeded,             result.failure,
-                                     alive.screenFrame(frame),     result.success,
+        const CommandCompletion::Settle settle =
+            result.succeeded && movesFocus(run.command) && windowBefore
+                ? CommandCompletion::Settle::watch(*windowBefore, run.pid)
+                : CommandCompletion::Settle::clear();
+        const CommandOutcome outcome{alive.ports_.clock.wallDate(),
+                                     run.key,
+                                     run.command,
+                                     run.context,
+                                     result.succeeded,
+                                     result.failure,
+                                     alive.screenFrame(frame),
+                                     result.success,
                                      facts};
         return CommandCompletion{result.succeeded, outcome, std::nullopt, settle};
     });
@@ -87,7 +94,8 @@ void MailEngine::pollTie(const std::weak_ptr<MailEngine>& engine, const TiedOrig
             pollTie(engine, original, from, pid, until);
         });
     };
-    const std::optional<platform::AXElement> window = alive->focus_->focusedWindow(pid, MailActions::readTimeout);
+    const std::optional<platform::AXElement> window =
+        alive->focus_->focusedWindow(pid, MailActions::readTimeout);
     if (!window || *window == from) {
         again();
         return;
@@ -106,7 +114,8 @@ void MailEngine::pollTie(const std::weak_ptr<MailEngine>& engine, const TiedOrig
     const std::optional<MailStrings> strings = MailAdapterState::shared().cachedStrings(pid);
     const std::optional<SubjectPrefixes> prefixes =
         strings ? SubjectPrefixes::fromMailStrings(*strings) : std::nullopt;
-    if (alive->replyWorkflows_->windowAnswers(title, original.facts, prefixes.value_or(SubjectPrefixes::fallback()))) {
+    if (alive->replyWorkflows_->windowAnswers(title, original.facts,
+                                              prefixes.value_or(SubjectPrefixes::fallback()))) {
         alive->ties_->record(original, *window);
         return;
     }

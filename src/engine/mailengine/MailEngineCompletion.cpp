@@ -1,7 +1,6 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/filing/QuickFileUndo.hpp"
 #include "engine/accessibility/AX.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 namespace kestrova {
 
@@ -48,8 +47,8 @@ void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion::Se
 
 void MailEngine::watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
                              double delay) {
-    actionQueue_->asyncAfter(delay, [weak = weak_from_this(), cancellation = gate_.cancellation(), focus = focus_,
-                                     main = mainQueue_, after, window, pid] {
+    actionQueue_->asyncAfter(delay, [weak = weak_from_this(), cancellation = gate_.cancellation(),
+                                     focus = focus_, main = mainQueue_, after, window, pid] {
         if (cancellation->isCancelled(after)) {
             return;
         }
@@ -130,10 +129,14 @@ void MailEngine::carryOutFailure(Command command, CommandContext context, const 
         if (command == Command::quickFile) {
             engine->quickFileUndoSteps_ = result.undoSteps;
         }
-        const CommandOutcome outcome{engine->ports_.clock.wallDate(), key,
-                                     command,        context,
-                                     result.succeeded, result.failure,
-                                     engine->screenFrame(frame), result.success,
+        const CommandOutcome outcome{engine->ports_.clock.wallDate(),
+                                     key,
+                                     command,
+                                     context,
+                                     result.succeeded,
+                                     result.failure,
+                                     engine->screenFrame(frame),
+                                     result.success,
                                      ToastFacts{}};
         engine->complete(ticket, CommandCompletion{result.succeeded, outcome, std::nullopt,
                                                    CommandCompletion::Settle::clear()});
@@ -142,14 +145,14 @@ void MailEngine::carryOutFailure(Command command, CommandContext context, const 
         mainQueue_->async([finish] { finish(std::nullopt); });
         return;
     }
-    actionQueue_->async([cancellation = gate_.cancellation(), actions = actions(), main = mainQueue_, ticket, pid,
-                         finish] {
-        if (cancellation->isCancelled(ticket)) {
-            return;
-        }
-        const std::optional<platform::AXRect> frame = actions->focusedWindowAXFrame(pid);
-        main->async([finish, frame] { finish(frame); });
-    });
+    actionQueue_->async(
+        [cancellation = gate_.cancellation(), actions = actions(), main = mainQueue_, ticket, pid, finish] {
+            if (cancellation->isCancelled(ticket)) {
+                return;
+            }
+            const std::optional<platform::AXRect> frame = actions->focusedWindowAXFrame(pid);
+            main->async([finish, frame] { finish(frame); });
+        });
 }
 
 void MailEngine::finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,

@@ -2,8 +2,8 @@
 
 namespace kestrova {
 
-void MailEngineDelegate::engineCopyMessageLink(MailEngine&,
-                                               std::function<void(std::optional<MessageLinkCopy>)> completion) {
+void MailEngineDelegate::engineCopyMessageLink(
+    MailEngine&, std::function<void(std::optional<MessageLinkCopy>)> completion) {
     completion(std::nullopt);
 }
 

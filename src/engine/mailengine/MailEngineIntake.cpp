@@ -1,10 +1,9 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/keys/EventAge.hpp"
 #include "core/keys/LayoutKeys.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -83,8 +82,10 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
     const bool voiceOverRunning = accessibility_.voiceOverRunning();
     const bool capsLockHeld =
         voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
-    layout_.noteKeyboardType(static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
-    const KeyPress press{keyCode, modifiersOf(flags), (flags & secondaryFunctionFlag) != 0, capsLockHeld, isRepeat};
+    layout_.noteKeyboardType(
+        static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
+    const KeyPress press{keyCode, modifiersOf(flags), (flags & secondaryFunctionFlag) != 0, capsLockHeld,
+                         isRepeat};
     const KeyInput input = layout_.fallback().input(press, voiceOverRunning);
     const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
     notePrefix(pid);

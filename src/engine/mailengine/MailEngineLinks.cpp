@@ -15,8 +15,15 @@ void onMain(platform::MainQueue& main, std::function<void()> work) {
 
 CommandOutcome outcomeOf(MailEngine& engine, const MailEngine::CommandRun& run, const ActionResult& result,
                          std::optional<platform::AXRect> frame) {
-    return {engine.ports().clock.wallDate(), run.key, run.command, run.context, result.succeeded, result.failure,
-            std::move(frame), result.success, ToastFacts{}};
+    return {engine.ports().clock.wallDate(),
+            run.key,
+            run.command,
+            run.context,
+            result.succeeded,
+            result.failure,
+            std::move(frame),
+            result.success,
+            ToastFacts{}};
 }
 
 /// Ends a Command the user or the application called off: no toast, no log line.
@@ -85,10 +92,10 @@ void MailEngine::carryOutUnsubscribeBlock(std::shared_ptr<UnsubscribeBlockWork> 
     });
 }
 
-void MailEngine::unsubscribeBlockRead(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
-                                      const std::optional<platform::AXRect>& frame,
-                                      const std::variant<UnsubscribeBlockWork::Reading,
-                                                         UnsubscribeBlockWork::ActionResultBox>& answer) {
+void MailEngine::unsubscribeBlockRead(
+    const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
+    const std::optional<platform::AXRect>& frame,
+    const std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox>& answer) {
     if (const auto* failed = std::get_if<UnsubscribeBlockWork::ActionResultBox>(&answer)) {
         finishUnsubscribeBlock(run, frame, failed->result);
         return;
@@ -127,14 +134,16 @@ void MailEngine::unsubscribeBlockRead(const CommandRun& run, const std::shared_p
     delegate->engineConfirm(*this, ask.confirmation, std::move(answered));
 }
 
-void MailEngine::performUnsubscribeBlock(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
+void MailEngine::performUnsubscribeBlock(const CommandRun& run,
+                                         const std::shared_ptr<UnsubscribeBlockWork>& work,
                                          const std::optional<platform::AXRect>& frame,
                                          const std::vector<UnsubscribeBlock::SenderGroup>& groups) {
     actionQueue_->async([weak = weak_from_this(), run, work, frame, groups] {
         if (run.isCancelled()) {
             return;
         }
-        const ActionResult result = work->perform(groups, run.pid, *run.actions, [run] { return run.isCancelled(); });
+        const ActionResult result =
+            work->perform(groups, run.pid, *run.actions, [run] { return run.isCancelled(); });
         run.mainQueue->async([weak, run, frame, result] {
             const std::shared_ptr<MailEngine> engine = weak.lock();
             if (engine && !run.isCancelled()) {

@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/MailboxPickerCommand.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "engine/pickers/PickerWork.hpp"
 
 #include <utility>
@@ -30,20 +29,22 @@ void MailEngine::presentPalette(CommandContext context, std::int32_t pid) {
     });
 }
 
-void MailEngine::openPalette(CommandContext context, std::int32_t pid, const std::string& key, std::int64_t epoch) {
+void MailEngine::openPalette(CommandContext context, std::int32_t pid, const std::string& key,
+                             std::int64_t epoch) {
     if (!mayOpenPicker(epoch)) {
         return;
     }
     const std::int64_t id = ++paletteCount_;
     const std::optional<platform::AXRect> frame = screenFrame(frontWindowFrame(pid));
     paletteSession_ = PaletteSession{id, context, pid, frame, key, epoch};
-    pickers_->present(PickerKind::palette(), pid, frame,
-                      onMainThread([id](MailEngine& engine, std::optional<Pick> pick) { engine.palettePicked(pick, id); }));
+    pickers_->present(
+        PickerKind::palette(), pid, frame,
+        onMainThread([id](MailEngine& engine, std::optional<Pick> pick) { engine.palettePicked(pick, id); }));
     if (!paletteSession_ || paletteSession_->id != id) {
         return;
     }
-    pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock, pid, id,
-                       strings = mailStrings()] {
+    pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock,
+                       pid, id, strings = mailStrings()] {
         PickerLoad load = PickerWork::load(PickerKind::palette(), pid, {*ax, *clock, strings});
         main->async([weak, id, load = std::move(load)] {
             const std::shared_ptr<MailEngine> engine = weak.lock();

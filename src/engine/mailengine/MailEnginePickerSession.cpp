@@ -12,9 +12,9 @@ void MailEngine::endPicker(const PickerSession& session, const std::optional<Pic
     pickerSession_.reset();
     std::optional<CommandOutcome> outcome;
     if (result) {
-        outcome = CommandOutcome{ports_.clock.wallDate(), ended.key,  ended.command,   ended.context,
-                                 result->succeeded,       result->failure, ended.frame, result->success,
-                                 result->facts};
+        outcome = CommandOutcome{
+            ports_.clock.wallDate(), ended.key,   ended.command,   ended.context, result->succeeded,
+            result->failure,         ended.frame, result->success, result->facts};
     }
     complete(ended.ticket, CommandCompletion{result && result->succeeded, std::move(outcome), std::nullopt,
                                              CommandCompletion::Settle::clear()});

@@ -1,9 +1,8 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/MailboxPickerCommand.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailboxSource.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "engine/pickers/PickerWork.hpp"
 
 #include <algorithm>
@@ -81,13 +80,15 @@ struct PickJob {
         }
         const MailMenuItemSpec item =
             mode == MailboxPickerMode::copyTo ? MailboxList::copyToMenuItem() : MailboxList::moveToMenuItem();
-        return PickerWork::acted(MailboxSource::press(*ax, *clock, mailbox->entry, item, pid, deadline, false), mode,
-                                 mailbox->entry);
+        return PickerWork::acted(
+            MailboxSource::press(*ax, *clock, mailbox->entry, item, pid, deadline, false), mode,
+            mailbox->entry);
     }
 
     PickResult snoozeResult(const Pick::Snooze& snooze) const {
         if (!services->snooze || !snooze.calendar) {
-            return PickerWork::acted(SnoozeDialog::Outcome::failed(FailureReason::handledByApp), snooze.target);
+            return PickerWork::acted(SnoozeDialog::Outcome::failed(FailureReason::handledByApp),
+                                     snooze.target);
         }
         return PickerWork::acted(services->snooze->apply(snooze.target, pid, *snooze.calendar, deadline),
                                  snooze.target);
@@ -115,7 +116,9 @@ PickerKind MailEngine::pickerKind(Command command) {
 }
 
 SnoozeDialog::StringsOf MailEngine::mailStrings() const {
-    return [loading = ports_.mailStrings](std::int32_t pid) { return MailAdapterState::shared().strings(pid, loading); };
+    return [loading = ports_.mailStrings](std::int32_t pid) {
+        return MailAdapterState::shared().strings(pid, loading);
+    };
 }
 
 void MailEngine::setPickerServices(PickerServices services) {
@@ -124,22 +127,24 @@ void MailEngine::setPickerServices(PickerServices services) {
 
 PickerPresenting::Completion
 MailEngine::onMainThread(std::function<void(MailEngine& engine, std::optional<Pick> pick)> deliver) {
-    return [weak = weak_from_this(), main = mainQueue_, deliver = std::move(deliver)](std::optional<Pick> pick) {
-        auto handOver = [weak, deliver, pick = std::move(pick)] {
-            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-                deliver(*engine, pick);
+    return
+        [weak = weak_from_this(), main = mainQueue_, deliver = std::move(deliver)](std::optional<Pick> pick) {
+            auto handOver = [weak, deliver, pick = std::move(pick)] {
+                if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                    deliver(*engine, pick);
+                }
+            };
+            if (main->isMainThread()) {
+                handOver();
+            } else {
+                main->async(std::move(handOver));
             }
         };
-        if (main->isMainThread()) {
-            handOver();
-        } else {
-            main->async(std::move(handOver));
-        }
-    };
 }
 
-const PickerSession& MailEngine::startPickerSession(Command command, CommandContext context, const std::string& key,
-                                                    std::int32_t pid, const CommandTicket& ticket,
+const PickerSession& MailEngine::startPickerSession(Command command, CommandContext context,
+                                                    const std::string& key, std::int32_t pid,
+                                                    const CommandTicket& ticket,
                                                     std::optional<platform::AXRect> frame) {
     PickerSession session;
     session.ticket = ticket;
@@ -160,8 +165,8 @@ bool MailEngine::holdsPickerSession(const CommandTicket& ticket, std::initialize
            std::find(phases.begin(), phases.end(), pickerSession_->phase) != phases.end();
 }
 
-void MailEngine::presentPicker(Command command, CommandContext context, const std::string& key, std::int32_t pid,
-                               const CommandTicket& ticket) {
+void MailEngine::presentPicker(Command command, CommandContext context, const std::string& key,
+                               std::int32_t pid, const CommandTicket& ticket) {
     if (gate_.cancellation()->isCancelled(ticket)) {
         return;
     }
@@ -246,7 +251,8 @@ void MailEngine::picked(const std::optional<Pick>& pick, const CommandTicket& ti
     if (!holdsPickerSession(ticket, {Phase::loading, Phase::shown})) {
         return;
     }
-    if (!pick || !PickerWork::matches(*pick, pickerSession_->kind) || gate_.cancellation()->isCancelled(ticket)) {
+    if (!pick || !PickerWork::matches(*pick, pickerSession_->kind) ||
+        gate_.cancellation()->isCancelled(ticket)) {
         endPicker(*pickerSession_, std::nullopt);
         return;
     }

@@ -1,7 +1,6 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/CommandSpec.hpp"
 #include "core/filing/QuickFileUndo.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 namespace kestrova {
 

@@ -1,8 +1,7 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/CommandContextRules.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 namespace kestrova {
 
@@ -17,7 +16,8 @@ constexpr float focusCheckTimeout = 0.25f;
 constexpr double focusCheckBudget = 0.5;
 
 SelectModeStepResult performStep(SelectModeActions& selectActions, const SelectModeStep& step,
-                                 const std::optional<SelectMode>& mode, CommandContext context, std::int32_t pid) {
+                                 const std::optional<SelectMode>& mode, CommandContext context,
+                                 std::int32_t pid) {
     if (step.isStart()) {
         return selectActions.start(context, pid);
     }
@@ -42,7 +42,8 @@ std::optional<platform::AXElement> messageList(MailFocus& focus, const platform:
     return found ? std::optional(found->list) : std::nullopt;
 }
 
-std::optional<platform::AXElement> focusedWindowOf(platform::Accessibility& ax, const platform::AXElement& app) {
+std::optional<platform::AXElement> focusedWindowOf(platform::Accessibility& ax,
+                                                   const platform::AXElement& app) {
     try {
         const auto value = AX::attribute(ax, app, "AXFocusedWindow");
         const platform::AXElement* window = value ? value->as<platform::AXElement>() : nullptr;
@@ -82,8 +83,14 @@ void MailEngine::carryOutSelectStep(SelectModeActions& selectActions, const std:
         step.result.succeeded ? std::nullopt : run.actions->focusedWindowAXFrame(run.pid);
     finishOnMain(engine, run, [run, step, frame](MailEngine& engine) {
         const ActionResult& result = step.result;
-        const CommandOutcome outcome{engine.ports().clock.wallDate(), run.key, run.command, run.context,
-                                     result.succeeded, result.failure, engine.screenFrame(frame), result.success,
+        const CommandOutcome outcome{engine.ports().clock.wallDate(),
+                                     run.key,
+                                     run.command,
+                                     run.context,
+                                     result.succeeded,
+                                     result.failure,
+                                     engine.screenFrame(frame),
+                                     result.success,
                                      ToastFacts{}};
         return CommandCompletion{result.succeeded, outcome, step.update, CommandCompletion::Settle::keep()};
     });
@@ -122,7 +129,8 @@ void MailEngine::startSelectWatch(std::int32_t pid) {
         if (!observer) {
             return;
         }
-        watcher->registerTargets(observer, {app, *list, focusedWindowOf(ax, app), selectActions->scrollBar(*list)});
+        watcher->registerTargets(observer,
+                                 {app, *list, focusedWindowOf(ax, app), selectActions->scrollBar(*list)});
         main->async([weak, observer, pid, generation] {
             const std::shared_ptr<MailEngine> engine = weak.lock();
             if (engine) {
@@ -163,29 +171,31 @@ void MailEngine::selectModeEvent(SelectModeWatcher::Event event) {
         gate_.endSelectMode();
         return;
     case SelectModeWatcher::Event::selectionChanged:
-        actionQueue_->async([weak = weak_from_this(), main = mainQueue_, selectActions = selectActions_, pid] {
-            const std::optional<std::set<int>> selected = selectActions->selectedIndexes(*pid);
-            main->async([weak, selected] {
-                const std::shared_ptr<MailEngine> engine = weak.lock();
-                const std::optional<SelectMode> mode = engine ? engine->gate_.selectMode() : std::nullopt;
-                if (mode && selected && mode->isChangedElsewhere(*selected)) {
-                    engine->gate_.endSelectMode();
-                }
+        actionQueue_->async(
+            [weak = weak_from_this(), main = mainQueue_, selectActions = selectActions_, pid] {
+                const std::optional<std::set<int>> selected = selectActions->selectedIndexes(*pid);
+                main->async([weak, selected] {
+                    const std::shared_ptr<MailEngine> engine = weak.lock();
+                    const std::optional<SelectMode> mode = engine ? engine->gate_.selectMode() : std::nullopt;
+                    if (mode && selected && mode->isChangedElsewhere(*selected)) {
+                        engine->gate_.endSelectMode();
+                    }
+                });
             });
-        });
         return;
     case SelectModeWatcher::Event::focusChanged:
         // Each change is looked at on its own: a later one must not hide an earlier move away.
-        actionQueue_->asyncAfter(focusCheckDelay, [weak = weak_from_this(), main = mainQueue_, focus = focus_, pid] {
-            const std::optional<CommandContext> context =
-                CommandContextClassifier::classify(focus->snapshot(*pid, focusCheckTimeout, focusCheckBudget));
-            main->async([weak, context] {
-                const std::shared_ptr<MailEngine> engine = weak.lock();
-                if (engine && engine->gate_.selectMode() && context != CommandContext::messageList) {
-                    engine->gate_.endSelectMode();
-                }
+        actionQueue_->asyncAfter(
+            focusCheckDelay, [weak = weak_from_this(), main = mainQueue_, focus = focus_, pid] {
+                const std::optional<CommandContext> context = CommandContextClassifier::classify(
+                    focus->snapshot(*pid, focusCheckTimeout, focusCheckBudget));
+                main->async([weak, context] {
+                    const std::shared_ptr<MailEngine> engine = weak.lock();
+                    if (engine && engine->gate_.selectMode() && context != CommandContext::messageList) {
+                        engine->gate_.endSelectMode();
+                    }
+                });
             });
-        });
         return;
     case SelectModeWatcher::Event::layoutChanged:
         refreshRing();

@@ -1,5 +1,3 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/commands/CommandContextRules.hpp"
 #include "core/diagnostics/StructureDump.hpp"
 #include "core/mail/MailboxList.hpp"
@@ -11,6 +9,7 @@
 #include "engine/mail/MailSidebar.hpp"
 #include "engine/mail/MailStructureReader.hpp"
 #include "engine/mail/MailboxSource.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "engine/pickers/PickerWork.hpp"
 
 #include <filesystem>
@@ -54,7 +53,8 @@ MailboxSource::MenuRead moveToMenu(platform::Accessibility& ax, platform::Clock&
     return MailboxSource::readMenuTree(ax, clock, pid, MailboxList::moveToMenuItem(), false);
 }
 
-std::vector<MailboxSidebarRow> sidebarRows(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
+std::vector<MailboxSidebarRow> sidebarRows(platform::Accessibility& ax, platform::Clock& clock,
+                                           std::int32_t pid) {
     const MailSidebar::Found found = MailSidebar::find(ax, clock, pid, MailSidebar::Caller::mailboxList,
                                                        std::numeric_limits<double>::infinity());
     const auto* outline = std::get_if<MailSidebar::Found::Outline>(&found.value);
@@ -77,19 +77,22 @@ std::vector<MailboxEntry> goToEntries(platform::Accessibility& ax, platform::Clo
     return {};
 }
 
-std::vector<MailboxEntry> filingEntries(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
+std::vector<MailboxEntry> filingEntries(platform::Accessibility& ax, platform::Clock& clock,
+                                        std::int32_t pid) {
     const MailboxSource::MenuRead menu = moveToMenu(ax, clock, pid);
     const auto* read = std::get_if<MailboxSource::MenuRead::Read>(&menu.value);
     return read ? MailboxList::entries(read->nodes, true) : std::vector<MailboxEntry>{};
 }
 
-std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
+std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform::Clock& clock,
+                                           std::int32_t pid) {
     const platform::AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, readTimeout);
     const double deadline = clock.now().secondsSince2001 + flagNamesSpan;
     std::map<FlagColor, std::string> names;
     for (const FlagColor color : allCases<FlagColor>()) {
-        const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, clock, menuItem(color), app, readTimeout, deadline);
+        const MailMenuBar::Lookup lookup =
+            MailMenuBar::find(ax, clock, menuItem(color), app, readTimeout, deadline);
         const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
         if (found && found->title) {
             names[color] = *found->title;
@@ -97,7 +100,6 @@ std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform
     }
     return names;
 }
-
 
 std::optional<std::int32_t> runningMailPid(platform::Workspace& workspace) {
     const std::vector<platform::RunningApplication> mails =
@@ -108,10 +110,10 @@ std::optional<std::int32_t> runningMailPid(platform::Workspace& workspace) {
 /// Runs `read` on the self-check queue and hands its value to `completion` on the main queue.
 template <typename Read, typename Completion>
 void readOnSelfCheckQueue(MailEngine& engine, Read read, Completion completion) {
-    engine.selfCheckQueue().async(
-        [main = engine.ports().dispatch.mainQueue(), read = std::move(read), completion = std::move(completion)] {
-            main->async([value = read(), completion] { completion(value); });
-        });
+    engine.selfCheckQueue().async([main = engine.ports().dispatch.mainQueue(), read = std::move(read),
+                                   completion = std::move(completion)] {
+        main->async([value = read(), completion] { completion(value); });
+    });
 }
 
 /// The opening the mailbox and flag reads share: none at once, on the caller's thread, when the
@@ -125,7 +127,10 @@ void readMail(MailEngine& engine, Read read, Completion completion) {
         return;
     }
     readOnSelfCheckQueue(
-        engine, [ports = engine.ports(), pid = *pid, read = std::move(read)] { return std::optional(read(ports, pid)); },
+        engine,
+        [ports = engine.ports(), pid = *pid, read = std::move(read)] {
+            return std::optional(read(ports, pid));
+        },
         std::move(completion));
 }
 
@@ -137,7 +142,8 @@ void MailEngine::scheduleSelfCheck(const platform::RunningApplication& mail, dou
     }
     const std::int64_t generation = selfCheckGeneration_;
     const std::optional<std::filesystem::path> bundle =
-        mail.bundleLocation.empty() ? std::nullopt : std::optional<std::filesystem::path>(mail.bundleLocation);
+        mail.bundleLocation.empty() ? std::nullopt
+                                    : std::optional<std::filesystem::path>(mail.bundleLocation);
     const Ports ports = ports_;
     selfCheckQueue_->asyncAfter(delay, [weak = weak_from_this(), main = mainQueue_, ports, mail, bundle,
                                         generation, attempt] {
@@ -146,7 +152,8 @@ void MailEngine::scheduleSelfCheck(const platform::RunningApplication& mail, dou
         }
         AttemptResult result;
         result.epoch = MailAdapterState::shared().epoch();
-        result.recording = MailMenuRecorder::record(ports.ax, ports.clock, ports.files, ports.system, mail.pid, bundle);
+        result.recording =
+            MailMenuRecorder::record(ports.ax, ports.clock, ports.files, ports.system, mail.pid, bundle);
         if (result.recording) {
             result.report = SelfCheck::run(result.recording->tree, result.recording->calibration.strings());
         }
@@ -160,7 +167,8 @@ void MailEngine::scheduleSelfCheck(const platform::RunningApplication& mail, dou
 }
 
 void MailEngine::finishSelfCheckAttempt(const platform::RunningApplication& mail, std::int64_t generation,
-                                        int attempt, const std::optional<MailMenuRecorder::Recording>& recording,
+                                        int attempt,
+                                        const std::optional<MailMenuRecorder::Recording>& recording,
                                         const std::optional<SelfCheckReport>& report, std::uint64_t epoch) {
     const std::optional<platform::RunningApplication> running = ports_.workspace.runningApplication(mail.pid);
     if (generation != selfCheckGeneration_ || !running || running->isTerminated) {
@@ -223,19 +231,22 @@ void MailEngine::readMailStructure(std::function<void(const MailStructureReading
     const std::optional<std::int32_t> pid = runningMailPid(ports_.workspace);
     if (!pid) {
         MailStructureReading reading;
-        reading.status = ports_.ax.isProcessTrusted(false) ? MailStructureReading::Status::mailNotRunning
-                                                            : MailStructureReading::Status::accessibilityNotGranted;
+        reading.status = ports_.ax.isProcessTrusted(false)
+                             ? MailStructureReading::Status::mailNotRunning
+                             : MailStructureReading::Status::accessibilityNotGranted;
         completion(reading);
         return;
     }
     readOnSelfCheckQueue(
-        *this, [ports = ports_, focus = focus_, pid = *pid] {
+        *this,
+        [ports = ports_, focus = focus_, pid = *pid] {
             return MailStructureReader::read(ports.ax, ports.clock, pid, *focus);
         },
         std::move(completion));
 }
 
-void MailEngine::readMailboxes(std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
+void MailEngine::readMailboxes(
+    std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
     readMail(
         *this, [](const Ports& ports, std::int32_t pid) { return goToEntries(ports.ax, ports.clock, pid); },
         std::move(completion));
@@ -248,7 +259,8 @@ void MailEngine::readFilingMailboxes(
         std::move(completion));
 }
 
-void MailEngine::readFlagNames(std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion) {
+void MailEngine::readFlagNames(
+    std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion) {
     readMail(
         *this, [](const Ports& ports, std::int32_t pid) { return flagNames(ports.ax, ports.clock, pid); },
         std::move(completion));

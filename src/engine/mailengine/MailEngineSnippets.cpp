@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/snippets/SnippetExpansion.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 
 #include <memory>
 #include <unicode/locid.h>
@@ -25,7 +24,8 @@ ActionResult insertSnippet(const MailEngine::CommandRun& run) {
     if (!run.services->composeWindow) {
         return failedWith(FailureReason::handledByApp);
     }
-    const std::unique_ptr<SnippetComposeWindow> window = run.services->composeWindow(run.pid, pick.window->window);
+    const std::unique_ptr<SnippetComposeWindow> window =
+        run.services->composeWindow(run.pid, pick.window->window);
     if (run.isCancelled()) {
         return failedWith(FailureReason::cancelled);
     }
@@ -46,7 +46,8 @@ ActionResult insertSnippet(const MailEngine::CommandRun& run) {
         return failedWith(FailureReason::textNotInserted);
     }
     // A subject the user already wrote stays as it is.
-    const bool subjectWritten = !plan.subject || !window->subjectIsEmpty() || window->writeSubject(*plan.subject);
+    const bool subjectWritten =
+        !plan.subject || !window->subjectIsEmpty() || window->writeSubject(*plan.subject);
     window->placeCaret(*index + plan.caret);
     if (!subjectWritten) {
         return {true, std::nullopt, CommandSuccess::insertedWithoutSubject(), std::nullopt};
@@ -72,11 +73,13 @@ void MailEngine::openSnippetPicker(std::int32_t pid, const std::string& key, std
     const std::int64_t id = ++snippetCount_;
     // Read behind any Mail work still queued, so it is the window the user sees when the picker opens.
     auto box = std::make_shared<WindowBox>();
-    actionQueue_->async([focus = focus_, box, pid] { box->window = focus->focusedWindow(pid, windowReadTimeout); });
+    actionQueue_->async(
+        [focus = focus_, box, pid] { box->window = focus->focusedWindow(pid, windowReadTimeout); });
     const std::optional<platform::AXRect> frame = screenFrame(frontWindowFrame(pid));
     snippetSession_ = SnippetSession{id, pid, frame, key, epoch, box};
-    pickers_->present(PickerKind::snippets(), pid, frame,
-                      onMainThread([id](MailEngine& engine, std::optional<Pick> pick) { engine.snippetPicked(pick, id); }));
+    pickers_->present(
+        PickerKind::snippets(), pid, frame,
+        onMainThread([id](MailEngine& engine, std::optional<Pick> pick) { engine.snippetPicked(pick, id); }));
     if (snippetSession_ && snippetSession_->id == id) {
         pickers_->offer(PickerContent::snippets());
     }
@@ -103,7 +106,8 @@ void MailEngine::snippetPicked(const std::optional<Pick>& pick, std::int64_t id)
 
 void MailEngine::prepareSnippet(CommandRun& commandRun) const {
     const std::unique_ptr<icu::TimeZone> timeZone(icu::TimeZone::createDefault());
-    commandRun.today = SnippetExpansion::dateText(ports_.clock.wallDate(), icu::Locale::getDefault(), *timeZone);
+    commandRun.today =
+        SnippetExpansion::dateText(ports_.clock.wallDate(), icu::Locale::getDefault(), *timeZone);
     commandRun.services = pickerServices_;
 }
 
@@ -113,8 +117,14 @@ void MailEngine::carryOutSnippet(const std::weak_ptr<MailEngine>& engine, const 
     }
     const ActionResult result = insertSnippet(run);
     finishOnMain(engine, run, [run, result](MailEngine& engine) {
-        const CommandOutcome outcome{engine.ports().clock.wallDate(), run.key, run.command, run.context,
-                                     result.succeeded, result.failure, run.snippetPick->frame, result.success,
+        const CommandOutcome outcome{engine.ports().clock.wallDate(),
+                                     run.key,
+                                     run.command,
+                                     run.context,
+                                     result.succeeded,
+                                     result.failure,
+                                     run.snippetPick->frame,
+                                     result.success,
                                      ToastFacts{}};
         return CommandCompletion{result.succeeded, outcome, std::nullopt, CommandCompletion::Settle::clear()};
     });

@@ -22,7 +22,8 @@ MailEngine::Workers MailEngine::standInWorkers() {
     };
     workers.palettePick = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
         if (const std::shared_ptr<MailEngine> engine = weak.lock(); engine && run.palettePick) {
-            engine->carryOutPalettePick(*run.palettePick, run.command, run.context, run.key, run.pid, run.ticket);
+            engine->carryOutPalettePick(*run.palettePick, run.command, run.context, run.key, run.pid,
+                                        run.ticket);
         }
     };
     workers.messageLink = &MailEngine::copyMessageLink;
@@ -32,7 +33,9 @@ MailEngine::Workers MailEngine::standInWorkers() {
     workers.presentPalette = [](MailEngine& engine, CommandContext context, std::int32_t pid) {
         engine.presentPalette(context, pid);
     };
-    workers.presentSnippetPicker = [](MailEngine& engine, std::int32_t pid) { engine.presentSnippetPicker(pid); };
+    workers.presentSnippetPicker = [](MailEngine& engine, std::int32_t pid) {
+        engine.presentSnippetPicker(pid);
+    };
     workers.scheduleSelfCheck = [](MailEngine& engine, const platform::RunningApplication& mail, double delay,
                                    int attempt) { engine.scheduleSelfCheck(mail, delay, attempt); };
     workers.syncSelectMode = [](MailEngine& engine) { engine.syncSelectMode(); };

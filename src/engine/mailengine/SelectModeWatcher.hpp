@@ -35,7 +35,8 @@ public:
     /// An observer of Mail's process that reports to this watcher; null when none can be made.
     virtual std::shared_ptr<platform::AXObserver> makeObserver(std::int32_t pid) = 0;
     /// Registers what `targets` report; may run off the main thread, before `attach`.
-    virtual void registerTargets(const std::shared_ptr<platform::AXObserver>& observer, const Targets& targets) = 0;
+    virtual void registerTargets(const std::shared_ptr<platform::AXObserver>& observer,
+                                 const Targets& targets) = 0;
     /// Main thread: stops what was attached, then delivers the observer's and the mouse's events.
     virtual void attach(std::shared_ptr<platform::AXObserver> observer, std::int32_t pid) = 0;
     /// Main thread: stops every delivery; safe when nothing is attached.

@@ -26,7 +26,8 @@ public:
 
     /// Every reference must outlive the object.
     AccessibilityPermission(platform::Accessibility& ax, platform::ProcessRunner& runner,
-                            std::shared_ptr<platform::MainQueue> mainQueue, platform::ProcessIdentity identity);
+                            std::shared_ptr<platform::MainQueue> mainQueue,
+                            platform::ProcessIdentity identity);
     AccessibilityPermission(const AccessibilityPermission&) = delete;
     AccessibilityPermission& operator=(const AccessibilityPermission&) = delete;
 

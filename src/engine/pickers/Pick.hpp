@@ -43,7 +43,9 @@ struct Pick {
 
     Value value;
 
-    static Pick mailbox(MailboxEntry entry, MailboxPickerMode mode) { return {Mailbox{std::move(entry), mode}}; }
+    static Pick mailbox(MailboxEntry entry, MailboxPickerMode mode) {
+        return {Mailbox{std::move(entry), mode}};
+    }
     /// The calendar is copied.
     static Pick snooze(std::optional<double> target, const icu::Calendar& calendar);
     static Pick command(Command command) { return {ChosenCommand{command}}; }

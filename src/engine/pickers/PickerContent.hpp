@@ -33,7 +33,9 @@ struct PickerContent {
 
     Value value;
 
-    static PickerContent mailboxes(std::vector<MailboxEntry> entries) { return {Mailboxes{std::move(entries)}}; }
+    static PickerContent mailboxes(std::vector<MailboxEntry> entries) {
+        return {Mailboxes{std::move(entries)}};
+    }
     static PickerContent palette(std::vector<MailboxEntry> goTo, std::vector<MailboxEntry> file) {
         return {Palette{std::move(goTo), std::move(file)}};
     }

@@ -18,7 +18,8 @@ PickerLoad failure(FailureReason reason, std::optional<FailureToast> toast = std
 }
 
 PickResult failed(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
-    return PickResult{false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
+    return PickResult{
+        false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
 }
 
 PickResult succeeded(CommandSuccess success) {
@@ -29,14 +30,16 @@ MailMenuItemSpec menuItem(MailboxPickerMode mode) {
     return mode == MailboxPickerMode::copyTo ? MailboxList::copyToMenuItem() : MailboxList::moveToMenuItem();
 }
 
-MailboxSource::MenuRead readMenu(const Ports& ports, std::int32_t pid, MailboxPickerMode mode, bool stopIfDisabled) {
+MailboxSource::MenuRead readMenu(const Ports& ports, std::int32_t pid, MailboxPickerMode mode,
+                                 bool stopIfDisabled) {
     return MailboxSource::readMenuTree(ports.ax, ports.clock, pid, menuItem(mode), stopIfDisabled);
 }
 
 /// The sidebar's rows; none when it is hidden, missing or unreadable.
 std::vector<MailboxSidebarRow> sidebarRows(const Ports& ports, std::int32_t pid) {
     using MailSidebar::Caller;
-    const MailSidebar::Found found = MailSidebar::find(ports.ax, ports.clock, pid, Caller::mailboxList, noDeadline);
+    const MailSidebar::Found found =
+        MailSidebar::find(ports.ax, ports.clock, pid, Caller::mailboxList, noDeadline);
     const auto* outline = std::get_if<MailSidebar::Found::Outline>(&found.value);
     if (!outline) {
         return {};
@@ -111,8 +114,8 @@ PickerLoad loaded(const MailboxSource::MenuRead& read, MailboxPickerMode mode) {
 
 PickerLoad goToLoaded(const MailboxSource::MenuRead& menu, const std::vector<MailboxSidebarRow>& sidebar) {
     const auto* read = std::get_if<MailboxSource::MenuRead::Read>(&menu.value);
-    const std::vector<MailboxEntry> menuEntries = read ? MailboxList::entries(read->nodes, true)
-                                                       : std::vector<MailboxEntry>{};
+    const std::vector<MailboxEntry> menuEntries =
+        read ? MailboxList::entries(read->nodes, true) : std::vector<MailboxEntry>{};
     std::vector<MailboxEntry> list = MailboxSidebar::goToEntries(menuEntries, sidebar);
     if (list.empty()) {
         return failure(FailureReason::noMailboxes);
@@ -128,7 +131,8 @@ PickerLoad snoozeLoaded(SnoozeDialog::Availability availability) {
     case Availability::itemDisabled:
         return failure(FailureReason::nothingSelected, FailureToast::selectMessageFirst());
     case Availability::itemMissing:
-        return failure(FailureReason::menuItemMissing, std::nullopt, std::string(MailMenuIdentifier::remindMeLater));
+        return failure(FailureReason::menuItemMissing, std::nullopt,
+                       std::string(MailMenuIdentifier::remindMeLater));
     case Availability::stringsMissing:
         return failure(FailureReason::mailLanguageUnknown);
     case Availability::notResponding:
@@ -193,7 +197,8 @@ PickResult acted(const SnoozeDialog::Outcome& outcome, std::optional<double> tar
 PickResult timedOut(const Pick& pick) {
     const auto* snooze = pick.as<Pick::Snooze>();
     const bool dateInMailsSheet = snooze && snooze->target;
-    return failed(FailureReason::timedOut, dateInMailsSheet ? std::optional(FailureToast::finishInMail()) : std::nullopt);
+    return failed(FailureReason::timedOut,
+                  dateInMailsSheet ? std::optional(FailureToast::finishInMail()) : std::nullopt);
 }
 
 } // namespace kestrova::PickerWork

@@ -179,7 +179,8 @@ std::optional<FileDescriptor> FileUserDefaults::lockDomain() const {
             fmt::format("The settings in {} could not be saved: the folder cannot be made.", path_.string()));
         return std::nullopt;
     }
-    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    FileDescriptor lock(
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     int result = -1;
     if (lock.get() >= 0) {
         do {

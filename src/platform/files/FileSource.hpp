@@ -16,7 +16,8 @@ public:
 
     /// The bytes of the regular file at `absolutePath`; nothing when the path is not absolute,
     /// the file cannot be read, or it holds more than `maxSize` bytes.
-    virtual std::optional<std::string> read(const std::filesystem::path& absolutePath, std::size_t maxSize) const = 0;
+    virtual std::optional<std::string> read(const std::filesystem::path& absolutePath,
+                                            std::size_t maxSize) const = 0;
 };
 
 /// The files of this machine below `root` ("/" for the machine's own).
@@ -24,7 +25,8 @@ class RootedFileSource final : public FileSource {
 public:
     explicit RootedFileSource(std::filesystem::path root = "/");
 
-    std::optional<std::string> read(const std::filesystem::path& absolutePath, std::size_t maxSize) const override;
+    std::optional<std::string> read(const std::filesystem::path& absolutePath,
+                                    std::size_t maxSize) const override;
 
 private:
     std::filesystem::path root_;

@@ -25,7 +25,8 @@ public:
 
     /// Sends standard output and standard error to the null device.
     bool silenceOutput() {
-        return valid_ && posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        return valid_ &&
+               posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
                posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO) == 0;
     }
     const posix_spawn_file_actions_t* get() const { return &actions_; }

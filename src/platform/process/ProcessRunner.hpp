@@ -23,13 +23,15 @@ public:
     /// Runs the program at the absolute path `program` with `arguments` (not counting the
     /// program's own name), its standard output and standard error going to the null device, and
     /// blocks until it exits. Nothing when it could not be started.
-    virtual std::optional<ProcessExit> run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    virtual std::optional<ProcessExit> run(const std::string& program,
+                                           const std::vector<std::string>& arguments) = 0;
 };
 
 /// This machine's processes, started with posix_spawn.
 class LinuxProcessRunner final : public ProcessRunner {
 public:
-    std::optional<ProcessExit> run(const std::string& program, const std::vector<std::string>& arguments) override;
+    std::optional<ProcessExit> run(const std::string& program,
+                                   const std::vector<std::string>& arguments) override;
 };
 
 } // namespace kestrova::platform

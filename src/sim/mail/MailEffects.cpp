@@ -101,10 +101,12 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
         {subKey(itemKey(message, ids::flagMenu), ids::toggleFlag), {EffectKind::toggleFlag}},
         {itemKey(mailbox, ids::getNewMail), {EffectKind::getNewMail}},
         {itemKey(view, ids::organizeByConversation), {EffectKind::organizeByConversation}},
-        {subKey(itemKey(view, ids::sortBy), ids::sortByDate), {EffectKind::sortBy, {}, {}, MailSortField::date}},
+        {subKey(itemKey(view, ids::sortBy), ids::sortByDate),
+         {EffectKind::sortBy, {}, {}, MailSortField::date}},
         {subKey(itemKey(view, ids::sortBy), ids::sortByDateSent),
          {EffectKind::sortBy, {}, {}, MailSortField::dateSent}},
-        {subKey(itemKey(view, ids::sortBy), MailMenus::sortByFrom), {EffectKind::sortBy, {}, {}, MailSortField::from}},
+        {subKey(itemKey(view, ids::sortBy), MailMenus::sortByFrom),
+         {EffectKind::sortBy, {}, {}, MailSortField::from}},
         {subKey(itemKey(view, ids::sortBy), ids::sortAscending), {EffectKind::sortAscending}},
         {subKey(itemKey(view, ids::sortBy), ids::sortDescending), {EffectKind::sortDescending}},
     };
@@ -379,12 +381,12 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                 viewer.organizedByConversation = !viewer.organizedByConversation;
             });
         case EffectKind::sortBy:
-            return changeView(target, [field = effect.sortField](MailViewer& viewer) { viewer.sortField = field; });
+            return changeView(target,
+                              [field = effect.sortField](MailViewer& viewer) { viewer.sortField = field; });
         case EffectKind::sortAscending:
         case EffectKind::sortDescending:
-            return changeView(target, [ascending = effect.kind == EffectKind::sortAscending](MailViewer& viewer) {
-                viewer.ascending = ascending;
-            });
+            return changeView(target, [ascending = effect.kind == EffectKind::sortAscending](
+                                          MailViewer& viewer) { viewer.ascending = ascending; });
         }
     }
 

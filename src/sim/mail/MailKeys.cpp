@@ -65,11 +65,11 @@ void moveSelection(MailState& state, int step, bool inConversation) {
 /// The character a key types on Mail's US keyboard: letters, digits, space and Return.
 std::optional<char> keyCharacter(std::uint16_t keyCode) {
     static const std::map<std::uint16_t, char> characters{
-        {0, 'a'},  {1, 's'},  {2, 'd'},  {3, 'f'},  {4, 'h'},  {5, 'g'},  {6, 'z'},  {7, 'x'},  {8, 'c'},
-        {9, 'v'},  {11, 'b'}, {12, 'q'}, {13, 'w'}, {14, 'e'}, {15, 'r'}, {16, 'y'}, {17, 't'}, {18, '1'},
-        {19, '2'}, {20, '3'}, {21, '4'}, {22, '6'}, {23, '5'}, {25, '9'}, {26, '7'}, {28, '8'}, {29, '0'},
-        {31, 'o'}, {32, 'u'}, {34, 'i'}, {35, 'p'}, {36, '\n'}, {37, 'l'}, {38, 'j'}, {40, 'k'}, {45, 'n'},
-        {46, 'm'}, {49, ' '}};
+        {0, 'a'},  {1, 's'},  {2, 'd'},  {3, 'f'},  {4, 'h'},  {5, 'g'},  {6, 'z'},  {7, 'x'},
+        {8, 'c'},  {9, 'v'},  {11, 'b'}, {12, 'q'}, {13, 'w'}, {14, 'e'}, {15, 'r'}, {16, 'y'},
+        {17, 't'}, {18, '1'}, {19, '2'}, {20, '3'}, {21, '4'}, {22, '6'}, {23, '5'}, {25, '9'},
+        {26, '7'}, {28, '8'}, {29, '0'}, {31, 'o'}, {32, 'u'}, {34, 'i'}, {35, 'p'}, {36, '\n'},
+        {37, 'l'}, {38, 'j'}, {40, 'k'}, {45, 'n'}, {46, 'm'}, {49, ' '}};
     const auto found = characters.find(keyCode);
     return found == characters.end() ? std::nullopt : std::optional(found->second);
 }
@@ -120,7 +120,8 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
     /// Keys posted to a process Mail ran as before are lost with it.
     void receive(std::int32_t pid, const platform::EventRef& event) {
         const MailState state = mail.model().state();
-        if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running || state.pid != pid) {
+        if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running ||
+            state.pid != pid) {
             return;
         }
         const auto keyCode =
@@ -163,7 +164,8 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
     /// The enabled menu item whose key equivalent the chord is.
     std::optional<std::string> keyEquivalentItem(const MailState& state, std::uint16_t keyCode,
                                                  platform::EventFlags flags) const {
-        const std::int64_t modifiers = ((flags & shiftFlag) != 0 ? 1 : 0) | ((flags & optionFlag) != 0 ? 2 : 0) |
+        const std::int64_t modifiers = ((flags & shiftFlag) != 0 ? 1 : 0) |
+                                       ((flags & optionFlag) != 0 ? 2 : 0) |
                                        ((flags & controlFlag) != 0 ? 4 : 0);
         const auto character = keyCharacter(keyCode);
         for (const MailNodeSpec& spec : MailMenus::menuBar(state, mail.menuQuirks())) {

@@ -88,7 +88,8 @@ public:
     /// fault selects.
     MailScenario& failing(std::string key, FakeAXFault fault);
     /// The menu item bearing `identifier` answers `error` when pressed.
-    MailScenario& failingPress(const std::string& identifier, platform::AXError error = platform::AXErrorCode::failure);
+    MailScenario& failingPress(const std::string& identifier,
+                               platform::AXError error = platform::AXErrorCode::failure);
 
     // Keys of elements, for `failing`; every element below a window starts with the window's key
     // ("w" and its id).

@@ -12,11 +12,11 @@ namespace kestrova::sim {
 
 namespace {
 
+using MailTree::remindMeFieldValue;
 using platform::AXPoint;
 using platform::AXRect;
 using platform::AXSize;
 using platform::AXValue;
-using MailTree::remindMeFieldValue;
 namespace id = MailTreeIdentifier;
 
 constexpr double toolbarHeight = 52;
@@ -224,7 +224,8 @@ private:
         }
     }
 
-    void addOverlay(const std::string& key, MailOverlay overlay, const MailFrame& frame, double remindMeDate) {
+    void addOverlay(const std::string& key, MailOverlay overlay, const MailFrame& frame,
+                    double remindMeDate) {
         const std::string sheet = key + "/overlay";
         add(sheet, key,
             {{"AXRole", overlay == MailOverlay::popover ? "AXPopover" : "AXSheet"},
@@ -233,9 +234,13 @@ private:
         if (overlay == MailOverlay::remindMe) {
             const AXValue date = remindMeFieldValue(remindMeDate);
             add(sheet + "/date", sheet,
-                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeDate)}, {"AXValue", date}});
+                {{"AXRole", "AXDateTimeArea"},
+                 {"AXIdentifier", std::string(id::remindMeDate)},
+                 {"AXValue", date}});
             add(sheet + "/time", sheet,
-                {{"AXRole", "AXDateTimeArea"}, {"AXIdentifier", std::string(id::remindMeTime)}, {"AXValue", date}});
+                {{"AXRole", "AXDateTimeArea"},
+                 {"AXIdentifier", std::string(id::remindMeTime)},
+                 {"AXValue", date}});
             add(sheet + "/schedule", sheet,
                 {{"AXRole", "AXButton"},
                  {"AXTitle", MailStringCatalog::text(MailString::schedule, state_.language)},
@@ -275,7 +280,8 @@ private:
     /// The favourite row the viewer's sidebar selection stands on, if any. An account's mailbox
     /// keeps its selection on the account's own row, so only Mail's own mailboxes select here.
     MailboxPath chosenFavorite(const MailViewer& viewer) const {
-        const auto chosen = std::ranges::find(state_.favorites, viewer.sidebarSelection(), &MailFavorite::mailbox);
+        const auto chosen =
+            std::ranges::find(state_.favorites, viewer.sidebarSelection(), &MailFavorite::mailbox);
         return chosen == state_.favorites.end() || !chosen->own ? MailboxPath{}
                                                                 : chosen->sidebarPath(state_.language);
     }
@@ -304,8 +310,8 @@ private:
         const std::string name = title.value_or(path.back());
         const std::string row = key + "/side" + pathKey(path);
         const bool selected = path == shown;
-        const bool expanded =
-            !children.empty() && std::ranges::find(state_.collapsedMailboxes, path) == state_.collapsedMailboxes.end();
+        const bool expanded = !children.empty() && std::ranges::find(state_.collapsedMailboxes, path) ==
+                                                       state_.collapsedMailboxes.end();
         MailNodeSpec& spec = add(row, outline,
                                  {{"AXRole", "AXRow"},
                                   {"AXSubrole", "AXOutlineRow"},
@@ -518,7 +524,8 @@ MailListGeometry::MailListGeometry(const MailWindow& window, const MailViewer& v
 }
 
 MailFrame MailListGeometry::row(std::size_t index) const {
-    return {visible.x, visible.y - scrolledBy + rowHeight * static_cast<double>(index), visible.width, rowHeight};
+    return {visible.x, visible.y - scrolledBy + rowHeight * static_cast<double>(index), visible.width,
+            rowHeight};
 }
 
 MailFrame MailListGeometry::content() const {

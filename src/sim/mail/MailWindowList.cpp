@@ -17,8 +17,9 @@ PropertyList entry(std::int64_t number, std::int32_t pid, std::int64_t layer, co
         {key::ownerPid, std::int64_t{pid}},
         {key::ownerName, "Mail"},
         {key::layer, layer},
-        {key::bounds, PropertyList::Dictionary{
-                          {"X", frame.x}, {"Y", frame.y}, {"Width", frame.width}, {"Height", frame.height}}},
+        {key::bounds,
+         PropertyList::Dictionary{
+             {"X", frame.x}, {"Y", frame.y}, {"Width", frame.width}, {"Height", frame.height}}},
     };
 }
 

@@ -373,7 +373,8 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
     void showMailbox(MailWindowId id, const MailboxPath& path) {
         mail.model().change([&](MailState& state) {
             const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
-            if (auto* viewer = window == state.windows.end() ? nullptr : std::get_if<MailViewer>(&window->content)) {
+            if (auto* viewer =
+                    window == state.windows.end() ? nullptr : std::get_if<MailViewer>(&window->content)) {
                 viewer->chosenMailbox = path;
             }
         });

@@ -4,9 +4,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
-
 #include <unicode/timezone.h>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -128,17 +127,19 @@ TEST(DiagnosticsReportTest, EmptyPartsPrintTheirPlaceholders) {
     report.layoutID = "com.apple.keylayout.US";
     const auto utc = zone("UTC");
     const std::string text = report.text(*utc);
-    for (const std::string expected : {"Created: 1970-01-01T00:00:00Z\n", "\n(no note)\n", "\nMail: not found\n",
-                                       "\nMail language: unknown\n", "\nKeyboard layout: com.apple.keylayout.US\n",
-                                       "\nNot run yet (Mail not running, or Accessibility off).\n\n== Settings ==\n\n",
-                                       "\n== Command Log (last 0 lines) ==\n(empty)\n",
-                                       "\n== Crash reports (last 30 days) ==\n(none)\n"}) {
+    for (const std::string expected :
+         {"Created: 1970-01-01T00:00:00Z\n", "\n(no note)\n", "\nMail: not found\n",
+          "\nMail language: unknown\n", "\nKeyboard layout: com.apple.keylayout.US\n",
+          "\nNot run yet (Mail not running, or Accessibility off).\n\n== Settings ==\n\n",
+          "\n== Command Log (last 0 lines) ==\n(empty)\n",
+          "\n== Crash reports (last 30 days) ==\n(none)\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
     EXPECT_TRUE(text.ends_with("(none)\n"));
 
     report.selfCheck = SelfCheckReport{};
-    EXPECT_NE(report.factsText().find("\n== Self-check ==\nAll Commands available in Mail\n\n"), std::string::npos)
+    EXPECT_NE(report.factsText().find("\n== Self-check ==\nAll Commands available in Mail\n\n"),
+              std::string::npos)
         << "no details and no missing identifiers line";
 }
 
@@ -146,8 +147,9 @@ TEST(DiagnosticsReportTest, CountsUnreadableLogLines) {
     DiagnosticsReport report;
     report.commandLog = "a\n" + commandLine + "\nb\nc\n";
     const std::string text = report.factsText();
-    EXPECT_NE(text.find("== Command Log (last 1 lines) ==\n" + commandLine + "\n(3 unreadable lines left out)\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("== Command Log (last 1 lines) ==\n" + commandLine + "\n(3 unreadable lines left out)\n"),
+        std::string::npos);
 }
 
 TEST(DiagnosticsReportTest, CutsALongCrashReportAtItsCharacterLimit) {
@@ -167,20 +169,13 @@ TEST(DiagnosticsReportTest, CutsALongCrashReportAtItsCharacterLimit) {
 TEST(DiagnosticsReportTest, SelectsTheProgramsRecentCrashReportsNewestFirst) {
     const double now = january5;
     const std::vector<CrashReportFile> files{
-        {"Kestrova-2026.ips", now - day},
-        {"Kestrova_x.crash", now - 30 * day},
-        {"Kestrova.spin", now + 60},
-        {"Kestrova-a.b.hang", now - day},
-        {"Kestrova-1.diag", now},
-        {"Kestrova-old.ips", now - 30 * day - 1},
-        {"Kestrova-future.ips", now + 61},
-        {"Kestrova-caps.IPS", now},
-        {"Kestrova-other.txt", now},
-        {"Kestrova", now},
-        {"KestrovaHelper.ips", now},
-        {"Kestrova .ips", now},
-        {"kestrova-lower.ips", now},
-        {"Mail-2026.ips", now},
+        {"Kestrova-2026.ips", now - day},  {"Kestrova_x.crash", now - 30 * day},
+        {"Kestrova.spin", now + 60},       {"Kestrova-a.b.hang", now - day},
+        {"Kestrova-1.diag", now},          {"Kestrova-old.ips", now - 30 * day - 1},
+        {"Kestrova-future.ips", now + 61}, {"Kestrova-caps.IPS", now},
+        {"Kestrova-other.txt", now},       {"Kestrova", now},
+        {"KestrovaHelper.ips", now},       {"Kestrova .ips", now},
+        {"kestrova-lower.ips", now},       {"Mail-2026.ips", now},
         {"Kestrova.ips.gz", now},
     };
     const std::vector<CrashReportFile> expected{
@@ -226,7 +221,8 @@ TEST(ReportSettingTest, DescribesTheSettingsWithoutTheArchiveMailbox) {
     EXPECT_EQ(reportSettings(settings), expected);
 
     settings.archiveMailbox = std::vector<std::string>{};
-    EXPECT_EQ(reportSettings(settings)[4], ReportSetting("Archive mailbox for g a", ReportSetting::personal()));
+    EXPECT_EQ(reportSettings(settings)[4],
+              ReportSetting("Archive mailbox for g a", ReportSetting::personal()));
 }
 
 TEST(PermissionStateTest, ReadsOnlyItsFourTexts) {

@@ -33,23 +33,24 @@ MailStructureReading mainWindowReading() {
 }
 
 TEST(StructureDumpTest, RendersAWalkedMainWindow) {
-    EXPECT_EQ(StructureDump::render(mainWindowReading()),
-              "Structure only: roles, subroles and identifiers. No titles, values or descriptions.\n"
-              "Focus: AXTable  id=Mail.messageList  editable=false  modalUIOpen=false\n"
-              "Ancestors (nearest first): AXScrollArea > AXSplitGroup > AXWindow id=\"Main Window\"\n"
-              "Ancestor walk reached the window: true\n"
-              "Window: AXWindow / AXStandardWindow  hasMessageList=true  lacksMessageList=false  "
-              "hasSubjectField=false\n"
-              "Command Context: message list\n"
-              "Focus check: focused element AXFocused=true  reaches window=true  message list AXFocused=true\n"
-              "Focused window:\n"
-              "  AXWindow  subrole=AXStandardWindow  id=\"Main Window\"  children=3\n"
-              "    AXSplitGroup  children=2\n"
-              "      AXScrollArea  children=0\n"
-              "      AXScrollArea  id=(hidden)  children=0\n"
-              "    AXButton  subrole=AXCloseButton  children=0\n"
-              "    … 1 more\n"
-              "(cut short: node limit reached)");
+    EXPECT_EQ(
+        StructureDump::render(mainWindowReading()),
+        "Structure only: roles, subroles and identifiers. No titles, values or descriptions.\n"
+        "Focus: AXTable  id=Mail.messageList  editable=false  modalUIOpen=false\n"
+        "Ancestors (nearest first): AXScrollArea > AXSplitGroup > AXWindow id=\"Main Window\"\n"
+        "Ancestor walk reached the window: true\n"
+        "Window: AXWindow / AXStandardWindow  hasMessageList=true  lacksMessageList=false  "
+        "hasSubjectField=false\n"
+        "Command Context: message list\n"
+        "Focus check: focused element AXFocused=true  reaches window=true  message list AXFocused=true\n"
+        "Focused window:\n"
+        "  AXWindow  subrole=AXStandardWindow  id=\"Main Window\"  children=3\n"
+        "    AXSplitGroup  children=2\n"
+        "      AXScrollArea  children=0\n"
+        "      AXScrollArea  id=(hidden)  children=0\n"
+        "    AXButton  subrole=AXCloseButton  children=0\n"
+        "    … 1 more\n"
+        "(cut short: node limit reached)");
 }
 
 TEST(StructureDumpTest, NotReadStatusesIgnoreEverythingElse) {
@@ -84,30 +85,33 @@ TEST(StructureDumpTest, RendersPartialReadings) {
                       {Node(std::nullopt, std::nullopt, std::nullopt, 0, {}, true),
                        Node(std::nullopt, std::nullopt, std::nullopt, 4, {}, true)},
                       true);
-    const MailStructureReading unreadable{Status::read, std::nullopt, FocusCrossCheck{std::nullopt, false, false, true},
-                                          window, false};
-    EXPECT_EQ(StructureDump::render(unreadable),
-              "Structure only: roles, subroles and identifiers. No titles, values or descriptions.\n"
-              "Focus: unreadable (Pass-through)\n"
-              "Focus check: focused element AXFocused=?  reaches window=false  message list AXFocused=no list\n"
-              "Focused window:\n"
-              "  <unreadable>  children=5\n"
-              "    <unreadable>  children=0\n"
-              "    <unreadable>  children=4\n"
-              "    … 3 more");
+    const MailStructureReading unreadable{Status::read, std::nullopt,
+                                          FocusCrossCheck{std::nullopt, false, false, true}, window, false};
+    EXPECT_EQ(
+        StructureDump::render(unreadable),
+        "Structure only: roles, subroles and identifiers. No titles, values or descriptions.\n"
+        "Focus: unreadable (Pass-through)\n"
+        "Focus check: focused element AXFocused=?  reaches window=false  message list AXFocused=no list\n"
+        "Focused window:\n"
+        "  <unreadable>  children=5\n"
+        "    <unreadable>  children=0\n"
+        "    <unreadable>  children=4\n"
+        "    … 3 more");
 }
 
 TEST(StructureDumpTest, FocusCheckWritesAbsentValuesAsQuestionMarks) {
     FocusSnapshot focus = messageListFocus();
     focus.ancestorRoles = {};
     focus.role = std::nullopt;
-    const MailStructureReading reading{Status::read, focus, FocusCrossCheck{false, std::nullopt, true, std::nullopt},
+    const MailStructureReading reading{Status::read, focus,
+                                       FocusCrossCheck{false, std::nullopt, true, std::nullopt},
                                        Node("AXWindow", std::nullopt, std::nullopt, 2), false};
     const std::string dump = StructureDump::render(reading);
     EXPECT_NE(dump.find("\nFocus: ?  id=Mail.messageList  editable=false"), std::string::npos);
     EXPECT_NE(dump.find("\nAncestors (nearest first): -\n"), std::string::npos);
     EXPECT_NE(dump.find("AXFocused=false  reaches window=?  message list AXFocused=?\n"), std::string::npos);
-    EXPECT_TRUE(dump.ends_with("Focused window:\n  AXWindow  children=2")) << "no ellipsis when none were read";
+    EXPECT_TRUE(dump.ends_with("Focused window:\n  AXWindow  children=2"))
+        << "no ellipsis when none were read";
 }
 
 struct SafeCase {

@@ -879,8 +879,8 @@ TEST_F(KeyGateTest, HeldArrowMovesTheRingOnlyWhileTheGateIsReady) {
         // Ready again: the same held arrow moves the ring on.
         inputs = makeInputs();
         play({
-            {100, repeat(code::down, downArrow), runStep(id, Command::next, "↓", SelectModeStep::moveRing(1), 1),
-             selectingHeld, "OF"},
+            {100, repeat(code::down, downArrow),
+             runStep(id, Command::next, "↓", SelectModeStep::moveRing(1), 1), selectingHeld, "OF"},
             {100, finish(id, SelectModeUpdate::on(listSession(4))), std::nullopt, selecting, ""},
         });
         ++id;

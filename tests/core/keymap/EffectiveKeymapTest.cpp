@@ -1,7 +1,7 @@
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/KeyBindingFixtures.hpp"
 
 #include "core/keys/Keymap.hpp"
+#include "support/KeyBindingFixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

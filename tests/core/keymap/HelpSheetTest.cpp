@@ -1,8 +1,8 @@
 #include "core/keymap/HelpSheet.hpp"
 
-#include "support/LayoutFixtures.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "support/LayoutFixtures.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "core/keymap/KeymapEdit.hpp"
+
 #include "support/KeyBindingFixtures.hpp"
 
 #include <functional>

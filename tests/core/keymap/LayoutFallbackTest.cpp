@@ -1,7 +1,7 @@
 #include "core/keymap/LayoutFallback.hpp"
 
-#include "support/LayoutFixtures.hpp"
 #include "core/keymap/BaseKeymaps.hpp"
+#include "support/LayoutFixtures.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -92,9 +92,16 @@ TEST(LayoutFallbackFold, TurnsFullWidthFormsIntoAscii) {
         std::string text;
         std::string folded;
     } cases[] = {
-        {"ｊ", "j"},           {"！", "!"},    {"～", "~"},      {"｟", "｟"}, // U+FF5F lies past the
-                                                                               // full-width ASCII block
-        {"\xE3\x80\x80", " "}, {"【】", "[]"}, {"Ａ·ｂ", "A·b"}, {"é", "é"},   {"", ""},
+        {"ｊ", "j"},
+        {"！", "!"},
+        {"～", "~"},
+        {"｟", "｟"}, // U+FF5F lies past the
+                      // full-width ASCII block
+        {"\xE3\x80\x80", " "},
+        {"【】", "[]"},
+        {"Ａ·ｂ", "A·b"},
+        {"é", "é"},
+        {"", ""},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(LayoutFallback::fold(testCase.text), testCase.folded) << testCase.text;

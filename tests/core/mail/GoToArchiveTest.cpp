@@ -51,17 +51,28 @@ TEST(GoToArchive, FindsTheAccountOfTheSelection) {
         {"label names the account", sidebar, {"Inbox \u2013 Work"}, {}, select(12)},
         {"hyphen separator and the account alone", sidebar, {"Inbox - iCloud", "iCloud"}, {}, select(7)},
         {"labels name two accounts", sidebar, {"Inbox \u2013 Work", "Inbox \u2013 iCloud"}, {}, notFound},
-        {"two accounts fall back to the chosen path", sidebar, {"Inbox \u2014 Work", "Inbox \u2014 iCloud"},
-         Path{{"iCloud", "Inbox"}}, select(6)},
+        {"two accounts fall back to the chosen path",
+         sidebar,
+         {"Inbox \u2014 Work", "Inbox \u2014 iCloud"},
+         Path{{"iCloud", "Inbox"}},
+         select(6)},
         {"a section is never an account", sidebar, {"Favorites"}, {}, notFound},
-        {"nothing selected tries only the chosen path", sidebar, {}, Path{{"Work", "Projects", "Archive"}},
+        {"nothing selected tries only the chosen path",
+         sidebar,
+         {},
+         Path{{"Work", "Projects", "Archive"}},
          select(11)},
-        {"no labels: the sidebar's selected row", withSelected(sidebar, 9), {std::nullopt, ""}, {}, select(12)},
+        {"no labels: the sidebar's selected row",
+         withSelected(sidebar, 9),
+         {std::nullopt, ""},
+         {},
+         select(12)},
         {"no labels: an inbox under All Inboxes", withSelected(sidebar, 3), {std::nullopt}, {}, select(12)},
         {"no labels, no clue among two accounts", sidebar, {std::nullopt}, {}, notFound},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(GoToArchive::step(example.rows, example.labels, names, example.chosen, {}), example.expected)
+        EXPECT_EQ(GoToArchive::step(example.rows, example.labels, names, example.chosen, {}),
+                  example.expected)
             << example.what;
     }
 }

@@ -44,10 +44,13 @@ TEST(MailLayoutSidebarRow, FindsTheFirstRowWithTheNormalisedName) {
         std::string name;
         std::optional<std::size_t> row;
     } cases[] = {
-        {"Archive", 2},         {"Archive\u00A0", 2},
-        {"Favorites...", 1},    {"archive", std::nullopt}, // exact comparison
-        {"Sent", std::nullopt}, {"\u200E", std::nullopt},  // normalises to nothing
-        {"Archive\xCC\x81", std::nullopt},                  // an accent makes another name
+        {"Archive", 2},
+        {"Archive\u00A0", 2},
+        {"Favorites...", 1},
+        {"archive", std::nullopt}, // exact comparison
+        {"Sent", std::nullopt},
+        {"\u200E", std::nullopt},          // normalises to nothing
+        {"Archive\xCC\x81", std::nullopt}, // an accent makes another name
         {"", std::nullopt},
     };
     for (const auto& testCase : cases) {

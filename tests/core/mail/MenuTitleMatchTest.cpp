@@ -23,7 +23,7 @@ TEST(MenuTitleMatchNormalize, TrimsAndDropsOneTrailingEllipsis) {
         {"\u00A0Inbox\u00A0", "Inbox"},           // no-break space is white space at the ends
         {"In\u00A0box", "In\u00A0box"},           // but kept inside
         {"\u200FInbox", "\u200FInbox"},           // bidirectional marks are kept
-        {"Boi\xCC\x82te \u2026", "Bo\xC3\xAEte"},     // accents composed
+        {"Boi\xCC\x82te \u2026", "Bo\xC3\xAEte"}, // accents composed
         {"...", ""},
         {"", ""},
     };

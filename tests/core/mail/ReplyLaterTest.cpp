@@ -19,7 +19,8 @@ TEST(ReplyLater, StepsTowardTheColoursMailboxUnderFlagged) {
     const Rows twoFlagged{sidebarRow("Flagged", 0, false), sidebarRow("Favorites", 0, true),
                           sidebarRow("Flagged", 1, true), sidebarRow("Orange", 2)};
     const Rows collapsed{sidebarRow("Flagged\u2026", 0, false), sidebarRow("Inbox", 0)};
-    const Rows noLevel{sidebarRow("Flagged", std::nullopt), sidebarRow("Orange", 1), sidebarRow("Flagged", 0)};
+    const Rows noLevel{sidebarRow("Flagged", std::nullopt), sidebarRow("Orange", 1),
+                       sidebarRow("Flagged", 0)};
     const struct {
         const char* what;
         Rows rows;

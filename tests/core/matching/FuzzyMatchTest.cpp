@@ -1,8 +1,7 @@
 #include "core/matching/FuzzyMatch.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -41,12 +40,12 @@ TEST(FuzzyMatchScore, GivesTheBestAlignmentWithItsTieBreaks) {
         {"ar", "Archive", FuzzyScore{66, {0, 1}}},
         {"e", "Archive", FuzzyScore{10, {6}}},
         {"gi", "Go to All Inboxes", FuzzyScore{60, {0, 10}}},
-        {"ab", "a-ab", FuzzyScore{52, {2, 3}}},                 // adjacent ties a gap of 2: nearer wins
-        {"a", "xxxxxx a a", FuzzyScore{22, {7}}},                // equal ends: leftmost wins
-        {"ax", "a_a_a_a_a_a_x", FuzzyScore{60, {0, 12}}},        // the far link beats the near ones
-        {"ab", "xxxxxx-a-a------b", FuzzyScore{42, {7, 16}}},    // equal far values: leftmost wins
-        {"ba", "Archive", std::nullopt},                        // present but out of order
-        {"abc", "ab", std::nullopt},                            // more keys than characters
+        {"ab", "a-ab", FuzzyScore{52, {2, 3}}},               // adjacent ties a gap of 2: nearer wins
+        {"a", "xxxxxx a a", FuzzyScore{22, {7}}},             // equal ends: leftmost wins
+        {"ax", "a_a_a_a_a_a_x", FuzzyScore{60, {0, 12}}},     // the far link beats the near ones
+        {"ab", "xxxxxx-a-a------b", FuzzyScore{42, {7, 16}}}, // equal far values: leftmost wins
+        {"ba", "Archive", std::nullopt},                      // present but out of order
+        {"abc", "ab", std::nullopt},                          // more keys than characters
         {"q", "", std::nullopt},
     });
 }
@@ -54,28 +53,42 @@ TEST(FuzzyMatchScore, GivesTheBestAlignmentWithItsTieBreaks) {
 TEST(FuzzyMatchScore, FoldsCaseAccentsAndWidth) {
     expectScores({
         {"MARK", "mark", FuzzyScore{118, {0, 1, 2, 3}}},
-        {"e", "\xC3\x89t\xC3\xA9", FuzzyScore{40, {0}}},                               // Été
+        {"e", "\xC3\x89t\xC3\xA9", FuzzyScore{40, {0}}}, // Été
         {"\xC3\xA9t", "ETE", FuzzyScore{66, {0, 1}}},
-        {"\xEF\xBD\x8D\xEF\xBD\x81", "Mark", FuzzyScore{66, {0, 1}}},                  // full-width ｍａ
-        {"stra\xC3\x9F", "Stra\xC3\x9F" "e", FuzzyScore{144, {0, 1, 2, 3, 4}}},
-        {"ss", "Stra\xC3\x9F" "e", std::nullopt},  // ß is one character folding to two letters
+        {"\xEF\xBD\x8D\xEF\xBD\x81", "Mark", FuzzyScore{66, {0, 1}}}, // full-width ｍａ
+        {"stra\xC3\x9F",
+         "Stra\xC3\x9F"
+         "e",
+         FuzzyScore{144, {0, 1, 2, 3, 4}}},
+        {"ss",
+         "Stra\xC3\x9F"
+         "e",
+         std::nullopt}, // ß is one character folding to two letters
         {"\xC3\x9F", "STRASSE", std::nullopt},
     });
 }
 
 TEST(FuzzyMatchScore, CountsPositionsInCharacters) {
     expectScores({
-        {"ok", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDok", FuzzyScore{53, {1, 2}}},     // 👍🏽 is one position
-        {"cole", "e\xCC\x81" "cole", FuzzyScore{93, {1, 2, 3, 4}}},                // é as e + accent
-        {"\xF0\x9F\x91\x8D", "a \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", std::nullopt},  // the bare thumb is another character
-        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", FuzzyScore{15, {1}}}, // a long character matches whole
+        {"ok", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDok", FuzzyScore{53, {1, 2}}}, // 👍🏽 is one position
+        {"cole",
+         "e\xCC\x81"
+         "cole",
+         FuzzyScore{93, {1, 2, 3, 4}}}, // é as e + accent
+        {"\xF0\x9F\x91\x8D", "a \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+         std::nullopt}, // the bare thumb is another character
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+         FuzzyScore{15, {1}}}, // a long character matches whole
     });
 }
 
 TEST(FuzzyMatchScore, TextSeparatorsAreGapsAndWordStarts) {
     expectScores({
         {"ab", "a b", FuzzyScore{66, {0, 2}}},
-        {"ab", "a\xC2\xA0" "b", FuzzyScore{66, {0, 2}}},
+        {"ab",
+         "a\xC2\xA0"
+         "b",
+         FuzzyScore{66, {0, 2}}},
         {"mail2", "newMail2", FuzzyScore{141, {3, 4, 5, 6, 7}}},
     });
 }
@@ -93,7 +106,9 @@ TEST(FuzzyMatchQueryKeys, DropWhiteSpaceAndFoldEachCharacter) {
     for (const std::string query : {"gi", "g i", " gi", "G\r\nI\t", "\xEF\xBC\xA7\xE3\x80\x80i"}) {
         EXPECT_EQ(FuzzyMatch::queryKeys(query), gi) << query;
     }
-    EXPECT_EQ(FuzzyMatch::queryKeys("\xC3\x9F" "E\xCC\x81"), (std::vector<std::string>{"ss", "e"}));
+    EXPECT_EQ(FuzzyMatch::queryKeys("\xC3\x9F"
+                                    "E\xCC\x81"),
+              (std::vector<std::string>{"ss", "e"}));
     EXPECT_TRUE(FuzzyMatch::queryKeys(" \n").empty());
 }
 
@@ -102,10 +117,12 @@ TEST(FuzzyMatchBonuses, RewardStartsWordsCamelCaseAndDigits) {
         std::vector<std::string> characters;
         std::vector<int> bonuses;
     } cases[] = {
-        {{"M", "a", "r", "k", " ", "a", "s", " ", "r", "e", "a", "d"}, {24, 0, 0, 0, 0, 12, 0, 0, 12, 0, 0, 0}},
+        {{"M", "a", "r", "k", " ", "a", "s", " ", "r", "e", "a", "d"},
+         {24, 0, 0, 0, 0, 12, 0, 0, 12, 0, 0, 0}},
         {{"n", "e", "w", "M", "a", "i", "l", "2"}, {24, 0, 0, 12, 0, 0, 0, 12}},
-        {{"-", "-", "a", "\xC2\xBD"}, {24, 0, 12, 12}},              // ½ is a number
-        {{"e\xCC\x81", "E\xCC\x81", "\xF0\x9F\x99\x82", "x"}, {24, 12, 0, 12}}, // clusters by case; 🙂 separates
+        {{"-", "-", "a", "\xC2\xBD"}, {24, 0, 12, 12}}, // ½ is a number
+        {{"e\xCC\x81", "E\xCC\x81", "\xF0\x9F\x99\x82", "x"},
+         {24, 12, 0, 12}}, // clusters by case; 🙂 separates
         {{"A", "B", "c"}, {24, 0, 0}},
         {{}, {}},
     };
@@ -161,7 +178,8 @@ TEST(FuzzyMatchScore, AgreesWithTryingEveryAlignment) {
         const FuzzyText text(randomText(14));
         const std::vector<std::string> keys = FuzzyMatch::queryKeys(randomText(4));
         std::vector<int> scratch;
-        const std::optional<int> best = keys.empty() ? std::optional(0) : bestByEnumeration(keys, text, scratch);
+        const std::optional<int> best =
+            keys.empty() ? std::optional(0) : bestByEnumeration(keys, text, scratch);
         const std::optional<FuzzyScore> found = FuzzyMatch::score(keys, text);
         ASSERT_EQ(found.has_value(), best.has_value()) << text.text;
         if (found && !keys.empty()) {
@@ -173,7 +191,8 @@ TEST(FuzzyMatchScore, AgreesWithTryingEveryAlignment) {
 
 TEST(FuzzyText, FoldsAndCodesEachCharacter) {
     const FuzzyText text("A\xC3\x89\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"); // A É 👩‍💻
-    EXPECT_EQ(text.folded, (std::vector<std::string>{"a", "e", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"}));
+    EXPECT_EQ(text.folded,
+              (std::vector<std::string>{"a", "e", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"}));
     EXPECT_EQ(text.bonus, (std::vector<int>{24, 0, 0}));
     EXPECT_EQ(text.count(), 3u);
     // Seven bytes or fewer are held whole; longer characters share a hashed form only by chance.

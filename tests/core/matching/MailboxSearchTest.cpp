@@ -1,7 +1,6 @@
 #include "core/matching/MailboxSearch.hpp"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,19 +39,32 @@ TEST(MailboxSearch, RanksByNameOrPathWithTheLengthPenalty) {
         std::string query;
         std::vector<Found> expected;
     } cases[] = {
-        {"blanks list everything in order", {{"Work", "Inbox"}, {}, {"Inbox"}}, "  ",
+        {"blanks list everything in order",
+         {{"Work", "Inbox"}, {}, {"Inbox"}},
+         "  ",
          {{0, 0, {{}, {}}}, {1, 0, {}}, {2, 0, {{}}}}},
-        {"the shorter path wins an equal name match", {{"Archive", "Inbox"}, {"Inbox"}}, "inb",
+        {"the shorter path wins an equal name match",
+         {{"Archive", "Inbox"}, {"Inbox"}},
+         "inb",
          {{1, 132, {{0, 1, 2}}}, {0, 127, {{}, {0, 1, 2}}}}},
-        {"equal scores keep list order", {{"Work", "Inbox"}, {"Home", "Inbox"}, {"Sent"}}, "box",
+        {"equal scores keep list order",
+         {{"Work", "Inbox"}, {"Home", "Inbox"}, {"Sent"}},
+         "box",
          {{0, 102, {{}, {2, 3, 4}}}, {1, 102, {{}, {2, 3, 4}}}}},
-        {"a path-only match highlights both titles", {{"Work", "Projects"}, {"Work"}}, "wp",
+        {"a path-only match highlights both titles",
+         {{"Work", "Projects"}, {"Work"}},
+         "wp",
          {{0, 55, {{0}, {0}}}}},
-        {"a path equal to the name plus 40 leaves the name's match", {{"aB", "xxxxa-b"}}, "ab",
+        {"a path equal to the name plus 40 leaves the name's match",
+         {{"aB", "xxxxa-b"}},
+         "ab",
          {{0, 74, {{}, {4, 6}}}}},
-        {"a path above the name plus 40 replaces it", {{"ab", "xxxxxxaxb"}}, "ab",
-         {{0, 61, {{0, 1}, {}}}}},
-        {"characters count as clusters", {{"\xF0\x9F\x93\x81" "e\xCC\x81t\xC3\xA9", "Notes"}}, "etn",
+        {"a path above the name plus 40 replaces it", {{"ab", "xxxxxxaxb"}}, "ab", {{0, 61, {{0, 1}, {}}}}},
+        {"characters count as clusters",
+         {{"\xF0\x9F\x93\x81"
+           "e\xCC\x81t\xC3\xA9",
+           "Notes"}},
+         "etn",
          {{0, 73, {{1, 2}, {0}}}}},
         {"nothing matches", {{"Inbox"}}, "zz", {}},
     };

@@ -3,10 +3,9 @@
 #include "core/commands/CommandCatalog.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,7 +33,8 @@ MailboxEntry mailbox(const Titles& displayPath, int index = 0) {
     return MailboxEntry(displayPath, std::vector<int>(displayPath.size(), index), displayPath);
 }
 
-CommandPalette palette(const std::vector<MailboxEntry>& goTo = {}, const std::vector<MailboxEntry>& fileTo = {},
+CommandPalette palette(const std::vector<MailboxEntry>& goTo = {},
+                       const std::vector<MailboxEntry>& fileTo = {},
                        const std::vector<PaletteItem>& recents = {}) {
     return CommandPalette(EffectiveKeymap::gmail(), nullptr, goTo, fileTo, recents);
 }
@@ -47,7 +47,8 @@ struct Shown {
 
     bool operator==(const Shown&) const = default;
     friend void PrintTo(const Shown& shown, std::ostream* out) {
-        *out << rawValue(shown.section) << " / " << shown.title << " (" << shown.highlights.size() << " highlights)";
+        *out << rawValue(shown.section) << " / " << shown.title << " (" << shown.highlights.size()
+             << " highlights)";
     }
 };
 
@@ -123,10 +124,21 @@ TEST(CommandPaletteCandidates, DescribeTheActions) {
         std::optional<Command> command;
         std::vector<std::string> words;
     } table[] = {
-        {PaletteAction::moveTo, "moveTo", "Move to\xE2\x80\xA6", Command::moveTo, {"file", "folder", "mailbox"}},
+        {PaletteAction::moveTo,
+         "moveTo",
+         "Move to\xE2\x80\xA6",
+         Command::moveTo,
+         {"file", "folder", "mailbox"}},
         {PaletteAction::copyTo, "copyTo", "Copy to\xE2\x80\xA6", Command::copyTo, {"label", "mailbox"}},
-        {PaletteAction::copyMessageLink, "copyMessageLink", "Copy Message Link", Command::copyMessageLink, {"url", "share"}},
-        {PaletteAction::openSettings, "openSettings", "Kestrova Settings\xE2\x80\xA6", std::nullopt,
+        {PaletteAction::copyMessageLink,
+         "copyMessageLink",
+         "Copy Message Link",
+         Command::copyMessageLink,
+         {"url", "share"}},
+        {PaletteAction::openSettings,
+         "openSettings",
+         "Kestrova Settings\xE2\x80\xA6",
+         std::nullopt,
          {"settings", "preferences", "options", "configure", "keymap"}},
     };
     ASSERT_EQ(std::size(table), allCases<PaletteAction>().size());
@@ -141,16 +153,31 @@ TEST(CommandPaletteCandidates, DescribeTheActions) {
 }
 
 TEST(CommandPaletteCandidates, MailboxRowsShowNameAndParents) {
-    const std::vector<MailboxEntry> entries{mailbox({"Inbox"}), mailbox({"Work", "Clients", "Acme"}), mailbox({})};
+    const std::vector<MailboxEntry> entries{mailbox({"Inbox"}), mailbox({"Work", "Clients", "Acme"}),
+                                            mailbox({})};
     const std::vector<PaletteRow> rows = palette(entries).rows("");
     std::vector<PaletteRow> mailboxRows;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(mailboxRows),
                  [](const PaletteRow& row) { return row.section == PaletteSection::mailboxes; });
     const std::vector<PaletteRow> expected{
-        {PaletteItem::mailbox(entries[0], MailboxPickerMode::goTo), PaletteSection::mailboxes, "Go to Inbox", {}, std::nullopt, {}},
-        {PaletteItem::mailbox(entries[1], MailboxPickerMode::goTo), PaletteSection::mailboxes, "Go to Acme", {},
-         "Work \xE2\x96\xB8 Clients", {}},
-        {PaletteItem::mailbox(entries[2], MailboxPickerMode::goTo), PaletteSection::mailboxes, "Go to ", {}, std::nullopt, {}},
+        {PaletteItem::mailbox(entries[0], MailboxPickerMode::goTo),
+         PaletteSection::mailboxes,
+         "Go to Inbox",
+         {},
+         std::nullopt,
+         {}},
+        {PaletteItem::mailbox(entries[1], MailboxPickerMode::goTo),
+         PaletteSection::mailboxes,
+         "Go to Acme",
+         {},
+         "Work \xE2\x96\xB8 Clients",
+         {}},
+        {PaletteItem::mailbox(entries[2], MailboxPickerMode::goTo),
+         PaletteSection::mailboxes,
+         "Go to ",
+         {},
+         std::nullopt,
+         {}},
     };
     EXPECT_EQ(mailboxRows, expected);
     EXPECT_EQ(CommandPalette::mailboxTitle(entries[1], MailboxPickerMode::copyTo), "Copy to Acme");
@@ -177,7 +204,8 @@ TEST(CommandPaletteCandidates, FillsMailboxModesOnlyWithMailboxesToOffer) {
 
 TEST(CommandPaletteCandidates, CommandRowsCarryTheirKeyCaps) {
     const std::vector<PaletteRow> rows = palette().rows("");
-    const auto archive = std::find_if(rows.begin(), rows.end(), [](const PaletteRow& row) { return row.title == "Archive"; });
+    const auto archive =
+        std::find_if(rows.begin(), rows.end(), [](const PaletteRow& row) { return row.title == "Archive"; });
     ASSERT_NE(archive, rows.end());
     EXPECT_EQ(archive->keys, (std::vector<KeyLabel>{KeyLabel::plain("e"), KeyLabel::plain("]")}));
     const auto settings = std::find_if(rows.begin(), rows.end(), [](const PaletteRow& row) {
@@ -190,9 +218,12 @@ TEST(CommandPaletteCandidates, CommandRowsCarryTheirKeyCaps) {
 TEST(CommandPaletteItems, CompareTheWholePayload) {
     const MailboxEntry inbox = mailbox({"Inbox"});
     const std::vector<PaletteItem> distinct{
-        PaletteItem::command(Command::archive), PaletteItem::command(Command::reply),
-        PaletteItem::action(PaletteAction::moveTo), PaletteItem::mailbox(inbox, MailboxPickerMode::goTo),
-        PaletteItem::mailbox(inbox, MailboxPickerMode::moveTo), PaletteItem::mailbox(mailbox({"Inbox"}, 4), MailboxPickerMode::goTo)};
+        PaletteItem::command(Command::archive),
+        PaletteItem::command(Command::reply),
+        PaletteItem::action(PaletteAction::moveTo),
+        PaletteItem::mailbox(inbox, MailboxPickerMode::goTo),
+        PaletteItem::mailbox(inbox, MailboxPickerMode::moveTo),
+        PaletteItem::mailbox(mailbox({"Inbox"}, 4), MailboxPickerMode::goTo)};
     for (std::size_t left = 0; left < distinct.size(); ++left) {
         for (std::size_t right = 0; right < distinct.size(); ++right) {
             EXPECT_EQ(distinct[left] == distinct[right], left == right) << left << " " << right;
@@ -213,19 +244,25 @@ TEST(CommandPaletteRanking, RanksTypedKeysFuzzyMatchesWordsAndPaths) {
         std::string query;
         std::vector<Shown> leading; // the first rows, in order
     } cases[] = {
-        {"a typed key leads its section", "e", {{commands, "Archive", {6}}, {commands, "Expand all conversations", {0}}}},
+        {"a typed key leads its section",
+         "e",
+         {{commands, "Archive", {6}}, {commands, "Expand all conversations", {0}}}},
         {"the typed key compares as typed", "E", {{commands, "Expand all conversations", {0}}}},
         {"a sequence typed without blanks", "gi", {{commands, "Go to All Inboxes", {0, 10}}}},
         {"a sequence typed with blanks", " g i ", {{commands, "Go to All Inboxes", {0, 10}}}},
         {"a hit without a fuzzy match has no highlights", "*a", {{commands, "Select all", {}}}},
         {"a path-only match has no highlights", "clients acme", {{mailboxes, "Go to Acme", {}}}},
-        {"a better mailbox group comes first", "go to inbox",
-         {{mailboxes, "Go to Inbox", {0, 1, 3, 4, 6, 7, 8, 9, 10}}, {commands, "Go to All Inboxes", {0, 1, 3, 4, 10, 11, 12, 13, 14}}}},
+        {"a better mailbox group comes first",
+         "go to inbox",
+         {{mailboxes, "Go to Inbox", {0, 1, 3, 4, 6, 7, 8, 9, 10}},
+          {commands, "Go to All Inboxes", {0, 1, 3, 4, 10, 11, 12, 13, 14}}}},
     };
     for (const auto& testCase : cases) {
         const std::vector<Shown> rows = shown(withMailboxes.rows(testCase.query));
         ASSERT_GE(rows.size(), testCase.leading.size()) << testCase.what;
-        EXPECT_EQ(std::vector<Shown>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(testCase.leading.size())), testCase.leading)
+        EXPECT_EQ(std::vector<Shown>(rows.begin(),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(testCase.leading.size())),
+                  testCase.leading)
             << testCase.what;
     }
 }
@@ -239,7 +276,9 @@ TEST(CommandPaletteRanking, GivesExactlyTheQualifyingRows) {
     } cases[] = {
         {"a prefix of a sequence is no hit", "*", {}},
         {"a search word alone scores below every fuzzy match", "starred", {{commands, "Go to Flagged", {}}}},
-        {"every query word must begin a word", "flag aside", {{commands, "Reply later (set aside)", {}}, {commands, "Go to Reply Later", {}}}},
+        {"every query word must begin a word",
+         "flag aside",
+         {{commands, "Reply later (set aside)", {}}, {commands, "Go to Reply Later", {}}}},
         {"nothing qualifies", "qqq", {}},
     };
     for (const auto& testCase : cases) {
@@ -279,7 +318,8 @@ TEST(CommandPaletteRanking, TheFirstWordPicksTheMailboxList) {
     for (const auto& testCase : cases) {
         EXPECT_EQ(CommandPalette::mailboxMode(testCase.query), testCase.mode) << testCase.query;
         const std::vector<PaletteRow> rows = filing.rows(testCase.query);
-        const auto first = std::find_if(rows.begin(), rows.end(), [](const PaletteRow& row) { return row.section == mailboxes; });
+        const auto first = std::find_if(rows.begin(), rows.end(),
+                                        [](const PaletteRow& row) { return row.section == mailboxes; });
         ASSERT_NE(first, rows.end()) << testCase.query;
         EXPECT_EQ(first->title, testCase.mailboxTitle) << testCase.query;
         EXPECT_EQ(first->item.asMailbox()->mode, testCase.mode) << testCase.query;
@@ -293,11 +333,12 @@ TEST(CommandPaletteRanking, EmptyQueryOffersRecentsThenEverything) {
     const std::vector<MailboxEntry> goTo{mailbox({"Inbox"}), acme};
     const std::vector<PaletteItem> recents{
         PaletteItem::command(Command::archive),
-        PaletteItem::mailbox(mailbox({"Work", "Clients", "Acme"}, 7), MailboxPickerMode::goTo), // moved in the menu
-        PaletteItem::command(Command::archive),                                                  // repeated
-        PaletteItem::command(Command::send),                                                     // not listed
-        PaletteItem::mailbox(mailbox({"Gone"}), MailboxPickerMode::goTo),                        // vanished
-        PaletteItem::mailbox(acme, MailboxPickerMode::moveTo),                                   // no filing list
+        PaletteItem::mailbox(mailbox({"Work", "Clients", "Acme"}, 7),
+                             MailboxPickerMode::goTo),                    // moved in the menu
+        PaletteItem::command(Command::archive),                           // repeated
+        PaletteItem::command(Command::send),                              // not listed
+        PaletteItem::mailbox(mailbox({"Gone"}), MailboxPickerMode::goTo), // vanished
+        PaletteItem::mailbox(acme, MailboxPickerMode::moveTo),            // no filing list
         PaletteItem::action(PaletteAction::openSettings),
         PaletteItem::command(Command::reply), // the three places are taken
     };
@@ -305,14 +346,18 @@ TEST(CommandPaletteRanking, EmptyQueryOffersRecentsThenEverything) {
     const std::vector<PaletteRow> rows = withRecents.rows("");
     ASSERT_EQ(rows.size(), 3 + 36 + 1 + 3);
     EXPECT_EQ(shown({rows.begin(), rows.begin() + 3}),
-              (std::vector<Shown>{{PaletteSection::recent, "Archive", {}}, {PaletteSection::recent, "Go to Acme", {}},
+              (std::vector<Shown>{{PaletteSection::recent, "Archive", {}},
+                                  {PaletteSection::recent, "Go to Acme", {}},
                                   {PaletteSection::recent, "Kestrova Settings\xE2\x80\xA6", {}}}));
     EXPECT_EQ(rows[1].item, PaletteItem::mailbox(acme, MailboxPickerMode::goTo)); // the current list's entry
     EXPECT_EQ(rows[3].title, "Next message");
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const PaletteRow& row) { return row.title == "Archive"; }), 1);
-    EXPECT_EQ(shown({rows.end() - 4, rows.end()}),
-              (std::vector<Shown>{{mailboxes, "Go to Inbox", {}}, {actions, "Move to\xE2\x80\xA6", {}},
-                                  {actions, "Copy to\xE2\x80\xA6", {}}, {actions, "Copy Message Link", {}}}));
+    EXPECT_EQ(
+        std::count_if(rows.begin(), rows.end(), [](const PaletteRow& row) { return row.title == "Archive"; }),
+        1);
+    EXPECT_EQ(shown({rows.end() - 4, rows.end()}), (std::vector<Shown>{{mailboxes, "Go to Inbox", {}},
+                                                                       {actions, "Move to\xE2\x80\xA6", {}},
+                                                                       {actions, "Copy to\xE2\x80\xA6", {}},
+                                                                       {actions, "Copy Message Link", {}}}));
     EXPECT_EQ(withRecents.rows(" \t"), rows);
 }
 

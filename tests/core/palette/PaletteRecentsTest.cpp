@@ -1,7 +1,6 @@
 #include "core/palette/PaletteRecents.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -20,7 +19,8 @@ TEST(PaletteRecents, AddKeepsThreeNewestWithoutRepeats) {
         recents.add(item);
     }
     EXPECT_EQ(recents.items, (std::vector<PaletteItem>{undo, settings, archive}));
-    EXPECT_EQ(PaletteRecents({archive, reply, undo, settings}).items, (std::vector<PaletteItem>{archive, reply, undo}));
+    EXPECT_EQ(PaletteRecents({archive, reply, undo, settings}).items,
+              (std::vector<PaletteItem>{archive, reply, undo}));
 }
 
 TEST(PaletteRecents, StoresCommandsAndActionsButNotMailboxes) {
@@ -46,9 +46,11 @@ TEST(PaletteRecents, ReadsOnlyWellFormedStoredStrings) {
         {"an unknown kind", {"mailbox.archive", "Command.archive", "command.reply"}, {reply}},
         {"an unknown raw value", {"command.Archive", "action.settings", "command.reply"}, {reply}},
         {"a second dot", {"command.archive.x", "action.openSettings.", "command.reply"}, {reply}},
-        {"repeats keep the first", {"command.reply", "command.archive", "command.reply", "command.undo"},
+        {"repeats keep the first",
+         {"command.reply", "command.archive", "command.reply", "command.undo"},
          {reply, archive, undo}},
-        {"more than three", {"command.reply", "command.archive", "action.openSettings", "command.undo"},
+        {"more than three",
+         {"command.reply", "command.archive", "action.openSettings", "command.undo"},
          {reply, archive, settings}},
     };
     for (const auto& testCase : cases) {

@@ -13,7 +13,12 @@ namespace {
 using namespace SnippetExpansion;
 
 Snippet withBody(std::string body, std::string subject = "") {
-    return Snippet{.id = "S", .name = "S", .subject = std::move(subject), .body = std::move(body), .created = 0, .stamp = {}};
+    return Snippet{.id = "S",
+                   .name = "S",
+                   .subject = std::move(subject),
+                   .body = std::move(body),
+                   .created = 0,
+                   .stamp = {}};
 }
 
 const ComposeFill janeWritesToJohn{"John Smith <john@example.com>", "Jane Doe <jane@example.com>", ""};
@@ -30,7 +35,8 @@ TEST(SnippetExpansion, MarkersAndTheirLookalikes) {
         {"{date}{my_name}{cursor}",
          {VariablePiece{Variable::date}, VariablePiece{Variable::myName}, CursorPiece{}}},
         {"{{cursor}", {TextPiece{"{"}, CursorPiece{}}},
-        {"{Cursor} {name} {first_name {} { date } {", {TextPiece{"{Cursor} {name} {first_name {} { date } {"}}},
+        {"{Cursor} {name} {first_name {} { date } {",
+         {TextPiece{"{Cursor} {name} {first_name {} { date } {"}}},
         {"{cursor}\u0301 stays text", {TextPiece{"{cursor}\u0301 stays text"}}},
     };
     for (const Case& test : cases) {
@@ -100,7 +106,9 @@ TEST(SnippetExpansion, SubstitutesDashesAndQuotesLikeMail) {
     const Substituted off = substitute(text::characters("a--'b'"), Substitutions::off(), std::nullopt);
     EXPECT_EQ(off.indexMap, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
 
-    const Substitutions guillemets{true, false, QuoteStyle::userQuotes(std::vector<std::string>{"\u00AB", "\u00BB", "\u2039", "\u203A"})};
+    const Substitutions guillemets{
+        true, false,
+        QuoteStyle::userQuotes(std::vector<std::string>{"\u00AB", "\u00BB", "\u2039", "\u203A"})};
     EXPECT_EQ(substitute(text::characters("\"x\""), guillemets, std::nullopt).characters,
               (Characters{"\u00AB", "x", "\u00BB"}));
 }
@@ -118,7 +126,8 @@ TEST(SnippetExpansion, PlansTextCaretAndSubject) {
         std::size_t caret;
     };
     const std::vector<Case> cases{
-        {"first name, caret at the end", "Hi {first_name},", janeWritesToJohn, Substitutions::off(), "Hi John,", 8},
+        {"first name, caret at the end", "Hi {first_name},", janeWritesToJohn, Substitutions::off(),
+         "Hi John,", 8},
         {"no recipient leaves a gap", "Hi {first_name},", nobody, Substitutions::off(), "Hi ,", 3},
         {"first cursor wins, none stays", "a{cursor}b{cursor}c", nobody, Substitutions::off(), "abc", 1},
         {"cursor beats a gap", "A {my_name} B {cursor} C", nobody, Substitutions::off(), "A  B  C", 5},
@@ -135,10 +144,10 @@ TEST(SnippetExpansion, PlansTextCaretAndSubject) {
          "Dear O\u2019Neil\u2019s", 13},
         {"emoji before the caret counts two units", "\U0001F600{cursor}!", nobody, Substitutions::off(),
          "\U0001F600!", 2},
-        {"a value starting with a combining mark", "x{first_name}{cursor}y", ComposeFill{"\u0301Ann", std::nullopt, ""},
-         Substitutions::off(), "x\u0301Anny", 5},
-        {"a marker inside a value stays text", "Hi {first_name}!", ComposeFill{"{cursor} Smith <a@b.c>", std::nullopt, ""},
-         Substitutions::off(), "Hi {cursor}!", 12},
+        {"a value starting with a combining mark", "x{first_name}{cursor}y",
+         ComposeFill{"\u0301Ann", std::nullopt, ""}, Substitutions::off(), "x\u0301Anny", 5},
+        {"a marker inside a value stays text", "Hi {first_name}!",
+         ComposeFill{"{cursor} Smith <a@b.c>", std::nullopt, ""}, Substitutions::off(), "Hi {cursor}!", 12},
         {"empty body", "", janeWritesToJohn, Substitutions::off(), "", 0},
     };
     for (const Case& test : cases) {
@@ -177,8 +186,10 @@ TEST(SnippetExpansion, FillsOnlyAnEmptySubject) {
 
 TEST(SnippetExpansion, UserQuotesNeedFourSingleCharacters) {
     const QuoteStyle german{"\u201E", "\u201C", "\u201A", "\u2018"};
-    EXPECT_EQ(QuoteStyle::userQuotes(std::vector<std::string>{"\u201E", "\u201C", "\u201A", "\u2018"}), german);
-    EXPECT_EQ(QuoteStyle::userQuotes(std::vector<std::string>{"e\u0301", "b", "c", "d"}).openDouble, "e\u0301");
+    EXPECT_EQ(QuoteStyle::userQuotes(std::vector<std::string>{"\u201E", "\u201C", "\u201A", "\u2018"}),
+              german);
+    EXPECT_EQ(QuoteStyle::userQuotes(std::vector<std::string>{"e\u0301", "b", "c", "d"}).openDouble,
+              "e\u0301");
     for (const auto& list : std::vector<std::optional<std::vector<std::string>>>{
              std::nullopt,
              std::vector<std::string>{"a", "b", "c"},

@@ -36,8 +36,12 @@ TEST(SnippetLibrary, AddTakesTheFirstFreeNewName) {
     EXPECT_EQ(library.add("C", now).name, "New Snippet 3");
     ASSERT_TRUE(library.deleteItem("B"));
     const Snippet added = library.add("D", now);
-    EXPECT_EQ(added, (Snippet{.id = "D", .name = "New Snippet 2", .subject = "", .body = "", .created = 200, .stamp = now}));
-    EXPECT_EQ(names(library.snippets), (std::vector<std::string>{"New Snippet", "New Snippet 3", "New Snippet 2"}));
+    EXPECT_EQ(
+        added,
+        (Snippet{
+            .id = "D", .name = "New Snippet 2", .subject = "", .body = "", .created = 200, .stamp = now}));
+    EXPECT_EQ(names(library.snippets),
+              (std::vector<std::string>{"New Snippet", "New Snippet 3", "New Snippet 2"}));
 
     SnippetLibrary lowerCase{{snippet("X", "new snippet")}};
     EXPECT_EQ(lowerCase.add("Y", now).name, "New Snippet 2");
@@ -56,7 +60,8 @@ TEST(SnippetLibrary, PutDeleteAndDuplicate) {
 
     library.put(snippet("A", "Ideas 2", "Body", "Subject"));
     const std::optional<Snippet> copy = library.duplicate("A", "D", now);
-    const Snippet expected{.id = "D", .name = "Ideas 2 2", .subject = "Subject", .body = "Body", .created = 200, .stamp = now};
+    const Snippet expected{
+        .id = "D", .name = "Ideas 2 2", .subject = "Subject", .body = "Body", .created = 200, .stamp = now};
     EXPECT_EQ(copy, expected);
     EXPECT_EQ(library.snippets.back(), expected);
     EXPECT_EQ(*library.find("A"), snippet("A", "Ideas 2", "Body", "Subject"));
@@ -168,8 +173,8 @@ TEST(SnippetLibrary, SortsByLocalizedNameThenId) {
         snippet("9", "item 1"),
     }};
     EXPECT_EQ(names(library.sorted(icu::Locale("en_US"))),
-              (std::vector<std::string>{"apple", "eclair", "\u00c9clair", "item 1", "Item 2", "item 10", "Same",
-                                        "same", "Zebra"}));
+              (std::vector<std::string>{"apple", "eclair", "\u00c9clair", "item 1", "Item 2", "item 10",
+                                        "Same", "same", "Zebra"}));
     const SnippetLibrary swedish{{snippet("1", "\u00f6l"), snippet("2", "zon")}};
     EXPECT_EQ(names(swedish.sorted(icu::Locale("sv_SE"))), (std::vector<std::string>{"zon", "\u00f6l"}));
 }
@@ -180,7 +185,8 @@ TEST(SnippetLibrary, ReadsAnArrayOfSnippets) {
 
     PropertyList::Array mixed{snippet("A", "One").propertyList(), "junk", PropertyList::Dictionary{},
                               snippet("B", "Two").propertyList()};
-    EXPECT_EQ(SnippetLibrary::fromPropertyList(mixed), (SnippetLibrary{{snippet("A", "One"), snippet("B", "Two")}}));
+    EXPECT_EQ(SnippetLibrary::fromPropertyList(mixed),
+              (SnippetLibrary{{snippet("A", "One"), snippet("B", "Two")}}));
     EXPECT_EQ(SnippetLibrary::fromPropertyList(snippet("A", "One").propertyList()), SnippetLibrary{});
 }
 
@@ -188,8 +194,10 @@ TEST(SnippetProblem, MessagesAndWarnings) {
     const icu::Locale english("en_US");
     EXPECT_EQ(message(SnippetProblem::nameTooLong, english), "Names can be up to 60 characters.");
     EXPECT_EQ(message(SnippetProblem::bodyTooLong, english), "Snippets can be up to 20,000 characters.");
-    EXPECT_EQ(message(SnippetProblem::bodyTooLong, icu::Locale("de_DE")), "Snippets can be up to 20.000 characters.");
-    EXPECT_EQ(message(SnippetProblem::cursorInSubject, english), "{cursor} only works in the text, not the subject.");
+    EXPECT_EQ(message(SnippetProblem::bodyTooLong, icu::Locale("de_DE")),
+              "Snippets can be up to 20.000 characters.");
+    EXPECT_EQ(message(SnippetProblem::cursorInSubject, english),
+              "{cursor} only works in the text, not the subject.");
     EXPECT_FALSE(isWarning(SnippetProblem::bodyEmpty));
     EXPECT_TRUE(isWarning(SnippetProblem::severalCursors));
     EXPECT_TRUE(isWarning(SnippetProblem::cursorInSubject));

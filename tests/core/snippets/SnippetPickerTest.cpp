@@ -12,7 +12,12 @@ using Quality = SnippetPicker::Quality;
 const icu::Locale english("en_US");
 
 Snippet snippet(std::string id, std::string name, std::string body = "Hello") {
-    return Snippet{.id = std::move(id), .name = std::move(name), .subject = "", .body = std::move(body), .created = 0, .stamp = {}};
+    return Snippet{.id = std::move(id),
+                   .name = std::move(name),
+                   .subject = "",
+                   .body = std::move(body),
+                   .created = 0,
+                   .stamp = {}};
 }
 
 std::vector<std::string> names(const std::vector<SnippetRow>& rows) {
@@ -44,7 +49,8 @@ TEST(SnippetPicker, QualityOfANameMatch) {
         {"\uFF54\uFF45", "Team", Quality::prefix},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(SnippetPicker::quality(test.query, test.name), test.expected) << test.query << " in " << test.name;
+        EXPECT_EQ(SnippetPicker::quality(test.query, test.name), test.expected)
+            << test.query << " in " << test.name;
     }
 }
 
@@ -89,14 +95,17 @@ TEST(SnippetPicker, ExcerptsAroundTheFirstOccurrence) {
     };
     const std::vector<Case> cases{
         {"whole body", "invoice", "See the invoice.", "See the invoice."},
-        {"cut at both ends", "invoice", "x" + thirty + "invoice" + thirty + "y", "\u2026" + thirty + "invoice" + thirty + "\u2026"},
+        {"cut at both ends", "invoice", "x" + thirty + "invoice" + thirty + "y",
+         "\u2026" + thirty + "invoice" + thirty + "\u2026"},
         {"exactly 30 either side", "invoice", thirty + "invoice" + thirty, thirty + "invoice" + thirty},
         {"first occurrence", "in", "in " + thirty + thirty + " in", "in " + std::string(29, 'a') + "\u2026"},
         {"case, accents and width", "RESUME", "My r\u00e9sum\u00e9", "My r\u00e9sum\u00e9"},
         {"blanks of the query trimmed", "  due ", "Payment due", "Payment due"},
         {"line breaks become blanks, ends trimmed", "b", "\n  a\r\nb\nc  \n", "a b c"},
-        {"characters, not bytes", "x", std::string(10, 'e') + "\U0001F600\u00e9x", std::string(10, 'e') + "\U0001F600\u00e9x"},
-        {"combined characters count once", "x", "\u2026" + std::string(29, 'e') + "e\u0301x", "\u2026" + std::string(29, 'e') + "e\u0301x"},
+        {"characters, not bytes", "x", std::string(10, 'e') + "\U0001F600\u00e9x",
+         std::string(10, 'e') + "\U0001F600\u00e9x"},
+        {"combined characters count once", "x", "\u2026" + std::string(29, 'e') + "e\u0301x",
+         "\u2026" + std::string(29, 'e') + "e\u0301x"},
         {"missing", "invoice", "Nothing here", std::nullopt},
         {"blank query", " \t", "Anything", std::nullopt},
     };
@@ -120,7 +129,8 @@ TEST(SnippetPicker, RecentSnippetsComeFirstWithoutAQuery) {
     };
     const std::vector<Case> cases{
         {"none", {}, {"Alpha", "Bravo", "Charlie", "Delta"}},
-        {"repeats and vanished ids use no place", {"b", "a", "x", "b", "e", "d"},
+        {"repeats and vanished ids use no place",
+         {"b", "a", "x", "b", "e", "d"},
          {"recent Bravo", "recent Alpha", "recent Delta", "Charlie"}},
         {"three at most", {"d", "c", "b", "a"}, {"recent Delta", "recent Charlie", "recent Bravo", "Alpha"}},
     };

@@ -39,10 +39,14 @@ TEST(SnippetRules, NamesClashByCaseAndWidthButNotByDiacritics) {
 TEST(SnippetRules, FreeNameAddsTheFirstFreeNumberAndKeepsTheNameShort) {
     const std::string sixty(60, 'x');
     const std::string seventy(70, 'y');
-    const std::set<std::string> twoToNine{nameKey(sixty),          nameKey(sixty.substr(0, 58) + " 2"),
-                                          nameKey(sixty.substr(0, 58) + " 3"), nameKey(sixty.substr(0, 58) + " 4"),
-                                          nameKey(sixty.substr(0, 58) + " 5"), nameKey(sixty.substr(0, 58) + " 6"),
-                                          nameKey(sixty.substr(0, 58) + " 7"), nameKey(sixty.substr(0, 58) + " 8"),
+    const std::set<std::string> twoToNine{nameKey(sixty),
+                                          nameKey(sixty.substr(0, 58) + " 2"),
+                                          nameKey(sixty.substr(0, 58) + " 3"),
+                                          nameKey(sixty.substr(0, 58) + " 4"),
+                                          nameKey(sixty.substr(0, 58) + " 5"),
+                                          nameKey(sixty.substr(0, 58) + " 6"),
+                                          nameKey(sixty.substr(0, 58) + " 7"),
+                                          nameKey(sixty.substr(0, 58) + " 8"),
                                           nameKey(sixty.substr(0, 58) + " 9")};
     struct Case {
         const char* name;
@@ -61,7 +65,9 @@ TEST(SnippetRules, FreeNameAddsTheFirstFreeNumberAndKeepsTheNameShort) {
         {"taken at 60 characters", sixty, {nameKey(sixty)}, sixty.substr(0, 58) + " 2"},
         {"two digits cut one more", sixty, twoToNine, sixty.substr(0, 57) + " 10"},
         {"empty base has no leading blank", " \n ", {}, "2"},
-        {"no blank left before the number", std::string(57, 'z') + " abc", {nameKey(std::string(57, 'z') + " abc")},
+        {"no blank left before the number",
+         std::string(57, 'z') + " abc",
+         {nameKey(std::string(57, 'z') + " abc")},
          std::string(57, 'z') + " 2"},
     };
     for (const Case& test : cases) {

@@ -18,8 +18,8 @@ const Snippet thanks{.id = "S1",
                      .created = 10,
                      .stamp = {20.5, "MAC"}};
 
-const Dictionary stored{{"id", "S1"},        {"name", "Thanks"}, {"subject", "Re"}, {"body", "Thank you!"},
-                        {"created", 10.0},   {"at", 20.5},       {"by", "MAC"}};
+const Dictionary stored{{"id", "S1"},      {"name", "Thanks"}, {"subject", "Re"}, {"body", "Thank you!"},
+                        {"created", 10.0}, {"at", 20.5},       {"by", "MAC"}};
 
 Dictionary storedWith(const std::string& key, std::optional<PropertyList> value) {
     Dictionary changed = stored;

@@ -27,7 +27,7 @@ SnoozeClock clockAt(double now, const char* locale, const char* zone) {
 // The process defaults are set to a zone and locale no case uses, so a text that leaned on them
 // would come out wrong.
 class SnoozeFormatTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         savedZone_.reset(icu::TimeZone::createDefault());
         savedLocale_ = icu::Locale::getDefault();
@@ -41,7 +41,7 @@ class SnoozeFormatTest : public ::testing::Test {
         icu::Locale::setDefault(savedLocale_, status);
     }
 
-  private:
+private:
     std::unique_ptr<icu::TimeZone> savedZone_;
     icu::Locale savedLocale_;
 };

@@ -17,14 +17,14 @@ constexpr std::size_t frame = 8 + 32;
 
 TEST(BinaryPropertyList, WritesTheHeaderObjectsOffsetsAndTrailer) {
     const Data expected{
-        'b', 'p', 'l', 'i', 's', 't', '0', '0', //
-        0x09,                                   // true
-        0x08,                                   // its offset
-        0, 0, 0, 0, 0, 0,                       // unused, sort version
-        1, 1,                                   // offset and reference widths
-        0, 0, 0, 0, 0, 0, 0, 1,                 // one object
-        0, 0, 0, 0, 0, 0, 0, 0,                 // the top object is the first
-        0, 0, 0, 0, 0, 0, 0, 9,                 // the offset table starts at byte 9
+        'b',  'p', 'l', 'i', 's', 't', '0', '0', //
+        0x09,                                    // true
+        0x08,                                    // its offset
+        0,    0,   0,   0,   0,   0,             // unused, sort version
+        1,    1,                                 // offset and reference widths
+        0,    0,   0,   0,   0,   0,   0,   1,   // one object
+        0,    0,   0,   0,   0,   0,   0,   0,   // the top object is the first
+        0,    0,   0,   0,   0,   0,   0,   9,   // the offset table starts at byte 9
     };
     EXPECT_EQ(BinaryPropertyList::write(true), expected);
 }
@@ -75,8 +75,7 @@ TEST(BinaryPropertyList, ByteCounts) {
         // array 3, integer 2, real 9
         {"an integer is not the equal real", Array{1, 1.0}, frame + 3 + 2 + 9 + 3},
         // dictionary 9; keys "at" 3, "by" 3, "deleted" 8, "id" 3; 1000.0 9, "M" 2, true 1, "ABC" 4
-        {"deletion marker",
-         Dictionary{{"id", "ABC"}, {"deleted", true}, {"at", 1000.0}, {"by", "M"}},
+        {"deletion marker", Dictionary{{"id", "ABC"}, {"deleted", true}, {"at", 1000.0}, {"by", "M"}},
          frame + 9 + 3 + 3 + 8 + 3 + 9 + 2 + 1 + 4 + 9},
         // array 3 at 8, strings of 1 + 3 + 300 at 11 and 315: offsets need 2 bytes each
         {"offsets past 255 in 2 bytes", Array{longA, longB}, frame + 3 + 304 + 304 + 3 * 2},

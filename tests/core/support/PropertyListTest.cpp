@@ -1,9 +1,8 @@
 #include "core/support/PropertyList.hpp"
 
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrova {
 namespace {

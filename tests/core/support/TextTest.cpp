@@ -13,7 +13,7 @@ TEST(TextCharacters, SplitsByGraphemeCluster) {
     } cases[] = {
         {"", {}},
         {"ab", {"a", "b"}},
-        {"e\xCC\x81x", {"e\xCC\x81", "x"}},                                  // e + combining acute
+        {"e\xCC\x81x", {"e\xCC\x81", "x"}},                                         // e + combining acute
         {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"}}, // flag: one character
         {"\r\n", {"\r\n"}},
         {"a\r\r\nb\n", {"a", "\r", "\r\n", "b", "\n"}},
@@ -27,7 +27,9 @@ TEST(TextCharacters, SplitsByGraphemeCluster) {
 }
 
 TEST(TextScalars, IllFormedUtf8BecomesReplacementCharacters) {
-    EXPECT_EQ(scalars("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(scalars("a\xFF"
+                      "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(scalars("\xE2\x82"), U"\uFFFD"); // truncated sequence
     EXPECT_FALSE(isValidUtf8("a\xFF"));
     EXPECT_FALSE(isValidUtf8("\xED\xA0\x80")); // encoded surrogate
@@ -54,26 +56,33 @@ TEST(TextProperties, ClassifiesScalars) {
     EXPECT_TRUE(isVisibleTextScalar(U'a'));
     EXPECT_TRUE(isVisibleTextScalar(U' '));
     EXPECT_FALSE(isVisibleTextScalar(U'\x1B'));
-    EXPECT_FALSE(isVisibleTextScalar(U'\u200E'));  // format
-    EXPECT_FALSE(isVisibleTextScalar(U'\uE000'));  // private use
+    EXPECT_FALSE(isVisibleTextScalar(U'\u200E'));     // format
+    EXPECT_FALSE(isVisibleTextScalar(U'\uE000'));     // private use
     EXPECT_FALSE(isVisibleTextScalar(U'\U000E0080')); // unassigned
 }
 
 TEST(TextCase, MapsWithoutLocale) {
-    EXPECT_EQ(uppercased("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(uppercased("stra\xC3\x9F"
+                         "e"),
+              "STRASSE");
     EXPECT_EQ(lowercased("I"), "i"); // never the Turkish dotless i
     EXPECT_EQ(uppercased("i"), "I");
     EXPECT_EQ(lowercased("@AZ[`az{"), "@az[`az{"); // the letters' neighbours stay as they are
     EXPECT_EQ(uppercased("@AZ[`az{"), "@AZ[`AZ{");
-    EXPECT_EQ(lowercased("\xC3\x84" "B"), "\xC3\xA4" "b");
+    EXPECT_EQ(lowercased("\xC3\x84"
+                         "B"),
+              "\xC3\xA4"
+              "b");
     EXPECT_EQ(caseFolded("\xC3\x9F"), "ss");
     EXPECT_TRUE(equalsIgnoringCase("RE:", "re:"));
-    EXPECT_TRUE(equalsIgnoringCase("Stra\xC3\x9F" "e", "STRASSE"));
+    EXPECT_TRUE(equalsIgnoringCase("Stra\xC3\x9F"
+                                   "e",
+                                   "STRASSE"));
     EXPECT_FALSE(equalsIgnoringCase("Re:", "Re"));
 }
 
 TEST(TextCanonical, ComposedAndDecomposedFormsAreOneText) {
-    const std::string composed = "Envoy\xC3\xA9s";     // é as U+00E9
+    const std::string composed = "Envoy\xC3\xA9s";    // é as U+00E9
     const std::string decomposed = "Envoye\xCC\x81s"; // e, U+0301
     EXPECT_EQ(canonicallyComposed(decomposed), composed);
     EXPECT_EQ(canonicallyComposed(composed), composed);
@@ -84,12 +93,12 @@ TEST(TextCanonical, ComposedAndDecomposedFormsAreOneText) {
         bool equal;
     } cases[] = {
         {composed, decomposed, true},
-        {"ENVOY\xC3\x89S", decomposed, true},                 // É against e + U+0301
-        {"a\xCC\xA3\xCC\x81", "a\xCC\x81\xCC\xA3", true},    // marks in either order
-        {"\xE1\xBE\xB3", "\xCE\xB1\xCD\x85", true},          // ᾳ against α + U+0345
-        {"\xE1\xBE\xB3", "\xCE\x91\xCE\xB9", true},          // folds to α ι
+        {"ENVOY\xC3\x89S", decomposed, true},             // É against e + U+0301
+        {"a\xCC\xA3\xCC\x81", "a\xCC\x81\xCC\xA3", true}, // marks in either order
+        {"\xE1\xBE\xB3", "\xCE\xB1\xCD\x85", true},       // ᾳ against α + U+0345
+        {"\xE1\xBE\xB3", "\xCE\x91\xCE\xB9", true},       // folds to α ι
         {composed, "Envoyes", false},
-        {"\xC3\x85", "\xE2\x84\xAB", true},                    // Å against the Ångström sign
+        {"\xC3\x85", "\xE2\x84\xAB", true}, // Å against the Ångström sign
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(equalsIgnoringCase(testCase.left, testCase.right), testCase.equal)
@@ -104,8 +113,12 @@ TEST(TextCase, PrefixComparesWholeCharacters) {
         std::string prefix;
         bool expected;
     } cases[] = {
-        {"re: lunch", "Re:", true},  {"RE: lunch", "Re:", true}, {"Re", "Re:", false},
-        {"", "Re:", false},          {"anything", "", true},     {"AW: x", "Aw:", true},
+        {"re: lunch", "Re:", true},
+        {"RE: lunch", "Re:", true},
+        {"Re", "Re:", false},
+        {"", "Re:", false},
+        {"anything", "", true},
+        {"AW: x", "Aw:", true},
         {"e\xCC\x81t\xC3\xA9", "e", false}, // the first character is é, not e
     };
     for (const auto& testCase : cases) {
@@ -129,15 +142,17 @@ TEST(TextFolding, FoldsCaseDiacriticsAndWidthOnly) {
         std::string nameKey;
     } cases[] = {
         {"Mark AS", "mark as", "mark as"},
-        {"\xC3\x89t\xC3\xA9", "ete", "\xC3\xA9t\xC3\xA9"},               // Été
-        {"e\xCC\x81", "e", "\xC3\xA9"},                                   // combining acute composes
-        {"\xEF\xBC\xA5\xEF\xBD\x98", "ex", "ex"},                         // full-width Ｅｘ
-        {"\xEF\xBD\xB6\xEF\xBE\x9E", "\xE3\x82\xAB", "\xE3\x82\xAC"},     // half-width ｶﾞ: カ, ガ
-        {"Stra\xC3\x9F" "e", "strasse", "strasse"},
-        {"\xC4\xB0", "i", "i\xCC\x87"},                                   // İ: its folded dot is a mark too
-        {"\xCE\x91\xCD\x85", "\xCE\xB1", "\xCE\xB1\xCE\xB9"},             // Α + ypogegrammeni
+        {"\xC3\x89t\xC3\xA9", "ete", "\xC3\xA9t\xC3\xA9"},            // Été
+        {"e\xCC\x81", "e", "\xC3\xA9"},                               // combining acute composes
+        {"\xEF\xBC\xA5\xEF\xBD\x98", "ex", "ex"},                     // full-width Ｅｘ
+        {"\xEF\xBD\xB6\xEF\xBE\x9E", "\xE3\x82\xAB", "\xE3\x82\xAC"}, // half-width ｶﾞ: カ, ガ
+        {"Stra\xC3\x9F"
+         "e",
+         "strasse", "strasse"},
+        {"\xC4\xB0", "i", "i\xCC\x87"},                       // İ: its folded dot is a mark too
+        {"\xCE\x91\xCD\x85", "\xCE\xB1", "\xCE\xB1\xCE\xB9"}, // Α + ypogegrammeni
         {"\xC2\xB2\xE2\x91\xA0", "\xC2\xB2\xE2\x91\xA0", "\xC2\xB2\xE2\x91\xA0"}, // ² ① stay
-        {"\xE2\x84\xAB", "a", "\xC3\xA5"},                                // Ångström sign
+        {"\xE2\x84\xAB", "a", "\xC3\xA5"},                                        // Ångström sign
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(matchingFolded(testCase.text), testCase.matching) << testCase.text;
@@ -147,7 +162,8 @@ TEST(TextFolding, FoldsCaseDiacriticsAndWidthOnly) {
 
 TEST(TextFolding, FoldsEachCharacterAlone) {
     EXPECT_EQ(matchingFoldedCharacters("A\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
-    EXPECT_EQ(matchingFoldedCharacters("\xC3\x9F" "E\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
+    EXPECT_EQ(matchingFoldedCharacters("\xC3\x9F"
+                                       "E\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
               (std::vector<std::string>{"ss", "e", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"})); // ß É 👍🏽
     EXPECT_TRUE(matchingFoldedCharacters("").empty());
 }
@@ -159,13 +175,13 @@ TEST(TextClasses, ClassifyWholeCharacters) {
     } cases[] = {
         {"a", true, false, true, false},
         {"K", true, false, false, true},
-        {"e\xCC\x81", true, false, true, false},      // é as two scalars
-        {"E\xCC\x81", true, false, false, true},      // É as two scalars
-        {"\xC3\x9F", true, false, true, false},       // ß
-        {"\xE3\x81\x82", true, false, false, false},  // あ has no case
+        {"e\xCC\x81", true, false, true, false},     // é as two scalars
+        {"E\xCC\x81", true, false, false, true},     // É as two scalars
+        {"\xC3\x9F", true, false, true, false},      // ß
+        {"\xE3\x81\x82", true, false, false, false}, // あ has no case
         {"7", false, true, false, false},
-        {"\xC2\xBD", false, true, false, false},      // ½
-        {"\xD9\xA3", false, true, false, false},      // Arabic-Indic three
+        {"\xC2\xBD", false, true, false, false}, // ½
+        {"\xD9\xA3", false, true, false, false}, // Arabic-Indic three
         {"-", false, false, false, false},
         {"", false, false, false, false},
     };
@@ -179,13 +195,14 @@ TEST(TextClasses, ClassifyWholeCharacters) {
 
 TEST(TextClasses, WhiteSpaceCharactersGoByTheirFirstScalar) {
     EXPECT_TRUE(isWhiteSpaceCharacter("\r\n"));
-    EXPECT_TRUE(isWhiteSpaceCharacter(" \xCC\x81")); // a blank carrying a combining accent
+    EXPECT_TRUE(isWhiteSpaceCharacter(" \xCC\x81"));     // a blank carrying a combining accent
     EXPECT_FALSE(isWhiteSpaceCharacter("\xE2\x80\x8B")); // zero width space
     EXPECT_EQ(removingWhiteSpaceCharacters(" g\u3000i\r\n \xCC\x81x\t"), "gix");
 }
 
 TEST(TextFoldedRuns, FindRunsOfWholeCharacters) {
-    const std::vector<std::string> text = matchingFoldedCharacters("Caf\xC3\xA9 Stra\xC3\x9F" "e caf"); // Café Straße caf
+    const std::vector<std::string> text = matchingFoldedCharacters("Caf\xC3\xA9 Stra\xC3\x9F"
+                                                                   "e caf"); // Café Straße caf
     const struct {
         std::string run;
         std::size_t from;
@@ -194,8 +211,10 @@ TEST(TextFoldedRuns, FindRunsOfWholeCharacters) {
         {"CAFE", 0, 0},
         {"caf", 1, 12},
         {"\xC3\xA9 s", 0, 3},
-        {"ss", 0, std::nullopt},   // ß folds to ss but stays one character
-        {"\xC3\x9F" "e", 0, 9},
+        {"ss", 0, std::nullopt}, // ß folds to ss but stays one character
+        {"\xC3\x9F"
+         "e",
+         0, 9},
         {"cafes", 0, std::nullopt},
         {"", 4, 4},
         {"", 16, std::nullopt},

@@ -48,7 +48,12 @@ TEST(CloudKeyChecks, AnExpiredShortcutMarkerGoesOnlyWhenNothingNewerOrUnknownIsT
 }
 
 PropertyList snippetStamped(SyncStamp stamp, std::string body = "Hi") {
-    return Snippet{.id = "S1", .name = "Hello", .subject = "", .body = std::move(body), .created = 1, .stamp = std::move(stamp)}
+    return Snippet{.id = "S1",
+                   .name = "Hello",
+                   .subject = "",
+                   .body = std::move(body),
+                   .created = 1,
+                   .stamp = std::move(stamp)}
         .propertyList();
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 using Dictionary = PropertyList::Dictionary;
 
-const Snippet thanks{.id = "S1", .name = "Thanks", .subject = "", .body = "Thank you!", .created = 1, .stamp = {5, "M"}};
+const Snippet thanks{
+    .id = "S1", .name = "Thanks", .subject = "", .body = "Thank you!", .created = 1, .stamp = {5, "M"}};
 
 TEST(SnippetEntry, CloudKeys) {
     EXPECT_EQ(SnippetEntry::cloudKey("A1"), "snippet.A1");
@@ -38,11 +39,13 @@ TEST(SnippetEntry, ReadsSnippetsAndMarkers) {
         {"snippet", thanks.propertyList(), SnippetEntry{thanks}},
         {"deleted false reads the snippet", notDeleted, SnippetEntry{thanks}},
         {"marker without id", Dictionary{{"deleted", true}, {"at", 1.0}, {"by", "m"}}, std::nullopt},
-        {"marker with an empty id", Dictionary{{"id", ""}, {"deleted", true}, {"at", 1.0}, {"by", "m"}}, std::nullopt},
+        {"marker with an empty id", Dictionary{{"id", ""}, {"deleted", true}, {"at", 1.0}, {"by", "m"}},
+         std::nullopt},
         {"marker with a boolean time", Dictionary{{"id", "B"}, {"deleted", true}, {"at", true}, {"by", "m"}},
          std::nullopt},
         {"marker with an infinite time",
-         Dictionary{{"id", "B"}, {"deleted", true}, {"at", std::numeric_limits<double>::infinity()}, {"by", "m"}},
+         Dictionary{
+             {"id", "B"}, {"deleted", true}, {"at", std::numeric_limits<double>::infinity()}, {"by", "m"}},
          std::nullopt},
         {"marker without Mac", Dictionary{{"id", "B"}, {"deleted", true}, {"at", 1.0}}, std::nullopt},
         {"neither", Dictionary{{"id", "B"}, {"deleted", "yes"}}, std::nullopt},

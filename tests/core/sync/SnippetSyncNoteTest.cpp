@@ -31,7 +31,8 @@ TEST(SnippetSyncNote, ChoosesTheNoteFromSwitchStatusAndUsage) {
         {"on but not connected", true, off, 0, SnippetSyncNote{SnippetSyncNote::Off{}}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(SnippetSyncNote::make(test.syncOn, test.status, 12000, test.localOnly), test.expected) << test.name;
+        EXPECT_EQ(SnippetSyncNote::make(test.syncOn, test.status, 12000, test.localOnly), test.expected)
+            << test.name;
     }
 }
 
@@ -42,17 +43,22 @@ TEST(SnippetSyncNote, Sentences) {
         std::optional<std::string> linkTitle;
     };
     const std::vector<Case> cases{
-        {{SnippetSyncNote::OverBudget{1499, 1}}, "Snippets use 1 KB of 800 KB in iCloud. 1 stays on this Mac.",
+        {{SnippetSyncNote::OverBudget{1499, 1}},
+         "Snippets use 1 KB of 800 KB in iCloud. 1 stays on this Mac.",
          std::nullopt},
-        {{SnippetSyncNote::OverBudget{1500, 2}}, "Snippets use 2 KB of 800 KB in iCloud. 2 stay on this Mac.",
+        {{SnippetSyncNote::OverBudget{1500, 2}},
+         "Snippets use 2 KB of 800 KB in iCloud. 2 stay on this Mac.",
          std::nullopt},
-        {{SnippetSyncNote::OverBudget{812345, 40}}, "Snippets use 812 KB of 800 KB in iCloud. 40 stay on this Mac.",
+        {{SnippetSyncNote::OverBudget{812345, 40}},
+         "Snippets use 812 KB of 800 KB in iCloud. 40 stay on this Mac.",
          std::nullopt},
         {{SnippetSyncNote::Off{}}, "Snippets stay on this Mac.", "Turn On iCloud Sync\u2026"},
-        {{SnippetSyncNote::Unavailable{}}, "This copy of Kestrova can\u2019t use iCloud. Snippets stay on this Mac.",
+        {{SnippetSyncNote::Unavailable{}},
+         "This copy of Kestrova can\u2019t use iCloud. Snippets stay on this Mac.",
          std::nullopt},
         {{SnippetSyncNote::SignedOut{}},
-         "Sign in to iCloud in System Settings to sync snippets. They stay on this Mac meanwhile.", std::nullopt},
+         "Sign in to iCloud in System Settings to sync snippets. They stay on this Mac meanwhile.",
+         std::nullopt},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(test.note.line(), test.line);

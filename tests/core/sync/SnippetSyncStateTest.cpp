@@ -54,19 +54,33 @@ TEST(SnippetSyncState, TakeFollowsTheMergeRule) {
         std::optional<SnippetEntry> after;
     };
     const std::vector<Case> cases{
-        {"newer marker deletes", SnippetEntry::deleted("A", {1001, "A"}), {Incoming::Changed{}},
+        {"newer marker deletes",
+         SnippetEntry::deleted("A", {1001, "A"}),
+         {Incoming::Changed{}},
          SnippetEntry::deleted("A", {1001, "A"})},
-        {"older marker sends the snippet back", SnippetEntry::deleted("A", {999, "Z"}),
-         {Incoming::Upload{SnippetEntry{local}}}, SnippetEntry{local}},
-        {"same time, smaller Mac id loses", SnippetEntry{snippet("A", "Other", {1000, "A"})},
-         {Incoming::Upload{SnippetEntry{local}}}, SnippetEntry{local}},
-        {"identical stamp, other body", SnippetEntry{snippet("A", "Notes", {1000, "B"}, 1, "Changed")},
-         {Incoming::Nothing{}}, SnippetEntry{local}},
-        {"newer snippet replaces", SnippetEntry{snippet("A", "Renamed", {1000, "C"})}, {Incoming::Changed{}},
+        {"older marker sends the snippet back",
+         SnippetEntry::deleted("A", {999, "Z"}),
+         {Incoming::Upload{SnippetEntry{local}}},
+         SnippetEntry{local}},
+        {"same time, smaller Mac id loses",
+         SnippetEntry{snippet("A", "Other", {1000, "A"})},
+         {Incoming::Upload{SnippetEntry{local}}},
+         SnippetEntry{local}},
+        {"identical stamp, other body",
+         SnippetEntry{snippet("A", "Notes", {1000, "B"}, 1, "Changed")},
+         {Incoming::Nothing{}},
+         SnippetEntry{local}},
+        {"newer snippet replaces",
+         SnippetEntry{snippet("A", "Renamed", {1000, "C"})},
+         {Incoming::Changed{}},
          SnippetEntry{snippet("A", "Renamed", {1000, "C"})}},
-        {"unknown snippet arrives", SnippetEntry{snippet("N", "New")}, {Incoming::Changed{}},
+        {"unknown snippet arrives",
+         SnippetEntry{snippet("N", "New")},
+         {Incoming::Changed{}},
          SnippetEntry{snippet("N", "New")}},
-        {"marker for an unknown id is kept", SnippetEntry::deleted("N", {5, "M"}), {Incoming::Changed{}},
+        {"marker for an unknown id is kept",
+         SnippetEntry::deleted("N", {5, "M"}),
+         {Incoming::Changed{}},
          SnippetEntry::deleted("N", {5, "M"})},
     };
     for (const Case& test : cases) {
@@ -103,12 +117,14 @@ TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun)
          {snippet("b", "Notes", {1, "M"}, 5), snippet("a", "Notes", {1, "M"}, 5)},
          {"Notes 2", "Notes"}},
         {"a name taken before the run is skipped",
-         {snippet("A", "Notes", {1, "M"}, 1), snippet("B", "Notes", {1, "M"}, 2), snippet("C", "Notes 2", {1, "M"}, 3)},
+         {snippet("A", "Notes", {1, "M"}, 1), snippet("B", "Notes", {1, "M"}, 2),
+          snippet("C", "Notes 2", {1, "M"}, 3)},
          {"Notes", "Notes 3", "Notes 2"}},
         {"clashes by width",
          {snippet("A", "\uFF2E\uFF4F\uFF54\uFF45\uFF53", {1, "M"}, 1), snippet("B", "notes", {1, "M"}, 2)},
          {"\uFF2E\uFF4F\uFF54\uFF45\uFF53", "notes 2"}},
-        {"accents make another name", {snippet("A", "Caf\u00e9", {1, "M"}, 1), snippet("B", "Cafe", {1, "M"}, 2)},
+        {"accents make another name",
+         {snippet("A", "Caf\u00e9", {1, "M"}, 1), snippet("B", "Cafe", {1, "M"}, 2)},
          {"Caf\u00e9", "Cafe"}},
     };
     for (const Case& test : cases) {
@@ -119,8 +135,9 @@ TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun)
 }
 
 TEST(SnippetSyncState, MergeAnswersWinnersThenWhatICloudLacks) {
-    SnippetSyncState state{{{snippet("A", "Old", {10, "M"}), snippet("B", "Kept", {30, "M"}), snippet("D", "Local")}},
-                           {{"X", {5, "M"}}, {"W", {6, "M"}}}};
+    SnippetSyncState state{
+        {{snippet("A", "Old", {10, "M"}), snippet("B", "Kept", {30, "M"}), snippet("D", "Local")}},
+        {{"X", {5, "M"}}, {"W", {6, "M"}}}};
     const std::vector<SnippetEntry> cloud{
         SnippetEntry{snippet("A", "New", {20, "N"})},
         SnippetEntry::deleted("B", {25, "N"}),
@@ -136,7 +153,8 @@ TEST(SnippetSyncState, MergeAnswersWinnersThenWhatICloudLacks) {
 
 TEST(SnippetSyncState, MarkersExpireAfterNinetyDays) {
     const double now = 10'000'000;
-    SnippetSyncState state{{}, {{"c", {now - 7'776'001, "M"}}, {"b", {now - 7'776'000, "M"}}, {"a", {now - 8'000'000, "M"}}}};
+    SnippetSyncState state{
+        {}, {{"c", {now - 7'776'001, "M"}}, {"b", {now - 7'776'000, "M"}}, {"a", {now - 8'000'000, "M"}}}};
     EXPECT_EQ(state.expireMarkers(now), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(state.deletions.size(), 1u);
     EXPECT_TRUE(state.deletions.contains("b"));
@@ -152,7 +170,8 @@ TEST(SnippetSyncState, UsageKeepsOlderSnippetsInICloudWithinBytesAndKeys) {
     const Snippet newest = snippet("new", "Newest", {30, "M"});
     const Snippet big = snippet("big", "Big", {15, "M"}, 1, std::string(2000, 'b'));
     const std::map<std::string, SyncStamp> markers{{"gone", {5, "M"}}};
-    const std::int64_t markerBytes = static_cast<std::int64_t>(SnippetEntry::deleted("gone", {5, "M"}).size());
+    const std::int64_t markerBytes =
+        static_cast<std::int64_t>(SnippetEntry::deleted("gone", {5, "M"}).size());
     const std::size_t manyKeys = 1000;
     struct Case {
         const char* name;
@@ -164,24 +183,55 @@ TEST(SnippetSyncState, UsageKeepsOlderSnippetsInICloudWithinBytesAndKeys) {
         SnippetSyncState::Usage expected;
     };
     const std::vector<Case> cases{
-        {"everything fits, exactly", {oldest, newest}, markers, markerBytes + sizeOf(oldest) + sizeOf(newest), {},
-         manyKeys, {markerBytes + sizeOf(oldest) + sizeOf(newest), {}}},
-        {"markers beyond the budget leave every snippet here", {oldest, newest}, markers, markerBytes - 1, {},
-         manyKeys, {markerBytes, {"old", "new"}}},
-        {"once one is out, new ones stay out even when they fit", {big, oldest, newest}, {},
-         sizeOf(oldest) + sizeOf(newest), {}, manyKeys, {sizeOf(oldest), {"big", "new"}}},
-        {"snippets in iCloud come first and keep their place", {newest, oldest, big}, {},
-         sizeOf(newest) + sizeOf(big), {"new", "big"}, manyKeys, {sizeOf(newest) + sizeOf(big), {"old"}}},
-        {"a grown snippet in iCloud leaves, later ones in iCloud still count", {big, oldest, middle, newest}, {},
-         sizeOf(oldest) + sizeOf(middle) + sizeOf(newest), {"big", "old", "mid"}, manyKeys,
+        {"everything fits, exactly",
+         {oldest, newest},
+         markers,
+         markerBytes + sizeOf(oldest) + sizeOf(newest),
+         {},
+         manyKeys,
+         {markerBytes + sizeOf(oldest) + sizeOf(newest), {}}},
+        {"markers beyond the budget leave every snippet here",
+         {oldest, newest},
+         markers,
+         markerBytes - 1,
+         {},
+         manyKeys,
+         {markerBytes, {"old", "new"}}},
+        {"once one is out, new ones stay out even when they fit",
+         {big, oldest, newest},
+         {},
+         sizeOf(oldest) + sizeOf(newest),
+         {},
+         manyKeys,
+         {sizeOf(oldest), {"big", "new"}}},
+        {"snippets in iCloud come first and keep their place",
+         {newest, oldest, big},
+         {},
+         sizeOf(newest) + sizeOf(big),
+         {"new", "big"},
+         manyKeys,
+         {sizeOf(newest) + sizeOf(big), {"old"}}},
+        {"a grown snippet in iCloud leaves, later ones in iCloud still count",
+         {big, oldest, middle, newest},
+         {},
+         sizeOf(oldest) + sizeOf(middle) + sizeOf(newest),
+         {"big", "old", "mid"},
+         manyKeys,
          {sizeOf(oldest) + sizeOf(middle), {"big", "new"}}},
-        {"markers take keys first", {oldest, newest}, markers, 1'000'000, {}, 2, {markerBytes + sizeOf(oldest), {"new"}}},
+        {"markers take keys first",
+         {oldest, newest},
+         markers,
+         1'000'000,
+         {},
+         2,
+         {markerBytes + sizeOf(oldest), {"new"}}},
         {"no key left at all", {oldest}, markers, 1'000'000, {"old"}, 1, {markerBytes, {"old"}}},
     };
     for (const Case& test : cases) {
         const SnippetSyncState state{{test.snippets}, test.deletions};
         EXPECT_EQ(state.usage(test.budget, test.inCloud, test.keyCap), test.expected) << test.name;
-        EXPECT_EQ(state.localOnly(test.budget, test.inCloud, test.keyCap), test.expected.localOnly) << test.name;
+        EXPECT_EQ(state.localOnly(test.budget, test.inCloud, test.keyCap), test.expected.localOnly)
+            << test.name;
     }
 }
 

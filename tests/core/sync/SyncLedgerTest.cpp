@@ -52,12 +52,20 @@ TEST(SyncLedger, ReadsItsLocalFormDroppingWhatItCannotRead) {
                                           {"inboxZeroMode", "at 5 by M"}}}},
          "MAC",
          {{keymap, {5.0, "M"}}}},
-        {"no Mac id keeps the stamps", Dictionary{{"stamps", Dictionary{{"keymap", keymapAt5}}}}, "NEW",
+        {"no Mac id keeps the stamps",
+         Dictionary{{"stamps", Dictionary{{"keymap", keymapAt5}}}},
+         "NEW",
          {{keymap, {5.0, "M"}}}},
-        {"a Mac id that is no string", Dictionary{{"mac", 42}, {"stamps", Dictionary{{"keymap", keymapAt5}}}}, "NEW",
+        {"a Mac id that is no string",
+         Dictionary{{"mac", 42}, {"stamps", Dictionary{{"keymap", keymapAt5}}}},
+         "NEW",
          {{keymap, {5.0, "M"}}}},
-        {"stamps that are no dictionary", Dictionary{{"mac", "MAC"}, {"stamps", Array{keymapAt5}}}, "MAC", {}},
-        {"overrides stamps", Dictionary{{"mac", "MAC"}, {"stamps", Dictionary{{"keyOverrides.none", keymapAt5}}}},
+        {"stamps that are no dictionary",
+         Dictionary{{"mac", "MAC"}, {"stamps", Array{keymapAt5}}},
+         "MAC",
+         {}},
+        {"overrides stamps",
+         Dictionary{{"mac", "MAC"}, {"stamps", Dictionary{{"keyOverrides.none", keymapAt5}}}},
          "MAC",
          {{SyncedSetting::keyOverrides(BaseKeymap::none), {5.0, "M"}}}},
     };
@@ -74,14 +82,16 @@ TEST(SyncLedger, ReadsItsLocalFormDroppingWhatItCannotRead) {
 }
 
 TEST(SyncLedger, WritesItsLocalForm) {
-    const SyncLedger written = ledger({{keymap, {5.5, "M"}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {7, "N"}}});
+    const SyncLedger written =
+        ledger({{keymap, {5.5, "M"}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {7, "N"}}});
     const Dictionary expected{
         {"mac", "HERE"},
         {"stamps", Dictionary{{"keymap", Dictionary{{"at", 5.5}, {"by", "M"}}},
                               {"keyOverrides.gmail", Dictionary{{"at", 7.0}, {"by", "N"}}}}},
     };
     EXPECT_EQ(written.propertyList(), PropertyList(expected));
-    EXPECT_EQ(SyncLedger::fromPropertyList(written.propertyList(), [] { return std::string("NEW"); }), written);
+    EXPECT_EQ(SyncLedger::fromPropertyList(written.propertyList(), [] { return std::string("NEW"); }),
+              written);
 }
 
 TEST(SyncLedger, StampsOnlySettingsThatLeftTheirDefaults) {
@@ -114,7 +124,9 @@ TEST(SyncLedger, IncomingFollowsTheMergeRule) {
         {"incoming later", SyncStamp{999.5, "Z"}, {Incoming::Apply{"superhuman"}}},
         {"incoming earlier", SyncStamp{1000.5, "A"}, {Incoming::Upload{SyncRecord{"gmail", {1000.5, "A"}}}}},
         {"same time, incoming Mac greater", SyncStamp{1000, "A"}, {Incoming::Apply{"superhuman"}}},
-        {"same time, incoming Mac smaller", SyncStamp{1000, "C"}, {Incoming::Upload{SyncRecord{"gmail", {1000, "C"}}}}},
+        {"same time, incoming Mac smaller",
+         SyncStamp{1000, "C"},
+         {Incoming::Upload{SyncRecord{"gmail", {1000, "C"}}}}},
         {"identical stamps, other value", SyncStamp{1000, "B"}, {Incoming::Nothing{}}},
     };
     for (const Case& test : cases) {
@@ -122,9 +134,10 @@ TEST(SyncLedger, IncomingFollowsTheMergeRule) {
         if (test.local) {
             decider.stamps.emplace(keymap, *test.local);
         }
-        EXPECT_EQ(decider.incoming(keymap, superhuman, withKeymap(BaseKeymap::gmail)), test.expected) << test.name;
-        const SyncStamp winner = std::holds_alternative<Incoming::Apply>(test.expected.value) ? superhuman.stamp
-                                                                                              : *test.local;
+        EXPECT_EQ(decider.incoming(keymap, superhuman, withKeymap(BaseKeymap::gmail)), test.expected)
+            << test.name;
+        const SyncStamp winner =
+            std::holds_alternative<Incoming::Apply>(test.expected.value) ? superhuman.stamp : *test.local;
         EXPECT_EQ(decider.stamps.at(keymap), winner) << test.name;
     }
 }
@@ -191,11 +204,15 @@ TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {
         {"empty iCloud", {{keymap, {5, "HERE"}}}, {}, {TurnOn::Upload{}}},
         {"only unreadable values",
          {{keymap, {5, "HERE"}}},
-         {{keymap, {"qwerty", {10, "THERE"}}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {1, {1, "T"}}}},
+         {{keymap, {"qwerty", {10, "THERE"}}},
+          {SyncedSetting::keyOverrides(BaseKeymap::gmail), {1, {1, "T"}}}},
          {TurnOn::Upload{}}},
         {"stamped and different", {{keymap, {5, "HERE"}}}, {{keymap, superhuman}}, {TurnOn::Ask{{keymap}}}},
         {"never stamped here", {}, {{keymap, superhuman}}, {TurnOn::Merge{}}},
-        {"stamped and equal", {{keymap, {5, "HERE"}}}, {{keymap, {"gmail", {10, "THERE"}}}}, {TurnOn::Merge{}}},
+        {"stamped and equal",
+         {{keymap, {5, "HERE"}}},
+         {{keymap, {"gmail", {10, "THERE"}}}},
+         {TurnOn::Merge{}}},
         {"several, in order",
          {{keymap, {5, "HERE"}}, {replyKey, {5, "HERE"}}, {inboxZero, {5, "HERE"}}},
          {{replyKey, {"replyAll", {1, "T"}}}, {keymap, superhuman}, {inboxZero, {false, {1, "T"}}}},
@@ -207,7 +224,8 @@ TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {
 }
 
 TEST(SyncLedger, MissingCountsUnreadableRecordsAsPresent) {
-    const SyncLedger stamped = ledger({{keymap, {5, "HERE"}}, {replyKey, {6, "HERE"}}, {inboxZero, {7, "HERE"}}});
+    const SyncLedger stamped =
+        ledger({{keymap, {5, "HERE"}}, {replyKey, {6, "HERE"}}, {inboxZero, {7, "HERE"}}});
     const SyncLedger::Cloud cloud{{replyKey, {"garbled", {1, "T"}}}};
     const std::vector<SyncLedger::SettingRecord> expected{
         {keymap, SyncRecord{"gmail", {5, "HERE"}}},

@@ -28,8 +28,8 @@ TEST(SyncRecord, ReadsOnlyWholeRecords) {
     };
     const std::vector<Case> cases{
         {"integer time", Dictionary{{"v", "x"}, {"at", 5}, {"by", "M"}}, SyncRecord{"x", {5.0, "M"}}},
-        {"other keys ignored, value not checked", Dictionary{{"v", Array{}}, {"at", 5.0}, {"by", "M"}, {"w", 1}},
-         SyncRecord{Array{}, {5.0, "M"}}},
+        {"other keys ignored, value not checked",
+         Dictionary{{"v", Array{}}, {"at", 5.0}, {"by", "M"}, {"w", 1}}, SyncRecord{Array{}, {5.0, "M"}}},
         {"no value", Dictionary{{"at", 5.0}, {"by", "M"}}, std::nullopt},
         {"no time", Dictionary{{"v", "x"}, {"by", "M"}}, std::nullopt},
         {"boolean time", Dictionary{{"v", "x"}, {"at", true}, {"by", "M"}}, std::nullopt},

@@ -47,7 +47,8 @@ TEST(SyncStatus, WhenReadsRelativeToNowAndNeverShowsAYear) {
         {"60 s after", morning + 60, morning, "today at 10:01\u202FAM"},
         {"61 s before, across midnight", pastMidnight - 61, pastMidnight, "yesterday at 11:59\u202FPM"},
         {"just after midnight", pastMidnight - 30, at(*calendar, 2026, 3, 6, 0, 5), "today at 12:00\u202FAM"},
-        {"the start of yesterday", at(*calendar, 2026, 3, 5, 0, 0), pastMidnight, "yesterday at 12:00\u202FAM"},
+        {"the start of yesterday", at(*calendar, 2026, 3, 5, 0, 0), pastMidnight,
+         "yesterday at 12:00\u202FAM"},
         {"two days back", at(*calendar, 2026, 3, 4, 9, 15), morning, "Mar 4 at 9:15\u202FAM"},
         {"a year back", at(*calendar, 2025, 3, 6, 9, 15), morning, "Mar 6 at 9:15\u202FAM"},
         {"tomorrow", at(*calendar, 2026, 3, 7, 9, 15), morning, "Mar 7 at 9:15\u202FAM"},
@@ -62,7 +63,8 @@ TEST(SyncStatus, WhenTakesTheZoneFromTheCalendarAndWordsFromTheLocale) {
     const double now = at(*berlin, 2026, 3, 6, 0, 0, 30);
     const icu::Locale german("de_DE");
     EXPECT_EQ(SyncStatus::when(now - 61, now, *berlin, german), "yesterday at 23:59");
-    EXPECT_EQ(SyncStatus::when(at(*berlin, 2026, 3, 4, 9, 15), now, *berlin, german), "4. M\u00e4rz at 09:15");
+    EXPECT_EQ(SyncStatus::when(at(*berlin, 2026, 3, 4, 9, 15), now, *berlin, german),
+              "4. M\u00e4rz at 09:15");
     // The same moment is still the day before in New York.
     EXPECT_EQ(SyncStatus::when(now - 120, now + 3600, *calendarIn("America/New_York"), english),
               "today at 5:58\u202FPM");
@@ -80,7 +82,9 @@ TEST(SyncStatus, SentencesAndProblems) {
         {{SyncStatus::Choosing{{SyncedSetting::setting(Setting::keymap)}}},
          "This Mac and iCloud have different settings. Choose which to keep.",
          false},
-        {{SyncStatus::Choosing{}}, "This Mac and iCloud have different settings. Choose which to keep.", false},
+        {{SyncStatus::Choosing{}},
+         "This Mac and iCloud have different settings. Choose which to keep.",
+         false},
         {{SyncStatus::Synced{now - 59}}, "Last synced just now.", false},
         {{SyncStatus::Synced{now - 3600}}, "Last synced today at 9:00\u202FAM.", false},
         {{SyncStatus::Synced{}}, "On. Changes on your other Macs appear here.", false},
@@ -88,7 +92,8 @@ TEST(SyncStatus, SentencesAndProblems) {
         {{SyncStatus::SignedOut{}},
          "Sign in to iCloud in System Settings to sync. Your settings stay on this Mac meanwhile.",
          true},
-        {{SyncStatus::Unavailable{}}, "This copy of Kestrova can\u2019t use iCloud. Your settings stay on this Mac.",
+        {{SyncStatus::Unavailable{}},
+         "This copy of Kestrova can\u2019t use iCloud. Your settings stay on this Mac.",
          true},
         {{SyncStatus::QuotaExceeded{}},
          "iCloud has no room for Kestrova\u2019s settings. Your settings stay on this Mac.",

@@ -93,7 +93,8 @@ TEST(SyncedSetting, ReadsAndMatchesValues) {
     for (const Case& test : cases) {
         const std::string label = test.setting.cloudKey() + " " + ::testing::PrintToString(test.value);
         EXPECT_EQ(test.setting.canRead(test.value), test.canRead) << label;
-        EXPECT_EQ(test.setting.matches(test.value, KestrovaSettings::defaults()), test.matchesDefaults) << label;
+        EXPECT_EQ(test.setting.matches(test.value, KestrovaSettings::defaults()), test.matchesDefaults)
+            << label;
     }
 }
 
@@ -128,8 +129,8 @@ TEST(SyncedSetting, KeepingUnknownPutsBackOnlyNamesThisVersionDoesNotKnow) {
          PropertyList(Dictionary{{"bindings", Dictionary{{"archive", Array{"e"}}}}}), Dictionary{},
          Dictionary{{"bindings", Dictionary{}}}},
         {"an uploaded section that is no dictionary is replaced", gmailKeys,
-         PropertyList(Dictionary{{"chords", Dictionary{{"futureAction", "\u2318J"}}}}), Dictionary{{"chords", 5}},
-         Dictionary{{"chords", Dictionary{{"futureAction", "\u2318J"}}}}},
+         PropertyList(Dictionary{{"chords", Dictionary{{"futureAction", "\u2318J"}}}}),
+         Dictionary{{"chords", 5}}, Dictionary{{"chords", Dictionary{{"futureAction", "\u2318J"}}}}},
         {"the uploaded entry wins over the current one", gmailKeys,
          PropertyList(Dictionary{{"bindings", Dictionary{{"futureCommand", Array{"x"}}}}}),
          Dictionary{{"bindings", Dictionary{{"futureCommand", Array{"z"}}}}},

@@ -130,7 +130,8 @@ TEST_F(AXWalkTest, ASpentBudgetEndsTheWalkWithCannotComplete) {
     // empty children), until no more than the floor is left.
     EXPECT_EQ(walkFrom(window, {"pane"}, 5, 5, budget(0.1, 0.5f, 0.02), found), "throws -25204");
     EXPECT_EQ(visited(), (std::vector{window, toolbar, search}));
-    EXPECT_THAT(timeoutsSet(), ElementsAre(FloatNear(0.1f, 1e-5f), FloatNear(0.07f, 1e-5f), FloatNear(0.04f, 1e-5f)));
+    EXPECT_THAT(timeoutsSet(),
+                ElementsAre(FloatNear(0.1f, 1e-5f), FloatNear(0.07f, 1e-5f), FloatNear(0.04f, 1e-5f)));
     EXPECT_NEAR(scheduler.elapsed(), 0.105, 1e-9);
 }
 

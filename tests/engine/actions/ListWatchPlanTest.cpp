@@ -31,8 +31,8 @@ struct ListWatchPlanTest : ::testing::Test, MailActionsHarness {
     ToastFacts carryOut(const ListWatchPlan& plan) {
         const std::optional<ListWatch::Before> before =
             listWatch.before(pid(), spec(plan.command).appliesAfterArchive(plan.effectSettings));
-        const ActionResult result = actions.perform(plan.command, CommandContext::messageList, pid(), KestrovaSettings{},
-                                                    std::nullopt, 0, isCancelled);
+        const ActionResult result = actions.perform(plan.command, CommandContext::messageList, pid(),
+                                                    KestrovaSettings{}, std::nullopt, 0, isCancelled);
         EXPECT_TRUE(result.succeeded);
         fake.clearCallLog();
         const ToastFacts facts = plan.after(before, pid(), listWatch, actions, isCancelled);
@@ -77,9 +77,10 @@ TEST_F(ListWatchPlanTest, TheRepairFollowsTheSortMailShows) {
     EXPECT_EQ(selection(), std::vector<std::string>{newest}) << "newest first: the newer row is above";
 
     show(MailScenario::defaultMail());
-    const std::string sortByDate = fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey, ids::viewMenu,
-                                               ids::sortBy, ids::sortByDate);
-    fake.injectFault(node(sortByDate), sim::FakeAXFault{std::nullopt, std::nullopt, platform::AXErrorCode::cannotComplete});
+    const std::string sortByDate = fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey,
+                                               ids::viewMenu, ids::sortBy, ids::sortByDate);
+    fake.injectFault(node(sortByDate),
+                     sim::FakeAXFault{std::nullopt, std::nullopt, platform::AXErrorCode::cannotComplete});
     mail->model().select(MailScenario::viewer, {club});
     carryOut({Command::archive, AfterArchive::newer, false, {}});
     EXPECT_EQ(selection(), std::vector<std::string>{plan2}) << "sort unknown: the row below, as Mail chose";
@@ -88,8 +89,9 @@ TEST_F(ListWatchPlanTest, TheRepairFollowsTheSortMailShows) {
 TEST_F(ListWatchPlanTest, ACancelledCommandKeepsTheSelectionMailLeft) {
     mail->model().select(MailScenario::viewer, {club});
     const std::optional<ListWatch::Before> before = listWatch.before(pid(), true);
-    ASSERT_TRUE(actions.perform(Command::archive, CommandContext::messageList, pid(), KestrovaSettings{}, std::nullopt,
-                                0, isCancelled)
+    ASSERT_TRUE(actions
+                    .perform(Command::archive, CommandContext::messageList, pid(), KestrovaSettings{},
+                             std::nullopt, 0, isCancelled)
                     .succeeded);
     cancelled = true;
     const ListWatchPlan plan{Command::archive, AfterArchive::newer, false, {}};

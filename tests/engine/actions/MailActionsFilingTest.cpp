@@ -1,5 +1,4 @@
 #include "engine/actions/MailActions.hpp"
-
 #include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
@@ -38,8 +37,9 @@ struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
     }
 
     ActionResult notFiled(FailureReason reason, int undoSteps, bool read) const {
-        ActionResult result = ActionResult::fails(reason, std::nullopt, undoSteps > 0,
-                                                  FailureToast::quickFileNotFiled(report(FlagColor::orange, read)));
+        ActionResult result =
+            ActionResult::fails(reason, std::nullopt, undoSteps > 0,
+                                FailureToast::quickFileNotFiled(report(FlagColor::orange, read)));
         result.undoSteps = undoSteps;
         return result;
     }
@@ -79,16 +79,26 @@ TEST_F(MailActionsFilingTest, TheTargetIsCheckedBeforeAnythingIsPressed) {
         ActionResult expected;
     };
     const std::vector<Case> cases{
-        {"Move to disabled", [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", false}); },
-         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst())},
-        {"Move to state unknown", [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", std::nullopt}); },
-         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst())},
+        {"Move to disabled",
+         [](ScriptedMailPort& port) {
+             port.item(moveTo, {"Move to", false});
+         },
+         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
+                             FailureToast::selectMessageFirst())},
+        {"Move to state unknown",
+         [](ScriptedMailPort& port) {
+             port.item(moveTo, {"Move to", std::nullopt});
+         },
+         ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
+                             FailureToast::selectMessageFirst())},
         {"Move to missing", [](ScriptedMailPort& port) { port.remove(moveTo); },
          ActionResult::fails(FailureReason::menuItemMissing, moveTo)},
         {"mailbox gone", [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::NotFound{}}; },
-         ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
-                             FailureToast::quickFileMailboxMissing({"Receipts", QuickFileMode::move, std::nullopt, false}))},
-        {"menu unreadable", [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::Unresolved{}}; },
+         ActionResult::fails(
+             FailureReason::mailboxNotFound, std::nullopt, false,
+             FailureToast::quickFileMailboxMissing({"Receipts", QuickFileMode::move, std::nullopt, false}))},
+        {"menu unreadable",
+         [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::Unresolved{}}; },
          ActionResult::notResponding()},
     };
     for (const Case& test : cases) {
@@ -138,16 +148,22 @@ TEST_F(MailActionsFilingTest, CancellationStopsTheFilingBetweenSteps) {
     for (const Case& test : cases) {
         cancelled = false;
         mail.calls.clear();
-        mail.onCall = [this, call = test.call](const std::string& made) { cancelled = cancelled || made == call; };
-        EXPECT_EQ(file(), notFiled(FailureReason::cancelledAfterFirstPress, test.undoSteps, test.read)) << test.name;
+        mail.onCall = [this, call = test.call](const std::string& made) {
+            cancelled = cancelled || made == call;
+        };
+        EXPECT_EQ(file(), notFiled(FailureReason::cancelledAfterFirstPress, test.undoSteps, test.read))
+            << test.name;
         EXPECT_NE(mail.calls.back(), "file " + moveTo) << test.name;
     }
 
     cancelled = false;
     shortcut.flag.reset();
-    mail.onCall = [this](const std::string& made) { cancelled = cancelled || made == "mailbox below " + moveTo; };
-    ActionResult unchanged = ActionResult::fails(FailureReason::cancelledAfterFirstPress, std::nullopt, false,
-                                                 FailureToast::quickFileNotFiled(report(std::nullopt, false)));
+    mail.onCall = [this](const std::string& made) {
+        cancelled = cancelled || made == "mailbox below " + moveTo;
+    };
+    ActionResult unchanged =
+        ActionResult::fails(FailureReason::cancelledAfterFirstPress, std::nullopt, false,
+                            FailureToast::quickFileNotFiled(report(std::nullopt, false)));
     unchanged.undoSteps = 0;
     EXPECT_EQ(file(), unchanged) << "cancelled before anything was pressed";
 }

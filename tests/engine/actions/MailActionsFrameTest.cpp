@@ -1,5 +1,4 @@
 #include "engine/actions/MailActions.hpp"
-
 #include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,9 @@ TEST(MailActionsFrameTest, TheFocusedWindowsFrameIsReadAsAccessibilityReportsIt)
     EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid()),
               (platform::AXRect{{shown.x, shown.y}, {shown.width, shown.height}}));
 
-    rig.fake.injectFault(rig.mail->facade().application(), {sim::FakeAXCallKind::copyAttributeValue,
-                                                            "AXFocusedWindow", platform::AXErrorCode::cannotComplete});
+    rig.fake.injectFault(
+        rig.mail->facade().application(),
+        {sim::FakeAXCallKind::copyAttributeValue, "AXFocusedWindow", platform::AXErrorCode::cannotComplete});
     EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid()), std::nullopt);
     EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid() + 1), std::nullopt);
 }

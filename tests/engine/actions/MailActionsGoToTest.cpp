@@ -1,6 +1,5 @@
-#include "engine/actions/MailActions.hpp"
-
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "engine/actions/MailActions.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 #include "support/MailActionsHarness.hpp"
 
@@ -31,11 +30,12 @@ struct MailActionsGoToTest : ::testing::Test, MailActionsHarness {
 
     void name(MailString string, std::string title) { port->mailStrings->values[string] = std::move(title); }
 
-    ActionResult perform(Command command, std::optional<std::vector<std::string>> chosenArchive = std::nullopt) {
+    ActionResult perform(Command command,
+                         std::optional<std::vector<std::string>> chosenArchive = std::nullopt) {
         KestrovaSettings settings;
         settings.archiveMailbox = std::move(chosenArchive);
-        const ActionResult result =
-            actions.perform(command, CommandContext::messageList, pid(), settings, std::nullopt, 0, isCancelled);
+        const ActionResult result = actions.perform(command, CommandContext::messageList, pid(), settings,
+                                                    std::nullopt, 0, isCancelled);
         settle();
         return result;
     }
@@ -117,7 +117,8 @@ TEST_F(MailActionsGoToTest, AGoToFailsWithoutTryingFurtherWhatCannotWork) {
         {"sidebar dragged shut", MailScenario::defaultMail().collapsedSidebar(), [](MailActionsGoToTest&) {},
          FailureReason::sidebarHidden},
         {"language unknown", MailScenario::defaultMail(),
-         [](MailActionsGoToTest& test) { test.port->mailStrings.reset(); }, FailureReason::mailLanguageUnknown},
+         [](MailActionsGoToTest& test) { test.port->mailStrings.reset(); },
+         FailureReason::mailLanguageUnknown},
         {"string missing", MailScenario::defaultMail(),
          [](MailActionsGoToTest& test) { test.port->mailStrings->values.erase(MailString::allSent); },
          FailureReason::mailStringMissing},
@@ -145,7 +146,8 @@ TEST_F(MailActionsGoToTest, GoesToTheChosenArchiveWhenTheSelectionNamesNoAccount
     mail->model().showMailbox(MailScenario::viewer, MailScenario::inbox());
     mail->model().select(MailScenario::viewer, {});
     EXPECT_EQ(perform(Command::goToArchive),
-              ActionResult::fails(FailureReason::noArchiveMailbox, std::nullopt, false, FailureToast::noArchiveMailbox()));
+              ActionResult::fails(FailureReason::noArchiveMailbox, std::nullopt, false,
+                                  FailureToast::noArchiveMailbox()));
 }
 
 TEST_F(MailActionsGoToTest, ReadsTheMailboxLabelOfEachSelectedRow) {
@@ -158,13 +160,15 @@ TEST_F(MailActionsGoToTest, ReadsTheMailboxLabelOfEachSelectedRow) {
 
 TEST_F(MailActionsGoToTest, GoesToTheReplyLaterColourUnderFlagged) {
     name(MailString::flagged, "Projects");
-    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok()) << "no mailbox of the colour: Flagged itself";
+    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok())
+        << "no mailbox of the colour: Flagged itself";
     EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Projects"}));
 
     const std::string orange = fmt::format("{}/{}/menu/{}/menu/{}.orange", sim::MailMenus::menuBarKey,
                                            ids::messageMenu, ids::flagMenu, ids::flagMenu);
     fake.setAttribute(node(orange), "AXTitle", "Garden");
-    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok()) << "the colour as Mail's flag menu names it";
+    EXPECT_EQ(perform(Command::goToReplyLater), ActionResult::ok())
+        << "the colour as Mail's flag menu names it";
     EXPECT_EQ(shown(), (sim::MailboxPath{"Home", "Projects", "Garden"}));
 
     name(MailString::flagged, "Nowhere");

@@ -1,6 +1,5 @@
-#include "engine/actions/MailActions.hpp"
-
 #include "core/commands/CommandSpec.hpp"
+#include "engine/actions/MailActions.hpp"
 #include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
@@ -63,39 +62,63 @@ TEST_F(MailActionsMenuTest, ChecksRunInOrderAndStopAtTheFirstThatFails) {
     };
     const std::vector<Case> cases{
         {"no menu item", Command::next, [](ScriptedMailPort&) {}, failed(FailureReason::noMenuItem), {}},
-        {"probe disabled", Command::toggleMute, [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", false}); },
-         failed(FailureReason::nothingSelected), {"look up " + moveTo}},
-        {"probe state unknown", Command::toggleMute,
-         [](ScriptedMailPort& port) { port.item(moveTo, {"Move to", std::nullopt}); },
-         failed(FailureReason::nothingSelected), {"look up " + moveTo}},
-        {"probe look-up failed", Command::toggleMute,
+        {"probe disabled",
+         Command::toggleMute,
+         [](ScriptedMailPort& port) {
+             port.item(moveTo, {"Move to", false});
+         },
+         failed(FailureReason::nothingSelected),
+         {"look up " + moveTo}},
+        {"probe state unknown",
+         Command::toggleMute,
+         [](ScriptedMailPort& port) {
+             port.item(moveTo, {"Move to", std::nullopt});
+         },
+         failed(FailureReason::nothingSelected),
+         {"look up " + moveTo}},
+        {"probe look-up failed",
+         Command::toggleMute,
          [](ScriptedMailPort& port) { port.failLookUps(moveTo, FailureReason::menuBarNotFound); },
-         failed(FailureReason::menuBarNotFound), {"look up " + moveTo}},
-        {"language unknown", Command::toggleMute,
+         failed(FailureReason::menuBarNotFound),
+         {"look up " + moveTo}},
+        {"language unknown",
+         Command::toggleMute,
          [](ScriptedMailPort& port) {
              port.item(moveTo);
              port.mailStrings.reset();
          },
-         failed(FailureReason::mailLanguageUnknown), {"look up " + moveTo, "strings"}},
-        {"item missing", Command::toggleMute, [](ScriptedMailPort& port) { port.item(moveTo); },
-         failed(FailureReason::menuItemMissing, mute), {"look up " + moveTo, "strings", "look up " + mute}},
-        {"item look-up timed out", Command::archive,
+         failed(FailureReason::mailLanguageUnknown),
+         {"look up " + moveTo, "strings"}},
+        {"item missing",
+         Command::toggleMute,
+         [](ScriptedMailPort& port) { port.item(moveTo); },
+         failed(FailureReason::menuItemMissing, mute),
+         {"look up " + moveTo, "strings", "look up " + mute}},
+        {"item look-up timed out",
+         Command::archive,
          [](ScriptedMailPort& port) { port.failLookUps(archive, FailureReason::timedOut); },
-         failed(FailureReason::timedOut), {"look up " + archive}},
-        {"title not Mail's", Command::toggleMute,
+         failed(FailureReason::timedOut),
+         {"look up " + archive}},
+        {"title not Mail's",
+         Command::toggleMute,
          [](ScriptedMailPort& port) {
              port.item(moveTo);
              port.item(mute, {"Silence"});
          },
-         failed(FailureReason::unrecognizedMenuTitle), {"look up " + moveTo, "strings", "look up " + mute}},
-        {"mark title not Mail's", Command::markRead, [](ScriptedMailPort& port) { port.item(markItem, {"Read"}); },
-         failed(FailureReason::unrecognizedMenuTitle), {"strings", "look up " + markItem}},
+         failed(FailureReason::unrecognizedMenuTitle),
+         {"look up " + moveTo, "strings", "look up " + mute}},
+        {"mark title not Mail's",
+         Command::markRead,
+         [](ScriptedMailPort& port) { port.item(markItem, {"Read"}); },
+         failed(FailureReason::unrecognizedMenuTitle),
+         {"strings", "look up " + markItem}},
     };
     for (const Case& test : cases) {
         ScriptedMailPort fresh;
         fresh.mailStrings = englishMailStrings();
         test.script(fresh);
-        EXPECT_EQ(actions.pressMenuCommand(test.command, fresh, true, isCancelled), test.expected) << test.name;
+        EXPECT_EQ(actions.pressMenuCommand(test.command, fresh, true, isCancelled), test.expected)
+            << test.name;
         EXPECT_EQ(fresh.calls, test.calls) << test.name;
     }
 }
@@ -137,8 +160,9 @@ TEST_F(MailActionsMenuTest, OnlyAPlainItemIsPressedWhenMailDoesNotReportItsState
 
 TEST_F(MailActionsMenuTest, APressThatTimesOutIsMailNotRespondingAndAnyOtherErrorAFailedPress) {
     EXPECT_EQ(MailActions::result(PressOutcome::pressed), ActionResult::ok());
-    EXPECT_EQ(MailActions::result(PressOutcome::notResponding),
-              failed(FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()));
+    EXPECT_EQ(
+        MailActions::result(PressOutcome::notResponding),
+        failed(FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()));
     EXPECT_EQ(MailActions::result(PressOutcome::failed), failed(FailureReason::menuPressFailed));
 
     mail.item(archive, {"Archive", true, PressOutcome::notResponding});
@@ -219,8 +243,8 @@ TEST_F(MailActionsMenuTest, AFailedSecondMarkPressIsPartialWithOneUndoStep) {
 }
 
 TEST_F(MailActionsMenuTest, MarkStopsWhereItIsCancelled) {
-    const ActionResult afterFirst =
-        failed(FailureReason::cancelledAfterFirstPress, std::nullopt, true, FailureToast::secondPressNotReady());
+    const ActionResult afterFirst = failed(FailureReason::cancelledAfterFirstPress, std::nullopt, true,
+                                           FailureToast::secondPressNotReady());
     struct Case {
         const char* name;
         std::string call;
@@ -252,8 +276,8 @@ TEST_F(MailActionsMenuTest, AMenuBarLostWhilePollingEndsTheMarkAsPartial) {
     mail.rowsUnread = {{true}};
     markShows("Mark as Unread");
     mail.itemNamed(markItem).onPress = [this] { mail.failLookUps(markItem, FailureReason::menuBarNotFound); };
-    EXPECT_EQ(press(Command::markRead),
-              failed(FailureReason::menuBarNotFound, std::nullopt, true, FailureToast::secondPressNotReady()));
+    EXPECT_EQ(press(Command::markRead), failed(FailureReason::menuBarNotFound, std::nullopt, true,
+                                               FailureToast::secondPressNotReady()));
 }
 
 /// Undo turns itself off when pressed and back on while steps remain.
@@ -271,8 +295,8 @@ struct UndoTest : MailActionsMenuTest {
     }
 
     ActionResult undo(int presses) {
-        return actions.perform(Command::undo, CommandContext::messageList, 1, KestrovaSettings{}, std::nullopt,
-                               presses, isCancelled);
+        return actions.perform(Command::undo, CommandContext::messageList, 1, KestrovaSettings{},
+                               std::nullopt, presses, isCancelled);
     }
 
     int undoPresses() const { return static_cast<int>(mail.presses().size()); }
@@ -299,7 +323,9 @@ TEST_F(UndoTest, AnUndoCutShortIsPartial) {
          FailureReason::cancelledAfterFirstPress},
         {"never enabled again",
          [](UndoTest& test) {
-             test.mail.itemNamed(undoItem).onPress = [&test] { test.mail.itemNamed(undoItem).enabled = false; };
+             test.mail.itemNamed(undoItem).onPress = [&test] {
+                 test.mail.itemNamed(undoItem).enabled = false;
+             };
          },
          FailureReason::menuItemDisabled},
         {"the next press fails",
@@ -348,13 +374,15 @@ TEST_F(MailActionsMenuTest, ReplyLaterThatFlaggedButDidNotArchiveIsPartial) {
     cancelAt("press " + orangeFlag);
     mail.calls.clear();
     EXPECT_EQ(actions.replyLater(mail, settings, isCancelled),
-              failed(FailureReason::cancelledAfterFirstPress, std::nullopt, true, FailureToast::setAsideNotArchived()));
+              failed(FailureReason::cancelledAfterFirstPress, std::nullopt, true,
+                     FailureToast::setAsideNotArchived()));
     EXPECT_EQ(mail.presses(), std::vector<std::string>{orangeFlag});
 
     cancelled = false;
     mail.onCall = nullptr;
     mail.item(orangeFlag, {"Orange", false});
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled), failed(FailureReason::menuItemDisabled, orangeFlag))
+    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled),
+              failed(FailureReason::menuItemDisabled, orangeFlag))
         << "the flag item names itself";
 }
 
@@ -362,21 +390,25 @@ TEST_F(MailActionsMenuTest, PerformDispatchesByCommand) {
     const KestrovaSettings gmail;
     for (const Command command : {Command::snooze, Command::moveTo, Command::copyTo, Command::goToMailbox,
                                   Command::copyMessageLink, Command::sendAndArchive}) {
-        EXPECT_EQ(actions.perform(command, CommandContext::messageList, 1, gmail, std::nullopt, 0, isCancelled),
-                  failed(FailureReason::handledByApp))
+        EXPECT_EQ(
+            actions.perform(command, CommandContext::messageList, 1, gmail, std::nullopt, 0, isCancelled),
+            failed(FailureReason::handledByApp))
             << rawValue(command);
     }
-    EXPECT_EQ(actions.perform(Command::quickFile, CommandContext::messageList, 1, gmail, std::nullopt, 0, isCancelled),
+    EXPECT_EQ(actions.perform(Command::quickFile, CommandContext::messageList, 1, gmail, std::nullopt, 0,
+                              isCancelled),
               failed(FailureReason::noMenuItem));
     fake.clearCallLog();
-    EXPECT_EQ(actions.perform(Command::showHelp, CommandContext::messageList, 1, gmail, std::nullopt, 0, isCancelled),
+    EXPECT_EQ(actions.perform(Command::showHelp, CommandContext::messageList, 1, gmail, std::nullopt, 0,
+                              isCancelled),
               ActionResult::ok());
     EXPECT_TRUE(mail.calls.empty());
     EXPECT_TRUE(fake.callLog().empty()) << "help under a keymap of ours reads nothing of Mail";
 
     markShows("Mark as Unread");
     mail.rowsUnread = {{true}};
-    EXPECT_EQ(actions.perform(Command::markRead, CommandContext::messageWindow, 1, gmail, std::nullopt, 0, isCancelled),
+    EXPECT_EQ(actions.perform(Command::markRead, CommandContext::messageWindow, 1, gmail, std::nullopt, 0,
+                              isCancelled),
               succeeded(CommandSuccess::alreadyDone()))
         << "a message window's rows are not read";
 }

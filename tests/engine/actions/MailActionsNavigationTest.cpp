@@ -1,5 +1,4 @@
 #include "engine/actions/MailActions.hpp"
-
 #include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
@@ -87,7 +86,6 @@ TEST_F(MailActionsNavigationTest, SelectAllAndDeselectAll) {
     EXPECT_EQ(perform(Command::deselectAll), ActionResult::fails(FailureReason::selectionNotSettable));
 }
 
-
 TEST_F(MailActionsNavigationTest, SelectAllOutsideTheListPressesOnlyOnceTheListHoldsFocus) {
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::selectAll, CommandContext::readingPane), ActionResult::ok());
@@ -104,7 +102,6 @@ TEST_F(MailActionsNavigationTest, SelectAllOutsideTheListPressesOnlyOnceTheListH
     EXPECT_EQ(selection(), std::vector<std::string>{newest}) << "Select All was not pressed";
 }
 
-
 TEST_F(MailActionsNavigationTest, ArchiveThenPreviousArchivesAndStepsUpBestEffort) {
     // Mail selects the row below in the same update that takes the archived row out.
     sim::MailEffectTimes together;
@@ -114,7 +111,8 @@ TEST_F(MailActionsNavigationTest, ArchiveThenPreviousArchivesAndStepsUpBestEffor
     const ActionResult archived = perform(Command::archiveThenPrevious);
     EXPECT_EQ(archived, ActionResult::ok());
     EXPECT_EQ(state().message(second)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
-    EXPECT_EQ(selection(), std::vector<std::string>{newest}) << "Mail chose the row below; Up took it back up";
+    EXPECT_EQ(selection(), std::vector<std::string>{newest})
+        << "Mail chose the row below; Up took it back up";
 
     show(MailScenario::defaultMail());
     mail->model().select(MailScenario::viewer, {second});
@@ -129,7 +127,6 @@ TEST_F(MailActionsNavigationTest, ArchiveThenPreviousArchivesAndStepsUpBestEffor
     EXPECT_EQ(viewerFocus(), MailWindowFocus::message) << "nothing after the cancellation";
 }
 
-
 TEST_F(MailActionsNavigationTest, ArchiveThenPreviousReportsTheArchiveWhenTheListCannotBeFocused) {
     mail->model().select(MailScenario::viewer, {second});
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
@@ -138,7 +135,6 @@ TEST_F(MailActionsNavigationTest, ArchiveThenPreviousReportsTheArchiveWhenTheLis
     EXPECT_NE(state().message(second)->mailbox, MailScenario::inbox());
     EXPECT_NE(selection(), std::vector<std::string>{newest}) << "no Up key";
 }
-
 
 TEST_F(MailActionsNavigationTest, OpenMessageFocusesTheShownMessage) {
     EXPECT_EQ(perform(Command::openMessage), ActionResult::ok());
@@ -158,21 +154,24 @@ TEST_F(MailActionsNavigationTest, OpenMessageFocusesTheShownMessage) {
 TEST_F(MailActionsNavigationTest, ConversationStepsFollowTheMessagesTheReadingPaneShows) {
     const auto lastKey = [this] {
         const std::vector<platform::EventRef> keys = events.keysReceived(pid());
-        return keys.empty() ? std::pair<int, platform::EventFlags>{-1, 0}
-                            : std::pair<int, platform::EventFlags>{
-                                  static_cast<int>(keys.back()->integerField(platform::EventField::keyboardEventKeycode)),
-                                  keys.back()->flags()};
+        return keys.empty()
+                   ? std::pair<int, platform::EventFlags>{-1, 0}
+                   : std::pair<int, platform::EventFlags>{static_cast<int>(keys.back()->integerField(
+                                                              platform::EventField::keyboardEventKeycode)),
+                                                          keys.back()->flags()};
     };
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::nextInConversation, CommandContext::readingPane), ActionResult::ok());
-    EXPECT_EQ(lastKey(), (std::pair<int, platform::EventFlags>{MailActions::downArrow, MailActions::optionArrowFlags}))
+    EXPECT_EQ(lastKey(),
+              (std::pair<int, platform::EventFlags>{MailActions::downArrow, MailActions::optionArrowFlags}))
         << "a conversation of three: Option-Down, focus left where it was";
     EXPECT_EQ(viewerFocus(), MailWindowFocus::message);
 
     mail->model().select(MailScenario::viewer, {"<bill@shop.example>"});
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::previousInConversation, CommandContext::readingPane), ActionResult::ok());
-    EXPECT_EQ(lastKey(), (std::pair<int, platform::EventFlags>{MailActions::upArrow, MailActions::arrowFlags}))
+    EXPECT_EQ(lastKey(),
+              (std::pair<int, platform::EventFlags>{MailActions::upArrow, MailActions::arrowFlags}))
         << "a single message: the list's own Up";
     EXPECT_EQ(viewerFocus(), MailWindowFocus::messageList);
 }

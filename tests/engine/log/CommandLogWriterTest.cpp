@@ -30,7 +30,8 @@ constexpr double day = 86'400;
 class ManualDispatch final : public platform::Dispatch {
 public:
     std::shared_ptr<platform::MainQueue> mainQueue() override { return main_; }
-    std::shared_ptr<platform::SerialQueue> makeSerialQueue(std::string label, platform::QualityOfService qos) override {
+    std::shared_ptr<platform::SerialQueue> makeSerialQueue(std::string label,
+                                                           platform::QualityOfService qos) override {
         queue = std::make_shared<ManualSerialQueue>(std::move(label), qos);
         return queue;
     }
@@ -42,7 +43,8 @@ private:
 };
 
 std::string lineAt(double time, Command command = Command::archive) {
-    return CommandLogEntry::commandLine(command, CommandContext::messageList, time, std::nullopt, CommandSuccess{})
+    return CommandLogEntry::commandLine(command, CommandContext::messageList, time, std::nullopt,
+                                        CommandSuccess{})
         .jsonLine();
 }
 
@@ -92,7 +94,8 @@ protected:
     ManualDispatch dispatch;
     std::shared_ptr<platform::ManualClock> clock =
         std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(now), platform::Uptime{});
-    std::shared_ptr<platform::CapturingSystemLog> systemLog = std::make_shared<platform::CapturingSystemLog>();
+    std::shared_ptr<platform::CapturingSystemLog> systemLog =
+        std::make_shared<platform::CapturingSystemLog>();
     std::unique_ptr<CommandLogWriter> writer() {
         return std::make_unique<CommandLogWriter>(root / "state" / "Kestrova", dispatch, clock, systemLog);
     }
@@ -149,7 +152,10 @@ TEST_F(CommandLogWriterTest, TrimKeepsRecentReadableLinesUpToTheLimit) {
         {"undecodable and blank lines go", "\n" + lineAt(now - 2) + "\n{}\nnot json\n\n" + lineAt(now) + "\n",
          joined({lineAt(now - 2), lineAt(now)})},
         {"a byte that is not UTF-8 spoils only its line",
-         joined({lineAt(now - 2), R"({"command":"arch)" "\xff" R"(ive","kind":"command","time":"2026-01-05T14:03:09Z"})",
+         joined({lineAt(now - 2),
+                 R"({"command":"arch)"
+                 "\xff"
+                 R"(ive","kind":"command","time":"2026-01-05T14:03:09Z"})",
                  lineAt(now)}),
          joined({lineAt(now - 2), lineAt(now)})},
         {"a line that still reads with a replaced byte stops no trim",
@@ -256,7 +262,8 @@ TEST_F(CommandLogWriterTest, OnlyFailuresAfterOpeningReachTheSystemLog) {
     log->append(entryAt(now));
     log->append(entryAt(now));
     drain();
-    EXPECT_EQ(systemLog->lines(), std::vector<std::string>(2, "Kestrova: Command Log write failed: No space left on device"));
+    EXPECT_EQ(systemLog->lines(),
+              std::vector<std::string>(2, "Kestrova: Command Log write failed: No space left on device"));
 }
 
 TEST(CommandLogWriterThreadTest, ContentsSeesEveryEarlierAppend) {

@@ -8,7 +8,9 @@
 namespace {
 
 class ForgetMailStrings final : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& /*test*/) override { kestrova::MailAdapterState::shared().forget(); }
+    void OnTestStart(const testing::TestInfo& /*test*/) override {
+        kestrova::MailAdapterState::shared().forget();
+    }
 };
 
 const bool registered = [] {

@@ -30,8 +30,8 @@ constexpr float keyPathTimeout = 0.05f;
 constexpr double keyPathSpan = 0.15;
 
 bool messages(const FakeAXCall& call) {
-    return call.call != FakeAXCallKind::setMessagingTimeout && call.call != FakeAXCallKind::createApplication &&
-           call.call != FakeAXCallKind::createSystemWide;
+    return call.call != FakeAXCallKind::setMessagingTimeout &&
+           call.call != FakeAXCallKind::createApplication && call.call != FakeAXCallKind::createSystemWide;
 }
 
 /// The simulated Mail, read by one `MailFocus` on the virtual clock.
@@ -73,7 +73,8 @@ TEST_F(MailFocusTest, EachFocusStateGivesTheContextItNames) {
     const std::vector<FocusStateCase> cases{
         {"message list", [](MailScenario&) {}, CommandContext::messageList},
         {"list behind a stale search field",
-         [](MailScenario& mail) { mail.focus(MailWindowFocus::staleSearchField); }, CommandContext::messageList},
+         [](MailScenario& mail) { mail.focus(MailWindowFocus::staleSearchField); },
+         CommandContext::messageList},
         {"reading pane", [](MailScenario& mail) { mail.focus(MailWindowFocus::message); },
          CommandContext::readingPane},
         {"message window", [](MailScenario& mail) { mail.messageWindow(); }, CommandContext::messageWindow},
@@ -114,7 +115,8 @@ TEST_F(MailFocusTest, TheListSnapshotCarriesItsWindowFacts) {
     EXPECT_TRUE(snapshot->ancestorWalkReachedWindow);
     EXPECT_EQ(snapshot->windowSubrole, "AXStandardWindow");
     EXPECT_TRUE(snapshot->windowHasMessageList);
-    EXPECT_FALSE(snapshot->windowLacksMessageList || snapshot->modalUIOpen || snapshot->readPastStaleSearchField);
+    EXPECT_FALSE(snapshot->windowLacksMessageList || snapshot->modalUIOpen ||
+                 snapshot->readPastStaleSearchField);
 }
 
 TEST_F(MailFocusTest, ReadsPastASearchFieldOnlyWhenTheListClaimsFocus) {
@@ -253,7 +255,8 @@ TEST_F(MailFocusTest, AFifthWindowPushesOutTheOldestAndGivingUpIsNeverCached) {
 
     const FakeAXNodeId hung = ax.addChild(app, {{"AXRole", "AXWindow"}});
     ax.setNodeLatency(hung, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(reader.messageListSearch(ax.element(hung), 0.05f, true, 0.1), MailFocus::ListSearch{MailFocus::GaveUp{}});
+    EXPECT_EQ(reader.messageListSearch(ax.element(hung), 0.05f, true, 0.1),
+              MailFocus::ListSearch{MailFocus::GaveUp{}});
     EXPECT_FALSE(reader.cachedList(ax.element(hung), clock()).has_value());
 }
 
@@ -312,7 +315,8 @@ TEST_F(ListSearchTest, NeverTakesTheWindowForTheList) {
 TEST_F(ListSearchTest, SkipsAnElementThatWentAwayAndStopsAtOtherFailures) {
     const FakeAXNodeId gone = chain(window, 1);
     const FakeAXNodeId list = addList(chain(window, 1));
-    fake.injectFault(gone, {FakeAXCallKind::copyMultipleAttributeValues, std::nullopt, code::invalidUIElement});
+    fake.injectFault(gone,
+                     {FakeAXCallKind::copyMultipleAttributeValues, std::nullopt, code::invalidUIElement});
     EXPECT_EQ(search(), found(list));
 
     fake.clearFaults(gone);
@@ -463,7 +467,8 @@ TEST_F(FocusTreeTest, MenusAndOverlaysMarkModalUI) {
 TEST_F(FocusTreeTest, WindowChildrenTellSheetsAndTheSubjectField) {
     const FakeAXNodeId table = addList(window);
     focusOn(table);
-    const FakeAXNodeId child = fake.addChild(window, {{"AXRole", "AXTextField"}, {"AXIdentifier", "Mail.subjectField"}});
+    const FakeAXNodeId child =
+        fake.addChild(window, {{"AXRole", "AXTextField"}, {"AXIdentifier", "Mail.subjectField"}});
     auto read = snapshot();
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->windowHasSubjectField);

@@ -35,19 +35,23 @@ TEST(MailLocalization, LocatesBundleAndFrameworkTables) {
         {"MainMenu", "/Apps/Mail.app/Contents/Resources/MainMenu.loctable"},
         {"MailFramework",
          "/System/Library/PrivateFrameworks/Mail.framework/Versions/A/Resources/MailFramework.loctable"},
-        {"EmailCore", "/System/Library/PrivateFrameworks/EmailCore.framework/Versions/A/Resources/Localizable.loctable"},
-        {"Email", "/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources/Localizable.loctable"},
-        {"EmailBocceBall",
-         "/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources/Localizable-BocceBall.loctable"},
+        {"EmailCore",
+         "/System/Library/PrivateFrameworks/EmailCore.framework/Versions/A/Resources/Localizable.loctable"},
+        {"Email",
+         "/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources/Localizable.loctable"},
+        {"EmailBocceBall", "/System/Library/PrivateFrameworks/Email.framework/Versions/A/Resources/"
+                           "Localizable-BocceBall.loctable"},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(MailLocalization::url(example.table, "/Apps/Mail.app"), fs::path(example.path)) << example.table;
+        EXPECT_EQ(MailLocalization::url(example.table, "/Apps/Mail.app"), fs::path(example.path))
+            << example.table;
     }
 }
 
 TEST_F(WrittenTables, LoadsBinaryAndXmlTablesWithTheWantedKeysOnly) {
-    ASSERT_EQ(sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables(), {"MainMenu", "Email"}),
-              std::nullopt);
+    ASSERT_EQ(
+        sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables(), {"MainMenu", "Email"}),
+        std::nullopt);
     const MailStringTables loaded = load();
     EXPECT_EQ(loaded.source, "bundle");
     EXPECT_EQ(loaded.macOS, std::nullopt);
@@ -117,7 +121,8 @@ struct SimulatedCalibration : WrittenTables {
 
     /// Searches items as the menu search does, counting the searches.
     MailLocalization::ItemFinder finder(std::int32_t pid, std::vector<std::string>& searched) {
-        return [this, pid, &searched](const MailMenuItemSpec& spec) -> std::optional<MailLocalization::FoundItem> {
+        return [this, pid,
+                &searched](const MailMenuItemSpec& spec) -> std::optional<MailLocalization::FoundItem> {
             searched.push_back(spec.identifier);
             testing::MailMenuReading menus(fake, pid);
             const auto item = menus.find(spec.identifier);
@@ -151,12 +156,14 @@ TEST_F(SimulatedCalibration, TellsMailsLanguageFromItsLiveTitles) {
         EXPECT_EQ(calibration.strings()->language, example.language);
         EXPECT_GE(searched.size(), example.searches);
         EXPECT_EQ(searched.front(), archive);
-        EXPECT_EQ(searched.size() > 1, example.language.starts_with("es")) << "tie-break items only when needed";
+        EXPECT_EQ(searched.size() > 1, example.language.starts_with("es"))
+            << "tie-break items only when needed";
     }
 }
 
 TEST_F(SimulatedCalibration, AMissingArchiveItemLeavesTheLanguageUnknown) {
-    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"));
+    sim::SimulatedMail mail(
+        fake, sim::MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"));
     std::vector<std::string> searched;
     EXPECT_EQ(MailLocalization::calibrate(finder(mail.pid(), searched), load(), {"en"}),
               MailLanguageCalibration::unknown("Archive item not found"));
@@ -202,7 +209,8 @@ TEST_F(SimulatedCalibration, TheRunningMailIsCalibratedThroughItsMenuBarOnce) {
 }
 
 TEST(MailAdapterState, StoresOnlyWhatWasWorkedOutInTheSameEpoch) {
-    const MailStringTables tables{"bundle", std::nullopt, std::nullopt, {{"MainMenu", {{"de", {{"k", "v"}}}}}}};
+    const MailStringTables tables{
+        "bundle", std::nullopt, std::nullopt, {{"MainMenu", {{"de", {{"k", "v"}}}}}}};
     const MailStrings german{"de", {{MailString::archive, "Archivieren"}}, {}};
     MailAdapterState state;
     int loads = 0;

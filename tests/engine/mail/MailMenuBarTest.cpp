@@ -57,15 +57,38 @@ struct MailMenuBarTest : testing::Test {
     }
 };
 
-const std::vector<std::string_view> everyItem{
-    ids::newMessage,  ids::undo,        ids::deleteItem,    ids::selectAll,   ids::mailboxSearch,
-    ids::expandAllConversations,        ids::collapseAllConversations,        ids::getNewMail,
-    ids::goToFavoriteMailbox,           ids::moveToFavoriteMailbox,           ids::send,
-    ids::reply,       ids::replyAll,    ids::forward,       ids::remindMeLater, ids::markAsRead,
-    ids::moveToJunk,  ids::mute,        ids::flagMenu,      ids::toggleFlag,  ids::archive,
-    ids::moveTo,      ids::services,    ids::copyTo,        ids::organizeByConversation,
-    ids::smartQuotes, ids::smartDashes, ids::sortBy,        ids::sortByDate,  ids::sortByDateSent,
-    ids::sortAscending,                 ids::sortDescending};
+const std::vector<std::string_view> everyItem{ids::newMessage,
+                                              ids::undo,
+                                              ids::deleteItem,
+                                              ids::selectAll,
+                                              ids::mailboxSearch,
+                                              ids::expandAllConversations,
+                                              ids::collapseAllConversations,
+                                              ids::getNewMail,
+                                              ids::goToFavoriteMailbox,
+                                              ids::moveToFavoriteMailbox,
+                                              ids::send,
+                                              ids::reply,
+                                              ids::replyAll,
+                                              ids::forward,
+                                              ids::remindMeLater,
+                                              ids::markAsRead,
+                                              ids::moveToJunk,
+                                              ids::mute,
+                                              ids::flagMenu,
+                                              ids::toggleFlag,
+                                              ids::archive,
+                                              ids::moveTo,
+                                              ids::services,
+                                              ids::copyTo,
+                                              ids::organizeByConversation,
+                                              ids::smartQuotes,
+                                              ids::smartDashes,
+                                              ids::sortBy,
+                                              ids::sortByDate,
+                                              ids::sortByDateSent,
+                                              ids::sortAscending,
+                                              ids::sortDescending};
 
 TEST_F(MailMenuBarTest, FindsEveryItemWithItsLiveTitleAndState) {
     start(MailScenario::defaultMail());
@@ -90,7 +113,8 @@ TEST_F(MailMenuBarTest, MissingMovedAndUnidentifiedItemsGiveTheirAnswers) {
     };
     const std::string archive(ids::archive);
     const std::vector<Case> cases{
-        {"without identifier", MailScenario::defaultMail().withoutIdentifier(archive), false, MailMenuBar::Missing{}},
+        {"without identifier", MailScenario::defaultMail().withoutIdentifier(archive), false,
+         MailMenuBar::Missing{}},
         {"under another top menu, only its own searched",
          MailScenario::defaultMail().itemUnderTopMenu(archive, std::string(ids::viewMenu)), true,
          MailMenuBar::Missing{}},
@@ -111,14 +135,16 @@ TEST_F(MailMenuBarTest, MissingMovedAndUnidentifiedItemsGiveTheirAnswers) {
 }
 
 TEST_F(MailMenuBarTest, AnItemUnderAnotherTopMenuIsFoundAfterItsOwn) {
-    start(MailScenario::defaultMail().itemUnderTopMenu(std::string(ids::archive), std::string(ids::viewMenu)));
+    start(
+        MailScenario::defaultMail().itemUnderTopMenu(std::string(ids::archive), std::string(ids::viewMenu)));
     const auto lookup = find(ids::archive);
     ASSERT_TRUE(std::holds_alternative<MailMenuBar::Found>(lookup));
 }
 
 TEST_F(MailMenuBarTest, ASpentDeadlineMakesNoCall) {
     start(MailScenario::defaultMail());
-    EXPECT_EQ(find(ids::archive, false, clock() + 0.005), MailMenuBar::Lookup{MailMenuBar::Failed{FailureReason::timedOut}});
+    EXPECT_EQ(find(ids::archive, false, clock() + 0.005),
+              MailMenuBar::Lookup{MailMenuBar::Failed{FailureReason::timedOut}});
     for (const FakeAXCall& call : fake.callLog()) {
         EXPECT_TRUE(call.call == FakeAXCallKind::createApplication) << call.attribute;
     }
@@ -131,7 +157,8 @@ struct WideMenuTest : testing::Test {
     sim::FakeAX fake{scheduler};
     FakeAXNodeId application = fake.addApplication(9);
     FakeAXNodeId bar = fake.addChild(application, {{"AXRole", "AXMenuBar"}});
-    FakeAXNodeId top = fake.addChild(bar, {{"AXRole", "AXMenuBarItem"}, {"AXIdentifier", "Mail.menuBar.messageMenu"}});
+    FakeAXNodeId top =
+        fake.addChild(bar, {{"AXRole", "AXMenuBarItem"}, {"AXIdentifier", "Mail.menuBar.messageMenu"}});
 
     WideMenuTest() {
         fake.setGetter(application, "AXMenuBar", [this] {
@@ -140,7 +167,8 @@ struct WideMenuTest : testing::Test {
         const FakeAXNodeId menu = fake.addChild(top, {{"AXRole", "AXMenu"}});
         for (int index = 0; index < 200; ++index) {
             const FakeAXNodeId item = fake.addChild(
-                menu, {{"AXRole", "AXMenuItem"}, {"AXIdentifier", fmt::format("Mail.menuBar.messageMenu.item{}", index)}});
+                menu, {{"AXRole", "AXMenuItem"},
+                       {"AXIdentifier", fmt::format("Mail.menuBar.messageMenu.item{}", index)}});
             if (index < 3) {
                 const FakeAXNodeId submenu = fake.addChild(item, {{"AXRole", "AXMenu"}});
                 for (int inner = 0; inner < 200; ++inner) {
@@ -150,8 +178,8 @@ struct WideMenuTest : testing::Test {
         }
     }
     MailMenuBar::Lookup find() {
-        return MailMenuBar::find(fake, scheduler, specOf("Mail.menuBar.messageMenu.nowhere"), fake.createApplication(9),
-                                 0.5f, noDeadline);
+        return MailMenuBar::find(fake, scheduler, specOf("Mail.menuBar.messageMenu.nowhere"),
+                                 fake.createApplication(9), 0.5f, noDeadline);
     }
 };
 
@@ -181,11 +209,14 @@ TEST_F(MailMenuBarTest, MarksReadTheViewMenusCheckMarks) {
     start(MailScenario::defaultMail());
     const std::set<std::string> wanted{std::string(ids::organizeByConversation), std::string(ids::sortByDate),
                                        std::string(ids::sortByDateSent), "Mail.menuBar.viewMenu.nowhere"};
-    const auto answer = MailMenuBar::marks(fake, scheduler, wanted, std::string(ids::viewMenu), app(), 0.5f, 0.5);
+    const auto answer =
+        MailMenuBar::marks(fake, scheduler, wanted, std::string(ids::viewMenu), app(), 0.5f, 0.5);
     EXPECT_EQ(answer.at(std::string(ids::organizeByConversation)), true);
-    EXPECT_EQ(answer.count(std::string(ids::sortByDate)) + answer.count(std::string(ids::sortByDateSent)), 2u);
+    EXPECT_EQ(answer.count(std::string(ids::sortByDate)) + answer.count(std::string(ids::sortByDateSent)),
+              2u);
     EXPECT_FALSE(answer.contains("Mail.menuBar.viewMenu.nowhere"));
-    EXPECT_TRUE(MailMenuBar::marks(fake, scheduler, wanted, "Mail.menuBar.nowhere", app(), 0.5f, 0.5).empty());
+    EXPECT_TRUE(
+        MailMenuBar::marks(fake, scheduler, wanted, "Mail.menuBar.nowhere", app(), 0.5f, 0.5).empty());
 }
 
 TEST_F(MailMenuBarTest, TheTreeKeepsOnlyTitlesItMayAndNeverEntersMailboxes) {
@@ -206,7 +237,8 @@ TEST_F(MailMenuBarTest, TheTreeKeepsOnlyTitlesItMayAndNeverEntersMailboxes) {
             EXPECT_FALSE(node->modifiers || node->virtualKey);
         }
     }
-    const auto message = std::ranges::find(*tree, std::optional<std::string>(ids::messageMenu), &MailMenuNode::identifier);
+    const auto message =
+        std::ranges::find(*tree, std::optional<std::string>(ids::messageMenu), &MailMenuNode::identifier);
     ASSERT_NE(message, tree->end());
     EXPECT_TRUE(message->children.has_value());
 
@@ -223,7 +255,8 @@ TEST_F(MailMenuBarTest, SubmenuItemsListTitlesOrNothing) {
     ASSERT_TRUE(items.has_value());
     ASSERT_FALSE(items->empty());
     const auto archive = std::get<MailMenuBar::Found>(find(ids::archive));
-    EXPECT_EQ(MailMenuBar::submenuItems(fake, scheduler, archive.element, 0.5f), std::vector<MailMenuBar::SubmenuItem>{});
+    EXPECT_EQ(MailMenuBar::submenuItems(fake, scheduler, archive.element, 0.5f),
+              std::vector<MailMenuBar::SubmenuItem>{});
 
     fake.setLatency(mail->pid(), 0.3);
     EXPECT_FALSE(MailMenuBar::submenuItems(fake, scheduler, flag.element, 0.5f).has_value());

@@ -1,12 +1,12 @@
 #include "engine/mail/MailMenuRecorder.hpp"
 
 #include "platform/plist/PlistConversion.hpp"
+#include "sim/mail/MailBundle.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/MailMenuReading.hpp"
-#include "sim/mail/MailBundle.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
+#include "support/MailMenuReading.hpp"
 #include "support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -49,8 +49,8 @@ TEST(MailMenuRecorder, ReadsMailsVersionFromItsBundle) {
     EXPECT_EQ(MailMenuRecorder::mailVersion(files, bundle), "16.1 (3826.500.2)");
 
     root.write("System/Applications/Mail.app/Contents/Info.plist",
-               *platform::PlistConversion::xmlFromDictionary({{"CFBundleShortVersionString", "16.1"},
-                                                              {"CFBundleVersion", 3826}}));
+               *platform::PlistConversion::xmlFromDictionary(
+                   {{"CFBundleShortVersionString", "16.1"}, {"CFBundleVersion", 3826}}));
     EXPECT_EQ(MailMenuRecorder::mailVersion(files, bundle), "16.1 (?)");
     root.write("System/Applications/Mail.app/Contents/Info.plist", "not a list");
     EXPECT_EQ(MailMenuRecorder::mailVersion(files, bundle), "?");
@@ -69,8 +69,8 @@ struct Recorder : ::testing::Test {
         ASSERT_EQ(sim::MailBundle::writeInfo(root.path(), {"16.1", "3826.500.2"}), std::nullopt);
     }
 
-    std::optional<MailMenuRecorder::Recording> record(std::int32_t pid,
-                                                      std::optional<std::filesystem::path> bundle = std::nullopt) {
+    std::optional<MailMenuRecorder::Recording>
+    record(std::int32_t pid, std::optional<std::filesystem::path> bundle = std::nullopt) {
         return MailMenuRecorder::record(fake, scheduler, files, system, pid, bundle);
     }
 };
@@ -96,13 +96,15 @@ TEST_F(Recorder, RecordsMenusTablesAndLanguageOfTheDefaultMail) {
 }
 
 TEST_F(Recorder, KeepsRecordingWhenTheLanguageCannotBeTold) {
-    sim::SimulatedMail mail(fake, sim::MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"));
+    sim::SimulatedMail mail(
+        fake, sim::MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"));
     const auto recording = record(mail.pid(), "/Elsewhere/Mail.app");
     ASSERT_TRUE(recording);
     EXPECT_EQ(recording->calibration, MailLanguageCalibration::unknown("Archive item not found"));
     EXPECT_EQ(recording->tree.language, std::nullopt);
     EXPECT_EQ(recording->tree.mailVersion, "?") << "no bundle there";
-    EXPECT_FALSE(recording->tables.tables.contains("MainMenu")) << "the bundle's own tables come from the bundle";
+    EXPECT_FALSE(recording->tables.tables.contains("MainMenu"))
+        << "the bundle's own tables come from the bundle";
     EXPECT_TRUE(recording->tables.tables.contains("Email"));
 }
 

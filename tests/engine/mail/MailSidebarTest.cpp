@@ -24,7 +24,9 @@ struct SidebarTest : ::testing::Test {
     sim::FakeAX fake{scheduler};
     std::unique_ptr<sim::SimulatedMail> mail;
 
-    void show(const sim::MailScenario& scenario) { mail = std::make_unique<sim::SimulatedMail>(fake, scenario); }
+    void show(const sim::MailScenario& scenario) {
+        mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
+    }
 
     Found find(Caller caller, double deadline = noDeadline) {
         return MailSidebar::find(fake, scheduler, mail->pid(), caller, deadline);
@@ -58,7 +60,8 @@ TEST_F(SidebarTest, FindsTheSidebarAndTellsAHiddenOne) {
     EXPECT_EQ(find(Caller::namedGoTo), Found{Found::Hidden{}}) << "unreadable size";
 
     fake.setAttribute(outlineNode, "AXRole", "AXTable");
-    EXPECT_EQ(find(Caller::mailboxList), Found{Found::NotFound{}}) << "the identifier alone is not the sidebar";
+    EXPECT_EQ(find(Caller::mailboxList), Found{Found::NotFound{}})
+        << "the identifier alone is not the sidebar";
     EXPECT_EQ(find(Caller::mailboxList, now()), Found{Found::TimedOut{}});
 }
 
@@ -76,7 +79,8 @@ TEST_F(SidebarTest, ReadsRowsForEachCaller) {
     ASSERT_FALSE(full.rows.empty());
     EXPECT_EQ(full.rows.size(), full.elements.size());
     EXPECT_EQ(full.rows.front().level, 0);
-    EXPECT_EQ(std::count_if(full.rows.begin(), full.rows.end(), [](const auto& row) { return row.selected; }), 1);
+    EXPECT_EQ(std::count_if(full.rows.begin(), full.rows.end(), [](const auto& row) { return row.selected; }),
+              1);
     EXPECT_TRUE(MailboxSidebar::paths(full.rows)) << "levels form a tree";
 
     const MailSidebar::Rows names = rows(Caller::namedGoTo);
@@ -145,7 +149,8 @@ TEST_F(SidebarTest, SelectsAndConfirmsInEitherStyle) {
     const platform::AXElement sidebar = outline();
     const auto accept = [](const platform::AXValue&) { return platform::AXErrorCode::success; };
 
-    EXPECT_FALSE(MailSidebar::select(fake, other, sidebar, SelectStyle::rowFirst)) << "nothing can be written";
+    EXPECT_FALSE(MailSidebar::select(fake, other, sidebar, SelectStyle::rowFirst))
+        << "nothing can be written";
 
     fake.setSetter(nodeOf(sidebar), "AXSelectedRows", accept);
     EXPECT_FALSE(MailSidebar::select(fake, other, sidebar, SelectStyle::rowFirst)) << "the row reports false";
@@ -153,7 +158,8 @@ TEST_F(SidebarTest, SelectsAndConfirmsInEitherStyle) {
     EXPECT_TRUE(MailSidebar::select(fake, selected, sidebar, SelectStyle::outlineFirst));
 
     fake.removeAttribute(nodeOf(other), "AXSelected");
-    EXPECT_TRUE(MailSidebar::select(fake, other, sidebar, SelectStyle::rowFirst)) << "lenient without a report";
+    EXPECT_TRUE(MailSidebar::select(fake, other, sidebar, SelectStyle::rowFirst))
+        << "lenient without a report";
     EXPECT_FALSE(MailSidebar::select(fake, other, sidebar, SelectStyle::outlineFirst));
 }
 

@@ -163,8 +163,10 @@ TEST_F(MailStructureReaderTest, TheCrossCheckWalksUpAtMostFortyElements) {
         std::optional<bool> reaches;
     };
     const std::vector<Case> cases{
-        {"39 levels below the window", [](MailStructureReaderTest& t) { return t.chain(t.window, 39); }, true},
-        {"41 levels below the window", [](MailStructureReaderTest& t) { return t.chain(t.window, 41); }, false},
+        {"39 levels below the window", [](MailStructureReaderTest& t) { return t.chain(t.window, 39); },
+         true},
+        {"41 levels below the window", [](MailStructureReaderTest& t) { return t.chain(t.window, 41); },
+         false},
         {"ancestors that end at the application",
          [](MailStructureReaderTest& t) { return t.chain(t.application, 3); }, false},
     };

@@ -38,9 +38,11 @@ TEST(MessageIDSourceTest, DecodesOnlyAListOfMessagesWithATextIdentifierFirst) {
          MessageIDRead::messages({{"a"}, {"b"}, {"c"}})},
         {"a reply that is not a list", D::text("<a@x>"), MessageIDRead::failed()},
         {"a list type without list content", D{"list", std::string("x")}, MessageIDRead::failed()},
-        {"a message that is not a list", D::list({D::list({D::text("a")}), D::text("b")}), MessageIDRead::failed()},
+        {"a message that is not a list", D::list({D::list({D::text("a")}), D::text("b")}),
+         MessageIDRead::failed()},
         {"a message without items", D::list({D::list({})}), MessageIDRead::failed()},
-        {"an identifier that is not text", D::list({D::list({D::date(1), D::text("a")})}), MessageIDRead::failed()},
+        {"an identifier that is not text", D::list({D::list({D::date(1), D::text("a")})}),
+         MessageIDRead::failed()},
         {"a text type without a string", D::list({D::list({D{"utxt", platform::AppleEventDate{1}}})}),
          MessageIDRead::failed()},
     };
@@ -75,10 +77,10 @@ struct MessageIDSourceMailTest : testing::Test {
 TEST_F(MessageIDSourceMailTest, ReadsTheSelectionInMailsOrderWithDatesAndTheRowCount) {
     start(MailScenario::defaultMail().selection(3));
     EXPECT_EQ(source->readSelection(),
-              (MessageSelectionRead{MessageIDRead::messages({selected("<plan-3@home.example>"),
-                                                             selected("<news@club.example>"),
-                                                             selected("<plan-2@home.example>")}),
-                                    3}));
+              (MessageSelectionRead{
+                  MessageIDRead::messages({selected("<plan-3@home.example>"), selected("<news@club.example>"),
+                                           selected("<plan-2@home.example>")}),
+                  3}));
 }
 
 TEST_F(MessageIDSourceMailTest, AnswersForEachStateOfMail) {
@@ -90,14 +92,23 @@ TEST_F(MessageIDSourceMailTest, AnswersForEachStateOfMail) {
     const std::vector<Case> cases{
         {"an empty selection",
          [](MessageIDSourceMailTest& test) { test.mail->model().select(MailScenario::viewer, {}); },
-         [](MessageIDSourceMailTest&) { return MessageSelectionRead{MessageIDRead::messages({}), 0}; }},
-        {"automation refused", [](MessageIDSourceMailTest& test) { test.scripts->setAutomation(status::denied); },
-         [](MessageIDSourceMailTest&) { return MessageSelectionRead{MessageIDRead::automationDenied(), 1}; }},
+         [](MessageIDSourceMailTest&) {
+             return MessageSelectionRead{MessageIDRead::messages({}), 0};
+         }},
+        {"automation refused",
+         [](MessageIDSourceMailTest& test) { test.scripts->setAutomation(status::denied); },
+         [](MessageIDSourceMailTest&) {
+             return MessageSelectionRead{MessageIDRead::automationDenied(), 1};
+         }},
         {"automation undecided",
          [](MessageIDSourceMailTest& test) { test.scripts->setAutomation(status::undecided); },
-         [](MessageIDSourceMailTest&) { return MessageSelectionRead{MessageIDRead::automationDenied(), 1}; }},
+         [](MessageIDSourceMailTest&) {
+             return MessageSelectionRead{MessageIDRead::automationDenied(), 1};
+         }},
         {"Mail too slow", [](MessageIDSourceMailTest& test) { test.scripts->setTimesOut(true); },
-         [](MessageIDSourceMailTest&) { return MessageSelectionRead{MessageIDRead::failed(), 1}; }},
+         [](MessageIDSourceMailTest&) {
+             return MessageSelectionRead{MessageIDRead::failed(), 1};
+         }},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -109,8 +120,9 @@ TEST_F(MessageIDSourceMailTest, AnswersForEachStateOfMail) {
 
 TEST_F(MessageIDSourceMailTest, AComposeWindowInFrontLeavesTheCountUnknownButTheScriptReads) {
     start(MailScenario::defaultMail().composeWindow());
-    EXPECT_EQ(source->readSelection(),
-              (MessageSelectionRead{MessageIDRead::messages({selected("<plan-3@home.example>")}), std::nullopt}));
+    EXPECT_EQ(
+        source->readSelection(),
+        (MessageSelectionRead{MessageIDRead::messages({selected("<plan-3@home.example>")}), std::nullopt}));
 }
 
 TEST_F(MessageIDSourceMailTest, MailNotRunningAsksNeitherAccessibilityNorTheScript) {

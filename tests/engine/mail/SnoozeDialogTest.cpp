@@ -10,8 +10,8 @@
 namespace kestrova {
 namespace {
 
-using SnoozeDialog::Availability;
 using sim::MailScenario;
+using SnoozeDialog::Availability;
 
 const MailStrings english{"en", {{MailString::schedule, "Schedule"}}, {}};
 
@@ -39,13 +39,14 @@ TEST_F(SnoozeAvailabilityTest, TellsWhetherMailsRemindMeItemCanBeUsed) {
         Availability expected;
     } cases[] = {
         {"a selected message", MailScenario::defaultMail(), english, 0, Availability::available},
-        {"nothing selected", MailScenario::defaultMail().selection(0), english, 0, Availability::itemDisabled},
+        {"nothing selected", MailScenario::defaultMail().selection(0), english, 0,
+         Availability::itemDisabled},
         {"no such item",
-         MailScenario::defaultMail().withoutIdentifier(std::string(MailMenuIdentifier::remindMeLater)), english, 0,
-         Availability::itemMissing},
+         MailScenario::defaultMail().withoutIdentifier(std::string(MailMenuIdentifier::remindMeLater)),
+         english, 0, Availability::itemMissing},
         {"language unknown", MailScenario::defaultMail(), std::nullopt, 0, Availability::stringsMissing},
-        {"no schedule string", MailScenario::defaultMail(), MailStrings{"en", {{MailString::archive, "Archive"}}, {}},
-         0, Availability::stringsMissing},
+        {"no schedule string", MailScenario::defaultMail(),
+         MailStrings{"en", {{MailString::archive, "Archive"}}, {}}, 0, Availability::stringsMissing},
         {"Mail hung", MailScenario::defaultMail(), english, hung, Availability::notResponding},
         {"no menu bar", MailScenario::defaultMail().noMenuBar(), english, 0, Availability::notResponding},
     };

@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/MailEngineRig.hpp"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,8 @@ struct MailEngineCarryOutTest : testing::Test {
 
     void SetUp() override { start(MailScenario::defaultMail()); }
 
-    void start(const MailScenario& scenario, KestrovaSettings settings = {}, sim::MailEffectTimes effectTimes = {}) {
+    void start(const MailScenario& scenario, KestrovaSettings settings = {},
+               sim::MailEffectTimes effectTimes = {}) {
         rig.reset();
         rig = std::make_unique<MailEngineRig>(scenario, effectTimes);
         rig->engine->setSettings(settings);
@@ -60,7 +60,9 @@ struct MailEngineCarryOutTest : testing::Test {
     std::vector<std::string> selection() const {
         return std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).selection;
     }
-    void select(std::vector<std::string> ids) { rig->mail.model().select(MailScenario::viewer, std::move(ids)); }
+    void select(std::vector<std::string> ids) {
+        rig->mail.model().select(MailScenario::viewer, std::move(ids));
+    }
 };
 
 TEST_F(MailEngineCarryOutTest, ArchiveReportsItsSuccessOverMailsWindowAndMailSelectsTheOlderNeighbour) {
@@ -100,7 +102,8 @@ TEST_F(MailEngineCarryOutTest, InboxZeroCountsWhatIsLeftWhenExactlyTheSelectionL
     const CommandOutcome archived = type(key::e);
     EXPECT_TRUE(archived.succeeded);
     EXPECT_EQ(archived.facts.inboxRemaining, 0);
-    EXPECT_EQ(archived.facts.selection, (SelectionCount{static_cast<int>(everything.size()), SelectionUnit::conversations}));
+    EXPECT_EQ(archived.facts.selection,
+              (SelectionCount{static_cast<int>(everything.size()), SelectionUnit::conversations}));
     EXPECT_TRUE(state().messagesIn(MailScenario::inbox()).empty());
 }
 
@@ -118,7 +121,8 @@ TEST_F(MailEngineCarryOutTest, MenuCommandsChangeMailAndUndoTakesTheChangeBack) 
 
     EXPECT_TRUE(type(key::i, shift).succeeded);
     EXPECT_TRUE(state().message(newest)->read);
-    EXPECT_EQ(type(key::i, shift).success, CommandSuccess::alreadyDone()) << "the item now reads Mark as Unread";
+    EXPECT_EQ(type(key::i, shift).success, CommandSuccess::alreadyDone())
+        << "the item now reads Mark as Unread";
 }
 
 TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
@@ -200,25 +204,50 @@ TEST_F(MailEngineCarryOutTest, KeysOfTheOtherMailCommandsGiveTheirOutcomeAndMail
         std::function<void(const CommandOutcome&, const MailEngineCarryOutTest&)> check;
     };
     const std::vector<Case> cases{
-        {"junk", {}, {}, {club}, oneKey, shift, Command::junk,
+        {"junk",
+         {},
+         {},
+         {club},
+         oneKey,
+         shift,
+         Command::junk,
          [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
              EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Junk"}));
          }},
-        {"archive then previous", {}, neighbourAtOnce, {club}, bracketKey, 0, Command::archiveThenPrevious,
+        {"archive then previous",
+         {},
+         neighbourAtOnce,
+         {club},
+         bracketKey,
+         0,
+         Command::archiveThenPrevious,
          [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
              EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
-             EXPECT_EQ(test.selection(), std::vector<std::string>{newest}) << "one row up from the older neighbour";
+             EXPECT_EQ(test.selection(), std::vector<std::string>{newest})
+                 << "one row up from the older neighbour";
          }},
-        {"Mail's shortcuts under the None keymap", noneKeymap, {}, {newest}, slashKey, shift, Command::showHelp,
+        {"Mail's shortcuts under the None keymap",
+         noneKeymap,
+         {},
+         {newest},
+         slashKey,
+         shift,
+         Command::showHelp,
          [&](const CommandOutcome& outcome, const MailEngineCarryOutTest&) {
              const auto* shortcuts = outcome.success.as<CommandSuccess::MailShortcuts>();
              ASSERT_TRUE(shortcuts);
              EXPECT_FALSE(shortcuts->sections.empty());
          }},
-        {"filing shortcut", filing, {}, {bill}, oneKey, 0, Command::quickFile,
+        {"filing shortcut",
+         filing,
+         {},
+         {bill},
+         oneKey,
+         0,
+         Command::quickFile,
          [&](const CommandOutcome& outcome, const MailEngineCarryOutTest& test) {
-             EXPECT_EQ(outcome.success, CommandSuccess::quickFiled(QuickFileReport{"Receipts", QuickFileMode::move,
-                                                                                  FlagColor::red, true}));
+             EXPECT_EQ(outcome.success, CommandSuccess::quickFiled(QuickFileReport{
+                                            "Receipts", QuickFileMode::move, FlagColor::red, true}));
              const sim::MailState after = test.state();
              EXPECT_EQ(after.message(bill)->mailbox, receipts);
              EXPECT_EQ(after.message(bill)->flag, FlagColor::red);
@@ -230,8 +259,8 @@ TEST_F(MailEngineCarryOutTest, KeysOfTheOtherMailCommandsGiveTheirOutcomeAndMail
         select(test.selected);
         const CommandOutcome outcome = type(test.code, test.flags);
         EXPECT_EQ(outcome.command, test.command) << test.name;
-        EXPECT_TRUE(outcome.succeeded) << test.name << ": "
-                                       << (outcome.failure ? rawValue(outcome.failure->reason) : "");
+        EXPECT_TRUE(outcome.succeeded)
+            << test.name << ": " << (outcome.failure ? rawValue(outcome.failure->reason) : "");
         SCOPED_TRACE(test.name);
         test.check(outcome, *this);
     }
@@ -265,13 +294,15 @@ TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfte
         std::optional<FailureToast> toast;
     };
     const std::vector<Case> cases{
-        {"press not answered", MailScenario::defaultMail().failingPress(archiveItem, platform::AXErrorCode::cannotComplete),
+        {"press not answered",
+         MailScenario::defaultMail().failingPress(archiveItem, platform::AXErrorCode::cannotComplete),
          FailureReason::mailNotResponding, FailureToast::mailDidNotRespond()},
-        {"press refused", MailScenario::defaultMail().failingPress(archiveItem), FailureReason::menuPressFailed,
+        {"press refused", MailScenario::defaultMail().failingPress(archiveItem),
+         FailureReason::menuPressFailed, std::nullopt},
+        {"item gone", MailScenario::defaultMail().withoutIdentifier(archiveItem),
+         FailureReason::menuItemMissing, std::nullopt},
+        {"no menu bar", MailScenario::defaultMail().noMenuBar(), FailureReason::menuBarNotFound,
          std::nullopt},
-        {"item gone", MailScenario::defaultMail().withoutIdentifier(archiveItem), FailureReason::menuItemMissing,
-         std::nullopt},
-        {"no menu bar", MailScenario::defaultMail().noMenuBar(), FailureReason::menuBarNotFound, std::nullopt},
     };
     for (const Case& test : cases) {
         start(test.scenario);
@@ -326,7 +357,8 @@ TEST_F(MailEngineCarryOutTest, AReplyWindowIsTiedToItsOriginalOnceItsTitleAnswer
     const sim::MailState shown = state();
     const sim::MailWindow& compose = shown.windows.front();
     ASSERT_TRUE(std::holds_alternative<sim::MailCompose>(compose.content));
-    const platform::AXElement window = rig->fake.element(*rig->mail.facade().node("w" + std::to_string(compose.id)));
+    const platform::AXElement window =
+        rig->fake.element(*rig->mail.facade().node("w" + std::to_string(compose.id)));
     EXPECT_TRUE(rig->engine->ties()->original(window)) << "tied once the title followed the subject";
     EXPECT_GT(workflows->asked, workflows->askedWithTitle) << "an untitled window was looked at again";
 }
@@ -351,7 +383,8 @@ TEST_F(MailEngineCarryOutTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWa
 
 TEST_F(MailEngineCarryOutTest, AFailedReplyStartsNoTieWatch) {
     rig.reset();
-    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.reply"));
+    rig = std::make_unique<MailEngineRig>(
+        MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.reply"));
     const auto workflows = std::make_shared<TyingWorkflows>(*rig);
     rig->engine->setReplyWorkflows(workflows);
     rig->engine->setDelegate(rig->delegate);

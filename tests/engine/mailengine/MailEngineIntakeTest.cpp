@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "engine/events/SyntheticKeys.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -18,8 +17,12 @@ namespace key = fixtures::keyCode;
 constexpr std::uint16_t eight = 28;
 constexpr platform::EventFlags shift = 0x20000;
 
-std::string down(std::uint16_t code) { return std::to_string(code) + " down"; }
-std::string up(std::uint16_t code) { return std::to_string(code) + " up"; }
+std::string down(std::uint16_t code) {
+    return std::to_string(code) + " down";
+}
+std::string up(std::uint16_t code) {
+    return std::to_string(code) + " up";
+}
 
 platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
     const sim::MailFrame frame = mail.model().state().windows.front().shownFrame();
@@ -44,7 +47,9 @@ TEST_F(MailEngineIntakeTest, KeysThatTheGateLetsThroughAtOnceMakeNoAccessibility
     };
     const std::vector<Case> cases{
         {"another application in front",
-         [](MailEngineRig& rig) { rig.life.bringToFront({777, "org.example.editor", "", false}); }},
+         [](MailEngineRig& rig) {
+             rig.life.bringToFront({777, "org.example.editor", "", false});
+         }},
         {"switched off",
          [](MailEngineRig& rig) {
              KestrovaSettings settings;
@@ -62,7 +67,8 @@ TEST_F(MailEngineIntakeTest, KeysThatTheGateLetsThroughAtOnceMakeNoAccessibility
         fresh.type(key::e);
         fresh.type(key::j, shift);
         EXPECT_THAT(fresh.fake.callLog(), IsEmpty()) << c.name;
-        EXPECT_THAT(fresh.keysMailGot(), ElementsAre(down(key::e), up(key::e), down(key::j), up(key::j))) << c.name;
+        EXPECT_THAT(fresh.keysMailGot(), ElementsAre(down(key::e), up(key::e), down(key::j), up(key::j)))
+            << c.name;
     }
 }
 
@@ -92,8 +98,9 @@ TEST_F(MailEngineIntakeTest, TheSystemsOwnKeysAndRepeatsOfKeysThatReachedMailPas
 TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRead) {
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
-    const MailEngine::Ports ports{rig.fake,    rig.scheduler, rig.scheduler,           rig.events, elsewhere,
-                                  rig.layouts, rig.hid,       rig.ports().mailStrings, rig.files,  rig.system};
+    const MailEngine::Ports ports{rig.fake,  rig.scheduler, rig.scheduler, rig.events,
+                                  elsewhere, rig.layouts,   rig.hid,       rig.ports().mailStrings,
+                                  rig.files, rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
     EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
@@ -130,7 +137,8 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
             }
             EXPECT_EQ(readTheWindow, c.readsTheWindow);
         }
-        EXPECT_THAT(compose.keysMailGot(), ElementsAre(down(returnKey), up(returnKey), down(returnKey), up(returnKey)));
+        EXPECT_THAT(compose.keysMailGot(),
+                    ElementsAre(down(returnKey), up(returnKey), down(returnKey), up(returnKey)));
     }
 }
 
@@ -162,13 +170,13 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
 
     std::vector<std::string> seen;
     for (const std::optional<PrefixReport>& report : rig.delegate->prefixes) {
-        seen.push_back(report ? fmt::format("{} for {}s{}", report->key, report->timeout,
-                                            report->mailWindowFrame == frontWindowOnScreen(rig.mail) ? " over Mail"
-                                                                                                       : "")
-                              : "none");
+        seen.push_back(
+            report ? fmt::format("{} for {}s{}", report->key, report->timeout,
+                                 report->mailWindowFrame == frontWindowOnScreen(rig.mail) ? " over Mail" : "")
+                   : "none");
     }
-    EXPECT_THAT(seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail",
-                                  "none"));
+    EXPECT_THAT(
+        seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail", "none"));
     EXPECT_EQ(rig.engine->reportedPrefix(), std::nullopt);
 }
 

@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -14,12 +13,23 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
-std::string down(std::uint16_t code) { return std::to_string(code) + " down"; }
-std::string up(std::uint16_t code) { return std::to_string(code) + " up"; }
+std::string down(std::uint16_t code) {
+    return std::to_string(code) + " down";
+}
+std::string up(std::uint16_t code) {
+    return std::to_string(code) + " up";
+}
 
 CommandOutcome succeeded(MailEngine& engine, const MailEngine::CommandRun& run) {
-    return CommandOutcome{engine.ports().clock.wallDate(), run.key, run.command, run.context, true,
-                          std::nullopt, std::nullopt, CommandSuccess::done(), ToastFacts{}};
+    return CommandOutcome{engine.ports().clock.wallDate(),
+                          run.key,
+                          run.command,
+                          run.context,
+                          true,
+                          std::nullopt,
+                          std::nullopt,
+                          CommandSuccess::done(),
+                          ToastFacts{}};
 }
 
 /// Keys typed into the simulated Mail with the engine started; the mail route's worker acts for
@@ -90,7 +100,8 @@ TEST_F(MailEngineKeysTest, KeysTypedBehindARunningArchiveRunInTurnWithTheirConte
     rig->mail.model().focus(sim::MailScenario::viewer, sim::MailWindowFocus::message);
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(ran, ElementsAre("archive in messageList", "next in readingPane", "previous in readingPane"));
-    EXPECT_THAT(outcomes(), ElementsAre("archive 'e' succeeded", "next 'j' succeeded", "previous 'k' succeeded"));
+    EXPECT_THAT(outcomes(),
+                ElementsAre("archive 'e' succeeded", "next 'j' succeeded", "previous 'k' succeeded"));
     EXPECT_THAT(rig->keysMailGot(), IsEmpty());
 }
 
@@ -143,7 +154,8 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
     };
     const SelectMode mode{0, std::nullopt, {0}, 5};
     const std::vector<Case> cases{
-        {SelectModeUpdate::on(mode), {"start with no state", "ring +1 from row 0"},
+        {SelectModeUpdate::on(mode),
+         {"start with no state", "ring +1 from row 0"},
          {"toggleSelect 'x' succeeded", "next 'j' succeeded"}},
         {SelectModeUpdate::off(), {"start with no state"}, {"toggleSelect 'x' succeeded"}},
     };
@@ -154,13 +166,15 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
         rig->engine->workers().selectModeStep = [&](const std::weak_ptr<MailEngine>& engine,
                                                     const MailEngine::CommandRun& run) {
             const SelectModeStep& step = *run.ticket.selectModeStep;
-            steps.push_back(step.isStart() ? "start with no state"
-                                           : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
-                                                         run.selectModeState ? run.selectModeState->ring : -1));
+            steps.push_back(step.isStart()
+                                ? "start with no state"
+                                : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
+                                              run.selectModeState ? run.selectModeState->ring : -1));
             const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
             actions->asyncAfter(0.1, [engine, run, update] {
                 MailEngine::finishOnMain(engine, run, [run, update](MailEngine& alive) {
-                    return CommandCompletion{true, succeeded(alive, run), update, CommandCompletion::Settle::keep()};
+                    return CommandCompletion{true, succeeded(alive, run), update,
+                                             CommandCompletion::Settle::keep()};
                 });
             });
         };

@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -29,9 +28,10 @@ struct Effects {
 };
 
 void PrintTo(const Effects& effects, std::ostream* out) {
-    *out << fmt::format("started {} tap {} front '{}' report {} resets {} told [{}] self-checks [{}] session {}",
-                        effects.started, effects.tapInstalled, effects.front, effects.hasReport, effects.resets,
-                        fmt::join(effects.told, ", "), fmt::join(effects.selfChecks, ", "), effects.pickerSession);
+    *out << fmt::format(
+        "started {} tap {} front '{}' report {} resets {} told [{}] self-checks [{}] session {}",
+        effects.started, effects.tapInstalled, effects.front, effects.hasReport, effects.resets,
+        fmt::join(effects.told, ", "), fmt::join(effects.selfChecks, ", "), effects.pickerSession);
 }
 
 KestrovaSettings enabled(bool isEnabled) {
@@ -143,11 +143,11 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
     for (const Case& c : cases) {
         MailEngineRig rig;
         std::vector<std::string> selfChecks;
-        rig.engine->workers().scheduleSelfCheck = [&selfChecks](MailEngine&, const platform::RunningApplication& mail,
-                                                                double delay, int attempt) {
-            EXPECT_EQ(attempt, 1);
-            selfChecks.push_back(fmt::format("pid {} after {}", mail.pid, delay));
-        };
+        rig.engine->workers().scheduleSelfCheck =
+            [&selfChecks](MailEngine&, const platform::RunningApplication& mail, double delay, int attempt) {
+                EXPECT_EQ(attempt, 1);
+                selfChecks.push_back(fmt::format("pid {} after {}", mail.pid, delay));
+            };
         const std::int64_t resetsBefore = rig.engine->resetEpoch();
         bool started = false;
         c.act(rig, started);
@@ -178,8 +178,8 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
          [](MailEngineRig& rig) { rig.engine->setSettings(enabled(false)); }, false},
         {"Mail quits while acting", PickerSession::Phase::acting, [](MailEngineRig& rig) { rig.life.quit(); },
          false},
-        {"Mail quits while loading", PickerSession::Phase::loading, [](MailEngineRig& rig) { rig.life.quit(); },
-         true},
+        {"Mail quits while loading", PickerSession::Phase::loading,
+         [](MailEngineRig& rig) { rig.life.quit(); }, true},
         {"another application quits while acting", PickerSession::Phase::acting,
          [](MailEngineRig& rig) {
              rig.workspace.launch(editor);
@@ -201,14 +201,16 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
 TEST(MailEngineLifecycleTest, TheFrontWindowIsTheFirstOfTheProcessOnLayerZeroWithUsableBounds) {
     MailEngineRig rig;
     const auto window = [](PropertyList pid, PropertyList layer, PropertyList bounds) {
-        return PropertyList(PropertyList::Dictionary{
-            {"kCGWindowOwnerPID", std::move(pid)}, {"kCGWindowLayer", std::move(layer)}, {"kCGWindowBounds", std::move(bounds)}});
+        return PropertyList(PropertyList::Dictionary{{"kCGWindowOwnerPID", std::move(pid)},
+                                                     {"kCGWindowLayer", std::move(layer)},
+                                                     {"kCGWindowBounds", std::move(bounds)}});
     };
     const auto bounds = [](double x, double y) {
-        return PropertyList(PropertyList::Dictionary{{"X", x}, {"Y", y}, {"Width", 800.0}, {"Height", 600.0}});
+        return PropertyList(
+            PropertyList::Dictionary{{"X", x}, {"Y", y}, {"Width", 800.0}, {"Height", 600.0}});
     };
     rig.events.setWindowList(PropertyList::Array{
-        window(std::int64_t{777}, std::int64_t{0}, bounds(1, 1)),   // another process
+        window(std::int64_t{777}, std::int64_t{0}, bounds(1, 1)),    // another process
         window(std::int64_t{4242}, std::int64_t{101}, bounds(2, 2)), // an open menu
         window(std::int64_t{4242}, std::int64_t{0}, PropertyList("no bounds")),
         window(std::int64_t{4242}, std::int64_t{0}, bounds(100, 50)),

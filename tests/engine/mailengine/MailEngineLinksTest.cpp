@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
@@ -53,7 +52,8 @@ std::vector<UnsubscribeBlock::SenderGroup> oneSender() {
 struct MailEngineLinksTest : testing::Test {
     void SetUp() override {
         KestrovaSettings settings = rig.engine->settings();
-        settings.keyOverrides[BaseKeymap::gmail].bindings[Command::copyMessageLink] = {*KeyBinding::fromText("q")};
+        settings.keyOverrides[BaseKeymap::gmail].bindings[Command::copyMessageLink] = {
+            *KeyBinding::fromText("q")};
         rig.engine->setSettings(settings);
         rig.engine->setUnsubscribeBlockWork([this] { return work; });
         ASSERT_TRUE(rig.engine->start());
@@ -67,7 +67,8 @@ struct MailEngineLinksTest : testing::Test {
     bool mailIsInFront() { return rig.workspace.frontmostApplication()->pid == rig.mail.pid(); }
 
     MailEngineRig rig;
-    std::shared_ptr<ScriptedUnsubscribeBlock> work = std::make_shared<ScriptedUnsubscribeBlock>(rig.scheduler, [] {});
+    std::shared_ptr<ScriptedUnsubscribeBlock> work =
+        std::make_shared<ScriptedUnsubscribeBlock>(rig.scheduler, [] {});
 };
 
 struct CopyCase {
@@ -78,22 +79,33 @@ struct CopyCase {
 
 TEST_F(MailEngineLinksTest, CopyMessageLinkEndsAsTheApplicationAnswers) {
     const auto outcome = [](bool succeeded, std::optional<CommandFailure> failure, CommandSuccess success) {
-        return CommandOutcome{0, "q", Command::copyMessageLink, CommandContext::messageList, succeeded,
-                              std::move(failure), std::nullopt, std::move(success), ToastFacts{}};
+        return CommandOutcome{0,
+                              "q",
+                              Command::copyMessageLink,
+                              CommandContext::messageList,
+                              succeeded,
+                              std::move(failure),
+                              std::nullopt,
+                              std::move(success),
+                              ToastFacts{}};
     };
     const std::vector<CopyCase> cases{
         {"nothing copied", std::nullopt, std::nullopt},
-        {"two links", MessageLinkCopy::copy("a\nb", 2), outcome(true, std::nullopt, CommandSuccess::copiedLinks(2))},
+        {"two links", MessageLinkCopy::copy("a\nb", 2),
+         outcome(true, std::nullopt, CommandSuccess::copiedLinks(2))},
         {"Mail not running", MessageLinkCopy::failed(FailureToast::openMailFirst()),
-         outcome(false, CommandFailure{FailureReason::linkNotCopied, std::nullopt, false, FailureToast::openMailFirst()},
-                 CommandSuccess::done())},
+         outcome(
+             false,
+             CommandFailure{FailureReason::linkNotCopied, std::nullopt, false, FailureToast::openMailFirst()},
+             CommandSuccess::done())},
     };
     for (const CopyCase& entry : cases) {
         SCOPED_TRACE(entry.name);
         rig.delegate->outcomes.clear();
         // The application answers later, from a queue of its own.
         rig.delegate->copyLink = [&](std::function<void(std::optional<MessageLinkCopy>)> completion) {
-            rig.engine->selfCheckQueue().asyncAfter(0.3, [completion, copy = entry.copy] { completion(copy); });
+            rig.engine->selfCheckQueue().asyncAfter(0.3,
+                                                    [completion, copy = entry.copy] { completion(copy); });
         };
         rig.type(keyQ);
         EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
@@ -130,23 +142,37 @@ TEST_F(MailEngineLinksTest, UnsubscribeAndBlockEndsAsItsReadingPlanAndQuestionSa
                               CommandFailure{FailureReason::automationDenied, std::nullopt, false,
                                              FailureToast::automationDenied()},
                               CommandSuccess::done(), std::nullopt};
-    const ActionResult nothingSelected{
-        false, CommandFailure{FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst()},
-        CommandSuccess::done(), std::nullopt};
-    const UnsubscribeBlock::Confirmation question{"Unsubscribe and block 1 sender?", "", "Unsubscribe & Block"};
+    const ActionResult nothingSelected{false,
+                                       CommandFailure{FailureReason::nothingSelected, std::nullopt, false,
+                                                      FailureToast::selectMessageFirst()},
+                                       CommandSuccess::done(), std::nullopt};
+    const UnsubscribeBlock::Confirmation question{"Unsubscribe and block 1 sender?", "",
+                                                  "Unsubscribe & Block"};
     using Reading = UnsubscribeBlockWork::Reading;
     const std::vector<UnsubscribeCase> cases{
         {"Automation refused", UnsubscribeBlockWork::ActionResultBox{denied}, std::nullopt, {"read"}, denied},
         {"the plan fails",
-         Reading{Plan::fail(FailureReason::nothingSelected, FailureToast::selectMessageFirst())}, std::nullopt,
-         {"read"}, nothingSelected},
-        {"the plan goes ahead", Reading{Plan::go(oneSender())}, std::nullopt, {"read", "perform 1"},
+         Reading{Plan::fail(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
+         std::nullopt,
+         {"read"},
+         nothingSelected},
+        {"the plan goes ahead",
+         Reading{Plan::go(oneSender())},
+         std::nullopt,
+         {"read", "perform 1"},
          ActionResult::ok()},
-        {"the user confirms", Reading{Plan::ask(question, oneSender())}, true, {"read", "perform 1"},
+        {"the user confirms",
+         Reading{Plan::ask(question, oneSender())},
+         true,
+         {"read", "perform 1"},
          ActionResult::ok()},
         {"the user declines", Reading{Plan::ask(question, oneSender())}, false, {"read"}, std::nullopt},
-        {"the steps in Mail fail", Reading{Plan::go(oneSender())}, std::nullopt, {"read", "perform 1"},
-         ActionResult::fails(FailureReason::selectionNotSettable), ActionResult::fails(FailureReason::selectionNotSettable)},
+        {"the steps in Mail fail",
+         Reading{Plan::go(oneSender())},
+         std::nullopt,
+         {"read", "perform 1"},
+         ActionResult::fails(FailureReason::selectionNotSettable),
+         ActionResult::fails(FailureReason::selectionNotSettable)},
     };
     for (const UnsubscribeCase& entry : cases) {
         SCOPED_TRACE(entry.name);

@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -28,8 +27,10 @@ struct PaletteTest : testing::Test {
     void start(const MailScenario& scenario) {
         session = std::make_unique<fixtures::PickerSessionRig>(scenario);
         rig = &session->rig;
-        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const MailEngine::CommandRun& run) {
-            ran.push_back(fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
+        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine,
+                                             const MailEngine::CommandRun& run) {
+            ran.push_back(
+                fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
             rig->engine->actionQueue().asyncAfter(actingTime, [engine, run] {
                 MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
             });

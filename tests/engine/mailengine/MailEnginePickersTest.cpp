@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -12,8 +11,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using SnoozeDialog::Outcome;
 using sim::MailScenario;
+using SnoozeDialog::Outcome;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -50,7 +49,9 @@ struct PickerSessionTest : testing::Test {
     std::optional<MailboxEntry> offered(const std::vector<std::string>& displayPath) const {
         return session->offered(displayPath);
     }
-    std::vector<std::string> mailboxOf(const std::string& messageId) const { return session->mailboxOf(messageId); }
+    std::vector<std::string> mailboxOf(const std::string& messageId) const {
+        return session->mailboxOf(messageId);
+    }
     const std::vector<CommandOutcome>& outcomes() const { return session->outcomes(); }
     void slowMenus() { session->slowMenus(); }
 
@@ -145,13 +146,15 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
          nothingSelected},
         {"Move to without mailboxes", MailScenario::defaultMail(), key::v, false,
          CommandFailure{FailureReason::noMailboxes}},
-        {"Copy to item missing", MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.copyTo"),
-         key::l, false,
+        {"Copy to item missing",
+         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.copyTo"), key::l, false,
          CommandFailure{FailureReason::menuItemMissing, "Mail.menuBar.messageMenu.copyTo"}},
         {"Mail not responding", MailScenario::defaultMail(), key::v, true,
-         CommandFailure{FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()}},
-        {"language unknown", MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"),
-         key::b, false, CommandFailure{FailureReason::mailLanguageUnknown}},
+         CommandFailure{FailureReason::mailNotResponding, std::nullopt, false,
+                        FailureToast::mailDidNotRespond()}},
+        {"language unknown",
+         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"), key::b, false,
+         CommandFailure{FailureReason::mailLanguageUnknown}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -184,14 +187,16 @@ TEST_F(PickerSessionTest, ASnoozePickRunsRemindMeWithinFourSecondsAndReportsItsO
         CommandSuccess success;
         std::optional<CommandFailure> failure;
     } cases[] = {
-        {"scheduled", Outcome::scheduled(), snoozeTarget, true, CommandSuccess::snoozed(snoozeTarget), std::nullopt},
-        {"date left to the user", Outcome::sheetOpened(), std::nullopt, true, CommandSuccess::remindMeSheetOpened(),
+        {"scheduled", Outcome::scheduled(), snoozeTarget, true, CommandSuccess::snoozed(snoozeTarget),
          std::nullopt},
+        {"date left to the user", Outcome::sheetOpened(), std::nullopt, true,
+         CommandSuccess::remindMeSheetOpened(), std::nullopt},
         {"sheet left open", Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized), snoozeTarget, false,
          CommandSuccess::done(), finishInMail},
         {"nothing selected", Outcome::failed(FailureReason::nothingSelected), snoozeTarget, false,
          CommandSuccess::done(),
-         CommandFailure{FailureReason::nothingSelected, std::nullopt, false, FailureToast::selectMessageFirst()}},
+         CommandFailure{FailureReason::nothingSelected, std::nullopt, false,
+                        FailureToast::selectMessageFirst()}},
         {"no sheet", Outcome::failed(FailureReason::snoozeDialogDidNotOpen), snoozeTarget, false,
          CommandSuccess::done(), CommandFailure{FailureReason::snoozeDialogDidNotOpen}},
     };
@@ -221,8 +226,8 @@ TEST_F(PickerSessionTest, TheWatchdogEndsASnoozeThatOutlivesItAndItsLateResultIs
     rig->pickers->choose(PickerKind::snooze(), Pick::snooze(snoozeTarget, gregorian()));
     rig->scheduler.runUntilIdle();
     ASSERT_EQ(outcomes().size(), 1U);
-    EXPECT_EQ(outcomes()[0].failure, (CommandFailure{FailureReason::timedOut, std::nullopt, false,
-                                                     FailureToast::finishInMail()}));
+    EXPECT_EQ(outcomes()[0].failure,
+              (CommandFailure{FailureReason::timedOut, std::nullopt, false, FailureToast::finishInMail()}));
     EXPECT_FALSE(rig->engine->pickerSession());
 }
 
@@ -242,7 +247,8 @@ TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
 std::size_t picksQueueCalls(const sim::FakeAX& fake) {
     const auto calls = fake.callLog();
     return static_cast<std::size_t>(
-        std::count_if(calls.begin(), calls.end(), [](const sim::FakeAXCall& call) { return call.queue == "Kestrova.picks"; }));
+        std::count_if(calls.begin(), calls.end(),
+                      [](const sim::FakeAXCall& call) { return call.queue == "Kestrova.picks"; }));
 }
 
 TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessionWithoutAnOutcome) {
@@ -325,7 +331,8 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
 
 TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietlyBeforeAnythingIsRead) {
     bool answered = false;
-    rig->pickers->present(copyKind, rig->mail.pid(), std::nullopt, [&answered](std::optional<Pick>) { answered = true; });
+    rig->pickers->present(copyKind, rig->mail.pid(), std::nullopt,
+                          [&answered](std::optional<Pick>) { answered = true; });
     rig->fake.clearCallLog();
     rig->type(key::v);
     EXPECT_FALSE(rig->engine->pickerSession());

@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -40,8 +39,8 @@ struct MailEngineRunTest : testing::Test {
         workers.snippet = noting("snippet");
         workers.unsubscribeBlock = noting("unsubscribe");
         workers.selectModeStep = noting("select step");
-        workers.scheduleSelfCheck = [this](MailEngine&, const platform::RunningApplication& mail, double delay,
-                                           int attempt) {
+        workers.scheduleSelfCheck = [this](MailEngine&, const platform::RunningApplication& mail,
+                                           double delay, int attempt) {
             selfChecks.push_back(fmt::format("pid {} after {} attempt {}", mail.pid, delay, attempt));
         };
     }
@@ -55,8 +54,9 @@ struct MailEngineRunTest : testing::Test {
                 if (run.command == Command::quickFile) {
                     alive.setQuickFileUndoSteps(filingSteps);
                 }
-                const CommandOutcome outcome{0, run.key, run.command, run.context, true, std::nullopt,
-                                             std::nullopt, CommandSuccess::done(), ToastFacts{}};
+                const CommandOutcome outcome{0,           run.key,      run.command,  run.context,
+                                             true,        std::nullopt, std::nullopt, CommandSuccess::done(),
+                                             ToastFacts{}};
                 return CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()};
             });
         };
@@ -91,17 +91,35 @@ TEST_F(MailEngineRunTest, EachRouteReachesItsWorkerOnItsQueueWithWhatItNeeds) {
         std::string ran;
     };
     const std::vector<Case> cases{
-        {Command::archive, CommandContext::messageList, {}, false, "mail archive on Kestrova.actions with plan, undo 1"},
-        {Command::archive, CommandContext::messageWindow, {}, false, "mail archive on Kestrova.actions, undo 1"},
+        {Command::archive,
+         CommandContext::messageList,
+         {},
+         false,
+         "mail archive on Kestrova.actions with plan, undo 1"},
+        {Command::archive,
+         CommandContext::messageWindow,
+         {},
+         false,
+         "mail archive on Kestrova.actions, undo 1"},
         {Command::next, CommandContext::messageList, {}, false, "mail next on Kestrova.actions, undo 1"},
         {Command::moveTo, CommandContext::messageList, {}, false, "picker moveTo on main with plan, undo 1"},
         {Command::moveTo, CommandContext::messageList, PalettePick{garden, std::nullopt}, false,
          "palette pick moveTo on main with plan, undo 1"},
         {Command::snooze, CommandContext::readingPane, {}, false, "picker snooze on main with plan, undo 1"},
-        {Command::copyMessageLink, CommandContext::messageList, {}, false, "message link copyMessageLink on main, undo 1"},
-        {Command::insertSnippet, CommandContext::composeWindow, {}, true,
+        {Command::copyMessageLink,
+         CommandContext::messageList,
+         {},
+         false,
+         "message link copyMessageLink on main, undo 1"},
+        {Command::insertSnippet,
+         CommandContext::composeWindow,
+         {},
+         true,
          "snippet insertSnippet on Kestrova.actions, undo 1"},
-        {Command::unsubscribeAndBlock, CommandContext::messageList, {}, false,
+        {Command::unsubscribeAndBlock,
+         CommandContext::messageList,
+         {},
+         false,
          "unsubscribe unsubscribeAndBlock on Kestrova.actions, undo 1"},
     };
     for (const Case& c : cases) {
@@ -150,11 +168,13 @@ TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBefore
         {"unknown language", turningOff(Command::markRead, SelfCheckProblem::unknownMailLanguage()),
          Command::markRead, CommandContext::readingPane, CommandFailure{FailureReason::mailLanguageUnknown}},
         {"not in a message window", std::nullopt, Command::next, CommandContext::messageWindow,
-         CommandFailure{FailureReason::notInMessageWindow, std::nullopt, false, FailureToast::notInMessageWindow()}},
+         CommandFailure{FailureReason::notInMessageWindow, std::nullopt, false,
+                        FailureToast::notInMessageWindow()}},
         {"turned off comes first in a message window",
-         turningOff(Command::next, SelfCheckProblem::unrecognizedTitle("Mail.menuBar.goMenu.next")), Command::next,
-         CommandContext::messageWindow,
-         CommandFailure{FailureReason::unrecognizedMenuTitle, "Mail.menuBar.goMenu.next", false, std::nullopt}},
+         turningOff(Command::next, SelfCheckProblem::unrecognizedTitle("Mail.menuBar.goMenu.next")),
+         Command::next, CommandContext::messageWindow,
+         CommandFailure{FailureReason::unrecognizedMenuTitle, "Mail.menuBar.goMenu.next", false,
+                        std::nullopt}},
     };
     for (const Case& c : cases) {
         rig.engine->setSelfCheckReport(c.report);
@@ -169,7 +189,8 @@ TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBefore
 }
 
 TEST_F(MailEngineRunTest, ATurnedOffCommandAsksForAFreshSelfCheckAtMostOnceIn30Seconds) {
-    rig.engine->setSelfCheckReport(turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier("x")));
+    rig.engine->setSelfCheckReport(
+        turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier("x")));
     const platform::AbsoluteTime began = rig.scheduler.now();
     for (const double at : {0.0, 1.0, 29.0, 30.0, 31.0, 59.0}) {
         rig.scheduler.runUntil(began + at);
@@ -208,7 +229,8 @@ TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommands
 
 TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
     std::vector<CommandTicket> started;
-    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&, const MailEngine::CommandRun& run) {
+    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&,
+                                            const MailEngine::CommandRun& run) {
         started.push_back(run.ticket);
     };
     ASSERT_TRUE(rig.engine->start());
@@ -217,9 +239,11 @@ TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
     rig.scheduler.runUntil(rig.scheduler.now() + 0.01);
     ASSERT_EQ(started.size(), 1u);
     rig.engine->resetKeyState();
-    const CommandOutcome outcome{0, "e", Command::archive, CommandContext::messageList, true, std::nullopt,
-                                 std::nullopt, CommandSuccess::done(), ToastFacts{}};
-    rig.engine->complete(started.front(), CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()});
+    const CommandOutcome outcome{0,           "e",          Command::archive, CommandContext::messageList,
+                                 true,        std::nullopt, std::nullopt,     CommandSuccess::done(),
+                                 ToastFacts{}};
+    rig.engine->complete(started.front(),
+                         CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()});
     rig.scheduler.runUntilIdle();
     EXPECT_EQ(started.size(), 1u);
     EXPECT_THAT(rig.delegate->outcomes, IsEmpty());

@@ -1,5 +1,4 @@
 #include "engine/mailengine/MailEngine.hpp"
-
 #include "support/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
@@ -63,7 +62,9 @@ private:
 class NullObserver final : public platform::AXObserver {
 public:
     platform::AXError addNotification(const platform::AXElement&, const std::string&) override { return 0; }
-    platform::AXError removeNotification(const platform::AXElement&, const std::string&) override { return 0; }
+    platform::AXError removeNotification(const platform::AXElement&, const std::string&) override {
+        return 0;
+    }
     void stop() override {}
 };
 
@@ -74,7 +75,9 @@ public:
     std::shared_ptr<platform::AXObserver> makeObserver(std::int32_t) override {
         return std::make_shared<NullObserver>();
     }
-    void registerTargets(const std::shared_ptr<platform::AXObserver>&, const Targets&) override { ++registered; }
+    void registerTargets(const std::shared_ptr<platform::AXObserver>&, const Targets&) override {
+        ++registered;
+    }
     void attach(std::shared_ptr<platform::AXObserver>, std::int32_t pid) override {
         ++attached;
         pid_ = pid;
@@ -105,7 +108,8 @@ struct MailEngineSelectModeTest : testing::Test {
     std::vector<std::string> outcomes() const {
         std::vector<std::string> texts;
         for (const CommandOutcome& outcome : rig.delegate->outcomes) {
-            texts.push_back(std::string(rawValue(outcome.command)) + (outcome.succeeded ? " succeeded" : " failed"));
+            texts.push_back(std::string(rawValue(outcome.command)) +
+                            (outcome.succeeded ? " succeeded" : " failed"));
         }
         return texts;
     }

@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "engine/mail/MailAdapterState.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <functional>
@@ -41,7 +40,8 @@ struct MailEngineSelfCheckTest : testing::Test {
     std::unique_ptr<MailEngineRig> rig = std::make_unique<MailEngineRig>();
 };
 
-TEST_F(MailEngineSelfCheckTest, StartingRunsASelfCheckWhoseReportReachesTheDelegateAndWhoseStringsAreAdopted) {
+TEST_F(MailEngineSelfCheckTest,
+       StartingRunsASelfCheckWhoseReportReachesTheDelegateAndWhoseStringsAreAdopted) {
     ASSERT_TRUE(rig->engine->start());
     rig->scheduler.runUntilIdle();
     ASSERT_EQ(rig->delegate->selfChecks.size(), 1u);
@@ -129,19 +129,19 @@ TEST_F(MailEngineSelfCheckTest, TheContextLabelNamesWhereFocusIs) {
     const auto nothing = [](MailEngineRig&) {};
     const std::vector<LabelCase> cases{
         {"message list", MailScenario::defaultMail, nothing, "message list"},
-        {"reading pane", [] { return MailScenario::defaultMail().focus(sim::MailWindowFocus::message); }, nothing,
-         "reading pane"},
-        {"message window", [] { return MailScenario::defaultMail().messageWindow(); }, nothing, "message window"},
+        {"reading pane", [] { return MailScenario::defaultMail().focus(sim::MailWindowFocus::message); },
+         nothing, "reading pane"},
+        {"message window", [] { return MailScenario::defaultMail().messageWindow(); }, nothing,
+         "message window"},
         {"search field", [] { return MailScenario::defaultMail().focus(sim::MailWindowFocus::searchField); },
          nothing, "pass-through (AXTextField/AXSearchField)"},
         {"compose body", [] { return MailScenario::defaultMail().composeWindow(); }, nothing,
          "pass-through (AXWebArea)"},
         {"untrusted", MailScenario::defaultMail, [](MailEngineRig& rig) { rig.fake.setTrusted(false); },
          "Accessibility unavailable"},
-        {"another application in front", [] { return MailScenario::defaultMail().anotherApplication(); }, nothing,
-         "Mail not frontmost"},
-        {"keyboard focus held elsewhere",
-         [] { return MailScenario::defaultMail().anotherApplication(); },
+        {"another application in front", [] { return MailScenario::defaultMail().anotherApplication(); },
+         nothing, "Mail not frontmost"},
+        {"keyboard focus held elsewhere", [] { return MailScenario::defaultMail().anotherApplication(); },
          [](MailEngineRig& rig) { rig.workspace.activate(rig.mail.pid()); },
          "pass-through (keyboard focus outside Mail)"},
         {"Mail too slow to tell", MailScenario::defaultMail,

@@ -1,6 +1,5 @@
-#include "engine/mailengine/MailEngine.hpp"
-
 #include "core/snippets/SnippetExpansion.hpp"
+#include "engine/mailengine/MailEngine.hpp"
 #include "support/PickerSessionRig.hpp"
 
 #include <gmock/gmock.h>
@@ -13,7 +12,6 @@ using fixtures::MailEngineRig;
 using sim::MailScenario;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
 
 const Snippet thanks{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!", 0, {}};
 
@@ -41,11 +39,15 @@ struct SnippetTest : testing::Test {
     std::string caretAt(std::size_t offset) const {
         return "placeCaret " + std::to_string(*session->compose.insertedAt + offset);
     }
-    CommandOutcome outcome(bool succeeded, CommandSuccess success, std::optional<CommandFailure> failure) const {
-        return CommandOutcome{0,       "⌘;",        Command::insertSnippet, CommandContext::composeWindow, succeeded,
-                              failure, frameShown(), success,                {}};
+    CommandOutcome outcome(bool succeeded, CommandSuccess success,
+                           std::optional<CommandFailure> failure) const {
+        return CommandOutcome{0,         "⌘;",    Command::insertSnippet, CommandContext::composeWindow,
+                              succeeded, failure, frameShown(),           success,
+                              {}};
     }
-    std::optional<platform::AXRect> frameShown() const { return rig.pickers->presentations().front().mailWindowFrame; }
+    std::optional<platform::AXRect> frameShown() const {
+        return rig.pickers->presentations().front().mailWindowFrame;
+    }
     /// The outcomes, their times left out.
     std::vector<CommandOutcome> outcomes() const {
         std::vector<CommandOutcome> outcomes = session->outcomes();
@@ -67,7 +69,8 @@ TEST_F(SnippetTest, TypesTheExpandedSnippetIntoTheWindowItWasPickedForAndFillsAn
     EXPECT_TRUE(frameShown().has_value());
     EXPECT_THAT(rig.pickers->offers(), ElementsAre(PickerContent::snippets()));
     EXPECT_EQ(compose.pid, rig.mail.pid());
-    const std::optional<sim::FakeAXNodeId> window = compose.expected ? rig.fake.nodeOf(*compose.expected) : std::nullopt;
+    const std::optional<sim::FakeAXNodeId> window =
+        compose.expected ? rig.fake.nodeOf(*compose.expected) : std::nullopt;
     EXPECT_TRUE(window.has_value()) << "the compose window focused when the picker opened";
     const InsertPlan expected = plan();
     ASSERT_TRUE(expected.subject);
@@ -90,7 +93,8 @@ TEST_F(SnippetTest, ASubjectIsWrittenOnlyIntoAnEmptyFieldAndOneThatCannotBeWritt
     compose.subjectWritable = false;
     pickSnippet();
     EXPECT_EQ(compose.calls.back(), caretAt(plan().caret)) << "the caret is placed all the same";
-    EXPECT_THAT(outcomes(), ElementsAre(outcome(true, CommandSuccess::insertedWithoutSubject(), std::nullopt)));
+    EXPECT_THAT(outcomes(),
+                ElementsAre(outcome(true, CommandSuccess::insertedWithoutSubject(), std::nullopt)));
 }
 
 TEST_F(SnippetTest, AFailedStepEndsTheInsertionWithItsReason) {
@@ -101,7 +105,8 @@ TEST_F(SnippetTest, AFailedStepEndsTheInsertionWithItsReason) {
         std::size_t callsMade;
     } cases[] = {
         {"another window focused", [](fixtures::ComposeScript& script) { script.stillTheMessage = false; },
-         CommandFailure{FailureReason::composeWindowChanged, std::nullopt, false, FailureToast::snippetMessageChanged()},
+         CommandFailure{FailureReason::composeWindowChanged, std::nullopt, false,
+                        FailureToast::snippetMessageChanged()},
          1},
         {"no body", [](fixtures::ComposeScript& script) { script.bodyFocusable = false; },
          CommandFailure{FailureReason::messageBodyNotFound}, 4},

@@ -122,8 +122,9 @@ TEST_F(AccessibilityPermissionTest, ResetRunsTheToolWithTheBundleIdentifierAsOne
                                         platform::ProcessIdentity{"com.example.app; rm -rf ~"}};
         const double start = scheduler.now().secondsSince2001;
         EXPECT_EQ(subject.resetEntry(), entry.result);
-        EXPECT_EQ(tool.runs(), (std::vector<FakeProcessRun>{
-                                   {"/usr/bin/tccutil", {"reset", "Accessibility", "com.example.app; rm -rf ~"}}}));
+        EXPECT_EQ(tool.runs(),
+                  (std::vector<FakeProcessRun>{
+                      {"/usr/bin/tccutil", {"reset", "Accessibility", "com.example.app; rm -rf ~"}}}));
         const auto checks = trustChecks();
         if (entry.prompts) {
             ASSERT_EQ(checks.size(), 1u);

@@ -16,7 +16,8 @@ using testing::ElementsAre;
 struct FakePickersTest : testing::Test {
     PickerPresenting::Completion noting(std::string name) {
         return [this, name](std::optional<Pick> pick) {
-            answers.push_back(name + (pick ? " picked" : " nothing") + (hub.isPresented() ? " while open" : ""));
+            answers.push_back(name + (pick ? " picked" : " nothing") +
+                              (hub.isPresented() ? " while open" : ""));
         };
     }
 
@@ -44,7 +45,8 @@ TEST_F(FakePickersTest, DismissAndMailQuittingAnswerEveryOpenPickerWithNothing) 
     EXPECT_TRUE(hub.isPresented());
     hub.dismiss();
     EXPECT_FALSE(hub.isPresented());
-    EXPECT_THAT(answers, ElementsAre("mailbox nothing while open", "palette nothing while open", "snippets nothing"));
+    EXPECT_THAT(answers,
+                ElementsAre("mailbox nothing while open", "palette nothing while open", "snippets nothing"));
 }
 
 TEST_F(FakePickersTest, APickerShowsWhenItsContentComesOrAfterAMoment) {

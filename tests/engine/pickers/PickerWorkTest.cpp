@@ -13,9 +13,9 @@ namespace kestrova {
 namespace {
 
 using MenuRead = MailboxSource::MenuRead;
+using sim::MailScenario;
 using SnoozeDialog::Availability;
 using SnoozeDialog::Outcome;
-using sim::MailScenario;
 
 MenuRead readOf(std::optional<bool> enabled, std::vector<MailboxMenuNode> nodes) {
     return {MenuRead::Read{enabled, std::move(nodes)}};
@@ -37,7 +37,8 @@ PickerLoad offering(std::vector<MailboxEntry> entries) {
     return PickerLoad::offer(PickerContent::mailboxes(std::move(entries)));
 }
 PickResult failed(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
-    return PickResult{false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
+    return PickResult{
+        false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
 }
 PickResult succeeded(CommandSuccess success) {
     return PickResult{true, std::nullopt, std::move(success), {}};
@@ -79,7 +80,8 @@ TEST(PickerWorkContent, TheGoToListTakesDisabledMailboxesAndTheSidebarsOwnRows) 
     ASSERT_GT(withDisabled.size(), MailboxList::entries(homeMenu, false).size());
     EXPECT_EQ(PickerWork::goToLoaded(readOf(false, homeMenu), {}), offering(withDisabled))
         << "a disabled Move to item still lists its mailboxes";
-    EXPECT_EQ(PickerWork::goToLoaded(notResponding, sidebar), offering(MailboxSidebar::goToEntries({}, sidebar)));
+    EXPECT_EQ(PickerWork::goToLoaded(notResponding, sidebar),
+              offering(MailboxSidebar::goToEntries({}, sidebar)));
     EXPECT_EQ(PickerWork::goToLoaded(missing, {}), failure(FailureReason::noMailboxes));
 }
 
@@ -89,11 +91,13 @@ TEST(PickerWorkContent, RemindMeAvailabilityBecomesTheSnoozePickersContentOrItsF
         PickerLoad expected;
     } cases[] = {
         {Availability::available, PickerLoad::offer(PickerContent::snooze())},
-        {Availability::itemDisabled, failure(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
+        {Availability::itemDisabled,
+         failure(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
         {Availability::itemMissing,
          failure(FailureReason::menuItemMissing, std::nullopt, "Mail.menuBar.messageMenu.remindMeLater")},
         {Availability::stringsMissing, failure(FailureReason::mailLanguageUnknown)},
-        {Availability::notResponding, failure(FailureReason::mailNotResponding, FailureToast::mailDidNotRespond())},
+        {Availability::notResponding,
+         failure(FailureReason::mailNotResponding, FailureToast::mailDidNotRespond())},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(static_cast<int>(example.availability));
@@ -111,14 +115,18 @@ TEST(PickerWorkPicks, EachPickMatchesOnlyTheKindsThatCanActOnIt) {
     const auto calendar = gregorian();
     const std::vector<PickerKind> kinds{PickerKind::mailbox(MailboxPickerMode::moveTo),
                                         PickerKind::mailbox(MailboxPickerMode::copyTo),
-                                        PickerKind::mailbox(MailboxPickerMode::goTo), PickerKind::snooze(),
-                                        PickerKind::palette(), PickerKind::snippets()};
+                                        PickerKind::mailbox(MailboxPickerMode::goTo),
+                                        PickerKind::snooze(),
+                                        PickerKind::palette(),
+                                        PickerKind::snippets()};
     const struct {
         const char* name;
         Pick pick;
         std::vector<bool> matches;
     } cases[] = {
-        {"move", Pick::mailbox(receipts, MailboxPickerMode::moveTo), {true, false, false, false, true, false}},
+        {"move",
+         Pick::mailbox(receipts, MailboxPickerMode::moveTo),
+         {true, false, false, false, true, false}},
         {"go to", Pick::mailbox(receipts, MailboxPickerMode::goTo), {false, false, true, false, true, false}},
         {"snooze", Pick::snooze(std::nullopt, *calendar), {false, false, false, true, false, false}},
         {"command", Pick::command(Command::archive), {false, false, false, false, true, false}},
@@ -127,7 +135,8 @@ TEST(PickerWorkPicks, EachPickMatchesOnlyTheKindsThatCanActOnIt) {
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         for (std::size_t index = 0; index < kinds.size(); ++index) {
-            EXPECT_EQ(PickerWork::matches(example.pick, kinds[index]), example.matches[index]) << "kind " << index;
+            EXPECT_EQ(PickerWork::matches(example.pick, kinds[index]), example.matches[index])
+                << "kind " << index;
         }
     }
 }
@@ -146,7 +155,8 @@ TEST(PickerWorkPicks, APressOrGoToBecomesTheOutcomeAndOnlyAFailedGoToNamesTheMai
         {"went to", Result::success(), Mode::goTo, succeeded(CommandSuccess::wentTo(receipts))},
         {"move failed", Result::failed(FailureReason::menuItemDisabled), Mode::moveTo,
          failed(FailureReason::menuItemDisabled)},
-        {"no reason given", Result{false, std::nullopt}, Mode::copyTo, failed(FailureReason::menuPressFailed)},
+        {"no reason given", Result{false, std::nullopt}, Mode::copyTo,
+         failed(FailureReason::menuPressFailed)},
         {"go-to failed", Result::failed(FailureReason::mailboxNotFound), Mode::goTo,
          failed(FailureReason::mailboxNotFound, FailureToast::cantGoTo(receipts))},
         {"go-to ran out of time", Result::failed(FailureReason::timedOut), Mode::goTo,
@@ -169,7 +179,8 @@ TEST(PickerWorkPicks, EverySnoozeOutcomeBecomesItsResultAndToast) {
         {"scheduled", Outcome::scheduled(), target, succeeded(CommandSuccess::snoozed(target))},
         {"scheduled without a date", Outcome::scheduled(), std::nullopt,
          succeeded(CommandSuccess::remindMeSheetOpened())},
-        {"sheet opened", Outcome::sheetOpened(), std::nullopt, succeeded(CommandSuccess::remindMeSheetOpened())},
+        {"sheet opened", Outcome::sheetOpened(), std::nullopt,
+         succeeded(CommandSuccess::remindMeSheetOpened())},
         {"not recognised", Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized), target,
          failed(FailureReason::snoozeDialogNotRecognized, FailureToast::finishInMail())},
         {"unexpected value", Outcome::leftOpen(FailureReason::snoozeUnexpectedValue), target,
@@ -180,7 +191,8 @@ TEST(PickerWorkPicks, EverySnoozeOutcomeBecomesItsResultAndToast) {
          failed(FailureReason::mailNotResponding, FailureToast::mailDidNotRespond())},
         {"no sheet", Outcome::failed(FailureReason::snoozeDialogDidNotOpen), target,
          failed(FailureReason::snoozeDialogDidNotOpen)},
-        {"no time to press", Outcome::failed(FailureReason::timedOut), target, failed(FailureReason::timedOut)},
+        {"no time to press", Outcome::failed(FailureReason::timedOut), target,
+         failed(FailureReason::timedOut)},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -205,9 +217,10 @@ struct PickerWorkLoad : testing::Test {
     PickerLoad load(const PickerKind& kind, const MailScenario& scenario = MailScenario::defaultMail()) {
         mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
         fake.clearCallLog();
-        const PickerWork::Ports ports{fake, scheduler, [](std::int32_t) {
-                                          return std::optional(MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}});
-                                      }};
+        const PickerWork::Ports ports{
+            fake, scheduler, [](std::int32_t) {
+                return std::optional(MailStrings{"en", {{MailString::schedule, "Schedule"}}, {}});
+            }};
         return PickerWork::load(kind, mail->pid(), ports);
     }
     static std::vector<std::vector<std::string>> displayPaths(const PickerLoad& load) {
@@ -238,8 +251,8 @@ TEST_F(PickerWorkLoad, NothingSelectedClosesTheMovePickerWithoutReadingTheMailbo
 }
 
 TEST_F(PickerWorkLoad, TheGoToListHoldsEveryMailboxEvenWithNothingSelected) {
-    const auto paths = displayPaths(load(PickerKind::mailbox(MailboxPickerMode::goTo),
-                                         MailScenario::defaultMail().selection(0)));
+    const auto paths = displayPaths(
+        load(PickerKind::mailbox(MailboxPickerMode::goTo), MailScenario::defaultMail().selection(0)));
     EXPECT_TRUE(contains(paths, {"Home", "Inbox"}));
     EXPECT_TRUE(contains(paths, {"Work", "Clients"}));
 }
@@ -254,9 +267,8 @@ TEST_F(PickerWorkLoad, ThePaletteLoadNeverFailsAndOffersNoFilingRowsWithNothingS
     EXPECT_TRUE(content->file.empty());
 
     fake.setLatency(mail->pid(), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(PickerWork::load(PickerKind::palette(), mail->pid(), {fake, scheduler, [](std::int32_t) {
-                                                                       return std::optional<MailStrings>();
-                                                                   }}),
+    EXPECT_EQ(PickerWork::load(PickerKind::palette(), mail->pid(),
+                               {fake, scheduler, [](std::int32_t) { return std::optional<MailStrings>(); }}),
               PickerLoad::offer(PickerContent::palette({}, {})))
         << "a Mail that does not answer leaves the palette without mailboxes";
 }

@@ -21,7 +21,8 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     std::size_t entryCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(root), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(root), fs::directory_iterator()));
     }
 
     fs::path root;

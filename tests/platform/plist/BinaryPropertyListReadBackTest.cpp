@@ -16,7 +16,8 @@ using Dictionary = PropertyList::Dictionary;
 
 std::optional<PropertyList> readBack(const PropertyList::Data& bytes) {
     plist_t raw = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &raw);
+    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()),
+                   &raw);
     const platform::PlistConversion::Node node(raw);
     return node ? platform::PlistConversion::fromNode(node.get()) : std::nullopt;
 }
@@ -53,7 +54,8 @@ TEST(BinaryPropertyListReadBack, LibplistReadsEveryValueBackUnchanged) {
         Array{},
         Dictionary{},
         Array{true, 1, 1.0, "1", Array{1, Array{"1"}}},
-        Dictionary{{"v", Dictionary{{"bindings", Dictionary{{"archive", Array{"e", "y"}}}}, {"chords", Dictionary{}}}},
+        Dictionary{{"v", Dictionary{{"bindings", Dictionary{{"archive", Array{"e", "y"}}}},
+                                    {"chords", Dictionary{}}}},
                    {"at", 1000.0},
                    {"by", "v"},
                    {"\u00fcber", "at"}},

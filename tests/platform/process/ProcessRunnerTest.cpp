@@ -1,10 +1,10 @@
 #include "platform/process/ProcessRunner.hpp"
 
+#include "support/TemporaryFolder.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#include "support/TemporaryFolder.hpp"
 
 namespace kestrova::platform {
 namespace {
@@ -38,7 +38,8 @@ TEST(LinuxProcessRunnerTest, PassesEachArgumentWhole) {
     // A shell-looking argument reaches the program as one word and is never run.
     const std::string argument = "a b; touch " + (folder.path() / "ran").string();
     LinuxProcessRunner runner;
-    const auto exit = runner.run("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", argument, written.string()});
+    const auto exit =
+        runner.run("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", argument, written.string()});
     ASSERT_EQ(exit, ProcessExit{0});
     std::ifstream in(written);
     const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -20,7 +20,8 @@ TEST(LinuxSystemFacts, ReadsLanguageTagsFromLocaleLists) {
         {"::", {}},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(LinuxSystemFacts::languagesFromLocales(example.locales), example.languages) << example.locales;
+        EXPECT_EQ(LinuxSystemFacts::languagesFromLocales(example.locales), example.languages)
+            << example.locales;
     }
 }
 
@@ -29,11 +30,8 @@ TEST(LinuxSystemFacts, ReadsTheLeadingNumbersOfAReleaseText) {
         std::string release;
         OperatingSystemVersion version;
     } cases[] = {
-        {"6.1.0-18-amd64", {6, 1, 0}},
-        {"5.15", {5, 15, 0}},
-        {"6.8.12+deb12", {6, 8, 12}},
-        {"rolling", {0, 0, 0}},
-        {"", {0, 0, 0}},
+        {"6.1.0-18-amd64", {6, 1, 0}}, {"5.15", {5, 15, 0}}, {"6.8.12+deb12", {6, 8, 12}},
+        {"rolling", {0, 0, 0}},        {"", {0, 0, 0}},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(LinuxSystemFacts::versionFromRelease(example.release), example.version) << example.release;

@@ -633,7 +633,10 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{posting(0, 0)}, {posting(0, shift), 0.05}, {posting(36, 0), 0.1}},
          0.2,
-         {inbox, {newest}, std::nullopt, "compose 'Re: Holiday plans' focus 8 body 'Sounds good.aA\n'",
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose 'Re: Holiday plans' focus 8 body 'Sounds good.aA\n'",
           "unread in Home/Inbox"}},
         {"a word typed into the search field",
          [] { return defaultMail().focus(MailWindowFocus::searchField); },
@@ -683,7 +686,10 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{pressing(getNewMail)}},
          1,
-         {{"<welcome@club.example>", newest, club, plan2, bill, oldest}, {newest}, std::nullopt, viewerInbox,
+         {{"<welcome@club.example>", newest, club, plan2, bill, oldest},
+          {newest},
+          std::nullopt,
+          viewerInbox,
           "unread in Home/Inbox"}},
         {"get new mail before it arrives",
          [] { return defaultMail().newMailWaiting(); },
@@ -730,8 +736,9 @@ TEST(MailViewMarksTest, TheViewMenuMarksHowTheFrontListIsShown) {
     Rig rig{defaultMail()};
     const auto marked = [&] {
         std::vector<std::string> checked;
-        for (const std::string& key : {byConversation, sub(sortBy, ids::sortByDate), sub(sortBy, ids::sortByDateSent),
-                                       sortByFrom, sortAscending, sub(sortBy, ids::sortDescending)}) {
+        for (const std::string& key :
+             {byConversation, sub(sortBy, ids::sortByDate), sub(sortBy, ids::sortByDateSent), sortByFrom,
+              sortAscending, sub(sortBy, ids::sortDescending)}) {
             const auto mark = AX::attribute(rig.fake, rig.element(key), "AXMenuItemMarkChar");
             if (mark && mark->as<std::string>() && !mark->as<std::string>()->empty()) {
                 checked.push_back(key.substr(key.rfind('.') + 1));
@@ -765,7 +772,11 @@ TEST(MailDisclosureTest, SidebarRowsOpenAndCloseWhenTheirDelayFallsDue) {
          0.39,
          true,
          true},
-        {"a row closed by its attribute", {{writing(projects, "AXDisclosing", constant(false))}}, 0.41, true, false},
+        {"a row closed by its attribute",
+         {{writing(projects, "AXDisclosing", constant(false))}},
+         0.41,
+         true,
+         false},
         {"a row closed by its triangle", {{pressing(projects + "/triangle")}}, 0.41, true, false},
         {"a closed row opened again by its triangle",
          {{pressing(projects + "/triangle")}, {pressing(projects + "/triangle"), 0.5}},
@@ -841,7 +852,11 @@ std::string bulk(int index) {
 
 TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
     const std::vector<NoticeCase> cases{
-        {"Down moves the selection", defaultMail, {{posting(125, arrow)}}, 0.1, {"list AXSelectedRowsChanged"}},
+        {"Down moves the selection",
+         defaultMail,
+         {{posting(125, arrow)}},
+         0.1,
+         {"list AXSelectedRowsChanged"}},
         {"archive: rows leave, then a neighbour is selected",
          defaultMail,
          {{pressing(archive)}},
@@ -851,19 +866,30 @@ TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
          defaultMail,
          {{pressing(archive)}},
          0.2,
-         {"list AXSelectedRowsChanged", "list AXRowCountChanged", "list AXResized", "list AXSelectedRowsChanged"}},
-        {"reply takes focus to its window", defaultMail, {{pressing(reply)}}, 1,
+         {"list AXSelectedRowsChanged", "list AXRowCountChanged", "list AXResized",
+          "list AXSelectedRowsChanged"}},
+        {"reply takes focus to its window",
+         defaultMail,
+         {{pressing(reply)}},
+         1,
          {"application AXFocusedUIElementChanged"}},
-        {"mailbox search takes focus to the field", defaultMail, {{pressing(search)}}, 1,
+        {"mailbox search takes focus to the field",
+         defaultMail,
+         {{pressing(search)}},
+         1,
          {"application AXFocusedUIElementChanged"}},
         {"the window moved",
          defaultMail,
-         {{changing([](MailModel& model) { model.setFrame(MailScenario::viewer, {100, 70, 1200, 800}); })}},
+         {{changing([](MailModel& model) {
+             model.setFrame(MailScenario::viewer, {100, 70, 1200, 800});
+         })}},
          0,
          {"window AXWindowMoved"}},
         {"the window resized",
          defaultMail,
-         {{changing([](MailModel& model) { model.setFrame(MailScenario::viewer, {80, 60, 1000, 700}); })}},
+         {{changing([](MailModel& model) {
+             model.setFrame(MailScenario::viewer, {80, 60, 1000, 700});
+         })}},
          0,
          {"window AXWindowResized"}},
         {"a row far down scrolled into view",
@@ -890,7 +916,8 @@ TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
          {"list AXUIElementDestroyed"}},
         {"Mail quits",
          defaultMail,
-         {{changing([](MailModel& model) { model.change([](MailState& state) { state.running = false; }); })}},
+         {{changing(
+             [](MailModel& model) { model.change([](MailState& state) { state.running = false; }); })}},
          0,
          {"list AXUIElementDestroyed"}},
         {"a mark changes nothing the watcher follows", defaultMail, {{pressing(markRead)}}, 1, {}},

@@ -34,38 +34,67 @@ struct LifeCase {
 
 TEST(MailLifeTest, QuitLaunchAndActivationReachTheTreeAndTheWorkspace) {
     const std::vector<LifeCase> cases{
-        {"quit", [](MailLife& life) { life.quit(); }, {"terminated 4242"}, std::nullopt, 4242,
-         platform::AXErrorCode::invalidUIElement, false},
+        {"quit",
+         [](MailLife& life) { life.quit(); },
+         {"terminated 4242"},
+         std::nullopt,
+         4242,
+         platform::AXErrorCode::invalidUIElement,
+         false},
         {"quit twice tells once",
          [](MailLife& life) {
              life.quit();
              life.quit();
          },
-         {"terminated 4242"}, std::nullopt, 4242, platform::AXErrorCode::invalidUIElement, false},
+         {"terminated 4242"},
+         std::nullopt,
+         4242,
+         platform::AXErrorCode::invalidUIElement,
+         false},
         {"quit then launch",
          [](MailLife& life) {
              life.quit();
              life.launch(5000);
          },
-         {"terminated 4242", "launched 5000", "activated 5000"}, 5000, 5000,
-         platform::AXErrorCode::invalidUIElement, true},
-        {"launch while running does nothing", [](MailLife& life) { life.launch(5000); }, {}, 4242, 4242,
-         platform::AXErrorCode::success, true},
+         {"terminated 4242", "launched 5000", "activated 5000"},
+         5000,
+         5000,
+         platform::AXErrorCode::invalidUIElement,
+         true},
+        {"launch while running does nothing",
+         [](MailLife& life) { life.launch(5000); },
+         {},
+         4242,
+         4242,
+         platform::AXErrorCode::success,
+         true},
         {"another application in front",
          [](MailLife& life) { life.bringToFront(other()); },
-         {"launched 777", "activated 777"}, 777, 4242, platform::AXErrorCode::success, true},
+         {"launched 777", "activated 777"},
+         777,
+         4242,
+         platform::AXErrorCode::success,
+         true},
         {"Mail activated again",
          [](MailLife& life) {
              life.bringToFront(other());
              life.activate();
          },
-         {"launched 777", "activated 777", "activated 4242"}, 4242, 4242, platform::AXErrorCode::success, true},
+         {"launched 777", "activated 777", "activated 4242"},
+         4242,
+         4242,
+         platform::AXErrorCode::success,
+         true},
         {"a quit Mail is not activated",
          [](MailLife& life) {
              life.quit();
              life.activate();
          },
-         {"terminated 4242"}, std::nullopt, 4242, platform::AXErrorCode::invalidUIElement, false},
+         {"terminated 4242"},
+         std::nullopt,
+         4242,
+         platform::AXErrorCode::invalidUIElement,
+         false},
     };
     for (const LifeCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -77,15 +106,16 @@ TEST(MailLifeTest, QuitLaunchAndActivationReachTheTreeAndTheWorkspace) {
         const platform::AXElement window = fake.element(mail.facade().node("w1").value_or(0));
         std::vector<std::string> notices;
         std::vector<platform::Subscription> subscriptions;
-        for (const auto notice : {ApplicationNotice::launched, ApplicationNotice::activated,
-                                  ApplicationNotice::terminated}) {
+        for (const auto notice :
+             {ApplicationNotice::launched, ApplicationNotice::activated, ApplicationNotice::terminated}) {
             const std::string name = notice == ApplicationNotice::launched    ? "launched"
                                      : notice == ApplicationNotice::activated ? "activated"
                                                                               : "terminated";
-            subscriptions.push_back(workspace.observe(
-                notice, scheduler.mainQueue(), [&notices, name](const platform::RunningApplication& application) {
-                    notices.push_back(fmt::format("{} {}", name, application.pid));
-                }));
+            subscriptions.push_back(
+                workspace.observe(notice, scheduler.mainQueue(),
+                                  [&notices, name](const platform::RunningApplication& application) {
+                                      notices.push_back(fmt::format("{} {}", name, application.pid));
+                                  }));
         }
         row.act(life);
         scheduler.runUntilIdle();

@@ -173,10 +173,12 @@ TEST_F(DefaultMenusTest, MailboxSubmenusNestPerAccountAndOfferNotTheSelectionsOw
                 ElementsAre("Home", "  Inbox (off)", "  Drafts", "  Sent", "  Junk", "  Trash", "  Archive",
                             "  Projects", "    Projects", "    Kestrova", "    Garden", "  Receipts", "Work",
                             "  Inbox", "  Drafts", "  Sent", "  Junk", "  Trash", "  Archive", "  Clients"));
-    EXPECT_THAT(submenuItems("Mail.menuBar.mailboxMenu.goToFavoriteMailbox"),
-                ElementsAre("Inbox", "Clients", "All Inboxes", "Flagged", "All Sent", "All Drafts", "Remind Me"));
+    EXPECT_THAT(
+        submenuItems("Mail.menuBar.mailboxMenu.goToFavoriteMailbox"),
+        ElementsAre("Inbox", "Clients", "All Inboxes", "Flagged", "All Sent", "All Drafts", "Remind Me"));
     // Mail's own mailboxes gather messages kept elsewhere: nothing is moved into them.
-    EXPECT_THAT(submenuItems("Mail.menuBar.mailboxMenu.moveToFavoriteMailbox"), ElementsAre("Inbox", "Clients"));
+    EXPECT_THAT(submenuItems("Mail.menuBar.mailboxMenu.moveToFavoriteMailbox"),
+                ElementsAre("Inbox", "Clients"));
     // Items of mailbox submenus carry no identifier: they are found by title only.
     const auto moveTo = menus.find("Mail.menuBar.messageMenu.moveTo");
     const auto menu = AX::children(fake, *moveTo, 4, true).front();

@@ -122,21 +122,35 @@ TEST_F(MailScenarioTest, TheSidebarShowsSectionsThenAccountsWithNestedMailboxes)
         rows.push_back(std::string(static_cast<std::size_t>(*level->as<std::int64_t>()) * 2, ' ') +
                        text(fake, cell, "AXDescription").value_or("?"));
     }
-    EXPECT_EQ(rows,
-              (std::vector<std::string>{"Favoris",
-                                        "  Inbox",
-                                        "  Clients",
-                                        "  Toutes les boîtes de réception",
-                                        "  Avec drapeau",
-                                        "  Tous les messages envoyés",
-                                        "  Tous les brouillons",
-                                        "  Me le rappeler",
-                                        "Boîtes intelligentes",
-                                        "  Today",    "Home",         "  Inbox",    "  Drafts",
-                                        "  Sent",     "  Junk",       "  Trash",    "  Archive",
-                                        "  Projects", "    Kestrova", "    Garden", "  Receipts",
-                                        "Work",       "  Inbox",      "  Drafts",   "  Sent",
-                                        "  Junk",     "  Trash",      "  Archive",  "  Clients"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Favoris",
+                                              "  Inbox",
+                                              "  Clients",
+                                              "  Toutes les boîtes de réception",
+                                              "  Avec drapeau",
+                                              "  Tous les messages envoyés",
+                                              "  Tous les brouillons",
+                                              "  Me le rappeler",
+                                              "Boîtes intelligentes",
+                                              "  Today",
+                                              "Home",
+                                              "  Inbox",
+                                              "  Drafts",
+                                              "  Sent",
+                                              "  Junk",
+                                              "  Trash",
+                                              "  Archive",
+                                              "  Projects",
+                                              "    Kestrova",
+                                              "    Garden",
+                                              "  Receipts",
+                                              "Work",
+                                              "  Inbox",
+                                              "  Drafts",
+                                              "  Sent",
+                                              "  Junk",
+                                              "  Trash",
+                                              "  Archive",
+                                              "  Clients"}));
     const auto selected = AX::elements(fake, outline, "AXSelectedRows", 10);
     ASSERT_EQ(selected.size(), 1u);
     const auto parent = AX::attribute(fake, selected.front(), "AXDisclosedByRow");
@@ -208,7 +222,8 @@ TEST_F(MailScenarioTest, FailingMailAnswersThroughThePortAsItsScenarioSays) {
          },
          platform::AXErrorCode::cannotComplete, 0},
         {"an element that fails in every call, shown anew",
-         MailScenario::defaultMail().failing(pane, {std::nullopt, std::nullopt, platform::AXErrorCode::noValue}),
+         MailScenario::defaultMail().failing(pane,
+                                             {std::nullopt, std::nullopt, platform::AXErrorCode::noValue}),
          [pane, newest](FakeAX& fake, SimulatedMail& mail) {
              mail.model().select(MailScenario::viewer, {});
              mail.model().select(MailScenario::viewer, {newest});

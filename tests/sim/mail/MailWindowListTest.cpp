@@ -33,23 +33,31 @@ TEST(MailWindowListTest, ListsMailsWindowsFrontToBackWithOpenMenusAbove) {
     const std::vector<WindowListCase> cases{
         {"the viewer", MailScenario::defaultMail, none, {viewer}},
         {"an open menu above the windows",
-         [] { return MailScenario::defaultMail().openMenu("Mail.menuBar.messageMenu"); }, none,
+         [] { return MailScenario::defaultMail().openMenu("Mail.menuBar.messageMenu"); },
+         none,
          {"4242 101 120,24 260x420", viewer}},
-        {"a compose window in front", [] { return MailScenario::defaultMail().composeWindow(); }, none,
+        {"a compose window in front",
+         [] { return MailScenario::defaultMail().composeWindow(); },
+         none,
          {"4242 0 360,120 700x600", viewer}},
         {"a sheet in front of its window",
-         [] { return MailScenario::defaultMail().overlay(MailOverlay::remindMe); }, none,
+         [] { return MailScenario::defaultMail().overlay(MailOverlay::remindMe); },
+         none,
          {"4242 0 450,88 460x240", viewer}},
         {"a window the user moved",
          MailScenario::defaultMail,
-         [](MailModel& model) { model.setFrame(MailScenario::viewer, {10, 40, 900, 600}); },
+         [](MailModel& model) {
+             model.setFrame(MailScenario::viewer, {10, 40, 900, 600});
+         },
          {"4242 0 10,40 900x600"}},
         {"a window closed after the start",
          [] { return MailScenario::defaultMail().messageWindow(); },
          [](MailModel& model) { model.closeWindow(model.state().windows.front().id); },
          {viewer}},
-        {"Mail quit", MailScenario::defaultMail,
-         [](MailModel& model) { model.change([](MailState& state) { state.running = false; }); }, {}},
+        {"Mail quit",
+         MailScenario::defaultMail,
+         [](MailModel& model) { model.change([](MailState& state) { state.running = false; }); },
+         {}},
     };
     for (const WindowListCase& row : cases) {
         SCOPED_TRACE(row.name);
