@@ -14,20 +14,25 @@ endfunction()
 # the layer's own are linked too (the simulation, for the layers above it). It is registered
 # as a few shards rather than one test per case: each start of the sanitised binary costs far more
 # than most cases, and shards still spread a suite over the cores.
+# Options: OWN_MAIN when the folder brings its own main(); ENVIRONMENT for every shard.
 set(KESTROVA_TEST_SHARDS 4 CACHE STRING "Shards each test executable runs as under ctest")
 
 function(kestrova_layer_tests name folder layer)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "OWN_MAIN" "" "LIBRARIES;ENVIRONMENT")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources OR NOT TARGET ${layer})
     return()
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${layer} ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${layer} ${arg_LIBRARIES} GTest::gtest GTest::gmock)
+  if(NOT arg_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   math(EXPR last "${KESTROVA_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}/${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${KESTROVA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    set(environment "GTEST_TOTAL_SHARDS=${KESTROVA_TEST_SHARDS}" "GTEST_SHARD_INDEX=${shard}" ${arg_ENVIRONMENT})
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
