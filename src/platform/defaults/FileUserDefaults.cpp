@@ -2,6 +2,7 @@
 
 #include "platform/defaults/DefaultsChange.hpp"
 #include "platform/files/FileIO.hpp"
+#include "platform/files/FileLock.hpp"
 #include "platform/log/ExceptionText.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
@@ -15,12 +16,12 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 
 namespace kestrova::platform {
 namespace {
@@ -83,9 +84,13 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
     if (ensureFolder()) {
         removeLeftoverTemporaryFiles();
     }
-    // Read only once the folder is watched, so that no outside write falls between the two.
-    startWatching();
+    // Read once the folder is watched, so that no outside write falls between the two, but before
+    // the watcher runs, which may replace the values at any moment from then on.
+    const bool watched = addWatches();
     values_ = readFile().entries.value_or(PropertyList::Dictionary{});
+    if (watched) {
+        watcher_ = std::thread([this] { watch(); });
+    }
 }
 
 FileUserDefaults::~FileUserDefaults() {
@@ -171,7 +176,7 @@ bool FileUserDefaults::ensureFolder() const {
     return std::filesystem::is_directory(folder_, error);
 }
 
-std::optional<FileDescriptor> FileUserDefaults::lockDomain() const {
+std::optional<FileLock> FileUserDefaults::lockDomain() const {
     // Opened by path each time: the folder may have been removed and re-created since the last write.
     const auto lockPath = folder_ / ("." + fileName_ + ".lock");
     if (!ensureFolder()) {
@@ -179,22 +184,17 @@ std::optional<FileDescriptor> FileUserDefaults::lockDomain() const {
             fmt::format("The settings in {} could not be saved: the folder cannot be made.", path_.string()));
         return std::nullopt;
     }
-    FileDescriptor lock(
-        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    int result = -1;
-    if (lock.get() >= 0) {
-        do {
-            result = ::flock(lock.get(), LOCK_EX);
-        } while (result != 0 && errno == EINTR);
-    }
-    if (result != 0) {
-        const int error = errno;
+    auto lock = FileLock::take(lockPath);
+    if (auto* error = std::get_if<std::error_code>(&lock)) {
         // Going ahead unlocked could undo another process's write.
+        const std::string reason = *error == std::errc::resource_unavailable_try_again
+                                       ? "another writer holds it"
+                                       : error->message();
         report(fmt::format("The settings in {} could not be saved: the lock {} cannot be taken ({}).",
-                           path_.string(), lockPath.string(), errorText(error)));
+                           path_.string(), lockPath.string(), reason));
         return std::nullopt;
     }
-    return lock;
+    return std::get<FileLock>(std::move(lock));
 }
 
 void FileUserDefaults::removeLeftoverTemporaryFiles() const {
@@ -328,16 +328,16 @@ std::vector<std::string> FileUserDefaults::replaceValues(PropertyList::Dictionar
 
 // Watching.
 
-void FileUserDefaults::startWatching() {
+bool FileUserDefaults::addWatches() {
     if (inotifyFd_.get() < 0 || stopFd_.get() < 0) {
         report(fmt::format("Changes to {} by other programs are not noticed: the watch cannot be set up.",
                            path_.string()));
-        return;
+        return false;
     }
     // The parent tells when the folder is removed or re-created, so that its watch can be renewed.
     parentWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.parent_path().c_str(), parentEvents);
     watchFolder();
-    watcher_ = std::thread([this] { watch(); });
+    return true;
 }
 
 void FileUserDefaults::watchFolder() {

@@ -1,18 +1,19 @@
 #pragma once
 
 // User defaults kept as one XML property-list file per domain, `<folder>/<domain>.plist`, which
-// other processes may write too. Every write takes the domain's lock file, re-reads the file,
-// applies its whole change and replaces the file atomically and durably, so concurrent writers do
-// not undo each other's keys and a crash leaves the old file or the new one. A file that cannot be
-// read is never written over: it is kept aside as `<domain>.plist.bad` (the latest few are kept)
-// and reported to the system log before the next write starts afresh. A background thread notices
-// when another process replaces or rewrites the file, or the folder is removed or re-created, and
-// reports the keys whose values changed.
+// other processes may write too. Every write takes the domain's lock file (waiting for it half a
+// second at most, then failing), re-reads the file, applies its whole change and replaces the file
+// atomically and durably, so concurrent writers do not undo each other's keys and a crash leaves
+// the old file or the new one. A file that cannot be read is never written over: it is kept aside
+// as `<domain>.plist.bad` (the latest few are kept) and reported to the system log before the next
+// write starts afresh. A background thread notices when another process replaces or rewrites the
+// file, or the folder is removed or re-created, and reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/defaults/UserDefaultsObservers.hpp"
 #include "platform/files/FileIO.hpp"
+#include "platform/files/FileLock.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
@@ -60,8 +61,8 @@ private:
     };
 
     bool ensureFolder() const;
-    /// The domain's lock, held while the descriptor lives; nothing (reported) when it cannot be taken.
-    std::optional<FileDescriptor> lockDomain() const;
+    /// The domain's lock, waited for a bounded time; nothing (reported) when it cannot be taken.
+    std::optional<FileLock> lockDomain() const;
     void removeLeftoverTemporaryFiles() const;
     FileContents readFile() const;
     /// Moves the unreadable file aside, making room among the kept ones; false when it stays.
@@ -73,7 +74,8 @@ private:
     /// Takes `entries` as the current values and answers the keys that changed. Needs `mutex_`.
     std::vector<std::string> replaceValues(PropertyList::Dictionary entries);
 
-    void startWatching();
+    /// Watches the folder and its parent; false (reported) when no watch can be set up.
+    bool addWatches();
     void watch();
     /// Reads the pending events; answers whether they may concern the file.
     bool handleEvents();

@@ -4,6 +4,7 @@
 #include "platform/plist/PlistConversion.hpp"
 #include "support/InlineQueue.hpp"
 #include "support/KeyRecorder.hpp"
+#include "support/OtherProgram.hpp"
 #include "support/PropertyListPrinting.hpp"
 #include "support/SmallFileSystem.hpp"
 
@@ -70,6 +71,38 @@ protected:
         return static_cast<std::size_t>(
             std::count_if(lines.begin(), lines.end(),
                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    /// Writes ten keys with each of the two on two threads at once, then checks that a reader of
+    /// `in` finds every key whose write succeeded. On a busy machine one writer may hold the lock
+    /// longer than the other waits; that write fails and says so, but nothing is lost silently.
+    void expectBothWritersKept(FileUserDefaults& first, FileUserDefaults& second,
+                               const std::filesystem::path& in) {
+        constexpr int count = 10;
+        const std::size_t reportedBefore = linesMentioning("another writer holds it");
+        std::map<std::string, int> saved[2];
+        auto writeKeys = [&](FileUserDefaults& defaults, int writer) {
+            for (int index = 0; index < count; ++index) {
+                const std::string key = "writer" + std::to_string(writer) + "." + std::to_string(index);
+                if (defaults.setValue(key, PropertyList(index))) {
+                    saved[writer][key] = index;
+                }
+            }
+        };
+        std::thread one([&] { writeKeys(first, 0); });
+        std::thread two([&] { writeKeys(second, 1); });
+        one.join();
+        two.join();
+
+        EXPECT_EQ(saved[0].size() + saved[1].size() + linesMentioning("another writer holds it") -
+                      reportedBefore,
+                  2u * count);
+        const FileUserDefaults reader(in, domain, log);
+        for (const auto& keys : saved) {
+            for (const auto& [key, index] : keys) {
+                EXPECT_EQ(reader.value(key), PropertyList(index)) << key;
+            }
+        }
     }
 
     std::filesystem::path folder;
@@ -157,22 +190,7 @@ TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
 TEST_F(FileUserDefaultsTest, WritersAtTheSameTimeKeepEachOthersKeys) {
     FileUserDefaults first(folder, domain, log);
     FileUserDefaults second(folder, domain, log);
-    constexpr int count = 10;
-    auto writeKeys = [](FileUserDefaults& defaults, const std::string& prefix) {
-        for (int index = 0; index < count; ++index) {
-            EXPECT_TRUE(defaults.setValue(prefix + std::to_string(index), PropertyList(index)));
-        }
-    };
-    std::thread one([&] { writeKeys(first, "first"); });
-    std::thread two([&] { writeKeys(second, "second"); });
-    one.join();
-    two.join();
-
-    const FileUserDefaults reader(folder, domain, log);
-    for (int index = 0; index < count; ++index) {
-        EXPECT_EQ(reader.value("first" + std::to_string(index)), PropertyList(index)) << index;
-        EXPECT_EQ(reader.value("second" + std::to_string(index)), PropertyList(index)) << index;
-    }
+    expectBothWritersKept(first, second, folder);
 }
 
 TEST_F(FileUserDefaultsTest, ADamagedFileKeepsItsReadableEntries) {
@@ -323,6 +341,50 @@ TEST_F(FileUserDefaultsTest, AWriteWhoseLockCannotBeTakenFailsInsteadOfGoingAhea
     EXPECT_EQ(FileUserDefaults(folder, domain, log).value("a"), PropertyList("old"));
 }
 
+TEST_F(FileUserDefaultsTest, AWriteWhileAnotherProgramHoldsTheLockGivesUpAndReports) {
+    FileUserDefaults defaults(folder, domain, log);
+    ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
+    const auto lock = folder / ("." + domain + ".plist.lock");
+    auto holder = OtherProgram::holdingLock(lock);
+    ASSERT_NE(holder, nullptr);
+
+    // Returns at all: the holder keeps the lock until it is killed below.
+    EXPECT_FALSE(defaults.setValue("a", PropertyList("new")));
+
+    EXPECT_EQ(linesMentioning("could not be saved: the lock " + lock.string()), 1u);
+    EXPECT_EQ(defaults.value("a"), PropertyList("old"));
+    holder.reset();
+    EXPECT_TRUE(defaults.setValue("a", PropertyList("new")));
+    EXPECT_EQ(FileUserDefaults(folder, domain, log).value("a"), PropertyList("new"));
+}
+
+TEST_F(FileUserDefaultsTest, AStoreBuiltWhileAnotherProgramRewritesTheFileReadsOneWholeVersion) {
+    const std::string versions[] = {
+        xmlDocument("<dict><key>a</key><string>one</string></dict>"),
+        xmlDocument("<dict><key>a</key><string>two</string></dict>"),
+    };
+    const std::string temporary = (folder / "elsewhere.tmp").string();
+    const std::string target = file().string();
+    replaceFile(versions[0]);
+    // Replaces the file over and over, as fast as it can, until it is killed.
+    OtherProgram writer([&] {
+        for (int round = 0;; ++round) {
+            const std::string& text = versions[round % 2];
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            [[maybe_unused]] const ssize_t ignored = ::write(fd, text.data(), text.size());
+            ::close(fd);
+            ::rename(temporary.c_str(), target.c_str());
+        }
+    });
+    ASSERT_TRUE(writer.started());
+
+    for (int round = 0; round < 50; ++round) {
+        const FileUserDefaults defaults(folder, domain, log);
+        const auto value = defaults.value("a");
+        EXPECT_TRUE(value == PropertyList("one") || value == PropertyList("two")) << round;
+    }
+}
+
 TEST_F(FileUserDefaultsTest, TemporaryFilesACrashLeftAreRemovedAtStart) {
     const auto leftover = folder / ("." + domain + ".plist.a1B2c3");
     const std::vector<std::filesystem::path> others{
@@ -458,21 +520,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
             << name;
 
         // Both lock the same file again: neither undoes the other's keys.
-        constexpr int count = 10;
-        auto writeKeys = [](FileUserDefaults& defaults, const std::string& prefix) {
-            for (int index = 0; index < count; ++index) {
-                EXPECT_TRUE(defaults.setValue(prefix + std::to_string(index), PropertyList(index)));
-            }
-        };
-        std::thread one([&] { writeKeys(ours, "ours"); });
-        std::thread two([&] { writeKeys(theirs, "theirs"); });
-        one.join();
-        two.join();
-        const FileUserDefaults reader(inner, domain, log);
-        for (int index = 0; index < count; ++index) {
-            EXPECT_EQ(reader.value("ours" + std::to_string(index)), PropertyList(index)) << name << index;
-            EXPECT_EQ(reader.value("theirs" + std::to_string(index)), PropertyList(index)) << name << index;
-        }
+        expectBothWritersKept(ours, theirs, inner);
         std::filesystem::remove_all(inner);
     }
 }
