@@ -59,28 +59,41 @@ struct Scenario {
     std::shared_ptr<platform::SerialQueue> actions;
     std::shared_ptr<platform::SerialQueue> picks;
     platform::RepeatingTimer timer;
+    /// Queues whose last event is still to come; main thread only.
+    int running = 2;
 
+    /// `done` runs on the main queue once both queues have reported their last event.
     void start(platform::Dispatch& dispatch, platform::Clock& clock, Trace& trace,
                std::function<void()> done) {
         main = dispatch.mainQueue();
         actions = dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
         picks = dispatch.makeSerialQueue("Kestrova.picks", QualityOfService::userInitiated);
         timer = main->scheduleRepeating(0.05, 0.01, [&trace] { trace.add("tick"); });
-        actions->async([this, &clock, &trace, done] {
+        auto ended = [this, done] {
+            main->async([this, done] {
+                if (--running == 0) {
+                    done();
+                }
+            });
+        };
+        actions->async([this, &clock, &trace, ended] {
             trace.add("actions start");
             clock.sleep(0.1);
             trace.add("actions woke");
-            main->async([this, &trace, done] {
+            main->async([this, &trace, ended] {
                 trace.add("actions result on main");
                 timer.invalidate();
-                done();
+                ended();
             });
         });
-        picks->async([this, &clock, &trace] {
+        picks->async([this, &clock, &trace, ended] {
             trace.add("picks start");
             clock.sleep(0.03);
             trace.add("picks woke");
-            picks->asyncAfter(0.04, [&trace] { trace.add("picks later"); });
+            picks->asyncAfter(0.04, [&trace, ended] {
+                trace.add("picks later");
+                ended();
+            });
         });
         main->asyncAfter(0.02, [&trace] { trace.add("main delayed"); });
     }
