@@ -19,6 +19,7 @@ std::optional<FakeAXNodeId> MailFacade::node(const std::string& key) const {
 }
 
 FakeAXNodeId MailFacade::application() const {
+    std::lock_guard lock(mutex_);
     return application_;
 }
 
