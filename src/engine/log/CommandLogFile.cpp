@@ -55,6 +55,14 @@ CommandLogFile::CommandLogFile(std::filesystem::path directory,
 void CommandLogFile::append(std::string_view line) const {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
+    const auto held = lock();
+    if (const auto* error = std::get_if<std::error_code>(&held)) {
+        // Another writer holding the lock this long is worth telling; no lock file means no log.
+        if (*error == std::errc::resource_unavailable_try_again) {
+            logWriteFailure(*error);
+        }
+        return;
+    }
     if (!std::filesystem::exists(path_, ignored)) {
         const FileDescriptor created(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     }
@@ -76,6 +84,11 @@ void CommandLogFile::append(std::string_view line) const {
 }
 
 void CommandLogFile::trim(double now) const {
+    // Held from the read to the replacement: a line appended between them would be lost.
+    const auto held = lock();
+    if (std::holds_alternative<std::error_code>(held)) {
+        return;
+    }
     const auto text = platform::FileIO::readWhole(path_);
     if (!text) {
         return;
@@ -95,9 +108,21 @@ std::string CommandLogFile::contents() const {
     return text ? decoded(std::move(*text)) : std::string();
 }
 
+void CommandLogFile::removeLeftovers() const {
+    // Under the lock no trim is half-way, so every temporary file left is a crash's.
+    const auto held = lock();
+    if (std::holds_alternative<platform::FileLock>(held)) {
+        platform::FileIO::removeLeftoverTemporaryFiles(path_);
+    }
+}
+
 void CommandLogFile::remove() const {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+}
+
+std::variant<platform::FileLock, std::error_code> CommandLogFile::lock() const {
+    return platform::FileLock::take(directory_ / lockFileName);
 }
 
 std::optional<bool> CommandLogFile::endsInsideLine(int fd) const {

@@ -1,8 +1,11 @@
 #pragma once
 
 // The file side of the Command Log: appends, trims, reads and removes `commands.jsonl` in its
-// folder. Not thread-safe: one serial queue does all of it.
+// folder. Not thread-safe: one serial queue does all of it. Appends and trims hold the lock file
+// `.commands.jsonl.lock` beside the log, so that another writer on the same folder (a copy
+// started to replace this one) neither loses a line to a trim nor has its own lost.
 
+#include "platform/files/FileLock.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
@@ -11,12 +14,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 namespace kestrova {
 
 class CommandLogFile {
 public:
     static constexpr std::string_view fileName = "commands.jsonl";
+    static constexpr std::string_view lockFileName = ".commands.jsonl.lock";
 
     CommandLogFile(std::filesystem::path directory, std::shared_ptr<platform::SystemLog> systemLog);
 
@@ -25,19 +30,23 @@ public:
 
     /// Appends one line that ends in a line feed, making the folder and the file first when they are
     /// missing. A line cut short before (a crash, a full disk) is ended first, so it spoils no other
-    /// line. A file that cannot be opened drops the line silently; a failure after opening drops it
-    /// and tells the system log.
+    /// line. A file that cannot be opened drops the line silently; a failure after opening, or a lock
+    /// another writer keeps too long, drops it and tells the system log.
     void append(std::string_view line) const;
     /// Keeps the lines that read and are recent at `now`, at most the most lines kept, replacing the
     /// file atomically; a trim that drops nothing leaves the file untouched. A file that cannot be
-    /// read is left alone.
+    /// read, or whose lock cannot be had, is left alone.
     void trim(double now) const;
+    /// Removes the temporary files of trims that a crash cut short.
+    void removeLeftovers() const;
     /// The whole text, undecodable bytes replaced; "" when the file cannot be read.
     std::string contents() const;
     /// Removes the file, if there is one; the folder stays.
     void remove() const;
 
 private:
+    /// The writers' lock, or the error when it cannot be had.
+    std::variant<platform::FileLock, std::error_code> lock() const;
     /// Whether the open file's last byte is something other than a line feed; nothing when the
     /// file's size cannot be read.
     std::optional<bool> endsInsideLine(int fd) const;

@@ -7,7 +7,9 @@ CommandLogWriter::CommandLogWriter(std::filesystem::path directory, platform::Di
                                    std::shared_ptr<platform::SystemLog> systemLog)
     : file_(std::make_shared<const CommandLogFile>(std::move(directory), std::move(systemLog))),
       clock_(std::move(clock)),
-      queue_(dispatch.makeSerialQueue(std::string(queueLabel), platform::QualityOfService::utility)) {}
+      queue_(dispatch.makeSerialQueue(std::string(queueLabel), platform::QualityOfService::utility)) {
+    queue_->async([file = file_] { file->removeLeftovers(); });
+}
 
 void CommandLogWriter::append(const CommandLogEntry& entry) {
     if (!isEnabled_) {

@@ -24,7 +24,8 @@ public:
     /// Accepted appends between two counted trims.
     static constexpr std::int64_t appendsPerTrim = 250;
 
-    /// Logging on, nothing counted yet; touches no file. The log is `commands.jsonl` in `directory`.
+    /// Logging on, nothing counted yet; the log is `commands.jsonl` in `directory`. Touches no file
+    /// itself: its queue first removes the temporary files of trims a crash cut short.
     CommandLogWriter(std::filesystem::path directory, platform::Dispatch& dispatch,
                      std::shared_ptr<const platform::Clock> clock,
                      std::shared_ptr<platform::SystemLog> systemLog);

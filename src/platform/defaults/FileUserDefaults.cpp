@@ -203,14 +203,7 @@ void FileUserDefaults::removeLeftoverTemporaryFiles() const {
         return;
     }
     // Under the lock no writer of the domain is half-way, so every temporary file is a crash's.
-    const std::string prefix = temporaryPrefix();
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + temporarySuffix.size() && name.starts_with(prefix)) {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
+    FileIO::removeLeftoverTemporaryFiles(path_);
 }
 
 FileUserDefaults::FileContents FileUserDefaults::readFile() const {

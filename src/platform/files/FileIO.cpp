@@ -10,6 +10,13 @@
 namespace kestrova::platform {
 namespace {
 
+// The random part of a temporary file's name, as mkostemp makes it.
+constexpr std::string_view temporarySuffix = "XXXXXX";
+
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+
 std::error_code lastError() {
     return {errno, std::generic_category()};
 }
@@ -109,7 +116,8 @@ std::error_code writeAll(int fd, std::string_view bytes) {
 
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes) {
     // Beside the file, so that the rename stays within one file system and is atomic.
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temporary =
+        (path.parent_path() / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isOpen()) {
         return lastError();
@@ -127,6 +135,17 @@ std::error_code replaceAtomically(const std::filesystem::path& path, std::string
     }
     flushFolder(path.parent_path());
     return {};
+}
+
+void removeLeftoverTemporaryFiles(const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + temporarySuffix.size() && name.starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 } // namespace FileIO

@@ -44,6 +44,10 @@ std::error_code writeAll(int fd, std::string_view bytes);
 /// old file stays as it was.
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+/// Removes the temporary files `replaceAtomically` leaves beside `path` when the process ends
+/// half-way. Only while no writer of `path` is at work, for a temporary file may be one's.
+void removeLeftoverTemporaryFiles(const std::filesystem::path& path);
+
 } // namespace FileIO
 
 } // namespace kestrova::platform

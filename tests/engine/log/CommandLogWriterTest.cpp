@@ -6,13 +6,17 @@
 #include "platform/dispatch/ManualSerialQueue.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "support/OtherProgram.hpp"
+#include "support/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrova {
@@ -189,8 +193,8 @@ TEST_F(CommandLogWriterTest, TrimThatDropsNothingLeavesTheFileAlone) {
     EXPECT_EQ(fs::status(log->fileURL()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
         << "a rewrite keeps the file's permissions";
-    EXPECT_EQ(std::distance(fs::directory_iterator(log->directory()), fs::directory_iterator()), 1)
-        << "no temporary file is left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(log->directory()), fs::directory_iterator()), 2)
+        << "no temporary file is left beside the log and its lock file";
 }
 
 TEST_F(CommandLogWriterTest, TrimTakesTheTimeWhenItRuns) {
@@ -286,6 +290,85 @@ TEST(CommandLogWriterThreadTest, ContentsSeesEveryEarlierAppend) {
     }
     EXPECT_EQ(read(root / "commands.jsonl"), joined(expected)) << "the queue drains when the writer goes";
     fs::remove_all(root);
+}
+
+TEST_F(CommandLogWriterTest, TemporaryFilesOfTrimsACrashCutShortAreRemovedOnTheQueueAtStart) {
+    const fs::path folder = root / "state" / "Kestrova";
+    const fs::path leftover = folder / ".commands.jsonl.a1B2c3";
+    const std::vector<fs::path> kept{folder / "commands.jsonl", folder / ".commands.jsonl.a1B2c3d",
+                                     folder / ".other.jsonl.a1B2c3"};
+    for (const fs::path& path : kept) {
+        write(path, lineAt(now) + "\n");
+    }
+    write(leftover, lineAt(now) + "\n");
+
+    const auto log = writer();
+    EXPECT_TRUE(fs::exists(leftover)) << "the caller does not wait for the disk";
+    drain();
+
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const fs::path& path : kept) {
+        EXPECT_EQ(read(path), lineAt(now) + "\n") << path;
+    }
+}
+
+TEST_F(CommandLogWriterTest, ALockAnotherWriterKeepsDropsTheLineWithAReportAndSkipsTheTrim) {
+    const auto log = writer();
+    const std::string old = lineAt(now - 40 * day) + "\n";
+    write(log->fileURL(), old);
+    const auto holder = OtherProgram::holdingLock(log->directory() / CommandLogFile::lockFileName);
+    ASSERT_NE(holder, nullptr);
+
+    log->append(entryAt(now));
+    log->trim();
+    drain();
+
+    EXPECT_EQ(read(log->fileURL()), old);
+    EXPECT_EQ(
+        systemLog->lines(),
+        std::vector<std::string>{"Kestrova: Command Log write failed: Resource temporarily unavailable"});
+}
+
+TEST(CommandLogFileTest, TwoWritersOnOneFolderKeepEveryLineThroughEachOthersTrims) {
+    TemporaryFolder folder;
+    constexpr int linesEach = 200;
+    // Each writer's trims have something to drop, so every one of them rewrites the file.
+    const std::string unreadable = "not a line\n";
+    // On a busy machine one writer may hold the lock longer than the other waits: that line is
+    // dropped and reported, never lost silently.
+    std::shared_ptr<platform::CapturingSystemLog> reports[2] = {
+        std::make_shared<platform::CapturingSystemLog>(), std::make_shared<platform::CapturingSystemLog>()};
+    auto writeLines = [&](int writer, std::vector<std::string>& written) {
+        const CommandLogFile file(folder.path(), reports[writer]);
+        for (int index = 0; index < linesEach; ++index) {
+            written.push_back(lineAt(now - writer * linesEach - index));
+            file.append(written.back() + "\n");
+            if (index % 10 == 0) {
+                file.append(unreadable);
+                file.trim(now);
+            }
+        }
+    };
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::thread one([&] { writeLines(0, first); });
+    std::thread two([&] { writeLines(1, second); });
+    one.join();
+    two.join();
+
+    std::vector<std::string> kept;
+    std::istringstream text(read(folder.path() / CommandLogFile::fileName));
+    for (std::string line; std::getline(text, line);) {
+        if (line + "\n" != unreadable) {
+            kept.push_back(line);
+        }
+    }
+    std::vector<std::string> expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    std::ranges::sort(kept);
+    std::ranges::sort(expected);
+    EXPECT_TRUE(std::ranges::includes(expected, kept));
+    EXPECT_EQ(kept.size() + reports[0]->lines().size() + reports[1]->lines().size(), expected.size());
 }
 
 } // namespace
