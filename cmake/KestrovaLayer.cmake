@@ -14,12 +14,14 @@ endfunction()
 # the layer's own are linked too (the simulation, for the layers above it). It is registered
 # as a few shards rather than one test per case: each start of the sanitised binary costs far more
 # than most cases, and shards still spread a suite over the cores.
-# Options: OWN_MAIN when the folder brings its own main(); ENVIRONMENT for every shard.
+# `folder` may be a list of folders. Options: OWN_MAIN when the folder brings its own main();
+# ENVIRONMENT for every shard.
 set(KESTROVA_TEST_SHARDS 4 CACHE STRING "Shards each test executable runs as under ctest")
 
 function(kestrova_layer_tests name folder layer)
   cmake_parse_arguments(PARSE_ARGV 3 arg "OWN_MAIN" "" "LIBRARIES;ENVIRONMENT")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  list(TRANSFORM folder APPEND "/*.cpp" OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources OR NOT TARGET ${layer})
     return()
   endif()
