@@ -1,0 +1,38 @@
+#pragma once
+
+// Watches key and mouse presses outside the normal event routing: a global monitor sees those
+// going to other applications, a local one those going to this application's windows.
+
+#include "platform/clock/Uptime.hpp"
+#include "platform/dispatch/Subscription.hpp"
+
+#include <functional>
+
+namespace kestrova {
+
+enum class MonitoredEventKind { keyDown, leftMouseDown, rightMouseDown };
+
+struct MonitoredEvent {
+    MonitoredEventKind kind = MonitoredEventKind::keyDown;
+    /// When the event happened, on the uptime clock.
+    platform::Uptime timestamp;
+
+    bool operator==(const MonitoredEvent&) const = default;
+};
+
+class EventMonitor {
+public:
+    using GlobalHandler = std::function<void(const MonitoredEvent& event)>;
+    /// Returns whether the event goes on to its window; false swallows it.
+    using LocalHandler = std::function<bool(const MonitoredEvent& event)>;
+
+    virtual ~EventMonitor() = default;
+
+    /// Calls `handler` on the main thread with every key-down, left and right mouse-down going to
+    /// another application, until the subscription ends.
+    [[nodiscard]] virtual platform::Subscription addGlobalMonitor(GlobalHandler handler) = 0;
+    /// The same for events going to this application, before its windows see them.
+    [[nodiscard]] virtual platform::Subscription addLocalMonitor(LocalHandler handler) = 0;
+};
+
+} // namespace kestrova
