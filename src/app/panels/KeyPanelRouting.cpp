@@ -1,0 +1,42 @@
+#include "app/panels/KeyPanelRouting.hpp"
+
+#include "core/support/Text.hpp"
+
+#include <vector>
+
+namespace kestrova {
+
+bool KeyPanelRouting::route(const KeyEvent& event,
+                            const std::function<bool(EditAction)>& sendEditAction) const {
+    if (!event.isKeyDown) {
+        return false;
+    }
+    if (event.flags == KeyEventFlags::control) {
+        return routeControlKey(event);
+    }
+    if (event.keyCode == escapeKeyCode && event.flags.modifiers().isEmpty()) {
+        // Escape does nothing else in a key panel, even without a cancel hook.
+        if (onCancel) {
+            onCancel();
+        }
+        return true;
+    }
+    return event.flags.contains(KeyEventFlags::command) && routeCommandKey(event, sendEditAction);
+}
+
+bool KeyPanelRouting::routeControlKey(const KeyEvent& event) const {
+    const std::vector<std::string> characters =
+        text::characters(text::lowercased(event.charactersIgnoringModifiers));
+    return !characters.empty() && onControlKey && onControlKey(characters.front());
+}
+
+bool KeyPanelRouting::routeCommandKey(const KeyEvent& event,
+                                      const std::function<bool(EditAction)>& sendEditAction) const {
+    const std::optional<EditAction> action = EditShortcuts::action(event);
+    if (action && sendEditAction(*action)) {
+        return true;
+    }
+    return onCommandKey && onCommandKey(event);
+}
+
+} // namespace kestrova

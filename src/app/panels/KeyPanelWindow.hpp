@@ -1,0 +1,34 @@
+#pragma once
+
+// What a key panel session and the shadow refresh need of their panel window.
+
+#include "platform/ax/AXValue.hpp"
+
+#include <functional>
+
+namespace kestrova {
+
+class KeyPanelWindow {
+public:
+    virtual ~KeyPanelWindow() = default;
+
+    /// Brings the panel in front and makes it take the keyboard, without activating the
+    /// application.
+    virtual void orderFrontAndMakeKey() = 0;
+    /// Whether the panel takes the keyboard now.
+    virtual bool isKey() const = 0;
+    virtual void orderOut() = 0;
+    /// 0 is transparent, 1 opaque.
+    virtual void setAlpha(double alpha) = 0;
+    /// Places the panel, in points with the origin at the bottom left of the primary screen.
+    virtual void setFrame(const platform::AXRect& frame) = 0;
+    /// Makes the panel's search field take the typed keys.
+    virtual void focusField() = 0;
+    virtual bool hasShadow() const = 0;
+    /// Recomputes the shadow from what the panel shows now.
+    virtual void invalidateShadow() = 0;
+    /// The hook Escape runs.
+    virtual void setOnCancel(std::function<void()> onCancel) = 0;
+};
+
+} // namespace kestrova

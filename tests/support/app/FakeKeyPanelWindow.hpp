@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/panels/KeyPanelWindow.hpp"
+
+#include <fmt/format.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrova::fixtures {
+
+/// A panel window that records what it was asked, one line per call ("front", "field", "alpha 0",
+/// "out", "frame 10 20 300 200", "shadow"). It takes the keyboard when made key unless the test
+/// says it cannot; the test can also take the keyboard away.
+class FakeKeyPanelWindow final : public KeyPanelWindow {
+public:
+    bool canBecomeKey = true;
+    bool key = false;
+    bool shadow = true;
+    std::function<void()> onCancel;
+    std::vector<std::string> calls;
+
+    void orderFrontAndMakeKey() override {
+        calls.push_back("front");
+        key = canBecomeKey;
+    }
+    bool isKey() const override { return key; }
+    void orderOut() override {
+        calls.push_back("out");
+        key = false;
+    }
+    void setAlpha(double alpha) override { calls.push_back(fmt::format("alpha {}", alpha)); }
+    void setFrame(const platform::AXRect& frame) override {
+        calls.push_back(fmt::format("frame {} {} {} {}", frame.origin.x, frame.origin.y, frame.size.width,
+                                    frame.size.height));
+    }
+    void focusField() override { calls.push_back("field"); }
+    bool hasShadow() const override { return shadow; }
+    void invalidateShadow() override { calls.push_back("shadow"); }
+    void setOnCancel(std::function<void()> cancel) override { onCancel = std::move(cancel); }
+};
+
+} // namespace kestrova::fixtures
