@@ -14,14 +14,17 @@ bool KeyPanelRouting::route(const KeyEvent& event,
     if (event.flags == KeyEventFlags::control) {
         return routeControlKey(event);
     }
-    if (event.keyCode == escapeKeyCode && event.flags.modifiers().isEmpty()) {
-        // Escape does nothing else in a key panel, even without a cancel hook.
-        if (onCancel) {
-            onCancel();
-        }
-        return true;
-    }
     return event.flags.contains(KeyEventFlags::command) && routeCommandKey(event, sendEditAction);
+}
+
+bool KeyPanelRouting::isCancel(const KeyEvent& event) {
+    return event.isKeyDown && event.keyCode == escapeKeyCode && event.flags.modifiers().isEmpty();
+}
+
+void KeyPanelRouting::cancelOperation() const {
+    if (onCancel) {
+        onCancel();
+    }
 }
 
 bool KeyPanelRouting::routeControlKey(const KeyEvent& event) const {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Where a key pressed in a key panel goes. Control alone goes to the owner's Control-key hook;
-// Escape cancels and goes nowhere else; a ⌘-shortcut is first an edit action for the focused
-// field, then the owner's ⌘-key hook; everything else is the panel's normal typing.
+// Where a key pressed in a key panel goes. Before the focused field sees a key, Control alone goes
+// to the owner's Control-key hook and a ⌘-shortcut is first an edit action for the field, then the
+// owner's ⌘-key hook. Everything else is the field's; an Escape the field leaves alone cancels and
+// goes nowhere else.
 
 #include "app/panels/EditShortcuts.hpp"
 #include "app/panels/KeyEvent.hpp"
@@ -23,10 +24,14 @@ public:
     /// Takes a ⌘-shortcut that no edit action took; whether it handled it.
     std::function<bool(const KeyEvent& event)> onCommandKey;
 
-    /// Routes one key event; true when it was handled, false when it goes on to the panel's normal
-    /// handling. `sendEditAction` offers an edit action to the focused widget and tells whether
-    /// one took it.
+    /// Routes one key event before the focused field sees it; true when it was handled, false when
+    /// it goes on to the field. `sendEditAction` offers an edit action to the focused widget and
+    /// tells whether one took it.
     bool route(const KeyEvent& event, const std::function<bool(EditAction)>& sendEditAction) const;
+    /// Whether the event is the cancel key (Escape, whatever the lock and pad flags).
+    static bool isCancel(const KeyEvent& event);
+    /// Runs the cancel hook, if any; nothing else ever hears the cancel key.
+    void cancelOperation() const;
 
 private:
     bool routeControlKey(const KeyEvent& event) const;

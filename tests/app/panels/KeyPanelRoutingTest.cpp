@@ -1,6 +1,7 @@
 #include "app/panels/KeyPanelRouting.hpp"
 
 #include "app/panels/EditShortcuts.hpp"
+#include "app/panels/FieldCommand.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -44,7 +45,7 @@ TEST(EditShortcuts, MapsOnlyTheStandardEditKeysWithCommand) {
     }
 }
 
-TEST(KeyPanelRouting, SendsControlAloneEscapeAndCommandKeysToTheirHooks) {
+TEST(KeyPanelRouting, SendsControlAloneAndCommandKeysToTheirHooksBeforeTheField) {
     std::vector<std::string> heard;
     KeyPanelRouting routing;
     routing.onControlKey = [&](const std::string& character) {
@@ -77,8 +78,7 @@ TEST(KeyPanelRouting, SendsControlAloneEscapeAndCommandKeysToTheirHooks) {
         {"Control-Option-N", press(45, "n", Flags::control | Flags::option), false, {}},
         {"Control without a character", press(45, "", Flags::control), false, {}},
         {"Control-N released", press(45, "n", Flags::control, false), false, {}},
-        {"Escape", press(53, "\x1b", Flags{}), true, {"cancel"}},
-        {"Escape with Caps Lock", press(53, "\x1b", Flags::capsLock), true, {"cancel"}},
+        {"Escape, which the field sees first", press(53, "\x1b", Flags{}), false, {}},
         {"⌘A, which the field takes", press(0, "a", Flags::command), true, {"edit 0"}},
         {"⌘C, which nothing takes, falls through to the owner",
          press(8, "c", Flags::command),
@@ -95,12 +95,47 @@ TEST(KeyPanelRouting, SendsControlAloneEscapeAndCommandKeysToTheirHooks) {
     }
 }
 
-TEST(KeyPanelRouting, WithoutHooksEscapeIsStillSwallowedAndOtherKeysGoOn) {
+TEST(KeyPanelRouting, WithoutHooksEveryKeyGoesOnToTheField) {
     const KeyPanelRouting routing;
     const auto refuse = [](EditAction) { return false; };
-    EXPECT_TRUE(routing.route(press(53, "\x1b", Flags{}), refuse));
     EXPECT_FALSE(routing.route(press(45, "n", Flags::control), refuse));
     EXPECT_FALSE(routing.route(press(40, "k", Flags::command), refuse));
+    routing.cancelOperation();
+}
+
+TEST(KeyPanelRouting, TellsTheCancelKey) {
+    EXPECT_TRUE(KeyPanelRouting::isCancel(press(53, "\x1b", Flags{})));
+    EXPECT_TRUE(KeyPanelRouting::isCancel(press(53, "\x1b", Flags::capsLock)));
+    EXPECT_FALSE(KeyPanelRouting::isCancel(press(53, "\x1b", Flags::shift)));
+    EXPECT_FALSE(KeyPanelRouting::isCancel(press(53, "\x1b", Flags{}, /*isKeyDown=*/false)));
+    EXPECT_FALSE(KeyPanelRouting::isCancel(press(36, "\r", Flags{})));
+}
+
+TEST(FieldCommand, GivesTheFieldKeysOnlyWithoutModifiers) {
+    static const struct {
+        KeyEvent event;
+        std::optional<FieldCommand> command;
+    } cases[] = {
+        {press(126, "", Flags::function | Flags::numericPad), FieldCommand::up},
+        {press(125, "", Flags::function | Flags::numericPad), FieldCommand::down},
+        {press(48, "\t", Flags{}), FieldCommand::tab},
+        {press(48, "\t", Flags::shift), FieldCommand::backTab},
+        {press(116, "", Flags::function), FieldCommand::pageUp},
+        {press(121, "", Flags::function), FieldCommand::pageDown},
+        {press(36, "\r", Flags{}), FieldCommand::newline},
+        {press(76, "\x03", Flags::numericPad), FieldCommand::newline},
+        {press(53, "\x1b", Flags::capsLock), FieldCommand::cancel},
+        {press(126, "", Flags::shift), std::nullopt},
+        {press(36, "\r", Flags::command), std::nullopt},
+        {press(36, "\r", Flags::option), std::nullopt},
+        {press(48, "\t", Flags::control), std::nullopt},
+        {press(36, "\r", Flags{}, /*isKeyDown=*/false), std::nullopt},
+        {press(0, "a", Flags{}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fieldCommand(c.event), c.command)
+            << c.event.keyCode << " flags " << int(c.event.flags.rawValue());
+    }
 }
 
 } // namespace
