@@ -21,14 +21,15 @@ template <typename Entry> bool mayRemoveExpiredMarker(const SyncStamp& marker, c
 }
 
 /// Whether a local entry is written over what iCloud holds under its key (nothing when the key is
-/// absent): only over nothing readable or an entry with a smaller stamp. A newer entry is the
-/// merge's to take, and at equal stamps two Macs would overwrite each other on every pass.
+/// absent): only over nothing or an entry with a smaller stamp. A newer entry is the merge's to
+/// take, at equal stamps two Macs would overwrite each other on every pass, and what this version
+/// cannot read may be a newer version's record.
 template <typename Entry> bool shouldUpload(const Entry& local, const PropertyList* cloud) {
     if (!cloud) {
         return true;
     }
     const auto entry = Entry::fromPropertyList(*cloud);
-    return !entry || entry->stamp() < local.stamp();
+    return entry && entry->stamp() < local.stamp();
 }
 
 } // namespace kestrova::CloudKeyChecks

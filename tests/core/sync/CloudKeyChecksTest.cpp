@@ -68,7 +68,7 @@ TEST(CloudKeyChecks, SnippetKeys) {
     };
     const std::vector<Case> cases{
         {"absent key", std::nullopt, true, true},
-        {"unreadable value", PropertyList(Dictionary{{"id", "S1"}}), true, false},
+        {"unreadable value", PropertyList(Dictionary{{"id", "S1"}}), false, false},
         {"older snippet", snippetStamped({999, "Z"}), true, true},
         {"equal stamp, other body", snippetStamped(stamp, "Changed"), false, true},
         {"newer snippet", snippetStamped({1000, "N"}), false, false},

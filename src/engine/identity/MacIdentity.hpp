@@ -1,0 +1,26 @@
+#pragma once
+
+// This machine's sync id, made once and kept in the sync ledger, and the stamps made with it. Whoever
+// edits synced data stamps through here, whether or not sync is on, so that changes made while it
+// is off still carry this machine's id once it is turned on.
+
+#include "core/filing/SyncStamp.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::MacIdentity {
+
+/// The user-defaults key of the sync ledger, which holds the id.
+inline constexpr std::string_view ledgerKey = "KestrovaSyncLedger";
+
+/// A new random id: a UUID string, upper-case hexadecimal with hyphens.
+std::string newID();
+/// The id kept in the ledger of `defaults`. When nothing at all is stored there, a new ledger is
+/// stored so that this id stays; a stored ledger that cannot be read stays in place.
+std::string macID(platform::UserDefaults& defaults);
+/// A stamp at `at` (seconds since 1970) by `macID(defaults)`.
+SyncStamp stamp(double at, platform::UserDefaults& defaults);
+
+} // namespace kestrova::MacIdentity

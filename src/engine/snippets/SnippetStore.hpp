@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/snippets/Snippet.hpp"
+#include "core/snippets/SnippetLibrary.hpp"
+#include "core/snippets/SnippetProblem.hpp"
+#include "core/snippets/SnippetRecents.hpp"
+#include "core/sync/SnippetEntry.hpp"
+#include "core/sync/SnippetSyncState.hpp"
+#include "engine/settings/SnippetsPaneStore.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+/// The one live owner of this machine's snippets, their deletion markers and the recently inserted
+/// ids, kept in the user defaults. Every edit is stamped with the time and this machine's id and
+/// handed to sync: structural edits at once, subject and body edits once the user has stopped
+/// typing for `uploadDelay` seconds, and whatever still waits at quit. Main thread only;
+/// shared-owned so that the delayed hand-over can tell when the store is gone.
+class SnippetStore final : public SnippetsPaneStore, public std::enable_shared_from_this<SnippetStore> {
+    struct Passkey {};
+
+public:
+    using NewID = std::function<std::string()>;
+    /// Told the records of local changes that should reach the other machines.
+    using LocalChange = std::function<void(const std::vector<SnippetEntry>&)>;
+
+    struct Key {
+        static constexpr std::string_view library = "KestrovaSnippets";
+        static constexpr std::string_view deletions = "KestrovaSnippetDeletions";
+        static constexpr std::string_view recent = "KestrovaSnippetRecent";
+    };
+
+    static constexpr double defaultUploadDelay = 3.0;
+
+    /// Reads what the defaults hold, dropping what cannot be read; writes nothing.
+    static std::shared_ptr<SnippetStore> make(std::shared_ptr<platform::UserDefaults> defaults,
+                                              std::shared_ptr<platform::Clock> clock,
+                                              std::shared_ptr<platform::MainQueue> mainQueue, NewID newID);
+
+    SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defaults,
+                 std::shared_ptr<platform::Clock> clock, std::shared_ptr<platform::MainQueue> mainQueue,
+                 NewID newID);
+    SnippetStore(const SnippetStore&) = delete;
+    SnippetStore& operator=(const SnippetStore&) = delete;
+
+    const SnippetSyncState& state() const override { return state_; }
+    /// For the sync service, which merges into it and then calls `save` or `changedFromCloud`.
+    SnippetSyncState& mutableState() { return state_; }
+    const SnippetLibrary& library() const { return state_.library; }
+    const SnippetRecents& recents() const { return recents_; }
+
+    void setOnChange(std::function<void()> onChange) override { onChange_ = std::move(onChange); }
+    void setOnLocalChange(LocalChange onLocalChange) { onLocalChange_ = std::move(onLocalChange); }
+    /// Zero or less hands subject and body edits over at once.
+    void setUploadDelay(double seconds) { uploadDelay_ = seconds; }
+
+    Snippet add() override;
+    std::optional<Snippet> duplicate(const std::string& id) override;
+    std::optional<SnippetProblem> rename(const std::string& id, const std::string& name) override;
+    std::optional<SnippetProblem> setSubject(const std::string& id, const std::string& subject);
+    /// A body over the length limit changes nothing; an empty one or one with several cursors is
+    /// stored and reported.
+    std::optional<SnippetProblem> setBody(const std::string& id, const std::string& body);
+    void deleteItem(const std::string& id) override;
+    /// Moves a known id to the front of the recents, which never travel.
+    void noteInserted(const std::string& id);
+    /// Hands every waiting subject and body edit over now, in ascending id order.
+    void flushUploads();
+
+    /// Writes the library, the markers and the recents in one write.
+    void save();
+    /// After a merge from the other machines changed the state: drops recents that are gone,
+    /// saves and tells the pane, handing nothing over.
+    void changedFromCloud();
+
+private:
+    SyncStamp makeStamp() const;
+    void commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
+                const std::optional<std::string>& laterID);
+    void scheduleUpload(const std::string& id);
+    void handOver(const std::vector<std::string>& ids) const;
+    void changed() const;
+
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<platform::MainQueue> mainQueue_;
+    NewID newID_;
+    SnippetSyncState state_;
+    SnippetRecents recents_;
+    std::function<void()> onChange_;
+    LocalChange onLocalChange_;
+    double uploadDelay_ = defaultUploadDelay;
+    std::set<std::string> pendingUpload_;
+    /// The main queue cannot cancel: an armed hand-over runs only while it carries this number.
+    std::uint64_t uploadGeneration_ = 0;
+};
+
+} // namespace kestrova

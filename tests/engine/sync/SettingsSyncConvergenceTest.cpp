@@ -1,0 +1,167 @@
+#include "engine/panes/SnippetsPaneModel.hpp"
+#include "engine/sync/SettingsSync.hpp"
+#include "support/SyncMachines.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Dictionary = PropertyList::Dictionary;
+
+QuickFile shortcut(const std::string& id, SyncStamp stamp, std::string mailbox) {
+    return QuickFile{.id = id,
+                     .mailbox = {std::move(mailbox)},
+                     .mode = QuickFileMode::move,
+                     .marksRead = false,
+                     .flag = std::nullopt,
+                     .key = KeyBinding::key(id == "Q1" ? "1" : "2"),
+                     .created = stamp.at,
+                     .stamp = stamp};
+}
+
+/// Machines that sync through one fake server; each scenario makes its own.
+class Cloud {
+public:
+    SyncMachine& machine(const std::string& name, SyncMachine::Options options = {}) {
+        machines_.push_back(std::make_unique<SyncMachine>(name, scheduler, server, std::move(options)));
+        machines_.back()->sync->setOn(true);
+        return *machines_.back();
+    }
+    bool settle() { return kestrova::settle(*scheduler, *server); }
+    std::optional<SnippetEntry> cloudSnippet(const std::string& id) const {
+        const auto value = server->value(SnippetEntry::cloudKey(id));
+        return value ? SnippetEntry::fromPropertyList(*value) : std::nullopt;
+    }
+
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::shared_ptr<sim::FakeCloudServer> server = sim::FakeCloudServer::make();
+
+private:
+    std::vector<std::unique_ptr<SyncMachine>> machines_;
+};
+
+TEST(SettingsSyncConvergence, OneSettingEditedOnTwoMachinesEndsOnTheGreaterStamp) {
+    // A's clock is 100 s behind: B's edit wins even when A edits after it.
+    for (const bool aEditsLast : {false, true}) {
+        Cloud cloud;
+        SyncMachine& a = cloud.machine("A", {.clockOffset = -100, .stored = {}, .available = true});
+        SyncMachine& b = cloud.machine("B");
+        ASSERT_TRUE(cloud.settle());
+        SyncMachine& first = aEditsLast ? b : a;
+        SyncMachine& last = aEditsLast ? a : b;
+        first.edit([&](KestrovaSettings& settings) {
+            settings.keymap = &first == &a ? BaseKeymap::superhuman : BaseKeymap::none;
+        });
+        cloud.scheduler->sleep(1);
+        last.edit([&](KestrovaSettings& settings) {
+            settings.keymap = &last == &a ? BaseKeymap::superhuman : BaseKeymap::none;
+        });
+        ASSERT_TRUE(cloud.settle()) << aEditsLast;
+        EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << aEditsLast;
+        EXPECT_EQ(b.settings->current().keymap, BaseKeymap::none) << aEditsLast;
+        const auto record = SyncRecord::fromPropertyList(cloud.server->value("keymap").value());
+        EXPECT_EQ(record->stamp.by, "B") << aEditsLast;
+        EXPECT_EQ(record->value, PropertyList("none")) << aEditsLast;
+    }
+}
+
+TEST(SettingsSyncConvergence, ANewerSnippetInTheCacheIsNotWrittenOverByAnotherEdit) {
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    SyncMachine& b = cloud.machine("B");
+    const std::string shared = a.snippets->add().id;
+    const std::string own = a.snippets->add().id;
+    ASSERT_TRUE(cloud.settle());
+    cloud.scheduler->sleep(1);
+    b.snippets->rename(shared, "From B");
+    const SyncStamp bStamp = b.snippets->library().find(shared)->stamp;
+    // B's record reaches A's cache; A edits another snippet before it takes B's.
+    cloud.server->deliver();
+    cloud.scheduler->sleep(1);
+    a.snippets->rename(own, "Mine");
+    EXPECT_EQ(cloud.cloudSnippet(shared)->stamp(), bStamp);
+    ASSERT_TRUE(cloud.settle());
+    EXPECT_EQ(cloud.cloudSnippet(shared)->stamp(), bStamp);
+    EXPECT_EQ(a.snippets->library().find(shared)->name, "From B");
+    EXPECT_EQ(b.snippets->library().find(own)->name, "Mine");
+}
+
+TEST(SettingsSyncConvergence, ALaterEditBringsADeletedSnippetBack) {
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    SyncMachine& b = cloud.machine("B");
+    const std::string id = a.snippets->add().id;
+    ASSERT_TRUE(cloud.settle());
+    a.snippets->deleteItem(id);
+    cloud.scheduler->sleep(5);
+    b.snippets->rename(id, "Still here");
+    ASSERT_TRUE(cloud.settle());
+    for (SyncMachine* machine : {&a, &b}) {
+        ASSERT_TRUE(machine->snippets->library().find(id)) << machine->name;
+        EXPECT_EQ(machine->snippets->library().find(id)->name, "Still here") << machine->name;
+        EXPECT_FALSE(machine->snippets->state().deletions.contains(id)) << machine->name;
+    }
+}
+
+TEST(SettingsSyncConvergence, FilingShortcutsChangedOnBothMachinesConverge) {
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    SyncMachine& b = cloud.machine("B");
+    a.edit([&](KestrovaSettings& settings) { settings.putQuickFile(shortcut("Q1", a.stamp(), "Receipts")); });
+    b.edit([&](KestrovaSettings& settings) { settings.putQuickFile(shortcut("Q2", b.stamp(), "Travel")); });
+    ASSERT_TRUE(cloud.settle());
+    EXPECT_EQ(a.settings->current().quickFiles.size(), 2u);
+    cloud.scheduler->sleep(1);
+    a.edit([&](KestrovaSettings& settings) { settings.putQuickFile(shortcut("Q2", a.stamp(), "Trips")); });
+    b.edit([&](KestrovaSettings& settings) { settings.deleteQuickFile("Q1", b.stamp()); });
+    ASSERT_TRUE(cloud.settle());
+    for (SyncMachine* machine : {&a, &b}) {
+        const KestrovaSettings settings = machine->settings->current();
+        ASSERT_EQ(settings.quickFiles.size(), 1u) << machine->name;
+        EXPECT_EQ(settings.quickFiles[0].mailbox, std::vector<std::string>{"Trips"}) << machine->name;
+        EXPECT_TRUE(settings.quickFileDeletions.contains("Q1")) << machine->name;
+    }
+    EXPECT_EQ(a.settings->current().quickFileState(), b.settings->current().quickFileState());
+}
+
+TEST(SettingsSyncConvergence, MoreSnippetsThanKeysStayLocalWithoutAQuotaReport) {
+    PropertyList::Array library;
+    for (int index = 0; index < 1100; ++index) {
+        const std::string id = fmt::format("S{:04}", index);
+        library.push_back(Snippet{
+            .id = id,
+            .name = id,
+            .subject = "",
+            .body = "Hi",
+            .created = 1000.0 + index,
+            .stamp = {1000.0 + index,
+                      "A"}}.propertyList());
+    }
+    Cloud cloud;
+    SyncMachine& a =
+        cloud.machine("A", {.clockOffset = 0, .stored = {{"KestrovaSnippets", library}}, .available = true});
+    ASSERT_TRUE(cloud.settle());
+    const std::size_t inCloud = a.sync->snippetIDsInCloud().size();
+    EXPECT_EQ(inCloud, a.sync->snippetKeyCap());
+    EXPECT_LT(cloud.server->keys().size(), platform::CloudLimits::maxKeys);
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+
+    a.edit([](KestrovaSettings& settings) { settings.sendKey = SendKey::sendAndArchive; });
+    EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("sendKey").value())->value,
+              PropertyList("sendAndArchive"));
+
+    const auto pane = SnippetsPaneModel::make(*a.snippets, *a.sync, icu::Locale("en_US"));
+    EXPECT_EQ(pane->localOnly().size(), 1100 - inCloud);
+    ASSERT_TRUE(pane->note());
+    const auto* over = std::get_if<SnippetSyncNote::OverBudget>(&pane->note()->value);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->localOnly, static_cast<std::int64_t>(1100 - inCloud));
+}
+
+} // namespace
+} // namespace kestrova

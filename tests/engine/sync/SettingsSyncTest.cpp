@@ -1,0 +1,329 @@
+#include "engine/sync/SettingsSync.hpp"
+
+#include "support/SyncMachines.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Dictionary = PropertyList::Dictionary;
+using Reason = platform::CloudChangeReason;
+
+constexpr double day = 86'400;
+
+QuickFile shortcut(const std::string& id, SyncStamp stamp, std::string mailbox = "Receipts") {
+    return QuickFile{.id = id,
+                     .mailbox = {std::move(mailbox)},
+                     .mode = QuickFileMode::move,
+                     .marksRead = false,
+                     .flag = std::nullopt,
+                     .key = KeyBinding::key("1"),
+                     .created = stamp.at,
+                     .stamp = stamp};
+}
+
+Snippet snippet(const std::string& id, SyncStamp stamp, std::string body = "Hello") {
+    return Snippet{
+        .id = id, .name = id, .subject = "", .body = std::move(body), .created = stamp.at, .stamp = stamp};
+}
+
+class SettingsSyncTest : public ::testing::Test {
+protected:
+    SyncMachine& machine(const std::string& name, SyncMachine::Options options = {}) {
+        machines.push_back(std::make_unique<SyncMachine>(name, scheduler, server, std::move(options)));
+        return *machines.back();
+    }
+    std::optional<SyncRecord> cloudRecord(const std::string& key) const {
+        const auto value = server->value(key);
+        return value ? SyncRecord::fromPropertyList(*value) : std::nullopt;
+    }
+    std::optional<SnippetEntry> cloudSnippet(const std::string& id) const {
+        const auto value = server->value(SnippetEntry::cloudKey(id));
+        return value ? SnippetEntry::fromPropertyList(*value) : std::nullopt;
+    }
+    std::optional<QuickFileEntry> cloudQuickFile(const std::string& id) const {
+        const auto value = server->value(QuickFileEntry::cloudKey(id));
+        return value ? QuickFileEntry::fromPropertyList(*value) : std::nullopt;
+    }
+    bool settle() { return kestrova::settle(*scheduler, *server); }
+
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::shared_ptr<sim::FakeCloudServer> server = sim::FakeCloudServer::make();
+    std::vector<std::unique_ptr<SyncMachine>> machines;
+};
+
+TEST_F(SettingsSyncTest, TurningOnOverAnEmptyStoreUploadsEverythingStamped) {
+    SyncMachine& a = machine("A");
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    a.edit([&](KestrovaSettings& settings) {
+        settings.putQuickFile(shortcut("Q1", a.stamp()));
+        settings.putQuickFile(shortcut("Q2", a.stamp()));
+        settings.deleteQuickFile("Q2", a.stamp());
+    });
+    const std::string kept = a.snippets->add().id;
+    const std::string deleted = a.snippets->add().id;
+    a.snippets->deleteItem(deleted);
+    EXPECT_TRUE(server->keys().empty());
+
+    a.sync->setOn(true);
+    EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("superhuman"));
+    EXPECT_EQ(cloudRecord("keymap")->stamp, a.stamp());
+    EXPECT_FALSE(cloudRecord("afterArchive"));
+    EXPECT_TRUE(cloudSnippet(kept)->asSnippet());
+    EXPECT_TRUE(cloudSnippet(deleted)->asDeleted());
+    EXPECT_TRUE(cloudQuickFile("Q1")->asQuickFile());
+    EXPECT_TRUE(cloudQuickFile("Q2")->asDeleted());
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Synced{a.now()}});
+    EXPECT_EQ(a.defaults->value("KestrovaSyncLastSynced"), PropertyList(PropertyList::Date{a.now()}));
+    EXPECT_EQ(a.sync->lastSynced(), a.now());
+}
+
+TEST_F(SettingsSyncTest, ADisagreementAsksAndUseICloudTakesItsSide) {
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+    server->writeFromElsewhere("snippet.S1", SnippetEntry{snippet("S1", {5000, "Z"})}.propertyList());
+    SyncMachine& a = machine("A");
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::gmail; });
+    a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+
+    a.sync->setOn(true);
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Choosing{{SyncedSetting::setting(Setting::keymap)}}});
+    EXPECT_EQ(a.defaults->value("KestrovaSyncChoosing"), PropertyList(true));
+    EXPECT_EQ(a.cloud->writes(), 0u);
+    EXPECT_TRUE(a.snippets->library().snippets.empty());
+
+    a.sync->choose(SettingsSync::Choice::useICloud);
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_FALSE(a.defaults->value("KestrovaSyncChoosing"));
+    EXPECT_EQ(cloudRecord("keymap")->stamp, (SyncStamp{5000, "Z"}));
+    EXPECT_EQ(cloudRecord("inboxZeroMode")->value, PropertyList(true));
+    EXPECT_TRUE(a.snippets->library().find("S1"));
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+    // Synced is reported before the values were applied, and once more after the exchange.
+    ASSERT_GE(a.statuses.size(), 2u);
+    EXPECT_EQ(a.statuses[a.statuses.size() - 2], SyncStatus{SyncStatus::Synced{std::nullopt}});
+}
+
+TEST_F(SettingsSyncTest, ReplaceICloudWritesEverySettingWithOneNewStamp) {
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+    SyncMachine& a = machine("A");
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    a.sync->setOn(true);
+    scheduler->sleep(10);
+    a.sync->choose(SettingsSync::Choice::replaceICloud);
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        const auto record = cloudRecord(setting.cloudKey());
+        ASSERT_TRUE(record) << setting.cloudKey();
+        EXPECT_EQ(record->stamp, a.stamp()) << setting.cloudKey();
+    }
+    EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("none"));
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
+}
+
+TEST_F(SettingsSyncTest, ChooseWithoutAPendingChoiceDoesNothing) {
+    SyncMachine& a = machine("A");
+    a.sync->choose(SettingsSync::Choice::replaceICloud);
+    a.sync->setOn(true);
+    const std::size_t writes = a.cloud->writes();
+    a.sync->choose(SettingsSync::Choice::replaceICloud);
+    EXPECT_EQ(a.cloud->writes(), writes);
+    EXPECT_FALSE(cloudRecord("keymap"));
+}
+
+TEST_F(SettingsSyncTest, APendingChoiceIsAskedAgainAfterARestart) {
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+    SyncMachine& a = machine("A");
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    a.sync->setOn(true);
+    Dictionary stored;
+    for (const char* key :
+         {"KestrovaSyncLedger", "KestrovaKeymap", "KestrovaICloudSync", "KestrovaSyncChoosing"}) {
+        stored[key] = a.defaults->value(key).value();
+    }
+    SyncMachine& again = machine("A", {.clockOffset = 0, .stored = stored, .available = true});
+    again.sync->start();
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Choosing>(again.sync->status().value));
+}
+
+TEST_F(SettingsSyncTest, StatusFollowsTheStoreAndItsReports) {
+    SyncMachine& a = machine("A");
+    a.switches->signedIn = false;
+    a.sync->setOn(true);
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::SignedOut{}});
+    // A server change while signed out reconnects.
+    a.switches->signedIn = true;
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+    settle();
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::superhuman);
+
+    a.cloud->reportInitialSync({});
+    settle();
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+
+    // A write past the limits comes back as a quota report; the next server change reconnects.
+    server->writeFromElsewhere("x", std::string(1'048'400, 'x'));
+    settle();
+    a.snippets->add();
+    settle();
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::QuotaExceeded{}});
+    EXPECT_TRUE(a.sync->snippetIDsInCloud().empty());
+    server->writeFromElsewhere("x", std::nullopt);
+    settle();
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+    EXPECT_EQ(a.sync->snippetIDsInCloud().size(), 1u);
+
+    a.switches->synchronizes = false;
+    a.cloud->changeAccount();
+    settle();
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Unavailable{}});
+    // Unavailable waits for an account change: a server change does nothing.
+    a.switches->synchronizes = true;
+    server->writeFromElsewhere("keymap", SyncRecord{"none", {6000, "Z"}}.propertyList());
+    settle();
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Unavailable{}});
+    // An account change connects as the first time: the keymap taken before now disagrees.
+    a.cloud->changeAccount();
+    settle();
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Choosing{{SyncedSetting::setting(Setting::keymap)}}});
+
+    // Each status is reported once, when it changes.
+    for (std::size_t index = 1; index < a.statuses.size(); ++index) {
+        EXPECT_NE(a.statuses[index], a.statuses[index - 1]);
+    }
+}
+
+TEST_F(SettingsSyncTest, WithoutTheStoreNothingConnects) {
+    SyncMachine& a = machine("A", {.clockOffset = 0, .stored = {}, .available = false});
+    a.sync->setOn(true);
+    a.sync->start();
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Off{}});
+    EXPECT_FALSE(a.cloud);
+}
+
+TEST_F(SettingsSyncTest, TurningOffKeepsTheStoreTheLedgerAndTheLastExchange) {
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+    SyncMachine& a = machine("A");
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    a.defaults->setValue("KestrovaSyncLastSynced", PropertyList::Date{1000});
+    a.sync->setOn(true);
+    const auto ledger = a.defaults->value("KestrovaSyncLedger");
+    const std::vector<std::string> keys = server->keys();
+    a.sync->setOn(false);
+    EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Off{}});
+    EXPECT_FALSE(a.defaults->value("KestrovaSyncChoosing"));
+    EXPECT_EQ(a.sync->lastSynced(), 1000);
+    EXPECT_EQ(a.defaults->value("KestrovaSyncLedger"), ledger);
+    EXPECT_EQ(server->keys(), keys);
+    EXPECT_TRUE(a.sync->snippetIDsInCloud().empty());
+}
+
+TEST_F(SettingsSyncTest, ALocalChangeWhileOffIsStampedAndOnlyTheLedgerWritten) {
+    SyncMachine& a = machine("A");
+    scheduler->sleep(5);
+    const std::size_t keysBefore = a.defaults->writtenKeys().size();
+    a.edit([](KestrovaSettings& settings) { settings.replyKey = ReplyKey::replyAll; });
+    const std::vector<std::string> written = a.defaults->writtenKeys();
+    EXPECT_EQ(written.back(), "KestrovaSyncLedger");
+    EXPECT_EQ(std::count(written.begin() + static_cast<std::ptrdiff_t>(keysBefore), written.end(),
+                         "KestrovaSyncLedger"),
+              1);
+    const SyncLedger ledger =
+        SyncLedger::fromPropertyList(a.defaults->value("KestrovaSyncLedger"), [] { return ""; });
+    EXPECT_EQ(ledger.stamps.at(SyncedSetting::setting(Setting::replyKey)), a.stamp());
+    EXPECT_TRUE(server->keys().empty());
+}
+
+TEST_F(SettingsSyncTest, AValueTakenFromTheStoreIsNotSentBack) {
+    SyncMachine& a = machine("A");
+    a.sync->setOn(true);
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {a.now() + 50, "Z"}}.propertyList());
+    const std::size_t writes = a.cloud->writes();
+    settle();
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(a.cloud->writes(), writes);
+    EXPECT_EQ(cloudRecord("keymap")->stamp, (SyncStamp{a.now() + 50, "Z"}));
+}
+
+TEST_F(SettingsSyncTest, AValueNoSettingsFileCanCarryIsRefused) {
+    SyncMachine& a = machine("A");
+    a.sync->setOn(true);
+    server->writeFromElsewhere(
+        "archiveMailbox",
+        SyncRecord{PropertyList::Array{std::string("In\0box", 6)}, {a.now() + 50, "Z"}}.propertyList());
+    settle();
+    EXPECT_FALSE(a.settings->current().archiveMailbox);
+    a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+    EXPECT_EQ(a.defaults->value("KestrovaInboxZeroMode"), PropertyList(true));
+}
+
+TEST_F(SettingsSyncTest, AnOlderSnippetFromTheStoreIsWrittenOverOnce) {
+    SyncMachine& a = machine("A");
+    const Snippet local = a.snippets->add();
+    a.sync->setOn(true);
+    server->writeFromElsewhere(
+        SnippetEntry::cloudKey(local.id),
+        SnippetEntry{snippet(local.id, {local.stamp.at - 10, "Z"}, "Old")}.propertyList());
+    const std::size_t writes = a.cloud->writes();
+    settle();
+    EXPECT_EQ(cloudSnippet(local.id), SnippetEntry{local});
+    EXPECT_EQ(a.cloud->writes(), writes + 1);
+}
+
+TEST_F(SettingsSyncTest, ExpiredMarkersGoUnlessTheStoreHoldsSomethingNewerOrUnknown) {
+    const double young = scheduler->wallDate() - 89 * day;
+    SyncMachine& a =
+        machine("A", {.clockOffset = 0,
+                      .stored = {{"KestrovaSnippetDeletions",
+                                  Dictionary{{"OLD", Dictionary{{"at", 1000.0}, {"by", "A"}}},
+                                             {"YOUNG", Dictionary{{"at", young}, {"by", "A"}}},
+                                             {"NEWER", Dictionary{{"at", 1000.0}, {"by", "A"}}},
+                                             {"OLDER", Dictionary{{"at", 1000.0}, {"by", "A"}}}}}},
+                      .available = true});
+    server->writeFromElsewhere("snippet.NEWER", Dictionary{{"id", "NEWER"}, {"format", 2}, {"at", 2000.0}});
+    server->writeFromElsewhere("snippet.OLDER", SnippetEntry{snippet("OLDER", {500, "Z"})}.propertyList());
+    a.sync->setOn(true);
+    EXPECT_FALSE(server->value("snippet.OLD"));
+    EXPECT_TRUE(cloudSnippet("YOUNG")->asDeleted());
+    EXPECT_EQ(server->value("snippet.NEWER"),
+              PropertyList(Dictionary{{"id", "NEWER"}, {"format", 2}, {"at", 2000.0}}));
+    EXPECT_FALSE(server->value("snippet.OLDER"));
+    EXPECT_EQ(a.snippets->state().deletions.size(), 1u);
+}
+
+TEST_F(SettingsSyncTest, ANewerShortcutInTheStoreIsNotWrittenOver) {
+    SyncMachine& a = machine("A");
+    a.edit([&](KestrovaSettings& settings) { settings.putQuickFile(shortcut("Q1", a.stamp())); });
+    server->writeFromElsewhere("quickFile.Q1",
+                               QuickFileEntry{shortcut("Q1", {a.now() + 10, "Z"}, "Bills")}.propertyList());
+    a.sync->setOn(true);
+    EXPECT_EQ(cloudQuickFile("Q1")->asQuickFile()->mailbox, std::vector<std::string>{"Bills"});
+    EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Bills"});
+}
+
+TEST_F(SettingsSyncTest, AReleasedServiceAndAReleasedStoreHearNothing) {
+    SyncMachine& a = machine("A");
+    a.sync->setOn(true);
+    const std::weak_ptr<sim::FakeCloudStore> store = a.cloud;
+    a.sync->setOn(false);
+    a.cloud.reset();
+    EXPECT_TRUE(store.expired());
+    SyncMachine& b = machine("B");
+    b.sync->setOn(true);
+    b.settings->setOnChange(nullptr);
+    b.snippets->setOnLocalChange(nullptr);
+    b.sync.reset();
+    server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {a.now() + 50, "Z"}}.propertyList());
+    settle();
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail);
+}
+
+} // namespace
+} // namespace kestrova

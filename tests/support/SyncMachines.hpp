@@ -1,0 +1,102 @@
+#pragma once
+
+// Simulated machines that sync through one fake key-value server on one virtual clock: each has its
+// own defaults, settings store, snippet store and sync service, and may run its clock ahead or
+// behind the others.
+
+#include "engine/settings/SettingsStore.hpp"
+#include "engine/snippets/SnippetStore.hpp"
+#include "engine/sync/SettingsSync.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "sim/cloud/FakeCloudServer.hpp"
+#include "sim/cloud/FakeCloudStore.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+/// The shared virtual clock, moved by a fixed offset.
+class OffsetClock final : public platform::Clock {
+public:
+    OffsetClock(std::shared_ptr<sim::SimScheduler> scheduler, double offset)
+        : scheduler_(std::move(scheduler)), offset_(offset) {}
+    platform::AbsoluteTime now() const override { return scheduler_->now() + offset_; }
+    platform::Uptime uptime() const override { return scheduler_->uptime(); }
+    void sleep(double seconds) override { scheduler_->sleep(seconds); }
+
+private:
+    std::shared_ptr<sim::SimScheduler> scheduler_;
+    double offset_;
+};
+
+class SyncMachine {
+public:
+    struct Options {
+        double clockOffset = 0;
+        PropertyList::Dictionary stored;
+        bool available = true;
+    };
+
+    SyncMachine(std::string name, std::shared_ptr<sim::SimScheduler> scheduler,
+                std::shared_ptr<sim::FakeCloudServer> server, Options options)
+        : name(std::move(name)), scheduler_(std::move(scheduler)), server_(std::move(server)),
+          clock(std::make_shared<OffsetClock>(scheduler_, options.clockOffset)) {
+        if (!options.stored.contains("KestrovaSyncLedger")) {
+            options.stored["KestrovaSyncLedger"] =
+                PropertyList::Dictionary{{"mac", this->name}, {"stamps", PropertyList::Dictionary{}}};
+        }
+        defaults = std::make_shared<platform::InMemoryUserDefaults>(std::move(options.stored));
+        const auto mainQueue = scheduler_->mainQueue();
+        settings = SettingsStore::make(defaults, mainQueue);
+        snippets = SnippetStore::make(defaults, clock, mainQueue,
+                                      [this] { return this->name + "-" + std::to_string(++idCount_); });
+        sync = SettingsSync::make(settings, defaults, clock, options.available, snippets, [this] {
+            cloud = server_->connect(scheduler_->mainQueue(), switches);
+            return cloud;
+        });
+        settings->setOnChange([this](const KestrovaSettings& record) { sync->settingsChanged(record); });
+        sync->setOnStatusChange([this](const SyncStatus& status) { statuses.push_back(status); });
+    }
+    SyncMachine(const SyncMachine&) = delete;
+    SyncMachine& operator=(const SyncMachine&) = delete;
+
+    void edit(const std::function<void(KestrovaSettings&)>& change) { settings->update(change); }
+    double now() const { return clock->wallDate(); }
+    SyncStamp stamp() const { return {now(), name}; }
+
+    std::string name;
+
+private:
+    std::shared_ptr<sim::SimScheduler> scheduler_;
+    std::shared_ptr<sim::FakeCloudServer> server_;
+    int idCount_ = 0;
+
+public:
+    std::shared_ptr<OffsetClock> clock;
+    std::shared_ptr<sim::FakeCloudServer::Machine> switches =
+        std::make_shared<sim::FakeCloudServer::Machine>();
+    std::shared_ptr<platform::InMemoryUserDefaults> defaults;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<SnippetStore> snippets;
+    std::shared_ptr<SettingsSync> sync;
+    /// The store of the latest connection.
+    std::shared_ptr<sim::FakeCloudStore> cloud;
+    std::vector<SyncStatus> statuses;
+};
+
+/// Delivers and runs until no change is left in flight; false when the machines still write after
+/// many rounds, as two machines overwriting each other would.
+inline bool settle(sim::SimScheduler& scheduler, sim::FakeCloudServer& server) {
+    scheduler.runUntilIdle();
+    for (int round = 0; round < 100 && server.hasPending(); ++round) {
+        server.deliver();
+        scheduler.runUntilIdle();
+    }
+    return !server.hasPending();
+}
+
+} // namespace kestrova
