@@ -5,6 +5,7 @@
 
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/pickers/PickerPresenting.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"

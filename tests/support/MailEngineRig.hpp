@@ -7,6 +7,7 @@
 
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"

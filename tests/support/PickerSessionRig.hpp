@@ -4,7 +4,12 @@
 // Remind Me sheet and a scripted compose window.
 // Tests play the user through `pickers`.
 
+#include "engine/mail/MailAdapterState.hpp"
+#include "engine/mail/SnippetComposeWindow.hpp"
+#include "engine/mail/SnoozeDialog.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PickerServices.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <memory>

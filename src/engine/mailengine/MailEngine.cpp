@@ -1,6 +1,28 @@
 #include "engine/mailengine/MailEngine.hpp"
 
-#include "engine/mail/MailAdapterState.hpp"
+#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ReplyWorkflows.hpp"
+#include "engine/events/EventTap.hpp"
+#include "engine/keyboard/KeyboardAccessibility.hpp"
+#include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mail/ComposeTies.hpp"
+#include "engine/mail/ListWatch.hpp"
+#include "engine/mail/MailAccess.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
+#include "engine/mailengine/PalettePick.hpp"
+#include "engine/mailengine/PickerServices.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
+#include "engine/mailengine/SelectModeRing.hpp"
+#include "engine/mailengine/SelfCheckScheduler.hpp"
+#include "engine/mailengine/SnippetPick.hpp"
+#include "engine/mailengine/UnsubscribeBlockRun.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/Dispatch.hpp"
+#include "platform/events/EventServices.hpp"
+#include "platform/workspace/Workspace.hpp"
 
 #include <array>
 #include <cassert>
@@ -58,8 +80,10 @@ std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<Picker
 MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
     : ports_(ports), mainQueue_(ports.dispatch.mainQueue()), workers_(standInWorkers()),
       effectiveKeymap_(std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap())),
-      layout_(ports.layouts, mainQueue_), accessibility_(ports.workspace, ports.hid, mainQueue_),
-      focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)), pickers_(std::move(pickers)),
+      layout_(std::make_unique<LayoutScanner>(ports.layouts, mainQueue_)),
+      accessibility_(std::make_unique<KeyboardAccessibility>(ports.workspace, ports.hid, mainQueue_)),
+      focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)), ties_(std::make_shared<ComposeTies>()),
+      replyWorkflows_(std::make_shared<UnbuiltReplyWorkflows>()), pickers_(std::move(pickers)),
       pickQueue_(
           ports.dispatch.makeSerialQueue("Kestrova.picks", platform::QualityOfService::userInteractive)),
       selfCheckQueue_(
@@ -71,6 +95,7 @@ MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
 }
 
 void MailEngine::connect() {
+    makeParts();
     const std::weak_ptr<MailEngine> weak = weak_from_this();
     gate_.setOnSelectModeChange([weak, main = mainQueue_] {
         main->async([weak] {
@@ -102,6 +127,97 @@ void MailEngine::connect() {
         }));
 }
 
+void MailEngine::makeParts() {
+    const std::weak_ptr<const void> owner = weak_from_this();
+    // The parts call back only on the main queue and only while the engine lives.
+    const auto screenFrame = [this](const std::optional<platform::AXRect>& frame) {
+        return this->screenFrame(frame);
+    };
+    const auto complete = [this](const CommandTicket& ticket, const CommandCompletion& completion) {
+        this->complete(ticket, completion);
+    };
+    pickerSessions_ = std::make_unique<PickerSessions>(PickerSessions::Context{
+        ports_.ax, ports_.clock, gate_, pickers_, focus_, mainQueue_, pickQueue_, actionQueue_, owner,
+        [loading = ports_.mailStrings](std::int32_t pid) {
+            return MailAdapterState::shared().strings(pid, loading);
+        },
+        [this](std::int32_t pid) { return this->screenFrame(frontWindowFrame(pid)); },
+        [this](Command command, CommandContext context) { return listWatchPlan(command, context, false); },
+        [this] { return actions(); }, [this] { return listWatch(); },
+        [this](std::int64_t epoch) { return epoch == resetEpoch_ && settings_.isEnabled; },
+        [this](Command command, CommandContext context, const std::string& key, std::int32_t pid,
+               std::optional<PalettePick> palettePick, std::optional<SnippetPick> snippetPick) {
+            if (const std::optional<CommandTicket> ticket = gate_.begin(command, context, key)) {
+                run(command, context, key, pid, *ticket, std::move(palettePick), std::move(snippetPick));
+            }
+        },
+        complete});
+    selectModeRing_ = std::make_unique<SelectModeRing>(SelectModeRing::Context{
+        ports_.ax, gate_, focus_, mainQueue_, actionQueue_, owner, [this] { return mailPid_; },
+        [this] { return mailIsFrontmost_; }, screenFrame,
+        [this](const std::optional<platform::AXRect>& frame) {
+            if (const std::shared_ptr<MailEngineDelegate> delegate = this->delegate()) {
+                delegate->engineSelectModeRingDidChange(*this, frame);
+            }
+        }});
+    selfCheck_ = std::make_unique<SelfCheckScheduler>(SelfCheckScheduler::Context{
+        ports_.ax, ports_.clock, ports_.workspace, ports_.files, ports_.system, MailAdapterState::shared(),
+        mainQueue_, selfCheckQueue_, owner, [this](const SelfCheckReport& report) {
+            if (const std::shared_ptr<MailEngineDelegate> delegate = this->delegate()) {
+                delegate->engineDidFinishSelfCheck(*this, report);
+            }
+        }});
+    unsubscribeBlock_ = std::make_unique<UnsubscribeBlockRun>(UnsubscribeBlockRun::Context{
+        ports_.clock, ports_.workspace, actionQueue_, owner, screenFrame,
+        [this](const UnsubscribeBlock::Confirmation& confirmation, std::function<void(bool)> answered) {
+            const std::shared_ptr<MailEngineDelegate> delegate = this->delegate();
+            if (!delegate) {
+                return false;
+            }
+            delegate->engineConfirm(*this, confirmation, std::move(answered));
+            return true;
+        },
+        complete});
+}
+
+const std::optional<SelfCheckReport>& MailEngine::selfCheckReport() const {
+    return selfCheck_->report();
+}
+
+void MailEngine::setSelfCheckReport(std::optional<SelfCheckReport> report) {
+    selfCheck_->setReport(std::move(report));
+}
+
+void MailEngine::setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions,
+                                        std::shared_ptr<SelectModeWatcher> watcher) {
+    selectModeRing_->setWorkflows(actions, std::move(watcher));
+    workers_.selectModeStep = [actions](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+        carryOutSelectStep(*actions, engine, run);
+    };
+}
+
+void MailEngine::setUnsubscribeBlockWork(UnsubscribeBlockWorkMaker makeWork) {
+    workers_.unsubscribeBlock = unsubscribeBlock_->worker(std::move(makeWork));
+}
+
+void MailEngine::setPickerServices(PickerServices services) {
+    pickerSessions_->setServices(std::move(services));
+}
+
+void MailEngine::presentPalette(CommandContext context, std::int32_t pid) {
+    pickerSessions_->presentPalette(
+        context, pid, effectiveKeymap_->chord(ChordAction::commandPalette).label(), resetEpoch_);
+}
+
+void MailEngine::presentSnippetPicker(std::int32_t pid) {
+    pickerSessions_->presentSnippetPicker(pid, effectiveKeymap_->chord(ChordAction::snippetPicker).label(),
+                                          resetEpoch_);
+}
+
+bool MailEngine::isTapInstalled() const {
+    return tap_ && tap_->isInstalled();
+}
+
 MailEngine::~MailEngine() {
     activationObserver_.cancel();
     for (platform::Subscription& observer : launchObservers_) {
@@ -116,7 +232,7 @@ void MailEngine::setSettings(KestrovaSettings settings) {
     const KestrovaSettings old = std::exchange(settings_, std::move(settings));
     if (!settings_.sameKeys(old)) {
         effectiveKeymap_ = std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap());
-        layout_.setKeymapCharacters(effectiveKeymap_->characters());
+        layout_->setKeymapCharacters(effectiveKeymap_->characters());
     }
     if (settings_.isEnabled == old.isEnabled) {
         return;
@@ -149,7 +265,7 @@ bool MailEngine::start() {
         }
     });
     resetKeyState();
-    if (!selfCheckReport_) {
+    if (!selfCheck_->report()) {
         const std::vector<platform::RunningApplication> mails =
             ports_.workspace.runningApplications(std::string(mailBundleIdentifier));
         if (!mails.empty()) {
@@ -168,10 +284,7 @@ void MailEngine::stop() {
 }
 
 void MailEngine::deactivate() {
-    pickers_->dismiss();
-    if (pickerSession_) {
-        endPicker(*pickerSession_, std::nullopt);
-    }
+    pickerSessions_->dismiss();
     if (const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock()) {
         delegate->engineDidDeactivate(*this);
     }
@@ -203,7 +316,7 @@ void MailEngine::updateFrontmost(const std::optional<platform::RunningApplicatio
 
 void MailEngine::mailLaunched(const platform::RunningApplication& application) {
     MailAdapterState::shared().forget();
-    selfCheckReport_.reset();
+    selfCheck_->setReport(std::nullopt);
     workers_.scheduleSelfCheck(*this, application, 2.0, 1);
 }
 
@@ -212,10 +325,7 @@ void MailEngine::applicationTerminated(const platform::RunningApplication& appli
         MailAdapterState::shared().forget();
         gate_.endSelectMode();
     }
-    if (pickerSession_ && pickerSession_->phase == PickerSession::Phase::acting &&
-        pickerSession_->pid == application.pid) {
-        endPicker(*pickerSession_, std::nullopt);
-    }
+    pickerSessions_->processTerminated(application.pid);
 }
 
 std::optional<platform::AXRect> MailEngine::frontWindowFrame(std::int32_t pid) const {

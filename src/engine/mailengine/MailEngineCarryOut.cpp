@@ -2,7 +2,16 @@
 #include "core/mail/SubjectPrefixes.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ReplyWorkflows.hpp"
+#include "engine/mail/ComposeTies.hpp"
+#include "engine/mail/ListWatch.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 namespace kestrova {
 

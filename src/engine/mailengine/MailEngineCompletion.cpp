@@ -1,6 +1,16 @@
 #include "core/filing/QuickFileUndo.hpp"
 #include "engine/accessibility/AX.hpp"
+#include "engine/actions/ActionResult.hpp"
+#include "engine/actions/MailActions.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 namespace kestrova {
 
@@ -26,7 +36,7 @@ void MailEngine::complete(const CommandTicket& ticket, const CommandCompletion& 
         !QuickFileUndo::keepsSteps(result.outcome->command)) {
         quickFileUndoSteps_.reset();
     }
-    settle(ticket, result.settle);
+    settle(ticket, result);
     if (result.outcome) {
         if (const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock()) {
             delegate->engineDidCarryOut(*this, *result.outcome);
@@ -35,8 +45,9 @@ void MailEngine::complete(const CommandTicket& ticket, const CommandCompletion& 
     startNext();
 }
 
-void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion::Settle& settle) {
+void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion& result) {
     using Settle = CommandCompletion::Settle;
+    const Settle& settle = result.settle;
     if (std::holds_alternative<Settle::Clear>(settle.value)) {
         settleWindow_.reset();
     } else if (const auto* watch = std::get_if<Settle::Watch>(&settle.value)) {

@@ -2,8 +2,19 @@
 #include "core/keys/LayoutKeys.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/events/EventTap.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "engine/keyboard/KeyboardAccessibility.hpp"
+#include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
+#include "engine/mailengine/SelfCheckScheduler.hpp"
+#include "engine/pickers/PickerPresenting.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/events/EventServices.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -79,14 +90,14 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
     const platform::EventFlags flags = event->flags();
     const std::int32_t pid = mailPid_.value_or(0);
     const bool frontmost = mailIsFrontmost_ && mailPid_.has_value();
-    const bool voiceOverRunning = accessibility_.voiceOverRunning();
+    const bool voiceOverRunning = accessibility_->voiceOverRunning();
     const bool capsLockHeld =
         voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
-    layout_.noteKeyboardType(
+    layout_->noteKeyboardType(
         static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
     const KeyPress press{keyCode, modifiersOf(flags), (flags & secondaryFunctionFlag) != 0, capsLockHeld,
                          isRepeat};
-    const KeyInput input = layout_.fallback().input(press, voiceOverRunning);
+    const KeyInput input = layout_->fallback().input(press, voiceOverRunning);
     const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
     notePrefix(pid);
     return carryOutVerdict(verdict, pid) ? nullptr : event;
@@ -99,11 +110,11 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     inputs.secureInputActive = ports_.events.isSecureEventInputEnabled();
     inputs.eventAge = eventAge;
     inputs.pickerPresented = pickers_->isPresented();
-    inputs.pickerActing = pickerSession_ && pickerSession_->phase == PickerSession::Phase::acting;
+    inputs.pickerActing = pickerSessions_->isActing();
     const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock();
     inputs.helpVisible = delegate && delegate->engineIsHelpVisible(*this);
-    inputs.slowKeysDelay = accessibility_.slowKeysDelay();
-    inputs.voiceOverRunning = accessibility_.voiceOverRunning();
+    inputs.slowKeysDelay = accessibility_->slowKeysDelay();
+    inputs.voiceOverRunning = accessibility_->voiceOverRunning();
     inputs.keymap = effectiveKeymap_;
 
     // The facts below read Mail only when the gate asks, synchronously inside this key-down, so
@@ -121,7 +132,8 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     inputs.focus = [&focus, pid] { return focus.snapshot(pid, factTimeout); };
     // Whether the self-check turned a send off is decided now, not when the fact is read.
     const auto composeFacts = [this, &focus, pid](Command send, ComposeTies* ties) {
-        const bool turnedOff = selfCheckReport_ && selfCheckReport_->problem(send);
+        const std::optional<SelfCheckReport>& report = selfCheck_->report();
+        const bool turnedOff = report && report->problem(send);
         return [&focus, &clock = ports_.clock, pid, ties, turnedOff]() -> std::optional<ComposeWindowFacts> {
             if (turnedOff) {
                 return std::nullopt;

@@ -1,13 +1,18 @@
 #include "core/commands/CommandSpec.hpp"
 #include "core/filing/QuickFileUndo.hpp"
+#include "engine/actions/ActionResult.hpp"
+#include "engine/actions/ListWatchPlan.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/SelfCheckScheduler.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
+#include "platform/workspace/Workspace.hpp"
 
 namespace kestrova {
 
 namespace {
-
-/// Re-checks after a refused Command are at least this far apart, in seconds.
-constexpr double recheckSpacing = 30;
 
 ActionResult failedWith(CommandFailure failure) {
     return {false, std::move(failure), CommandSuccess::done(), std::nullopt};
@@ -16,10 +21,15 @@ ActionResult failedWith(CommandFailure failure) {
 } // namespace
 
 void MailEngine::run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+                     const CommandTicket& ticket) {
+    run(command, context, key, pid, ticket, std::nullopt, std::nullopt);
+}
+
+void MailEngine::run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
                      const CommandTicket& ticket, std::optional<PalettePick> palettePick,
                      std::optional<SnippetPick> snippetPick) {
-    if (selfCheckReport_) {
-        if (const std::optional<SelfCheckProblem> problem = selfCheckReport_->problem(command)) {
+    if (const std::optional<SelfCheckReport>& report = selfCheck_->report()) {
+        if (const std::optional<SelfCheckProblem> problem = report->problem(command)) {
             recheckTurnedOff(pid);
             carryOutFailure(command, context, key, pid, ticket, failedWith(commandFailure(*problem)), true);
             return;
@@ -41,8 +51,8 @@ void MailEngine::run(Command command, CommandContext context, const std::string&
     }
 }
 
-MailEngine::CommandRun MailEngine::commandRun(Command command, CommandContext context, const std::string& key,
-                                              std::int32_t pid, const CommandTicket& ticket) const {
+CommandRun MailEngine::commandRun(Command command, CommandContext context, const std::string& key,
+                                  std::int32_t pid, const CommandTicket& ticket) const {
     CommandRun commandRun;
     commandRun.command = command;
     commandRun.context = context;
@@ -145,15 +155,10 @@ void MailEngine::completeQuietlyLater(const CommandTicket& ticket) {
 }
 
 void MailEngine::recheckTurnedOff(std::int32_t pid) {
-    const double now = ports_.clock.wallDate();
-    if (lastRecheck_ && now - *lastRecheck_ < recheckSpacing) {
-        return;
-    }
     const std::optional<platform::RunningApplication> application = ports_.workspace.runningApplication(pid);
-    if (!application || !isMail(*application)) {
+    if (!application || !isMail(*application) || !selfCheck_->mayRecheck()) {
         return;
     }
-    lastRecheck_ = now;
     workers_.scheduleSelfCheck(*this, *application, 0, 1);
 }
 

@@ -1,4 +1,9 @@
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
+#include "engine/mailengine/SelectModeRing.hpp"
+#include "engine/mailengine/SelfCheckScheduler.hpp"
 
 namespace kestrova {
 
@@ -6,24 +11,24 @@ namespace {
 
 /// Ends a Command whose road has no worker yet without a trace, so that its ticket never holds
 /// the key gate.
-void endQuietly(const std::weak_ptr<MailEngine>& engine, const MailEngine::CommandRun& run) {
+void endQuietly(const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
     MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
 }
 
 } // namespace
 
-MailEngine::Workers MailEngine::standInWorkers() {
+Workers MailEngine::standInWorkers() {
     Workers workers;
     workers.mail = carryOut;
     workers.picker = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
         if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-            engine->presentPicker(run.command, run.context, run.key, run.pid, run.ticket);
+            engine->pickerSessions().presentPicker(run.command, run.context, run.key, run.pid, run.ticket);
         }
     };
     workers.palettePick = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {
         if (const std::shared_ptr<MailEngine> engine = weak.lock(); engine && run.palettePick) {
-            engine->carryOutPalettePick(*run.palettePick, run.command, run.context, run.key, run.pid,
-                                        run.ticket);
+            engine->pickerSessions().carryOutPalettePick(*run.palettePick, run.command, run.context, run.key,
+                                                         run.pid, run.ticket);
         }
     };
     workers.messageLink = &MailEngine::copyMessageLink;
@@ -37,9 +42,9 @@ MailEngine::Workers MailEngine::standInWorkers() {
         engine.presentSnippetPicker(pid);
     };
     workers.scheduleSelfCheck = [](MailEngine& engine, const platform::RunningApplication& mail, double delay,
-                                   int attempt) { engine.scheduleSelfCheck(mail, delay, attempt); };
-    workers.syncSelectMode = [](MailEngine& engine) { engine.syncSelectMode(); };
-    workers.refreshRing = [](MailEngine& engine) { engine.refreshRing(); };
+                                   int attempt) { engine.selfCheck().schedule(mail, delay, attempt); };
+    workers.syncSelectMode = [](MailEngine& engine) { engine.selectModeRing().sync(); };
+    workers.refreshRing = [](MailEngine& engine) { engine.selectModeRing().refresh(); };
     return workers;
 }
 

@@ -1,9 +1,19 @@
+#include "engine/mailengine/PickerSessions.hpp"
+
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/MailboxPickerCommand.hpp"
-#include "engine/mail/MailAdapterState.hpp"
+#include "core/gate/KeyGate.hpp"
+#include "engine/actions/ListWatchPlan.hpp"
+#include "engine/actions/MailActions.hpp"
+#include "engine/mail/ListWatch.hpp"
 #include "engine/mail/MailboxSource.hpp"
-#include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/PalettePick.hpp"
+#include "engine/mailengine/PickerServices.hpp"
 #include "engine/pickers/PickerWork.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 #include <algorithm>
 #include <array>
@@ -97,7 +107,12 @@ struct PickJob {
 
 } // namespace
 
-PickerKind MailEngine::pickerKind(Command command) {
+PickerSessions::PickerSessions(Context context)
+    : context_(std::move(context)), services_(std::make_shared<const PickerServices>()) {}
+
+PickerSessions::~PickerSessions() = default;
+
+PickerKind PickerSessions::pickerKind(Command command) {
     switch (spec(command).route) {
     case CommandRoute::mailboxPicker:
         for (const MailboxPickerMode mode :
@@ -115,37 +130,31 @@ PickerKind MailEngine::pickerKind(Command command) {
     return PickerKind::mailbox(MailboxPickerMode::goTo);
 }
 
-SnoozeDialog::StringsOf MailEngine::mailStrings() const {
-    return [loading = ports_.mailStrings](std::int32_t pid) {
-        return MailAdapterState::shared().strings(pid, loading);
-    };
-}
-
-void MailEngine::setPickerServices(PickerServices services) {
-    pickerServices_ = std::make_shared<const PickerServices>(std::move(services));
+void PickerSessions::setServices(PickerServices services) {
+    services_ = std::make_shared<const PickerServices>(std::move(services));
 }
 
 PickerPresenting::Completion
-MailEngine::onMainThread(std::function<void(MailEngine& engine, std::optional<Pick> pick)> deliver) {
-    return
-        [weak = weak_from_this(), main = mainQueue_, deliver = std::move(deliver)](std::optional<Pick> pick) {
-            auto handOver = [weak, deliver, pick = std::move(pick)] {
-                if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-                    deliver(*engine, pick);
-                }
-            };
-            if (main->isMainThread()) {
-                handOver();
-            } else {
-                main->async(std::move(handOver));
+PickerSessions::onMainThread(std::function<void(std::optional<Pick> pick)> deliver) {
+    return [owner = context_.owner, main = context_.mainQueue,
+            deliver = std::move(deliver)](std::optional<Pick> pick) {
+        auto handOver = [owner, deliver, pick = std::move(pick)] {
+            if (const std::shared_ptr<const void> alive = owner.lock()) {
+                deliver(pick);
             }
         };
+        if (main->isMainThread()) {
+            handOver();
+        } else {
+            main->async(std::move(handOver));
+        }
+    };
 }
 
-const PickerSession& MailEngine::startPickerSession(Command command, CommandContext context,
-                                                    const std::string& key, std::int32_t pid,
-                                                    const CommandTicket& ticket,
-                                                    std::optional<platform::AXRect> frame) {
+const PickerSession& PickerSessions::startPickerSession(Command command, CommandContext context,
+                                                        const std::string& key, std::int32_t pid,
+                                                        const CommandTicket& ticket,
+                                                        std::optional<platform::AXRect> frame) {
     PickerSession session;
     session.ticket = ticket;
     session.command = command;
@@ -155,26 +164,26 @@ const PickerSession& MailEngine::startPickerSession(Command command, CommandCont
     session.pid = pid;
     session.frame = frame;
     session.phase = Phase::loading;
-    session.watch = listWatchPlan(command, context, false);
+    session.watch = context_.listWatchPlan(command, context);
     pickerSession_ = std::move(session);
     return *pickerSession_;
 }
 
-bool MailEngine::holdsPickerSession(const CommandTicket& ticket, std::initializer_list<Phase> phases) const {
+bool PickerSessions::holdsPickerSession(const CommandTicket& ticket,
+                                        std::initializer_list<Phase> phases) const {
     return pickerSession_ && pickerSession_->ticket == ticket &&
            std::find(phases.begin(), phases.end(), pickerSession_->phase) != phases.end();
 }
 
-void MailEngine::presentPicker(Command command, CommandContext context, const std::string& key,
-                               std::int32_t pid, const CommandTicket& ticket) {
-    if (gate_.cancellation()->isCancelled(ticket)) {
+void PickerSessions::presentPicker(Command command, CommandContext context, const std::string& key,
+                                   std::int32_t pid, const CommandTicket& ticket) {
+    if (context_.gate.cancellation()->isCancelled(ticket)) {
         return;
     }
-    const std::optional<platform::AXRect> frame = screenFrame(frontWindowFrame(pid));
+    const std::optional<platform::AXRect> frame = context_.windowFrame(pid);
     const PickerKind kind = startPickerSession(command, context, key, pid, ticket, frame).kind;
-    pickers_->present(kind, pid, frame, onMainThread([ticket](MailEngine& engine, std::optional<Pick> pick) {
-                          engine.picked(pick, ticket);
-                      }));
+    context_.pickers->present(
+        kind, pid, frame, onMainThread([this, ticket](std::optional<Pick> pick) { picked(pick, ticket); }));
     // A picker of this kind that was open already answered with nothing inside `present`,
     // which ended the session.
     if (pickerSession_ && pickerSession_->ticket == ticket) {
@@ -182,44 +191,46 @@ void MailEngine::presentPicker(Command command, CommandContext context, const st
     }
 }
 
-std::function<void()> MailEngine::listSnapshot(const PickerSession& session) {
+std::function<void()> PickerSessions::listSnapshot(const PickerSession& session) {
     if (!session.watch) {
         return [] {};
     }
     // The selected rows' indices are read only when Mail will select a neighbour that may need repair.
     const bool selectedRows = spec(session.command).appliesAfterArchive(session.watch->effectSettings);
-    return [listWatch = listWatch(), box = session.before, cancellation = gate_.cancellation(),
-            ticket = session.ticket, pid = session.pid, selectedRows] {
-        if (!cancellation->isCancelled(ticket)) {
-            box->value = listWatch->before(pid, selectedRows);
-        }
-    };
+    return
+        [listWatch = context_.listWatch(), box = session.before, cancellation = context_.gate.cancellation(),
+         ticket = session.ticket, pid = session.pid, selectedRows] {
+            if (!cancellation->isCancelled(ticket)) {
+                box->value = listWatch->before(pid, selectedRows);
+            }
+        };
 }
 
-void MailEngine::loadPicker(const PickerSession& session) {
-    pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock,
-                       cancellation = gate_.cancellation(), ticket = session.ticket, kind = session.kind,
-                       pid = session.pid, strings = mailStrings(), snapshot = listSnapshot(session)] {
+void PickerSessions::loadPicker(const PickerSession& session) {
+    context_.pickQueue->async([this, owner = context_.owner, main = context_.mainQueue, ax = &context_.ax,
+                               clock = &context_.clock, cancellation = context_.gate.cancellation(),
+                               ticket = session.ticket, kind = session.kind, pid = session.pid,
+                               strings = context_.mailStrings, snapshot = listSnapshot(session)] {
         snapshot();
         std::optional<PickerLoad> load;
         if (!cancellation->isCancelled(ticket)) {
             load = PickerWork::load(kind, pid, {*ax, *clock, strings});
         }
-        main->async([weak, load = std::move(load), ticket] {
-            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-                engine->loaded(load, ticket);
+        main->async([this, owner, load = std::move(load), ticket] {
+            if (const std::shared_ptr<const void> alive = owner.lock()) {
+                loaded(load, ticket);
             }
         });
     });
 }
 
-void MailEngine::loaded(const std::optional<PickerLoad>& load, const CommandTicket& ticket) {
+void PickerSessions::loaded(const std::optional<PickerLoad>& load, const CommandTicket& ticket) {
     // Content that comes after a pick finds the session acting, and is dropped.
     if (!holdsPickerSession(ticket, {Phase::loading})) {
         return;
     }
-    if (!load || gate_.cancellation()->isCancelled(ticket)) {
-        pickers_->dismiss();
+    if (!load || context_.gate.cancellation()->isCancelled(ticket)) {
+        context_.pickers->dismiss();
         if (pickerSession_) {
             endPicker(*pickerSession_, std::nullopt);
         }
@@ -229,30 +240,31 @@ void MailEngine::loaded(const std::optional<PickerLoad>& load, const CommandTick
         // The nil answer the dismissal brings must not end the session before its failure does.
         pickerSession_->phase = Phase::loadFailed;
         const PickerSession session = *pickerSession_;
-        pickers_->dismiss();
+        context_.pickers->dismiss();
         endPicker(session, PickResult{false, failure->failure, CommandSuccess::done(), {}});
         return;
     }
     pickerSession_->phase = Phase::shown;
-    pickers_->offer(load->as<PickerLoad::Offer>()->content);
+    context_.pickers->offer(load->as<PickerLoad::Offer>()->content);
 }
 
-void MailEngine::carryOutPalettePick(const PalettePick& palettePick, Command command, CommandContext context,
-                                     const std::string& key, std::int32_t pid, const CommandTicket& ticket) {
+void PickerSessions::carryOutPalettePick(const PalettePick& palettePick, Command command,
+                                         CommandContext context, const std::string& key, std::int32_t pid,
+                                         const CommandTicket& ticket) {
     const PickerSession& session = startPickerSession(command, context, key, pid, ticket, palettePick.frame);
     // Queued ahead of the pick's work on the same serial queue, so it is taken first.
     if (session.watch) {
-        pickQueue_->async(listSnapshot(session));
+        context_.pickQueue->async(listSnapshot(session));
     }
     picked(palettePick.pick, ticket);
 }
 
-void MailEngine::picked(const std::optional<Pick>& pick, const CommandTicket& ticket) {
+void PickerSessions::picked(const std::optional<Pick>& pick, const CommandTicket& ticket) {
     if (!holdsPickerSession(ticket, {Phase::loading, Phase::shown})) {
         return;
     }
     if (!pick || !PickerWork::matches(*pick, pickerSession_->kind) ||
-        gate_.cancellation()->isCancelled(ticket)) {
+        context_.gate.cancellation()->isCancelled(ticket)) {
         endPicker(*pickerSession_, std::nullopt);
         return;
     }
@@ -260,39 +272,69 @@ void MailEngine::picked(const std::optional<Pick>& pick, const CommandTicket& ti
     actOnPick(*pickerSession_, *pick);
 }
 
-void MailEngine::actOnPick(const PickerSession& session, const Pick& pick) {
+void PickerSessions::actOnPick(const PickerSession& session, const Pick& pick) {
     const bool snooze = isSnooze(session.kind);
-    const double now = ports_.clock.now().secondsSince2001;
+    const double now = context_.clock.now().secondsSince2001;
     const double watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
-    PickJob job{&ports_.ax,
-                &ports_.clock,
-                gate_.cancellation(),
+    PickJob job{&context_.ax,
+                &context_.clock,
+                context_.gate.cancellation(),
                 session.ticket,
                 session.kind,
                 pick,
                 session.pid,
                 now + (snooze ? snoozeWorkSpan : workSpan),
-                pickerServices_,
+                services_,
                 session.watch,
                 session.before,
-                session.watch ? listWatch() : nullptr,
-                actions(),
+                session.watch ? context_.listWatch() : nullptr,
+                context_.actions(),
                 now + watchdog - followUpMargin};
-    const std::weak_ptr<MailEngine> weak = weak_from_this();
     const CommandTicket ticket = session.ticket;
-    const auto endActing = [weak, ticket](const std::optional<PickResult>& result) {
-        const std::shared_ptr<MailEngine> engine = weak.lock();
-        if (engine && engine->holdsPickerSession(ticket, {Phase::acting})) {
-            engine->endPicker(*engine->pickerSession_, result);
+    const auto endActing = [this, owner = context_.owner, ticket](const std::optional<PickResult>& result) {
+        const std::shared_ptr<const void> alive = owner.lock();
+        if (alive && holdsPickerSession(ticket, {Phase::acting})) {
+            endPicker(*pickerSession_, result);
         }
     };
-    pickQueue_->async([job = std::move(job), main = mainQueue_, endActing] {
+    context_.pickQueue->async([job = std::move(job), main = context_.mainQueue, endActing] {
         std::optional<PickResult> result = job.run();
         main->async([endActing, result = std::move(result)] { endActing(result); });
     });
     // The watchdog does not stop the work: whichever ends the session first wins, and the
     // other finds no session.
-    mainQueue_->asyncAfter(watchdog, [endActing, pick] { endActing(PickerWork::timedOut(pick)); });
+    context_.mainQueue->asyncAfter(watchdog, [endActing, pick] { endActing(PickerWork::timedOut(pick)); });
+}
+
+void PickerSessions::endPicker(const PickerSession& session, const std::optional<PickResult>& result) {
+    if (!pickerSession_ || !(pickerSession_->ticket == session.ticket)) {
+        return;
+    }
+    // Cleared before the ticket completes, so every later result finds no session; `session`
+    // may be the stored one, hence the copy.
+    const PickerSession ended = std::move(*pickerSession_);
+    pickerSession_.reset();
+    std::optional<CommandOutcome> outcome;
+    if (result) {
+        outcome = CommandOutcome{
+            context_.clock.wallDate(), ended.key,   ended.command,   ended.context, result->succeeded,
+            result->failure,           ended.frame, result->success, result->facts};
+    }
+    context_.complete(ended.ticket, CommandCompletion{result && result->succeeded, std::move(outcome),
+                                                      std::nullopt, CommandCompletion::Settle::clear()});
+}
+
+void PickerSessions::dismiss() {
+    context_.pickers->dismiss();
+    if (pickerSession_) {
+        endPicker(*pickerSession_, std::nullopt);
+    }
+}
+
+void PickerSessions::processTerminated(std::int32_t pid) {
+    if (pickerSession_ && pickerSession_->phase == Phase::acting && pickerSession_->pid == pid) {
+        endPicker(*pickerSession_, std::nullopt);
+    }
 }
 
 } // namespace kestrova

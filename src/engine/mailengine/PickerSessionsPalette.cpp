@@ -1,6 +1,12 @@
 #include "core/commands/MailboxPickerCommand.hpp"
-#include "engine/mailengine/MailEngine.hpp"
+#include "core/gate/KeyGate.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/PalettePick.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
+#include "engine/mailengine/SnippetPick.hpp"
 #include "engine/pickers/PickerWork.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 #include <utility>
 
@@ -15,54 +21,54 @@ constexpr double readingPaneBudget = 0.1;
 
 } // namespace
 
-bool MailEngine::mayOpenPicker(std::int64_t epoch) const {
-    return epoch == resetEpoch_ && settings_.isEnabled && !paletteSession_ && !pickerSession_ &&
-           !gate_.hasPendingCommand();
+bool PickerSessions::mayOpenPicker(std::int64_t epoch) const {
+    return context_.isCurrent(epoch) && !paletteSession_ && !pickerSession_ &&
+           !context_.gate.hasPendingCommand();
 }
 
-void MailEngine::presentPalette(CommandContext context, std::int32_t pid) {
-    const std::string key = effectiveKeymap_->chord(ChordAction::commandPalette).label();
-    mainQueue_->async([weak = weak_from_this(), context, pid, key, epoch = resetEpoch_] {
-        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-            engine->openPalette(context, pid, key, epoch);
+void PickerSessions::presentPalette(CommandContext context, std::int32_t pid, const std::string& key,
+                                    std::int64_t epoch) {
+    context_.mainQueue->async([this, owner = context_.owner, context, pid, key, epoch] {
+        if (const std::shared_ptr<const void> alive = owner.lock()) {
+            openPalette(context, pid, key, epoch);
         }
     });
 }
 
-void MailEngine::openPalette(CommandContext context, std::int32_t pid, const std::string& key,
-                             std::int64_t epoch) {
+void PickerSessions::openPalette(CommandContext context, std::int32_t pid, const std::string& key,
+                                 std::int64_t epoch) {
     if (!mayOpenPicker(epoch)) {
         return;
     }
     const std::int64_t id = ++paletteCount_;
-    const std::optional<platform::AXRect> frame = screenFrame(frontWindowFrame(pid));
+    const std::optional<platform::AXRect> frame = context_.windowFrame(pid);
     paletteSession_ = PaletteSession{id, context, pid, frame, key, epoch};
-    pickers_->present(
+    context_.pickers->present(
         PickerKind::palette(), pid, frame,
-        onMainThread([id](MailEngine& engine, std::optional<Pick> pick) { engine.palettePicked(pick, id); }));
+        onMainThread([this, id](std::optional<Pick> pick) { palettePicked(pick, id); }));
     if (!paletteSession_ || paletteSession_->id != id) {
         return;
     }
-    pickQueue_->async([weak = weak_from_this(), main = mainQueue_, ax = &ports_.ax, clock = &ports_.clock,
-                       pid, id, strings = mailStrings()] {
+    context_.pickQueue->async([this, owner = context_.owner, main = context_.mainQueue, ax = &context_.ax,
+                               clock = &context_.clock, pid, id, strings = context_.mailStrings] {
         PickerLoad load = PickerWork::load(PickerKind::palette(), pid, {*ax, *clock, strings});
-        main->async([weak, id, load = std::move(load)] {
-            const std::shared_ptr<MailEngine> engine = weak.lock();
+        main->async([this, owner, id, load = std::move(load)] {
+            const std::shared_ptr<const void> alive = owner.lock();
             const auto* offer = load.as<PickerLoad::Offer>();
-            if (engine && offer && engine->paletteSession_ && engine->paletteSession_->id == id) {
-                engine->pickers_->offer(offer->content);
+            if (alive && offer && paletteSession_ && paletteSession_->id == id) {
+                context_.pickers->offer(offer->content);
             }
         });
     });
 }
 
-void MailEngine::palettePicked(const std::optional<Pick>& pick, std::int64_t id) {
+void PickerSessions::palettePicked(const std::optional<Pick>& pick, std::int64_t id) {
     if (!paletteSession_ || paletteSession_->id != id) {
         return;
     }
     const PaletteSession session = std::move(*paletteSession_);
     paletteSession_.reset();
-    if (!pick || !settings_.isEnabled || session.resetEpoch != resetEpoch_) {
+    if (!pick || !context_.isCurrent(session.resetEpoch)) {
         return;
     }
     Command command = Command::next;
@@ -75,7 +81,7 @@ void MailEngine::palettePicked(const std::optional<Pick>& pick, std::int64_t id)
         command = chosen->command;
         if (command == Command::nextInConversation || command == Command::previousInConversation) {
             const std::optional<int> shown =
-                focus_->readingPaneMessageCount(session.pid, readingPaneTimeout, readingPaneBudget);
+                context_.focus->readingPaneMessageCount(session.pid, readingPaneTimeout, readingPaneBudget);
             if (!shown || *shown < 2) {
                 command = command == Command::nextInConversation ? Command::next : Command::previous;
             }
@@ -86,11 +92,7 @@ void MailEngine::palettePicked(const std::optional<Pick>& pick, std::int64_t id)
     } else {
         return;
     }
-    const std::optional<CommandTicket> ticket = gate_.begin(command, session.context, session.key);
-    if (!ticket) {
-        return;
-    }
-    run(command, session.context, session.key, session.pid, *ticket, std::move(palettePick), std::nullopt);
+    context_.begin(command, session.context, session.key, session.pid, std::move(palettePick), std::nullopt);
 }
 
 } // namespace kestrova

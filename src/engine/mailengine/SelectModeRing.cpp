@@ -1,7 +1,12 @@
+#include "engine/mailengine/SelectModeRing.hpp"
+
 #include "core/commands/CommandContextRules.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
-#include "engine/mailengine/MailEngine.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/SelectModeActions.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 namespace kestrova {
 
@@ -14,24 +19,6 @@ constexpr double ringInterval = 0.5;
 constexpr double focusCheckDelay = 0.05;
 constexpr float focusCheckTimeout = 0.25f;
 constexpr double focusCheckBudget = 0.5;
-
-SelectModeStepResult performStep(SelectModeActions& selectActions, const SelectModeStep& step,
-                                 const std::optional<SelectMode>& mode, CommandContext context,
-                                 std::int32_t pid) {
-    if (step.isStart()) {
-        return selectActions.start(context, pid);
-    }
-    if (!mode) {
-        return {SelectModeUpdate::off(), ActionResult::fails(FailureReason::selectModeEnded)};
-    }
-    if (const std::optional<int> by = step.ringStep()) {
-        return selectActions.moveRing(*mode, *by, pid);
-    }
-    if (std::holds_alternative<SelectModeStep::Toggle>(step.value)) {
-        return selectActions.toggle(*mode, pid);
-    }
-    return selectActions.open(*mode, pid);
-}
 
 std::optional<platform::AXElement> messageList(MailFocus& focus, const platform::AXElement& window) {
     MailFocus::ListSearch search = focus.messageListSearch(window, watchTimeout, true, quickListSearch);
@@ -55,69 +42,44 @@ std::optional<platform::AXElement> focusedWindowOf(platform::Accessibility& ax,
 
 } // namespace
 
-void MailEngine::setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions,
-                                        std::shared_ptr<SelectModeWatcher> watcher) {
-    stopSelectWatch();
-    selectActions_ = std::move(actions);
-    selectWatcher_ = std::move(watcher);
-    selectWatcher_->setOnEvent([weak = weak_from_this()](SelectModeWatcher::Event event) {
-        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-            engine->selectModeEvent(event);
+SelectModeRing::SelectModeRing(Context context) : context_(std::move(context)) {}
+
+void SelectModeRing::setWorkflows(std::shared_ptr<SelectModeActions> actions,
+                                  std::shared_ptr<SelectModeWatcher> watcher) {
+    stopWatch();
+    actions_ = std::move(actions);
+    watcher_ = std::move(watcher);
+    watcher_->setOnEvent([this, owner = context_.owner](SelectModeWatcher::Event event) {
+        if (const std::shared_ptr<const void> alive = owner.lock()) {
+            this->event(event);
         }
     });
-    workers_.selectModeStep = [selectActions = selectActions_](const std::weak_ptr<MailEngine>& engine,
-                                                               const CommandRun& run) {
-        carryOutSelectStep(*selectActions, engine, run);
-    };
 }
 
-void MailEngine::carryOutSelectStep(SelectModeActions& selectActions, const std::weak_ptr<MailEngine>& engine,
-                                    const CommandRun& run) {
-    if (run.isCancelled()) {
-        return;
-    }
-    const SelectModeStepResult step =
-        performStep(selectActions, *run.ticket.selectModeStep, run.selectModeState, run.context, run.pid);
-    // The frame places a failure's toast; a success shows none that needs it.
-    const std::optional<platform::AXRect> frame =
-        step.result.succeeded ? std::nullopt : run.actions->focusedWindowAXFrame(run.pid);
-    finishOnMain(engine, run, [run, step, frame](MailEngine& engine) {
-        const ActionResult& result = step.result;
-        const CommandOutcome outcome{engine.ports().clock.wallDate(),
-                                     run.key,
-                                     run.command,
-                                     run.context,
-                                     result.succeeded,
-                                     result.failure,
-                                     engine.screenFrame(frame),
-                                     result.success,
-                                     ToastFacts{}};
-        return CommandCompletion{result.succeeded, outcome, step.update, CommandCompletion::Settle::keep()};
-    });
-}
-
-void MailEngine::syncSelectMode() {
-    if (gate_.selectMode() && mailPid_) {
-        if (selectWatcher_ && selectWatcher_->pid() != mailPid_) {
-            startSelectWatch(*mailPid_);
+void SelectModeRing::sync() {
+    const std::optional<std::int32_t> mailPid = context_.mailPid();
+    if (context_.gate.selectMode() && mailPid) {
+        if (watcher_ && watcher_->pid() != mailPid) {
+            startWatch(*mailPid);
         }
-        refreshRing();
+        refresh();
         return;
     }
-    if (!gate_.isInSelectMode()) {
-        stopSelectWatch();
+    if (!context_.gate.isInSelectMode()) {
+        stopWatch();
     }
-    withdrawRing();
+    withdraw();
 }
 
-void MailEngine::startSelectWatch(std::int32_t pid) {
-    stopSelectWatch();
-    if (!selectWatcher_ || !selectActions_) {
+void SelectModeRing::startWatch(std::int32_t pid) {
+    stopWatch();
+    if (!watcher_ || !actions_) {
         return;
     }
-    const std::int64_t generation = selectWatchGeneration_;
-    actionQueue_->async([weak = weak_from_this(), main = mainQueue_, &ax = ports_.ax, focus = focus_,
-                         watcher = selectWatcher_, selectActions = selectActions_, pid, generation] {
+    const std::int64_t generation = watchGeneration_;
+    context_.actionQueue->async([this, owner = context_.owner, main = context_.mainQueue, &ax = context_.ax,
+                                 focus = context_.focus, watcher = watcher_, selectActions = actions_, pid,
+                                 generation] {
         const platform::AXElement app = ax.createApplication(pid);
         ax.setMessagingTimeout(app, watchTimeout);
         const std::optional<platform::AXElement> window = focus->focusedWindow(pid, watchTimeout);
@@ -131,126 +93,125 @@ void MailEngine::startSelectWatch(std::int32_t pid) {
         }
         watcher->registerTargets(observer,
                                  {app, *list, focusedWindowOf(ax, app), selectActions->scrollBar(*list)});
-        main->async([weak, observer, pid, generation] {
-            const std::shared_ptr<MailEngine> engine = weak.lock();
-            if (engine) {
-                engine->attachSelectWatch(observer, pid, generation);
+        main->async([this, owner, observer, pid, generation] {
+            if (const std::shared_ptr<const void> alive = owner.lock()) {
+                attachWatch(observer, pid, generation);
             }
         });
     });
 }
 
-void MailEngine::attachSelectWatch(std::shared_ptr<platform::AXObserver> observer, std::int32_t pid,
-                                   std::int64_t generation) {
-    if (generation != selectWatchGeneration_ || !gate_.selectMode()) {
+void SelectModeRing::attachWatch(std::shared_ptr<platform::AXObserver> observer, std::int32_t pid,
+                                 std::int64_t generation) {
+    if (generation != watchGeneration_ || !context_.gate.selectMode()) {
         return;
     }
-    selectWatcher_->attach(std::move(observer), pid);
-    ringTimer_ = mainQueue_->scheduleRepeating(ringInterval, 0, [weak = weak_from_this()] {
-        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-            engine->refreshRing();
+    watcher_->attach(std::move(observer), pid);
+    timer_ = context_.mainQueue->scheduleRepeating(ringInterval, 0, [this, owner = context_.owner] {
+        if (const std::shared_ptr<const void> alive = owner.lock()) {
+            refresh();
         }
     });
 }
 
-void MailEngine::stopSelectWatch() {
-    ++selectWatchGeneration_;
-    if (selectWatcher_) {
-        selectWatcher_->stop();
+void SelectModeRing::stopWatch() {
+    ++watchGeneration_;
+    if (watcher_) {
+        watcher_->stop();
     }
-    ringTimer_.reset();
+    timer_.reset();
 }
 
-void MailEngine::selectModeEvent(SelectModeWatcher::Event event) {
-    const std::optional<std::int32_t> pid = selectWatcher_ ? selectWatcher_->pid() : std::nullopt;
-    if (!gate_.selectMode() || !pid) {
+void SelectModeRing::event(SelectModeWatcher::Event event) {
+    const std::optional<std::int32_t> pid = watcher_ ? watcher_->pid() : std::nullopt;
+    if (!context_.gate.selectMode() || !pid) {
         return;
     }
     switch (event) {
     case SelectModeWatcher::Event::click:
-        gate_.endSelectMode();
+        context_.gate.endSelectMode();
         return;
     case SelectModeWatcher::Event::selectionChanged:
-        actionQueue_->async(
-            [weak = weak_from_this(), main = mainQueue_, selectActions = selectActions_, pid] {
+        context_.actionQueue->async(
+            [this, owner = context_.owner, main = context_.mainQueue, selectActions = actions_, pid] {
                 const std::optional<std::set<int>> selected = selectActions->selectedIndexes(*pid);
-                main->async([weak, selected] {
-                    const std::shared_ptr<MailEngine> engine = weak.lock();
-                    const std::optional<SelectMode> mode = engine ? engine->gate_.selectMode() : std::nullopt;
+                main->async([this, owner, selected] {
+                    const std::shared_ptr<const void> alive = owner.lock();
+                    const std::optional<SelectMode> mode = alive ? context_.gate.selectMode() : std::nullopt;
                     if (mode && selected && mode->isChangedElsewhere(*selected)) {
-                        engine->gate_.endSelectMode();
+                        context_.gate.endSelectMode();
                     }
                 });
             });
         return;
     case SelectModeWatcher::Event::focusChanged:
         // Each change is looked at on its own: a later one must not hide an earlier move away.
-        actionQueue_->asyncAfter(
-            focusCheckDelay, [weak = weak_from_this(), main = mainQueue_, focus = focus_, pid] {
+        context_.actionQueue->asyncAfter(
+            focusCheckDelay,
+            [this, owner = context_.owner, main = context_.mainQueue, focus = context_.focus, pid] {
                 const std::optional<CommandContext> context = CommandContextClassifier::classify(
                     focus->snapshot(*pid, focusCheckTimeout, focusCheckBudget));
-                main->async([weak, context] {
-                    const std::shared_ptr<MailEngine> engine = weak.lock();
-                    if (engine && engine->gate_.selectMode() && context != CommandContext::messageList) {
-                        engine->gate_.endSelectMode();
+                main->async([this, owner, context] {
+                    const std::shared_ptr<const void> alive = owner.lock();
+                    if (alive && context_.gate.selectMode() && context != CommandContext::messageList) {
+                        context_.gate.endSelectMode();
                     }
                 });
             });
         return;
     case SelectModeWatcher::Event::layoutChanged:
-        refreshRing();
+        refresh();
         return;
     }
 }
 
-void MailEngine::refreshRing() {
-    const std::optional<SelectMode> mode = gate_.selectMode();
-    if (!mode || !mailPid_ || !mailIsFrontmost_ || !selectActions_) {
-        withdrawRing();
+void SelectModeRing::refresh() {
+    const std::optional<SelectMode> mode = context_.gate.selectMode();
+    const std::optional<std::int32_t> mailPid = context_.mailPid();
+    if (!mode || !mailPid || !context_.mailIsFrontmost() || !actions_) {
+        withdraw();
         return;
     }
-    if (ringRefreshing_) {
-        ringRefreshAgain_ = true;
+    if (refreshing_) {
+        refreshAgain_ = true;
         return;
     }
-    ringRefreshing_ = true;
-    actionQueue_->async([weak = weak_from_this(), main = mainQueue_, selectActions = selectActions_,
-                         ring = mode->ring, pid = *mailPid_] {
+    refreshing_ = true;
+    context_.actionQueue->async([this, owner = context_.owner, main = context_.mainQueue,
+                                 selectActions = actions_, ring = mode->ring, pid = *mailPid] {
         const std::optional<platform::AXRect> frame = selectActions->ringFrame(ring, pid);
-        main->async([weak, ring, frame] {
-            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-                engine->ringFrameRead(ring, frame);
+        main->async([this, owner, ring, frame] {
+            if (const std::shared_ptr<const void> alive = owner.lock()) {
+                frameRead(ring, frame);
             }
         });
     });
 }
 
-void MailEngine::ringFrameRead(int ring, const std::optional<platform::AXRect>& frame) {
-    ringRefreshing_ = false;
-    const std::optional<SelectMode> mode = gate_.selectMode();
+void SelectModeRing::frameRead(int ring, const std::optional<platform::AXRect>& frame) {
+    refreshing_ = false;
+    const std::optional<SelectMode> mode = context_.gate.selectMode();
     // A frame read for a row the ring has left since is not shown; the follow-up reads the new row.
-    if (mode && mode->ring == ring && mailIsFrontmost_) {
-        showRing(frame ? screenFrame(frame) : std::nullopt);
+    if (mode && mode->ring == ring && context_.mailIsFrontmost()) {
+        show(frame ? context_.screenFrame(frame) : std::nullopt);
     }
-    if (ringRefreshAgain_) {
-        ringRefreshAgain_ = false;
-        refreshRing();
+    if (refreshAgain_) {
+        refreshAgain_ = false;
+        refresh();
     }
 }
 
-void MailEngine::showRing(const std::optional<platform::AXRect>& frame) {
-    if (frame == ringFrame_) {
+void SelectModeRing::show(const std::optional<platform::AXRect>& frame) {
+    if (frame == frame_) {
         return;
     }
-    ringFrame_ = frame;
-    if (const std::shared_ptr<MailEngineDelegate> delegate = this->delegate()) {
-        delegate->engineSelectModeRingDidChange(*this, ringFrame_);
-    }
+    frame_ = frame;
+    context_.ringChanged(frame_);
 }
 
-void MailEngine::withdrawRing() {
-    if (ringFrame_) {
-        showRing(std::nullopt);
+void SelectModeRing::withdraw() {
+    if (frame_) {
+        show(std::nullopt);
     }
 }
 

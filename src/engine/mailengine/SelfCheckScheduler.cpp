@@ -1,19 +1,15 @@
-#include "core/commands/CommandContextRules.hpp"
-#include "core/diagnostics/StructureDump.hpp"
-#include "core/mail/MailboxList.hpp"
-#include "core/support/RawValues.hpp"
-#include "engine/accessibility/AX.hpp"
+#include "engine/mailengine/SelfCheckScheduler.hpp"
+
 #include "engine/mail/MailAdapterState.hpp"
-#include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailMenuRecorder.hpp"
-#include "engine/mail/MailSidebar.hpp"
-#include "engine/mail/MailStructureReader.hpp"
-#include "engine/mail/MailboxSource.hpp"
-#include "engine/mailengine/MailEngine.hpp"
-#include "engine/pickers/PickerWork.hpp"
+#include "platform/ax/Accessibility.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
+#include "platform/workspace/Workspace.hpp"
 
 #include <filesystem>
-#include <limits>
+#include <utility>
 
 namespace kestrova {
 
@@ -21,23 +17,25 @@ namespace {
 
 constexpr int lastAttempt = 3;
 constexpr double retryDelay = 3.0;
-constexpr float contextLabelTimeout = 0.05f;
-constexpr float readTimeout = 0.5f;
-constexpr double flagNamesSpan = 2.0;
-constexpr double sidebarRowsSpan = 1.0;
+/// Re-checks after a refused Command are at least this far apart, in seconds.
+constexpr double recheckSpacing = 30;
+
+} // namespace
 
 /// What one attempt found, handed from the self-check queue to the main thread.
-struct AttemptResult {
+struct SelfCheckScheduler::Attempt {
     std::optional<MailMenuRecorder::Recording> recording;
     std::optional<SelfCheckReport> report;
     std::uint64_t epoch = 0;
 };
 
+namespace {
+
 /// Whether an attempt's report is final, or worth another look at a Mail that may still be
 /// starting up.
 enum class Verdict { accept, retry, giveUp };
 
-Verdict verdict(const AttemptResult& result, int attempt) {
+template <typename Attempt> Verdict verdict(const Attempt& result, int attempt) {
     const bool lastChance = attempt >= lastAttempt;
     if (!result.report) {
         return lastChance ? Verdict::giveUp : Verdict::retry;
@@ -49,221 +47,70 @@ Verdict verdict(const AttemptResult& result, int attempt) {
     return Verdict::accept;
 }
 
-MailboxSource::MenuRead moveToMenu(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
-    return MailboxSource::readMenuTree(ax, clock, pid, MailboxList::moveToMenuItem(), false);
-}
-
-std::vector<MailboxSidebarRow> sidebarRows(platform::Accessibility& ax, platform::Clock& clock,
-                                           std::int32_t pid) {
-    const MailSidebar::Found found = MailSidebar::find(ax, clock, pid, MailSidebar::Caller::mailboxList,
-                                                       std::numeric_limits<double>::infinity());
-    const auto* outline = std::get_if<MailSidebar::Found::Outline>(&found.value);
-    if (!outline) {
-        return {};
-    }
-    const double deadline = clock.now().secondsSince2001 + sidebarRowsSpan;
-    auto rows = MailSidebar::rows(ax, clock, outline->outline, deadline, MailSidebar::Caller::mailboxList);
-    return rows ? std::move(rows->rows) : std::vector<MailboxSidebarRow>{};
-}
-
-std::vector<MailboxEntry> goToEntries(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
-    const MailboxSource::MenuRead menu = moveToMenu(ax, clock, pid);
-    const PickerLoad load = PickerWork::goToLoaded(menu, sidebarRows(ax, clock, pid));
-    if (const auto* offer = load.as<PickerLoad::Offer>()) {
-        if (const auto* mailboxes = offer->content.as<PickerContent::Mailboxes>()) {
-            return mailboxes->entries;
-        }
-    }
-    return {};
-}
-
-std::vector<MailboxEntry> filingEntries(platform::Accessibility& ax, platform::Clock& clock,
-                                        std::int32_t pid) {
-    const MailboxSource::MenuRead menu = moveToMenu(ax, clock, pid);
-    const auto* read = std::get_if<MailboxSource::MenuRead::Read>(&menu.value);
-    return read ? MailboxList::entries(read->nodes, true) : std::vector<MailboxEntry>{};
-}
-
-std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform::Clock& clock,
-                                           std::int32_t pid) {
-    const platform::AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout);
-    const double deadline = clock.now().secondsSince2001 + flagNamesSpan;
-    std::map<FlagColor, std::string> names;
-    for (const FlagColor color : allCases<FlagColor>()) {
-        const MailMenuBar::Lookup lookup =
-            MailMenuBar::find(ax, clock, menuItem(color), app, readTimeout, deadline);
-        const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
-        if (found && found->title) {
-            names[color] = *found->title;
-        }
-    }
-    return names;
-}
-
-std::optional<std::int32_t> runningMailPid(platform::Workspace& workspace) {
-    const std::vector<platform::RunningApplication> mails =
-        workspace.runningApplications(std::string(MailEngine::mailBundleIdentifier));
-    return mails.empty() ? std::nullopt : std::optional(mails.front().pid);
-}
-
-/// Runs `read` on the self-check queue and hands its value to `completion` on the main queue.
-template <typename Read, typename Completion>
-void readOnSelfCheckQueue(MailEngine& engine, Read read, Completion completion) {
-    engine.selfCheckQueue().async([main = engine.ports().dispatch.mainQueue(), read = std::move(read),
-                                   completion = std::move(completion)] {
-        main->async([value = read(), completion] { completion(value); });
-    });
-}
-
-/// The opening the mailbox and flag reads share: none at once, on the caller's thread, when the
-/// process is untrusted or Mail is not running; otherwise `read` of Mail's pid.
-template <typename Read, typename Completion>
-void readMail(MailEngine& engine, Read read, Completion completion) {
-    const std::optional<std::int32_t> pid =
-        engine.ports().ax.isProcessTrusted(false) ? runningMailPid(engine.ports().workspace) : std::nullopt;
-    if (!pid) {
-        completion(std::nullopt);
-        return;
-    }
-    readOnSelfCheckQueue(
-        engine,
-        [ports = engine.ports(), pid = *pid, read = std::move(read)] {
-            return std::optional(read(ports, pid));
-        },
-        std::move(completion));
-}
-
 } // namespace
 
-void MailEngine::scheduleSelfCheck(const platform::RunningApplication& mail, double delay, int attempt) {
+SelfCheckScheduler::SelfCheckScheduler(Context context) : context_(std::move(context)) {}
+
+void SelfCheckScheduler::schedule(const platform::RunningApplication& mail, double delay, int attempt) {
     if (attempt == 1) {
-        ++selfCheckGeneration_;
+        ++generation_;
     }
-    const std::int64_t generation = selfCheckGeneration_;
+    const std::int64_t generation = generation_;
     const std::optional<std::filesystem::path> bundle =
         mail.bundleLocation.empty() ? std::nullopt
                                     : std::optional<std::filesystem::path>(mail.bundleLocation);
-    const Ports ports = ports_;
-    selfCheckQueue_->asyncAfter(delay, [weak = weak_from_this(), main = mainQueue_, ports, mail, bundle,
-                                        generation, attempt] {
-        if (!ports.ax.isProcessTrusted(false)) {
+    context_.queue->asyncAfter(delay, [this, owner = context_.owner, main = context_.mainQueue,
+                                       &ax = context_.ax, &clock = context_.clock, &files = context_.files,
+                                       &system = context_.system, &mailState = context_.mailState, mail,
+                                       bundle, generation, attempt] {
+        if (!ax.isProcessTrusted(false)) {
             return;
         }
-        AttemptResult result;
-        result.epoch = MailAdapterState::shared().epoch();
-        result.recording =
-            MailMenuRecorder::record(ports.ax, ports.clock, ports.files, ports.system, mail.pid, bundle);
+        Attempt result;
+        result.epoch = mailState.epoch();
+        result.recording = MailMenuRecorder::record(ax, clock, files, system, mail.pid, bundle);
         if (result.recording) {
             result.report = SelfCheck::run(result.recording->tree, result.recording->calibration.strings());
         }
-        main->async([weak, mail, generation, attempt, result = std::move(result)] {
-            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
-                engine->finishSelfCheckAttempt(mail, generation, attempt, result.recording, result.report,
-                                               result.epoch);
+        main->async([this, owner, mail, generation, attempt, result = std::move(result)] {
+            if (const std::shared_ptr<const void> alive = owner.lock()) {
+                finish(mail, generation, attempt, result);
             }
         });
     });
 }
 
-void MailEngine::finishSelfCheckAttempt(const platform::RunningApplication& mail, std::int64_t generation,
-                                        int attempt,
-                                        const std::optional<MailMenuRecorder::Recording>& recording,
-                                        const std::optional<SelfCheckReport>& report, std::uint64_t epoch) {
-    const std::optional<platform::RunningApplication> running = ports_.workspace.runningApplication(mail.pid);
-    if (generation != selfCheckGeneration_ || !running || running->isTerminated) {
+void SelfCheckScheduler::finish(const platform::RunningApplication& mail, std::int64_t generation,
+                                int attempt, const Attempt& result) {
+    const std::optional<platform::RunningApplication> running =
+        context_.workspace.runningApplication(mail.pid);
+    if (generation != generation_ || !running || running->isTerminated) {
         return;
     }
-    if (recording) {
+    if (result.recording) {
         // Stored before the verdict, so that even an attempt to be retried teaches the actions Mail's texts.
-        MailAdapterState::shared().adopt(*recording, mail.pid, epoch);
+        context_.mailState.adopt(*result.recording, mail.pid, result.epoch);
     }
-    switch (verdict(AttemptResult{recording, report, epoch}, attempt)) {
+    switch (verdict(result, attempt)) {
     case Verdict::retry:
-        scheduleSelfCheck(mail, retryDelay, attempt + 1);
+        schedule(mail, retryDelay, attempt + 1);
         return;
     case Verdict::giveUp:
         return;
     case Verdict::accept:
-        selfCheckReport_ = report;
-        if (const std::shared_ptr<MailEngineDelegate> delegate = this->delegate()) {
-            delegate->engineDidFinishSelfCheck(*this, *report);
-        }
+        report_ = result.report;
+        context_.accepted(*report_);
         return;
     }
 }
 
-const LayoutFallback& MailEngine::keyboardLayout() const {
-    return layout_.fallback();
-}
-
-std::string MailEngine::currentContextLabel() {
-    platform::Accessibility& ax = ports_.ax;
-    if (!ax.isProcessTrusted(false)) {
-        return "Accessibility unavailable";
+bool SelfCheckScheduler::mayRecheck() {
+    const double now = context_.clock.wallDate();
+    if (lastRecheck_ && now - *lastRecheck_ < recheckSpacing) {
+        return false;
     }
-    const std::optional<platform::RunningApplication> front = ports_.workspace.frontmostApplication();
-    if (!front || !isMail(*front)) {
-        return "Mail not frontmost";
-    }
-    const std::optional<std::int32_t> owner = AX::keyboardFocusOwnerPid(ax, contextLabelTimeout);
-    if (!owner || *owner != front->pid) {
-        return "pass-through (keyboard focus outside Mail)";
-    }
-    const std::optional<FocusSnapshot> snapshot = focus_->snapshot(front->pid, contextLabelTimeout);
-    if (!snapshot) {
-        return "pass-through (unknown)";
-    }
-    if (const std::optional<CommandContext> context = CommandContextClassifier::classify(snapshot)) {
-        return StructureDump::contextName(context);
-    }
-    if (!snapshot->role) {
-        return "pass-through (unknown)";
-    }
-    std::string label = "pass-through (" + *snapshot->role;
-    if (snapshot->subrole) {
-        label += "/" + *snapshot->subrole;
-    }
-    return label + ")";
-}
-
-void MailEngine::readMailStructure(std::function<void(const MailStructureReading&)> completion) {
-    const std::optional<std::int32_t> pid = runningMailPid(ports_.workspace);
-    if (!pid) {
-        MailStructureReading reading;
-        reading.status = ports_.ax.isProcessTrusted(false)
-                             ? MailStructureReading::Status::mailNotRunning
-                             : MailStructureReading::Status::accessibilityNotGranted;
-        completion(reading);
-        return;
-    }
-    readOnSelfCheckQueue(
-        *this,
-        [ports = ports_, focus = focus_, pid = *pid] {
-            return MailStructureReader::read(ports.ax, ports.clock, pid, *focus);
-        },
-        std::move(completion));
-}
-
-void MailEngine::readMailboxes(
-    std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
-    readMail(
-        *this, [](const Ports& ports, std::int32_t pid) { return goToEntries(ports.ax, ports.clock, pid); },
-        std::move(completion));
-}
-
-void MailEngine::readFilingMailboxes(
-    std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
-    readMail(
-        *this, [](const Ports& ports, std::int32_t pid) { return filingEntries(ports.ax, ports.clock, pid); },
-        std::move(completion));
-}
-
-void MailEngine::readFlagNames(
-    std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion) {
-    readMail(
-        *this, [](const Ports& ports, std::int32_t pid) { return flagNames(ports.ax, ports.clock, pid); },
-        std::move(completion));
+    lastRecheck_ = now;
+    return true;
 }
 
 } // namespace kestrova

@@ -1,3 +1,8 @@
+#include "engine/actions/ActionResult.hpp"
+#include "engine/actions/ReplyWorkflows.hpp"
+#include "engine/mail/ComposeTies.hpp"
+#include "engine/mail/MailPort.hpp"
+#include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "support/MailEngineRig.hpp"
 

@@ -1,5 +1,8 @@
+#include "core/reports/SelfCheck.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PrefixReport.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>

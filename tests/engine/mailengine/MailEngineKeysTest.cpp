@@ -1,4 +1,9 @@
+#include "core/commands/CommandSpec.hpp"
+#include "engine/mail/MailFocus.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -20,7 +25,7 @@ std::string up(std::uint16_t code) {
     return std::to_string(code) + " up";
 }
 
-CommandOutcome succeeded(MailEngine& engine, const MailEngine::CommandRun& run) {
+CommandOutcome succeeded(MailEngine& engine, const CommandRun& run) {
     return CommandOutcome{engine.ports().clock.wallDate(),
                           run.key,
                           run.command,
@@ -40,8 +45,7 @@ struct MailEngineKeysTest : testing::Test {
 
     void start() {
         ASSERT_TRUE(rig->engine->start());
-        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine,
-                                             const MailEngine::CommandRun& run) {
+        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(fmt::format("{} in {}", rawValue(run.command), rawValue(run.context)));
             const std::optional<platform::AXElement> before =
                 movesFocus(run.command) ? focus->focusedWindow(run.pid, 0.5f) : std::nullopt;
@@ -164,7 +168,7 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
         start();
         std::vector<std::string> steps;
         rig->engine->workers().selectModeStep = [&](const std::weak_ptr<MailEngine>& engine,
-                                                    const MailEngine::CommandRun& run) {
+                                                    const CommandRun& run) {
             const SelectModeStep& step = *run.ticket.selectModeStep;
             steps.push_back(step.isStart()
                                 ? "start with no state"

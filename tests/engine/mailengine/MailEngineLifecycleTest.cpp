@@ -1,4 +1,7 @@
+#include "core/reports/SelfCheck.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PickerSession.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <fmt/format.h>
@@ -49,7 +52,7 @@ void openPicker(MailEngineRig& rig, PickerSession::Phase phase) {
     session.kind = PickerKind::mailbox(MailboxPickerMode::moveTo);
     session.pid = rig.mail.pid();
     session.phase = phase;
-    rig.engine->setPickerSession(session);
+    rig.engine->pickerSessions().setPickerSession(session);
     rig.pickers->present(session.kind, session.pid, std::nullopt, [](std::optional<Pick>) {});
 }
 
@@ -160,7 +163,7 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
                               rig.engine->resetEpoch() - resetsBefore,
                               rig.delegate->events,
                               selfChecks,
-                              rig.engine->pickerSession().has_value()};
+                              rig.engine->pickerSessions().pickerSession().has_value()};
         EXPECT_EQ(effects, c.effects) << c.name;
     }
 }
@@ -192,7 +195,7 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
         openPicker(rig, c.phase);
         c.act(rig);
         rig.scheduler.runUntilIdle();
-        EXPECT_EQ(rig.engine->pickerSession().has_value(), c.sessionLeft) << c.name;
+        EXPECT_EQ(rig.engine->pickerSessions().pickerSession().has_value(), c.sessionLeft) << c.name;
         EXPECT_EQ(rig.engine->gate().hasPendingCommand(), c.sessionLeft) << c.name;
         EXPECT_TRUE(rig.delegate->outcomes.empty()) << c.name;
     }

@@ -1,4 +1,9 @@
+#include "core/links/MessageLinkCopy.hpp"
+#include "engine/actions/ActionResult.hpp"
+#include "engine/actions/MailActions.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/UnsubscribeBlockWork.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,8 @@
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "support/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -27,8 +31,7 @@ struct PaletteTest : testing::Test {
     void start(const MailScenario& scenario) {
         session = std::make_unique<fixtures::PickerSessionRig>(scenario);
         rig = &session->rig;
-        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine,
-                                             const MailEngine::CommandRun& run) {
+        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(
                 fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
             rig->engine->actionQueue().asyncAfter(actingTime, [engine, run] {
@@ -64,7 +67,7 @@ TEST_F(PaletteTest, OpensOverMailWithItsMailboxesAndRunsACommandRowWithTheChordA
     rig->pickers->choose(paletteKind, Pick::command(Command::archive));
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(ran, ElementsAre("archive in messageList '⌘K'"));
-    EXPECT_FALSE(rig->engine->paletteSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().paletteSession());
 }
 
 TEST_F(PaletteTest, AMailboxRowActsOnTheMailboxWithoutShowingTheMailboxPicker) {
@@ -155,7 +158,7 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
             break;
         case Before::pickerOpen:
             rig->type(9);
-            ASSERT_TRUE(rig->engine->pickerSession());
+            ASSERT_TRUE(rig->engine->pickerSessions().pickerSession());
             break;
         case Before::paletteOpen:
             pressPaletteChord();
@@ -183,7 +186,7 @@ TEST_F(PaletteTest, ClosingThePaletteOrPickingAfterAResetRunsNothing) {
     pressPaletteChord();
     rig->pickers->cancel(paletteKind);
     rig->scheduler.runUntilIdle();
-    EXPECT_FALSE(rig->engine->paletteSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().paletteSession());
 
     pressPaletteChord();
     rig->engine->resetKeyState();

@@ -1,4 +1,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "core/reports/SelfCheck.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "support/MailEngineRig.hpp"
 
@@ -31,7 +34,7 @@ SelfCheckReport turningOff(Command command, SelfCheckProblem problem) {
 /// scripted to note where it ran and what it was given, then to succeed.
 struct MailEngineRunTest : testing::Test {
     MailEngineRunTest() {
-        MailEngine::Workers& workers = rig.engine->workers();
+        Workers& workers = rig.engine->workers();
         workers.mail = noting("mail");
         workers.picker = noting("picker");
         workers.palettePick = noting("palette pick");
@@ -45,8 +48,8 @@ struct MailEngineRunTest : testing::Test {
         };
     }
 
-    MailEngine::Workers::Worker noting(std::string road) {
-        return [this, road](const std::weak_ptr<MailEngine>& engine, const MailEngine::CommandRun& run) {
+    Workers::Worker noting(std::string road) {
+        return [this, road](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(fmt::format("{} {} on {}{}, undo {}", road, rawValue(run.command),
                                       rig.scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
                                       run.undoPresses));
@@ -229,8 +232,7 @@ TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommands
 
 TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
     std::vector<CommandTicket> started;
-    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&,
-                                            const MailEngine::CommandRun& run) {
+    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&, const CommandRun& run) {
         started.push_back(run.ticket);
     };
     ASSERT_TRUE(rig.engine->start());

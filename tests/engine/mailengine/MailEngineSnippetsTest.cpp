@@ -1,5 +1,6 @@
 #include "core/snippets/SnippetExpansion.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/PickerSessions.hpp"
 #include "support/PickerSessionRig.hpp"
 
 #include <gmock/gmock.h>

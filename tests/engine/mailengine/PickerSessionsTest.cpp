@@ -1,3 +1,5 @@
+#include "engine/mailengine/PickerSessions.hpp"
+
 #include "engine/mailengine/MailEngine.hpp"
 #include "support/PickerSessionRig.hpp"
 
@@ -83,7 +85,7 @@ TEST_F(PickerSessionTest, MoveToOffersMailsMailboxesAndMovesTheSelectionToThePic
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.success, CommandSuccess::moved(*receipts));
     EXPECT_EQ(outcome.mailWindowFrame, rig->pickers->presentations()[0].mailWindowFrame);
-    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
 }
 
@@ -172,7 +174,7 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
         EXPECT_FALSE(outcomes()[0].succeeded);
         EXPECT_EQ(outcomes()[0].failure, example.expected);
         EXPECT_FALSE(rig->pickers->isPresented());
-        EXPECT_FALSE(rig->engine->pickerSession());
+        EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
     }
 }
 
@@ -228,7 +230,7 @@ TEST_F(PickerSessionTest, TheWatchdogEndsASnoozeThatOutlivesItAndItsLateResultIs
     ASSERT_EQ(outcomes().size(), 1U);
     EXPECT_EQ(outcomes()[0].failure,
               (CommandFailure{FailureReason::timedOut, std::nullopt, false, FailureToast::finishInMail()}));
-    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
 }
 
 TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
@@ -275,8 +277,9 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
         start(MailScenario::defaultMail());
         std::optional<Phase> phaseSeen;
         const auto act = [this, &example, &phaseSeen] {
-            phaseSeen = rig->engine->pickerSession() ? std::optional(rig->engine->pickerSession()->phase)
-                                                     : std::nullopt;
+            phaseSeen = rig->engine->pickerSessions().pickerSession()
+                            ? std::optional(rig->engine->pickerSessions().pickerSession()->phase)
+                            : std::nullopt;
             switch (example.act) {
             case Act::cancel:
                 rig->pickers->cancel(moveKind);
@@ -320,7 +323,7 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
         rig->scheduler.runUntilIdle();
         EXPECT_EQ(phaseSeen, example.phase);
         EXPECT_THAT(outcomes(), IsEmpty());
-        EXPECT_FALSE(rig->engine->pickerSession());
+        EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
         EXPECT_FALSE(rig->pickers->isPresented());
         EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
         if (example.phase == Phase::loading) {
@@ -335,7 +338,7 @@ TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietl
                           [&answered](std::optional<Pick>) { answered = true; });
     rig->fake.clearCallLog();
     rig->type(key::v);
-    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
     EXPECT_THAT(outcomes(), IsEmpty());
     EXPECT_THAT(rig->pickers->offers(), IsEmpty());
@@ -351,7 +354,7 @@ TEST_F(PickerSessionTest, APickMadeWhileLoadingIsActedOnAndTheLateContentIsDropp
     slowMenus();
     rig->typeAhead(key::v);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
-    ASSERT_EQ(rig->engine->pickerSession()->phase, PickerSession::Phase::loading);
+    ASSERT_EQ(rig->engine->pickerSessions().pickerSession()->phase, PickerSession::Phase::loading);
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(rig->pickers->offers(), IsEmpty());
@@ -363,17 +366,17 @@ TEST_F(PickerSessionTest, APickOfAnotherKindOrASecondPickChangesNothing) {
     rig->type(key::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
-    const CommandTicket ticket = rig->engine->pickerSession()->ticket;
+    const CommandTicket ticket = rig->engine->pickerSessions().pickerSession()->ticket;
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
-    rig->engine->picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), ticket);
+    rig->engine->pickerSessions().picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), ticket);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(outcomes().size(), 1U) << "the second pick while acting is ignored";
 
     rig->type(key::l);
-    const CommandTicket copyTicket = rig->engine->pickerSession()->ticket;
-    rig->engine->picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), copyTicket);
+    const CommandTicket copyTicket = rig->engine->pickerSessions().pickerSession()->ticket;
+    rig->engine->pickerSessions().picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), copyTicket);
     rig->scheduler.runUntilIdle();
-    EXPECT_FALSE(rig->engine->pickerSession());
+    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
     EXPECT_EQ(outcomes().size(), 1U) << "a move pick ends a Copy to session without an outcome";
 }
 

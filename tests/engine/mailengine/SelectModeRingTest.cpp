@@ -1,4 +1,9 @@
+#include "engine/mailengine/SelectModeRing.hpp"
+
+#include "engine/actions/ActionResult.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "engine/mailengine/SelectModeActions.hpp"
+#include "engine/mailengine/SelectModeWatcher.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
@@ -123,11 +128,11 @@ TEST_F(MailEngineSelectModeTest, ASessionStartsMovesItsRingAndEndsWithTheRingWit
     rig.type(keyX);
     EXPECT_TRUE(rig.engine->gate().selectMode().has_value());
     EXPECT_EQ(watcher->pid(), rig.mail.pid());
-    EXPECT_EQ(rig.engine->ringFrame(), shown(0));
+    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(0));
 
     rig.type(key::j);
     EXPECT_EQ(rig.engine->gate().selectMode()->ring, 1);
-    EXPECT_EQ(rig.engine->ringFrame(), shown(1));
+    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(1));
 
     rig.type(keyO);
     EXPECT_FALSE(rig.engine->gate().selectMode().has_value());
@@ -192,7 +197,7 @@ TEST_F(MailEngineSelectModeTest, AClickAChangeMadeElsewhereOrFocusLeavingTheList
         EXPECT_EQ(!rig.engine->gate().selectMode().has_value(), entry.ends);
         rig.engine->gate().endSelectMode();
         runFor(1.0);
-        EXPECT_EQ(rig.engine->ringFrame(), std::nullopt);
+        EXPECT_EQ(rig.engine->selectModeRing().frame(), std::nullopt);
     }
 }
 
@@ -218,10 +223,10 @@ TEST_F(MailEngineSelectModeTest, TheRingGoesWhileMailIsBehindAndComesBackWithIt)
     rig.type(keyX);
     rig.life.bringToFront({777, "org.example.editor", "", false});
     runFor(1.0);
-    EXPECT_EQ(rig.engine->ringFrame(), std::nullopt);
+    EXPECT_EQ(rig.engine->selectModeRing().frame(), std::nullopt);
     rig.life.activate();
     runFor(1.0);
-    EXPECT_EQ(rig.engine->ringFrame(), shown(0));
+    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(0));
 }
 
 TEST_F(MailEngineSelectModeTest, AStepWhoseTicketIsResetBeforeItEndsGivesNoOutcome) {
@@ -229,7 +234,7 @@ TEST_F(MailEngineSelectModeTest, AStepWhoseTicketIsResetBeforeItEndsGivesNoOutco
     rig.delegate->outcomes.clear();
     actions->ringReadTime = 0.5;
     // The slow ring read holds the main queue's turn back until after the step has run.
-    rig.engine->refreshRing();
+    rig.engine->selectModeRing().refresh();
     rig.typeAhead(key::j);
     runFor(0.1);
     ASSERT_THAT(actions->calls, testing::Contains("move 1"));
@@ -242,9 +247,9 @@ TEST_F(MailEngineSelectModeTest, AChangeDuringTheWatchSetUpStartsItAgainAndAttac
     rig.type(keyX);
     watcher->attached = 0;
     watcher->registered = 0;
-    rig.engine->stopSelectWatch();
-    rig.engine->syncSelectMode();
-    rig.engine->syncSelectMode();
+    rig.engine->selectModeRing().stopWatch();
+    rig.engine->selectModeRing().sync();
+    rig.engine->selectModeRing().sync();
     runFor(1.0);
     EXPECT_EQ(watcher->registered, 2);
     EXPECT_EQ(watcher->attached, 1);

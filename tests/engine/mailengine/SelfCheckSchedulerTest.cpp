@@ -1,5 +1,11 @@
+#include "engine/mailengine/SelfCheckScheduler.hpp"
+
+#include "core/diagnostics/MailStructureReading.hpp"
+#include "core/mail/MailboxEntry.hpp"
+#include "core/reports/SelfCheck.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/workspace/Workspace.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <functional>
@@ -77,7 +83,7 @@ TEST_F(MailEngineSelfCheckTest, AMissingItemIsReportedAfterTwoRetriesAndItsComma
 
 TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttemptsThreeSecondsApart) {
     make(MailScenario::defaultMail().noMenuBar());
-    rig->engine->scheduleSelfCheck(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
     rig->scheduler.runUntilIdle();
     const std::vector<double> started = attempts();
     ASSERT_EQ(started.size(), 3u);
@@ -88,8 +94,8 @@ TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttempt
 }
 
 TEST_F(MailEngineSelfCheckTest, ANewSelfCheckMakesTheOneUnderWayStale) {
-    rig->engine->scheduleSelfCheck(mailApplication(), 0, 1);
-    rig->engine->scheduleSelfCheck(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 2u);
     EXPECT_EQ(rig->delegate->selfChecks.size(), 1u);
@@ -112,7 +118,7 @@ TEST_F(MailEngineSelfCheckTest, OfTwoLaunchesWithinTwoSecondsOnlyTheSecondDelive
 
 TEST_F(MailEngineSelfCheckTest, AnUntrustedProcessRunsNoSelfCheckAndNoRetry) {
     rig->fake.setTrusted(false);
-    rig->engine->scheduleSelfCheck(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_THAT(rig->delegate->selfChecks, IsEmpty());
