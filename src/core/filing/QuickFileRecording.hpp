@@ -5,6 +5,7 @@
 #include "core/keys/BindingRefusal.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyInput.hpp"
+#include "core/keys/RecordingStep.hpp"
 #include "core/mail/MailboxEntry.hpp"
 
 #include <optional>
@@ -40,29 +41,8 @@ struct QuickFileRecording {
         bool operator==(const Target&) const = default;
     };
 
-    /// The answer to one key press.
-    struct Step {
-        struct Finished {
-            KeyBinding key;
-            bool operator==(const Finished&) const = default;
-        };
-        /// Still recording: a prefix waits for its second key, or the key was refused.
-        struct Recording {
-            bool operator==(const Recording&) const = default;
-        };
-        struct Cancelled {
-            bool operator==(const Cancelled&) const = default;
-        };
-        using Value = std::variant<Finished, Recording, Cancelled>;
-
-        Value value;
-
-        static Step finished(KeyBinding key) { return {Finished{std::move(key)}}; }
-        static Step recording() { return {Recording{}}; }
-        static Step cancelled() { return {Cancelled{}}; }
-
-        bool operator==(const Step&) const = default;
-    };
+    /// The answer to one key press; when finished, the finished key.
+    using Step = RecordingStep<KeyBinding>;
 
     Target target;
     /// The mailbox name shown in the prompt.

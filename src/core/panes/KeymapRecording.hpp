@@ -7,6 +7,7 @@
 #include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/keys/KeyInput.hpp"
+#include "core/keys/RecordingStep.hpp"
 
 #include <optional>
 #include <string>
@@ -53,32 +54,8 @@ struct KeymapRecording {
         bool operator==(const Target&) const = default;
     };
 
-    /// The answer to one key press.
-    struct Step {
-        /// The edit to apply; always an applied one.
-        struct Finished {
-            KeymapEdit edit;
-            bool operator==(const Finished&) const = default;
-        };
-        /// Keep recording; the refusal or the pending prefix may have changed.
-        struct Recording {
-            bool operator==(const Recording&) const = default;
-        };
-        struct Cancelled {
-            bool operator==(const Cancelled&) const = default;
-        };
-        using Value = std::variant<Finished, Recording, Cancelled>;
-
-        Value value;
-
-        static Step finished(KeymapEdit edit) { return {Finished{std::move(edit)}}; }
-        static Step recording() { return {Recording{}}; }
-        static Step cancelled() { return {Cancelled{}}; }
-
-        template <typename Case> const Case* as() const { return std::get_if<Case>(&value); }
-
-        bool operator==(const Step&) const = default;
-    };
+    /// The answer to one key press; when finished, the edit to apply; always an applied one.
+    using Step = RecordingStep<KeymapEdit>;
 
     Target target;
     /// Why the last press was refused; cleared by a press that starts a sequence and by a Delete

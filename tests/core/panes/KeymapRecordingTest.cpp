@@ -154,7 +154,7 @@ TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
     KeymapRecording recording(Target::newKey(Command::archive));
     const Step step = recording.handle(press("y"), EffectiveKeymap::gmail());
     ASSERT_TRUE(step.as<Step::Finished>());
-    EXPECT_TRUE(step.as<Step::Finished>()->edit.as<KeymapEdit::Applied>());
+    EXPECT_TRUE(step.as<Step::Finished>()->payload.as<KeymapEdit::Applied>());
 }
 
 TEST(KeymapRecording, CancelForgetsThePendingPrefix) {
