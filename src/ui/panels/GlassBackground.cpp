@@ -1,0 +1,41 @@
+#include "ui/panels/GlassBackground.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kestrova::ui {
+
+namespace {
+
+// Opaque enough to read text over any window, translucent enough to show what lies beneath.
+constexpr int fillAlpha = 225;
+constexpr int edgeAlpha = 40;
+
+} // namespace
+
+GlassBackground::GlassBackground(double cornerRadius, QWidget* parent)
+    : QWidget(parent), cornerRadius_(cornerRadius), content_(new QWidget(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+}
+
+void GlassBackground::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min(cornerRadius_, std::min(bounds.width(), bounds.height()) / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    QColor fill = palette().color(QPalette::Window);
+    fill.setAlpha(fillAlpha);
+    QColor edge = palette().color(QPalette::WindowText);
+    edge.setAlpha(edgeAlpha);
+    painter.fillPath(shape, fill);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(shape);
+}
+
+} // namespace kestrova::ui

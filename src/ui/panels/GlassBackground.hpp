@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <limits>
+
+namespace kestrova::ui {
+
+/// The translucent rounded background of every panel and card: a rounded fill with a hairline
+/// edge, and a content widget that the panel puts its own widgets into.
+class GlassBackground final : public QWidget {
+public:
+    /// Radii the panels use.
+    static constexpr double toastRadius = 12;
+    static constexpr double panelRadius = 18;
+    static constexpr double overlayRadius = 22;
+    /// Rounds the short sides fully.
+    static constexpr double capsule = std::numeric_limits<double>::infinity();
+
+    explicit GlassBackground(double cornerRadius, QWidget* parent = nullptr);
+
+    QWidget* contentWidget() const { return content_; }
+    double cornerRadius() const { return cornerRadius_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double cornerRadius_;
+    QWidget* content_;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,91 @@
+#include "ui/panels/KeyPanel.hpp"
+
+#include "ui/panels/KeyEventTranslation.hpp"
+#include "ui/panels/WindowKeys.hpp"
+#include "ui/ports/ScreenCoordinates.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace kestrova::ui {
+
+KeyPanel::KeyPanel(int width)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      background_(new GlassBackground(GlassBackground::panelRadius, this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(background_);
+    resize(width, initialHeight);
+    // Keys reach the focused widget first; the panel's routing must see them before it does.
+    qApp->installEventFilter(this);
+}
+
+KeyPanel::~KeyPanel() {
+    qApp->removeEventFilter(this);
+}
+
+void KeyPanel::orderFrontAndMakeKey() {
+    show();
+    raise();
+    activateWindow();
+}
+
+bool KeyPanel::isKey() const {
+    return isActiveWindow();
+}
+
+void KeyPanel::orderOut() {
+    hide();
+}
+
+void KeyPanel::setAlpha(double alpha) {
+    setWindowOpacity(alpha);
+}
+
+void KeyPanel::setFrame(const platform::AXRect& frame) {
+    setGeometry(ScreenCoordinates::current().toQt(frame));
+    repaint();
+}
+
+void KeyPanel::focusField() {
+    if (field_ != nullptr) {
+        field_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+// Qt draws no shadow of its own for a frameless window; a repaint is all a refresh can do.
+void KeyPanel::invalidateShadow() {
+    update();
+}
+
+void KeyPanel::setOnCancel(std::function<void()> onCancel) {
+    routing.onCancel = std::move(onCancel);
+}
+
+bool KeyPanel::eventFilter(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !WindowKeys::isFirstDelivery(receiver, *this)) {
+        return false;
+    }
+    return routing.route(keyEventFrom(static_cast<const QKeyEvent&>(*event)),
+                         [this](EditAction action) { return WindowKeys::sendEditAction(*this, action); });
+}
+
+void KeyPanel::keyPressEvent(QKeyEvent* event) {
+    if (KeyPanelRouting::isCancel(keyEventFrom(*event))) {
+        routing.cancelOperation();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool KeyPanel::event(QEvent* event) {
+    // The offscreen platform may never deliver activation changes, so tests call the hook directly.
+    if (event->type() == QEvent::WindowDeactivate && onResignKey) {
+        onResignKey();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kestrova::ui

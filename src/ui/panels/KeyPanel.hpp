@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/panels/KeyPanelRouting.hpp"
+#include "app/panels/KeyPanelWindow.hpp"
+#include "ui/panels/GlassBackground.hpp"
+
+#include <QWidget>
+#include <functional>
+
+namespace kestrova::ui {
+
+/// The floating panel of every picker: frameless, above other windows, able to take the keyboard
+/// while the application stays in the background. Keys pressed in it go through `routing` before
+/// its focused widget sees them; an Escape nothing else took cancels.
+class KeyPanel final : public QWidget, public KeyPanelWindow {
+public:
+    /// The height before the picker first places the panel.
+    static constexpr int initialHeight = 200;
+
+    explicit KeyPanel(int width);
+    ~KeyPanel() override;
+
+    KeyPanelRouting routing;
+    /// The panel lost the keyboard; its session decides on the next turn whether that ends it.
+    std::function<void()> onResignKey;
+
+    GlassBackground& background() const { return *background_; }
+    /// The widget that takes the typed keys whenever the panel is focused.
+    void setField(QWidget* field) { field_ = field; }
+
+    void orderFrontAndMakeKey() override;
+    bool isKey() const override;
+    void orderOut() override;
+    void setAlpha(double alpha) override;
+    void setFrame(const platform::AXRect& frame) override;
+    void focusField() override;
+    bool hasShadow() const override { return true; }
+    void invalidateShadow() override;
+    void setOnCancel(std::function<void()> onCancel) override;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    GlassBackground* background_;
+    QWidget* field_ = nullptr;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,57 @@
+#include "ui/panels/SymbolIcons.hpp"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace kestrova::ui::SymbolIcons {
+
+namespace {
+
+struct SymbolEntry {
+    std::string_view symbol;
+    const char* themeName;
+    /// Drawn when the theme lacks the icon.
+    const char* glyph;
+};
+
+constexpr SymbolEntry symbols[] = {
+    {"magnifyingglass", "edit-find", "\u2315"},
+    {"folder", "folder", "\u25A4"},
+    {"clock", "appointment-soon", "\u25F7"},
+    {"chevron.right", "go-next", "\u203A"},
+    {"tray.and.arrow.down", "mail-move", "\u2913"},
+    {"plus.square.on.square", "edit-copy", "\u29C9"},
+    {"link", "insert-link", "\u221E"},
+    {"gearshape", "preferences-system", "\u2699"},
+    {"sunrise", "weather-clear", "\u2600"},
+    {"sofa", "user-away", "\u2302"},
+    {"briefcase", "x-office-document", "\u25A3"},
+    {"calendar", "x-office-calendar", "\u25A6"},
+    {"calendar.badge.clock", "appointment-new", "\u25F4"},
+    {"questionmark.circle", "dialog-question", "?"},
+};
+
+QIcon drawn(const char* glyph, int points) {
+    QPixmap pixmap(points, points);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(points);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon icon(std::string_view symbol, int points) {
+    for (const SymbolEntry& entry : symbols) {
+        if (entry.symbol == symbol) {
+            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry.themeName));
+            return themed.isNull() ? drawn(entry.glyph, points) : themed;
+        }
+    }
+    return drawn("?", points);
+}
+
+} // namespace kestrova::ui::SymbolIcons

@@ -1,0 +1,33 @@
+#pragma once
+
+// The beeper, the announcer and the system preferences on Linux.
+
+#include "app/ports/Announcer.hpp"
+#include "app/ports/Beeper.hpp"
+#include "app/ports/SystemPreferences.hpp"
+
+namespace kestrova::ui {
+
+class QtBeeper final : public Beeper {
+public:
+    void beep() override;
+};
+
+/// Says nothing: Qt 6.4 offers no way to post a spoken announcement.
+class SilentAnnouncer final : public Announcer {
+public:
+    void announce(const std::string&, int) override {}
+};
+
+/// Reduce motion as the program's own setting says; off unless it is given.
+class DesktopSystemPreferences final : public SystemPreferences {
+public:
+    explicit DesktopSystemPreferences(bool reduceMotion = false) : reduceMotion_(reduceMotion) {}
+
+    bool reduceMotion() const override { return reduceMotion_; }
+
+private:
+    bool reduceMotion_;
+};
+
+} // namespace kestrova::ui
