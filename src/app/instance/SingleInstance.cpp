@@ -1,0 +1,61 @@
+#include "app/instance/SingleInstance.hpp"
+
+#include "core/support/ReadNumber.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrova::SingleInstance {
+
+namespace {
+
+std::optional<std::int32_t> readPID(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    const std::optional<std::int64_t> magnitude = readNumber(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size()))));
+    if (!magnitude) {
+        return std::nullopt;
+    }
+    const std::int64_t value = negative ? -*magnitude : *magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::string showSettings(const BundleFacts& bundle) {
+    return bundle.identifier.value_or(std::string(fallbackBundleIdentifier)) + ".showSettings";
+}
+
+std::optional<std::int32_t> replacedPID(const std::vector<std::string>& arguments) {
+    const auto flag = std::find(arguments.begin(), arguments.end(), replacingArgument);
+    if (flag == arguments.end() || std::next(flag) == arguments.end()) {
+        return std::nullopt;
+    }
+    return readPID(*std::next(flag));
+}
+
+std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& process,
+                                                          RunningApplications& applications) {
+    const std::optional<std::int32_t> replaced = replacedPID(process.arguments);
+    for (const platform::RunningApplication& application :
+         applications.running(process.bundle.identifier.value_or(""))) {
+        if (application.pid != process.pid && application.pid != replaced && !application.isTerminated) {
+            return application;
+        }
+    }
+    return std::nullopt;
+}
+
+void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
+                           std::function<void()> handler) {
+    center.observe(showSettings(bundle), std::move(handler));
+}
+
+} // namespace kestrova::SingleInstance

@@ -1,0 +1,43 @@
+#pragma once
+
+// One running copy per login session. A copy that starts while another runs hands over to it: the
+// running copy comes to the front and opens its Settings window, the new one quits. A copy started
+// to replace an older one (`--replacing` and the older copy's process id) ignores that copy.
+
+#include "app/ports/DistributedNotificationCenter.hpp"
+#include "app/ports/ProcessFacts.hpp"
+#include "app/ports/RunningApplications.hpp"
+#include "platform/workspace/Workspace.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::SingleInstance {
+
+/// The notification's prefix when the bundle has no identifier.
+inline constexpr std::string_view fallbackBundleIdentifier = "org.tallowmere.Kestrova";
+inline constexpr std::string_view replacingArgument = "--replacing";
+
+/// The name of the notification that asks the running copy for its Settings window: the bundle
+/// identifier (or the fallback) followed by ".showSettings".
+std::string showSettings(const BundleFacts& bundle);
+
+/// The process id after the first "--replacing": decimal, 32 bits, an optional sign. Nothing when
+/// it is missing or malformed; later arguments are not searched.
+std::optional<std::int32_t> replacedPID(const std::vector<std::string>& arguments);
+
+/// The first running copy with this bundle identifier (the empty one when the bundle has none)
+/// that is neither this process nor the one it replaces, and is not terminated.
+std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& process,
+                                                          RunningApplications& applications);
+
+/// Runs `handler` on the main thread whenever a second copy asks for the Settings window, for the
+/// life of `center`.
+void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
+                           std::function<void()> handler);
+
+} // namespace kestrova::SingleInstance

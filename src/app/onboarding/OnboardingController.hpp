@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/onboarding/MailSnapshot.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
+#include "platform/ax/AXValue.hpp"
+
+#include <functional>
+
+namespace kestrova {
+
+/// Onboarding and its coach card, as the application delegate uses them.
+class OnboardingController {
+public:
+    /// What the delegate hands the controller when it makes it.
+    struct Setup {
+        /// The keymap in force, read when the tour needs it.
+        std::function<EffectiveKeymap()> keymap;
+        std::function<void()> startEngine;
+        std::function<void()> stopEngine;
+    };
+
+    virtual ~OnboardingController() = default;
+
+    /// Takes the next onboarding step that is due.
+    virtual void advance() = 0;
+    virtual void showAccessibilitySheet() = 0;
+    /// Every onboarding step is done.
+    virtual bool isFinished() const = 0;
+    /// The user put off the Accessibility step.
+    virtual bool accessibilityDeclined() const = 0;
+    virtual void setAccessibilityDeclined(bool declined) = 0;
+    virtual bool isAccessibilityWindowOpen() const = 0;
+
+    virtual void setLatestMailSnapshot(const MailSnapshot& snapshot) = 0;
+    /// The coach card has a tour step to show.
+    virtual bool hasCoachContent() const = 0;
+    virtual void showCoachCard(const platform::AXRect& over) = 0;
+    virtual void hideCoachCard() = 0;
+};
+
+} // namespace kestrova

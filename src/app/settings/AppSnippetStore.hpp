@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/snippets/SnippetLibrary.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+/// What the application delegate uses of the snippet store.
+class AppSnippetStore {
+public:
+    virtual ~AppSnippetStore() = default;
+
+    virtual SnippetLibrary library() const = 0;
+    /// Snippet ids, most recently inserted first.
+    virtual std::vector<std::string> recentIDs() const = 0;
+    /// Records an inserted snippet among the recents.
+    virtual void noteInserted(const std::string& id) = 0;
+    /// Sends the deferred snippet uploads to iCloud at once.
+    virtual void flushUploads() = 0;
+};
+
+} // namespace kestrova

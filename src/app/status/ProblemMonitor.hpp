@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+namespace kestrova {
+
+/// The problem pill's monitor, as the application delegate uses it.
+class ProblemMonitor {
+public:
+    /// What the delegate hands the monitor when it makes it.
+    struct Setup {
+        std::function<bool()> onboardingFinished;
+        std::function<void()> openAccessibilitySheet;
+        std::function<void()> accessibilityRegained;
+        /// The trust when the monitor is made.
+        bool wasTrusted = false;
+    };
+
+    virtual ~ProblemMonitor() = default;
+
+    /// Looks at the problems again.
+    virtual void update() = 0;
+    virtual void start() = 0;
+};
+
+} // namespace kestrova

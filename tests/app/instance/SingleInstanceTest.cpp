@@ -1,0 +1,101 @@
+#include "app/instance/SingleInstance.hpp"
+
+#include "support/app/FakeNotificationCenter.hpp"
+#include "support/app/FakeRunningApplications.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using platform::RunningApplication;
+
+TEST(SingleInstance, ReplacedPIDReadsOnlyTheArgumentAfterTheFirstReplacing) {
+    static const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::int32_t> pid;
+    } cases[] = {
+        {{"--replacing", "4242"}, 4242},
+        {{"-v", "--replacing", "+4242"}, 4242},
+        {{"--replacing", "-17"}, -17},
+        {{"--replacing", "2147483647"}, 2147483647},
+        {{"--replacing", "-2147483648"}, -2147483648},
+        {{"--replacing", "2147483648"}, std::nullopt},
+        {{"--replacing", "99999999999999999999"}, std::nullopt},
+        {{"--replacing", "42a1"}, std::nullopt},
+        {{"--replacing", " 42"}, std::nullopt},
+        {{"--replacing", "+"}, std::nullopt},
+        {{"--replacing", "+-4"}, std::nullopt},
+        {{"--replacing", ""}, std::nullopt},
+        {{"--replacing", "\xd9\xa4\xd9\xa2"}, std::nullopt}, // Arabic-Indic digits
+        {{"--replacing"}, std::nullopt},
+        {{"4242"}, std::nullopt},
+        {{}, std::nullopt},
+        {{"--replacing", "x", "--replacing", "7"}, std::nullopt},
+        {{"--replacing", "7", "--replacing", "8"}, 7},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(SingleInstance::replacedPID(test.arguments), test.pid)
+            << ::testing::PrintToString(test.arguments);
+    }
+}
+
+TEST(SingleInstance, TheNotificationIsNamedByTheBundleOrTheFallback) {
+    EXPECT_EQ(SingleInstance::showSettings({.identifier = "com.example.k"}), "com.example.k.showSettings");
+    EXPECT_EQ(SingleInstance::showSettings({}), "org.tallowmere.Kestrova.showSettings");
+}
+
+TEST(SingleInstance, AnotherCopyIsOneThatIsNeitherThisNorTheReplacedNorEnding) {
+    const RunningApplication self{10, "com.example.k", "/a/K.app", false};
+    const RunningApplication replaced{20, "com.example.k", "/b/K.app", false};
+    const RunningApplication ending{30, "com.example.k", "/c/K.app", true};
+    const RunningApplication elsewhere{40, "com.example.k", "/d/K.app", false};
+    const RunningApplication stranger{50, "com.example.other", "/e/O.app", false};
+    static const struct {
+        const char* name;
+        std::vector<RunningApplication> running;
+        std::vector<std::string> arguments;
+        std::optional<std::int32_t> other;
+    } cases[] = {
+        {"only this copy", {self}, {}, std::nullopt},
+        {"another application", {self, stranger}, {}, std::nullopt},
+        {"a copy from another folder", {self, elsewhere}, {}, 40},
+        {"the copy being replaced", {replaced, self}, {"--replacing", "20"}, std::nullopt},
+        {"a malformed replaced id", {replaced, self}, {"--replacing", "2O"}, 20},
+        {"a copy besides the replaced one", {replaced, self, elsewhere}, {"--replacing", "20"}, 40},
+        {"a copy that is ending", {ending, self}, {}, std::nullopt},
+        {"the first of two", {elsewhere, replaced, self}, {}, 40},
+    };
+    for (const auto& test : cases) {
+        fixtures::FakeRunningApplications applications;
+        applications.applications = test.running;
+        const ProcessFacts process{10, test.arguments, {.identifier = "com.example.k"}};
+        const auto other = SingleInstance::otherInstance(process, applications);
+        EXPECT_EQ(other ? std::optional(other->pid) : std::nullopt, test.other) << test.name;
+    }
+}
+
+TEST(SingleInstance, ABundleWithoutIdentifierLooksForTheEmptyOne) {
+    fixtures::FakeRunningApplications applications;
+    applications.applications = {{7, "", "", false}, {8, "org.tallowmere.Kestrova", "", false}};
+    const auto other = SingleInstance::otherInstance({10, {}, {}}, applications);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->pid, 7);
+}
+
+TEST(SingleInstance, AShowSettingsRequestRunsTheHandlerEachTime) {
+    fixtures::Journal journal;
+    fixtures::FakeNotificationCenter center;
+    fixtures::FakeNotificationCenter::Client first(center, journal);
+    fixtures::FakeNotificationCenter::Client second(center, journal);
+    int requests = 0;
+    SingleInstance::onShowSettingsRequest(first, {.identifier = "com.example.k"}, [&] { ++requests; });
+    second.post("com.example.k.other");
+    EXPECT_EQ(requests, 0);
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}));
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}));
+    EXPECT_EQ(requests, 2);
+}
+
+} // namespace
+} // namespace kestrova
