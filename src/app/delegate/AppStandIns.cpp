@@ -1,0 +1,193 @@
+#include "app/delegate/AppStandIns.hpp"
+
+namespace kestrova::AppStandIns {
+
+namespace {
+
+/// Opens no picker: every `present` is answered with nothing at once.
+class NoPickers final : public Pickers {
+public:
+    bool isPresented() const override { return false; }
+    void present(const PickerKind&, std::int32_t, std::optional<platform::AXRect>,
+                 Completion completion) override {
+        completion(std::nullopt);
+    }
+    void offer(const PickerContent&) override {}
+    void dismiss() override {}
+    void setPaletteSetup(std::function<PaletteSetup()>) override {}
+    void setSnippetSetup(std::function<SnippetSetup()>) override {}
+    void setPaletteOpenSettings(std::function<void()>) override {}
+    void setSnippetsOpenSettings(std::function<void()>) override {}
+    std::optional<std::string> lastPickedSnippet() const override { return std::nullopt; }
+};
+
+class NoSnippets final : public AppSnippetStore {
+public:
+    SnippetLibrary library() const override { return {}; }
+    std::vector<std::string> recentIDs() const override { return {}; }
+    void noteInserted(const std::string&) override {}
+    void flushUploads() override {}
+};
+
+class NoSync final : public AppSettingsSync {
+public:
+    SyncStatus status() const override { return {SyncStatus::Off{}}; }
+    void setOnStatusChange(std::function<void(const SyncStatus&)>) override {}
+    void settingsChanged(const KestrovaSettings&) override {}
+    void start() override {}
+};
+
+class NoHelpPanel final : public HelpPanel {
+public:
+    bool isVisible() const override { return false; }
+    void close() override {}
+};
+
+class NoRing final : public SelectModeRingPanel {
+public:
+    void show(const std::optional<platform::AXRect>&) override {}
+};
+
+class NoMailWatcher final : public MailWatcher {
+public:
+    void setOnChange(std::function<void(const MailSnapshot&)>) override {}
+    void start() override {}
+};
+
+class NoVoiceOver final : public VoiceOverAssist {
+public:
+    void start() override {}
+};
+
+class NoFeedback final : public FeedbackCenter {
+public:
+    FeedbackSlot& slot() override { return slot_; }
+    void setAnchor(std::optional<platform::AXRect>) override {}
+    void render() override {}
+
+private:
+    FeedbackSlot slot_;
+};
+
+class NoMessageLinks final : public MessageLinks {
+public:
+    void handle(const std::vector<std::string>&) override {}
+};
+
+class NoUpdates final : public UpdateController {};
+
+/// Onboarding counts as finished, so a process without trust asks for it at launch.
+class NoOnboarding final : public OnboardingController {
+public:
+    void advance() override {}
+    void showAccessibilitySheet() override {}
+    bool isFinished() const override { return true; }
+    bool accessibilityDeclined() const override { return false; }
+    void setAccessibilityDeclined(bool) override {}
+    bool isAccessibilityWindowOpen() const override { return false; }
+    void setLatestMailSnapshot(const MailSnapshot&) override {}
+    bool hasCoachContent() const override { return false; }
+    void showCoachCard(const platform::AXRect&) override {}
+    void hideCoachCard() override {}
+};
+
+class NoProblems final : public ProblemMonitor {
+public:
+    void update() override {}
+    void start() override {}
+};
+
+class NoReports final : public DiagnosticsReports {
+public:
+    void create() override {}
+};
+
+class NoSettingsModel final : public SettingsModel {
+public:
+    void settingsChanged(const KestrovaSettings&) override {}
+    void setSyncStatus(const SyncStatus&) override {}
+    void refreshSnippets() override {}
+};
+
+class NoSettingsWindow final : public SettingsWindow {
+public:
+    explicit NoSettingsWindow(std::shared_ptr<SettingsModel> model) : model_(std::move(model)) {}
+    SettingsModel& model() override { return *model_; }
+    void show(std::optional<SettingsModel::Pane>) override {}
+
+private:
+    std::shared_ptr<SettingsModel> model_;
+};
+
+class NoStatusMenu final : public StatusMenuController {
+public:
+    bool isItemVisible() const override { return false; }
+    void setItemVisible(bool) override {}
+};
+
+class BundleDiagnosticsFacts final : public DiagnosticsFacts {
+public:
+    BundleDiagnosticsFacts(const platform::Clock& clock, BundleFacts bundle)
+        : clock_(clock), bundle_(std::move(bundle)) {}
+
+    std::optional<std::string> mailVersion() const override { return std::nullopt; }
+    CommandLogEntry sessionEntry(MailEngine& engine) const override {
+        const std::optional<SelfCheckReport>& report = engine.selfCheckReport();
+        return CommandLogEntry::sessionLine(
+            clock_.wallDate(), LogToken<VersionKind>::make(bundle_.version), std::nullopt, std::nullopt,
+            LogToken<LanguageCodeKind>::make(report ? report->language : std::nullopt),
+            engine.settings().keymap, LogToken<LayoutIDKind>::make(engine.keyboardLayout().scan().layoutID));
+    }
+
+private:
+    const platform::Clock& clock_;
+    BundleFacts bundle_;
+};
+
+class UnavailableDumpMode final : public DumpMode {
+public:
+    UnavailableDumpMode(Application& application, std::ostream& errors)
+        : application_(application), errors_(errors) {}
+
+    void run(const std::string&, AccessibilityPermission&, const std::function<MailEngine&()>&) override {
+        errors_ << "The structure dump is not available in this build.\n";
+        application_.exit(1);
+    }
+
+private:
+    Application& application_;
+    std::ostream& errors_;
+};
+
+} // namespace
+
+AppDelegate::Factory factory(Application& application, const platform::Clock& clock, BundleFacts bundle,
+                             std::ostream& errors) {
+    return {
+        .pickers = [] { return std::make_shared<NoPickers>(); },
+        .settings = {},
+        .snippets = [] { return std::make_shared<NoSnippets>(); },
+        .permission = {},
+        .log = {},
+        .helpPanel = [] { return std::make_shared<NoHelpPanel>(); },
+        .selectModeRing = [] { return std::make_shared<NoRing>(); },
+        .mailWatcher = [] { return std::make_shared<NoMailWatcher>(); },
+        .voiceOver = [] { return std::make_shared<NoVoiceOver>(); },
+        .engine = {},
+        .sync = [](auto, auto) { return std::make_shared<NoSync>(); },
+        .feedback = [] { return std::make_shared<NoFeedback>(); },
+        .messageLinks = [](auto) { return std::make_shared<NoMessageLinks>(); },
+        .updates = [](auto) { return std::make_shared<NoUpdates>(); },
+        .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },
+        .problems = [](auto, auto, auto) { return std::make_shared<NoProblems>(); },
+        .diagnostics = [](auto, auto, auto, auto) { return std::make_shared<NoReports>(); },
+        .settingsModel = [](auto, auto, auto, auto, auto, auto, auto,
+                            auto) { return std::make_shared<NoSettingsModel>(); },
+        .settingsWindow = [](auto model) { return std::make_shared<NoSettingsWindow>(std::move(model)); },
+        .statusMenu = [](auto, auto, auto, auto, auto) { return std::make_shared<NoStatusMenu>(); },
+        .diagnosticsFacts = std::make_shared<BundleDiagnosticsFacts>(clock, std::move(bundle)),
+        .dumpMode = std::make_shared<UnavailableDumpMode>(application, errors),
+    };
+}
+
+} // namespace kestrova::AppStandIns

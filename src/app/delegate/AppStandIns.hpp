@@ -1,0 +1,23 @@
+#pragma once
+
+// Stand-ins for the members that other pieces of the application build, so that the program runs
+// before they land: each shows nothing, does nothing and answers no. A piece that lands replaces
+// its stand-in here with its real object.
+
+#include "app/delegate/AppDelegate.hpp"
+#include "app/ports/Application.hpp"
+#include "app/ports/ProcessFacts.hpp"
+#include "platform/clock/Clock.hpp"
+
+#include <ostream>
+
+namespace kestrova::AppStandIns {
+
+/// Every maker but those of the members that exist already (settings, permission, Command Log
+/// and engine), which the caller sets. The dump mode says it is not available on `errors` and
+/// exits with status 1; session lines carry the time, the bundle's version, the keymap, the
+/// layout and Mail's language.
+AppDelegate::Factory factory(Application& application, const platform::Clock& clock, BundleFacts bundle,
+                             std::ostream& errors);
+
+} // namespace kestrova::AppStandIns

@@ -1,0 +1,314 @@
+#pragma once
+
+// The application delegate with its real settings store, Accessibility permission, Command Log
+// writer and Mail engine over the simulated platform (no Mail running), recording stand-ins for
+// every other member and for the app's ports, all on the virtual clock.
+
+#include "app/delegate/AppDelegate.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/files/FileSource.hpp"
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+#include "sim/ax/FakeAX.hpp"
+#include "sim/events/FakeEventServices.hpp"
+#include "sim/process/FakeProcessRunner.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "sim/system/FakeHIDSystem.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
+#include "sim/workspace/FakeWorkspace.hpp"
+#include "support/TemporaryFolder.hpp"
+#include "support/app/FakeApplication.hpp"
+#include "support/app/FakeNotificationCenter.hpp"
+#include "support/app/FakeRunningApplications.hpp"
+#include "support/app/Journal.hpp"
+#include "support/app/RecordingMembers.hpp"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova::fixtures {
+
+/// Activation requests as journal lines.
+class JournalActivation final : public Activation {
+public:
+    explicit JournalActivation(Journal& journal, std::int32_t pid) : journal_(journal), pid_(pid) {}
+
+    std::int32_t ownPid() const override { return pid_; }
+    bool isActive() const override { return false; }
+    void activateSelf() override { journal_.note("activation.activateSelf"); }
+    void yieldActivation(std::int32_t to) override { journal_.note(fmt::format("activation.yield {}", to)); }
+    bool activateFromSelf(std::int32_t to) override {
+        journal_.note(fmt::format("activation.activateFromSelf {}", to));
+        return true;
+    }
+    bool activate(std::int32_t to) override {
+        journal_.note(fmt::format("activation.activate {}", to));
+        return true;
+    }
+    std::optional<platform::RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    std::optional<platform::RunningApplication> application(std::int32_t) const override {
+        return std::nullopt;
+    }
+    platform::Subscription observeTermination(TerminationHandler) override { return {}; }
+
+private:
+    Journal& journal_;
+    std::int32_t pid_;
+};
+
+struct AppDelegateRig {
+    static constexpr std::int32_t ownPid = 500;
+    static constexpr const char* bundleIdentifier = "org.tallowmere.Kestrova";
+
+    /// `center` is shared with another copy in the same test; by default the rig has its own.
+    explicit AppDelegateRig(
+        std::shared_ptr<FakeNotificationCenter> center = std::make_shared<FakeNotificationCenter>(),
+        std::shared_ptr<FakeRunningApplications> running = std::make_shared<FakeRunningApplications>())
+        : center(std::move(center)), runningApplications(std::move(running)) {
+        runningApplications->applications.push_back(
+            {ownPid, bundleIdentifier, "/Applications/Kestrova.app", false});
+    }
+    AppDelegateRig(const AppDelegateRig&) = delete;
+    AppDelegateRig& operator=(const AppDelegateRig&) = delete;
+    ~AppDelegateRig() {
+        delegate.reset();
+        // The stand-ins keep the callbacks the delegate handed them, and through them the engine:
+        // drop them so that the engine goes while the scheduler still runs its work.
+        mailWatcher->onChange = nullptr;
+        sync->statusChanged = nullptr;
+        pickers->paletteOpenSettings = nullptr;
+        pickers->snippetsOpenSettings = nullptr;
+        updates.reset();
+        onboarding.reset();
+        problems.reset();
+        model.reset();
+        settingsWindow.reset();
+        statusMenu.reset();
+        scheduler.runUntilIdle();
+    }
+
+    /// Init: the delegate and the members it makes at once.
+    AppDelegate& make() {
+        delegate = AppDelegate::make(
+            {application, *runningApplications, notifications, activation, scheduler.mainQueue(), process},
+            factory());
+        return *delegate;
+    }
+    /// Init, then the launch sequence.
+    AppDelegate& launch() {
+        make().applicationDidFinishLaunching();
+        return *delegate;
+    }
+
+    AppDelegate::Factory factory() {
+        return {
+            .pickers = made("pickers", pickers),
+            .settings =
+                [this] {
+                    journal.note("make settings");
+                    return SettingsStore::make(defaults, scheduler.mainQueue());
+                },
+            .snippets = made("snippets", snippets),
+            .permission =
+                [this] {
+                    journal.note("make permission");
+                    return std::make_shared<AccessibilityPermission>(
+                        fake, runner, scheduler.mainQueue(), platform::ProcessIdentity{bundleIdentifier});
+                },
+            .log =
+                [this] {
+                    journal.note("make log");
+                    return std::make_shared<CommandLogWriter>(root.path() / "Logs", scheduler, clock(),
+                                                              systemLog);
+                },
+            .helpPanel = made("helpPanel", helpPanel),
+            .selectModeRing = made("selectModeRing", ring),
+            .mailWatcher = made("mailWatcher", mailWatcher),
+            .voiceOver = made("voiceOver", voiceOver),
+            .engine =
+                [this](std::shared_ptr<PickerPresenting> presenter) {
+                    journal.note("make engine");
+                    return MailEngine::make(enginePorts(), std::move(presenter));
+                },
+            .sync =
+                [this](auto, auto) {
+                    journal.note("make sync");
+                    return sync;
+                },
+            .feedback = made("feedback", feedback),
+            .messageLinks =
+                [this](auto) {
+                    journal.note("make messageLinks");
+                    return messageLinks;
+                },
+            .updates =
+                [this](UpdateController::Setup setup) {
+                    journal.note("make updates");
+                    return updates = std::make_shared<RecordingUpdates>(std::move(setup));
+                },
+            .onboarding =
+                [this](auto, auto, OnboardingController::Setup setup) {
+                    // Whether the engine was started by then shows that trust was asked for first.
+                    journal.note(fmt::format("make onboarding, {} tap", events.liveTapCount()));
+                    onboarding = std::make_shared<RecordingOnboarding>(journal, std::move(setup));
+                    onboarding->finished = onboardingFinished;
+                    return onboarding;
+                },
+            .problems =
+                [this](auto, auto, ProblemMonitor::Setup setup) {
+                    journal.note("make problems");
+                    return problems = std::make_shared<RecordingProblems>(journal, std::move(setup));
+                },
+            .diagnostics =
+                [this](auto, auto, auto, auto) {
+                    journal.note("make diagnostics");
+                    return reports;
+                },
+            .settingsModel =
+                [this](auto, auto, auto, auto, auto, auto, auto, SettingsModel::Actions actions) {
+                    journal.note("make settingsModel");
+                    return model = std::make_shared<RecordingSettingsModel>(journal, std::move(actions));
+                },
+            .settingsWindow =
+                [this](std::shared_ptr<SettingsModel> shown) {
+                    journal.note("make settingsWindow");
+                    return settingsWindow =
+                               std::make_shared<RecordingSettingsWindow>(journal, std::move(shown));
+                },
+            .statusMenu =
+                [this](auto, std::shared_ptr<SettingsStore> store, auto, auto,
+                       StatusMenuController::Setup setup) {
+                    journal.note("make statusMenu");
+                    return statusMenu = std::make_shared<RecordingStatusMenu>(
+                               journal, store->current().showsMenuBarIcon, std::move(setup));
+                },
+            .diagnosticsFacts = facts,
+            .dumpMode = dumpMode,
+        };
+    }
+
+    MailEngine::Ports enginePorts() {
+        return {fake,
+                scheduler,
+                scheduler,
+                events,
+                workspace,
+                layouts,
+                hid,
+                MailAdapterState::Loading{
+                    [] { return MailStringTables{}; },
+                    [](std::int32_t, const MailStringTables&) { return MailLanguageCalibration{}; }},
+                files,
+                system};
+    }
+
+    /// The Command Log's entries as written so far, after the writer's queue has run.
+    std::vector<CommandLogEntry> logEntries() {
+        scheduler.runUntil(scheduler.now());
+        std::vector<CommandLogEntry> entries;
+        std::ifstream file(root.path() / "Logs" / "commands.jsonl");
+        for (std::string line; std::getline(file, line);) {
+            if (const auto entry = CommandLogEntry::fromJsonLine(line)) {
+                entries.push_back(*entry);
+            }
+        }
+        return entries;
+    }
+    /// The Command Log's entries in short: "command archive", or "session gmail" followed by
+    /// Mail's language and version when the line has them ("session gmail en mail 16.0").
+    std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        for (const CommandLogEntry& entry : logEntries()) {
+            if (entry.kind == CommandLogEntry::Kind::command) {
+                lines.push_back("command " + std::string(rawValue(*entry.command)));
+                continue;
+            }
+            std::string line = "session " + std::string(rawValue(*entry.keymap));
+            if (entry.mailLanguage) {
+                line += " " + entry.mailLanguage->rawValue();
+            }
+            if (entry.mail) {
+                line += " mail " + entry.mail->rawValue();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    /// The engine reports a finished Command.
+    void carryOut(Command command) {
+        delegate->engineDidCarryOut(*delegate->engine(), {.time = scheduler.wallDate(), .command = command});
+    }
+    /// The engine accepts a self-check report with Mail's language.
+    void selfCheck(std::optional<std::string> language) {
+        MailEngine& engine = *delegate->engine();
+        SelfCheckReport report{{}, {}, std::move(language)};
+        engine.setSelfCheckReport(report);
+        delegate->engineDidFinishSelfCheck(engine, report);
+    }
+    /// Changes the stored settings as the Settings window would; the store reports the change.
+    void changeSettings(const SettingsStore::Change& change) { delegate->settings()->update(change); }
+    void runFor(double seconds) { scheduler.runUntil(scheduler.now() + seconds); }
+
+    Journal journal;
+    sim::SimScheduler scheduler;
+    sim::FakeAX fake{scheduler};
+    sim::FakeEventServices events{scheduler, scheduler.mainQueue()};
+    sim::FakeWorkspace workspace;
+    sim::FakeHIDSystem hid;
+    sim::FakeSystemFacts system;
+    sim::FakeProcessRunner runner{scheduler};
+    TemporaryFolder root;
+    platform::RootedFileSource files{root.path()};
+    platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
+    std::shared_ptr<platform::InMemoryUserDefaults> defaults =
+        std::make_shared<platform::InMemoryUserDefaults>();
+    std::shared_ptr<platform::CapturingSystemLog> systemLog =
+        std::make_shared<platform::CapturingSystemLog>();
+
+    std::shared_ptr<FakeNotificationCenter> center;
+    std::shared_ptr<FakeRunningApplications> runningApplications;
+    FakeNotificationCenter::Client notifications{*center, journal};
+    FakeApplication application{journal};
+    JournalActivation activation{journal, ownPid};
+    ProcessFacts process{ownPid, {}, {bundleIdentifier, "1.0", "1", "/Applications/Kestrova.app"}};
+    bool onboardingFinished = true;
+
+    std::shared_ptr<RecordingPickers> pickers = std::make_shared<RecordingPickers>(journal);
+    std::shared_ptr<RecordingSnippets> snippets = std::make_shared<RecordingSnippets>(journal);
+    std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>(journal);
+    std::shared_ptr<RecordingHelpPanel> helpPanel = std::make_shared<RecordingHelpPanel>(journal);
+    std::shared_ptr<RecordingRing> ring = std::make_shared<RecordingRing>(journal);
+    std::shared_ptr<RecordingMailWatcher> mailWatcher = std::make_shared<RecordingMailWatcher>(journal);
+    std::shared_ptr<RecordingVoiceOver> voiceOver = std::make_shared<RecordingVoiceOver>(journal);
+    std::shared_ptr<RecordingFeedback> feedback = std::make_shared<RecordingFeedback>(journal);
+    std::shared_ptr<RecordingMessageLinks> messageLinks = std::make_shared<RecordingMessageLinks>(journal);
+    std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>(journal);
+    std::shared_ptr<RecordingDiagnosticsFacts> facts = std::make_shared<RecordingDiagnosticsFacts>(journal);
+    std::shared_ptr<RecordingDumpMode> dumpMode = std::make_shared<RecordingDumpMode>(journal);
+    // Made by launch.
+    std::shared_ptr<RecordingUpdates> updates;
+    std::shared_ptr<RecordingOnboarding> onboarding;
+    std::shared_ptr<RecordingProblems> problems;
+    std::shared_ptr<RecordingSettingsModel> model;
+    std::shared_ptr<RecordingSettingsWindow> settingsWindow;
+    std::shared_ptr<RecordingStatusMenu> statusMenu;
+
+    std::shared_ptr<AppDelegate> delegate;
+
+private:
+    template <typename Member>
+    std::function<std::shared_ptr<Member>()> made(std::string name, std::shared_ptr<Member> member) {
+        return [this, name = std::move(name), member] {
+            journal.note("make " + name);
+            return member;
+        };
+    }
+    std::shared_ptr<const platform::Clock> clock() {
+        return {std::shared_ptr<void>(), static_cast<const platform::Clock*>(&scheduler)};
+    }
+};
+
+} // namespace kestrova::fixtures

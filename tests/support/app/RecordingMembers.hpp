@@ -1,0 +1,313 @@
+#pragma once
+
+// Stand-ins for the application delegate's members that note every call into one journal, with
+// the callbacks the delegate handed them kept so that a test can play the other side.
+
+#include "app/delegate/AppDelegate.hpp"
+#include "support/app/Journal.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kestrova::fixtures {
+
+/// A picker hub that opens nothing: every `present` is answered with nothing.
+class RecordingPickers final : public Pickers {
+public:
+    explicit RecordingPickers(Journal& journal) : journal_(journal) {}
+
+    bool isPresented() const override { return false; }
+    void present(const PickerKind&, std::int32_t, std::optional<platform::AXRect>,
+                 Completion completion) override {
+        completion(std::nullopt);
+    }
+    void offer(const PickerContent&) override {}
+    void dismiss() override {}
+    void setPaletteSetup(std::function<PaletteSetup()> setup) override {
+        journal_.note("pickers.paletteSetup");
+        paletteSetup = std::move(setup);
+    }
+    void setSnippetSetup(std::function<SnippetSetup()> setup) override {
+        journal_.note("pickers.snippetSetup");
+        snippetSetup = std::move(setup);
+    }
+    void setPaletteOpenSettings(std::function<void()> open) override {
+        journal_.note("pickers.paletteOpenSettings");
+        paletteOpenSettings = std::move(open);
+    }
+    void setSnippetsOpenSettings(std::function<void()> open) override {
+        journal_.note("pickers.snippetsOpenSettings");
+        snippetsOpenSettings = std::move(open);
+    }
+    std::optional<std::string> lastPickedSnippet() const override { return lastPicked; }
+
+    std::function<PaletteSetup()> paletteSetup;
+    std::function<SnippetSetup()> snippetSetup;
+    std::function<void()> paletteOpenSettings;
+    std::function<void()> snippetsOpenSettings;
+    std::optional<std::string> lastPicked;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingSnippets final : public AppSnippetStore {
+public:
+    explicit RecordingSnippets(Journal& journal) : journal_(journal) {}
+
+    SnippetLibrary library() const override { return libraryHeld; }
+    std::vector<std::string> recentIDs() const override { return recent; }
+    void noteInserted(const std::string& id) override { journal_.note("snippets.noteInserted " + id); }
+    void flushUploads() override { journal_.note("snippets.flushUploads"); }
+
+    SnippetLibrary libraryHeld;
+    std::vector<std::string> recent;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingSync final : public AppSettingsSync {
+public:
+    explicit RecordingSync(Journal& journal) : journal_(journal) {}
+
+    SyncStatus status() const override { return {SyncStatus::Off{}}; }
+    void setOnStatusChange(std::function<void(const SyncStatus&)> onStatusChange) override {
+        journal_.note("sync.onStatusChange");
+        statusChanged = std::move(onStatusChange);
+    }
+    void settingsChanged(const KestrovaSettings&) override { journal_.note("sync.settingsChanged"); }
+    void start() override { journal_.note("sync.start"); }
+
+    std::function<void(const SyncStatus&)> statusChanged;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingHelpPanel final : public HelpPanel {
+public:
+    explicit RecordingHelpPanel(Journal& journal) : journal_(journal) {}
+
+    bool isVisible() const override { return visible; }
+    void close() override {
+        journal_.note("helpPanel.close");
+        visible = false;
+    }
+
+    bool visible = false;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingRing final : public SelectModeRingPanel {
+public:
+    explicit RecordingRing(Journal& journal) : journal_(journal) {}
+    void show(const std::optional<platform::AXRect>& frame) override {
+        journal_.note(frame ? "ring.show" : "ring.hide");
+    }
+
+private:
+    Journal& journal_;
+};
+
+class RecordingMailWatcher final : public MailWatcher {
+public:
+    explicit RecordingMailWatcher(Journal& journal) : journal_(journal) {}
+
+    void setOnChange(std::function<void(const MailSnapshot&)> handler) override {
+        journal_.note("mailWatcher.onChange");
+        onChange = std::move(handler);
+    }
+    void start() override { journal_.note("mailWatcher.start"); }
+
+    std::function<void(const MailSnapshot&)> onChange;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingVoiceOver final : public VoiceOverAssist {
+public:
+    explicit RecordingVoiceOver(Journal& journal) : journal_(journal) {}
+    void start() override { journal_.note("voiceOver.start"); }
+
+private:
+    Journal& journal_;
+};
+
+class RecordingFeedback final : public FeedbackCenter {
+public:
+    explicit RecordingFeedback(Journal& journal) : journal_(journal) {}
+
+    FeedbackSlot& slot() override { return slotHeld; }
+    void setAnchor(std::optional<platform::AXRect> frame) override {
+        journal_.note("feedback.anchor");
+        anchor = frame;
+    }
+    void render() override { journal_.note("feedback.render"); }
+
+    FeedbackSlot slotHeld;
+    std::optional<platform::AXRect> anchor;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingMessageLinks final : public MessageLinks {
+public:
+    explicit RecordingMessageLinks(Journal& journal) : journal_(journal) {}
+    void handle(const std::vector<std::string>& urls) override {
+        journal_.note("messageLinks.handle " + std::to_string(urls.size()));
+    }
+
+private:
+    Journal& journal_;
+};
+
+class RecordingUpdates final : public UpdateController {
+public:
+    explicit RecordingUpdates(Setup handed) : setup(std::move(handed)) {}
+    Setup setup;
+};
+
+class RecordingOnboarding final : public OnboardingController {
+public:
+    RecordingOnboarding(Journal& journal, Setup handed) : setup(std::move(handed)), journal_(journal) {}
+
+    void advance() override { journal_.note("onboarding.advance"); }
+    void showAccessibilitySheet() override { journal_.note("onboarding.showAccessibilitySheet"); }
+    bool isFinished() const override { return finished; }
+    bool accessibilityDeclined() const override { return declined; }
+    void setAccessibilityDeclined(bool value) override {
+        journal_.note(value ? "onboarding.declined" : "onboarding.notDeclined");
+        declined = value;
+    }
+    bool isAccessibilityWindowOpen() const override { return accessibilityWindowOpen; }
+    void setLatestMailSnapshot(const MailSnapshot& snapshot) override {
+        journal_.note("onboarding.snapshot");
+        latest = snapshot;
+    }
+    bool hasCoachContent() const override { return coachContent; }
+    void showCoachCard(const platform::AXRect&) override { journal_.note("onboarding.showCoachCard"); }
+    void hideCoachCard() override { journal_.note("onboarding.hideCoachCard"); }
+
+    Setup setup;
+    bool finished = false;
+    bool declined = false;
+    bool accessibilityWindowOpen = false;
+    bool coachContent = false;
+    std::optional<MailSnapshot> latest;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingProblems final : public ProblemMonitor {
+public:
+    RecordingProblems(Journal& journal, Setup handed) : setup(std::move(handed)), journal_(journal) {}
+
+    void update() override { journal_.note("problems.update"); }
+    void start() override { journal_.note("problems.start"); }
+
+    Setup setup;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingReports final : public DiagnosticsReports {
+public:
+    explicit RecordingReports(Journal& journal) : journal_(journal) {}
+    void create() override { journal_.note("reports.create"); }
+
+private:
+    Journal& journal_;
+};
+
+class RecordingSettingsModel final : public SettingsModel {
+public:
+    RecordingSettingsModel(Journal& journal, Actions handed)
+        : actions(std::move(handed)), journal_(journal) {}
+
+    void settingsChanged(const KestrovaSettings&) override { journal_.note("model.settingsChanged"); }
+    void setSyncStatus(const SyncStatus&) override { journal_.note("model.syncStatus"); }
+    void refreshSnippets() override { journal_.note("model.refreshSnippets"); }
+
+    Actions actions;
+
+private:
+    Journal& journal_;
+};
+
+class RecordingSettingsWindow final : public SettingsWindow {
+public:
+    RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsModel> model)
+        : model_(std::move(model)), journal_(journal) {}
+
+    SettingsModel& model() override { return *model_; }
+    void show(std::optional<SettingsModel::Pane> pane) override {
+        journal_.note(pane == SettingsModel::Pane::snippets ? "settingsWindow.show snippets"
+                      : pane                                ? "settingsWindow.show a pane"
+                                                            : "settingsWindow.show");
+    }
+
+private:
+    std::shared_ptr<SettingsModel> model_;
+    Journal& journal_;
+};
+
+class RecordingStatusMenu final : public StatusMenuController {
+public:
+    RecordingStatusMenu(Journal& journal, bool visible, Setup handed)
+        : setup(std::move(handed)), itemVisible(visible), journal_(journal) {}
+
+    bool isItemVisible() const override { return itemVisible; }
+    void setItemVisible(bool visible) override {
+        journal_.note(visible ? "statusMenu.show" : "statusMenu.hide");
+        itemVisible = visible;
+    }
+
+    Setup setup;
+    bool itemVisible;
+
+private:
+    Journal& journal_;
+};
+
+/// Session entries that carry the engine's keymap and the Mail language of its self-check, with
+/// a Mail version the test sets.
+class RecordingDiagnosticsFacts final : public DiagnosticsFacts {
+public:
+    explicit RecordingDiagnosticsFacts(Journal& journal) : journal_(journal) {}
+
+    std::optional<std::string> mailVersion() const override { return version; }
+    CommandLogEntry sessionEntry(MailEngine& engine) const override {
+        journal_.note("facts.sessionEntry");
+        const std::optional<SelfCheckReport>& report = engine.selfCheckReport();
+        return CommandLogEntry::sessionLine(
+            0, std::nullopt, std::nullopt, LogToken<VersionKind>::make(version),
+            LogToken<LanguageCodeKind>::make(report ? report->language : std::nullopt),
+            engine.settings().keymap, std::nullopt);
+    }
+
+    std::optional<std::string> version = "16.0";
+
+private:
+    Journal& journal_;
+};
+
+class RecordingDumpMode final : public DumpMode {
+public:
+    explicit RecordingDumpMode(Journal& journal) : journal_(journal) {}
+    void run(const std::string& path, AccessibilityPermission&,
+             const std::function<MailEngine&()>&) override {
+        journal_.note("dump.run " + path);
+    }
+
+private:
+    Journal& journal_;
+};
+
+} // namespace kestrova::fixtures
