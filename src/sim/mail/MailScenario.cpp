@@ -1,6 +1,7 @@
 #include "sim/mail/MailScenario.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <limits>
 
 namespace kestrova::sim {
@@ -75,6 +76,48 @@ MailScenario MailScenario::defaultMail() {
 
 MailWindow& MailScenario::front() {
     return state_.windows.front();
+}
+
+MailScenario MailScenario::desktopMail() {
+    MailScenario scenario = defaultMail();
+    // Senders and subjects are combined by index, so every run shows the same mailbox.
+    static const std::vector<std::string> senders{
+        "Ada Byron",  "Ben Ito",       "Corner Shop", "Chess Club", "Dana Osei", "Eli Park",
+        "Farah Nair", "Gus Lindqvist", "Hana Sato",   "Ivo Kranjc", "Jo Mensah", "Kim Ferreira",
+        "Lea Novak",  "Mateo Alvarez", "Nia Okafor",  "Omar Haddad"};
+    static const std::vector<std::string> subjects{"Weekly update",
+                                                   "Invoice",
+                                                   "Meeting notes",
+                                                   "Can we talk tomorrow?",
+                                                   "Photos from the trip",
+                                                   "Draft for review",
+                                                   "Your order has shipped",
+                                                   "Reminder",
+                                                   "Quick question",
+                                                   "Agenda",
+                                                   "Travel plans",
+                                                   "Newsletter",
+                                                   "Thanks!",
+                                                   "Budget",
+                                                   "Re: Schedule",
+                                                   "Tickets"};
+    const std::vector<std::pair<MailboxPath, int>> mailboxes{
+        {inbox(), 140}, {{"Work", "Inbox"}, 110}, {{"Home", "Archive"}, 30}, {{"Work", "Clients"}, 20}};
+    int index = 0;
+    for (const auto& [mailbox, count] : mailboxes) {
+        for (int number = 0; number < count; ++number, ++index) {
+            MailMessage older =
+                message(fmt::format("<desk-{}@{}.example>", index, fmt::join(mailbox, ".")),
+                        senders[static_cast<std::size_t>(index * 7) % senders.size()],
+                        subjects[static_cast<std::size_t>(index * 5) % subjects.size()], -1.0 - number * 5.5,
+                        fmt::format("desk-{}", index), mailbox, index % 4 != 0);
+            if (index % 11 == 0) {
+                older.flag = FlagColor::red;
+            }
+            scenario.state_.messages.push_back(std::move(older));
+        }
+    }
+    return scenario;
 }
 
 MailScenario& MailScenario::pid(std::int32_t pid) {

@@ -32,6 +32,9 @@ public:
     /// Two accounts with the usual mailboxes, an inbox holding a conversation, a viewer window
     /// showing it with the newest message selected, focus in the message list.
     static MailScenario defaultMail();
+    /// The default Mail with a few hundred older messages across both accounts, read and unread,
+    /// some flagged, so that a person has something to move through.
+    static MailScenario desktopMail();
 
     MailScenario& pid(std::int32_t pid);
     MailScenario& language(std::string language);

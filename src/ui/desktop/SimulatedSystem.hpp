@@ -1,0 +1,60 @@
+#pragma once
+
+// What Linux lacks, for the desktop program: the simulated Accessibility, event services,
+// workspace and system, and the simulated Mail running on them with real threads and the real
+// clock. Mail is frontmost from the start and stays so; the process is trusted unless asked.
+
+#include "engine/mail/MailAdapterState.hpp"
+#include "platform/files/FileSource.hpp"
+#include "sim/ax/FakeAX.hpp"
+#include "sim/events/FakeEventServices.hpp"
+#include "sim/mail/MailEffects.hpp"
+#include "sim/mail/MailKeys.hpp"
+#include "sim/mail/MailLife.hpp"
+#include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailWindowList.hpp"
+#include "sim/mail/MailWrites.hpp"
+#include "sim/mail/SimulatedMail.hpp"
+#include "sim/process/FakeProcessRunner.hpp"
+#include "sim/system/FakeHIDSystem.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
+#include "sim/workspace/FakeWorkspace.hpp"
+
+#include <QTemporaryDir>
+
+namespace kestrova::ui {
+
+class SimulatedSystem {
+public:
+    /// The platform's major version the desktop build reports, so that every feature that needs
+    /// the newest system is on.
+    static constexpr int platformMajorVersion = 27;
+
+    /// Everything passed must outlive the system.
+    SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch, const sim::MailScenario& scenario,
+                    bool trusted);
+    SimulatedSystem(const SimulatedSystem&) = delete;
+    SimulatedSystem& operator=(const SimulatedSystem&) = delete;
+
+    /// How the engine loads Mail's string tables and tells its language.
+    MailAdapterState::Loading mailStrings();
+
+    platform::Clock& clock;
+    sim::FakeAX ax{clock};
+    sim::FakeEventServices events;
+    sim::FakeWorkspace workspace;
+    sim::FakeHIDSystem hid;
+    sim::FakeSystemFacts system;
+    sim::FakeProcessRunner runner{clock};
+    /// Mail's bundle with its string tables, for the self-check.
+    QTemporaryDir mailRoot;
+    platform::RootedFileSource files;
+    sim::SimulatedMail mail;
+    sim::MailLife life;
+    sim::MailEffects effects;
+    sim::MailWrites writes;
+    sim::MailKeys keys;
+    sim::MailWindowList windowList;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,35 @@
+#include "ui/ports/QtMainQueue.hpp"
+
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+
+namespace kestrova::ui {
+
+QtMainQueue::QtMainQueue() : context_(std::make_unique<QObject>()) {}
+
+QtMainQueue::~QtMainQueue() = default;
+
+bool QtMainQueue::isMainThread() const {
+    return QThread::currentThread() == context_->thread();
+}
+
+void QtMainQueue::async(Work work) {
+    QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void QtMainQueue::asyncAfter(double seconds, Work work) {
+    if (!(seconds > 0)) {
+        async(std::move(work));
+        return;
+    }
+    // A timer belongs to the thread that starts it, so it is started on the main thread.
+    const auto delay = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000.0)));
+    QObject* context = context_.get();
+    async([context, delay, work = std::move(work)]() mutable {
+        QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(work));
+    });
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,104 @@
+#include "ui/simulatedmail/MailWindowRows.hpp"
+
+#include "sim/mail/MailStringCatalog.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+namespace kestrova::ui::MailWindowRows {
+
+namespace {
+
+void addMailboxes(std::vector<MailWindowRow>& rows, const sim::MailState& state,
+                  const sim::MailboxPath& parent, const std::vector<sim::MailMailbox>& mailboxes,
+                  const sim::MailboxPath& selected) {
+    for (const sim::MailMailbox& mailbox : mailboxes) {
+        sim::MailboxPath path = parent;
+        path.push_back(mailbox.name);
+        rows.push_back(
+            {.title = mailbox.name, .depth = static_cast<int>(parent.size()), .selected = path == selected});
+        if (std::ranges::find(state.collapsedMailboxes, path) == state.collapsedMailboxes.end()) {
+            addMailboxes(rows, state, path, mailbox.children, selected);
+        }
+    }
+}
+
+void addHeading(std::vector<MailWindowRow>& rows, MailString title, const std::string& language) {
+    rows.push_back({.title = sim::MailStringCatalog::text(title, language), .heading = true});
+}
+
+} // namespace
+
+std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer) {
+    std::vector<MailWindowRow> rows;
+    const sim::MailboxPath& selected = viewer.sidebarSelection();
+    if (!state.favorites.empty()) {
+        addHeading(rows, MailString::favoritesSection, state.language);
+        for (const sim::MailFavorite& favorite : state.favorites) {
+            // An account's mailbox keeps its selection on the account's own row.
+            rows.push_back({.title = favorite.title(state.language),
+                            .depth = 1,
+                            .selected = favorite.own && favorite.mailbox == selected});
+        }
+    }
+    if (!state.smartMailboxes.empty()) {
+        addHeading(rows, MailString::smartMailboxesSection, state.language);
+        for (const std::string& name : state.smartMailboxes) {
+            rows.push_back({.title = name, .depth = 1});
+        }
+    }
+    for (const sim::MailAccount& account : state.accounts) {
+        rows.push_back({.title = account.name, .heading = true});
+        if (std::ranges::find(state.collapsedMailboxes, sim::MailboxPath{account.name}) ==
+            state.collapsedMailboxes.end()) {
+            addMailboxes(rows, state, {account.name}, account.mailboxes, selected);
+        }
+    }
+    return rows;
+}
+
+std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer) {
+    std::vector<MailWindowRow> rows;
+    for (const sim::MailMessage* message : state.rowsOf(viewer)) {
+        rows.push_back(
+            {.title = message->sender,
+             .detail = message->subject,
+             .date = message->date,
+             .unread = !message->read,
+             .flag = message->flag,
+             .selected = std::ranges::find(viewer.selection, message->messageId) != viewer.selection.end()});
+    }
+    return rows;
+}
+
+const sim::MailMessage* shownMessage(const sim::MailState& state, const sim::MailViewer& viewer) {
+    return viewer.selection.size() == 1 ? state.message(viewer.selection.front()) : nullptr;
+}
+
+std::string messageText(const sim::MailMessage& message, const std::function<std::string(double)>& date) {
+    return fmt::format("From: {}\nSubject: {}\nDate: {}{}", message.sender, message.subject,
+                       date(message.date),
+                       message.flag ? fmt::format("\nFlag: {}", name(*message.flag)) : "");
+}
+
+std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim::MailWindow& window,
+                                          const std::function<std::string(double)>& date) {
+    if (const auto* compose = std::get_if<sim::MailCompose>(&window.content)) {
+        return MailWindowText{
+            .title = compose->titlePending || compose->subject.empty() ? "New Message" : compose->subject,
+            .text = fmt::format("To: {}\nCc: {}\nSubject: {}\n\n{}", fmt::join(compose->to, ", "),
+                                fmt::join(compose->cc, ", "), compose->subject, compose->body)};
+    }
+    if (const auto* shown = std::get_if<sim::MailMessageView>(&window.content)) {
+        const sim::MailMessage* message = state.message(shown->messageId);
+        return MailWindowText{.title = message ? message->subject : "",
+                              .text = message ? messageText(*message, date) : ""};
+    }
+    if (const auto* dialog = std::get_if<sim::MailDialog>(&window.content)) {
+        return MailWindowText{.title = dialog->title, .text = dialog->title};
+    }
+    return std::nullopt;
+}
+
+} // namespace kestrova::ui::MailWindowRows

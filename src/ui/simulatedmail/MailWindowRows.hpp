@@ -1,0 +1,59 @@
+#pragma once
+
+// What the simulated Mail's viewer window shows, read from one copy of the model's state: the
+// sidebar's rows, the message list's rows and the reading pane's text. Plain values, so the widgets
+// only draw them.
+
+#include "core/mail/FlagColor.hpp"
+#include "sim/mail/MailModel.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::ui {
+
+/// One row of a list the window draws: a sidebar row or a message.
+struct MailWindowRow {
+    std::string title;
+    /// A message's subject; empty for a sidebar row.
+    std::string detail{};
+    /// A message's date, seconds since 1970.
+    std::optional<double> date{};
+    /// Indentation steps, from 0.
+    int depth = 0;
+    /// A section or account heading of the sidebar.
+    bool heading = false;
+    bool unread = false;
+    std::optional<FlagColor> flag{};
+    bool selected = false;
+    bool operator==(const MailWindowRow&) const = default;
+};
+
+/// A window of the simulated Mail besides the viewer, as plain text.
+struct MailWindowText {
+    std::string title;
+    std::string text;
+    bool operator==(const MailWindowText&) const = default;
+};
+
+namespace MailWindowRows {
+
+/// The favourites, the smart mailboxes and every account with its mailboxes as Mail's sidebar lists
+/// them; the children of a collapsed row are left out.
+std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer);
+/// The viewer's message list in its sort order.
+std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer);
+/// The message the reading pane shows: the only selected one.
+const sim::MailMessage* shownMessage(const sim::MailState& state, const sim::MailViewer& viewer);
+/// A compose window, message window or dialog as text; nothing for a viewer. `date` writes a
+/// message's date.
+std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim::MailWindow& window,
+                                          const std::function<std::string(double)>& date);
+/// A message's headers as the reading pane shows them.
+std::string messageText(const sim::MailMessage& message, const std::function<std::string(double)>& date);
+
+} // namespace MailWindowRows
+
+} // namespace kestrova::ui

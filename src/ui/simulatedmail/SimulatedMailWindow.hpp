@@ -1,0 +1,75 @@
+#pragma once
+
+// The simulated Mail's own window, so that a person can use Kestrova end to end on Linux: the
+// viewer with its sidebar, message list and reading pane, plus a small window for each compose
+// window, message window and dialog the model holds, and a banner for a sheet or the Remind Me
+// sheet. It draws the model's state and nothing else; key presses go through the fake event
+// services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them through.
+
+#include "core/keys/LayoutScan.hpp"
+#include "sim/events/FakeEventServices.hpp"
+#include "sim/mail/MailModel.hpp"
+#include "ui/simulatedmail/MailRowsModel.hpp"
+
+#include <QMainWindow>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+
+namespace kestrova::ui {
+
+class SimulatedMailWindow final : public QMainWindow {
+public:
+    /// Shows `model` and types its key presses into `events`, read on `layout`; both must outlive
+    /// the window.
+    SimulatedMailWindow(sim::MailModel& model, sim::FakeEventServices& events, LayoutScan layout);
+    ~SimulatedMailWindow() override;
+
+    /// Adds `title` to the window's Simulation menu.
+    void addSimulationAction(const QString& title, std::function<void()> action);
+
+    /// Reads the model now. Changes of the model arrive on their own; tests call it to skip the wait.
+    void refresh();
+
+    const MailRowsModel& sidebarRows() const { return *sidebarModel_; }
+    const MailRowsModel& messageRows() const { return *messageModel_; }
+    QString readingPaneText() const;
+    QString bannerText() const;
+    /// The small windows of compose windows, message windows and dialogs, by the model's id.
+    const std::map<sim::MailWindowId, std::unique_ptr<QWidget>>& otherWindows() const { return others_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Shared with the model's listener, which may call from any thread: the window is refreshed
+    /// once per burst of changes, on the main thread, and not at all once it is gone.
+    struct RefreshState {
+        std::atomic<bool> pending{false};
+    };
+
+    void showViewer(const sim::MailState& state, const sim::MailWindow& window,
+                    const sim::MailViewer& viewer);
+    void showOthers(const sim::MailState& state);
+    void keepInView(QListView& view, const MailRowsModel& model);
+
+    sim::MailModel& model_;
+    sim::FakeEventServices& events_;
+    LayoutScan layout_;
+    std::shared_ptr<RefreshState> refreshState_ = std::make_shared<RefreshState>();
+    MailRowsModel* sidebarModel_;
+    MailRowsModel* messageModel_;
+    QListView* sidebar_;
+    QListView* messages_;
+    QPlainTextEdit* readingPane_;
+    QLabel* banner_;
+    QMenu* simulationMenu_;
+    std::map<sim::MailWindowId, std::unique_ptr<QWidget>> others_;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,103 @@
+#include "ui/desktop/KeyTour.hpp"
+
+#include "support/TemporaryFolder.hpp"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kestrova::ui {
+namespace {
+
+std::vector<std::string> labels(const std::vector<TourKey>& keys) {
+    std::vector<std::string> shown;
+    for (const TourKey& key : keys) {
+        shown.push_back(key.label);
+    }
+    return shown;
+}
+
+TEST(TourKeys, ReadsWordsOfKeysWithCommandAndNamedKeys) {
+    const auto keys = TourKeys::parse(TourKeys::defaultTour);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(labels(*keys), (std::vector<std::string>{"j", "j", "e", "g", "i", "u", "⌘z"}));
+    EXPECT_EQ(keys->back(), (TourKey{"⌘z", Qt::Key_Z, Qt::ControlModifier}));
+
+    static const struct {
+        std::string_view text;
+        std::optional<std::vector<TourKey>> keys;
+    } cases[] = {
+        {"  k\tJ ", std::vector<TourKey>{{"k", Qt::Key_K, {}}, {"J", Qt::Key_J, Qt::ShiftModifier}}},
+        {"cmd+k esc",
+         std::vector<TourKey>{{"⌘k", Qt::Key_K, Qt::ControlModifier}, {"esc", Qt::Key_Escape, {}}}},
+        {"*a", std::vector<TourKey>{{"*", Qt::Key_Asterisk, {}}, {"a", Qt::Key_A, {}}}},
+        {"⌘", std::nullopt},
+        {"é", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        EXPECT_EQ(TourKeys::parse(testCase.text), testCase.keys);
+    }
+}
+
+struct DesktopProgramTest : testing::Test {
+    TemporaryFolder home;
+    DesktopProgram program{{.settingsFolder = home.path() / "settings", .logFolder = home.path() / "log"}};
+
+    void waitUntilReady() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return program.engine().isTapInstalled() && program.engine().selfCheckReport(); },
+            60'000));
+    }
+    std::vector<std::string> selection() {
+        const sim::MailState state = program.simulated().mail.model().state();
+        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
+    }
+    sim::MailboxPath mailboxOf(const std::string& id) {
+        const sim::MailState state = program.simulated().mail.model().state();
+        return state.message(id)->mailbox;
+    }
+};
+
+TEST_F(DesktopProgramTest, KeysTypedIntoTheWindowRunCommandsInTheSimulatedMail) {
+    program.window().show();
+    waitUntilReady();
+    ASSERT_EQ(selection(), std::vector<std::string>{"<plan-3@home.example>"});
+
+    QTest::keyClick(&program.window(), Qt::Key_J);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return selection() == std::vector<std::string>{"<news@club.example>"}; }, 10'000));
+    QTest::keyClick(&program.window(), Qt::Key_E);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return mailboxOf("<news@club.example>") == sim::MailboxPath{"Home", "Archive"};
+        },
+        10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return program.log().contents().find("\"archive\"") != std::string::npos; }, 10'000));
+    EXPECT_NE(selection(), std::vector<std::string>{"<news@club.example>"});
+    const std::string log = program.log().contents();
+    EXPECT_LT(log.find("\"command\":\"next\""), log.find("\"command\":\"archive\""));
+}
+
+TEST_F(DesktopProgramTest, TheTourPrintsEachKeyWithItsCommandAndLogLine) {
+    std::ostringstream out;
+    std::optional<int> status;
+    KeyTour tour(program, *TourKeys::parse("j gi"), out, [&](int done) { status = done; });
+    tour.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 90'000));
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(out.str());
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(lines, line);) {
+        printed.push_back(line.substr(0, 30));
+    }
+    EXPECT_EQ(printed,
+              (std::vector<std::string>{"j      next                   ", "g      (prefix: waits for the ",
+                                        "i      goToInbox              "}));
+}
+
+} // namespace
+} // namespace kestrova::ui
