@@ -1,6 +1,11 @@
 #include "ui/desktop/DesktopProgram.hpp"
 
 #include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mailengine/CommandOutcome.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
+#include "engine/mailengine/PrefixReport.hpp"
+#include "engine/pickers/PickerKind.hpp"
+#include "engine/pickers/PickerPresenting.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/files/StateDirectory.hpp"
 #include "platform/log/SyslogSystemLog.hpp"

@@ -5,6 +5,7 @@
 // simulated system with the simulated Mail as Mail, the engine over them, and the simulated Mail's
 // window.
 
+#include "core/reports/SelfCheck.hpp"
 #include "engine/log/CommandLogWriter.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/permissions/AccessibilityPermission.hpp"
