@@ -338,11 +338,15 @@ TEST(CommandLogFileTest, TwoWritersOnOneFolderKeepEveryLineThroughEachOthersTrim
     // dropped and reported, never lost silently.
     std::shared_ptr<platform::CapturingSystemLog> reports[2] = {
         std::make_shared<platform::CapturingSystemLog>(), std::make_shared<platform::CapturingSystemLog>()};
+    // Counted per line written, as the unreadable lines' appends may be dropped and reported too.
+    std::size_t dropped[2] = {0, 0};
     auto writeLines = [&](int writer, std::vector<std::string>& written) {
         const CommandLogFile file(folder.path(), reports[writer]);
         for (int index = 0; index < linesEach; ++index) {
             written.push_back(lineAt(now - writer * linesEach - index));
+            const std::size_t reportedBefore = reports[writer]->lines().size();
             file.append(written.back() + "\n");
+            dropped[writer] += reports[writer]->lines().size() - reportedBefore;
             if (index % 10 == 0) {
                 file.append(unreadable);
                 file.trim(now);
@@ -368,7 +372,7 @@ TEST(CommandLogFileTest, TwoWritersOnOneFolderKeepEveryLineThroughEachOthersTrim
     std::ranges::sort(kept);
     std::ranges::sort(expected);
     EXPECT_TRUE(std::ranges::includes(expected, kept));
-    EXPECT_EQ(kept.size() + reports[0]->lines().size() + reports[1]->lines().size(), expected.size());
+    EXPECT_EQ(kept.size() + dropped[0] + dropped[1], expected.size());
 }
 
 } // namespace
