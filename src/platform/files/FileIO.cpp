@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,11 +74,13 @@ int FileDescriptor::release() {
 
 namespace FileIO {
 
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> readWhole(const std::filesystem::path& path, std::size_t maxSize) {
+    // Not blocking, so that opening a FIFO put in a file's place returns at once.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     // A device such as /dev/zero would never end.
-    if (!fd.isOpen() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!fd.isOpen() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > maxSize) {
         return std::nullopt;
     }
     std::string contents;
@@ -94,6 +97,10 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
             return contents;
         }
         contents.append(buffer.data(), static_cast<std::size_t>(count));
+        // The file may have grown since it was measured.
+        if (contents.size() > maxSize) {
+            return std::nullopt;
+        }
     }
 }
 

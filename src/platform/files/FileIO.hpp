@@ -3,7 +3,9 @@
 // Whole-file reads, complete writes and atomic replacement over POSIX descriptors. Every
 // descriptor is opened close-on-exec and closed on every path.
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +33,10 @@ private:
 
 namespace FileIO {
 
-/// The whole contents of a regular file; nothing when it cannot be opened or read, or is no
-/// regular file.
-std::optional<std::string> readWhole(const std::filesystem::path& path);
+/// The whole contents of a regular file; nothing when it cannot be opened or read, is no regular
+/// file, or holds more than `maxSize` bytes.
+std::optional<std::string> readWhole(const std::filesystem::path& path,
+                                     std::size_t maxSize = std::numeric_limits<std::size_t>::max());
 
 /// Writes every byte, going on after partial writes and interruptions. The first error, if any.
 std::error_code writeAll(int fd, std::string_view bytes);

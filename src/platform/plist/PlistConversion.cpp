@@ -258,8 +258,9 @@ std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml
     return entries;
 }
 
-std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& entries) {
-    const Node root = NodeMaker{0}(entries);
+namespace {
+
+std::optional<std::string> xmlOf(const Node& root) {
     if (!root) {
         return std::nullopt;
     }
@@ -275,6 +276,16 @@ std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& ent
         return std::nullopt;
     }
     return text;
+}
+
+} // namespace
+
+std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& entries) {
+    return xmlOf(NodeMaker{0}(entries));
+}
+
+std::optional<std::string> xmlFromValue(const PropertyList& value) {
+    return xmlOf(toNode(value));
 }
 
 } // namespace kestrova::platform::PlistConversion

@@ -41,5 +41,7 @@ std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml
 /// Nothing when some entry cannot be stored, or when the text would be larger than `maxXmlSize`,
 /// which no reader takes. Dates keep whole seconds only in XML.
 std::optional<std::string> xmlFromDictionary(const PropertyList::Dictionary& entries);
+/// The XML text of any value, refused as `xmlFromDictionary` refuses it.
+std::optional<std::string> xmlFromValue(const PropertyList& value);
 
 } // namespace kestrova::platform::PlistConversion

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace kestrova::platform {
 namespace {
@@ -39,6 +40,16 @@ TEST_F(FileIOTest, ReplacesAFileWhole) {
     EXPECT_EQ(FileIO::readWhole(root / "missing"), std::nullopt);
     EXPECT_EQ(FileIO::readWhole(root), std::nullopt) << "a folder does not read as a file";
     EXPECT_EQ(FileIO::readWhole("/dev/zero"), std::nullopt) << "a device that never ends is not read";
+}
+
+TEST_F(FileIOTest, ReadsAtMostTheBytesAskedFor) {
+    const fs::path file = root / "value";
+    std::ofstream(file) << "12345";
+    EXPECT_EQ(FileIO::readWhole(file, 5), "12345");
+    EXPECT_EQ(FileIO::readWhole(file, 4), std::nullopt);
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(FileIO::readWhole(root / "fifo"), std::nullopt);
 }
 
 TEST_F(FileIOTest, AFailedRenameLeavesTheOldFileAndNoTemporaryFile) {

@@ -1,0 +1,96 @@
+#pragma once
+
+// The key-value store of the running program: one folder that a file-sync engine may share between
+// machines, one XML property-list file per key, `<encoded key>.plist`. The key is percent-encoded
+// (every byte outside `A-Z a-z 0-9 - _ .`, and a leading "."), so no key can name a path, and only
+// a file whose name is exactly an encoded key plus ".plist" is read: temporary files, hidden files
+// and the conflict copies and partial files sync engines leave beside the real ones are ignored. A
+// file that is no property list, or is over the value limit, reads as absent; so does a file
+// larger than any settings file (`PlistConversion::maxXmlSize`), and a write whose file would be is
+// refused. Writes replace the file atomically; the store keeps the same limits as every store. Changes by
+// other processes are noticed on a background thread and reported on the main queue as `server`, in batches;
+// the store's own writes are not reported back to it.
+
+#include "core/support/PropertyList.hpp"
+#include "platform/cloud/CloudKeyValueStore.hpp"
+#include "platform/cloud/CloudLimits.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/files/FolderWatch.hpp"
+#include "platform/log/SystemLog.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::platform {
+
+class DirectoryCloudStore final : public CloudKeyValueStore,
+                                  public std::enable_shared_from_this<DirectoryCloudStore> {
+    struct Passkey {};
+
+public:
+    static constexpr std::string_view fileExtension = ".plist";
+
+    /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
+    /// ".local/share" in `home` when that is; nothing when neither is.
+    static std::optional<std::filesystem::path> resolveFolder(std::optional<std::string_view> xdgDataHome,
+                                                              std::optional<std::string_view> home);
+    /// The folder for this process, from its environment, resolved once on first use.
+    static const std::optional<std::filesystem::path>& standardFolder();
+
+    /// The file name of a key's value.
+    static std::string fileName(std::string_view key);
+    /// The key a file holds; nothing for any name that is not exactly a key's file name.
+    static std::optional<std::string> keyOfFileName(std::string_view name);
+
+    /// The value a file of `key` holds: nothing unless the bytes are a property list within the
+    /// value limit and the file size limit.
+    static std::optional<PropertyList> valueOfFile(std::string_view key, std::string_view bytes);
+
+    /// Reads nothing until `synchronize` first succeeds.
+    static std::shared_ptr<DirectoryCloudStore>
+    make(std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log);
+    DirectoryCloudStore(Passkey, std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue,
+                        std::shared_ptr<SystemLog> log);
+    DirectoryCloudStore(const DirectoryCloudStore&) = delete;
+    DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
+
+    std::optional<PropertyList> object(const std::string& key) const override;
+    /// A value past the limits stores nothing and is reported later as `quotaViolation`.
+    void set(const PropertyList& value, const std::string& key) override;
+    void removeObject(const std::string& key) override;
+    std::vector<std::string> keys() const override;
+    /// Makes the folder (mode 0700) when missing, then reads it and starts noticing changes; false
+    /// when it is not a folder this user can read and write.
+    bool synchronize() override;
+    /// There is no account: the folder is the user's own.
+    bool isSignedIn() const override { return true; }
+
+private:
+    bool ensureFolder() const;
+    std::optional<PropertyList> readFile(const std::string& key) const;
+    PropertyList::Dictionary readFolder() const;
+    /// On the watch's thread: compares what changed with the cache and reports the difference.
+    void noticed(const std::vector<std::string>& names, bool rescan);
+    /// Takes `value` (nothing: removed) as the key's cached value. Needs `mutex_`.
+    void cache(const std::string& key, const std::optional<PropertyList>& value);
+    void post(CloudChangeReason reason, std::vector<std::string> keys);
+    void report(const std::string& message) const;
+
+    std::filesystem::path folder_;
+    std::shared_ptr<MainQueue> mainQueue_;
+    std::shared_ptr<SystemLog> log_;
+    // Held across a write and its cache update, so that the watch never takes a file for another
+    // process's change while this one is half-way through writing it.
+    mutable std::mutex mutex_;
+    PropertyList::Dictionary values_;
+    CloudLimits limits_;
+    // Last, so that the watch's thread ends before anything it uses goes.
+    std::unique_ptr<FolderWatch> watch_;
+};
+
+} // namespace kestrova::platform

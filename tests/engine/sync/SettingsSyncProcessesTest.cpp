@@ -1,0 +1,93 @@
+#include "platform/files/FileIO.hpp"
+#include "support/TemporaryFolder.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kestrova {
+namespace {
+
+constexpr auto patience = std::chrono::seconds(60);
+
+/// One running copy of the sync peer program, stopped when it goes.
+class Peer {
+public:
+    Peer(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& cloud,
+         std::vector<std::string> edits)
+        : state_(folder / (name + ".state")) {
+        std::vector<std::string> arguments{KESTROVA_SYNC_PEER, (folder / name).string(), cloud.string(),
+                                           state_.string()};
+        arguments.insert(arguments.end(), edits.begin(), edits.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+    }
+    ~Peer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    std::string state() const { return platform::FileIO::readWhole(state_).value_or(""); }
+
+private:
+    std::filesystem::path state_;
+    pid_t pid_ = -1;
+};
+
+/// Waits, with a generous bound, until `done` holds.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+TEST(SettingsSyncProcesses, EditsInOneProcessAppearInTheOther) {
+    TemporaryFolder folder;
+    const auto cloud = folder.path() / "cloud";
+    Peer a(folder.path(), "a", cloud, {"keymap=superhuman", "snippet=Hello", "quickFile=Q1:Receipts"});
+    Peer b(folder.path(), "b", cloud, {});
+    ASSERT_TRUE(a.started() && b.started());
+    const std::string expected = "keymap=superhuman\nsnippets=Hello\nquickFiles=Q1:Receipts\n";
+    EXPECT_TRUE(eventually([&] { return a.state() == expected && b.state() == expected; }))
+        << a.state() << b.state();
+}
+
+TEST(SettingsSyncProcesses, EditsMadeInBothAtOnceConverge) {
+    TemporaryFolder folder;
+    const auto cloud = folder.path() / "cloud";
+    Peer a(folder.path(), "a", cloud, {"keymap=none", "snippet=From A", "quickFile=Q2:Travel"});
+    Peer b(folder.path(), "b", cloud, {"keymap=superhuman", "snippet=From B", "quickFile=Q2:Trips"});
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_TRUE(eventually([&] {
+        const std::string state = a.state();
+        return state == b.state() && state.find("snippets=From A,From B\n") != std::string::npos;
+    })) << a.state()
+        << b.state();
+}
+
+} // namespace
+} // namespace kestrova

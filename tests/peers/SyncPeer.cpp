@@ -1,0 +1,110 @@
+// One machine of the two-process sync test: the real sync service over file-backed defaults in a
+// folder of its own and the shared cloud folder. It makes the edits it is given once sync is on,
+// then runs until it is stopped, writing what it holds to its state file whenever that changes.
+//
+//   kestrova_sync_peer <defaults folder> <cloud folder> <state file> [edit...]
+//   edits: keymap=<keymap> | snippet=<name> | quickFile=<id>:<mailbox>
+
+#include "engine/identity/MacIdentity.hpp"
+#include "engine/settings/SettingsStore.hpp"
+#include "engine/snippets/SnippetStore.hpp"
+#include "engine/sync/SettingsSync.hpp"
+#include "platform/clock/SystemClock.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
+#include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/dispatch/RunLoopMainQueue.hpp"
+#include "platform/files/FileIO.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fmt/format.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/prctl.h>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+std::string stateText(const KestrovaSettings& settings, const SnippetLibrary& library) {
+    std::vector<std::string> names;
+    for (const Snippet& snippet : library.snippets) {
+        names.push_back(snippet.name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> quickFiles;
+    for (const QuickFile& quickFile : settings.quickFiles) {
+        quickFiles.push_back(quickFile.id + ":" + quickFile.mailbox.front());
+    }
+    std::sort(quickFiles.begin(), quickFiles.end());
+    return fmt::format("keymap={}\nsnippets={}\nquickFiles={}\n", rawValue(settings.keymap),
+                       fmt::join(names, ","), fmt::join(quickFiles, ","));
+}
+
+void edit(std::string_view text, SettingsStore& settings, SnippetStore& snippets,
+          platform::UserDefaults& defaults, const platform::Clock& clock) {
+    const auto equals = text.find('=');
+    const std::string_view kind = text.substr(0, equals);
+    const std::string value(text.substr(equals + 1));
+    if (kind == "keymap") {
+        settings.update(
+            [&](KestrovaSettings& record) { record.keymap = fromRawValue<BaseKeymap>(value).value(); });
+    } else if (kind == "snippet") {
+        snippets.rename(snippets.add().id, value);
+    } else if (kind == "quickFile") {
+        const std::string id = value.substr(0, value.find(':'));
+        const SyncStamp stamp = SettingsSync::stamp(clock.wallDate(), defaults);
+        settings.update([&](KestrovaSettings& record) {
+            record.putQuickFile(QuickFile{.id = id,
+                                          .mailbox = {value.substr(value.find(':') + 1)},
+                                          .mode = QuickFileMode::move,
+                                          .marksRead = false,
+                                          .flag = std::nullopt,
+                                          .key = KeyBinding::key(id.substr(id.size() - 1)),
+                                          .created = stamp.at,
+                                          .stamp = stamp});
+        });
+    }
+}
+
+} // namespace
+} // namespace kestrova
+
+int main(int argc, char** argv) {
+    using namespace kestrova;
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <defaults folder> <cloud folder> <state file> [edit...]\n", argv[0]);
+        return 2;
+    }
+    // Ends with the test that started it, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const std::filesystem::path stateFile = argv[3];
+    const auto mainQueue = std::make_shared<platform::RunLoopMainQueue>();
+    const auto clock = std::make_shared<platform::SystemClock>();
+    const auto log = std::make_shared<platform::CapturingSystemLog>();
+    const auto defaults = std::make_shared<platform::FileUserDefaults>(argv[1], "Kestrova", log);
+    defaults->setValue("KestrovaICloudSync", true);
+    const auto settings = SettingsStore::make(defaults, mainQueue);
+    const auto snippets = SnippetStore::make(defaults, clock, mainQueue, MacIdentity::newID);
+    const std::filesystem::path cloudFolder = argv[2];
+    const auto sync = SettingsSync::make(settings, defaults, clock, true, snippets, [&] {
+        return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log);
+    });
+    settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });
+    sync->start();
+    for (int index = 4; index < argc; ++index) {
+        edit(argv[index], *settings, *snippets, *defaults, *clock);
+    }
+    std::string written;
+    const auto timer = mainQueue->scheduleRepeating(0.05, 0, [&] {
+        const std::string state = stateText(settings->current(), snippets->library());
+        if (state != written && !platform::FileIO::replaceAtomically(stateFile, state)) {
+            written = state;
+        }
+    });
+    mainQueue->run();
+    return 0;
+}

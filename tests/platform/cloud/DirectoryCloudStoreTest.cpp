@@ -1,0 +1,207 @@
+#include "platform/cloud/DirectoryCloudStore.hpp"
+
+#include "platform/dispatch/ManualMainQueue.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+#include "support/TemporaryFolder.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace kestrova::platform {
+namespace {
+
+using Array = PropertyList::Array;
+using Dictionary = PropertyList::Dictionary;
+using Report = std::pair<CloudChangeReason, std::vector<std::string>>;
+
+constexpr auto patience = std::chrono::seconds(20);
+
+class DirectoryCloudStoreTest : public ::testing::Test {
+protected:
+    std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports) {
+        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log);
+        store->setOnChange([&reports](CloudChangeReason reason, const std::vector<std::string>& keys) {
+            reports.emplace_back(reason, keys);
+        });
+        EXPECT_TRUE(store->synchronize());
+        return store;
+    }
+    /// Runs the main queue until `done` holds; false when it did not within a generous bound.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            queue->waitForWork(std::chrono::milliseconds(100));
+            queue->runPending();
+        }
+        return done();
+    }
+    static std::vector<std::string> keysIn(const std::vector<Report>& reports) {
+        std::vector<std::string> keys;
+        for (const auto& [reason, changed] : reports) {
+            EXPECT_EQ(reason, CloudChangeReason::server);
+            keys.insert(keys.end(), changed.begin(), changed.end());
+        }
+        return keys;
+    }
+    static bool holds(const std::vector<Report>& reports, const std::string& key) {
+        const auto keys = keysIn(reports);
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+
+    TemporaryFolder folder;
+    std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
+    std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
+    std::vector<Report> aReports;
+    std::vector<Report> bReports;
+};
+
+TEST(DirectoryCloudStoreNames, KeysAreEncodedSoThatNoneNamesAPath) {
+    const std::vector<std::pair<std::string, std::string>> encoded{
+        {"keymap", "keymap.plist"},         {"snippet.1F2E-AB_c", "snippet.1F2E-AB_c.plist"},
+        {".hidden", "%2Ehidden.plist"},     {"a b%", "a%20b%25.plist"},
+        {"caf\xC3\xA9", "caf%C3%A9.plist"},
+    };
+    for (const auto& [key, name] : encoded) {
+        EXPECT_EQ(DirectoryCloudStore::fileName(key), name) << key;
+        EXPECT_EQ(DirectoryCloudStore::keyOfFileName(name), key) << name;
+    }
+    for (const char* name :
+         {"%2E%2E%2Fx.plist", "%2E.%2Fx.plist", "a%2Fb.plist", ".keymap.plist", "keymap (1).plist",
+          "keymap.plist.partial", ".keymap.plist.AbC123", "%2ehidden.plist", "%4Beymap.plist", "keymap",
+          ".plist", "%ZZ.plist", "%2.plist"}) {
+        EXPECT_FALSE(DirectoryCloudStore::keyOfFileName(name)) << name;
+    }
+}
+
+TEST(DirectoryCloudStoreNames, TheFolderIsTheUsersDataFolder) {
+    EXPECT_EQ(DirectoryCloudStore::resolveFolder("/data", "/home/u"),
+              std::filesystem::path("/data/Kestrova/cloud"));
+    EXPECT_EQ(DirectoryCloudStore::resolveFolder("relative", "/home/u"),
+              std::filesystem::path("/home/u/.local/share/Kestrova/cloud"));
+    EXPECT_EQ(DirectoryCloudStore::resolveFolder(std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST_F(DirectoryCloudStoreTest, EveryKindOfValueRoundTrips) {
+    const std::vector<std::pair<std::string, PropertyList>> values{
+        {"boolean", true},
+        {"integer", std::int64_t{-7}},
+        {"real", 2.5},
+        {"stamp", 1'765'432'109.123456789},
+        {"fraction", 0.1},
+        {"string", "Gr\xC3\xBC\xC3\x9F"
+                   "e"},
+        {"data", PropertyList::Data{0, 1, 255}},
+        {"date", PropertyList::Date{1'700'000'000}},
+        {"array", Array{1, "two", Array{}}},
+        {"dictionary", Dictionary{{"v", Dictionary{{"nested", false}}}, {"at", 1.5}, {"by", "M"}}},
+    };
+    const auto writer = open(aReports);
+    for (const auto& [key, value] : values) {
+        writer->set(value, key);
+        EXPECT_EQ(writer->object(key), value) << key;
+    }
+    const auto reader = open(bReports);
+    for (const auto& [key, value] : values) {
+        EXPECT_EQ(reader->object(key), value) << key;
+    }
+    EXPECT_EQ(reader->keys().size(), values.size());
+}
+
+TEST_F(DirectoryCloudStoreTest, TheFolderIsMadeForThisUserOnly) {
+    const auto store = open(aReports);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder.path() / "cloud").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    folder.write("file", "not a folder");
+    EXPECT_FALSE(DirectoryCloudStore::make(folder.path() / "file", queue, log)->synchronize());
+}
+
+TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLater) {
+    const auto store = open(aReports);
+    // Within the value limit, but its file would be past it: no store could read it back.
+    const std::pair<std::string, PropertyList> escaped{"escaped", std::string(300'000, '&')};
+    const std::vector<std::pair<std::string, PropertyList>> refused{
+        escaped,
+        {std::string(65, 'k'), "v"},
+        {"more", std::string(60'000, 'y')},
+        {"huge", std::string(1'048'576, 'z')},
+        {"a/b", "v"},
+        {"nul", std::string("a\0b", 3)},
+    };
+    for (const auto& [key, value] : refused) {
+        if (key == "more") {
+            store->set(std::string(1'000'000, 'x'), "big");
+        }
+        aReports.clear();
+        store->set(value, key);
+        EXPECT_TRUE(aReports.empty()) << key;
+        queue->runPending();
+        EXPECT_EQ(aReports, (std::vector<Report>{{CloudChangeReason::quotaViolation, {key}}})) << key;
+        EXPECT_FALSE(store->object(key)) << key;
+    }
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"big"});
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "cloud" / "more.plist"));
+}
+
+TEST_F(DirectoryCloudStoreTest, FilesThatAreNoValueOfAKeyAreIgnored) {
+    const std::string value = "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>real</string></plist>";
+    folder.write("cloud/keymap.plist", value);
+    folder.write("cloud/keymap (1).plist", value);
+    folder.write("cloud/.keymap.plist.AbC123", value);
+    folder.write("cloud/%2E%2E%2Fx.plist", value);
+    folder.write("cloud/%2E.%2Fx.plist", value);
+    folder.write("cloud/.hidden.plist", value);
+    folder.write("cloud/garbage.plist", "not a property list");
+    folder.write("cloud/large.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>" +
+                                          std::string(2 << 20, 'x') + "</string></plist>");
+    ASSERT_EQ(::mkfifo((folder.path() / "cloud" / "fifo.plist").c_str(), 0600), 0);
+    const auto store = open(aReports);
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"keymap"});
+    EXPECT_EQ(store->object("keymap"), PropertyList("real"));
+}
+
+TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfItsOwn) {
+    const auto a = open(aReports);
+    const auto b = open(bReports);
+    a->set("one", "k1");
+    // The file keeps whole seconds: the writer holds what the reader finds, and takes its own
+    // file for no change.
+    a->set(Dictionary{{"v", 2}, {"at", PropertyList::Date{1'700'000'000.25}}}, "k2");
+    const PropertyList k2(Dictionary{{"v", 2}, {"at", PropertyList::Date{1'700'000'000}}});
+    EXPECT_EQ(a->object("k2"), k2);
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "k1") && holds(bReports, "k2"); }));
+    EXPECT_EQ(b->object("k2"), k2);
+    bReports.clear();
+    a->removeObject("k1");
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "k1"); }));
+    EXPECT_FALSE(b->object("k1"));
+    EXPECT_EQ(b->keys(), std::vector<std::string>{"k2"});
+
+    // Another program's write reaches both; by then each store has seen its own writes go by.
+    folder.write("cloud/marker.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>");
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "marker") && holds(bReports, "marker"); }));
+    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"marker"});
+}
+
+TEST_F(DirectoryCloudStoreTest, AReleasedStoreReportsNothing) {
+    auto a = open(aReports);
+    const auto b = open(bReports);
+    a.reset();
+    b->set("v", "k");
+    folder.write("cloud/marker.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>");
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "marker"); }));
+    queue->runPending();
+    EXPECT_TRUE(aReports.empty());
+    EXPECT_EQ(keysIn(bReports), std::vector<std::string>{"marker"});
+}
+
+} // namespace
+} // namespace kestrova::platform
