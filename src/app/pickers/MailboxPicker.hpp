@@ -1,0 +1,84 @@
+#pragma once
+
+// The mailbox picker behind Move to, Copy to and Go to. An opening shows "Loading mailboxes…" until
+// the engine offers Mail's list, keeps what the user types meanwhile, then ranks the list by the
+// field's text and ends its session with the chosen mailbox and the opening's mode, or with
+// nothing. Nothing is stored. Main thread only.
+
+#include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/MailboxPickerView.hpp"
+#include "app/ports/Beeper.hpp"
+#include "core/mail/MailboxList.hpp"
+#include "core/matching/MailboxSearch.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+class MailboxPicker {
+public:
+    struct Environment {
+        KeyPanelSession::Environment session;
+        std::shared_ptr<Beeper> beeper;
+        /// Builds the panel, on first use.
+        std::function<std::shared_ptr<MailboxPickerView>()> makeView;
+    };
+
+    static constexpr double panelWidth = 520;
+    static constexpr double rowHeight = 30;
+    /// More matches than this scroll.
+    static constexpr std::size_t visibleRows = 10;
+    /// The title, the search field and the separator above the list.
+    static constexpr double headerHeight = 76;
+    /// Page Up and Page Down move this many rows.
+    static constexpr int pageStep = 10;
+    static constexpr std::string_view loadingStatus = "Loading mailboxes\u2026";
+    static constexpr std::string_view noMatchStatus = "No matching mailboxes";
+
+    /// The panel and its session are made on first use.
+    explicit MailboxPicker(Environment environment);
+
+    static std::string_view title(MailboxPickerMode mode);
+    /// The panel's height for this many matches: room for one to ten rows (one keeps the status
+    /// line), the header and the insets.
+    static double panelHeight(std::size_t matches, double listInset);
+    /// The panel's height with ten rows.
+    static double fullHeight(double listInset);
+
+    /// Opens the picker over Mail's window; refused (answered with nothing) while it is open.
+    void present(MailboxPickerMode mode, std::int32_t mailPid,
+                 std::optional<platform::AXRect> mailWindowFrame, KeyPanelSession::Completion completion);
+    /// Mail's mailbox list for this opening; taken only while the picker still waits for it. Stops
+    /// the program when called off the main thread.
+    void offer(std::vector<MailboxEntry> entries);
+    /// Closes the picker with nothing, handing the keyboard back to Mail.
+    void dismiss();
+    bool isOpen() const;
+
+private:
+    MailboxPickerView& view();
+    KeyPanelSession& session();
+    void makeView();
+    bool isShown() const;
+
+    void refresh();
+    void place(std::size_t rows);
+    void moveHighlight(int step);
+    bool fieldCommand(FieldCommand command);
+    bool controlKey(const std::string& character);
+    void pick(int row);
+
+    Environment environment_;
+    MailboxPickerMode mode_ = MailboxPickerMode::moveTo;
+    MailboxSearch search_{{}};
+    std::vector<MailboxMatch> matches_;
+    std::shared_ptr<MailboxPickerView> view_;
+    std::shared_ptr<KeyPanelSession> session_;
+};
+
+} // namespace kestrova

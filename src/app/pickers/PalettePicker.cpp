@@ -1,0 +1,280 @@
+#include "app/pickers/PalettePicker.hpp"
+
+#include "app/pickers/MainThreadCheck.hpp"
+#include "core/keys/ChordAction.hpp"
+#include "core/support/Regex.hpp"
+#include "core/support/Text.hpp"
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+/// The stored recents; a value that is not an array of strings reads as none.
+PaletteRecents storedRecents(const platform::UserDefaults& defaults) {
+    const std::optional<PropertyList> stored = defaults.value(std::string(PalettePicker::recentsKey));
+    const PropertyList::Array* values = stored ? stored->array() : nullptr;
+    std::vector<std::string> strings;
+    for (const PropertyList& value : values ? *values : PropertyList::Array{}) {
+        const std::string* string = value.string();
+        if (!string) {
+            return PaletteRecents();
+        }
+        strings.push_back(*string);
+    }
+    return PaletteRecents::fromStored(strings);
+}
+
+std::optional<Pick> pickOf(const PaletteItem& item) {
+    if (const std::optional<Command> command = item.asCommand()) {
+        return Pick::command(*command);
+    }
+    if (const PaletteItem::Mailbox* mailbox = item.asMailbox()) {
+        return Pick::mailbox(mailbox->entry, mailbox->mode);
+    }
+    const std::optional<Command> command = kestrova::command(*item.asAction());
+    return command ? std::optional(Pick::command(*command)) : std::nullopt;
+}
+
+} // namespace
+
+PalettePicker::PalettePicker(Environment environment)
+    : environment_(std::move(environment)),
+      recents_(storedRecents(*environment_.defaults)), setup_{EffectiveKeymap::gmail(), std::nullopt},
+      palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)) {}
+
+CommandPalette PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
+                                          const std::vector<MailboxEntry>& fileTo) const {
+    return CommandPalette(setup_.keymap, setup_.layout ? &*setup_.layout : nullptr, goTo, fileTo,
+                          recents_.items);
+}
+
+void PalettePicker::makeView() {
+    view_ = environment_.makeView();
+    session_ = KeyPanelSession::make(view_->window(), environment_.session);
+    view_->setHooks({
+        .onTextChanged =
+            [this] {
+                if (isOpen()) {
+                    refresh(std::nullopt);
+                }
+            },
+        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return controlKey(character); },
+        .onCommandKey = [this](const KeyEvent& event) { return commandKey(event); },
+        .onClick = [this](int line) { pick(line); },
+        .onResignKey = [this] { session_->windowDidResignKey(); },
+    });
+}
+
+PaletteView& PalettePicker::view() {
+    if (!view_) {
+        makeView();
+    }
+    return *view_;
+}
+
+KeyPanelSession& PalettePicker::session() {
+    if (!session_) {
+        makeView();
+    }
+    return *session_;
+}
+
+bool PalettePicker::isOpen() const {
+    return session_ && session_->state() != KeyPanelSession::State::idle;
+}
+
+void PalettePicker::present(Setup setup, std::int32_t mailPid,
+                            std::optional<platform::AXRect> mailWindowFrame,
+                            KeyPanelSession::Completion completion) {
+    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
+        return;
+    }
+    setup_ = std::move(setup);
+    // Read at each opening, so a chord changed in the settings closes the palette from the next.
+    chord_ = setup_.keymap.chord(ChordAction::commandPalette);
+    palette_ = makePalette({}, {});
+    view().setChord(chord_);
+    view().setFieldText("");
+    // The palette shows its Commands at once; the mailboxes join them when they arrive.
+    session().reveal();
+    refresh(std::nullopt);
+    session().takeFocus();
+}
+
+void PalettePicker::offer(const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo) {
+    requireMainThread(*environment_.session.schedule, "PalettePicker::offer");
+    if (!isOpen()) {
+        return;
+    }
+    palette_ = makePalette(goTo, fileTo);
+    refresh(highlightedItem());
+}
+
+void PalettePicker::dismiss() {
+    requireMainThread(*environment_.session.schedule, "PalettePicker::dismiss");
+    if (session_) {
+        session_->finish(std::nullopt, true);
+    }
+}
+
+void PalettePicker::refresh(const std::optional<PaletteItem>& keep) {
+    lines_ = PaletteLines::lines(palette_.rows(view().fieldText()));
+    const auto isRow = [](const PaletteLine& line) { return line.asRow() != nullptr; };
+    auto highlighted = std::find_if(lines_.begin(), lines_.end(), isRow);
+    if (keep) {
+        const auto kept = std::find_if(lines_.begin(), lines_.end(), [&keep](const PaletteLine& line) {
+            return line.asRow() && line.asRow()->item == *keep;
+        });
+        if (kept != lines_.end()) {
+            highlighted = kept;
+        }
+    }
+    const std::optional<int> highlight = highlighted == lines_.end()
+                                             ? std::nullopt
+                                             : std::optional(static_cast<int>(highlighted - lines_.begin()));
+    const std::optional<std::string> status =
+        lines_.empty() ? std::optional(std::string(noMatchStatus)) : std::nullopt;
+    view().show(lines_, status, highlight);
+    const double inset = view().listInset();
+    session().position(PaletteLines::panelWidth, PaletteLines::panelHeight(lines_, inset),
+                       PaletteLines::fullHeight(inset));
+}
+
+std::optional<PaletteItem> PalettePicker::highlightedItem() const {
+    const std::optional<int> selected = view_ ? view_->selectedLine() : std::nullopt;
+    if (!selected || *selected < 0 || *selected >= static_cast<int>(lines_.size())) {
+        return std::nullopt;
+    }
+    const PaletteRow* row = lines_[static_cast<std::size_t>(*selected)].asRow();
+    return row ? std::optional(row->item) : std::nullopt;
+}
+
+void PalettePicker::moveHighlight(int step) {
+    if (!isOpen()) {
+        return;
+    }
+    std::vector<int> candidates;
+    for (std::size_t index = 0; index < lines_.size(); ++index) {
+        if (lines_[index].asRow()) {
+            candidates.push_back(static_cast<int>(index));
+        }
+    }
+    if (candidates.empty()) {
+        return;
+    }
+    const std::optional<int> selected = view().selectedLine();
+    const auto at = selected ? std::find(candidates.begin(), candidates.end(), *selected) : candidates.end();
+    int target = step <= 0 ? candidates.back() : candidates.front();
+    if (at != candidates.end()) {
+        const int last = static_cast<int>(candidates.size()) - 1;
+        target = candidates[static_cast<std::size_t>(
+            std::clamp(static_cast<int>(at - candidates.begin()) + step, 0, last))];
+    }
+    view().setHighlight(target);
+}
+
+bool PalettePicker::fieldCommand(FieldCommand command) {
+    switch (command) {
+    case FieldCommand::up:
+    case FieldCommand::backTab:
+        moveHighlight(-1);
+        return true;
+    case FieldCommand::down:
+    case FieldCommand::tab:
+        moveHighlight(1);
+        return true;
+    case FieldCommand::pageUp:
+        moveHighlight(-pageStep);
+        return true;
+    case FieldCommand::pageDown:
+        moveHighlight(pageStep);
+        return true;
+    case FieldCommand::newline:
+        if (const std::optional<int> selected = view().selectedLine()) {
+            pick(*selected);
+        } else {
+            environment_.beeper->beep();
+        }
+        return true;
+    case FieldCommand::cancel:
+        session().finish(std::nullopt, true);
+        return true;
+    }
+    return false;
+}
+
+bool PalettePicker::controlKey(const std::string& character) {
+    if (character == "n" || character == "p") {
+        moveHighlight(character == "n" ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+bool PalettePicker::commandKey(const KeyEvent& event) {
+    if (!isPaletteKey(event)) {
+        return false;
+    }
+    session().finish(std::nullopt, true);
+    return true;
+}
+
+bool PalettePicker::isPaletteKey(const KeyEvent& event) const {
+    const Modifiers modifiers = event.flags.modifiers();
+    if (setup_.layout) {
+        const KeyPress press{event.keyCode, modifiers, event.flags.contains(KeyEventFlags::function), false,
+                             event.isRepeat};
+        if (chord_.matches(setup_.layout->input(press, false))) {
+            return true;
+        }
+    }
+    const std::string character = event.keyCode == LayoutFallback::returnKeyCode
+                                      ? std::string(KeyChord::returnKey)
+                                      : text::lowercased(event.charactersIgnoringModifiers);
+    return chord_.matches(KeyInput{character, modifiers, event.isRepeat});
+}
+
+void PalettePicker::pick(int line) {
+    if (!isOpen() || line < 0 || line >= static_cast<int>(lines_.size())) {
+        return;
+    }
+    const PaletteRow* row = lines_[static_cast<std::size_t>(line)].asRow();
+    if (!row) {
+        return;
+    }
+    const PaletteItem item = row->item;
+    const std::optional<PaletteAction> action = item.asAction();
+    if (const std::optional<std::string> fill = action ? palette_.fill(*action) : std::nullopt) {
+        // The palette stays open, now searching that mailbox list.
+        view().setFieldText(*fill);
+        if (view().isEditing()) {
+            view().setCaret(utf16(*fill).length());
+        }
+        refresh(std::nullopt);
+        return;
+    }
+    remember(item);
+    if (action == PaletteAction::openSettings) {
+        if (onOpenSettings) {
+            onOpenSettings();
+        }
+        // The Settings window takes the keyboard; Mail does not get it back.
+        session().finish(std::nullopt, false);
+        return;
+    }
+    session().finish(pickOf(item), true);
+}
+
+void PalettePicker::remember(const PaletteItem& item) {
+    recents_.add(item);
+    PropertyList::Array stored;
+    for (const std::string& entry : recents_.stored()) {
+        stored.emplace_back(entry);
+    }
+    environment_.defaults->setValue(std::string(recentsKey), stored);
+}
+
+} // namespace kestrova

@@ -1,0 +1,89 @@
+#pragma once
+
+// The Command Palette's controller. Each opening shows the Commands and actions at once, takes in
+// Mail's mailbox lists when the engine has read them (keeping the highlighted item), turns keys and
+// clicks into highlight moves and picks, and ends its session with a Command, a mailbox or nothing.
+// The recent Commands and actions are stored under "paletteRecents". Main thread only.
+
+#include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/PaletteView.hpp"
+#include "app/pickers/Pickers.hpp"
+#include "app/ports/Beeper.hpp"
+#include "core/keys/KeyChord.hpp"
+#include "core/palette/CommandPalette.hpp"
+#include "core/palette/PaletteRecents.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+class PalettePicker {
+public:
+    /// The keymap whose keys the rows show and whose chord closes the palette, and the layout
+    /// fallback of the current keyboard layout (none without a layout scan).
+    using Setup = Pickers::PaletteSetup;
+
+    struct Environment {
+        KeyPanelSession::Environment session;
+        std::shared_ptr<platform::UserDefaults> defaults;
+        std::shared_ptr<Beeper> beeper;
+        /// Builds the panel, on first use.
+        std::function<std::shared_ptr<PaletteView>()> makeView;
+    };
+
+    static constexpr std::string_view recentsKey = "paletteRecents";
+    static constexpr std::string_view noMatchStatus = "No matching commands";
+    /// Page Up and Page Down move this many rows.
+    static constexpr int pageStep = 9;
+
+    /// Reads the stored recents; the panel and its session are made on first use.
+    explicit PalettePicker(Environment environment);
+
+    /// Runs when the user picks "Kestrova Settings…".
+    std::function<void()> onOpenSettings;
+
+    /// Opens the palette over Mail's window; refused (answered with nothing) while it is open.
+    void present(Setup setup, std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame,
+                 KeyPanelSession::Completion completion);
+    /// Mail's mailbox lists: the Go to list and the Move to / Copy to list. Ignored once the palette
+    /// has closed. Stops the program when called off the main thread.
+    void offer(const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo);
+    /// Closes the palette with nothing, handing the keyboard back to Mail.
+    void dismiss();
+    bool isOpen() const;
+
+    const PaletteRecents& recents() const { return recents_; }
+
+private:
+    PaletteView& view();
+    KeyPanelSession& session();
+    void makeView();
+
+    void refresh(const std::optional<PaletteItem>& keep);
+    std::optional<PaletteItem> highlightedItem() const;
+    void moveHighlight(int step);
+    bool fieldCommand(FieldCommand command);
+    bool controlKey(const std::string& character);
+    bool commandKey(const KeyEvent& event);
+    bool isPaletteKey(const KeyEvent& event) const;
+    void pick(int line);
+    void remember(const PaletteItem& item);
+    CommandPalette makePalette(const std::vector<MailboxEntry>& goTo,
+                               const std::vector<MailboxEntry>& fileTo) const;
+
+    Environment environment_;
+    PaletteRecents recents_;
+    Setup setup_;
+    CommandPalette palette_;
+    KeyChord chord_;
+    std::vector<PaletteLine> lines_;
+    std::shared_ptr<PaletteView> view_;
+    std::shared_ptr<KeyPanelSession> session_;
+};
+
+} // namespace kestrova

@@ -1,0 +1,43 @@
+#pragma once
+
+// How a picker row's text is drawn: stretches of plain text, each in one weight and one tone. The
+// windows only turn weights into fonts and tones into colours.
+
+#include "core/matching/MailboxMatch.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+struct TextRun {
+    enum class Weight { regular, medium, bold };
+    /// Primary is the text's own colour, secondary the dimmer one.
+    enum class Tone { primary, secondary };
+
+    std::string text;
+    Weight weight = Weight::regular;
+    Tone tone = Tone::primary;
+
+    bool operator==(const TextRun&) const = default;
+};
+
+namespace TextRuns {
+
+/// Between the titles of a mailbox's path.
+inline constexpr std::string_view pathSeparator = "  \u25B8  ";
+
+/// A palette row's title: regular, with the characters at `positions` bold. Positions count
+/// characters of the title; those at or past its end (a stale row) are ignored.
+std::vector<TextRun> title(std::string_view title, const std::vector<int>& positions);
+/// A mailbox's display path joined by `pathSeparator`: the parents and separators regular and
+/// secondary, the mailbox's own name medium and primary, and each title's matched characters bold
+/// and primary.
+std::vector<TextRun> mailboxPath(const MailboxMatch& match);
+/// The runs' texts joined.
+std::string plainText(const std::vector<TextRun>& runs);
+
+} // namespace TextRuns
+
+} // namespace kestrova

@@ -1,0 +1,133 @@
+#pragma once
+
+// Picker panels without a window: they keep what their controller showed them, and the test plays
+// the user through the hooks the controller set.
+
+#include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/MailboxPickerView.hpp"
+#include "app/pickers/PaletteView.hpp"
+#include "app/ports/QueueMainSchedule.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "support/app/FakeActivation.hpp"
+#include "support/app/FakeKeyPanelWindow.hpp"
+#include "support/app/FakeScreens.hpp"
+#include "support/app/RecordingFeedbackPorts.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::fixtures {
+
+/// What both fakes share: the panel, the field and the list's highlight.
+struct FakePickerPanel {
+    std::shared_ptr<FakeKeyPanelWindow> panel = std::make_shared<FakeKeyPanelWindow>();
+    std::string text;
+    std::optional<int> caret;
+    bool editing = true;
+    std::optional<std::string> status;
+    std::optional<int> selected;
+    double inset = 10;
+    /// One per `show`.
+    int shows = 0;
+};
+
+class FakePaletteView final : public PaletteView, public FakePickerPanel {
+public:
+    Hooks hooks;
+    std::vector<PaletteLine> lines;
+    std::optional<KeyChord> chord;
+
+    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
+    void setHooks(Hooks given) override { hooks = std::move(given); }
+    void setChord(const KeyChord& given) override { chord = given; }
+    void show(const std::vector<PaletteLine>& given, const std::optional<std::string>& givenStatus,
+              std::optional<int> highlight) override {
+        lines = given;
+        status = givenStatus;
+        ++shows;
+        setHighlight(highlight);
+    }
+    void setHighlight(std::optional<int> line) override {
+        const bool isRow = line && *line >= 0 && *line < static_cast<int>(lines.size()) &&
+                           lines[static_cast<std::size_t>(*line)].asRow();
+        selected = isRow ? line : std::nullopt;
+    }
+    std::optional<int> selectedLine() const override { return selected; }
+    std::string fieldText() const override { return text; }
+    void setFieldText(const std::string& given) override {
+        text = given;
+        caret.reset();
+    }
+    bool isEditing() const override { return editing; }
+    void setCaret(int offset) override { caret = offset; }
+    double listInset() const override { return inset; }
+
+    /// The user types: the field holds `typed` and the controller hears of it.
+    void type(const std::string& typed) {
+        text = typed;
+        hooks.onTextChanged();
+    }
+    /// The title of the highlighted row; empty when none is.
+    std::string highlightedTitle() const {
+        return selected ? lines[static_cast<std::size_t>(*selected)].asRow()->title : "";
+    }
+};
+
+class FakeMailboxPickerView final : public MailboxPickerView, public FakePickerPanel {
+public:
+    Hooks hooks;
+    std::string title;
+    std::vector<MailboxMatch> matches;
+
+    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
+    void setHooks(Hooks given) override { hooks = std::move(given); }
+    void setTitle(const std::string& given) override { title = given; }
+    void show(const std::vector<MailboxMatch>& given, const std::optional<std::string>& givenStatus,
+              std::optional<int> highlight) override {
+        matches = given;
+        status = givenStatus;
+        ++shows;
+        setHighlight(highlight);
+    }
+    void setHighlight(std::optional<int> row) override {
+        const bool inside = row && *row >= 0 && *row < static_cast<int>(matches.size());
+        selected = inside ? row : std::nullopt;
+    }
+    std::optional<int> selectedRow() const override { return selected; }
+    std::string fieldText() const override { return text; }
+    void setFieldText(const std::string& given) override { text = given; }
+    double listInset() const override { return inset; }
+
+    void type(const std::string& typed) {
+        text = typed;
+        hooks.onTextChanged();
+    }
+};
+
+/// What a picker's session runs on: the virtual clock, Mail running with the given pid, one
+/// 1440 × 900 screen, and a beeper that counts.
+struct PickerWorld {
+    static constexpr std::int32_t mailPid = 42;
+
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+    std::shared_ptr<RecordingBeeper> beeper = std::make_shared<RecordingBeeper>();
+    /// What each opening ended with, in order.
+    std::vector<std::optional<Pick>> picks;
+
+    PickerWorld() {
+        activation->launch(mailPid, true);
+        screens->all = {screenAt(0, 0, 1440, 900)};
+    }
+    KeyPanelSession::Environment session() const {
+        return {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler), activation, screens};
+    }
+    KeyPanelSession::Completion completion() {
+        return [this](std::optional<Pick> pick) { picks.push_back(std::move(pick)); };
+    }
+};
+
+} // namespace kestrova::fixtures
