@@ -1,0 +1,33 @@
+#include "ui/pickers/MailboxMatchesModel.hpp"
+
+#include "app/pickers/TextRuns.hpp"
+
+namespace kestrova::ui {
+
+void MailboxMatchesModel::setMatches(std::vector<MailboxMatch> matches) {
+    beginResetModel();
+    matches_ = std::move(matches);
+    endResetModel();
+}
+
+const MailboxMatch* MailboxMatchesModel::matchAt(const QModelIndex& index) {
+    const auto* model = dynamic_cast<const MailboxMatchesModel*>(index.model());
+    if (!model || !index.isValid() || index.row() >= static_cast<int>(model->matches_.size())) {
+        return nullptr;
+    }
+    return &model->matches_[static_cast<std::size_t>(index.row())];
+}
+
+int MailboxMatchesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
+}
+
+QVariant MailboxMatchesModel::data(const QModelIndex& index, int role) const {
+    const MailboxMatch* match = matchAt(index);
+    if (!match || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+        return {};
+    }
+    return QString::fromStdString(TextRuns::plainText(TextRuns::mailboxPath(*match)));
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace kestrova::ui {
+
+/// Draws the palette's lines: a heading's text, or a row's symbol, title with its matched letters
+/// bold, detail and key caps; a selected row in the emphasized colours. A line's height comes from
+/// its kind alone, so laying out thousands of lines measures no text.
+class PaletteLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+} // namespace kestrova::ui

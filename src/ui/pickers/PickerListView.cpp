@@ -1,0 +1,68 @@
+#include "ui/pickers/PickerListView.hpp"
+
+#include <QScrollBar>
+
+namespace kestrova::ui {
+
+namespace {
+
+/// Rows keep this far from the panel's sides, as the top and bottom keep the inset.
+constexpr int sideInset = 10;
+
+} // namespace
+
+PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent) {
+    const int margin = static_cast<int>(inset);
+    setViewportMargins(sideInset, margin, sideInset, margin);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSpacing(0);
+    QPalette transparent = palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    setPalette(transparent);
+    viewport()->setAutoFillBackground(false);
+    // The panel's height follows its rows, down to a single one.
+    setMinimumHeight(1);
+}
+
+void PickerListView::keepVisible(const QModelIndex& above, const QModelIndex& index) {
+    keptAbove_ = above;
+    kept_ = index;
+    scrollToKept();
+}
+
+void PickerListView::scrollToKept() {
+    if (keptAbove_.isValid()) {
+        scrollTo(keptAbove_);
+    }
+    if (kept_.isValid()) {
+        scrollTo(kept_);
+    }
+}
+
+void PickerListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    scrollToKept();
+}
+
+QItemSelectionModel::SelectionFlags PickerListView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    if (!index.isValid() || !index.flags().testFlag(Qt::ItemIsSelectable)) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return QListView::selectionCommand(index, event);
+}
+
+std::optional<double> PickerListView::firstRowTop() const {
+    if (!model() || model()->rowCount() == 0) {
+        return std::nullopt;
+    }
+    return viewport()->geometry().top() + visualRect(model()->index(0, 0)).top();
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QListView>
+#include <optional>
+
+namespace kestrova::ui {
+
+/// The list of a picker: transparent, never taking the keyboard (it stays in the search field),
+/// one selected row at most, scrolling vertically only, with `inset` points of empty space above
+/// the first row and below the last.
+class PickerListView final : public QListView {
+public:
+    PickerListView(double inset, QWidget* parent);
+
+    /// The top of the first row, in the list's own coordinates; nothing without rows.
+    std::optional<double> firstRowTop() const;
+    /// Scrolls `above` (when valid) and then `index` into view, now and again whenever the list
+    /// changes size, since the panel takes its new height only after its rows are shown.
+    void keepVisible(const QModelIndex& above, const QModelIndex& index);
+
+protected:
+    /// A click on a heading or beside the rows leaves the selection as it is.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scrollToKept();
+
+    QPersistentModelIndex keptAbove_;
+    QPersistentModelIndex kept_;
+};
+
+} // namespace kestrova::ui

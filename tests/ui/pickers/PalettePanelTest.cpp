@@ -1,0 +1,127 @@
+#include "ui/pickers/PalettePanel.hpp"
+
+#include "app/pickers/PalettePicker.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "support/app/FakePickerViews.hpp"
+#include "ui/harness/Screenshots.hpp"
+#include "ui/harness/Typing.hpp"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace kestrova::ui {
+namespace {
+
+using Picks = std::vector<std::optional<Pick>>;
+
+/// The palette on its panel, over a Mail window in the middle of the offscreen screen.
+struct Rig : fixtures::PickerWorld {
+    std::shared_ptr<platform::InMemoryUserDefaults> defaults =
+        std::make_shared<platform::InMemoryUserDefaults>();
+    std::shared_ptr<PalettePanel> view;
+    PalettePicker picker{{session(), defaults, beeper, [this] {
+                              view = std::make_shared<PalettePanel>();
+                              return view;
+                          }}};
+
+    Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
+
+    void open() {
+        picker.present({EffectiveKeymap::gmail(), std::nullopt}, mailPid,
+                       platform::AXRect{{50, 50}, {700, 500}}, completion());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view->panel()));
+    }
+    QString lineText(int line) const { return view->list().model()->index(line, 0).data().toString(); }
+    int lineCount() const { return view->list().model()->rowCount(); }
+    QPoint centreOf(int line) const {
+        return view->list().visualRect(view->list().model()->index(line, 0)).center();
+    }
+};
+
+TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
+    Rig rig;
+    rig.open();
+    PalettePanel& view = *rig.view;
+    EXPECT_TRUE(view.panel().isVisible());
+    EXPECT_EQ(view.field().placeholderText(), "Type a command or mailbox\u2026");
+    EXPECT_EQ(view.field().accessibleName(), "Command Palette search");
+    EXPECT_EQ(view.footer().text(), "\u2191\u2193 navigate    \u21B5 run    esc close");
+    EXPECT_EQ(view.footerRight().text(), "\u2318K in viewer windows only");
+    EXPECT_EQ(view.footer().textFormat(), Qt::PlainText);
+    EXPECT_FALSE(view.status().isVisible());
+    EXPECT_EQ(rig.lineText(0), "Commands");
+    EXPECT_EQ(view.selectedLine(), 1);
+    EXPECT_EQ(view.panel().height(), 440) << "the list at its cap";
+    uitest::saveScreenshot(view.panel(), "PalettePanel");
+
+    QTest::keyClicks(&view.field(), "arch");
+    EXPECT_EQ(view.selectedLine(), 1);
+    EXPECT_EQ(rig.lineText(1), "Archive");
+    QTest::keyClick(&view.field(), Qt::Key_Down);
+    EXPECT_EQ(view.selectedLine(), 2);
+    QTest::keyClick(&view.field(), Qt::Key_Up);
+    uitest::saveScreenshot(view.panel(), "PalettePanelTyped");
+    QTest::keyClick(&view.field(), Qt::Key_Return);
+    QTest::keyClick(&view.field(), Qt::Key_Return);
+    EXPECT_EQ(rig.picks, Picks{Pick::command(Command::archive)});
+    EXPECT_FALSE(view.panel().isVisible());
+}
+
+TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
+    Rig rig;
+    rig.open();
+    QWidget* viewport = rig.view->list().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rig.centreOf(0));
+    EXPECT_TRUE(rig.picks.empty());
+    EXPECT_TRUE(rig.picker.isOpen());
+    EXPECT_EQ(rig.view->selectedLine(), 1) << "a heading is never selected";
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rig.centreOf(2));
+    ASSERT_EQ(rig.picks.size(), 1u);
+    ASSERT_TRUE(rig.picks[0]);
+    EXPECT_TRUE(rig.picks[0]->as<Pick::ChosenCommand>());
+}
+
+TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
+    Rig rig;
+    rig.open();
+    QTest::keyClicks(&rig.view->field(), "zzqxj");
+    EXPECT_EQ(rig.lineCount(), 0);
+    EXPECT_TRUE(rig.view->status().isVisible());
+    EXPECT_EQ(rig.view->status().text(), "No matching commands");
+    EXPECT_EQ(rig.view->panel().height(), 132);
+    uitest::saveScreenshot(rig.view->panel(), "PalettePanelNoMatch");
+    QTest::keyClick(&rig.view->field(), Qt::Key_Return);
+    EXPECT_EQ(rig.beeper->beeps, 1);
+
+    uitest::pressCommand(rig.view->field(), Qt::Key_K);
+    EXPECT_EQ(rig.picks, Picks{std::nullopt});
+    EXPECT_FALSE(rig.view->panel().isVisible());
+}
+
+TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
+    Rig rig;
+    rig.open();
+    const MailboxEntry markup({"Work", "<b>x</b>"}, {0, 1});
+    rig.picker.offer({markup}, {markup});
+    QTest::keyClicks(&rig.view->field(), "<b>");
+    EXPECT_EQ(rig.lineText(1), "Go to <b>x</b>");
+    uitest::saveScreenshot(rig.view->panel(), "PalettePanelMailbox");
+
+    rig.view->field().clear();
+    QTest::keyClicks(&rig.view->field(), "move to");
+    for (int line = 0; line < rig.lineCount(); ++line) {
+        if (rig.lineText(line) == "Move to\u2026") {
+            QTest::mouseClick(rig.view->list().viewport(), Qt::LeftButton, {}, rig.centreOf(line));
+            break;
+        }
+    }
+    EXPECT_EQ(rig.view->field().text(), "move ");
+    EXPECT_EQ(rig.view->field().cursorPosition(), 5);
+    EXPECT_TRUE(rig.picks.empty());
+}
+
+} // namespace
+} // namespace kestrova::ui
