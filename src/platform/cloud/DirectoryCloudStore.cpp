@@ -2,13 +2,12 @@
 
 #include "platform/defaults/DefaultsChange.hpp"
 #include "platform/files/FileIO.hpp"
+#include "platform/files/UserFolder.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fmt/format.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -16,15 +15,6 @@ namespace kestrova::platform {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
-
-bool isAbsolute(std::optional<std::string_view> path) {
-    return path && !path->empty() && path->front() == '/';
-}
-
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string_view>(value);
-}
 
 bool isPlain(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -65,18 +55,13 @@ bool isStorableKey(std::string_view key) {
 std::optional<std::filesystem::path>
 DirectoryCloudStore::resolveFolder(std::optional<std::string_view> xdgDataHome,
                                    std::optional<std::string_view> home) {
-    if (isAbsolute(xdgDataHome)) {
-        return std::filesystem::path(*xdgDataHome) / "Kestrova" / "cloud";
-    }
-    if (isAbsolute(home)) {
-        return std::filesystem::path(*home) / ".local" / "share" / "Kestrova" / "cloud";
-    }
-    return std::nullopt;
+    const auto folder = UserFolder::resolve(xdgDataHome, home, ".local/share");
+    return folder ? std::optional(*folder / "cloud") : std::nullopt;
 }
 
 const std::optional<std::filesystem::path>& DirectoryCloudStore::standardFolder() {
     static const std::optional<std::filesystem::path> folder =
-        resolveFolder(environment("XDG_DATA_HOME"), environment("HOME"));
+        resolveFolder(UserFolder::environment("XDG_DATA_HOME"), UserFolder::environment("HOME"));
     return folder;
 }
 
@@ -187,17 +172,7 @@ bool DirectoryCloudStore::synchronize() {
 }
 
 bool DirectoryCloudStore::ensureFolder() const {
-    // Only the folders made here get 0700; an existing one keeps the mode its owner gave it.
-    std::filesystem::path partial;
-    for (const auto& part : folder_) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    std::error_code error;
-    return std::filesystem::is_directory(folder_, error) &&
-           ::access(folder_.c_str(), R_OK | W_OK | X_OK) == 0;
+    return FileIO::makeFolders(folder_) && ::access(folder_.c_str(), R_OK | W_OK | X_OK) == 0;
 }
 
 std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view key, std::string_view bytes) {

@@ -3,20 +3,15 @@
 #include "platform/defaults/DefaultsChange.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/files/FileLock.hpp"
-#include "platform/log/ExceptionText.hpp"
+#include "platform/files/UserFolder.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -26,24 +21,11 @@
 namespace kestrova::platform {
 namespace {
 
-// A writer either replaces the file (moved to) or rewrites it in place (closed after writing); the
-// folder itself may be removed or moved away.
-constexpr std::uint32_t folderEvents =
-    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-// In the parent, the folder appearing or going away.
-constexpr std::uint32_t parentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR;
 // The random part of a temporary file's name, as mkostemp makes it.
 constexpr std::string_view temporarySuffix = "XXXXXX";
 
 std::string errorText(int error) {
     return std::generic_category().message(error);
-}
-
-std::optional<std::filesystem::path> absolutePath(const char* text) {
-    if (text == nullptr || text[0] != '/') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(text);
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -76,39 +58,30 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
                                    std::shared_ptr<SystemLog> log)
     : folder_(withoutTrailingSeparator(std::move(folder))), fileName_(domain + ".plist"),
       path_(folder_ / fileName_), log_(std::move(log)), usable_(!folder_.empty() && isPlainFileName(domain)),
-      inotifyFd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-      stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), observers_(log_) {
+      observers_(log_) {
     if (!usable_) {
         return;
     }
-    if (ensureFolder()) {
+    if (FileIO::makeFolders(folder_)) {
         removeLeftoverTemporaryFiles();
     }
     // Read once the folder is watched, so that no outside write falls between the two, but before
-    // the watcher runs, which may replace the values at any moment from then on.
-    const bool watched = addWatches();
+    // the watch's thread runs, which may replace the values at any moment from then on.
+    watch_ = std::make_unique<FolderWatch>(
+        folder_, path_.string(),
+        [this](const std::vector<std::string>& names, bool rescan) {
+            if (rescan || std::find(names.begin(), names.end(), fileName_) != names.end()) {
+                absorbFile();
+            }
+        },
+        [this](const std::string& message) { report(message); });
     values_ = readFile().entries.value_or(PropertyList::Dictionary{});
-    if (watched) {
-        watcher_ = std::thread([this] { watch(); });
-    }
-}
-
-FileUserDefaults::~FileUserDefaults() {
-    if (watcher_.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(stopFd_.get(), &one, sizeof one);
-        watcher_.join();
-    }
+    watch_->start();
 }
 
 std::optional<std::filesystem::path> FileUserDefaults::standardFolder() {
-    if (auto config = absolutePath(std::getenv("XDG_CONFIG_HOME"))) {
-        return *config / "Kestrova";
-    }
-    if (auto home = absolutePath(std::getenv("HOME"))) {
-        return *home / ".config" / "Kestrova";
-    }
-    return std::nullopt;
+    return UserFolder::resolve(UserFolder::environment("XDG_CONFIG_HOME"), UserFolder::environment("HOME"),
+                               ".config");
 }
 
 std::optional<PropertyList> FileUserDefaults::value(const std::string& key) const {
@@ -163,23 +136,10 @@ bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
     return true;
 }
 
-bool FileUserDefaults::ensureFolder() const {
-    // Only the folders made here get 0700; an existing one keeps the mode its owner gave it.
-    std::filesystem::path partial;
-    for (const auto& part : folder_) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    std::error_code error;
-    return std::filesystem::is_directory(folder_, error);
-}
-
 std::optional<FileLock> FileUserDefaults::lockDomain() const {
     // Opened by path each time: the folder may have been removed and re-created since the last write.
     const auto lockPath = folder_ / ("." + fileName_ + ".lock");
-    if (!ensureFolder()) {
+    if (!FileIO::makeFolders(folder_)) {
         report(
             fmt::format("The settings in {} could not be saved: the folder cannot be made.", path_.string()));
         return std::nullopt;
@@ -317,93 +277,6 @@ std::vector<std::string> FileUserDefaults::replaceValues(PropertyList::Dictionar
     std::vector<std::string> changed = DefaultsChange::changedKeys(values_, entries);
     values_ = std::move(entries);
     return changed;
-}
-
-// Watching.
-
-bool FileUserDefaults::addWatches() {
-    if (inotifyFd_.get() < 0 || stopFd_.get() < 0) {
-        report(fmt::format("Changes to {} by other programs are not noticed: the watch cannot be set up.",
-                           path_.string()));
-        return false;
-    }
-    // The parent tells when the folder is removed or re-created, so that its watch can be renewed.
-    parentWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.parent_path().c_str(), parentEvents);
-    watchFolder();
-    return true;
-}
-
-void FileUserDefaults::watchFolder() {
-    if (folderWatch_ >= 0) {
-        ::inotify_rm_watch(inotifyFd_.get(), folderWatch_);
-    }
-    folderWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.c_str(), folderEvents);
-}
-
-void FileUserDefaults::watch() {
-    std::array<pollfd, 2> watched{{{inotifyFd_.get(), POLLIN, 0}, {stopFd_.get(), POLLIN, 0}}};
-    while (true) {
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
-            const int error = errno;
-            if (error == EINTR) {
-                continue;
-            }
-            report(fmt::format("Stopped noticing changes to {}: {}", path_.string(), errorText(error)));
-            return;
-        }
-        if (watched[1].revents != 0) {
-            return;
-        }
-        if ((watched[0].revents & POLLIN) == 0) {
-            report(fmt::format("Stopped noticing changes to {}: the watch failed.", path_.string()));
-            return;
-        }
-        // Nothing thrown may end the thread (and with it the process): report it and keep watching.
-        try {
-            if (handleEvents()) {
-                absorbFile();
-            }
-        } catch (...) {
-            report(fmt::format("Noticing a change to {} failed: {}", path_.string(),
-                               exceptionText(std::current_exception())));
-        }
-    }
-}
-
-bool FileUserDefaults::handleEvents() {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    const std::string folderName = folder_.filename().string();
-    bool concerned = false;
-    bool folderChanged = false;
-    while (true) {
-        const ssize_t count = ::read(inotifyFd_.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        for (ssize_t offset = 0; offset < count;) {
-            inotify_event event{};
-            std::memcpy(&event, buffer.data() + offset, sizeof event);
-            const std::string_view name = event.len > 0 ? buffer.data() + offset + sizeof event : "";
-            offset += static_cast<ssize_t>(sizeof event + event.len);
-            if ((event.mask & IN_Q_OVERFLOW) != 0) {
-                // Events were lost: renew the watch and read the file anyway.
-                folderChanged = true;
-            } else if (event.wd == folderWatch_) {
-                folderChanged =
-                    folderChanged || (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
-                concerned = concerned || name == fileName_;
-            } else if (event.wd == parentWatch_) {
-                folderChanged = folderChanged || name == folderName;
-            }
-        }
-    }
-    if (folderChanged) {
-        watchFolder();
-    }
-    return concerned || folderChanged;
 }
 
 void FileUserDefaults::synchronize() {

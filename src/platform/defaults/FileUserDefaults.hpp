@@ -14,6 +14,7 @@
 #include "platform/defaults/UserDefaultsObservers.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/files/FileLock.hpp"
+#include "platform/files/FolderWatch.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
@@ -21,7 +22,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kestrova::platform {
@@ -36,7 +36,6 @@ public:
     /// The domain in `folder`, which is created (mode 0700) when missing. A domain that is not a
     /// plain file name (empty, holding '/', "." or "..") reads nothing and refuses every write.
     FileUserDefaults(std::filesystem::path folder, const std::string& domain, std::shared_ptr<SystemLog> log);
-    ~FileUserDefaults() override;
     FileUserDefaults(const FileUserDefaults&) = delete;
     FileUserDefaults& operator=(const FileUserDefaults&) = delete;
 
@@ -60,7 +59,6 @@ private:
         std::string problem;
     };
 
-    bool ensureFolder() const;
     /// The domain's lock, waited for a bounded time; nothing (reported) when it cannot be taken.
     std::optional<FileLock> lockDomain() const;
     void removeLeftoverTemporaryFiles() const;
@@ -74,12 +72,7 @@ private:
     /// Takes `entries` as the current values and answers the keys that changed. Needs `mutex_`.
     std::vector<std::string> replaceValues(PropertyList::Dictionary entries);
 
-    /// Watches the folder and its parent; false (reported) when no watch can be set up.
-    bool addWatches();
-    void watch();
-    /// Reads the pending events; answers whether they may concern the file.
-    bool handleEvents();
-    void watchFolder();
+    /// On the watch's thread, or when asked: takes the file's values and reports what changed.
     void absorbFile();
 
     std::filesystem::path folder_;
@@ -87,15 +80,11 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<SystemLog> log_;
     bool usable_;
-    FileDescriptor inotifyFd_;
-    FileDescriptor stopFd_;
-    // Only the watcher thread touches these once it runs.
-    int parentWatch_ = -1;
-    int folderWatch_ = -1;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
     UserDefaultsObservers observers_;
-    std::thread watcher_;
+    // Last, so that the watch's thread ends before anything it uses goes.
+    std::unique_ptr<FolderWatch> watch_;
 };
 
 } // namespace kestrova::platform

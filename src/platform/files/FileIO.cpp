@@ -144,6 +144,18 @@ std::error_code replaceAtomically(const std::filesystem::path& path, std::string
     return {};
 }
 
+bool makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
+}
+
 void removeLeftoverTemporaryFiles(const std::filesystem::path& path) {
     const std::string prefix = temporaryPrefix(path);
     std::error_code error;

@@ -47,6 +47,10 @@ std::error_code writeAll(int fd, std::string_view bytes);
 /// old file stays as it was.
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+/// Makes `folder` and every missing folder above it, for this user only (mode 0700); one that
+/// exists keeps the mode its owner gave it. Whether `folder` is a folder now.
+bool makeFolders(const std::filesystem::path& folder);
+
 /// Removes the temporary files `replaceAtomically` leaves beside `path` when the process ends
 /// half-way. Only while no writer of `path` is at work, for a temporary file may be one's.
 void removeLeftoverTemporaryFiles(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "platform/files/StateDirectory.hpp"
 
-#include <cstdlib>
+#include "platform/files/UserFolder.hpp"
+
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -8,17 +9,6 @@
 
 namespace kestrova::platform::StateDirectory {
 namespace {
-
-constexpr std::string_view folderName = "Kestrova";
-
-bool isAbsolute(std::optional<std::string_view> path) {
-    return path && !path->empty() && path->front() == '/';
-}
-
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string_view>(value);
-}
 
 std::optional<std::string> passwordHome() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -36,24 +26,17 @@ std::optional<std::string> passwordHome() {
 
 std::optional<std::filesystem::path> resolve(std::optional<std::string_view> xdgStateHome,
                                              std::optional<std::string_view> home) {
-    if (isAbsolute(xdgStateHome)) {
-        return std::filesystem::path(*xdgStateHome) / folderName;
-    }
-    if (isAbsolute(home)) {
-        return std::filesystem::path(*home) / ".local" / "state" / folderName;
-    }
-    return std::nullopt;
+    return UserFolder::resolve(xdgStateHome, home, ".local/state");
 }
 
 const std::optional<std::filesystem::path>& kestrova() {
     static const std::optional<std::filesystem::path> folder = [] {
-        const auto home = environment("HOME");
-        if (isAbsolute(home)) {
-            return resolve(environment("XDG_STATE_HOME"), home);
+        const auto xdgStateHome = UserFolder::environment("XDG_STATE_HOME");
+        if (auto folder = resolve(xdgStateHome, UserFolder::environment("HOME"))) {
+            return folder;
         }
         const auto fallback = passwordHome();
-        return resolve(environment("XDG_STATE_HOME"),
-                       fallback ? std::optional<std::string_view>(*fallback) : std::nullopt);
+        return resolve(xdgStateHome, fallback ? std::optional<std::string_view>(*fallback) : std::nullopt);
     }();
     return folder;
 }

@@ -191,6 +191,21 @@ TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfI
     EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"marker"});
 }
 
+TEST_F(DirectoryCloudStoreTest, AFolderReplacedWholeIsReadAgain) {
+    const std::string value = "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>";
+    folder.write("cloud/old.plist", value);
+    const auto store = open(aReports);
+    folder.write("next/new.plist", value);
+    const auto cloud = folder.path() / "cloud";
+    std::filesystem::rename(cloud, folder.path() / "gone");
+    std::filesystem::rename(folder.path() / "next", cloud);
+    ASSERT_TRUE(runUntil([&] { return store->object("new") && !store->object("old"); }));
+    EXPECT_TRUE(holds(aReports, "old") && holds(aReports, "new"));
+    // The watch follows the new folder.
+    folder.write("cloud/later.plist", value);
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "later"); }));
+}
+
 TEST_F(DirectoryCloudStoreTest, AReleasedStoreReportsNothing) {
     auto a = open(aReports);
     const auto b = open(bReports);
