@@ -1,5 +1,10 @@
 #include "app/delegate/AppStandIns.hpp"
 
+#include "app/ports/Announcer.hpp"
+#include "app/ports/EventMonitor.hpp"
+#include "app/ports/Screens.hpp"
+#include "app/ports/SystemPreferences.hpp"
+
 namespace kestrova::AppStandIns {
 
 namespace {
@@ -37,10 +42,71 @@ public:
     void start() override {}
 };
 
-class NoHelpPanel final : public HelpPanel {
+/// No screen, so the feedback panel and the help overlay never show, and their windows draw
+/// nothing.
+class NoScreens final : public Screens {
+public:
+    std::vector<Screen> screens() const override { return {}; }
+    std::optional<Screen> mainScreen() const override { return std::nullopt; }
+};
+
+class NoFeedbackView final : public FeedbackPanelView {
+public:
+    platform::AXSize layOutToast(const Toast&) override { return {}; }
+    platform::AXSize layOutLegend(const KeyLabel&, const std::vector<PrefixLegendItem>&) override {
+        return {};
+    }
+    void setShape(const PanelInsets&, double) override {}
+    void setFrame(const platform::AXRect&) override {}
+    void setAlpha(double) override {}
+    void fadeOut(double) override {}
+    void orderFront() override {}
+    void orderOut() override {}
+    void runBar(double, double) override {}
+    void removeBar() override {}
+};
+
+class NoHelpWindow final : public HelpWindowView {
 public:
     bool isVisible() const override { return false; }
+    HelpCardParts build(const std::string&, const std::vector<std::vector<HelpSection>>&) override {
+        return {};
+    }
+    void show(const HelpLayout::Card&, const platform::AXRect&) override {}
     void close() override {}
+};
+
+class NoAnnouncer final : public Announcer {
+public:
+    void announce(const std::string&, int) override {}
+};
+
+class NoMotion final : public SystemPreferences {
+public:
+    bool reduceMotion() const override { return true; }
+};
+
+/// Sees no event and no application coming to the front.
+class NoEventMonitor final : public EventMonitor {
+public:
+    platform::Subscription addGlobalMonitor(GlobalHandler) override { return {}; }
+    platform::Subscription addLocalMonitor(LocalHandler) override { return {}; }
+};
+
+class NoActivation final : public Activation {
+public:
+    std::int32_t ownPid() const override { return 0; }
+    bool isActive() const override { return false; }
+    void activateSelf() override {}
+    void yieldActivation(std::int32_t) override {}
+    bool activateFromSelf(std::int32_t) override { return false; }
+    bool activate(std::int32_t) override { return false; }
+    std::optional<platform::RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    std::optional<platform::RunningApplication> application(std::int32_t) const override {
+        return std::nullopt;
+    }
+    platform::Subscription observeTermination(TerminationHandler) override { return {}; }
+    platform::Subscription observeActivation(ActivationHandler) override { return {}; }
 };
 
 class NoRing final : public SelectModeRingPanel {
@@ -57,16 +123,6 @@ public:
 class NoVoiceOver final : public VoiceOverAssist {
 public:
     void start() override {}
-};
-
-class NoFeedback final : public FeedbackCenter {
-public:
-    FeedbackSlot& slot() override { return slot_; }
-    void setAnchor(std::optional<platform::AXRect>) override {}
-    void render() override {}
-
-private:
-    FeedbackSlot slot_;
 };
 
 class NoMessageLinks final : public MessageLinks {
@@ -161,7 +217,8 @@ private:
 
 } // namespace
 
-AppDelegate::Factory factory(Application& application, const platform::Clock& clock, BundleFacts bundle,
+AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
+                             std::shared_ptr<MainSchedule> schedule, BundleFacts bundle,
                              std::ostream& errors) {
     return {
         .pickers = [] { return std::make_shared<NoPickers>(); },
@@ -169,13 +226,25 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
         .snippets = [] { return std::make_shared<NoSnippets>(); },
         .permission = {},
         .log = {},
-        .helpPanel = [] { return std::make_shared<NoHelpPanel>(); },
+        .helpPanel =
+            [schedule] {
+                return HelpPanel::make(std::make_shared<NoHelpWindow>(),
+                                       {schedule, std::make_shared<NoScreens>(),
+                                        std::make_shared<NoEventMonitor>(),
+                                        std::make_shared<NoActivation>()});
+            },
         .selectModeRing = [] { return std::make_shared<NoRing>(); },
         .mailWatcher = [] { return std::make_shared<NoMailWatcher>(); },
         .voiceOver = [] { return std::make_shared<NoVoiceOver>(); },
         .engine = {},
         .sync = [](auto, auto) { return std::make_shared<NoSync>(); },
-        .feedback = [] { return std::make_shared<NoFeedback>(); },
+        .feedback =
+            [schedule] {
+                auto panel = FeedbackPanel::make(
+                    std::make_shared<NoFeedbackView>(),
+                    {schedule, std::make_shared<NoScreens>(), std::make_shared<NoMotion>()});
+                return FeedbackCenter::make(std::move(panel), {schedule, std::make_shared<NoAnnouncer>()});
+            },
         .messageLinks = [](auto) { return std::make_shared<NoMessageLinks>(); },
         .updates = [](auto) { return std::make_shared<NoUpdates>(); },
         .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },

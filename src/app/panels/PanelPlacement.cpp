@@ -20,12 +20,6 @@ double midY(const platform::AXRect& rect) {
     return rect.origin.y + rect.size.height / 2;
 }
 
-/// Whether the two share some area; rectangles that only touch do not.
-bool intersects(const platform::AXRect& a, const platform::AXRect& b) {
-    return std::max(a.origin.x, b.origin.x) < std::min(maxX(a), maxX(b)) &&
-           std::max(a.origin.y, b.origin.y) < std::min(maxY(a), maxY(b));
-}
-
 std::optional<Screen> screenOf(const platform::AXRect& anchor, const std::vector<Screen>& screens,
                                const std::optional<Screen>& mainScreen) {
     for (const Screen& screen : screens) {
@@ -37,6 +31,11 @@ std::optional<Screen> screenOf(const platform::AXRect& anchor, const std::vector
 }
 
 } // namespace
+
+bool intersects(const platform::AXRect& a, const platform::AXRect& b) {
+    return std::max(a.origin.x, b.origin.x) < std::min(maxX(a), maxX(b)) &&
+           std::max(a.origin.y, b.origin.y) < std::min(maxY(a), maxY(b));
+}
 
 std::optional<platform::AXRect> pickerFrame(const std::optional<platform::AXRect>& mailWindowFrame,
                                             const std::vector<Screen>& screens,

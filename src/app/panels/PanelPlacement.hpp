@@ -13,6 +13,9 @@ namespace kestrova::PanelPlacement {
 /// Points a picker panel keeps from the edges of its screen's visible frame.
 inline constexpr double screenMargin = 8;
 
+/// Whether the two share some area; rectangles that only touch do not.
+bool intersects(const platform::AXRect& a, const platform::AXRect& b);
+
 /// The frame of a picker panel of `width` × `height` over Mail's window (or the main screen's
 /// visible frame without one), its top edge where a panel of `fullHeight` centred there would have
 /// it, kept inside its screen's visible frame; where the panel does not fit, the right and bottom

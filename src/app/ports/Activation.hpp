@@ -14,6 +14,7 @@ namespace kestrova {
 class Activation {
 public:
     using TerminationHandler = std::function<void(const platform::RunningApplication& application)>;
+    using ActivationHandler = std::function<void(const platform::RunningApplication& application)>;
 
     virtual ~Activation() = default;
 
@@ -33,6 +34,9 @@ public:
     /// Calls `handler` on the main thread with every application that terminates, until the
     /// subscription ends.
     [[nodiscard]] virtual platform::Subscription observeTermination(TerminationHandler handler) = 0;
+    /// Calls `handler` on the main thread with every application that becomes the active one,
+    /// until the subscription ends.
+    [[nodiscard]] virtual platform::Subscription observeActivation(ActivationHandler handler) = 0;
 };
 
 } // namespace kestrova

@@ -3,10 +3,12 @@
 // Watches key and mouse presses outside the normal event routing: a global monitor sees those
 // going to other applications, a local one those going to this application's windows.
 
+#include "platform/ax/AXValue.hpp"
 #include "platform/clock/Uptime.hpp"
 #include "platform/dispatch/Subscription.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace kestrova {
 
@@ -16,6 +18,9 @@ struct MonitoredEvent {
     MonitoredEventKind kind = MonitoredEventKind::keyDown;
     /// When the event happened, on the uptime clock.
     platform::Uptime timestamp;
+    /// Where a mouse press happened, in screen points with the origin at the bottom left of the
+    /// primary screen; absent for keys.
+    std::optional<platform::AXPoint> location{};
 
     bool operator==(const MonitoredEvent&) const = default;
 };

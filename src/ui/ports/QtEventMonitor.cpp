@@ -1,5 +1,7 @@
 #include "ui/ports/QtEventMonitor.hpp"
 
+#include "ui/ports/ScreenCoordinates.hpp"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -25,6 +27,14 @@ std::optional<MonitoredEventKind> kindOf(const QEvent& event) {
     return std::nullopt;
 }
 
+std::optional<platform::AXPoint> locationOf(const QEvent& event) {
+    if (event.type() != QEvent::MouseButtonPress) {
+        return std::nullopt;
+    }
+    const QPoint global = static_cast<const QMouseEvent&>(event).globalPosition().toPoint();
+    return ScreenCoordinates::current().fromQt(QRect(global, QSize(0, 0))).origin;
+}
+
 class LocalFilter final : public QObject {
 public:
     LocalFilter(std::shared_ptr<platform::Clock> clock, EventMonitor::LocalHandler handler)
@@ -37,7 +47,7 @@ protected:
             return false;
         }
         const std::optional<MonitoredEventKind> kind = kindOf(*event);
-        return kind && !handler_({*kind, clock_->uptime()});
+        return kind && !handler_({*kind, clock_->uptime(), locationOf(*event)});
     }
 
 private:

@@ -37,4 +37,8 @@ platform::Subscription WorkspaceActivation::observeTermination(TerminationHandle
     return workspace_->observe(platform::ApplicationNotice::terminated, mainQueue_, std::move(handler));
 }
 
+platform::Subscription WorkspaceActivation::observeActivation(ActivationHandler handler) {
+    return workspace_->observe(platform::ApplicationNotice::activated, mainQueue_, std::move(handler));
+}
+
 } // namespace kestrova::ui

@@ -24,6 +24,7 @@ public:
     std::optional<platform::RunningApplication> frontmostApplication() const override;
     std::optional<platform::RunningApplication> application(std::int32_t pid) const override;
     [[nodiscard]] platform::Subscription observeTermination(TerminationHandler handler) override;
+    [[nodiscard]] platform::Subscription observeActivation(ActivationHandler handler) override;
 
 private:
     std::shared_ptr<platform::Workspace> workspace_;

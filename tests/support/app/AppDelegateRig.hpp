@@ -5,6 +5,7 @@
 // every other member and for the app's ports, all on the virtual clock.
 
 #include "app/delegate/AppDelegate.hpp"
+#include "app/ports/QueueMainSchedule.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
@@ -18,9 +19,14 @@
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "support/app/FakeApplication.hpp"
+#include "support/app/FakeEventMonitor.hpp"
+#include "support/app/FakeFeedbackView.hpp"
+#include "support/app/FakeHelpWindow.hpp"
 #include "support/app/FakeNotificationCenter.hpp"
 #include "support/app/FakeRunningApplications.hpp"
+#include "support/app/FakeScreens.hpp"
 #include "support/app/Journal.hpp"
+#include "support/app/RecordingFeedbackPorts.hpp"
 #include "support/app/RecordingMembers.hpp"
 
 #include <fmt/format.h>
@@ -53,6 +59,7 @@ public:
         return std::nullopt;
     }
     platform::Subscription observeTermination(TerminationHandler) override { return {}; }
+    platform::Subscription observeActivation(ActivationHandler) override { return {}; }
 
 private:
     Journal& journal_;
@@ -279,11 +286,23 @@ struct AppDelegateRig {
     std::shared_ptr<RecordingPickers> pickers = std::make_shared<RecordingPickers>(journal);
     std::shared_ptr<RecordingSnippets> snippets = std::make_shared<RecordingSnippets>(journal);
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>(journal);
-    std::shared_ptr<RecordingHelpPanel> helpPanel = std::make_shared<RecordingHelpPanel>(journal);
+    // The real feedback centre and help overlay over fake windows and ports.
+    std::shared_ptr<QueueMainSchedule> schedule = std::make_shared<QueueMainSchedule>(
+        scheduler.mainQueue(), std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &scheduler));
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+    std::shared_ptr<FakeEventMonitor> monitor = std::make_shared<FakeEventMonitor>();
+    std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
+    std::shared_ptr<FakeSystemPreferences> preferences = std::make_shared<FakeSystemPreferences>();
+    std::shared_ptr<FakeHelpWindow> helpWindow = std::make_shared<FakeHelpWindow>();
+    std::shared_ptr<FakeFeedbackView> feedbackView = std::make_shared<FakeFeedbackView>();
+    std::shared_ptr<HelpPanel> helpPanel =
+        HelpPanel::make(helpWindow, {schedule, screens, monitor,
+                                     std::shared_ptr<Activation>(std::shared_ptr<void>(), &activation)});
     std::shared_ptr<RecordingRing> ring = std::make_shared<RecordingRing>(journal);
     std::shared_ptr<RecordingMailWatcher> mailWatcher = std::make_shared<RecordingMailWatcher>(journal);
     std::shared_ptr<RecordingVoiceOver> voiceOver = std::make_shared<RecordingVoiceOver>(journal);
-    std::shared_ptr<RecordingFeedback> feedback = std::make_shared<RecordingFeedback>(journal);
+    std::shared_ptr<FeedbackCenter> feedback = FeedbackCenter::make(
+        FeedbackPanel::make(feedbackView, {schedule, screens, preferences}), {schedule, announcer});
     std::shared_ptr<RecordingMessageLinks> messageLinks = std::make_shared<RecordingMessageLinks>(journal);
     std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>(journal);
     std::shared_ptr<RecordingDiagnosticsFacts> facts = std::make_shared<RecordingDiagnosticsFacts>(journal);

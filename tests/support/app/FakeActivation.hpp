@@ -44,17 +44,16 @@ public:
         if (frontmost == runningPid) {
             frontmost.reset();
         }
-        const auto handlers = observers_;
-        for (const auto& handler : handlers) {
-            if (*handler) {
-                (*handler)(ended);
-            }
-        }
+        tell(observers_, ended);
     }
-    std::size_t observerCount() const {
-        return static_cast<std::size_t>(std::count_if(observers_.begin(), observers_.end(),
-                                                      [](const auto& handler) { return bool(*handler); }));
+    /// Puts an application with `bundleIdentifier` in front and tells the activation observers.
+    void bringToFront(std::int32_t frontPid, const std::string& bundleIdentifier) {
+        running[frontPid] = {frontPid, bundleIdentifier, "", false};
+        frontmost = frontPid;
+        tell(activationObservers_, running[frontPid]);
     }
+    std::size_t observerCount() const { return live(observers_); }
+    std::size_t activationObserverCount() const { return live(activationObservers_); }
 
     std::int32_t ownPid() const override { return pid; }
     bool isActive() const override { return active; }
@@ -79,13 +78,35 @@ public:
         return found == running.end() ? std::nullopt : std::optional(found->second);
     }
     [[nodiscard]] platform::Subscription observeTermination(TerminationHandler handler) override {
-        auto held = std::make_shared<TerminationHandler>(std::move(handler));
-        observers_.push_back(held);
-        return platform::Subscription([held] { *held = nullptr; });
+        return add(observers_, std::move(handler));
+    }
+    [[nodiscard]] platform::Subscription observeActivation(ActivationHandler handler) override {
+        return add(activationObservers_, std::move(handler));
     }
 
 private:
-    std::vector<std::shared_ptr<TerminationHandler>> observers_;
+    using Handlers = std::vector<std::shared_ptr<TerminationHandler>>;
+
+    static platform::Subscription add(Handlers& handlers, TerminationHandler handler) {
+        auto held = std::make_shared<TerminationHandler>(std::move(handler));
+        handlers.push_back(held);
+        return platform::Subscription([held] { *held = nullptr; });
+    }
+    static void tell(const Handlers& observers, const platform::RunningApplication& application) {
+        const Handlers handlers = observers; // a handler may add or end observers
+        for (const auto& handler : handlers) {
+            if (*handler) {
+                (*handler)(application);
+            }
+        }
+    }
+    static std::size_t live(const Handlers& handlers) {
+        return static_cast<std::size_t>(std::count_if(handlers.begin(), handlers.end(),
+                                                      [](const auto& handler) { return bool(*handler); }));
+    }
+
+    Handlers observers_;
+    Handlers activationObservers_;
 };
 
 } // namespace kestrova::fixtures

@@ -85,22 +85,6 @@ private:
     Journal& journal_;
 };
 
-class RecordingHelpPanel final : public HelpPanel {
-public:
-    explicit RecordingHelpPanel(Journal& journal) : journal_(journal) {}
-
-    bool isVisible() const override { return visible; }
-    void close() override {
-        journal_.note("helpPanel.close");
-        visible = false;
-    }
-
-    bool visible = false;
-
-private:
-    Journal& journal_;
-};
-
 class RecordingRing final : public SelectModeRingPanel {
 public:
     explicit RecordingRing(Journal& journal) : journal_(journal) {}
@@ -132,24 +116,6 @@ class RecordingVoiceOver final : public VoiceOverAssist {
 public:
     explicit RecordingVoiceOver(Journal& journal) : journal_(journal) {}
     void start() override { journal_.note("voiceOver.start"); }
-
-private:
-    Journal& journal_;
-};
-
-class RecordingFeedback final : public FeedbackCenter {
-public:
-    explicit RecordingFeedback(Journal& journal) : journal_(journal) {}
-
-    FeedbackSlot& slot() override { return slotHeld; }
-    void setAnchor(std::optional<platform::AXRect> frame) override {
-        journal_.note("feedback.anchor");
-        anchor = frame;
-    }
-    void render() override { journal_.note("feedback.render"); }
-
-    FeedbackSlot slotHeld;
-    std::optional<platform::AXRect> anchor;
 
 private:
     Journal& journal_;

@@ -1,0 +1,107 @@
+#include "app/help/HelpPanel.hpp"
+
+#include <utility>
+
+namespace kestrova {
+
+namespace {
+
+bool isKey(const MonitoredEvent& event) {
+    return event.kind == MonitoredEventKind::keyDown;
+}
+
+bool inside(const platform::AXPoint& point, const platform::AXRect& rect) {
+    return point.x >= rect.origin.x && point.x < rect.origin.x + rect.size.width &&
+           point.y >= rect.origin.y && point.y < rect.origin.y + rect.size.height;
+}
+
+} // namespace
+
+HelpPanel::HelpPanel(std::shared_ptr<HelpWindowView> view, Ports ports)
+    : view_(std::move(view)), ports_(std::move(ports)) {}
+
+std::shared_ptr<HelpPanel> HelpPanel::make(std::shared_ptr<HelpWindowView> view, Ports ports) {
+    return std::shared_ptr<HelpPanel>(new HelpPanel(std::move(view), std::move(ports)));
+}
+
+bool HelpPanel::isVisible() const {
+    return view_->isVisible();
+}
+
+void HelpPanel::toggle(const std::string& title, const std::vector<HelpSection>& sections,
+                       const std::optional<platform::AXRect>& near) {
+    if (isVisible()) {
+        close();
+        return;
+    }
+    std::optional<platform::AXRect> area = near;
+    if (!area) {
+        if (const std::optional<Screen> main = ports_.screens->mainScreen()) {
+            area = main->visibleFrame;
+        }
+    }
+    if (!area) {
+        return;
+    }
+    const HelpCardParts parts = view_->build(title, HelpLayout::columns(sections));
+    const HelpLayout::Card card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
+    frame_ = HelpLayout::frame(card.size, *area);
+    view_->show(card, *frame_);
+    installObservers();
+}
+
+void HelpPanel::close() {
+    removeObservers();
+    frame_.reset();
+    view_->close();
+}
+
+void HelpPanel::removeObservers() {
+    globalMonitor_ = {};
+    localMonitor_ = {};
+    activationObserver_ = {};
+}
+
+void HelpPanel::installObservers() {
+    removeObservers();
+    shownAt_ = ports_.schedule->uptime();
+    const std::weak_ptr<HelpPanel> weak = weak_from_this();
+    globalMonitor_ = ports_.monitor->addGlobalMonitor([weak](const MonitoredEvent& event) {
+        const auto panel = weak.lock();
+        if (panel && panel->isFresh(event)) {
+            panel->close();
+        }
+    });
+    localMonitor_ = ports_.monitor->addLocalMonitor([weak](const MonitoredEvent& event) {
+        const auto panel = weak.lock();
+        if (!panel || !panel->isFresh(event)) {
+            return true;
+        }
+        if (isKey(event)) {
+            panel->close();
+            return true;
+        }
+        if (panel->isOnOverlay(event)) {
+            panel->close();
+            return false;
+        }
+        return true;
+    });
+    activationObserver_ =
+        ports_.activation->observeActivation([weak](const platform::RunningApplication& application) {
+            const auto panel = weak.lock();
+            if (panel && application.bundleIdentifier != mailBundleIdentifier) {
+                panel->close();
+            }
+        });
+}
+
+bool HelpPanel::isFresh(const MonitoredEvent& event) const {
+    return event.timestamp >= shownAt_;
+}
+
+bool HelpPanel::isOnOverlay(const MonitoredEvent& event) const {
+    return frame_ && event.location && inside(*event.location, *frame_);
+}
+
+} // namespace kestrova

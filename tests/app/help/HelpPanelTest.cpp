@@ -1,0 +1,163 @@
+#include "app/help/HelpPanel.hpp"
+
+#include "app/ports/QueueMainSchedule.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "support/app/FakeActivation.hpp"
+#include "support/app/FakeEventMonitor.hpp"
+#include "support/app/FakeHelpWindow.hpp"
+#include "support/app/FakeScreens.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using fixtures::FakeActivation;
+using fixtures::FakeEventMonitor;
+using fixtures::FakeHelpWindow;
+using fixtures::FakeScreens;
+using fixtures::screenAt;
+
+const platform::AXRect mailWindow{{100, 200}, {800, 600}};
+const std::vector<HelpSection> sheet{
+    {"Navigation", {HelpEntry({KeyLabel::plain("j")}, "Next message", false)}},
+    {"Empty", {}},
+    {"Actions", {HelpEntry({KeyLabel::plain("e")}, "Archive", true)}},
+};
+
+struct Rig {
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::shared_ptr<FakeHelpWindow> window = std::make_shared<FakeHelpWindow>();
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+    std::shared_ptr<FakeEventMonitor> monitor = std::make_shared<FakeEventMonitor>();
+    std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
+    std::shared_ptr<HelpPanel> panel =
+        HelpPanel::make(window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler),
+                                 screens, monitor, activation});
+
+    Rig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
+    void show() { panel->toggle("Keyboard shortcuts", sheet, mailWindow); }
+    bool observed() const {
+        return monitor->activeMonitors() == 2 && activation->activationObserverCount() == 1;
+    }
+    bool unobserved() const {
+        return monitor->activeMonitors() == 0 && activation->activationObserverCount() == 0;
+    }
+    MonitoredEvent event(MonitoredEventKind kind, double secondsFromNow,
+                         std::optional<platform::AXPoint> location = std::nullopt) const {
+        const platform::Uptime now = scheduler->uptime();
+        const platform::Uptime at =
+            secondsFromNow < 0 ? platform::Uptime{now.nanoseconds - platform::nanosecondsIn(-secondsFromNow)}
+                               : platform::Uptime{now.nanoseconds + platform::nanosecondsIn(secondsFromNow)};
+        return {kind, at, location};
+    }
+};
+
+TEST(HelpPanel, ShowsTheSheetsNonEmptySectionsCentredOnMailsWindowAndToggles) {
+    Rig rig;
+    rig.show();
+    EXPECT_TRUE(rig.panel->isVisible());
+    EXPECT_EQ(rig.window->title, "Keyboard shortcuts");
+    ASSERT_EQ(rig.window->columns.size(), 2U);
+    EXPECT_EQ(rig.window->columns[0][0].title, "Navigation");
+    EXPECT_EQ(rig.window->columns[1][0].title, "Actions");
+    // Parts 150 × 20, 130 × 14 and a body of 400 × 300: a card of 448 × 414.
+    EXPECT_EQ(rig.window->frame, (platform::AXRect{{276, 293}, {448, 414}}));
+    EXPECT_TRUE(rig.observed());
+
+    rig.show();
+    EXPECT_FALSE(rig.panel->isVisible());
+    EXPECT_TRUE(rig.unobserved());
+    EXPECT_EQ(rig.window->builds, 1) << "the second toggle closes without building";
+}
+
+TEST(HelpPanel, FallsBackToTheMainScreenAndShowsNothingWithoutOne) {
+    Rig rig;
+    rig.panel->toggle("Keyboard shortcuts", sheet, std::nullopt);
+    EXPECT_EQ(rig.window->frame, (platform::AXRect{{496, 231}, {448, 414}}));
+    rig.panel->close();
+
+    rig.screens->all.clear();
+    rig.panel->toggle("Keyboard shortcuts", sheet, std::nullopt);
+    EXPECT_FALSE(rig.panel->isVisible());
+    EXPECT_EQ(rig.window->builds, 1);
+    EXPECT_TRUE(rig.unobserved());
+}
+
+TEST(HelpPanel, ClosesOnEveryClosingEventButThePressThatOpenedItAndClicksElsewhereInThisApplication) {
+    const platform::AXPoint onOverlay{300, 400};
+    const platform::AXPoint offOverlay{150, 250};
+    struct Case {
+        std::string name;
+        std::function<bool(Rig&)> send; // answers whether the event goes on, where that applies
+        bool closes;
+        bool goesOn;
+    };
+    const auto global = [](MonitoredEventKind kind, double at) {
+        return [=](Rig& rig) {
+            rig.monitor->sendGlobal(rig.event(kind, at));
+            return true;
+        };
+    };
+    const auto local = [](MonitoredEventKind kind, double at, std::optional<platform::AXPoint> where) {
+        return [=](Rig& rig) { return rig.monitor->sendLocal(rig.event(kind, at, where)); };
+    };
+    const auto activate = [](std::string bundle) {
+        return [=](Rig& rig) {
+            rig.activation->bringToFront(42, bundle);
+            return true;
+        };
+    };
+    const std::vector<Case> cases{
+        {"the opening press in another application", global(MonitoredEventKind::keyDown, -0.01), false, true},
+        {"the next key in another application", global(MonitoredEventKind::keyDown, 0), true, true},
+        {"a click in another application", global(MonitoredEventKind::leftMouseDown, 0.5), true, true},
+        {"a right click in another application", global(MonitoredEventKind::rightMouseDown, 0.5), true, true},
+        {"the opening press in this application", local(MonitoredEventKind::keyDown, -0.01, {}), false, true},
+        {"a key in this application goes on", local(MonitoredEventKind::keyDown, 0.2, {}), true, true},
+        {"a click on the overlay is consumed", local(MonitoredEventKind::leftMouseDown, 0.2, onOverlay), true,
+         false},
+        {"a right click on the overlay", local(MonitoredEventKind::rightMouseDown, 0.2, onOverlay), true,
+         false},
+        {"a click in another window", local(MonitoredEventKind::leftMouseDown, 0.2, offOverlay), false, true},
+        {"Mail comes to the front", activate("com.apple.mail"), false, true},
+        {"another application comes to the front", activate("com.example.notes"), true, true},
+        {"an application without an identifier", activate(""), true, true},
+    };
+    for (const Case& test : cases) {
+        Rig rig;
+        rig.show();
+        EXPECT_EQ(test.send(rig), test.goesOn) << test.name;
+        EXPECT_EQ(rig.panel->isVisible(), !test.closes) << test.name;
+        EXPECT_EQ(test.closes ? rig.unobserved() : rig.observed(), true) << test.name;
+    }
+}
+
+TEST(HelpPanel, ClosedByTheDelegateItHearsNothingMoreAndShowsAnewNextTime) {
+    Rig rig;
+    rig.show();
+    rig.panel->close();
+    EXPECT_FALSE(rig.panel->isVisible());
+    EXPECT_TRUE(rig.unobserved());
+    EXPECT_TRUE(rig.monitor->sendLocal(rig.event(MonitoredEventKind::leftMouseDown, 1, {{300, 400}})));
+
+    rig.show();
+    EXPECT_EQ(rig.window->builds, 2);
+    EXPECT_TRUE(rig.observed()) << "observers are installed anew, once";
+}
+
+TEST(HelpPanel, ObserversHoldThePanelWeakly) {
+    Rig rig;
+    rig.show();
+    const std::weak_ptr<HelpPanel> weak = rig.panel;
+    rig.panel.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(rig.unobserved());
+}
+
+} // namespace
+} // namespace kestrova

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/help/HelpWindowView.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::fixtures {
+
+/// A help window that keeps what it was asked to show and measures the parts as `parts`.
+class FakeHelpWindow final : public HelpWindowView {
+public:
+    HelpCardParts parts{{150, 20}, {130, 14}, {400, 300}};
+    bool visible = false;
+    std::string title;
+    std::vector<std::vector<HelpSection>> columns;
+    std::optional<HelpLayout::Card> card;
+    std::optional<platform::AXRect> frame;
+    int builds = 0;
+
+    bool isVisible() const override { return visible; }
+    HelpCardParts build(const std::string& shownTitle,
+                        const std::vector<std::vector<HelpSection>>& shownColumns) override {
+        ++builds;
+        title = shownTitle;
+        columns = shownColumns;
+        return parts;
+    }
+    void show(const HelpLayout::Card& shownCard, const platform::AXRect& shownFrame) override {
+        card = shownCard;
+        frame = shownFrame;
+        visible = true;
+    }
+    void close() override {
+        visible = false;
+        card.reset();
+        frame.reset();
+    }
+};
+
+} // namespace kestrova::fixtures
