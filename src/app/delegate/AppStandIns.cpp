@@ -72,8 +72,8 @@ public:
     HelpCardParts build(const std::string&, const std::vector<std::vector<HelpSection>>&) override {
         return {};
     }
-    void show(const HelpLayout::Card&, const platform::AXRect&) override {}
-    void close() override {}
+    void present(const HelpLayout::Card&, const platform::AXRect&) override {}
+    void orderOut() override {}
 };
 
 class NoAnnouncer final : public Announcer {

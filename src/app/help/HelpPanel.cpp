@@ -46,14 +46,14 @@ void HelpPanel::toggle(const std::string& title, const std::vector<HelpSection>&
     const HelpCardParts parts = view_->build(title, HelpLayout::columns(sections));
     const HelpLayout::Card card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
     frame_ = HelpLayout::frame(card.size, *area);
-    view_->show(card, *frame_);
+    view_->present(card, *frame_);
     installObservers();
 }
 
 void HelpPanel::close() {
     removeObservers();
     frame_.reset();
-    view_->close();
+    view_->orderOut();
 }
 
 void HelpPanel::removeObservers() {

@@ -36,9 +36,9 @@ public:
                                 const std::vector<std::vector<HelpSection>>& columns) = 0;
     /// Lays the card out, puts the window at `frame` at full alpha and brings it in front without
     /// activating the application or taking the keyboard.
-    virtual void show(const HelpLayout::Card& card, const platform::AXRect& frame) = 0;
+    virtual void present(const HelpLayout::Card& card, const platform::AXRect& frame) = 0;
     /// Orders the window out and drops the card.
-    virtual void close() = 0;
+    virtual void orderOut() = 0;
 };
 
 } // namespace kestrova

@@ -22,6 +22,11 @@ GlassBackground::GlassBackground(double cornerRadius, QWidget* parent)
     layout->addWidget(content_);
 }
 
+void GlassBackground::setCornerRadius(double cornerRadius) {
+    cornerRadius_ = cornerRadius;
+    update();
+}
+
 void GlassBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -20,6 +20,8 @@ public:
 
     QWidget* contentWidget() const { return content_; }
     double cornerRadius() const { return cornerRadius_; }
+    /// For panels whose shape follows their content.
+    void setCornerRadius(double cornerRadius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

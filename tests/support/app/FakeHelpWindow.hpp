@@ -27,12 +27,12 @@ public:
         columns = shownColumns;
         return parts;
     }
-    void show(const HelpLayout::Card& shownCard, const platform::AXRect& shownFrame) override {
+    void present(const HelpLayout::Card& shownCard, const platform::AXRect& shownFrame) override {
         card = shownCard;
         frame = shownFrame;
         visible = true;
     }
-    void close() override {
+    void orderOut() override {
         visible = false;
         card.reset();
         frame.reset();

@@ -1,0 +1,201 @@
+#include "ui/help/HelpWindow.hpp"
+
+#include "ui/feedback/PanelText.hpp"
+#include "ui/help/KeyCapView.hpp"
+#include "ui/ports/ScreenCoordinates.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova::ui {
+
+namespace {
+
+using help::KeyCapView;
+using PanelText::Tone;
+
+constexpr double titlePoints = 16;
+constexpr double hintPoints = 11;
+constexpr double bodyPoints = 13;
+constexpr double notePoints = 12;
+constexpr std::string_view changedMark = "•";
+constexpr std::string_view changedName = "Changed";
+constexpr std::string_view changedTip = "You changed this key";
+
+int whole(double points) {
+    return static_cast<int>(std::lround(points));
+}
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename Layout> Layout* stack(QWidget* owner, double spacing) {
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(whole(spacing));
+    return layout;
+}
+
+/// The caps of one key, 3 points apart and 8 after a cap that a blank followed.
+QWidget* caps(const std::vector<HelpLayout::KeyCap>& keyCaps) {
+    auto* owner = new QWidget;
+    auto* layout = stack<QHBoxLayout>(owner, 0);
+    for (std::size_t index = 0; index < keyCaps.size(); ++index) {
+        layout->addWidget(new KeyCapView(keyCaps[index].text), 0, Qt::AlignVCenter);
+        if (index + 1 < keyCaps.size()) {
+            layout->addSpacing(whole(keyCaps[index].gapAfter ? HelpLayout::blankGap : HelpLayout::capGap));
+        }
+    }
+    return owner;
+}
+
+QWidget* keys(const HelpEntry& entry) {
+    const std::vector<HelpLayout::KeyGroup> groups = HelpLayout::makeKeys(entry);
+    if (groups.size() == 1 && !groups.front().note) {
+        return caps(groups.front().caps);
+    }
+    auto* owner = new QWidget;
+    auto* layout = stack<QHBoxLayout>(owner, HelpLayout::labelGap);
+    for (const HelpLayout::KeyGroup& group : groups) {
+        layout->addWidget(caps(group.caps), 0, Qt::AlignVCenter);
+        if (group.note) {
+            layout->addWidget(
+                PanelText::label("(" + *group.note + ")", notePoints, QFont::Normal, Tone::secondary), 0,
+                Qt::AlignVCenter);
+        }
+    }
+    return owner;
+}
+
+QWidget* entryRow(const HelpEntry& entry, QWidget* keyView, int keyWidth) {
+    auto* owner = new QWidget;
+    auto* layout = stack<QHBoxLayout>(owner, HelpLayout::keyDescGap);
+    auto* holder = new QWidget;
+    holder->setFixedSize(keyWidth, keyView->sizeHint().height());
+    keyView->setParent(holder);
+    keyView->resize(keyView->sizeHint());
+    layout->addWidget(holder, 0, Qt::AlignVCenter);
+    layout->addWidget(PanelText::label(entry.description, bodyPoints), 0, Qt::AlignVCenter);
+    if (entry.isChanged) {
+        QLabel* mark = PanelText::label(changedMark, bodyPoints, QFont::Bold, Tone::accent);
+        mark->setAccessibleName(qt(changedName));
+        mark->setToolTip(qt(changedTip));
+        layout->addWidget(mark, 0, Qt::AlignVCenter);
+    }
+    layout->addStretch();
+    return owner;
+}
+
+QWidget* column(const std::vector<HelpSection>& sections) {
+    std::vector<std::vector<QWidget*>> keyViews;
+    int keyWidth = 0;
+    for (const HelpSection& section : sections) {
+        auto& views = keyViews.emplace_back();
+        for (const HelpEntry& entry : section.entries) {
+            views.push_back(keys(entry));
+            keyWidth = std::max(keyWidth, views.back()->sizeHint().width());
+        }
+    }
+    auto* owner = new QWidget;
+    auto* layout = stack<QVBoxLayout>(owner, HelpLayout::sectionGap);
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        auto* block = new QWidget;
+        auto* rows = stack<QVBoxLayout>(block, HelpLayout::rowGap);
+        rows->addWidget(PanelText::label(sections[index].title, bodyPoints, QFont::Bold));
+        rows->addSpacing(whole(HelpLayout::titleGap - HelpLayout::rowGap));
+        for (std::size_t entry = 0; entry < sections[index].entries.size(); ++entry) {
+            rows->addWidget(entryRow(sections[index].entries[entry], keyViews[index][entry], keyWidth));
+        }
+        layout->addWidget(block, 0, Qt::AlignLeft);
+    }
+    layout->addStretch();
+    return owner;
+}
+
+QWidget* columns(const std::vector<std::vector<HelpSection>>& sheet) {
+    auto* owner = new QWidget;
+    auto* layout = stack<QHBoxLayout>(owner, HelpLayout::columnGap);
+    for (const std::vector<HelpSection>& sections : sheet) {
+        layout->addWidget(column(sections), 0, Qt::AlignTop);
+    }
+    return owner;
+}
+
+platform::AXSize sizeOf(QWidget* widget) {
+    widget->adjustSize();
+    const QSize size = widget->sizeHint();
+    return {double(size.width()), double(size.height())};
+}
+
+/// Qt's frame within the card for a frame in the card's own points, origin at the bottom left.
+QRect within(double cardHeight, const platform::AXPoint& origin, const QSize& size) {
+    return {whole(origin.x), whole(cardHeight - origin.y) - size.height(), size.width(), size.height()};
+}
+
+} // namespace
+
+// A tool-tip window: window managers never activate one or give it the keyboard, yet it takes clicks.
+HelpWindow::HelpWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+HelpCardParts HelpWindow::build(const std::string& title,
+                                const std::vector<std::vector<HelpSection>>& sheet) {
+    delete card_;
+    card_ = new GlassBackground(GlassBackground::overlayRadius, this);
+    QWidget* content = card_->contentWidget();
+    title_ = PanelText::label(title, titlePoints, QFont::DemiBold, Tone::label, content);
+    hint_ = PanelText::label(HelpWindowView::hint, hintPoints, QFont::Normal, Tone::secondary, content);
+    body_ = sheet.empty() ? PanelText::label(noShortcuts, bodyPoints, QFont::Normal, Tone::secondary)
+                          : columns(sheet);
+    body_->setParent(content);
+    return {sizeOf(title_), sizeOf(hint_), sizeOf(body_)};
+}
+
+void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& frame) {
+    const double height = card.size.height;
+    QWidget* content = card_->contentWidget();
+    card_->setGeometry(0, 0, whole(card.size.width), whole(height));
+    title_->setGeometry(within(height, card.titleOrigin, title_->size()));
+    hint_->setGeometry(within(height, card.hintOrigin, hint_->size()));
+    if (card.scrolls()) {
+        scrollArea_ = new QScrollArea(content);
+        scrollArea_->setFrameShape(QFrame::NoFrame);
+        scrollArea_->setAttribute(Qt::WA_TranslucentBackground);
+        scrollArea_->viewport()->setAutoFillBackground(false);
+        scrollArea_->setVerticalScrollBarPolicy(card.verticalScroller ? Qt::ScrollBarAsNeeded
+                                                                      : Qt::ScrollBarAlwaysOff);
+        scrollArea_->setHorizontalScrollBarPolicy(card.horizontalScroller ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+        const platform::AXRect& area = card.bodyArea;
+        scrollArea_->setGeometry(
+            within(height, area.origin, QSize(whole(area.size.width), whole(area.size.height))));
+        scrollArea_->setWidget(body_);
+        body_->setAutoFillBackground(false);
+    } else {
+        body_->setGeometry(within(height, card.bodyOrigin, body_->size()));
+    }
+    setGeometry(ScreenCoordinates::current().toQt(frame));
+    setWindowOpacity(1);
+    card_->show();
+    show();
+    raise();
+}
+
+void HelpWindow::orderOut() {
+    hide();
+    delete card_;
+    title_ = nullptr;
+    hint_ = nullptr;
+    body_ = nullptr;
+}
+
+} // namespace kestrova::ui

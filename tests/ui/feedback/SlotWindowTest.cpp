@@ -1,0 +1,139 @@
+#include "ui/feedback/SlotWindow.hpp"
+
+#include "app/feedback/FeedbackPanel.hpp"
+#include "app/ports/QueueMainSchedule.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "support/app/FakeScreens.hpp"
+#include "support/app/RecordingFeedbackPorts.hpp"
+#include "ui/feedback/KeyCapView.hpp"
+#include "ui/feedback/RuleView.hpp"
+#include "ui/harness/Screenshots.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova::ui {
+namespace {
+
+using fixtures::FakeScreens;
+using fixtures::FakeSystemPreferences;
+using testing::ElementsAre;
+
+/// The row's parts in order: a label's text, "cap:" and a key cap's text, or "rule".
+void describe(const QLayout& layout, std::vector<std::string>& parts) {
+    for (int index = 0; index < layout.count(); ++index) {
+        QWidget* widget = layout.itemAt(index)->widget();
+        if (widget == nullptr) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<QLabel*>(widget)) {
+            parts.push_back(label->text().toStdString());
+        } else if (const auto* cap = dynamic_cast<feedback::KeyCapView*>(widget)) {
+            parts.push_back("cap:" + cap->text().toStdString());
+        } else if (dynamic_cast<feedback::RuleView*>(widget) != nullptr) {
+            parts.push_back("rule");
+        } else if (widget->layout() != nullptr) {
+            describe(*widget->layout(), parts);
+        }
+    }
+}
+
+std::vector<std::string> parts(const SlotWindow& window) {
+    std::vector<std::string> result;
+    describe(*window.content()->layout(), result);
+    return result;
+}
+
+QLabel* labelReading(const SlotWindow& window, const QString& text) {
+    for (QLabel* label : window.content()->findChildren<QLabel*>()) {
+        if (label->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+/// A real window behind the panel's logic, on one screen as Qt has it.
+struct Rig {
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::shared_ptr<SlotWindow> window = std::make_shared<SlotWindow>();
+    std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+    std::shared_ptr<FakeSystemPreferences> preferences = std::make_shared<FakeSystemPreferences>();
+    std::shared_ptr<FeedbackPanel> panel =
+        FeedbackPanel::make(window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler),
+                                     screens, preferences});
+
+    Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
+};
+
+const platform::AXRect mailWindow{{40, 100}, {700, 400}};
+
+TEST(SlotWindow, ShowsAToastsTextDetailAndUndoHintInOrder) {
+    Rig rig;
+    rig.panel->show({"Archived", "12 left", true, false}, mailWindow);
+    EXPECT_THAT(parts(*rig.window), ElementsAre("Archived", "·", "12 left", "rule", "cap:z", "to undo"));
+    EXPECT_TRUE(rig.window->isVisible());
+    EXPECT_FALSE(rig.window->bar().isVisible());
+    uitest::saveScreenshot(*rig.window, "Toast");
+
+    const QLabel* quiet = labelReading(*rig.window, "12 left");
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->font().weight(), QFont::Normal);
+    const QColor secondary = quiet->palette().color(QPalette::WindowText);
+
+    rig.panel->show({"Archived", "Inbox Zero", false, false}, mailWindow);
+    EXPECT_THAT(parts(*rig.window), ElementsAre("Archived", "·", "Inbox Zero"));
+    const QLabel* zero = labelReading(*rig.window, "Inbox Zero");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->font().weight(), QFont::DemiBold);
+    EXPECT_NE(zero->palette().color(QPalette::WindowText), secondary)
+        << "Inbox Zero in the label colour, other details in the secondary one";
+}
+
+TEST(SlotWindow, ShowsAHostileMailboxNameLiterally) {
+    Rig rig;
+    rig.panel->show({"Moved to <i>x</i>", std::nullopt, false, false}, mailWindow);
+    const QLabel* label = labelReading(*rig.window, "Moved to <i>x</i>");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST(SlotWindow, NeverBecomesActiveAndLetsClicksThrough) {
+    Rig rig;
+    EXPECT_TRUE(rig.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(rig.window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(rig.window->testAttribute(Qt::WA_TransparentForMouseEvents));
+    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindow);
+    QApplication::processEvents();
+    EXPECT_TRUE(rig.window->isVisible());
+    EXPECT_NE(QApplication::activeWindow(), rig.window.get());
+    EXPECT_FALSE(rig.window->hasFocus());
+}
+
+TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {
+    Rig rig;
+    const std::vector<PrefixLegendItem> items{
+        {KeyLabel::plain("i"), "All Inboxes", Command::goToInbox},
+        {KeyLabel{"s", "⌥s", false}, "All Sent", Command::goToSent},
+    };
+    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindow);
+    EXPECT_THAT(parts(*rig.window),
+                ElementsAre("cap:g", "→", "rule", "cap:i", "All Inboxes", "cap:s", "(⌥s)", "All Sent"));
+    ASSERT_TRUE(rig.window->bar().isVisible());
+    EXPECT_EQ(rig.window->bar().width(), rig.window->width() - 24);
+    EXPECT_EQ(rig.window->bar().geometry().bottom(), rig.window->height() - 4);
+    uitest::saveScreenshot(*rig.window, "Legend");
+
+    rig.preferences->reducesMotion = true;
+    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindow);
+    EXPECT_FALSE(rig.window->bar().isVisible());
+}
+
+} // namespace
+} // namespace kestrova::ui
