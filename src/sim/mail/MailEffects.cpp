@@ -2,6 +2,7 @@
 
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/support/RawValues.hpp"
+#include "sim/mail/HandlerGate.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -199,7 +200,7 @@ std::optional<std::string> neighbourOf(const MailState& state, MailWindowId view
 
 } // namespace
 
-struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
+struct MailEffects::Engine : Gated<Engine> {
     struct UndoStep {
         std::string title;
         std::vector<MailMessage> messages;
@@ -226,7 +227,7 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock()) {
                 work(*self);
             }
@@ -247,7 +248,7 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
                     continue;
                 }
             }
-            fake.setAction(*node, "AXPress", [weak = weak_from_this(), pressed = key] {
+            fake.setAction(*node, "AXPress", [weak = gated(), pressed = key] {
                 const auto self = weak.lock();
                 return self ? self->press(pressed) : code::failure;
             });
@@ -590,11 +591,11 @@ struct MailEffects::Engine : std::enable_shared_from_this<Engine> {
 MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
                          MailMenuQuirks menuQuirks, MailEffectTimes times)
     : engine_(std::make_shared<Engine>(mail, fake, dispatch, std::move(menuQuirks), times)) {
-    mail.setMenuPress([weak = std::weak_ptr(engine_)](const std::string& itemKey) {
+    mail.setMenuPress([weak = engine_->gated()](const std::string& itemKey) {
         const auto engine = weak.lock();
         return engine ? engine->press(itemKey) : code::failure;
     });
-    mail.model().addListener([weak = std::weak_ptr(engine_)] {
+    mail.model().addListener([weak = engine_->gated()] {
         if (const auto engine = weak.lock()) {
             engine->install();
         }
@@ -602,6 +603,8 @@ MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& 
     engine_->install();
 }
 
-MailEffects::~MailEffects() = default;
+MailEffects::~MailEffects() {
+    engine_->handlerGate().close();
+}
 
 } // namespace kestrova::sim

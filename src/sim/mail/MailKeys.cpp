@@ -1,5 +1,6 @@
 #include "sim/mail/MailKeys.hpp"
 
+#include "sim/mail/HandlerGate.hpp"
 #include "sim/mail/MailMenus.hpp"
 #include "sim/mail/MailTree.hpp"
 
@@ -108,7 +109,7 @@ void type(MailState& state, const std::string& text) {
 
 } // namespace
 
-struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
+struct MailKeys::Engine : Gated<Engine> {
     SimulatedMail& mail;
     Delay delay;
     std::shared_ptr<platform::SerialQueue> queue;
@@ -154,7 +155,7 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock(); self && self->mail.model().state().running) {
                 work(*self);
             }
@@ -188,7 +189,7 @@ struct MailKeys::Engine : std::enable_shared_from_this<Engine> {
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
     : engine_(std::make_shared<Engine>(mail, dispatch, delay)) {
-    const auto sinkFor = [&events, weak = std::weak_ptr(engine_)](std::int32_t pid) {
+    const auto sinkFor = [&events, weak = engine_->gated()](std::int32_t pid) {
         events.setKeySink(pid, [weak, pid](const platform::EventRef& event) {
             if (const auto engine = weak.lock()) {
                 engine->receive(pid, event);
@@ -196,16 +197,18 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
         });
     };
     // A launched Mail takes keys under its new pid.
-    mail.model().addListener([&mail, sinkFor, weak = std::weak_ptr(engine_),
+    mail.model().addListener([&mail, sinkFor, weak = engine_->gated(),
                               last = std::make_shared<std::atomic<std::int32_t>>(mail.pid())] {
         const std::int32_t pid = mail.pid();
-        if (!weak.expired() && last->exchange(pid) != pid) {
+        if (const auto engine = weak.lock(); engine && last->exchange(pid) != pid) {
             sinkFor(pid);
         }
     });
     sinkFor(mail.pid());
 }
 
-MailKeys::~MailKeys() = default;
+MailKeys::~MailKeys() {
+    engine_->handlerGate().close();
+}
 
 } // namespace kestrova::sim

@@ -1,5 +1,7 @@
 #include "sim/mail/MailWindowList.hpp"
 
+#include "sim/mail/HandlerGate.hpp"
+
 #include <mutex>
 
 namespace kestrova::sim {
@@ -25,7 +27,7 @@ PropertyList entry(std::int64_t number, std::int32_t pid, std::int64_t layer, co
 
 } // namespace
 
-struct MailWindowList::Engine {
+struct MailWindowList::Engine : Gated<Engine> {
     Engine(SimulatedMail& mail, FakeEventServices& events) : mail(mail), events(events) {}
 
     SimulatedMail& mail;
@@ -41,7 +43,7 @@ struct MailWindowList::Engine {
 
 MailWindowList::MailWindowList(SimulatedMail& mail, FakeEventServices& events)
     : engine_(std::make_shared<Engine>(mail, events)) {
-    mail.model().addListener([weak = std::weak_ptr(engine_)] {
+    mail.model().addListener([weak = engine_->gated()] {
         if (const auto engine = weak.lock()) {
             engine->update();
         }
@@ -49,7 +51,9 @@ MailWindowList::MailWindowList(SimulatedMail& mail, FakeEventServices& events)
     engine_->update();
 }
 
-MailWindowList::~MailWindowList() = default;
+MailWindowList::~MailWindowList() {
+    engine_->handlerGate().close();
+}
 
 PropertyList::Array MailWindowList::entries(const MailState& state) {
     PropertyList::Array list;

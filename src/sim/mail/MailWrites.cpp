@@ -2,6 +2,7 @@
 
 #include "core/mail/MailStrings.hpp"
 #include "core/support/RawValues.hpp"
+#include "sim/mail/HandlerGate.hpp"
 #include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ bool isTrue(const AXValue& value) {
 
 } // namespace
 
-struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
+struct MailWrites::Engine : Gated<Engine> {
     using Work = std::function<void(Engine&)>;
 
     SimulatedMail& mail;
@@ -103,7 +104,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = weak_from_this(), work = std::move(work)] {
+        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock()) {
                 work(*self);
             }
@@ -125,7 +126,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
     using Write = std::function<AXError(Engine&, const AXValue&)>;
 
     void setter(FakeAXNodeId node, const std::string& name, Write write) {
-        fake.setSetter(node, name, [weak = weak_from_this(), write = std::move(write)](const AXValue& value) {
+        fake.setSetter(node, name, [weak = gated(), write = std::move(write)](const AXValue& value) {
             const auto self = weak.lock();
             return self ? write(*self, value) : code::failure;
         });
@@ -152,7 +153,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
             return;
         }
         const auto raise = [id](Engine& self) { self.mail.model().bringToFront(id); };
-        fake.setAction(*node, "AXRaise", [weak = weak_from_this(), raise] {
+        fake.setAction(*node, "AXRaise", [weak = gated(), raise] {
             if (const auto self = weak.lock()) {
                 self->later(self->times.windowOrder, raise);
             }
@@ -186,7 +187,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
             if (const auto row = fresh(window + "/row/" + message->messageId)) {
                 // Mail scrolls before it answers, so whoever asked reads the row where it now is.
                 fake.setAction(*row, "AXScrollToVisible",
-                               [weak = weak_from_this(), id, messageId = message->messageId] {
+                               [weak = gated(), id, messageId = message->messageId] {
                                    const auto self = weak.lock();
                                    if (!self) {
                                        return code::failure;
@@ -247,7 +248,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
         }
         for (const bool schedules : {true, false}) {
             if (const auto button = fresh(sheet + (schedules ? "/schedule" : "/cancel"))) {
-                fake.setAction(*button, "AXPress", [weak = weak_from_this(), id, schedules] {
+                fake.setAction(*button, "AXPress", [weak = gated(), id, schedules] {
                     if (const auto self = weak.lock()) {
                         self->later(self->times.sheetCloses,
                                     [id, schedules](Engine& again) { again.closeRemindMe(id, schedules); });
@@ -292,7 +293,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
             });
         }
         if (const auto triangle = fresh(row + "/triangle")) {
-            fake.setAction(*triangle, "AXPress", [weak = weak_from_this(), path] {
+            fake.setAction(*triangle, "AXPress", [weak = gated(), path] {
                 const auto self = weak.lock();
                 if (!self) {
                     return code::failure;
@@ -384,7 +385,7 @@ struct MailWrites::Engine : std::enable_shared_from_this<Engine> {
 
 MailWrites::MailWrites(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
     : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
-    mail.model().addListener([weak = std::weak_ptr(engine_)] {
+    mail.model().addListener([weak = engine_->gated()] {
         if (const auto engine = weak.lock()) {
             engine->install();
         }
@@ -392,6 +393,8 @@ MailWrites::MailWrites(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& di
     engine_->install();
 }
 
-MailWrites::~MailWrites() = default;
+MailWrites::~MailWrites() {
+    engine_->handlerGate().close();
+}
 
 } // namespace kestrova::sim

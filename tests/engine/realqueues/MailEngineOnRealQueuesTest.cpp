@@ -157,7 +157,13 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
             {"start", [] { return true; }, [&] { ASSERT_TRUE(engine->start()); }},
             {"the self-check", [&] { return !delegate.selfChecks.empty(); },
              [&] { rig.events.press({fixtures::keyCode::e}); }},
-            {"archive", [&] { return !delegate.outcomes.empty(); },
+            // Mail moves the message and selects the next one a moment after the archive, on its
+            // own queue; a key pressed in between finds nothing selected, as in Mail.
+            {"archive and the next selection",
+             [&] {
+                 const std::vector<std::string> selected = selection(rig.mail);
+                 return !delegate.outcomes.empty() && !selected.empty() && selected.front() != archived;
+             },
              [&] {
                  selectedAfterArchive = selection(rig.mail);
                  rig.events.press({vKey});
@@ -179,7 +185,9 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
     EXPECT_EQ(delegate.outcomes[0].command, Command::archive);
     EXPECT_TRUE(delegate.outcomes[0].succeeded);
     EXPECT_EQ(delegate.outcomes[1].command, Command::moveTo);
-    EXPECT_TRUE(delegate.outcomes[1].succeeded);
+    EXPECT_TRUE(delegate.outcomes[1].succeeded)
+        << (delegate.outcomes[1].failure ? rawValue(delegate.outcomes[1].failure->reason)
+                                         : std::string_view("no reason"));
     const sim::MailState state = rig.mail.model().state();
     EXPECT_EQ(state.message(archived)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
     ASSERT_EQ(selectedAfterArchive.size(), 1u);
