@@ -165,14 +165,20 @@ public:
     void refreshSnippets() override {}
 };
 
+/// Says on `errors` that it was asked to show, the one sign a person (or another process) gets
+/// that the request arrived.
 class NoSettingsWindow final : public SettingsWindow {
 public:
-    explicit NoSettingsWindow(std::shared_ptr<SettingsModel> model) : model_(std::move(model)) {}
+    NoSettingsWindow(std::shared_ptr<SettingsModel> model, std::ostream& errors)
+        : model_(std::move(model)), errors_(errors) {}
     SettingsModel& model() override { return *model_; }
-    void show(std::optional<SettingsModel::Pane>) override {}
+    void show(std::optional<SettingsModel::Pane>) override {
+        errors_ << "The Settings window is not available in this build." << std::endl;
+    }
 
 private:
     std::shared_ptr<SettingsModel> model_;
+    std::ostream& errors_;
 };
 
 class NoStatusMenu final : public StatusMenuController {
@@ -252,7 +258,8 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
         .diagnostics = [](auto, auto, auto, auto) { return std::make_shared<NoReports>(); },
         .settingsModel = [](auto, auto, auto, auto, auto, auto, auto,
                             auto) { return std::make_shared<NoSettingsModel>(); },
-        .settingsWindow = [](auto model) { return std::make_shared<NoSettingsWindow>(std::move(model)); },
+        .settingsWindow =
+            [&errors](auto model) { return std::make_shared<NoSettingsWindow>(std::move(model), errors); },
         .statusMenu = [](auto, auto, auto, auto, auto) { return std::make_shared<NoStatusMenu>(); },
         .diagnosticsFacts = std::make_shared<BundleDiagnosticsFacts>(clock, std::move(bundle)),
         .dumpMode = std::make_shared<UnavailableDumpMode>(application, errors),

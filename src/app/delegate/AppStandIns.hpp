@@ -18,8 +18,9 @@ namespace kestrova::AppStandIns {
 /// Every maker but those of the members that exist already (settings, permission, Command Log
 /// and engine), which the caller sets. The feedback centre and the help overlay are the real ones
 /// over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode says it is not
-/// available on `errors` and exits with status 1; session lines carry the time, the bundle's version, the
-/// keymap, the layout and Mail's language.
+/// available on `errors` and exits with status 1, and so does the Settings window when asked to show
+/// (without exiting); session lines carry the time, the bundle's version, the keymap, the layout and
+/// Mail's language.
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
                              std::shared_ptr<MainSchedule> schedule, BundleFacts bundle,
                              std::ostream& errors);

@@ -1,14 +1,21 @@
 #include "ui/desktop/DesktopProgram.hpp"
 
+#include "app/delegate/AppStandIns.hpp"
+#include "app/instance/SingleInstance.hpp"
+#include "app/ports/QueueMainSchedule.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
-#include "engine/mailengine/CommandOutcome.hpp"
-#include "engine/mailengine/MailEngineDelegate.hpp"
-#include "engine/mailengine/PrefixReport.hpp"
-#include "engine/pickers/PickerKind.hpp"
-#include "engine/pickers/PickerPresenting.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/files/StateDirectory.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
+#include "ui/feedback/SlotWindow.hpp"
+#include "ui/help/HelpWindow.hpp"
+#include "ui/ports/DesktopFeedbackPorts.hpp"
+#include "ui/ports/QtEventMonitor.hpp"
+#include "ui/ports/QtProcessFacts.hpp"
+#include "ui/ports/QtScreens.hpp"
+#include "ui/ports/RuntimeFolder.hpp"
+
+#include <QCoreApplication>
 
 namespace kestrova::ui {
 
@@ -17,32 +24,29 @@ namespace {
 /// How often the simulated Accessibility's call log is emptied; nothing in the program reads it.
 constexpr double callLogTrimInterval = 60;
 
-/// No picker panels yet: every picker is refused, so its Command ends quietly.
-class RefusingPickers final : public PickerPresenting {
-public:
-    bool isPresented() const override { return false; }
-    void present(const PickerKind&, std::int32_t, std::optional<platform::AXRect>,
-                 Completion completion) override {
-        completion(std::nullopt);
+/// The fallback for a folder the system does not name: one of the program's own in the temporary
+/// folder.
+std::filesystem::path ownFolder(const std::optional<std::filesystem::path>& given,
+                                const std::function<std::optional<std::filesystem::path>()>& system,
+                                std::string_view name) {
+    if (given) {
+        return *given;
     }
-    void offer(const PickerContent&) override {}
-    void dismiss() override {}
-};
+    return system().value_or(std::filesystem::temp_directory_path() / name);
+}
 
-std::filesystem::path logFolder(const DesktopProgram::Options& options) {
-    if (options.logFolder) {
-        return *options.logFolder;
-    }
-    return platform::StateDirectory::kestrova().value_or(std::filesystem::temp_directory_path() / "Kestrova");
+/// The settings domain and the identity Accessibility trusts: the bundle's identifier.
+std::string identifier(const BundleFacts& bundle) {
+    return bundle.identifier.value_or(std::string(SingleInstance::fallbackBundleIdentifier));
 }
 
 std::shared_ptr<platform::UserDefaults> userDefaults(const DesktopProgram::Options& options,
                                                      std::shared_ptr<platform::SystemLog> log) {
-    const std::string domain(DesktopProgram::bundleIdentifier);
     if (options.settingsFolder) {
-        return std::make_shared<platform::FileUserDefaults>(*options.settingsFolder, domain, std::move(log));
+        return std::make_shared<platform::FileUserDefaults>(*options.settingsFolder,
+                                                            identifier(options.bundle), std::move(log));
     }
-    return std::make_shared<platform::FileUserDefaults>(domain, std::move(log));
+    return std::make_shared<platform::FileUserDefaults>(identifier(options.bundle), std::move(log));
 }
 
 LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
@@ -51,57 +55,26 @@ LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platfo
 
 } // namespace
 
-/// Writes each Command's line to the Command Log; the rest of the application's reactions are not
-/// wired in this build yet.
-class DesktopProgram::Delegate final : public MailEngineDelegate {
-public:
-    explicit Delegate(CommandLogWriter& log) : log_(log) {}
-
-    void engineDidCarryOut(MailEngine&, const CommandOutcome& outcome) override {
-        log_.append(CommandLogEntry::commandLine(outcome.command, outcome.context, outcome.time,
-                                                 outcome.failure, outcome.success));
-    }
-    void engineDidDeactivate(MailEngine&) override {}
-    bool engineIsHelpVisible(MailEngine&) override { return false; }
-    void engineShouldDismissHelp(MailEngine&) override {}
-    void engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport&) override {}
-    void enginePrefixDidChange(MailEngine&, const std::optional<PrefixReport>&) override {}
-    void engineSelectModeRingDidChange(MailEngine&, const std::optional<platform::AXRect>&) override {}
-
-private:
-    CommandLogWriter& log_;
-};
-
-DesktopProgram::DesktopProgram(Options options)
-    : simulated_(clock_, dispatch_, sim::MailScenario::desktopMail(), options.trusted),
+DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
+    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail(), options.trusted),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
-      settings_(SettingsStore::make(userDefaults(options, systemLog_), dispatch_.mainQueue())),
-      log_(std::make_unique<CommandLogWriter>(logFolder(options), dispatch_,
-                                              std::make_shared<platform::SystemClock>(), systemLog_)),
-      permission_(std::make_unique<AccessibilityPermission>(
-          simulated_.ax, simulated_.runner, dispatch_.mainQueue(),
-          platform::ProcessIdentity{std::string(bundleIdentifier)})),
-      pickers_(std::make_shared<RefusingPickers>()) {
-    engine_ =
-        MailEngine::make({simulated_.ax, clock_, dispatch_, simulated_.events, simulated_.workspace, layouts_,
-                          simulated_.hid, simulated_.mailStrings(), simulated_.files, simulated_.system},
-                         pickers_);
-    delegate_ = std::make_shared<Delegate>(*log_);
-    engine_->setSettings(settings_->current());
-    engine_->setDelegate(delegate_);
-    log_->setEnabled(settings_->current().commandLogEnabled);
-    settings_->setOnChange(
-        [weak = std::weak_ptr(engine_), log = log_.get()](const KestrovaSettings& settings) {
-            if (const auto engine = weak.lock()) {
-                engine->setSettings(settings);
-                log->setEnabled(settings.commandLogEnabled);
-            }
-        });
-    log_->trim();
-    permission_->whenTrusted([weak = std::weak_ptr(engine_)] {
-        const auto engine = weak.lock();
-        return engine && engine->start();
-    });
+      runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
+      running_(runtimeFolder_ / "running"),
+      notifications_(runtimeFolder_ / "notify", static_cast<std::int32_t>(QCoreApplication::applicationPid()),
+                     systemLog_),
+      // The simulated workspace outlives the activation, which therefore need not own it.
+      activation_(std::make_shared<WorkspaceActivation>(
+          std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace),
+          dispatch_.mainQueue())),
+      schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)) {
+    const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
+    if (!running_.registerSelf({process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
+        systemLog_->write("Kestrova cannot register itself for a second copy to find");
+    }
+    delegate_ = AppDelegate::make(
+        {application_, running_, notifications_, *activation_, dispatch_.mainQueue(), process},
+        factory(options, errors));
+    application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
                                                     layoutScan(layouts_, dispatch_.mainQueue()));
@@ -111,9 +84,48 @@ DesktopProgram::DesktopProgram(Options options)
                                                             [this] { simulated_.ax.clearCallLog(); });
 }
 
+AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostream& errors) {
+    AppDelegate::Factory made =
+        AppStandIns::factory(application_, *clock_, schedule_, options.bundle, errors);
+    const auto screens = std::make_shared<QtScreens>();
+    made.helpPanel = [this, screens] {
+        return HelpPanel::make(std::make_shared<HelpWindow>(),
+                               {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
+    };
+    made.feedback = [this, screens] {
+        auto panel = FeedbackPanel::make(std::make_shared<SlotWindow>(),
+                                         {schedule_, screens, std::make_shared<DesktopSystemPreferences>()});
+        return FeedbackCenter::make(std::move(panel), {schedule_, std::make_shared<SilentAnnouncer>()});
+    };
+    made.settings = [this, defaults = userDefaults(options, systemLog_)] {
+        return SettingsStore::make(defaults, dispatch_.mainQueue());
+    };
+    made.permission = [this, identity = identifier(options.bundle)] {
+        return std::make_shared<AccessibilityPermission>(
+            simulated_.ax, simulated_.runner, dispatch_.mainQueue(), platform::ProcessIdentity{identity});
+    };
+    made.log = [this, folder = ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova")] {
+        return std::make_shared<CommandLogWriter>(folder, dispatch_,
+                                                  std::make_shared<platform::SystemClock>(), systemLog_);
+    };
+    made.engine = [this](std::shared_ptr<PickerPresenting> pickers) {
+        return MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events, simulated_.workspace,
+                                 layouts_, simulated_.hid, simulated_.mailStrings(), simulated_.files,
+                                 simulated_.system},
+                                std::move(pickers));
+    };
+    return made;
+}
+
+bool DesktopProgram::launch() {
+    delegate_->applicationDidFinishLaunching();
+    return !application_.isEnding();
+}
+
 DesktopProgram::~DesktopProgram() {
-    if (permission_->isTrusted()) {
-        engine_->stop();
+    // The engine's tap and work end before the queues they run on; stopping twice does no harm.
+    if (delegate_->hasEngine() && delegate_->permission()->isTrusted()) {
+        delegate_->engine()->stop();
     }
     // The simulated Mail's queues hold their work past their owners; none may run once they go.
     dispatch_.close();

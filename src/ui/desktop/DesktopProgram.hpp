@@ -1,24 +1,30 @@
 #pragma once
 
-// The composition root of the desktop program: the platform Linux has (real clock, queues on
-// threads and Qt's event loop, file user defaults, the Command Log, keyboard layouts), the
-// simulated system with the simulated Mail as Mail, the engine over them, and the simulated Mail's
-// window.
+// The composition root of the desktop program: the application delegate at the centre, given the
+// platform Linux has (real clock, queues on threads and Qt's event loop, file user defaults, the
+// Command Log, keyboard layouts), the app's ports on Qt (the application object, the running
+// copies and notifications between them in the user's runtime folder, activation), the simulated
+// system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay and the
+// feedback centre draw in their Qt windows; members that are still to be built come from the
+// stand-ins.
 
-#include "core/reports/SelfCheck.hpp"
-#include "engine/log/CommandLogWriter.hpp"
-#include "engine/mailengine/MailEngine.hpp"
-#include "engine/permissions/AccessibilityPermission.hpp"
-#include "engine/settings/SettingsStore.hpp"
+#include "app/delegate/AppDelegate.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
+#include "ui/ports/LocalNotificationCenter.hpp"
+#include "ui/ports/QtApplication.hpp"
 #include "ui/ports/QtDispatch.hpp"
+#include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/WorkspaceActivation.hpp"
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kestrova::ui {
 
@@ -27,39 +33,50 @@ public:
     struct Options {
         /// Whether the process starts trusted for Accessibility; the window's menu can grant it.
         bool trusted = true;
-        /// Where the settings and the Command Log live; the user's own folders when absent.
+        /// Where the settings, the Command Log and the running copies' registrations and sockets
+        /// live; the user's own folders when absent.
         std::optional<std::filesystem::path> settingsFolder{};
         std::optional<std::filesystem::path> logFolder{};
+        std::optional<std::filesystem::path> runtimeFolder{};
+        /// The process arguments after the program's path, and the bundle the program runs from.
+        std::vector<std::string> arguments{};
+        BundleFacts bundle{};
     };
 
-    /// The bundle identifier, which names the settings domain.
-    static constexpr std::string_view bundleIdentifier = "org.tallowmere.Kestrova";
-
-    /// Builds and wires everything on the calling (GUI) thread and starts the engine once trusted.
-    explicit DesktopProgram(Options options);
+    /// Builds the delegate and its surroundings on the calling (GUI) thread; nothing runs yet.
+    /// What the stand-ins have to say goes to `errors`.
+    explicit DesktopProgram(Options options, std::ostream& errors = std::cerr);
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
     ~DesktopProgram();
 
-    MailEngine& engine() { return *engine_; }
-    CommandLogWriter& log() { return *log_; }
+    /// The launch sequence; false when this process goes no further (it handed over to the
+    /// running copy, or ends at once).
+    bool launch();
+    /// The event loop, until the application ends; answers the exit status.
+    int run() { return application_.run(); }
+
+    AppDelegate& delegate() { return *delegate_; }
+    MailEngine& engine() { return *delegate_->engine(); }
+    CommandLogWriter& log() { return *delegate_->log(); }
     SimulatedSystem& simulated() { return simulated_; }
     SimulatedMailWindow& window() { return *window_; }
 
 private:
-    class Delegate;
+    AppDelegate::Factory factory(const Options& options, std::ostream& errors);
 
-    platform::SystemClock clock_;
+    std::shared_ptr<platform::SystemClock> clock_ = std::make_shared<platform::SystemClock>();
     QtDispatch dispatch_;
     SimulatedSystem simulated_;
     platform::XkbKeyboardLayouts layouts_{{"us", "mac"}};
     std::shared_ptr<platform::SystemLog> systemLog_;
-    std::shared_ptr<SettingsStore> settings_;
-    std::unique_ptr<CommandLogWriter> log_;
-    std::unique_ptr<AccessibilityPermission> permission_;
-    std::shared_ptr<PickerPresenting> pickers_;
-    std::shared_ptr<MailEngine> engine_;
-    std::shared_ptr<Delegate> delegate_;
+    QtApplication application_;
+    std::filesystem::path runtimeFolder_;
+    RegisteredApplications running_;
+    LocalNotificationCenter notifications_;
+    std::shared_ptr<WorkspaceActivation> activation_;
+    std::shared_ptr<MainSchedule> schedule_;
+    std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;

@@ -1,13 +1,14 @@
 // The desktop program: Kestrova with the simulated Mail in a window of its own.
 //
-//   kestrova [--untrusted] [--tour | --keys "j j e"]
+//   kestrova [--untrusted] [--tour | --keys "j j e"] [--replacing PID] [--dump-ax PATH]
 //
 // --untrusted starts without Accessibility trust (the window's Simulation menu grants it);
 // --tour plays the scripted tour and --keys the given keys into the simulated Mail, print one line
-// per key and exit.
+// per key and exit. A second start while a copy runs hands over to it and ends.
 
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
+#include "ui/ports/QtProcessFacts.hpp"
 
 #include <QApplication>
 #include <QStringList>
@@ -18,22 +19,26 @@ namespace {
 
 struct Arguments {
     bool trusted = true;
-    bool dumpAX = false;
     std::optional<std::string> keys;
+    /// Every argument after the program's path, for the application to read.
+    std::vector<std::string> all;
 };
 
 std::optional<Arguments> readArguments(const QStringList& list) {
     Arguments arguments;
     for (qsizetype index = 1; index < list.size(); ++index) {
         const QString& argument = list[index];
+        arguments.all.push_back(argument.toStdString());
+        const bool hasValue = index + 1 < list.size();
         if (argument == "--untrusted") {
             arguments.trusted = false;
-        } else if (argument == "--dump-ax") {
-            arguments.dumpAX = true;
         } else if (argument == "--tour") {
             arguments.keys = std::string(kestrova::ui::TourKeys::defaultTour);
-        } else if (argument == "--keys" && index + 1 < list.size()) {
+        } else if (argument == "--keys" && hasValue) {
             arguments.keys = list[++index].toStdString();
+            arguments.all.push_back(*arguments.keys);
+        } else if ((argument == "--dump-ax" || argument == "--replacing") && hasValue) {
+            arguments.all.push_back(list[++index].toStdString());
         } else {
             return std::nullopt;
         }
@@ -41,19 +46,24 @@ std::optional<Arguments> readArguments(const QStringList& list) {
     return arguments;
 }
 
+/// The bundle the program runs from; outside one when its info file is damaged.
+kestrova::BundleFacts bundle() {
+    const auto facts = kestrova::ui::QtProcessFacts::bundleIn(kestrova::ui::QtProcessFacts::programFolder());
+    if (!facts) {
+        std::cerr << "kestrova: the bundle's info file is damaged; running outside the bundle\n";
+    }
+    return facts.value_or(kestrova::BundleFacts{});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
     const auto arguments = readArguments(QApplication::arguments());
     if (!arguments) {
-        std::cerr << "usage: kestrova [--untrusted] [--tour | --keys \"j j e\"]\n";
+        std::cerr << "usage: kestrova [--untrusted] [--tour | --keys \"j j e\"] [--replacing PID] "
+                     "[--dump-ax PATH]\n";
         return 2;
-    }
-    if (arguments->dumpAX) {
-        std::cerr << "kestrova: the structure-dump mode is not available in this build\n";
-        return 1;
     }
     std::optional<std::vector<kestrova::ui::TourKey>> keys;
     if (arguments->keys) {
@@ -63,13 +73,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    kestrova::ui::DesktopProgram program({.trusted = arguments->trusted});
-    program.window().show();
+    kestrova::ui::DesktopProgram program(
+        {.trusted = arguments->trusted, .arguments = arguments->all, .bundle = bundle()});
     std::unique_ptr<kestrova::ui::KeyTour> tour;
-    if (keys) {
-        tour = std::make_unique<kestrova::ui::KeyTour>(program, std::move(*keys), std::cout,
-                                                       [](int status) { QApplication::exit(status); });
-        tour->start();
+    if (program.launch()) {
+        program.window().show();
+        if (keys) {
+            tour = std::make_unique<kestrova::ui::KeyTour>(program, std::move(*keys), std::cout,
+                                                           [](int status) { QApplication::exit(status); });
+            tour->start();
+        }
     }
-    return QApplication::exec();
+    return program.run();
 }

@@ -53,6 +53,14 @@ TEST(AppStandIns, TheProgramRunsOnThemAndLogsItsSessionAndCommands) {
     EXPECT_EQ(errors.str(), "");
 }
 
+TEST(AppStandIns, TheSettingsWindowSaysItIsNotAvailableWhenAskedToShow) {
+    AppDelegateRig rig;
+    std::ostringstream errors;
+    AppDelegate& delegate = launchOnStandIns(rig, errors);
+    EXPECT_FALSE(delegate.applicationShouldHandleReopen(false));
+    EXPECT_EQ(errors.str(), "The Settings window is not available in this build.\n");
+}
+
 TEST(AppStandIns, TheDumpModeSaysItIsNotAvailableAndExitsWithOne) {
     AppDelegateRig rig;
     rig.process.arguments = {"--dump-ax", "out.txt"};

@@ -44,8 +44,11 @@ TEST(TourKeys, ReadsWordsOfKeysWithCommandAndNamedKeys) {
 
 struct DesktopProgramTest : testing::Test {
     TemporaryFolder home;
-    DesktopProgram program{{.settingsFolder = home.path() / "settings", .logFolder = home.path() / "log"}};
+    DesktopProgram program{{.settingsFolder = home.path() / "settings",
+                            .logFolder = home.path() / "log",
+                            .runtimeFolder = home.path() / "runtime"}};
 
+    void SetUp() override { ASSERT_TRUE(program.launch()); }
     void waitUntilReady() {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return program.engine().isTapInstalled() && program.engine().selfCheckReport(); },

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/ports/RunningApplications.hpp"
+
+#include <filesystem>
+#include <optional>
+
+namespace kestrova::ui {
+
+/// The running copies of the program as they register themselves: one file per process in a
+/// folder of the user's runtime folder, named after its process id. Registrations that are
+/// damaged, name another process than their file, or belong to a process that has ended are
+/// passed over; copies are listed by process id.
+class RegisteredApplications final : public RunningApplications {
+public:
+    explicit RegisteredApplications(std::filesystem::path folder);
+    /// Removes this process's registration.
+    ~RegisteredApplications() override;
+    RegisteredApplications(const RegisteredApplications&) = delete;
+    RegisteredApplications& operator=(const RegisteredApplications&) = delete;
+
+    /// Registers this process as `self` until this object goes; false when it cannot be written.
+    bool registerSelf(const platform::RunningApplication& self);
+
+    std::vector<platform::RunningApplication> running(const std::string& bundleIdentifier) override;
+
+private:
+    std::filesystem::path fileOf(std::int32_t pid) const;
+
+    std::filesystem::path folder_;
+    std::optional<std::filesystem::path> registered_;
+};
+
+} // namespace kestrova::ui

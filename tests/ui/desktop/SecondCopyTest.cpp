@@ -1,0 +1,65 @@
+#include "support/TemporaryFolder.hpp"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kestrova::ui {
+namespace {
+
+/// The program as the build made it, in its bundle, started with a private home and runtime
+/// folder on the offscreen platform.
+struct Copy {
+    explicit Copy(const TemporaryFolder& home) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const auto& [variable, folder] :
+             {std::pair{"XDG_RUNTIME_DIR", "runtime"}, std::pair{"XDG_CONFIG_HOME", "config"},
+              std::pair{"XDG_STATE_HOME", "state"}}) {
+            environment.insert(variable, QString::fromStdString((home.path() / folder).string()));
+        }
+        process.setProcessEnvironment(environment);
+        // The tests run from their folder in the build folder, beside the program's bundle.
+        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", {});
+    }
+    ~Copy() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    QProcess process;
+};
+
+TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
+    TemporaryFolder home;
+    std::filesystem::create_directory(home.path() / "runtime");
+    std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all);
+
+    Copy first(home);
+    ASSERT_TRUE(first.process.waitForStarted());
+    // The first copy listens once launch is through; the bundle's info file names the socket.
+    const std::filesystem::path socket = home.path() / "runtime/Kestrova/notify" /
+                                         "org.tallowmere.Kestrova.showSettings" /
+                                         std::to_string(first.process.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 60'000));
+
+    Copy second(home);
+    ASSERT_TRUE(second.process.waitForFinished(60'000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += first.process.readAllStandardError();
+            return said.contains("The Settings window is not available in this build.");
+        },
+        30'000))
+        << said.toStdString();
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace kestrova::ui
