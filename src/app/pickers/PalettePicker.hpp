@@ -57,8 +57,6 @@ public:
     void dismiss();
     bool isOpen() const;
 
-    const PaletteRecents& recents() const { return recents_; }
-
 private:
     PaletteView& view();
     KeyPanelSession& session();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPixmap>
 #include <QTextBoundaryFinder>
 #include <cmath>
@@ -59,10 +60,17 @@ std::vector<Piece> pieces(const std::vector<TextRun>& runs, const RunFonts& font
 } // namespace
 
 QFont font(double size, QFont::Weight weight) {
-    QFont result = QApplication::font();
-    result.setPixelSize(static_cast<int>(std::lround(size)));
-    result.setWeight(weight);
-    return result;
+    // Made once per size and weight: every row paint asks for the same few.
+    static QHash<QPair<int, int>, QFont> fonts;
+    const QPair<int, int> key(static_cast<int>(std::lround(size)), static_cast<int>(weight));
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        QFont made = QApplication::font();
+        made.setPixelSize(key.first);
+        made.setWeight(weight);
+        found = fonts.insert(key, made);
+    }
+    return *found;
 }
 
 RowColours rowColours(const QPalette& palette, bool selected) {
@@ -92,15 +100,22 @@ void paintSelection(QPainter& painter, const QRectF& rect, const QPalette& palet
 
 void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, int points,
                  const QColor& colour) {
-    QPixmap tinted = SymbolIcons::icon(symbol, points).pixmap(points, points);
-    {
-        QPainter tint(&tinted);
+    // Rows draw the same few symbols in the same few colours over and over; each is tinted once.
+    static QHash<QString, QPixmap> tinted;
+    const QString key = QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())) + "/" +
+                        QString::number(points) + "/" + QString::number(colour.rgba(), 16);
+    auto found = tinted.find(key);
+    if (found == tinted.end()) {
+        QPixmap pixmap = SymbolIcons::icon(symbol, points).pixmap(points, points);
+        QPainter tint(&pixmap);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), colour);
+        tint.fillRect(pixmap.rect(), colour);
+        tint.end();
+        found = tinted.insert(key, pixmap);
     }
-    const QSizeF size = QSizeF(tinted.size()) / tinted.devicePixelRatio();
+    const QSizeF size = QSizeF(found->size()) / found->devicePixelRatio();
     const QPointF origin(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2);
-    painter.drawPixmap(QRectF(origin, size), tinted, QRectF(tinted.rect()));
+    painter.drawPixmap(QRectF(origin, size), *found, QRectF(found->rect()));
 }
 
 double width(const std::vector<TextRun>& runs, double size) {
@@ -118,30 +133,6 @@ void paintRuns(QPainter& painter, const QRectF& rect, const std::vector<TextRun>
         return;
     }
     const RunFonts fonts(size);
-    const std::vector<Piece> all = pieces(runs, fonts, colours);
-    // Measured whole, as `width` measures: a character's own advance may differ from its share.
-    const double total = width(runs, size);
-    std::size_t first = 0;
-    std::size_t last = all.size();
-    bool cut = false;
-    if (total > rect.width() + fitSlack) {
-        cut = true;
-        const double room = rect.width() - QFontMetricsF(fonts.regular).horizontalAdvance(ellipsis);
-        double kept = 0;
-        if (elide == Qt::ElideLeft) {
-            std::size_t start = all.size();
-            while (start > 0 && kept + all[start - 1].width <= room) {
-                kept += all[--start].width;
-            }
-            first = start;
-        } else {
-            std::size_t end = 0;
-            while (end < all.size() && kept + all[end].width <= room) {
-                kept += all[end++].width;
-            }
-            last = end;
-        }
-    }
     const QFontMetricsF metrics(fonts.regular);
     const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     double x = rect.left();
@@ -153,8 +144,32 @@ void paintRuns(QPainter& painter, const QRectF& rect, const std::vector<TextRun>
         painter.drawText(QPointF(x, baseline), text);
         x += QFontMetricsF(textFont).horizontalAdvance(text);
     };
-    if (cut && elide == Qt::ElideLeft) {
+    // Measured whole, as `width` measures: a character's own advance may differ from its share.
+    if (width(runs, size) <= rect.width() + fitSlack) {
+        for (const TextRun& run : runs) {
+            draw(QString::fromStdString(run.text), fonts.of(run.weight),
+                 run.tone == TextRun::Tone::primary ? colours.primary : colours.secondary);
+        }
+        painter.restore();
+        return;
+    }
+    // Characters give way one by one at the cut end for the ellipsis.
+    const std::vector<Piece> all = pieces(runs, fonts, colours);
+    const double room = rect.width() - metrics.horizontalAdvance(ellipsis);
+    std::size_t first = 0;
+    std::size_t last = all.size();
+    double kept = 0;
+    if (elide == Qt::ElideLeft) {
+        first = all.size();
+        while (first > 0 && kept + all[first - 1].width <= room) {
+            kept += all[--first].width;
+        }
         draw(ellipsis, fonts.regular, first < last ? *all[first].colour : colours.secondary);
+    } else {
+        last = 0;
+        while (last < all.size() && kept + all[last].width <= room) {
+            kept += all[last++].width;
+        }
     }
     // Neighbouring characters of one style are drawn together, so that scripts that join their
     // letters keep their shapes.
@@ -168,8 +183,8 @@ void paintRuns(QPainter& painter, const QRectF& rect, const std::vector<TextRun>
         draw(text, *all[index].font, *all[index].colour);
         index = end;
     }
-    if (cut && elide != Qt::ElideLeft) {
-        draw(ellipsis, fonts.regular, last > first ? *all[last - 1].colour : colours.primary);
+    if (elide != Qt::ElideLeft) {
+        draw(ellipsis, fonts.regular, last > 0 ? *all[last - 1].colour : colours.primary);
     }
     painter.restore();
 }

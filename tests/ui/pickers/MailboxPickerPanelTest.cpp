@@ -17,6 +17,9 @@ using Picks = std::vector<std::optional<Pick>>;
 const MailboxEntry inbox({"Inbox"}, {0});
 const MailboxEntry acme({"Work", "Clients", "Acme Corporation Quarterly Reports"}, {1, 0, 0});
 const MailboxEntry markup({"<b>x</b>"}, {2});
+const MailboxEntry deep({"Exchange", "Archive", "Projects", "Customers", "Northwind Traders",
+                         "Invoices 2024"},
+                        {3, 0, 1, 2, 3, 4});
 
 struct Rig : fixtures::PickerWorld {
     std::shared_ptr<MailboxPickerPanel> view;
@@ -74,8 +77,8 @@ TEST(MailboxPickerPanel, ShowsMarkupAsTypedAndASingleClickOnlyHighlights) {
     Rig rig;
     rig.open(MailboxPickerMode::goTo);
     EXPECT_EQ(rig.view->title().text(), "Go to\u2026");
-    rig.picker.offer({inbox, acme, markup});
-    ASSERT_EQ(rig.view->list().model()->rowCount(), 3);
+    rig.picker.offer({inbox, acme, markup, deep});
+    ASSERT_EQ(rig.view->list().model()->rowCount(), 4);
     EXPECT_EQ(rig.rowText(2), "<b>x</b>");
     QTest::mouseClick(rig.view->list().viewport(), Qt::LeftButton, {}, rig.centreOf(2));
     EXPECT_EQ(rig.view->selectedRow(), 2);

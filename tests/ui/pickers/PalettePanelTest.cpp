@@ -2,11 +2,14 @@
 
 #include "app/pickers/PalettePicker.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "support/LayoutFixtures.hpp"
 #include "support/app/FakePickerViews.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
+#include "ui/pickers/PaletteLinesModel.hpp"
 
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -28,8 +31,8 @@ struct Rig : fixtures::PickerWorld {
 
     Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
 
-    void open() {
-        picker.present({EffectiveKeymap::gmail(), std::nullopt}, mailPid,
+    void open(std::optional<LayoutFallback> layout = std::nullopt) {
+        picker.present({EffectiveKeymap::gmail(), std::move(layout)}, mailPid,
                        platform::AXRect{{50, 50}, {700, 500}}, completion());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view->panel()));
     }
@@ -121,6 +124,20 @@ TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
     EXPECT_EQ(rig.view->field().text(), "move ");
     EXPECT_EQ(rig.view->field().cursorPosition(), 5);
     EXPECT_TRUE(rig.picks.empty());
+}
+
+TEST(PalettePanel, NotesKeysThisLayoutCannotType) {
+    Rig rig;
+    rig.open(LayoutFallback(fixtures::russianScan(), EffectiveKeymap::gmail().characters()));
+    QTest::keyClicks(&rig.view->field(), "se");
+    const PaletteLinesModel& lines = static_cast<const PaletteLinesModel&>(*rig.view->list().model());
+    const auto search = std::find_if(lines.lines().begin(), lines.lines().end(), [](const PaletteLine& line) {
+        return line.asRow() && line.asRow()->item == PaletteItem::command(Command::search);
+    });
+    ASSERT_NE(search, lines.lines().end());
+    ASSERT_EQ(search->asRow()->keys.size(), 1u);
+    EXPECT_EQ(search->asRow()->keys[0].note(), "not on this layout");
+    uitest::saveScreenshot(rig.view->panel(), "PalettePanelLayout");
 }
 
 } // namespace
