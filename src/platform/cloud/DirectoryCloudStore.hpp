@@ -4,12 +4,13 @@
 // machines, one XML property-list file per key, `<encoded key>.plist`. The key is percent-encoded
 // (every byte outside `A-Z a-z 0-9 - _ .`, and a leading "."), so no key can name a path, and only
 // a file whose name is exactly an encoded key plus ".plist" is read: temporary files, hidden files
-// and the conflict copies and partial files sync engines leave beside the real ones are ignored. A
-// file that is no property list, or is over the value limit, reads as absent; so does a file
-// larger than any settings file (`PlistConversion::maxXmlSize`), and a write whose file would be is
-// refused. Writes replace the file atomically; the store keeps the same limits as every store. Changes by
-// other processes are noticed on a background thread and reported on the main queue as `server`, in batches;
-// the store's own writes are not reported back to it.
+// and the conflict copies and partial files sync engines leave beside the real ones are ignored.
+// A key holding "/" or NUL is refused, so that no file name decodes to a path either. A file that
+// is no property list, is over the value limit or is larger than any settings file
+// (`PlistConversion::maxXmlSize`) reads as absent, and a write whose file would be that large is
+// refused. Writes replace the file atomically; the store keeps the same limits as every store.
+// Changes by other processes are noticed on a background thread and reported on the main queue as
+// `server`, in batches; the store's own writes are not reported back to it.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
