@@ -35,6 +35,9 @@ void AppDelegate::writePendingSessionLine() {
 }
 
 void AppDelegate::engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& report) {
+    if (settingsWindow_) {
+        settingsWindow_->model().setSelfCheck(report);
+    }
     if (sessionLinePending_) {
         writePendingSessionLine();
     } else if (loggedMail_ &&

@@ -4,6 +4,8 @@
 #include "app/ports/EventMonitor.hpp"
 #include "app/ports/Screens.hpp"
 #include "app/ports/SystemPreferences.hpp"
+#include "app/settings/EngineMailReads.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
 
 namespace kestrova::AppStandIns {
 
@@ -26,16 +28,33 @@ public:
     std::optional<std::string> lastPickedSnippet() const override { return std::nullopt; }
 };
 
+/// Keeps nothing: every snippet added is gone at once.
 class NoSnippets final : public AppSnippetStore {
 public:
     SnippetLibrary library() const override { return {}; }
     std::vector<std::string> recentIDs() const override { return {}; }
     void noteInserted(const std::string&) override {}
     void flushUploads() override {}
+    const SnippetSyncState& state() const override { return state_; }
+    void setOnChange(std::function<void()>) override {}
+    Snippet add() override { return {}; }
+    std::optional<Snippet> duplicate(const std::string&) override { return std::nullopt; }
+    std::optional<SnippetProblem> rename(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void deleteItem(const std::string&) override {}
+
+private:
+    SnippetSyncState state_;
 };
 
 class NoSync final : public AppSettingsSync {
 public:
+    std::set<std::string> snippetIDsInCloud() const override { return {}; }
+    bool isSyncingNow() const override { return false; }
+    bool isAvailable() const override { return false; }
+    bool isOn() const override { return false; }
+    std::size_t snippetKeyCap() const override { return 0; }
     SyncStatus status() const override { return {SyncStatus::Off{}}; }
     void setOnStatusChange(std::function<void(const SyncStatus&)>) override {}
     void settingsChanged(const KestrovaSettings&) override {}
@@ -153,16 +172,60 @@ public:
     void start() override {}
 };
 
-class NoReports final : public DiagnosticsReports {
+/// Hears no key, so no recording ever receives one.
+class NoKeyMonitor final : public KeyMonitor {
 public:
-    void create() override {}
+    platform::Subscription addLocalKeyDownMonitor(Handler) override { return {}; }
 };
 
-class NoSettingsModel final : public SettingsModel {
+class NoLoginItem final : public LoginItem {
 public:
-    void settingsChanged(const KestrovaSettings&) override {}
-    void setSyncStatus(const SyncStatus&) override {}
-    void refreshSnippets() override {}
+    Status status() override { return Status::notFound; }
+    std::optional<std::string> registerItem() override { return unavailable(); }
+    std::optional<std::string> unregisterItem() override { return unavailable(); }
+    void openSettings() override {}
+
+private:
+    static std::string unavailable() { return "Login items are not available in this build."; }
+};
+
+/// Writes each line on `errors`.
+class ErrorsLog final : public platform::SystemLog {
+public:
+    explicit ErrorsLog(std::ostream& errors) : errors_(errors) {}
+    void write(std::string_view message) override { errors_ << message << std::endl; }
+
+private:
+    std::ostream& errors_;
+};
+
+/// What the Settings model reaches the system through, kept as long as the factory.
+struct SettingsModelPorts {
+    explicit SettingsModelPorts(std::ostream& errors) : log(errors) {}
+    platform::InMemoryUserDefaults defaults;
+    ErrorsLog log;
+    NoKeyMonitor keyMonitor;
+    NoLoginItem loginItem;
+};
+
+/// Mail's Automation answers as if Mail were not running.
+class NoAutomation final : public platform::AutomationPermissions {
+public:
+    std::int32_t determine(const std::string&, bool) override {
+        return platform::AutomationStatus::targetNotRunning;
+    }
+};
+
+/// Says on `errors` that a report was ready to show.
+class NoReportWindow final : public DiagnosticsReportPresenter {
+public:
+    explicit NoReportWindow(std::ostream& errors) : errors_(errors) {}
+    void show(const DiagnosticsReport&) override {
+        errors_ << "The diagnostics report window is not available in this build." << std::endl;
+    }
+
+private:
+    std::ostream& errors_;
 };
 
 /// Says on `errors` that it was asked to show, the one sign a person (or another process) gets
@@ -192,7 +255,10 @@ public:
     BundleDiagnosticsFacts(const platform::Clock& clock, BundleFacts bundle)
         : clock_(clock), bundle_(std::move(bundle)) {}
 
+    std::string kestrovaVersion() const override { return bundle_.version; }
+    std::string macOSVersion() const override { return "?"; }
     std::optional<std::string> mailVersion() const override { return std::nullopt; }
+    std::vector<DiagnosticsReport::CrashReport> crashReports(double) const override { return {}; }
     CommandLogEntry sessionEntry(MailEngine& engine) const override {
         const std::optional<SelfCheckReport>& report = engine.selfCheckReport();
         return CommandLogEntry::sessionLine(
@@ -224,8 +290,10 @@ private:
 } // namespace
 
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
-                             std::shared_ptr<MainSchedule> schedule, BundleFacts bundle,
-                             std::ostream& errors) {
+                             platform::Dispatch& dispatch, std::shared_ptr<MainSchedule> schedule,
+                             BundleFacts bundle, std::ostream& errors) {
+    auto facts = std::make_shared<BundleDiagnosticsFacts>(clock, std::move(bundle));
+    auto ports = std::make_shared<SettingsModelPorts>(errors);
     return {
         .pickers = [] { return std::make_shared<NoPickers>(); },
         .settings = {},
@@ -255,13 +323,30 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
         .updates = [](auto) { return std::make_shared<NoUpdates>(); },
         .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },
         .problems = [](auto, auto, auto) { return std::make_shared<NoProblems>(); },
-        .diagnostics = [](auto, auto, auto, auto) { return std::make_shared<NoReports>(); },
-        .settingsModel = [](auto, auto, auto, auto, auto, auto, auto,
-                            auto) { return std::make_shared<NoSettingsModel>(); },
+        .diagnostics =
+            [&clock, &dispatch, &errors, facts](auto engine, auto settings, auto permission, auto log) {
+                return DiagnosticsReports::make(
+                    {std::move(engine), std::move(permission), std::move(log), facts,
+                     std::make_shared<NoAutomation>(), dispatch.mainQueue(),
+                     dispatch.makeSerialQueue("Kestrova.diagnostics",
+                                              platform::QualityOfService::userInitiated),
+                     std::shared_ptr<const platform::Clock>(std::shared_ptr<void>(), &clock)},
+                    std::move(settings), std::make_shared<NoReportWindow>(errors));
+            },
+        .settingsModel =
+            [&clock, &dispatch, ports](auto store, auto engine, auto permission, auto updates, auto log,
+                                       auto sync, auto snippets, SettingsModel::Actions actions) {
+                return SettingsModel::make({std::move(store),
+                                            std::make_shared<EngineMailReads>(std::move(engine)),
+                                            std::move(permission), std::move(updates), std::move(log),
+                                            std::move(sync), std::move(snippets), std::move(actions)},
+                                           {dispatch.mainQueue(), clock, ports->defaults, ports->log,
+                                            ports->keyMonitor, ports->loginItem, icu::Locale::getDefault()});
+            },
         .settingsWindow =
             [&errors](auto model) { return std::make_shared<NoSettingsWindow>(std::move(model), errors); },
         .statusMenu = [](auto, auto, auto, auto, auto) { return std::make_shared<NoStatusMenu>(); },
-        .diagnosticsFacts = std::make_shared<BundleDiagnosticsFacts>(clock, std::move(bundle)),
+        .diagnosticsFacts = facts,
         .dumpMode = std::make_shared<UnavailableDumpMode>(application, errors),
     };
 }

@@ -9,6 +9,7 @@
 #include "app/ports/MainSchedule.hpp"
 #include "app/ports/ProcessFacts.hpp"
 #include "platform/clock/Clock.hpp"
+#include "platform/dispatch/Dispatch.hpp"
 
 #include <memory>
 #include <ostream>
@@ -16,13 +17,15 @@
 namespace kestrova::AppStandIns {
 
 /// Every maker but those of the members that exist already (settings, permission, Command Log
-/// and engine), which the caller sets. The feedback centre and the help overlay are the real ones
-/// over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode says it is not
-/// available on `errors` and exits with status 1, and so does the Settings window when asked to show
+/// and engine), which the caller sets. The Settings model and the diagnostics reports are the real
+/// ones over a key monitor that hears nothing, no login item and a report window that only says on
+/// `errors` that a report was ready; they run on `dispatch`. The feedback centre and the help overlay are the
+/// real ones over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode says it
+/// is not available on `errors` and exits with status 1, and so does the Settings window when asked to show
 /// (without exiting); session lines carry the time, the bundle's version, the keymap, the layout and
 /// Mail's language.
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
-                             std::shared_ptr<MainSchedule> schedule, BundleFacts bundle,
-                             std::ostream& errors);
+                             platform::Dispatch& dispatch, std::shared_ptr<MainSchedule> schedule,
+                             BundleFacts bundle, std::ostream& errors);
 
 } // namespace kestrova::AppStandIns

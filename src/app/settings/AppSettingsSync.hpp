@@ -2,18 +2,16 @@
 
 #include "core/settings/KestrovaSettings.hpp"
 #include "core/sync/SyncStatus.hpp"
+#include "engine/settings/SnippetsPaneSync.hpp"
 
 #include <functional>
 
 namespace kestrova {
 
-/// What the application delegate uses of the iCloud sync of settings, snippets and filing
-/// shortcuts.
-class AppSettingsSync {
+/// What the application delegate and the Settings window use of the iCloud sync of settings,
+/// snippets and filing shortcuts.
+class AppSettingsSync : public SnippetsPaneSync {
 public:
-    virtual ~AppSettingsSync() = default;
-
-    virtual SyncStatus status() const = 0;
     virtual void setOnStatusChange(std::function<void(const SyncStatus&)> onStatusChange) = 0;
     /// Stamps and uploads the synced settings that changed.
     virtual void settingsChanged(const KestrovaSettings& settings) = 0;

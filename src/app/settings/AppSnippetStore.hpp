@@ -1,17 +1,16 @@
 #pragma once
 
 #include "core/snippets/SnippetLibrary.hpp"
+#include "engine/settings/SnippetsPaneStore.hpp"
 
 #include <string>
 #include <vector>
 
 namespace kestrova {
 
-/// What the application delegate uses of the snippet store.
-class AppSnippetStore {
+/// What the application delegate and the Snippets pane use of the snippet store.
+class AppSnippetStore : public SnippetsPaneStore {
 public:
-    virtual ~AppSnippetStore() = default;
-
     virtual SnippetLibrary library() const = 0;
     /// Snippet ids, most recently inserted first.
     virtual std::vector<std::string> recentIDs() const = 0;

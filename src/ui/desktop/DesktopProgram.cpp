@@ -86,7 +86,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
 
 AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostream& errors) {
     AppDelegate::Factory made =
-        AppStandIns::factory(application_, *clock_, schedule_, options.bundle, errors);
+        AppStandIns::factory(application_, *clock_, dispatch_, schedule_, options.bundle, errors);
     const auto screens = std::make_shared<QtScreens>();
     made.helpPanel = [this, screens] {
         return HelpPanel::make(std::make_shared<HelpWindow>(),

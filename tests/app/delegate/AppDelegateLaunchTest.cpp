@@ -44,7 +44,7 @@ TEST(AppDelegateLaunch, RunsItsStepsInOrder) {
     EXPECT_TRUE(rig.delegate->sessionLinePending());
     EXPECT_TRUE(rig.problems->setup.wasTrusted);
     rig.changeSettings([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
-    EXPECT_EQ(rig.journal.take(), (std::vector<std::string>{"sync.settingsChanged", "model.settingsChanged"}))
+    EXPECT_EQ(rig.journal.take(), (std::vector<std::string>{"sync.settingsChanged", "model.settings"}))
         << "the store's changes reach the delegate";
 }
 

@@ -136,19 +136,23 @@ TEST(AppDelegateCallbacks, TheirTargetsAreTheObjectsLaunchMade) {
     AppDelegateRig rig;
     rig.launch();
     rig.journal.take();
+    rig.snippets->held.library.snippets.push_back(Snippet{});
     rig.sync->statusChanged(SyncStatus{SyncStatus::Synced{}});
     rig.pickers->paletteOpenSettings();
     rig.pickers->snippetsOpenSettings();
     rig.statusMenu->setup.openSettings(SettingsModel::Pane::keymap);
     rig.statusMenu->setup.grantAccessibility();
-    rig.model->actions.grantAccessibility();
-    rig.model->actions.createDiagnosticsReport();
+    rig.model->actions().grantAccessibility();
+    rig.model->actions().createDiagnosticsReport();
     rig.problems->setup.openAccessibilitySheet();
     EXPECT_THAT(rig.journal.take(),
-                ElementsAre("model.syncStatus", "model.refreshSnippets", "settingsWindow.show",
+                ElementsAre("model.syncStatus", "model.snippets.library", "settingsWindow.show",
                             "settingsWindow.show snippets", "settingsWindow.show a pane",
                             "onboarding.showAccessibilitySheet", "onboarding.showAccessibilitySheet",
-                            "reports.create", "onboarding.showAccessibilitySheet"));
+                            "onboarding.showAccessibilitySheet"));
+    EXPECT_TRUE(rig.reports->isGathering());
+    rig.scheduler.runUntilIdle();
+    EXPECT_EQ(rig.reportWindow->shown.size(), 1U);
 
     rig.onboarding->finished = false;
     EXPECT_FALSE(rig.problems->setup.onboardingFinished()) << "read at the time of the call";
@@ -158,7 +162,7 @@ TEST(AppDelegateCallbacks, ThePickersOpenWithTheKeymapAndSnippetsOfTheMoment) {
     AppDelegateRig rig;
     rig.launch();
     rig.changeSettings([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
-    rig.snippets->libraryHeld.snippets.push_back(Snippet{});
+    rig.snippets->held.library.snippets.push_back(Snippet{});
     rig.snippets->recent = {"s1"};
 
     EXPECT_EQ(rig.pickers->paletteSetup().keymap.base(), BaseKeymap::superhuman);

@@ -13,8 +13,8 @@ using fixtures::AppDelegateRig;
 
 /// The rig's delegate over the stand-ins instead of its recording members.
 AppDelegate& launchOnStandIns(AppDelegateRig& rig, std::ostream& errors) {
-    AppDelegate::Factory factory =
-        AppStandIns::factory(rig.application, rig.scheduler, rig.schedule, rig.process.bundle, errors);
+    AppDelegate::Factory factory = AppStandIns::factory(rig.application, rig.scheduler, rig.scheduler,
+                                                        rig.schedule, rig.process.bundle, errors);
     const AppDelegate::Factory real = rig.factory();
     factory.settings = real.settings;
     factory.permission = real.permission;

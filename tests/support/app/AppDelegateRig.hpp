@@ -6,6 +6,7 @@
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
+#include "app/settings/EngineMailReads.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
@@ -19,12 +20,14 @@
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "support/app/FakeApplication.hpp"
+#include "support/app/FakeDiagnosticsPorts.hpp"
 #include "support/app/FakeEventMonitor.hpp"
 #include "support/app/FakeFeedbackView.hpp"
 #include "support/app/FakeHelpWindow.hpp"
 #include "support/app/FakeNotificationCenter.hpp"
 #include "support/app/FakeRunningApplications.hpp"
 #include "support/app/FakeScreens.hpp"
+#include "support/app/FakeSettingsPorts.hpp"
 #include "support/app/Journal.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
 #include "support/app/RecordingMembers.hpp"
@@ -36,7 +39,6 @@
 #include <vector>
 
 namespace kestrova::fixtures {
-
 /// Activation requests as journal lines.
 class JournalActivation final : public Activation {
 public:
@@ -92,6 +94,7 @@ struct AppDelegateRig {
         onboarding.reset();
         problems.reset();
         model.reset();
+        reports.reset();
         settingsWindow.reset();
         statusMenu.reset();
         scheduler.runUntilIdle();
@@ -170,14 +173,34 @@ struct AppDelegateRig {
                     return problems = std::make_shared<RecordingProblems>(journal, std::move(setup));
                 },
             .diagnostics =
-                [this](auto, auto, auto, auto) {
+                [this](auto engine, auto store, auto permission, auto log) {
                     journal.note("make diagnostics");
-                    return reports;
+                    return reports = DiagnosticsReports::make(
+                               {std::move(engine), std::move(permission), std::move(log), facts, automation,
+                                scheduler.mainQueue(),
+                                scheduler.makeSerialQueue("diagnostics",
+                                                          platform::QualityOfService::userInitiated),
+                                clock()},
+                               std::move(store), reportWindow);
                 },
             .settingsModel =
-                [this](auto, auto, auto, auto, auto, auto, auto, SettingsModel::Actions actions) {
+                [this](auto store, auto engine, auto permission, auto updates, auto log, auto sync,
+                       auto snippets, SettingsModel::Actions actions) {
                     journal.note("make settingsModel");
-                    return model = std::make_shared<RecordingSettingsModel>(journal, std::move(actions));
+                    model = SettingsModel::make({std::move(store), std::make_shared<EngineMailReads>(engine),
+                                                 std::move(permission), std::move(updates), std::move(log),
+                                                 std::move(sync), std::move(snippets), std::move(actions)},
+                                                {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
+                                                 keyMonitor, loginItem, icu::Locale::getUS()});
+                    model->setObserver([this](SettingsModel::Property property) {
+                        journal.note(std::string("model.") + modelPropertyName(property));
+                    });
+                    model->snippets().setObserver([this](SnippetsPaneModel::Property property) {
+                        if (property == SnippetsPaneModel::Property::library) {
+                            journal.note("model.snippets.library");
+                        }
+                    });
+                    return model;
                 },
             .settingsWindow =
                 [this](std::shared_ptr<SettingsModel> shown) {
@@ -210,6 +233,22 @@ struct AppDelegateRig {
                     [](std::int32_t, const MailStringTables&) { return MailLanguageCalibration{}; }},
                 files,
                 system};
+    }
+
+    /// The journal's name of the few published properties the delegate changes.
+    static const char* modelPropertyName(SettingsModel::Property property) {
+        switch (property) {
+        case SettingsModel::Property::settings:
+            return "settings";
+        case SettingsModel::Property::keymap:
+            return "keymap";
+        case SettingsModel::Property::selfCheck:
+            return "selfCheck";
+        case SettingsModel::Property::syncStatus:
+            return "syncStatus";
+        default:
+            return "other";
+        }
     }
 
     /// The Command Log's entries as written so far, after the writer's queue has run.
@@ -304,14 +343,19 @@ struct AppDelegateRig {
     std::shared_ptr<FeedbackCenter> feedback = FeedbackCenter::make(
         FeedbackPanel::make(feedbackView, {schedule, screens, preferences}), {schedule, announcer});
     std::shared_ptr<RecordingMessageLinks> messageLinks = std::make_shared<RecordingMessageLinks>(journal);
-    std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>(journal);
+    std::shared_ptr<FakeAutomation> automation = std::make_shared<FakeAutomation>();
+    std::shared_ptr<RecordingPresenter> reportWindow =
+        std::make_shared<RecordingPresenter>(scheduler.mainQueue());
     std::shared_ptr<RecordingDiagnosticsFacts> facts = std::make_shared<RecordingDiagnosticsFacts>(journal);
     std::shared_ptr<RecordingDumpMode> dumpMode = std::make_shared<RecordingDumpMode>(journal);
     // Made by launch.
+    std::shared_ptr<DiagnosticsReports> reports;
     std::shared_ptr<RecordingUpdates> updates;
     std::shared_ptr<RecordingOnboarding> onboarding;
     std::shared_ptr<RecordingProblems> problems;
-    std::shared_ptr<RecordingSettingsModel> model;
+    FakeKeyMonitor keyMonitor;
+    FakeLoginItem loginItem;
+    std::shared_ptr<SettingsModel> model;
     std::shared_ptr<RecordingSettingsWindow> settingsWindow;
     std::shared_ptr<RecordingStatusMenu> statusMenu;
 

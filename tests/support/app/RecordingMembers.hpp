@@ -51,16 +51,25 @@ private:
     Journal& journal_;
 };
 
+/// A snippet store whose library the test sets; the Snippets pane's edits change nothing.
 class RecordingSnippets final : public AppSnippetStore {
 public:
     explicit RecordingSnippets(Journal& journal) : journal_(journal) {}
 
-    SnippetLibrary library() const override { return libraryHeld; }
+    SnippetLibrary library() const override { return held.library; }
     std::vector<std::string> recentIDs() const override { return recent; }
     void noteInserted(const std::string& id) override { journal_.note("snippets.noteInserted " + id); }
     void flushUploads() override { journal_.note("snippets.flushUploads"); }
+    const SnippetSyncState& state() const override { return held; }
+    void setOnChange(std::function<void()>) override {}
+    Snippet add() override { return {}; }
+    std::optional<Snippet> duplicate(const std::string&) override { return std::nullopt; }
+    std::optional<SnippetProblem> rename(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void deleteItem(const std::string&) override {}
 
-    SnippetLibrary libraryHeld;
+    SnippetSyncState held;
     std::vector<std::string> recent;
 
 private:
@@ -71,6 +80,11 @@ class RecordingSync final : public AppSettingsSync {
 public:
     explicit RecordingSync(Journal& journal) : journal_(journal) {}
 
+    std::set<std::string> snippetIDsInCloud() const override { return {}; }
+    bool isSyncingNow() const override { return false; }
+    bool isAvailable() const override { return false; }
+    bool isOn() const override { return false; }
+    std::size_t snippetKeyCap() const override { return 0; }
     SyncStatus status() const override { return {SyncStatus::Off{}}; }
     void setOnStatusChange(std::function<void(const SyncStatus&)> onStatusChange) override {
         journal_.note("sync.onStatusChange");
@@ -183,30 +197,6 @@ private:
     Journal& journal_;
 };
 
-class RecordingReports final : public DiagnosticsReports {
-public:
-    explicit RecordingReports(Journal& journal) : journal_(journal) {}
-    void create() override { journal_.note("reports.create"); }
-
-private:
-    Journal& journal_;
-};
-
-class RecordingSettingsModel final : public SettingsModel {
-public:
-    RecordingSettingsModel(Journal& journal, Actions handed)
-        : actions(std::move(handed)), journal_(journal) {}
-
-    void settingsChanged(const KestrovaSettings&) override { journal_.note("model.settingsChanged"); }
-    void setSyncStatus(const SyncStatus&) override { journal_.note("model.syncStatus"); }
-    void refreshSnippets() override { journal_.note("model.refreshSnippets"); }
-
-    Actions actions;
-
-private:
-    Journal& journal_;
-};
-
 class RecordingSettingsWindow final : public SettingsWindow {
 public:
     RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsModel> model)
@@ -248,7 +238,10 @@ class RecordingDiagnosticsFacts final : public DiagnosticsFacts {
 public:
     explicit RecordingDiagnosticsFacts(Journal& journal) : journal_(journal) {}
 
+    std::string kestrovaVersion() const override { return "1.0 (1)"; }
+    std::string macOSVersion() const override { return "15.4"; }
     std::optional<std::string> mailVersion() const override { return version; }
+    std::vector<DiagnosticsReport::CrashReport> crashReports(double) const override { return {}; }
     CommandLogEntry sessionEntry(MailEngine& engine) const override {
         journal_.note("facts.sessionEntry");
         const std::optional<SelfCheckReport>& report = engine.selfCheckReport();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/diagnostics/DiagnosticsFacts.hpp"
+#include "app/ports/ProcessFacts.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/files/FileSource.hpp"
+#include "platform/system/SystemFacts.hpp"
+#include "platform/workspace/Workspace.hpp"
+
+#include <cstddef>
+#include <filesystem>
+
+namespace kestrova {
+
+/// The facts as this machine tells them: the program's bundle, Mail's bundle (the running copy's,
+/// else the usual place), the system's version and the crash-report folder.
+class SystemDiagnosticsFacts final : public DiagnosticsFacts {
+public:
+    /// A crash report larger than this is left out rather than read whole.
+    static constexpr std::size_t maxCrashReportBytes = 32 * 1024 * 1024;
+
+    /// All must outlive the facts.
+    struct Ports {
+        BundleFacts bundle;
+        platform::Workspace& workspace;
+        const platform::FileSource& files;
+        const platform::SystemFacts& system;
+        const platform::Clock& clock;
+        std::filesystem::path crashFolder;
+    };
+
+    explicit SystemDiagnosticsFacts(Ports ports) : ports_(std::move(ports)) {}
+
+    std::string kestrovaVersion() const override;
+    std::string macOSVersion() const override;
+    std::optional<std::string> mailVersion() const override;
+    std::vector<DiagnosticsReport::CrashReport> crashReports(double now) const override;
+    CommandLogEntry sessionEntry(MailEngine& engine) const override;
+
+private:
+    std::vector<CrashReportFile> listCrashFolder() const;
+
+    Ports ports_;
+};
+
+} // namespace kestrova

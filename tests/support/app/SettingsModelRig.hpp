@@ -1,0 +1,73 @@
+#pragma once
+
+// The Settings model over a real settings store in memory, a real Accessibility permission over
+// the fake Accessibility backend, and fakes for Mail's reads, the key monitor and the login item,
+// on the virtual clock. The store reports each change to the model as the delegate does.
+
+#include "app/settings/SettingsModel.hpp"
+#include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+#include "sim/ax/FakeAX.hpp"
+#include "sim/process/FakeProcessRunner.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
+#include "support/app/FakeSettingsPorts.hpp"
+#include "support/app/Journal.hpp"
+#include "support/app/RecordingMembers.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace kestrova::fixtures {
+
+struct SettingsModelRig {
+    SettingsModelRig() {
+        store->setOnChange([this](const KestrovaSettings& settings) {
+            ++stored;
+            if (model) {
+                model->settingsChanged(settings);
+            }
+        });
+    }
+    SettingsModelRig(const SettingsModelRig&) = delete;
+    SettingsModelRig& operator=(const SettingsModelRig&) = delete;
+
+    /// Makes the model, with an observer that keeps what it announces.
+    SettingsModel& make() {
+        model = SettingsModel::make({store, reads, permission, nullptr, nullptr, sync, snippets, {}},
+                                    {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor,
+                                     loginItem, icu::Locale::getUS()});
+        model->setObserver([this](SettingsModel::Property property) { announced.push_back(property); });
+        return *model;
+    }
+    /// What the observer heard since the last call.
+    std::vector<SettingsModel::Property> takeAnnounced() { return std::exchange(announced, {}); }
+    /// A key-down of the Settings window, or of the window named.
+    bool press(std::uint16_t keyCode, bool isRepeat = false, std::string window = "KestrovaSettings") {
+        KeyPress press;
+        press.keyCode = keyCode;
+        press.isRepeat = isRepeat;
+        return keyMonitor.send({press, std::move(window)});
+    }
+
+    Journal journal;
+    sim::SimScheduler scheduler;
+    sim::FakeAX fake{scheduler};
+    sim::FakeProcessRunner runner{scheduler};
+    std::shared_ptr<platform::InMemoryUserDefaults> defaults =
+        std::make_shared<platform::InMemoryUserDefaults>();
+    std::shared_ptr<platform::CapturingSystemLog> systemLog =
+        std::make_shared<platform::CapturingSystemLog>();
+    std::shared_ptr<SettingsStore> store = SettingsStore::make(defaults, scheduler.mainQueue());
+    std::shared_ptr<AccessibilityPermission> permission = std::make_shared<AccessibilityPermission>(
+        fake, runner, scheduler.mainQueue(), platform::ProcessIdentity{"org.tallowmere.Kestrova"});
+    std::shared_ptr<FakeMailReads> reads = std::make_shared<FakeMailReads>();
+    std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>(journal);
+    std::shared_ptr<RecordingSnippets> snippets = std::make_shared<RecordingSnippets>(journal);
+    FakeKeyMonitor keyMonitor;
+    FakeLoginItem loginItem;
+    int stored = 0;
+    std::vector<SettingsModel::Property> announced;
+    std::shared_ptr<SettingsModel> model;
+};
+
+} // namespace kestrova::fixtures
