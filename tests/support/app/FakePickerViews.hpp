@@ -6,6 +6,7 @@
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/MailboxPickerView.hpp"
 #include "app/pickers/PaletteView.hpp"
+#include "app/pickers/SnoozePickerView.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeActivation.hpp"
@@ -103,6 +104,44 @@ public:
     void type(const std::string& typed) {
         text = typed;
         hooks.onTextChanged();
+    }
+};
+
+class FakeSnoozePickerView final : public SnoozePickerView, public FakePickerPanel {
+public:
+    Hooks hooks;
+    std::vector<SnoozeRow> rows;
+    double height = 30;
+
+    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
+    void setHooks(Hooks given) override { hooks = std::move(given); }
+    void show(const std::vector<SnoozeRow>& given, std::optional<int> highlight) override {
+        rows = given;
+        ++shows;
+        setHighlight(highlight);
+    }
+    void setHighlight(std::optional<int> row) override {
+        const bool selectable = row && *row >= 0 && *row < static_cast<int>(rows.size()) &&
+                                rows[static_cast<std::size_t>(*row)].isSelectable();
+        selected = selectable ? row : std::nullopt;
+    }
+    std::optional<int> selectedRow() const override { return selected; }
+    std::string fieldText() const override { return text; }
+    void setFieldText(const std::string& given) override { text = given; }
+    double rowHeight() const override { return height; }
+    double listInset() const override { return inset; }
+
+    void type(const std::string& typed) {
+        text = typed;
+        hooks.onTextChanged();
+    }
+    /// The titles of the rows shown.
+    std::vector<std::string> titles() const {
+        std::vector<std::string> all;
+        for (const SnoozeRow& row : rows) {
+            all.push_back(row.title);
+        }
+        return all;
     }
 };
 

@@ -1,0 +1,230 @@
+#include "app/pickers/SnoozePicker.hpp"
+
+#include "app/pickers/MainThreadCheck.hpp"
+#include "core/snooze/SnoozeMenu.hpp"
+#include "engine/pickers/Pick.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+SnoozePicker::SnoozePicker(Environment environment) : environment_(std::move(environment)) {}
+
+double SnoozePicker::rowHeight(double labelFittingHeight) {
+    return std::max(30.0, std::ceil(labelFittingHeight) + 14);
+}
+
+double SnoozePicker::panelHeight(std::size_t rows, double rowHeight, double listInset) {
+    const std::size_t shown = std::clamp<std::size_t>(rows, 1, visibleRows);
+    return static_cast<double>(shown) * rowHeight + 2 * listInset + headerHeight;
+}
+
+std::string_view SnoozePicker::symbol(const SnoozeRow::Kind& kind) {
+    if (std::holds_alternative<SnoozeRow::Parsed>(kind)) {
+        return "calendar.badge.clock";
+    }
+    if (std::holds_alternative<SnoozeRow::Unreadable>(kind)) {
+        return "questionmark.circle";
+    }
+    switch (std::get<SnoozeRow::Preset>(kind).id) {
+    case SnoozePresetID::laterToday:
+        return "clock";
+    case SnoozePresetID::tomorrow:
+        return "sunrise";
+    case SnoozePresetID::thisWeekend:
+        return "sofa";
+    case SnoozePresetID::nextWeek:
+        return "briefcase";
+    case SnoozePresetID::pickDateTime:
+        return "calendar";
+    }
+    return "";
+}
+
+void SnoozePicker::makeView() {
+    view_ = environment_.makeView();
+    session_ = KeyPanelSession::make(view_->window(), environment_.session);
+    view_->setHooks({
+        // The rows follow the text from the first keystroke, also while loading.
+        .onTextChanged =
+            [this] {
+                if (isOpen()) {
+                    refresh();
+                }
+            },
+        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return controlKey(character); },
+        .onClick = [this](int row) { pick(row); },
+        .onResignKey = [this] { session_->windowDidResignKey(); },
+    });
+}
+
+SnoozePickerView& SnoozePicker::view() {
+    if (!view_) {
+        makeView();
+    }
+    return *view_;
+}
+
+KeyPanelSession& SnoozePicker::session() {
+    if (!session_) {
+        makeView();
+    }
+    return *session_;
+}
+
+bool SnoozePicker::isOpen() const {
+    return session_ && session_->state() != KeyPanelSession::State::idle;
+}
+
+bool SnoozePicker::isShown() const {
+    return session_ && session_->state() == KeyPanelSession::State::shown;
+}
+
+void SnoozePicker::present(std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame,
+                           KeyPanelSession::Completion completion) {
+    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
+        return;
+    }
+    returnPending_.reset();
+    view().setFieldText("");
+    refresh();
+    // The session stays loading, and the panel hidden for a moment, until the engine's word.
+    session().takeFocus();
+}
+
+void SnoozePicker::offer() {
+    requireMainThread(*environment_.session.schedule, "SnoozePicker::offer");
+    // A second word, or one that comes after the user left, is not this opening's.
+    if (!session_ || session_->state() != KeyPanelSession::State::loading) {
+        return;
+    }
+    session_->reveal();
+    refresh();
+    if (returnPending_) {
+        const SnoozeRow::Kind kind = *returnPending_;
+        returnPending_.reset();
+        choose(kind);
+    }
+}
+
+void SnoozePicker::dismiss() {
+    requireMainThread(*environment_.session.schedule, "SnoozePicker::dismiss");
+    if (session_) {
+        session_->finish(std::nullopt, true);
+    }
+}
+
+void SnoozePicker::refresh() {
+    const SnoozeMenu menu(view().fieldText(), environment_.clock());
+    rows_ = menu.rows();
+    const std::optional<std::size_t> highlight = menu.highlight();
+    view().show(rows_, highlight ? std::optional<int>(static_cast<int>(*highlight)) : std::nullopt);
+    const double height = view().rowHeight();
+    const double inset = view().listInset();
+    session().position(panelWidth, panelHeight(rows_.size(), height, inset),
+                       panelHeight(visibleRows, height, inset));
+}
+
+void SnoozePicker::moveHighlight(int step) {
+    if (!isOpen()) {
+        return;
+    }
+    std::vector<int> selectable;
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        if (rows_[index].isSelectable()) {
+            selectable.push_back(static_cast<int>(index));
+        }
+    }
+    if (selectable.empty()) {
+        return;
+    }
+    const std::optional<int> selected = view().selectedRow();
+    const auto at = selected ? std::find(selectable.begin(), selectable.end(), *selected) : selectable.end();
+    if (at == selectable.end()) {
+        view().setHighlight(step > 0 ? selectable.front() : selectable.back());
+        return;
+    }
+    const int last = static_cast<int>(selectable.size()) - 1;
+    const int position = std::clamp(static_cast<int>(at - selectable.begin()) + step, 0, last);
+    view().setHighlight(selectable[static_cast<std::size_t>(position)]);
+}
+
+bool SnoozePicker::fieldCommand(FieldCommand command) {
+    switch (command) {
+    case FieldCommand::up:
+        moveHighlight(-1);
+        return true;
+    case FieldCommand::down:
+        moveHighlight(1);
+        return true;
+    case FieldCommand::newline:
+        pickHighlighted();
+        return true;
+    case FieldCommand::cancel:
+        session().finish(std::nullopt, true);
+        return true;
+    case FieldCommand::pageUp:
+    case FieldCommand::pageDown:
+    case FieldCommand::tab:
+    case FieldCommand::backTab:
+        return false;
+    }
+    return false;
+}
+
+bool SnoozePicker::controlKey(const std::string& character) {
+    if (character == "n" || character == "p") {
+        moveHighlight(character == "n" ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+void SnoozePicker::pickHighlighted() {
+    const std::optional<int> selected = view().selectedRow();
+    const bool inside = selected && *selected >= 0 && *selected < static_cast<int>(rows_.size());
+    if (inside && isOpen() && !isShown()) {
+        // Return while loading: the same kind of row is chosen once the picker shows.
+        returnPending_ = rows_[static_cast<std::size_t>(*selected)].kind;
+    } else if (inside && isShown()) {
+        pick(*selected);
+    } else {
+        environment_.beeper->beep();
+    }
+}
+
+void SnoozePicker::pick(int row) {
+    if (!isShown() || row < 0 || row >= static_cast<int>(rows_.size())) {
+        return;
+    }
+    const SnoozeRow& chosen = rows_[static_cast<std::size_t>(row)];
+    if (!chosen.isSelectable()) {
+        environment_.beeper->beep();
+        refresh();
+        return;
+    }
+    choose(chosen.kind);
+}
+
+void SnoozePicker::choose(const SnoozeRow::Kind& kind) {
+    // The moment a row means moves with the clock: take it as it is now.
+    const SnoozeClock clock = environment_.clock();
+    const SnoozeMenu menu(view().fieldText(), clock);
+    const std::optional<std::size_t> found = menu.firstRow(kind);
+    if (!found) {
+        environment_.beeper->beep();
+        refresh();
+        return;
+    }
+    const SnoozeRow& fresh = menu.rows()[*found];
+    const bool asksMail = kind == SnoozeRow::Kind(SnoozeRow::Preset{SnoozePresetID::pickDateTime});
+    if (!fresh.date && !asksMail) {
+        environment_.beeper->beep();
+        return;
+    }
+    session().finish(Pick::snooze(fresh.date, clock.calendar()), true);
+}
+
+} // namespace kestrova
