@@ -1,0 +1,75 @@
+#include "app/pickers/PickerHub.hpp"
+
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace kestrova {
+
+PickerHub::PickerHub(Environment environment)
+    : mailbox_(std::move(environment.mailbox)), snooze_(std::move(environment.snooze)),
+      palette_(std::move(environment.palette)), paletteSetup_([] {
+          return PaletteSetup{EffectiveKeymap::gmail(), std::nullopt};
+      }) {}
+
+bool PickerHub::isPresented() const {
+    return mailbox_.isOpen() || snooze_.isOpen() || palette_.isOpen();
+}
+
+void PickerHub::present(const PickerKind& kind, std::int32_t mailPid,
+                        std::optional<platform::AXRect> mailWindowFrame, Completion completion) {
+    std::visit(
+        [&](const auto& asked) {
+            using Kind = std::decay_t<decltype(asked)>;
+            if constexpr (std::is_same_v<Kind, PickerKind::Mailbox>) {
+                mailbox_.present(asked.mode, mailPid, mailWindowFrame, std::move(completion));
+            } else if constexpr (std::is_same_v<Kind, PickerKind::Snooze>) {
+                snooze_.present(mailPid, mailWindowFrame, std::move(completion));
+            } else if constexpr (std::is_same_v<Kind, PickerKind::Palette>) {
+                palette_.present(paletteSetup_(), mailPid, mailWindowFrame, std::move(completion));
+            } else {
+                completion(std::nullopt);
+            }
+        },
+        kind.value);
+}
+
+void PickerHub::offer(const PickerContent& content) {
+    std::visit(
+        [&](const auto& offered) {
+            using Content = std::decay_t<decltype(offered)>;
+            if constexpr (std::is_same_v<Content, PickerContent::Mailboxes>) {
+                mailbox_.offer(offered.entries);
+            } else if constexpr (std::is_same_v<Content, PickerContent::Palette>) {
+                palette_.offer(offered.goTo, offered.file);
+            } else if constexpr (std::is_same_v<Content, PickerContent::Snooze>) {
+                snooze_.offer();
+            }
+            // The snippet picker shows its content at once and never waits for Mail.
+        },
+        content.value);
+}
+
+void PickerHub::dismiss() {
+    mailbox_.dismiss();
+    snooze_.dismiss();
+    palette_.dismiss();
+}
+
+void PickerHub::setPaletteSetup(std::function<PaletteSetup()> setup) {
+    paletteSetup_ = std::move(setup);
+}
+
+void PickerHub::setSnippetSetup(std::function<SnippetSetup()>) {}
+
+void PickerHub::setPaletteOpenSettings(std::function<void()> open) {
+    palette_.onOpenSettings = std::move(open);
+}
+
+void PickerHub::setSnippetsOpenSettings(std::function<void()>) {}
+
+std::optional<std::string> PickerHub::lastPickedSnippet() const {
+    return std::nullopt;
+}
+
+} // namespace kestrova
