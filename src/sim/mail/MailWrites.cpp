@@ -327,12 +327,12 @@ struct MailWrites::Engine : Gated<Engine> {
     /// Mail takes an empty selection or a single row of the list it shows.
     AXError selectRows(MailWindowId id, const AXValue& value) {
         const auto* rows = value.as<AXValue::Array>();
-        if (!rows || rows->size() > 1) {
+        if (!rows) {
             return code::illegalArgument;
         }
         std::vector<std::string> selection;
-        if (!rows->empty()) {
-            const auto* element = rows->front().as<platform::AXElement>();
+        for (const AXValue& row : *rows) {
+            const auto* element = row.as<platform::AXElement>();
             const auto messageId = element ? rowMessage(id, *element) : std::nullopt;
             if (!messageId) {
                 return code::illegalArgument;
