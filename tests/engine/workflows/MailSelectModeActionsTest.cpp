@@ -9,11 +9,8 @@
 #include <iterator>
 
 namespace kestrova {
-namespace {
 
-using sim::MailScenario;
-using sim::MailWindowFocus;
-
+/// The session's state and the result, so a failed comparison reads.
 inline void PrintTo(const SelectModeStepResult& step, std::ostream* out) {
     if (const auto* on = std::get_if<SelectModeUpdate::On>(&step.update.value)) {
         *out << "on ring " << on->state.ring << " of " << on->state.rowCount << ", "
@@ -23,6 +20,11 @@ inline void PrintTo(const SelectModeStepResult& step, std::ostream* out) {
     }
     PrintTo(step.result, out);
 }
+
+namespace {
+
+using sim::MailScenario;
+using sim::MailWindowFocus;
 
 struct MailSelectModeActionsTest : ::testing::Test, MailActionsHarness {
     MailSelectModeActions select{fake, scheduler, actions};
