@@ -18,6 +18,7 @@
 #include "app/panels/SelectModeRingPanel.hpp"
 #include "app/pickers/Pickers.hpp"
 #include "app/ports/Activation.hpp"
+#include "app/ports/Alerts.hpp"
 #include "app/ports/Application.hpp"
 #include "app/ports/DistributedNotificationCenter.hpp"
 #include "app/ports/ProcessFacts.hpp"
@@ -30,6 +31,7 @@
 #include "app/status/StatusMenuController.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/snooze/SnoozeClock.hpp"
 #include "engine/log/CommandLogWriter.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
@@ -118,6 +120,10 @@ public:
         // Services without state of their own.
         std::shared_ptr<DiagnosticsFacts> diagnosticsFacts;
         std::shared_ptr<DumpMode> dumpMode;
+        /// Asks the user to confirm Unsubscribe & Block.
+        std::shared_ptr<Alerts> alerts;
+        /// The present moment in the user's zone and locale, for the texts of snooze toasts.
+        std::function<SnoozeClock()> snoozeClock;
     };
 
     /// Mail's version and language as the last written session line recorded them.
@@ -166,17 +172,26 @@ public:
     const std::optional<LoggedMail>& loggedMail() const { return loggedMail_; }
     bool sessionLinePending() const { return sessionLinePending_; }
 
-    // MailEngineDelegate. The reactions beyond the Command Log are still to come: until then a
-    // Command shows no toast, and the prefix legend, the ring and the overlay's toggle show nothing.
+    /// The toast of a finished Command; the count of messages left in the inbox only in Inbox
+    /// Zero mode. Nothing for a Command that shows none.
+    static std::optional<Toast> toast(const CommandOutcome& outcome, bool inboxZeroMode,
+                                      const SnoozeClock& clock);
+
+    // MailEngineDelegate: how the application answers each report of the engine.
 
     void engineDidCarryOut(MailEngine& engine, const CommandOutcome& outcome) override;
     void engineDidDeactivate(MailEngine& engine) override;
     bool engineIsHelpVisible(MailEngine& engine) override;
     void engineShouldDismissHelp(MailEngine& engine) override;
     void engineDidFinishSelfCheck(MailEngine& engine, const SelfCheckReport& report) override;
+    void engineCopyMessageLink(MailEngine& engine,
+                               std::function<void(std::optional<MessageLinkCopy>)> completion) override;
     void enginePrefixDidChange(MailEngine& engine, const std::optional<PrefixReport>& report) override;
     void engineSelectModeRingDidChange(MailEngine& engine,
                                        const std::optional<platform::AXRect>& frame) override;
+    /// Runs the alert modally and answers before it returns.
+    void engineConfirm(MailEngine& engine, const UnsubscribeBlock::Confirmation& confirmation,
+                       std::function<void(bool)> completion) override;
 
 private:
     /// Launch steps 1 and 2: false when this process does not go on.
@@ -189,6 +204,13 @@ private:
     void settingsChanged(const KestrovaSettings& settings);
     void startEngineIfReady();
     void stopEngineIfReady();
+    /// Reactions to a finished Command.
+    void showToast(const CommandOutcome& outcome);
+    void noteMissingMailbox(const CommandOutcome& outcome);
+    void reactToSuccess(MailEngine& engine, const CommandOutcome& outcome);
+    void toggleHelp(MailEngine& engine, const CommandOutcome& outcome);
+    /// Removes the prefix legend, leaving a toast alone.
+    void endPrefixLegend();
     /// Session lines.
     void startCommandLog();
     void writeSessionLine();

@@ -35,6 +35,13 @@ void AppDelegate::writePendingSessionLine() {
 }
 
 void AppDelegate::engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& report) {
+    if (statusMenu_) {
+        statusMenu_->setSelfCheck(report);
+    }
+    if (problems_) {
+        problems_->setSelfCheck(report);
+        problems_->update();
+    }
     if (settingsWindow_) {
         settingsWindow_->model().setSelfCheck(report);
     }

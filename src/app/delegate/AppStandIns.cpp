@@ -1,10 +1,12 @@
 #include "app/delegate/AppStandIns.hpp"
 
+#include "app/ports/Alerts.hpp"
 #include "app/ports/Announcer.hpp"
 #include "app/ports/EventMonitor.hpp"
 #include "app/ports/Screens.hpp"
 #include "app/ports/SystemPreferences.hpp"
 #include "app/settings/EngineMailReads.hpp"
+#include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 
 namespace kestrova::AppStandIns {
@@ -142,11 +144,7 @@ public:
 class NoVoiceOver final : public VoiceOverAssist {
 public:
     void start() override {}
-};
-
-class NoMessageLinks final : public MessageLinks {
-public:
-    void handle(const std::vector<std::string>&) override {}
+    void announcePrefix(const std::string&) override {}
 };
 
 class NoUpdates final : public UpdateController {};
@@ -164,12 +162,14 @@ public:
     bool hasCoachContent() const override { return false; }
     void showCoachCard(const platform::AXRect&) override {}
     void hideCoachCard() override {}
+    void heard(const CommandOutcome&) override {}
 };
 
 class NoProblems final : public ProblemMonitor {
 public:
     void update() override {}
     void start() override {}
+    void setSelfCheck(const SelfCheckReport&) override {}
 };
 
 /// Hears no key, so no recording ever receives one.
@@ -248,6 +248,13 @@ class NoStatusMenu final : public StatusMenuController {
 public:
     bool isItemVisible() const override { return false; }
     void setItemVisible(bool) override {}
+    void setSelfCheck(const SelfCheckReport&) override {}
+};
+
+/// Every question is answered no, as if the user cancelled.
+class NoAlerts final : public Alerts {
+public:
+    bool runWarning(const Warning&) override { return false; }
 };
 
 class BundleDiagnosticsFacts final : public DiagnosticsFacts {
@@ -319,7 +326,7 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
                     {schedule, std::make_shared<NoScreens>(), std::make_shared<NoMotion>()});
                 return FeedbackCenter::make(std::move(panel), {schedule, std::make_shared<NoAnnouncer>()});
             },
-        .messageLinks = [](auto) { return std::make_shared<NoMessageLinks>(); },
+        .messageLinks = {},
         .updates = [](auto) { return std::make_shared<NoUpdates>(); },
         .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },
         .problems = [](auto, auto, auto) { return std::make_shared<NoProblems>(); },
@@ -348,6 +355,8 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
         .statusMenu = [](auto, auto, auto, auto, auto) { return std::make_shared<NoStatusMenu>(); },
         .diagnosticsFacts = facts,
         .dumpMode = std::make_shared<UnavailableDumpMode>(application, errors),
+        .alerts = std::make_shared<NoAlerts>(),
+        .snoozeClock = [&clock] { return platform::presentSnoozeClock(clock); },
     };
 }
 

@@ -19,11 +19,12 @@ namespace kestrova::AppStandIns {
 /// Every maker but those of the members that exist already (settings, permission, Command Log
 /// and engine), which the caller sets. The Settings model and the diagnostics reports are the real
 /// ones over a key monitor that hears nothing, no login item and a report window that only says on
-/// `errors` that a report was ready; they run on `dispatch`. The feedback centre and the help overlay are the
-/// real ones over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode says it
-/// is not available on `errors` and exits with status 1, and so does the Settings window when asked to show
-/// (without exiting); session lines carry the time, the bundle's version, the keymap, the layout and
-/// Mail's language.
+/// `errors` that a report was ready; they run on `dispatch`. Alerts answer no; message links read no
+/// selection, find no Mail and write no pasteboard. The feedback centre and the help overlay are the
+/// real ones over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode
+/// says it is not available on `errors` and exits with status 1, and so does the Settings window when
+/// asked to show (without exiting); session lines carry the time, the bundle's version, the keymap,
+/// the layout and Mail's language.
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
                              platform::Dispatch& dispatch, std::shared_ptr<MainSchedule> schedule,
                              BundleFacts bundle, std::ostream& errors);

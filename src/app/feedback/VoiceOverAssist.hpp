@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kestrova {
 
 /// Help for VoiceOver users, as the application delegate uses it.
@@ -9,6 +11,8 @@ public:
 
     /// Observes whether VoiceOver runs, then evaluates the state once.
     virtual void start() = 0;
+    /// Tells a VoiceOver user which prefix key waits for its second key.
+    virtual void announcePrefix(const std::string& key) = 0;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "app/onboarding/MailSnapshot.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "engine/mailengine/CommandOutcome.hpp"
 #include "platform/ax/AXValue.hpp"
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     virtual bool hasCoachContent() const = 0;
     virtual void showCoachCard(const platform::AXRect& over) = 0;
     virtual void hideCoachCard() = 0;
+    /// Every finished Command, so the tour can move on when the user did what it asked.
+    virtual void heard(const CommandOutcome& outcome) = 0;
 };
 
 } // namespace kestrova

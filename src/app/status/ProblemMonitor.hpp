@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reports/SelfCheck.hpp"
+
 #include <functional>
 
 namespace kestrova {
@@ -21,6 +23,8 @@ public:
     /// Looks at the problems again.
     virtual void update() = 0;
     virtual void start() = 0;
+    /// The latest self-check; `update` looks at it.
+    virtual void setSelfCheck(const SelfCheckReport& report) = 0;
 };
 
 } // namespace kestrova

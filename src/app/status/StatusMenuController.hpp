@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsModel.hpp"
+#include "core/reports/SelfCheck.hpp"
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@ public:
 
     virtual bool isItemVisible() const = 0;
     virtual void setItemVisible(bool visible) = 0;
+    virtual void setSelfCheck(const SelfCheckReport& report) = 0;
 };
 
 } // namespace kestrova

@@ -51,14 +51,16 @@ TEST(AppDelegateReopen, ShowsTheSettingsWindowOnceItExists) {
     EXPECT_THAT(rig.journal.take(), ElementsAre("settingsWindow.show"));
 }
 
-TEST(AppDelegateOpen, HandsEveryURLToTheMessageLinksMadeOnFirstUse) {
+TEST(AppDelegateOpen, OpensTheMessagesOfTheLinksWithTheMessageLinksMadeOnFirstUse) {
     AppDelegateRig rig;
     rig.launch();
     rig.journal.take();
     rig.delegate->open({"kestrova://message/%3Ca%40b%3E", "https://example.com"});
     rig.delegate->open({"kestrova://message/%3Cc%40d%3E"});
-    EXPECT_THAT(rig.journal.take(), ElementsAre("make feedback", "make messageLinks", "messageLinks.handle 2",
-                                                "messageLinks.handle 1"));
+    EXPECT_THAT(rig.journal.take(),
+                ElementsAre("make feedback", "make messageLinks",
+                            "open message:%3Ca%40b%3E with /System/Applications/Mail.app",
+                            "open message:%3Cc%40d%3E with /System/Applications/Mail.app"));
 }
 
 TEST(AppDelegateCallbacks, AnUpdateRelaunchStopsAndRestartsTheEngine) {

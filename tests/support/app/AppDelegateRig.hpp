@@ -7,6 +7,7 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
+#include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
@@ -24,13 +25,17 @@
 #include "support/app/FakeEventMonitor.hpp"
 #include "support/app/FakeFeedbackView.hpp"
 #include "support/app/FakeHelpWindow.hpp"
+#include "support/app/FakeMessageIDSource.hpp"
 #include "support/app/FakeNotificationCenter.hpp"
 #include "support/app/FakeRunningApplications.hpp"
 #include "support/app/FakeScreens.hpp"
 #include "support/app/FakeSettingsPorts.hpp"
+#include "support/app/FakeURLOpener.hpp"
 #include "support/app/Journal.hpp"
+#include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
 #include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingPasteboard.hpp"
 
 #include <fmt/format.h>
 #include <fstream>
@@ -150,9 +155,10 @@ struct AppDelegateRig {
                 },
             .feedback = made("feedback", feedback),
             .messageLinks =
-                [this](auto) {
+                [this](std::shared_ptr<FeedbackCenter> centre) {
                     journal.note("make messageLinks");
-                    return messageLinks;
+                    return messageLinks =
+                               MessageLinks::make({source, scheduler, pasteboard, opener}, std::move(centre));
                 },
             .updates =
                 [this](UpdateController::Setup setup) {
@@ -217,6 +223,8 @@ struct AppDelegateRig {
                 },
             .diagnosticsFacts = facts,
             .dumpMode = dumpMode,
+            .alerts = std::shared_ptr<Alerts>(std::shared_ptr<void>(), &alerts),
+            .snoozeClock = [this] { return platform::presentSnoozeClock(scheduler, environment); },
         };
     }
 
@@ -297,6 +305,18 @@ struct AppDelegateRig {
     /// Changes the stored settings as the Settings window would; the store reports the change.
     void changeSettings(const SettingsStore::Change& change) { delegate->settings()->update(change); }
     void runFor(double seconds) { scheduler.runUntil(scheduler.now() + seconds); }
+    /// What the feedback slot shows: "toast Archived · 3 left", "legend g" or "nothing".
+    std::string shown() const {
+        const std::optional<FeedbackSlot::Content>& current = feedback->slot().current;
+        if (!current) {
+            return "nothing";
+        }
+        if (const auto* hud = std::get_if<FeedbackSlot::ShowsHUD>(&*current)) {
+            return "legend " + hud->prefix;
+        }
+        const Toast& toast = std::get<FeedbackSlot::ShowsToast>(*current).toast;
+        return "toast " + toast.text + (toast.detail ? " · " + *toast.detail : "");
+    }
 
     Journal journal;
     sim::SimScheduler scheduler;
@@ -342,7 +362,15 @@ struct AppDelegateRig {
     std::shared_ptr<RecordingVoiceOver> voiceOver = std::make_shared<RecordingVoiceOver>(journal);
     std::shared_ptr<FeedbackCenter> feedback = FeedbackCenter::make(
         FeedbackPanel::make(feedbackView, {schedule, screens, preferences}), {schedule, announcer});
-    std::shared_ptr<RecordingMessageLinks> messageLinks = std::make_shared<RecordingMessageLinks>(journal);
+    std::shared_ptr<FakeMessageIDSource> source = std::make_shared<FakeMessageIDSource>();
+    RecordingPasteboard pasteboard{journal};
+    FakeURLOpener opener{journal};
+    RecordingAlerts alerts{journal};
+    /// Snooze toasts in New York time and American English.
+    platform::EnvironmentVariable environment = [](const char* name) -> std::optional<std::string> {
+        return std::string_view(name) == "TZ" ? std::optional<std::string>("America/New_York") : std::nullopt;
+    };
+    std::shared_ptr<MessageLinks> messageLinks;
     std::shared_ptr<FakeAutomation> automation = std::make_shared<FakeAutomation>();
     std::shared_ptr<RecordingPresenter> reportWindow =
         std::make_shared<RecordingPresenter>(scheduler.mainQueue());

@@ -130,17 +130,7 @@ class RecordingVoiceOver final : public VoiceOverAssist {
 public:
     explicit RecordingVoiceOver(Journal& journal) : journal_(journal) {}
     void start() override { journal_.note("voiceOver.start"); }
-
-private:
-    Journal& journal_;
-};
-
-class RecordingMessageLinks final : public MessageLinks {
-public:
-    explicit RecordingMessageLinks(Journal& journal) : journal_(journal) {}
-    void handle(const std::vector<std::string>& urls) override {
-        journal_.note("messageLinks.handle " + std::to_string(urls.size()));
-    }
+    void announcePrefix(const std::string& key) override { journal_.note("voiceOver.announcePrefix " + key); }
 
 private:
     Journal& journal_;
@@ -172,6 +162,9 @@ public:
     bool hasCoachContent() const override { return coachContent; }
     void showCoachCard(const platform::AXRect&) override { journal_.note("onboarding.showCoachCard"); }
     void hideCoachCard() override { journal_.note("onboarding.hideCoachCard"); }
+    void heard(const CommandOutcome& outcome) override {
+        journal_.note("onboarding.heard " + std::string(rawValue(outcome.command)));
+    }
 
     Setup setup;
     bool finished = false;
@@ -190,6 +183,7 @@ public:
 
     void update() override { journal_.note("problems.update"); }
     void start() override { journal_.note("problems.start"); }
+    void setSelfCheck(const SelfCheckReport&) override { journal_.note("problems.selfCheck"); }
 
     Setup setup;
 
@@ -224,6 +218,7 @@ public:
         journal_.note(visible ? "statusMenu.show" : "statusMenu.hide");
         itemVisible = visible;
     }
+    void setSelfCheck(const SelfCheckReport&) override { journal_.note("statusMenu.selfCheck"); }
 
     Setup setup;
     bool itemVisible;

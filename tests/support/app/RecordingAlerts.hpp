@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ports/Alerts.hpp"
+#include "support/app/Journal.hpp"
+
+#include <vector>
+
+namespace kestrova::fixtures {
+
+/// Alerts answered at once with `answer`, each one kept.
+class RecordingAlerts final : public Alerts {
+public:
+    explicit RecordingAlerts(Journal& journal) : journal_(journal) {}
+
+    bool runWarning(const Warning& warning) override {
+        journal_.note("alerts.runWarning " + warning.messageText);
+        shown.push_back(warning);
+        return answer;
+    }
+
+    bool answer = false;
+    std::vector<Warning> shown;
+
+private:
+    Journal& journal_;
+};
+
+} // namespace kestrova::fixtures
