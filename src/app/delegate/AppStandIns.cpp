@@ -251,6 +251,24 @@ public:
     void setSelfCheck(const SelfCheckReport&) override {}
 };
 
+class NoSelection final : public MessageIDSource {
+public:
+    MessageSelectionRead readSelection() override { return {MessageIDRead::failed(), std::nullopt}; }
+};
+
+class NoPasteboard final : public Pasteboard {
+public:
+    void replaceWithPlainText(const std::string&) override {}
+};
+
+class NoURLOpener final : public URLOpener {
+public:
+    std::optional<std::string> applicationLocation(const std::string&) override { return std::nullopt; }
+    void open(const std::vector<std::string>&, const std::string&, Completion completion) override {
+        completion("no application");
+    }
+};
+
 /// Every question is answered no, as if the user cancelled.
 class NoAlerts final : public Alerts {
 public:
@@ -326,7 +344,13 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
                     {schedule, std::make_shared<NoScreens>(), std::make_shared<NoMotion>()});
                 return FeedbackCenter::make(std::move(panel), {schedule, std::make_shared<NoAnnouncer>()});
             },
-        .messageLinks = {},
+        .messageLinks =
+            [&dispatch](auto feedback) {
+                static NoPasteboard pasteboard;
+                static NoURLOpener opener;
+                return MessageLinks::make({std::make_shared<NoSelection>(), dispatch, pasteboard, opener},
+                                          std::move(feedback));
+            },
         .updates = [](auto) { return std::make_shared<NoUpdates>(); },
         .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },
         .problems = [](auto, auto, auto) { return std::make_shared<NoProblems>(); },
