@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "toast Archived"},
         ReportCase{"MissingMailboxIsReportedToTheSettingsModelAndToasted",
                    [](Reporting& rig) { rig.carryOut(missingMailbox()); },
-                   {"make feedback", "onboarding.heard quickFile"},
+                   {"make feedback", "model.other", "onboarding.heard quickFile"},
                    "toast Receipts isn't in Mail any more"},
         ReportCase{"InsertedSnippetIsNotedOnSuccess",
                    [](Reporting& rig) {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "nothing"},
         ReportCase{"SelfCheckGoesToStatusMenuProblemsAndSettings",
                    [](Reporting& rig) { rig.delegate->engineDidFinishSelfCheck(*rig.engine, {}); },
-                   {"statusMenu.selfCheck", "problems.selfCheck", "problems.update"},
+                   {"statusMenu.selfCheck", "problems.selfCheck", "problems.update", "model.selfCheck"},
                    "nothing"},
         ReportCase{"PrefixIsAnnouncedAndItsLegendShown",
                    [](Reporting& rig) { rig.prefixChanged(prefix("g")); },
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](KestrovaSettings& settings) { settings.showsPrefixHUD = false; });
                        rig.prefixChanged(prefix("g"));
                    },
-                   {"voiceOver.announcePrefix g", "make feedback", "sync.settingsChanged",
+                   {"voiceOver.announcePrefix g", "make feedback", "sync.settingsChanged", "model.settings",
                     "voiceOver.announcePrefix g"},
                    "nothing"},
         ReportCase{"PrefixWithoutSecondKeysEndsTheLegend",
