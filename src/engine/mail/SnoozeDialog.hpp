@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <unicode/calendar.h>
+#include <utility>
 #include <variant>
 
 namespace kestrova::SnoozeDialog {
@@ -78,5 +79,29 @@ public:
 /// Whether Mail's Remind Me item can be used now, from one menu search with 0.25 s time-outs.
 Availability availability(platform::Accessibility& ax, const platform::Clock& clock, const StringsOf& strings,
                           std::int32_t pid);
+
+/// Presses Mail's Remind Me item; given a target, finds and recognises the sheet it opens, writes
+/// the target into its date and time fields, reads them back in `calendar`, presses Schedule and
+/// waits for the sheet to go. A sheet seen is never closed or cancelled: what cannot be finished
+/// is left for the user. Every wait ends by `deadline`.
+Outcome apply(platform::Accessibility& ax, platform::Clock& clock, const StringsOf& strings,
+              std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar, double deadline);
+
+/// `apply` over the Accessibility port, the clock and Mail's strings, which must outlive it.
+class RemindMeSheet final : public Applying {
+public:
+    RemindMeSheet(platform::Accessibility& ax, platform::Clock& clock, StringsOf strings)
+        : ax_(ax), clock_(clock), strings_(std::move(strings)) {}
+
+    Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
+                  double deadline) override {
+        return SnoozeDialog::apply(ax_, clock_, strings_, target, pid, calendar, deadline);
+    }
+
+private:
+    platform::Accessibility& ax_;
+    platform::Clock& clock_;
+    StringsOf strings_;
+};
 
 } // namespace kestrova::SnoozeDialog

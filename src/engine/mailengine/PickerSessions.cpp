@@ -108,7 +108,9 @@ struct PickJob {
 } // namespace
 
 PickerSessions::PickerSessions(Context context)
-    : context_(std::move(context)), services_(std::make_shared<const PickerServices>()) {}
+    : context_(std::move(context)), services_(std::make_shared<const PickerServices>(
+                                        PickerServices{std::make_shared<SnoozeDialog::RemindMeSheet>(
+                                            context_.ax, context_.clock, context_.mailStrings)})) {}
 
 PickerSessions::~PickerSessions() = default;
 
@@ -131,6 +133,9 @@ PickerKind PickerSessions::pickerKind(Command command) {
 }
 
 void PickerSessions::setServices(PickerServices services) {
+    if (!services.snooze) {
+        services.snooze = services_->snooze;
+    }
     services_ = std::make_shared<const PickerServices>(std::move(services));
 }
 

@@ -2,7 +2,8 @@
 
 // A value as the Accessibility interface answers it. Booleans stay apart from numbers, integers
 // from reals; structures, error values and text markers keep their own kinds, so a reader can
-// tell exactly what came back and drop what it did not expect.
+// tell exactly what came back and drop what it did not expect. Dates are a kind of their own, as
+// a date picker answers them.
 
 #include "platform/ax/AXElement.hpp"
 #include "platform/ax/AXError.hpp"
@@ -39,6 +40,11 @@ struct AXRange {
     std::int64_t length = 0;
     bool operator==(const AXRange&) const = default;
 };
+/// A moment, as a date field answers it.
+struct AXDate {
+    double secondsSince1970 = 0;
+    bool operator==(const AXDate&) const = default;
+};
 /// An error in place of a value, as a batched read answers for an attribute that failed.
 struct AXErrorValue {
     AXError code = AXErrorCode::success;
@@ -61,7 +67,7 @@ public:
     using Dictionary = std::map<std::string, AXValue>;
     using Variant =
         std::variant<AXNull, bool, std::int64_t, double, std::string, AXElement, AXPoint, AXSize, AXRect,
-                     AXRange, AXErrorValue, AXTextMarker, AXTextMarkerRange, Array, Dictionary>;
+                     AXRange, AXDate, AXErrorValue, AXTextMarker, AXTextMarkerRange, Array, Dictionary>;
 
     AXValue() : value_(AXNull{}) {}
     AXValue(AXNull value) : value_(value) {}
@@ -76,6 +82,7 @@ public:
     AXValue(AXSize value) : value_(value) {}
     AXValue(AXRect value) : value_(value) {}
     AXValue(AXRange value) : value_(value) {}
+    AXValue(AXDate value) : value_(value) {}
     AXValue(AXErrorValue value) : value_(value) {}
     AXValue(AXTextMarker value) : value_(std::move(value)) {}
     AXValue(AXTextMarkerRange value) : value_(std::move(value)) {}

@@ -277,7 +277,9 @@ struct MailEffects::Engine : Gated<Engine> {
             return times.disabledPress.value_or(code::success);
         }
         run(found->second, state);
-        return code::success;
+        const bool unanswered =
+            found->second.kind == EffectKind::remindMe && state.remindMeSheet.pressUnanswered;
+        return unanswered ? code::cannotComplete : code::success;
     }
 
     void run(const Effect& effect, const MailState& state) {
@@ -363,7 +365,8 @@ struct MailEffects::Engine : Gated<Engine> {
                 self.mail.model().change([&](MailState& changed) {
                     for (MailWindow& shown : changed.windows) {
                         if (shown.id == window) {
-                            shown.overlay = MailOverlay::remindMe;
+                            shown.overlay =
+                                changed.remindMeSheet.unrelated ? MailOverlay::sheet : MailOverlay::remindMe;
                             shown.remindMeDate = offered;
                         }
                     }

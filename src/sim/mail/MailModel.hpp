@@ -164,6 +164,33 @@ struct MailFavorite {
     bool operator==(const MailFavorite&) const = default;
 };
 
+/// How this Mail's Remind Me sheet departs from the sheet as Mail usually shows it.
+struct MailRemindMeSheet {
+    /// What the date and time fields answer for their value.
+    enum class Value { date, text, none };
+    /// What the time field makes of the minute written to it.
+    enum class Minute {
+        kept,
+        /// Rounded to the nearest five minutes, as a stepper with coarse steps does.
+        roundedToFive,
+        /// The rest of the time is taken and the minute the field showed stays.
+        refused,
+    };
+    enum class Schedule { enabled, disabled, missing };
+
+    Value value = Value::date;
+    Minute minute = Minute::kept;
+    Schedule schedule = Schedule::enabled;
+    /// Remind Me opens a sheet of another kind instead.
+    bool unrelated = false;
+    /// Mail names the sheet itself, not its window, as the focused window.
+    bool focusedWindow = false;
+    /// Mail busies itself with the sheet before it answers the press of Remind Me, which so
+    /// answers "cannot complete" although it went through.
+    bool pressUnanswered = false;
+    bool operator==(const MailRemindMeSheet&) const = default;
+};
+
 struct MailState {
     std::int32_t pid = 0;
     bool running = true;
@@ -190,6 +217,7 @@ struct MailState {
     /// What Undo would undo, shown in its title.
     std::optional<std::string> undoAction{};
     MailWindowId nextWindowId = 1;
+    MailRemindMeSheet remindMeSheet{};
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;

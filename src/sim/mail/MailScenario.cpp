@@ -221,6 +221,11 @@ MailScenario& MailScenario::dialog() {
     return *this;
 }
 
+MailScenario& MailScenario::remindMeSheet(MailRemindMeSheet sheet) {
+    state_.remindMeSheet = sheet;
+    return *this;
+}
+
 MailScenario& MailScenario::anotherWindow() {
     const MailWindowId behind = front().id;
     // Mail cascades a second viewer down and to the right of the first.

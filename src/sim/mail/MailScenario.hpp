@@ -67,6 +67,8 @@ public:
     MailScenario& openMenu(std::string topMenu);
     MailScenario& overlay(MailOverlay overlay);
     MailScenario& dialog();
+    /// Mail's Remind Me sheet behaves as `sheet` says.
+    MailScenario& remindMeSheet(MailRemindMeSheet sheet);
     /// A second viewer window takes focus while the focused element stays in the first.
     MailScenario& anotherWindow();
     MailScenario& anotherApplication();

@@ -68,7 +68,7 @@ public:
         application.elementLists["AXWindows"] = windowKeys;
         application.elements["AXMenuBar"] = "menubar";
         if (!windowKeys.empty()) {
-            application.elements["AXFocusedWindow"] = windowKeys.front();
+            application.elements["AXFocusedWindow"] = focusedWindow(windowKeys.front());
             application.elements["AXMainWindow"] = windowKeys.front();
         }
         if (const auto focused = focusedElement()) {
@@ -80,6 +80,12 @@ public:
 
 private:
     static std::string windowKey(MailWindowId windowId) { return fmt::format("w{}", windowId); }
+
+    std::string focusedWindow(const std::string& frontKey) const {
+        const bool sheetFocused =
+            state_.remindMeSheet.focusedWindow && state_.windows.front().overlay == MailOverlay::remindMe;
+        return sheetFocused ? frontKey + "/overlay" : frontKey;
+    }
 
     MailNodeSpec& add(std::string key, const std::string& parent, FakeAX::Attributes attributes) {
         MailNodeSpec spec{std::move(key), parent, std::move(attributes)};
@@ -232,21 +238,30 @@ private:
              {"AXPosition", position(frame)},
              {"AXSize", size(frame)}});
         if (overlay == MailOverlay::remindMe) {
-            const AXValue date = remindMeFieldValue(remindMeDate);
-            add(sheet + "/date", sheet,
-                {{"AXRole", "AXDateTimeArea"},
-                 {"AXIdentifier", std::string(id::remindMeDate)},
-                 {"AXValue", date}});
-            add(sheet + "/time", sheet,
-                {{"AXRole", "AXDateTimeArea"},
-                 {"AXIdentifier", std::string(id::remindMeTime)},
-                 {"AXValue", date}});
+            addRemindMeParts(sheet, remindMeDate);
+        }
+        add(sheet + "/cancel", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Cancel"}});
+    }
+
+    void addRemindMeParts(const std::string& sheet, double remindMeDate) {
+        const MailRemindMeSheet& quirks = state_.remindMeSheet;
+        for (const auto& [field, identifier] :
+             {std::pair{"/date", id::remindMeDate}, {"/time", id::remindMeTime}}) {
+            FakeAX::Attributes attributes{{"AXRole", "AXDateTimeArea"},
+                                          {"AXIdentifier", std::string(identifier)}};
+            if (quirks.value == MailRemindMeSheet::Value::date) {
+                attributes["AXValue"] = remindMeFieldValue(remindMeDate);
+            } else if (quirks.value == MailRemindMeSheet::Value::text) {
+                attributes["AXValue"] = dateText(remindMeDate);
+            }
+            add(sheet + field, sheet, std::move(attributes));
+        }
+        if (quirks.schedule != MailRemindMeSheet::Schedule::missing) {
             add(sheet + "/schedule", sheet,
                 {{"AXRole", "AXButton"},
                  {"AXTitle", MailStringCatalog::text(MailString::schedule, state_.language)},
-                 {"AXEnabled", true}});
+                 {"AXEnabled", quirks.schedule == MailRemindMeSheet::Schedule::enabled}});
         }
-        add(sheet + "/cancel", sheet, {{"AXRole", "AXButton"}, {"AXTitle", "Cancel"}});
     }
 
     void addSidebar(const std::string& key, const std::string& split, const MailViewer& viewer) {
@@ -551,15 +566,15 @@ double MailListGeometry::scrolledTo(std::size_t index) const {
 namespace MailTree {
 
 platform::AXValue remindMeFieldValue(double secondsSince1970) {
-    return secondsSince1970 - secondsFrom1970To2001;
+    return platform::AXDate{secondsSince1970};
 }
 
 std::optional<double> remindMeDate(const platform::AXValue& value) {
-    const double* seconds = value.as<double>();
-    if (!seconds || !std::isfinite(*seconds)) {
+    const auto* date = value.as<platform::AXDate>();
+    if (!date || !std::isfinite(date->secondsSince1970)) {
         return std::nullopt;
     }
-    return *seconds + secondsFrom1970To2001;
+    return date->secondsSince1970;
 }
 
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {

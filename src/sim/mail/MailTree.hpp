@@ -47,7 +47,7 @@
 // |                 |                             | "Mail.datePicker.stepper" and                       |
 // |                 |                             | "Mail.timePicker.stepper" (AXValue settable, the    |
 // |                 |                             | date), the AXButton titled with Mail's Schedule     |
-// |                 |                             | text, and Cancel                                    |
+// |                 |                             | text, and Cancel; as `MailRemindMeSheet` says       |
 // clang-format on
 
 #include "sim/ax/FakeAX.hpp"
@@ -131,11 +131,7 @@ inline constexpr std::string_view applicationKey = "app";
 /// application's window and focus attributes (as an entry for `applicationKey`).
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks);
 
-/// Seconds from 1970 to 2001, the reference date of the platform's dates.
-inline constexpr double secondsFrom1970To2001 = 978'307'200;
-
-/// The value of a Remind Me field showing `secondsSince1970`. The Accessibility port knows no date
-/// kind, so a field answers its date as seconds since 2001, the platform's reference date.
+/// The value of a Remind Me field showing `secondsSince1970`: a date.
 platform::AXValue remindMeFieldValue(double secondsSince1970);
 /// The date a value written to a Remind Me field stands for, in seconds since 1970.
 std::optional<double> remindMeDate(const platform::AXValue& value);

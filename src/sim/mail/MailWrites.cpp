@@ -6,6 +6,7 @@
 #include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -30,6 +31,30 @@ std::string pathKey(const MailboxPath& path) {
         key += '/' + name;
     }
     return key;
+}
+
+/// Seconds since midnight, UTC: the sheet tells days and times of day apart in UTC.
+double timeOfDay(double date) {
+    constexpr double day = 86400;
+    return date - std::floor(date / day) * day;
+}
+
+/// What the sheet shows once `written` went into one of its fields while it showed `shown`: the
+/// date field takes the day and keeps the time, the time field takes the time as `minute` says and
+/// keeps the day.
+double afterWrite(bool timeField, double written, double shown, MailRemindMeSheet::Minute minute) {
+    if (!timeField) {
+        return written - timeOfDay(written) + timeOfDay(shown);
+    }
+    constexpr double fiveMinutes = 300;
+    constexpr double hour = 3600;
+    double time = timeOfDay(written);
+    if (minute == MailRemindMeSheet::Minute::roundedToFive) {
+        time = std::round(time / fiveMinutes) * fiveMinutes;
+    } else if (minute == MailRemindMeSheet::Minute::refused) {
+        time += std::fmod(timeOfDay(shown), hour) - std::fmod(time, hour);
+    }
+    return shown - timeOfDay(shown) + time;
 }
 
 /// The sidebar rows that show a mailbox, by key: the favourites and every account's mailboxes.
@@ -228,9 +253,9 @@ struct MailWrites::Engine : Gated<Engine> {
 
     void installRemindMe(MailWindowId id) {
         const std::string sheet = windowKey(id) + "/overlay";
-        for (const std::string field : {"/date", "/time"}) {
-            if (const auto node = fresh(sheet + field)) {
-                setter(*node, "AXValue", [id](Engine& self, const AXValue& value) {
+        for (const bool isTime : {false, true}) {
+            if (const auto node = fresh(sheet + (isTime ? "/time" : "/date"))) {
+                setter(*node, "AXValue", [id, isTime](Engine& self, const AXValue& value) {
                     const auto date = MailTree::remindMeDate(value);
                     if (!date) {
                         return code::illegalArgument;
@@ -238,7 +263,8 @@ struct MailWrites::Engine : Gated<Engine> {
                     self.mail.model().change([&](MailState& state) {
                         for (MailWindow& window : state.windows) {
                             if (window.id == id) {
-                                window.remindMeDate = *date;
+                                window.remindMeDate = afterWrite(isTime, *date, window.remindMeDate,
+                                                                 state.remindMeSheet.minute);
                             }
                         }
                     });
@@ -249,10 +275,17 @@ struct MailWrites::Engine : Gated<Engine> {
         for (const bool schedules : {true, false}) {
             if (const auto button = fresh(sheet + (schedules ? "/schedule" : "/cancel"))) {
                 fake.setAction(*button, "AXPress", [weak = gated(), id, schedules] {
-                    if (const auto self = weak.lock()) {
-                        self->later(self->times.sheetCloses,
-                                    [id, schedules](Engine& again) { again.closeRemindMe(id, schedules); });
+                    const auto self = weak.lock();
+                    if (!self) {
+                        return code::failure;
                     }
+                    const MailRemindMeSheet::Schedule schedule =
+                        self->mail.model().state().remindMeSheet.schedule;
+                    if (schedules && schedule == MailRemindMeSheet::Schedule::disabled) {
+                        return code::failure;
+                    }
+                    self->later(self->times.sheetCloses,
+                                [id, schedules](Engine& again) { again.closeRemindMe(id, schedules); });
                     return code::success;
                 });
             }

@@ -5,7 +5,8 @@
 // or making it main, opening or closing a sidebar row by its attribute or its triangle, and
 // filling in and closing the Remind Me sheet. A write is checked when it is made and its change
 // is handed to Mail's own queue on the Dispatch port after the delay the times set; nothing means
-// Mail never follows it. The sheet's date fields take a date at once, as a date picker does.
+// Mail never follows it. The sheet's fields take a date at once, as a date picker does: the date
+// field its day, the time field its time of day.
 
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/ax/FakeAX.hpp"

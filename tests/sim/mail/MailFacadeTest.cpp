@@ -3,6 +3,7 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -301,6 +302,60 @@ TEST_F(DefaultMailTest, TheRemindMeSheetOffersItsFieldsAndTheScheduleButtonInMai
 
     mail.model().setOverlay(MailScenario::viewer, std::nullopt);
     EXPECT_THROW(AX::attribute(fake, sheet, "AXRole"), AXFailure);
+}
+
+TEST_F(MailFacadeTest, TheRemindMeSheetDepartsFromTheUsualOneAsItsScenarioSays) {
+    using Sheet = MailRemindMeSheet;
+    const std::string usualParts = "date:date time:date Schedule:enabled Cancel";
+    const struct {
+        const char* name;
+        Sheet sheet;
+        bool sheetFocused;
+        std::string parts;
+    } cases[] = {
+        {"as usual", {}, false, usualParts},
+        {"fields showing text",
+         {.value = Sheet::Value::text},
+         false,
+         "date:text time:text Schedule:enabled Cancel"},
+        {"fields without a value",
+         {.value = Sheet::Value::none},
+         false,
+         "date:none time:none Schedule:enabled Cancel"},
+        {"Schedule disabled",
+         {.schedule = Sheet::Schedule::disabled},
+         false,
+         "date:date time:date Schedule:disabled Cancel"},
+        {"Schedule missing", {.schedule = Sheet::Schedule::missing}, false, "date:date time:date Cancel"},
+        {"the sheet focused", {.focusedWindow = true}, true, usualParts},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        FakeAX fake{scheduler};
+        SimulatedMail mail{fake, MailScenario::defaultMail().remindMeSheet(example.sheet)};
+        mail.model().setOverlay(MailScenario::viewer, MailOverlay::remindMe);
+        const AXElement focused = *elementOf(fake, fake.createApplication(mail.pid()), "AXFocusedWindow");
+        ASSERT_EQ(stringOf(fake, focused, "AXRole") == "AXSheet", example.sheetFocused);
+        const AXElement sheet =
+            example.sheetFocused ? focused : AX::children(fake, focused, 200, true).back();
+        std::vector<std::string> parts;
+        for (const AXElement& child : AX::children(fake, sheet, 20, true)) {
+            const auto identifier = stringOf(fake, child, "AXIdentifier");
+            if (!identifier) {
+                const auto enabled = AX::attribute(fake, child, "AXEnabled");
+                parts.push_back(stringOf(fake, child, "AXTitle").value_or("") +
+                                (enabled ? enabled == AXValue(true) ? ":enabled" : ":disabled" : ""));
+                continue;
+            }
+            const auto value = AX::attribute(fake, child, "AXValue");
+            parts.push_back(std::string(identifier->starts_with("Mail.date") ? "date:" : "time:") +
+                            (!value                          ? "none"
+                             : value->is<platform::AXDate>() ? "date"
+                             : value->is<std::string>()      ? "text"
+                                                             : "other"));
+        }
+        EXPECT_EQ(fmt::format("{}", fmt::join(parts, " ")), example.parts);
+    }
 }
 
 TEST_F(DefaultMailTest, ChangesFromAnotherThreadLeaveTheTreeInStepWithTheModel) {
