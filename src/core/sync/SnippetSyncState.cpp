@@ -1,6 +1,5 @@
 #include "core/sync/SnippetSyncState.hpp"
 
-#include "core/filing/SyncEntryForm.hpp"
 #include "core/snippets/SnippetRules.hpp"
 
 #include <algorithm>
@@ -8,55 +7,9 @@
 
 namespace kestrova {
 
-std::optional<SnippetEntry> SnippetSyncState::deleteItem(const std::string& id, const SyncStamp& stamp) {
-    if (!library.deleteItem(id)) {
-        return std::nullopt;
-    }
-    deletions.insert_or_assign(id, stamp);
-    return SnippetEntry::deleted(id, stamp);
-}
-
-std::optional<SnippetEntry> SnippetSyncState::entry(const std::string& id) const {
-    if (const Snippet* snippet = library.find(id)) {
-        return SnippetEntry{*snippet};
-    }
-    const auto marker = deletions.find(id);
-    if (marker == deletions.end()) {
-        return std::nullopt;
-    }
-    return SnippetEntry::deleted(marker->first, marker->second);
-}
-
-std::vector<SnippetEntry> SnippetSyncState::entries() const {
-    std::vector<SnippetEntry> result;
-    for (const Snippet& snippet : library.snippets) {
-        result.push_back({snippet});
-    }
-    for (const auto& [id, stamp] : deletions) {
-        result.push_back(SnippetEntry::deleted(id, stamp));
-    }
-    return result;
-}
-
-void SnippetSyncState::apply(const SnippetEntry& incoming) {
-    if (const Snippet* snippet = incoming.asSnippet()) {
-        deletions.erase(snippet->id);
-        library.put(*snippet);
-        resolveNames();
-        return;
-    }
-    // A marker is recorded even when no snippet had the id, so an older copy cannot return.
-    library.deleteItem(incoming.id());
-    deletions.insert_or_assign(incoming.id(), incoming.stamp());
-}
-
-SnippetSyncState::Incoming SnippetSyncState::take(const SnippetEntry& incoming) {
-    return SyncEntryForm::take<Incoming>(entry(incoming.id()), incoming,
-                                         [this](const SnippetEntry& applied) { apply(applied); });
-}
-
-std::vector<SnippetEntry> SnippetSyncState::merge(const std::vector<SnippetEntry>& cloud) {
-    return SyncEntryForm::merge(*this, cloud);
+void SnippetSyncState::storeRecord(const Snippet& snippet) {
+    library.put(snippet);
+    resolveNames();
 }
 
 void SnippetSyncState::resolveNames() {
@@ -81,19 +34,6 @@ void SnippetSyncState::resolveNames() {
     for (const Snippet& snippet : renamed) {
         library.put(snippet);
     }
-}
-
-std::vector<std::string> SnippetSyncState::expireMarkers(double now) {
-    std::vector<std::string> expired;
-    for (auto marker = deletions.begin(); marker != deletions.end();) {
-        if (now - marker->second.at > markerLifetime) {
-            expired.push_back(marker->first);
-            marker = deletions.erase(marker);
-        } else {
-            ++marker;
-        }
-    }
-    return expired;
 }
 
 SnippetSyncState::Usage SnippetSyncState::usage(std::int64_t budget, const std::set<std::string>& inCloud,
