@@ -76,7 +76,7 @@ MenuItemLookup AXMailPort::menuItem(const MailMenuItemSpec& spec) {
         return {MenuItemLookup::Found{MenuItem{nodeOf(found->element), found->title, found->enabled}}};
     }
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
-        return {MenuItemLookup::Failed{failed->reason}};
+        return {*failed};
     }
     return {MenuItemLookup::Missing{}};
 }

@@ -9,6 +9,7 @@
 #include "core/mail/MailMenuTree.hpp"
 #include "engine/accessibility/AXAttributes.hpp"
 #include "engine/accessibility/AXBudget.hpp"
+#include "engine/mail/MenuLookup.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
 
@@ -50,16 +51,9 @@ struct Found {
     std::optional<bool> enabled;
     bool operator==(const Found&) const = default;
 };
-/// `menuBarNotFound`, `timedOut` or `mailNotResponding`.
-struct Failed {
-    FailureReason reason;
-    bool operator==(const Failed&) const = default;
-};
-/// The search ended without meeting the identifier.
-struct Missing {
-    bool operator==(const Missing&) const = default;
-};
-using Lookup = std::variant<Found, Failed, Missing>;
+using Failed = MenuLookupFailed;
+using Missing = MenuLookupMissing;
+using Lookup = MenuLookup<Found>;
 
 /// Thrown by a tree read when its cancellation test answers true.
 struct Cancelled : std::exception {

@@ -12,6 +12,7 @@
 #include "core/mail/MailboxEntry.hpp"
 #include "core/mail/MessageRowFacts.hpp"
 #include "core/mail/SendAndArchive.hpp"
+#include "engine/mail/MenuLookup.hpp"
 
 #include <memory>
 #include <optional>
@@ -72,17 +73,10 @@ struct MenuItemLookup {
         MenuItem item;
         bool operator==(const Found&) const = default;
     };
-    /// `menuBarNotFound`, `mailNotResponding` or `timedOut`.
-    struct Failed {
-        FailureReason reason;
-        bool operator==(const Failed&) const = default;
-    };
-    /// No item bears the identifier.
-    struct Missing {
-        bool operator==(const Missing&) const = default;
-    };
+    using Failed = MenuLookupFailed;
+    using Missing = MenuLookupMissing;
 
-    std::variant<Found, Failed, Missing> value;
+    MenuLookup<Found> value;
     bool operator==(const MenuItemLookup&) const = default;
 };
 
