@@ -2,7 +2,7 @@
 
 #include <compare>
 
-namespace kestrova::platform {
+namespace kestrova {
 
 /// A point on the wall clock, in seconds since 1 January 2001 UTC: the clock of time budgets and
 /// deadlines. Kept apart from `Uptime` so that the two clocks cannot be mixed by accident.
@@ -29,4 +29,4 @@ struct AbsoluteTime {
     auto operator<=>(const AbsoluteTime&) const = default;
 };
 
-} // namespace kestrova::platform
+} // namespace kestrova

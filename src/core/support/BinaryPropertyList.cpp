@@ -1,5 +1,6 @@
 #include "core/support/BinaryPropertyList.hpp"
 
+#include "core/support/AbsoluteTime.hpp"
 #include "core/support/Text.hpp"
 
 #include <bit>
@@ -15,9 +16,6 @@ namespace kestrova::BinaryPropertyList {
 namespace {
 
 using Data = PropertyList::Data;
-
-// Binary dates count from 2001-01-01; ours count from 1970-01-01.
-constexpr double secondsFrom1970To2001 = 978307200;
 
 enum Marker : std::uint8_t {
     falseMarker = 0x08,
@@ -197,7 +195,7 @@ struct ObjectWriter {
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     void operator()(PropertyList::Date date) const {
-        appendDouble(out, dateMarker, date.secondsSince1970 - secondsFrom1970To2001);
+        appendDouble(out, dateMarker, date.secondsSince1970 - AbsoluteTime::secondsFrom1970To2001);
     }
     void operator()(const PropertyList::Array& elements) const {
         appendHeader(out, arrayType, elements.size());

@@ -1,9 +1,9 @@
-#include "platform/clock/Uptime.hpp"
+#include "core/support/Uptime.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace kestrova::platform {
+namespace kestrova {
 
 std::uint64_t nanosecondsIn(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -14,4 +14,4 @@ std::uint64_t nanosecondsIn(double seconds) {
     return nanoseconds >= static_cast<double>(most) ? most : static_cast<std::uint64_t>(nanoseconds);
 }
 
-} // namespace kestrova::platform
+} // namespace kestrova

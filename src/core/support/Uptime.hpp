@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace kestrova::platform {
+namespace kestrova {
 
 /// A point on the uptime clock, in nanoseconds since the system started: it never jumps with the
 /// wall clock, so key-event ages and the key gate's waits are measured on it. Kept apart from
@@ -20,4 +20,4 @@ struct Uptime {
 /// count; a span that is not finite and positive gives 0.
 std::uint64_t nanosecondsIn(double seconds);
 
-} // namespace kestrova::platform
+} // namespace kestrova

@@ -2,10 +2,15 @@
 
 // The clock port: every wait and every deadline of the system takes its time from here.
 
-#include "platform/clock/AbsoluteTime.hpp"
-#include "platform/clock/Uptime.hpp"
+#include "core/support/AbsoluteTime.hpp"
+#include "core/support/Uptime.hpp"
 
 namespace kestrova::platform {
+
+// The clock's points live in core, which reasons about them without reading a clock.
+using kestrova::AbsoluteTime;
+using kestrova::nanosecondsIn;
+using kestrova::Uptime;
 
 class Clock {
 public:

@@ -1,5 +1,7 @@
 #include "platform/plist/PlistConversion.hpp"
 
+#include "core/support/AbsoluteTime.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,9 +10,6 @@
 
 namespace kestrova::platform::PlistConversion {
 namespace {
-
-// Property-list dates count from 2001-01-01; ours count from 1970-01-01.
-constexpr double secondsFrom1970To2001 = 978307200;
 
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -24,7 +23,7 @@ bool holdsNul(const std::string& text) {
 Node toNode(const PropertyList& value, int depth);
 
 Node dateNode(PropertyList::Date date) {
-    const double since2001 = date.secondsSince1970 - secondsFrom1970To2001;
+    const double since2001 = date.secondsSince1970 - AbsoluteTime::secondsFrom1970To2001;
     if (!std::isfinite(since2001)) {
         return nullptr;
     }
@@ -142,7 +141,7 @@ PropertyList dateFrom(plist_t node) {
     // the fraction counts backwards. (Within the first second before 2001 its sign is lost.)
     const double fraction = microseconds / 1e6;
     const double since2001 = seconds < 0 ? seconds - fraction : seconds + fraction;
-    return PropertyList(PropertyList::Date{since2001 + secondsFrom1970To2001});
+    return PropertyList(PropertyList::Date{since2001 + AbsoluteTime::secondsFrom1970To2001});
 }
 
 std::optional<PropertyList> arrayFrom(plist_t node, int depth) {

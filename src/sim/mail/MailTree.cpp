@@ -1,5 +1,6 @@
 #include "sim/mail/MailTree.hpp"
 
+#include "core/support/AbsoluteTime.hpp"
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 
