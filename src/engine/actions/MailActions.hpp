@@ -14,6 +14,7 @@
 #include "core/mail/FlagColor.hpp"
 #include "core/mail/MailMenuItemSpec.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/actions/ActionResult.hpp"
 #include "engine/actions/ReplyWorkflows.hpp"
 #include "engine/mail/ComposeTies.hpp"
@@ -65,7 +66,7 @@ public:
     static constexpr platform::EventFlags arrowFlags = 0xA00000;
     static constexpr platform::EventFlags optionArrowFlags = 0xA80000;
     /// The messaging time-out of every read and write of the actions, and of a press.
-    static constexpr float readTimeout = 0.5f;
+    static constexpr float readTimeout = AXTimings::readTimeout.inSecondsFloat();
 
     /// Without `makePort`, each Command gets a port over Accessibility for its pid.
     explicit MailActions(Services services, MakePort makePort = {});

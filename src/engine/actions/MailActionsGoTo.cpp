@@ -7,6 +7,7 @@
 #include "core/mail/ReplyLater.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/actions/MailActions.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailSidebar.hpp"
@@ -24,7 +25,6 @@ using platform::AXElement;
 namespace {
 
 constexpr double noDeadline = std::numeric_limits<double>::infinity();
-constexpr float pressTimeout = 2.0f;
 /// After a go-to, focus goes to the shown list in at most this many attempts, this far apart.
 constexpr int listFocusAttempts = 4;
 constexpr double listFocusRetry = 0.1;
@@ -35,7 +35,6 @@ constexpr int sidebarWalkSteps = 8;
 /// Reading the selected rows' mailbox labels.
 constexpr double labelsSpan = 1.0;
 constexpr double labelRowFloor = 0.01;
-constexpr double labelCallFloor = 0.005;
 constexpr std::size_t labelMaxElements = 3000;
 constexpr int labelMaxDepth = 4;
 constexpr int labelMaxChildren = 200;
@@ -122,7 +121,7 @@ std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorite
     if (enabled == false) {
         return std::nullopt;
     }
-    ax.setMessagingTimeout(item, pressTimeout);
+    ax.setMessagingTimeout(item, AXTimings::pressTimeout.inSecondsFloat());
     const platform::AXError code = ax.performAction(item, "AXPress");
     if (code == platform::AXErrorCode::success) {
         return result(PressOutcome::pressed);
@@ -241,7 +240,7 @@ std::optional<std::string> MailActions::accountLabel(const AXElement& row, doubl
         const auto [element, depth] = queue.front();
         queue.pop_front();
         const double left = deadline - seconds(services_.access.clock);
-        if (left <= labelCallFloor) {
+        if (left <= AXTimings::callFloor.inSeconds()) {
             return std::nullopt;
         }
         ax.setMessagingTimeout(element, static_cast<float>(std::min<double>(readTimeout, left)));

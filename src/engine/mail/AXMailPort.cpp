@@ -3,6 +3,7 @@
 #include "core/commands/MarkPlanner.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailboxSource.hpp"
 
@@ -20,7 +21,6 @@ namespace code = platform::AXErrorCode;
 
 namespace {
 
-constexpr double walkFloor = 0.005;
 constexpr int maxViewerWindows = 20;
 constexpr int maxSelectedRows = 50;
 constexpr std::size_t maxUnreadStates = 1000;
@@ -46,7 +46,7 @@ std::optional<std::string> valueFor(const std::map<std::string, std::string>& va
 AXMailPort::AXMailPort(const MailAccess& access, std::int32_t pid, MailFocus& focus, ComposeTies& ties)
     : access_(access), clock_(access.clock), pid_(pid), app_(access.ax.createApplication(pid)), focus_(focus),
       ties_(ties) {
-    access_.ax.setMessagingTimeout(app_, readTimeout);
+    access_.ax.setMessagingTimeout(app_, AXTimings::readTimeout.inSecondsFloat());
 }
 
 const AXElement& AXMailPort::elementOf(const std::shared_ptr<MailNode>& node) {
@@ -64,14 +64,16 @@ std::shared_ptr<MailNode> AXMailPort::nodeOf(AXElement element) {
 
 AXBudget AXMailPort::budgetUntil(double deadline) const {
     const platform::Clock& clock = access_.clock;
-    return AXBudget{deadline, readTimeout, walkFloor, [&clock] { return clock.now().secondsSince2001; }};
+    return AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(), AXTimings::callFloor.inSeconds(),
+                    [&clock] { return clock.now().secondsSince2001; }};
 }
 
 // Menu side.
 
 MenuItemLookup AXMailPort::menuItem(const MailMenuItemSpec& spec) {
-    const MailMenuBar::Lookup lookup = MailMenuBar::find(access_.ax, access_.clock, spec, app_, readTimeout,
-                                                         std::numeric_limits<double>::infinity());
+    const MailMenuBar::Lookup lookup =
+        MailMenuBar::find(access_.ax, access_.clock, spec, app_, AXTimings::readTimeout.inSecondsFloat(),
+                          std::numeric_limits<double>::infinity());
     if (const auto* found = std::get_if<MailMenuBar::Found>(&lookup)) {
         return {MenuItemLookup::Found{MenuItem{nodeOf(found->element), found->title, found->enabled}}};
     }
@@ -83,7 +85,7 @@ MenuItemLookup AXMailPort::menuItem(const MailMenuItemSpec& spec) {
 
 PressOutcome AXMailPort::press(const std::shared_ptr<MailNode>& item) {
     const AXElement& element = elementOf(item);
-    access_.ax.setMessagingTimeout(element, pressTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::pressTimeout.inSecondsFloat());
     const platform::AXError result = access_.ax.performAction(element, "AXPress");
     if (result == code::success) {
         return PressOutcome::pressed;
@@ -105,7 +107,7 @@ MailboxLookup AXMailPort::mailbox(const std::shared_ptr<MailNode>& below,
                    ? MailboxLookup{MailboxLookup::NotFound{}}
                    : MailboxLookup{MailboxLookup::Unresolved{}};
     }
-    access_.ax.setMessagingTimeout(found->item, readTimeout);
+    access_.ax.setMessagingTimeout(found->item, AXTimings::readTimeout.inSecondsFloat());
     try {
         return {MailboxLookup::Found{
             AX::attributes(access_.ax, found->item, {"AXEnabled"}).boolean("AXEnabled")}};
@@ -143,11 +145,12 @@ std::shared_ptr<MailNode> AXMailPort::viewerWindow(const std::shared_ptr<MailNod
         if (window == excluded) {
             continue;
         }
-        access_.ax.setMessagingTimeout(window, readTimeout);
+        access_.ax.setMessagingTimeout(window, AXTimings::readTimeout.inSecondsFloat());
         if (stringValue(window, "AXSubrole") != "AXStandardWindow") {
             continue;
         }
-        if (listIn(focus_.messageListSearch(window, readTimeout, true, cachedListBudget))) {
+        if (listIn(focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), true,
+                                            cachedListBudget))) {
             return nodeOf(std::move(window));
         }
     }
@@ -155,7 +158,8 @@ std::shared_ptr<MailNode> AXMailPort::viewerWindow(const std::shared_ptr<MailNod
 }
 
 std::shared_ptr<MailNode> AXMailPort::messageList(const std::shared_ptr<MailNode>& window, double budget) {
-    auto list = listIn(focus_.messageListSearch(elementOf(window), readTimeout, false, budget));
+    auto list = listIn(
+        focus_.messageListSearch(elementOf(window), AXTimings::readTimeout.inSecondsFloat(), false, budget));
     return list ? nodeOf(std::move(*list)) : nullptr;
 }
 
@@ -184,7 +188,7 @@ std::optional<std::vector<std::optional<bool>>> AXMailPort::selectedRowsUnread(s
         return std::nullopt;
     }
     const AXBudget budget = budgetUntil(access_.now() + unreadWalkSpan);
-    access_.ax.setMessagingTimeout(*list, readTimeout);
+    access_.ax.setMessagingTimeout(*list, AXTimings::readTimeout.inSecondsFloat());
     std::optional<AXValue> selection;
     try {
         selection = AX::attribute(access_.ax, *list, "AXSelectedRows");
@@ -215,10 +219,12 @@ std::optional<std::vector<std::optional<bool>>> AXMailPort::selectedRowsUnread(s
 }
 
 std::optional<AXElement> AXMailPort::focusedList(const AXElement& window) {
-    if (auto list = listIn(focus_.messageListSearch(window, readTimeout, true, cachedListBudget))) {
+    if (auto list = listIn(focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), true,
+                                                    cachedListBudget))) {
         return list;
     }
-    return listIn(focus_.messageListSearch(window, readTimeout, false, freshListBudget));
+    return listIn(
+        focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), false, freshListBudget));
 }
 
 std::optional<bool> AXMailPort::rowIsUnread(const AXElement& row, const AXBudget& budget) {
@@ -250,19 +256,19 @@ void AXMailPort::forgetTie(const std::shared_ptr<MailNode>& window) {
 
 bool AXMailPort::isOpen(const std::shared_ptr<MailNode>& window) {
     const AXElement& element = elementOf(window);
-    access_.ax.setMessagingTimeout(element, readTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
     return stringValue(element, "AXRole").has_value();
 }
 
 std::optional<std::string> AXMailPort::title(const std::shared_ptr<MailNode>& node) {
     const AXElement& element = elementOf(node);
-    access_.ax.setMessagingTimeout(element, readTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
     return stringValue(element, "AXTitle");
 }
 
 void AXMailPort::raise(const std::shared_ptr<MailNode>& window) {
     const AXElement& element = elementOf(window);
-    access_.ax.setMessagingTimeout(element, readTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
     access_.ax.performAction(element, "AXRaise");
     access_.ax.setAttributeValue(element, "AXMain", AXValue(true));
 }
@@ -287,14 +293,14 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
                                                                          const platform::Clock& clock,
                                                                          const AXElement& list,
                                                                          double deadline) {
-    ax.setMessagingTimeout(list, readTimeout);
+    ax.setMessagingTimeout(list, AXTimings::readTimeout.inSecondsFloat());
     std::vector<AXElement> rows;
     try {
         rows = AX::elements(ax, list, "AXSelectedRows", maxSelectedRows);
     } catch (const AXFailure&) {
         return std::nullopt;
     }
-    const AXBudget budget{deadline, readTimeout, walkFloor,
+    const AXBudget budget{deadline, AXTimings::readTimeout.inSecondsFloat(), AXTimings::callFloor.inSeconds(),
                           [&clock] { return clock.now().secondsSince2001; }};
     std::vector<RowRead> read;
     for (AXElement& row : rows) {
@@ -306,9 +312,10 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const platform::Clock& clock,
                                                     const AXElement& row, double deadline) {
-    return rowFacts(ax, row, AXBudget{deadline, readTimeout, walkFloor, [&clock] {
-                                          return clock.now().secondsSince2001;
-                                      }});
+    return rowFacts(ax, row,
+                    AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(),
+                             AXTimings::callFloor.inSeconds(),
+                             [&clock] { return clock.now().secondsSince2001; }});
 }
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const AXElement& row,

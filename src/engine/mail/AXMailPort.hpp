@@ -53,9 +53,6 @@ public:
         bool operator==(const RowRead&) const = default;
     };
 
-    static constexpr float readTimeout = 0.5f;
-    static constexpr float pressTimeout = 2.0f;
-
     /// `focus` and `ties` are the engine's shared ones; they and everything `access` refers to
     /// must outlive the port.
     AXMailPort(const MailAccess& access, std::int32_t pid, MailFocus& focus, ComposeTies& ties);

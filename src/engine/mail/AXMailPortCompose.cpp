@@ -4,6 +4,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXRoleName.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/AXMailPort.hpp"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ namespace {
 /// Time left below which a header search does not start and a token is not read.
 constexpr double fieldTimeFloor = 0.01;
 /// Time left below which a header search stops.
-constexpr double fieldStepFloor = 0.005;
 constexpr std::size_t maxFieldElements = 3000;
 constexpr int maxFieldDepth = 8;
 constexpr int maxFieldChildren = 200;
@@ -37,7 +37,7 @@ const std::vector<std::string> tokenAttributes{"AXSubrole", "AXValue"};
 ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& window, double budget) {
     const AXElement& element = elementOf(window);
     const double deadline = access_.now() + budget;
-    access_.ax.setMessagingTimeout(element, readTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
 
     ComposeHeaders headers;
     if (const auto subject = field(element, std::string(SendAndArchive::subjectFieldIdentifier), deadline)) {
@@ -72,12 +72,13 @@ std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::s
     std::deque<std::pair<AXElement, int>> queue{{window, 0}};
     for (std::size_t taken = 0; !queue.empty() && taken < maxFieldElements; ++taken) {
         const double left = deadline - access_.now();
-        if (left <= fieldStepFloor) {
+        if (left <= AXTimings::callFloor.inSeconds()) {
             return std::nullopt;
         }
         auto [element, depth] = std::move(queue.front());
         queue.pop_front();
-        access_.ax.setMessagingTimeout(element, std::min(static_cast<float>(left), readTimeout));
+        access_.ax.setMessagingTimeout(
+            element, std::min(static_cast<float>(left), AXTimings::readTimeout.inSecondsFloat()));
         AXAttributes facts;
         try {
             facts = AX::attributes(access_.ax, element, fieldAttributes);
@@ -85,7 +86,7 @@ std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::s
             continue;
         }
         if (depth >= 1 && facts.string("AXIdentifier") == identifier) {
-            access_.ax.setMessagingTimeout(element, readTimeout);
+            access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
             return element;
         }
         // The message body is never searched.
@@ -114,7 +115,7 @@ void AXMailPort::appendTokens(const AXElement& field, double deadline, std::vect
         if (deadline - access_.now() <= fieldTimeFloor) {
             continue;
         }
-        access_.ax.setMessagingTimeout(child, readTimeout);
+        access_.ax.setMessagingTimeout(child, AXTimings::readTimeout.inSecondsFloat());
         try {
             const AXAttributes facts = AX::attributes(access_.ax, child, tokenAttributes);
             if (facts.string("AXSubrole") != SendAndArchive::recipientTokenSubrole) {
@@ -131,7 +132,7 @@ void AXMailPort::appendTokens(const AXElement& field, double deadline, std::vect
 SendAndArchive::CloseLook AXMailPort::closeLook(const std::shared_ptr<MailNode>& window) {
     using SendAndArchive::CloseLook;
     const AXElement& element = elementOf(window);
-    access_.ax.setMessagingTimeout(element, readTimeout);
+    access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
     try {
         AX::attribute(access_.ax, element, "AXRole");
     } catch (const AXFailure& failure) {
@@ -155,7 +156,7 @@ bool AXMailPort::showsSheet(const AXElement& window) {
     } catch (const AXFailure&) {
     }
     for (const AXElement& child : children) {
-        access_.ax.setMessagingTimeout(child, readTimeout);
+        access_.ax.setMessagingTimeout(child, AXTimings::readTimeout.inSecondsFloat());
         if (stringValue(child, "AXRole") == "AXSheet") {
             return true;
         }
@@ -171,7 +172,7 @@ bool AXMailPort::showsSheet(const AXElement& window) {
     if (!focused || *focused == window) {
         return false;
     }
-    access_.ax.setMessagingTimeout(*focused, readTimeout);
+    access_.ax.setMessagingTimeout(*focused, AXTimings::readTimeout.inSecondsFloat());
     const std::optional<std::string> subrole = stringValue(*focused, "AXSubrole");
     return subrole && AXRoleName::modalWindowSubroles().contains(*subrole);
 }

@@ -4,6 +4,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailSidebar.hpp"
 
@@ -17,7 +18,6 @@ using platform::AXValue;
 
 namespace {
 
-constexpr float callTimeout = 0.5f;
 constexpr double cachedSearchBudget = 0.15;
 constexpr double freshSearchBudget = 0.3;
 constexpr double marksBudget = 0.5;
@@ -42,19 +42,21 @@ std::optional<int> integerIn(const AXValue& value) {
 ListWatch::ListWatch(MailFocus& focus, const MailAccess& access) : focus_(focus), access_(access) {}
 
 std::optional<ListWatch::Before> ListWatch::before(std::int32_t pid, bool selectedRows) {
-    const std::optional<AXElement> window = focus_.focusedWindow(pid, callTimeout);
+    const std::optional<AXElement> window =
+        focus_.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
     if (!window) {
         return std::nullopt;
     }
-    std::optional<AXElement> list =
-        listIn(focus_.messageListSearch(*window, callTimeout, true, cachedSearchBudget));
+    std::optional<AXElement> list = listIn(
+        focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), true, cachedSearchBudget));
     if (!list) {
-        list = listIn(focus_.messageListSearch(*window, callTimeout, false, freshSearchBudget));
+        list = listIn(focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), false,
+                                               freshSearchBudget));
     }
     if (!list) {
         return std::nullopt;
     }
-    access_.ax.setMessagingTimeout(*list, callTimeout);
+    access_.ax.setMessagingTimeout(*list, AXTimings::readTimeout.inSecondsFloat());
     const Counts read = counts(*list);
     if (!read.rows || !read.selected) {
         return std::nullopt;
@@ -95,11 +97,11 @@ std::optional<ListState> ListWatch::after(const Before& before) {
 
 ListWatch::Organization ListWatch::listOrganization(std::int32_t pid) {
     const AXElement app = access_.ax.createApplication(pid);
-    access_.ax.setMessagingTimeout(app, callTimeout);
+    access_.ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     const MailMenuIdentifier::IdentifierSet& items = MailMenuIdentifier::listStateItems();
-    const std::map<std::string, bool> marks =
-        MailMenuBar::marks(access_.ax, access_.clock, std::set<std::string>(items.begin(), items.end()),
-                           std::string(MailMenuIdentifier::viewMenu), app, callTimeout, marksBudget);
+    const std::map<std::string, bool> marks = MailMenuBar::marks(
+        access_.ax, access_.clock, std::set<std::string>(items.begin(), items.end()),
+        std::string(MailMenuIdentifier::viewMenu), app, AXTimings::readTimeout.inSecondsFloat(), marksBudget);
     const auto conversations = marks.find(std::string(MailMenuIdentifier::organizeByConversation));
     return Organization{
         conversations == marks.end() ? std::nullopt : selectionUnit(conversations->second),
@@ -155,7 +157,7 @@ std::optional<std::vector<int>> ListWatch::selectedIndices(const AXElement& list
     }
     std::vector<int> indices;
     for (const AXElement& row : rows) {
-        access_.ax.setMessagingTimeout(row, callTimeout);
+        access_.ax.setMessagingTimeout(row, AXTimings::readTimeout.inSecondsFloat());
         const platform::AXValueAnswer answer = access_.ax.copyAttributeValue(row, "AXIndex");
         const std::optional<int> index = answer.error == platform::AXErrorCode::success && answer.value
                                              ? integerIn(*answer.value)

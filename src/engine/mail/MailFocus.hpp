@@ -56,8 +56,6 @@ public:
 
     static constexpr double listCacheLifetime = 2.0;
     static constexpr std::size_t listCacheCapacity = 4;
-    /// The least time left with which a read is still made.
-    static constexpr double budgetFloor = 0.005;
     /// The key path's span when its time-out is this short or shorter.
     static constexpr float keyPathTimeout = 0.05f;
     static constexpr double keyPathSpan = 0.15;

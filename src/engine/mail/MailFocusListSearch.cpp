@@ -1,6 +1,7 @@
 #include "core/commands/CommandContextRules.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailFocus.hpp"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ MailFocus::ListSearch MailFocus::searchMessageList(const AXElement& window, floa
     // Sets the element's time-out for the next call, or answers false when the time is spent.
     auto timed = [&](const AXElement& element) {
         const double remaining = deadline - now();
-        if (!(remaining > budgetFloor)) {
+        if (!(remaining > AXTimings::callFloor.inSeconds())) {
             return false;
         }
         ax_.setMessagingTimeout(element, std::min(static_cast<float>(remaining), timeout));

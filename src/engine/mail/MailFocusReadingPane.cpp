@@ -3,6 +3,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXRoleName.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailFocus.hpp"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::optional<AXElement> MailFocus::readingPaneContainer(const AXElement& window
     std::deque<std::pair<AXElement, int>> queue{{window, 0}};
     for (std::size_t taken = 0; !queue.empty(); ++taken) {
         const double left = deadline - now();
-        if (taken >= maxPaneContainerElements || !(left > budgetFloor)) {
+        if (taken >= maxPaneContainerElements || !(left > AXTimings::callFloor.inSeconds())) {
             return std::nullopt;
         }
         const AXElement element = std::move(queue.front().first);
@@ -89,7 +90,7 @@ std::optional<int> MailFocus::readingPaneMessageCount(std::int32_t pid, float ti
     int count = 0;
     for (const AXElement& child : *children) {
         const double left = deadline - now();
-        if (!(left > budgetFloor)) {
+        if (!(left > AXTimings::callFloor.inSeconds())) {
             return std::nullopt;
         }
         ax_.setMessagingTimeout(child, timeoutWithin(left, timeout));
@@ -124,7 +125,7 @@ std::optional<AXElement> MailFocus::readingPaneWebArea(const AXElement& window, 
     std::deque<std::pair<AXElement, int>> queue{{*container, 0}};
     for (std::size_t taken = 0; !queue.empty() && taken < maxWebAreaElements; ++taken) {
         const double left = deadline - now();
-        if (!(left > budgetFloor)) {
+        if (!(left > AXTimings::callFloor.inSeconds())) {
             return std::nullopt;
         }
         const AXElement element = std::move(queue.front().first);

@@ -2,6 +2,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXRoleName.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailFocus.hpp"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, float timeout
                                                  std::optional<double> budget) {
     const double span =
         budget ? *budget : (timeout <= keyPathTimeout ? keyPathSpan : 4.0 * static_cast<double>(timeout));
-    const AXBudget run = AXBudget::starting(clock_, span, timeout, budgetFloor);
+    const AXBudget run = AXBudget::starting(clock_, span, timeout, AXTimings::callFloor.inSeconds());
     const AXElement app = ax_.createApplication(pid);
     if (!AX::applyBudget(ax_, app, run)) {
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "engine/mail/MailLocalization.hpp"
 
 #include "core/commands/CommandSpec.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
@@ -12,7 +13,6 @@ namespace {
 
 /// Each menu search of a calibration has its own deadline this far ahead.
 constexpr double searchSpan = 2.0;
-constexpr float callTimeout = 0.5F;
 
 struct FrameworkTable {
     std::string_view folder;
@@ -147,7 +147,8 @@ MailAdapterState::Loading loading(platform::Accessibility& ax, const platform::C
                                   const platform::FileSource& files, const platform::SystemFacts& system) {
     return {[&files] { return loadTables(files, std::filesystem::path(mailBundlePath)); },
             [&ax, &clock, &system](std::int32_t pid, const MailStringTables& tables) {
-                return calibrate(ax, clock, pid, tables, callTimeout, preferredLanguages(system));
+                return calibrate(ax, clock, pid, tables, AXTimings::readTimeout.inSecondsFloat(),
+                                 preferredLanguages(system));
             }};
 }
 

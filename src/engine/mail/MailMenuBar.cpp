@@ -4,6 +4,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 
 #include <utility>
 
@@ -22,7 +23,8 @@ void check(platform::Accessibility& ax, const AXElement& element, const AXBudget
 }
 
 AXBudget budgetUntil(const platform::Clock& clock, double deadline, float timeout) {
-    return AXBudget{deadline, timeout, floor, [&clock] { return clock.now().secondsSince2001; }};
+    return AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(),
+                    [&clock] { return clock.now().secondsSince2001; }};
 }
 
 std::optional<std::string> stringIn(const std::optional<AXValue>& value) {
@@ -252,7 +254,7 @@ std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, c
                                                   std::int32_t pid, float timeout, double budget,
                                                   TreeReading reading,
                                                   const std::function<bool()>& isCancelled) {
-    const AXBudget run = AXBudget::starting(clock, budget, timeout, floor);
+    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor.inSeconds());
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, timeout);
     try {
@@ -278,7 +280,7 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
     if (identifiers.empty()) {
         return answer;
     }
-    const AXBudget run = AXBudget::starting(clock, budget, timeout, floor);
+    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor.inSeconds());
     std::optional<AXElement> chosen;
     try {
         check(ax, app, run);
@@ -317,7 +319,8 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
 std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax,
                                                      const platform::Clock& clock, const AXElement& item,
                                                      float timeout) {
-    const AXBudget run = AXBudget::starting(clock, submenuItemsSpan, timeout, floor);
+    const AXBudget run =
+        AXBudget::starting(clock, submenuItemsSpan, timeout, AXTimings::callFloor.inSeconds());
     try {
         check(ax, item, run);
         const std::optional<AXElement> menu = submenu(ax, item, run);

@@ -39,8 +39,6 @@ inline constexpr int searchItemAllowance = 600;
 inline constexpr int treeItemAllowance = 2000;
 /// A tree read enters the submenus of items down to this depth (menu-bar items are depth 0).
 inline constexpr int maxTreeSubmenuDepth = 4;
-/// Time left below which no call is started.
-inline constexpr double floor = 0.005;
 /// The span of a submenu listing.
 inline constexpr double submenuItemsSpan = 2.0;
 

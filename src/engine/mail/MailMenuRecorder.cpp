@@ -1,6 +1,7 @@
 #include "engine/mail/MailMenuRecorder.hpp"
 
 #include "core/support/Text.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
@@ -12,7 +13,6 @@ namespace kestrova::MailMenuRecorder {
 namespace {
 
 constexpr std::string_view unknownVersion = "?";
-constexpr float callTimeout = 0.5F;
 /// Seconds the menu tree read may take.
 constexpr double treeBudget = 5.0;
 
@@ -57,9 +57,11 @@ std::optional<Recording> record(platform::Accessibility& ax, const platform::Clo
     const std::filesystem::path bundle =
         mailBundle.value_or(std::filesystem::path(MailLocalization::mailBundlePath));
     MailStringTables tables = MailLocalization::loadTables(files, bundle);
-    MailLanguageCalibration calibration = MailLocalization::calibrate(
-        ax, clock, pid, tables, callTimeout, MailLocalization::preferredLanguages(system));
-    auto menus = MailMenuBar::readTree(ax, clock, pid, callTimeout, treeBudget, MailMenuBar::TreeReading{});
+    MailLanguageCalibration calibration =
+        MailLocalization::calibrate(ax, clock, pid, tables, AXTimings::readTimeout.inSecondsFloat(),
+                                    MailLocalization::preferredLanguages(system));
+    auto menus = MailMenuBar::readTree(ax, clock, pid, AXTimings::readTimeout.inSecondsFloat(), treeBudget,
+                                       MailMenuBar::TreeReading{});
     if (!menus) {
         return std::nullopt;
     }

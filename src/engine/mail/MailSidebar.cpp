@@ -2,6 +2,7 @@
 
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -17,7 +18,6 @@ constexpr std::string_view sidebarIdentifier = "MailboxesOutlineView";
 constexpr int maxSearchedElements = 3000;
 constexpr int maxSearchDepth = 6;
 constexpr int maxSearchChildren = 200;
-constexpr double searchFloor = 0.005;
 constexpr double smallestSide = 20;
 constexpr double selectedRowsSearchTime = 0.3;
 constexpr double rowFloor = 0.01;
@@ -25,7 +25,6 @@ constexpr int cellChildren = 5;
 constexpr int triangleChildren = 4;
 constexpr int triangleGrandchildren = 8;
 constexpr int confirmedSelectedRows = 10;
-constexpr float callTimeout = 0.5F;
 
 const std::vector<std::string> searchAttributes{"AXRole", "AXIdentifier"};
 const std::vector<std::string> rowAttributes{"AXDisclosureLevel", "AXDisclosing", "AXSelected"};
@@ -42,7 +41,7 @@ double now(const platform::Clock& clock) {
 }
 
 float timeoutFor(double left) {
-    return static_cast<float>(std::min(left, static_cast<double>(callTimeout)));
+    return static_cast<float>(std::min(left, static_cast<double>(AXTimings::readTimeout.inSecondsFloat())));
 }
 
 /// Runs a read that may throw, answering nothing for a failure.
@@ -56,7 +55,7 @@ template <typename Read> auto attempt(Read read) -> std::optional<decltype(read(
 
 std::optional<AXElement> focusedWindow(platform::Accessibility& ax, std::int32_t pid) {
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, callTimeout);
+    ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     const auto value = attempt([&] { return AX::attribute(ax, app, "AXFocusedWindow"); });
     const auto* window = value && *value ? (*value)->as<AXElement>() : nullptr;
     return window ? std::optional(*window) : std::nullopt;
@@ -69,7 +68,7 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
     std::deque<std::pair<AXElement, int>> queue{{window, 0}};
     for (int taken = 0; !queue.empty(); ++taken) {
         const double left = deadline - now(clock);
-        if (taken >= maxSearchedElements || !(left > searchFloor)) {
+        if (taken >= maxSearchedElements || !(left > AXTimings::callFloor.inSeconds())) {
             return std::nullopt;
         }
         const AXElement element = std::move(queue.front().first);
@@ -104,7 +103,7 @@ std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Cl
 std::optional<std::string> cellName(platform::Accessibility& ax, const AXElement& row) {
     const auto children = attempt([&] { return AX::children(ax, row, cellChildren, false); });
     for (const auto& child : children.value_or(std::vector<AXElement>{})) {
-        ax.setMessagingTimeout(child, callTimeout);
+        ax.setMessagingTimeout(child, AXTimings::readTimeout.inSecondsFloat());
         const auto read = attempt([&] { return AX::attributes(ax, child, cellAttributes); });
         if (read && read->string("AXRole") == "AXCell") {
             return read->string("AXDescription");
@@ -139,7 +138,7 @@ bool setTrue(platform::Accessibility& ax, const AXElement& element, const std::s
 }
 
 bool selectOutlineRow(platform::Accessibility& ax, const AXElement& row, const AXElement& outline) {
-    ax.setMessagingTimeout(outline, callTimeout);
+    ax.setMessagingTimeout(outline, AXTimings::readTimeout.inSecondsFloat());
     return ax.setAttributeValue(outline, "AXSelectedRows",
                                 platform::AXValue(platform::AXValue::Array{row})) ==
            platform::AXErrorCode::success;
@@ -168,7 +167,9 @@ Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32
         return missing({Found::NotFound{}});
     }
     const double left = deadline - now(clock);
-    ax.setMessagingTimeout(*found, left <= searchFloor ? static_cast<float>(searchFloor) : timeoutFor(left));
+    ax.setMessagingTimeout(*found, left <= AXTimings::callFloor.inSeconds()
+                                       ? static_cast<float>(AXTimings::callFloor.inSeconds())
+                                       : timeoutFor(left));
     const auto size =
         AX::size(attempt([&] { return AX::attribute(ax, *found, "AXSize"); }).value_or(std::nullopt));
     const bool small = size && (size->width < smallestSide || size->height < smallestSide);
@@ -181,7 +182,7 @@ Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32
 std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& outline,
                          double deadline, Caller caller) {
     const CallerRules& rule = rules(caller);
-    ax.setMessagingTimeout(outline, callTimeout);
+    ax.setMessagingTimeout(outline, AXTimings::readTimeout.inSecondsFloat());
     const auto elements = attempt([&] { return AX::elements(ax, outline, "AXRows", rule.maxRows); });
     if (!elements) {
         return std::nullopt;
@@ -215,24 +216,24 @@ std::optional<SelectedNames> selectedRowNames(platform::Accessibility& ax, const
     if (!found) {
         return std::nullopt;
     }
-    ax.setMessagingTimeout(*found, callTimeout);
+    ax.setMessagingTimeout(*found, AXTimings::readTimeout.inSecondsFloat());
     const auto selected = attempt([&] { return AX::elements(ax, *found, "AXSelectedRows", 2); });
     if (!selected || selected->size() != 1) {
         return std::nullopt;
     }
     const AXElement& row = selected->front();
-    ax.setMessagingTimeout(row, callTimeout);
+    ax.setMessagingTimeout(row, AXTimings::readTimeout.inSecondsFloat());
     const auto parentValue = attempt([&] { return AX::attribute(ax, row, "AXDisclosedByRow"); });
     const auto* parent = parentValue && *parentValue ? (*parentValue)->as<AXElement>() : nullptr;
     if (!parent) {
         return SelectedNames{cellName(ax, row), std::nullopt};
     }
-    ax.setMessagingTimeout(*parent, callTimeout);
+    ax.setMessagingTimeout(*parent, AXTimings::readTimeout.inSecondsFloat());
     return SelectedNames{cellName(ax, row), cellName(ax, *parent)};
 }
 
 bool expand(platform::Accessibility& ax, const AXElement& row) {
-    ax.setMessagingTimeout(row, callTimeout);
+    ax.setMessagingTimeout(row, AXTimings::readTimeout.inSecondsFloat());
     if (setTrue(ax, row, "AXDisclosing")) {
         return true;
     }
@@ -241,7 +242,7 @@ bool expand(platform::Accessibility& ax, const AXElement& row) {
         const auto grandchildren =
             attempt([&] { return AX::children(ax, child, triangleGrandchildren, false); });
         for (const auto& grandchild : grandchildren.value_or(std::vector<AXElement>{})) {
-            ax.setMessagingTimeout(grandchild, callTimeout);
+            ax.setMessagingTimeout(grandchild, AXTimings::readTimeout.inSecondsFloat());
             const auto role = ax.copyAttributeValue(grandchild, "AXRole");
             const auto* text = role.error == platform::AXErrorCode::success && role.value
                                    ? role.value->as<std::string>()
@@ -255,7 +256,7 @@ bool expand(platform::Accessibility& ax, const AXElement& row) {
 }
 
 bool select(platform::Accessibility& ax, const AXElement& row, const AXElement& outline, SelectStyle style) {
-    ax.setMessagingTimeout(row, callTimeout);
+    ax.setMessagingTimeout(row, AXTimings::readTimeout.inSecondsFloat());
     if (style == SelectStyle::rowFirst) {
         if (!setTrue(ax, row, "AXSelected") && !selectOutlineRow(ax, row, outline)) {
             return false;

@@ -2,6 +2,7 @@
 
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -20,7 +21,7 @@ public:
 
     AXStructureNode node(const AXElement& element, int depth) {
         ++count_;
-        ax_.setMessagingTimeout(element, messagingTimeout);
+        ax_.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
         const auto counted = ax_.attributeValueCount(element, "AXChildren");
         const int childCount = counted.error == platform::AXErrorCode::success
                                    ? static_cast<int>(std::clamp<std::int64_t>(
@@ -67,7 +68,7 @@ private:
 
 /// "AXFocused" of `element` when it reads as a Boolean.
 std::optional<bool> claimsFocus(platform::Accessibility& ax, const AXElement& element) {
-    ax.setMessagingTimeout(element, messagingTimeout);
+    ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
     try {
         const auto value = AX::attribute(ax, element, "AXFocused");
         const bool* focused = value ? value->as<bool>() : nullptr;
@@ -82,7 +83,7 @@ std::optional<bool> claimsFocus(platform::Accessibility& ax, const AXElement& el
 std::optional<bool> reachesWindow(platform::Accessibility& ax, const AXElement& element) {
     AXElement current = element;
     for (int looked = 0; looked < maxAncestors; ++looked) {
-        ax.setMessagingTimeout(current, messagingTimeout);
+        ax.setMessagingTimeout(current, AXTimings::readTimeout.inSecondsFloat());
         AXAttributes facts;
         try {
             facts = AX::attributes(ax, current, {"AXRole", "AXParent"});
@@ -107,7 +108,7 @@ std::optional<bool> reachesWindow(platform::Accessibility& ax, const AXElement& 
 
 std::optional<AXElement> focusedElement(platform::Accessibility& ax, std::int32_t pid) {
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, messagingTimeout);
+    ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     try {
         const auto value = AX::attribute(ax, app, "AXFocusedUIElement");
         const AXElement* element = value ? value->as<AXElement>() : nullptr;
@@ -121,7 +122,8 @@ FocusCrossCheck focusCheck(platform::Accessibility& ax, std::int32_t pid, const 
                            MailFocus& focus) {
     FocusCrossCheck check;
     const auto focused = focusedElement(ax, pid);
-    const auto search = focus.messageListSearch(window, messagingTimeout, false, listSearchBudget);
+    const auto search =
+        focus.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), false, listSearchBudget);
     if (focused) {
         check.focusedClaimsFocus = claimsFocus(ax, *focused);
         check.focusedReachesWindow = reachesWindow(ax, *focused);
@@ -147,8 +149,8 @@ MailStructureReading read(platform::Accessibility& ax, const platform::Clock& cl
         reading.status = MailStructureReading::Status::accessibilityNotGranted;
         return reading;
     }
-    reading.focus = focus.snapshot(pid, messagingTimeout);
-    const auto window = focus.focusedWindow(pid, messagingTimeout);
+    reading.focus = focus.snapshot(pid, AXTimings::readTimeout.inSecondsFloat());
+    const auto window = focus.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
     if (!window) {
         reading.status = MailStructureReading::Status::noFocusedWindow;
         return reading;

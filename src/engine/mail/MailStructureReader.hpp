@@ -19,7 +19,6 @@ inline constexpr int maxNodes = 3000;
 /// The window is depth 0; children are read down to depth 13.
 inline constexpr int maxDepth = 14;
 inline constexpr int maxChildren = 60;
-inline constexpr float messagingTimeout = 0.5f;
 inline constexpr int maxAncestors = 40;
 inline constexpr double listSearchBudget = 1.0;
 

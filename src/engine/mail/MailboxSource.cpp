@@ -6,6 +6,7 @@
 #include "engine/accessibility/AXAttributes.hpp"
 #include "engine/accessibility/AXBudget.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailMenuBar.hpp"
 #include "engine/mail/MailSidebar.hpp"
 
@@ -20,7 +21,6 @@ using platform::AXElement;
 
 constexpr double noDeadline = std::numeric_limits<double>::infinity();
 /// The floor of the submenu look-ups, which have no deadline of their own.
-constexpr double submenuFloor = 0.005;
 
 const std::vector<std::string> treeItemAttributes{"AXTitle", "AXEnabled"};
 const std::vector<std::string> enabledAttributes{"AXEnabled"};
@@ -37,7 +37,8 @@ float timeoutWithin(double left, float cap) {
 /// time-out. Throws `AXFailure`.
 std::optional<AXElement> submenuOf(platform::Accessibility& ax, const platform::Clock& clock,
                                    const AXElement& item) {
-    const AXBudget budget{noDeadline, callTimeout, submenuFloor, [&clock] { return now(clock); }};
+    const AXBudget budget{noDeadline, AXTimings::readTimeout.inSecondsFloat(),
+                          AXTimings::callFloor.inSeconds(), [&clock] { return now(clock); }};
     return MailMenuBar::submenu(ax, item, budget);
 }
 
@@ -113,7 +114,7 @@ std::optional<std::vector<std::string>> titlesOf(platform::Accessibility& ax,
     std::vector<std::string> titles;
     try {
         for (const AXElement& item : items) {
-            ax.setMessagingTimeout(item, callTimeout);
+            ax.setMessagingTimeout(item, AXTimings::readTimeout.inSecondsFloat());
             const auto value = AX::attribute(ax, item, "AXTitle");
             const std::string* title = value ? value->as<std::string>() : nullptr;
             titles.push_back(title ? *title : std::string());
@@ -150,7 +151,7 @@ std::variant<AXElement, Result> mailboxItem(platform::Accessibility& ax, platfor
 
 /// Whether the item says it is disabled; a state that cannot be read does not refuse the press.
 bool reportsDisabled(platform::Accessibility& ax, const AXElement& item) {
-    ax.setMessagingTimeout(item, callTimeout);
+    ax.setMessagingTimeout(item, AXTimings::readTimeout.inSecondsFloat());
     try {
         return AX::attributes(ax, item, enabledAttributes).boolean("AXEnabled") == false;
     } catch (const AXFailure&) {
@@ -163,7 +164,7 @@ void awaitGrowth(platform::Accessibility& ax, platform::Clock& clock, const AXEl
                  std::size_t before, double until) {
     while (now(clock) < until) {
         clock.sleep(std::min(expansionPoll, until - now(clock)));
-        ax.setMessagingTimeout(outline, callTimeout);
+        ax.setMessagingTimeout(outline, AXTimings::readTimeout.inSecondsFloat());
         const auto count = ax.attributeValueCount(outline, "AXRows");
         if (count.error == platform::AXErrorCode::success &&
             count.value != static_cast<std::int64_t>(before)) {
@@ -177,8 +178,9 @@ void awaitGrowth(platform::Accessibility& ax, platform::Clock& clock, const AXEl
 MenuRead readMenuTree(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid,
                       const MailMenuItemSpec& menuItem, bool stopIfDisabled) {
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, callTimeout);
-    const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, clock, menuItem, app, callTimeout, noDeadline);
+    ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
+    const MailMenuBar::Lookup lookup =
+        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout.inSecondsFloat(), noDeadline);
     if (std::holds_alternative<MailMenuBar::Missing>(lookup)) {
         return {MenuRead::MenuItemMissing{}};
     }
@@ -198,8 +200,8 @@ MenuRead readMenuTree(platform::Accessibility& ax, platform::Clock& clock, std::
     if (!submenu) {
         return {MenuRead::Read{found->enabled, {}}};
     }
-    Walk walk{AXBudget{now(clock) + MailboxList::readBudget, callTimeout, treeFloor,
-                       [&clock] { return now(clock); }},
+    Walk walk{AXBudget{now(clock) + MailboxList::readBudget, AXTimings::readTimeout.inSecondsFloat(),
+                       treeFloor, [&clock] { return now(clock); }},
               0};
     return {MenuRead::Read{found->enabled, readLevel(ax, clock, *submenu, 1, walk)}};
 }
@@ -213,7 +215,7 @@ Resolved resolveMailbox(platform::Accessibility& ax, platform::Clock& clock, con
     try {
         std::optional<AXElement> menu = submenuOf(ax, clock, below);
         for (std::size_t level = 0; menu; ++level) {
-            ax.setMessagingTimeout(*menu, callTimeout);
+            ax.setMessagingTimeout(*menu, AXTimings::readTimeout.inSecondsFloat());
             const std::vector<AXElement> items = AX::children(ax, *menu, maxResolvedItems, true);
             const auto titles = titlesOf(ax, items);
             if (!titles) {
@@ -238,8 +240,9 @@ Resolved resolveMailbox(platform::Accessibility& ax, platform::Clock& clock, con
 Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxEntry& entry,
              const MailMenuItemSpec& menuItem, std::int32_t pid, double deadline, bool exact) {
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, callTimeout);
-    const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, clock, menuItem, app, callTimeout, deadline);
+    ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
+    const MailMenuBar::Lookup lookup =
+        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout.inSecondsFloat(), deadline);
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
         return failureOf(*failed);
     }
@@ -259,7 +262,7 @@ Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxE
     if (!(left > pressFloor)) {
         return Result::failed(FailureReason::timedOut);
     }
-    ax.setMessagingTimeout(mailbox, timeoutWithin(left, pressTimeout));
+    ax.setMessagingTimeout(mailbox, timeoutWithin(left, AXTimings::pressTimeout.inSecondsFloat()));
     const platform::AXError error = ax.performAction(mailbox, "AXPress");
     if (error == platform::AXErrorCode::success) {
         return Result::success();
@@ -275,9 +278,10 @@ void focusMessageList(platform::Accessibility& ax, platform::Clock& clock, const
         return;
     }
     MailFocus focus(ax, clock);
-    const auto search = focus.messageListSearch(window, timeoutWithin(span, callTimeout), false, span);
+    const auto search = focus.messageListSearch(
+        window, timeoutWithin(span, AXTimings::readTimeout.inSecondsFloat()), false, span);
     if (const auto* found = std::get_if<MailFocus::Found>(&search)) {
-        ax.setMessagingTimeout(found->list, callTimeout);
+        ax.setMessagingTimeout(found->list, AXTimings::readTimeout.inSecondsFloat());
         // Focus is a courtesy after the mailbox is shown: a refusal changes nothing.
         ax.setAttributeValue(found->list, "AXFocused", platform::AXValue(true));
     }

@@ -38,8 +38,6 @@ inline constexpr double treeFloor = 0.01;
 inline constexpr int maxResolvedItems = 2000;
 /// Time left below which a mailbox is not pressed.
 inline constexpr double pressFloor = 0.05;
-inline constexpr float pressTimeout = 2.0F;
-inline constexpr float callTimeout = 0.5F;
 /// Longest wait for the sidebar to grow after an expansion, and its poll interval.
 inline constexpr double expansionWait = 0.6;
 inline constexpr double expansionPoll = 0.05;

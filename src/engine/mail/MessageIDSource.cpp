@@ -1,6 +1,7 @@
 #include "engine/mail/MessageIDSource.hpp"
 
 #include "core/mail/MessageIdScript.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 
 #include <limits>
 #include <set>
@@ -58,16 +59,17 @@ MessageSelectionRead AppleScriptMessageIDSource::readSelection() {
 }
 
 std::optional<int> AppleScriptMessageIDSource::selectedRowCount(std::int32_t pid) {
-    const auto window = focus_.focusedWindow(pid, messagingTimeout);
+    const auto window = focus_.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
     if (!window) {
         return std::nullopt;
     }
-    const auto search = focus_.messageListSearch(*window, messagingTimeout, false, listSearchBudget);
+    const auto search =
+        focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), false, listSearchBudget);
     const auto* found = std::get_if<MailFocus::Found>(&search);
     if (!found) {
         return std::nullopt;
     }
-    ax_.setMessagingTimeout(found->list, messagingTimeout);
+    ax_.setMessagingTimeout(found->list, AXTimings::readTimeout.inSecondsFloat());
     const auto count = ax_.attributeValueCount(found->list, "AXSelectedRows");
     if (count.error != platform::AXErrorCode::success || count.value < 0 ||
         count.value > std::numeric_limits<int>::max()) {

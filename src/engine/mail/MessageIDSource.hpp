@@ -36,7 +36,6 @@ public:
 class AppleScriptMessageIDSource final : public MessageIDSource {
 public:
     static constexpr std::string_view mailBundleIdentifier = "com.apple.mail";
-    static constexpr float messagingTimeout = 0.5f;
     static constexpr double listSearchBudget = 1.0;
 
     /// The script's text: fixed, with nothing from Mail or the user in it.

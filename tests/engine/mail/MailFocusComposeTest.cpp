@@ -1,4 +1,5 @@
 #include "core/commands/ComposeSend.hpp"
+#include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailFocus.hpp"
@@ -52,7 +53,7 @@ struct ComposeFactsTest : testing::Test {
     }
 
     AXBudget keyPathBudget() const {
-        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, MailFocus::budgetFloor);
+        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor.inSeconds());
     }
 
     std::optional<ComposeWindowFacts> facts(bool withTies = false) {
@@ -166,10 +167,11 @@ TEST_F(ComposeFactsTest, TiesAddTheSubjectItsPrefixesAndWhetherTheWindowIsTied) 
 
 TEST_F(ComposeFactsTest, NoWindowGivesNothingAndASpentBudgetThrows) {
     start(MailScenario::defaultMail().composeWindow());
-    EXPECT_THROW(
-        focus.makeComposeWindowFacts(
-            mail->pid(), AXBudget::starting(scheduler, 0, keyPathTimeout, MailFocus::budgetFloor), nullptr),
-        AXBudget::OutOfTime);
+    EXPECT_THROW(focus.makeComposeWindowFacts(
+                     mail->pid(),
+                     AXBudget::starting(scheduler, 0, keyPathTimeout, AXTimings::callFloor.inSeconds()),
+                     nullptr),
+                 AXBudget::OutOfTime);
     for (const sim::MailWindow& window : mail->model().state().windows) {
         mail->model().closeWindow(window.id);
     }
