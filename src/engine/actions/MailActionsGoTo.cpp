@@ -7,6 +7,7 @@
 #include "core/mail/ReplyLater.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 #include "engine/actions/MailActions.hpp"
 #include "engine/mail/MailMenuBar.hpp"
@@ -14,7 +15,6 @@
 #include "engine/mail/MailboxSource.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <utility>
 
@@ -235,43 +235,31 @@ std::optional<std::string> MailActions::accountLabel(const AXElement& row, doubl
     platform::Accessibility& ax = services_.access.ax;
     const double start = seconds(services_.access.clock);
     const double deadline = start + std::max(sharedDeadline - start, labelRowFloor);
-    std::deque<std::pair<AXElement, int>> queue{{row, 0}};
-    for (std::size_t taken = 0; taken < labelMaxElements && !queue.empty(); ++taken) {
-        const auto [element, depth] = queue.front();
-        queue.pop_front();
-        const double left = deadline - seconds(services_.access.clock);
-        if (left <= AXTimings::callFloor.inSeconds()) {
-            return std::nullopt;
-        }
-        ax.setMessagingTimeout(element, static_cast<float>(std::min<double>(readTimeout, left)));
-        std::optional<std::string> identifier;
-        try {
-            identifier = AX::attributes(ax, element, {"AXRole", "AXIdentifier"}).string("AXIdentifier");
-        } catch (const AXFailure&) {
-            continue;
-        }
-        if (depth >= 1 && identifier == GoToArchive::accountLabelIdentifier) {
-            ax.setMessagingTimeout(element, readTimeout);
-            try {
-                const std::optional<platform::AXValue> value = AX::attribute(ax, element, "AXValue");
-                const std::string* text = value ? value->as<std::string>() : nullptr;
-                return text ? std::optional<std::string>(*text) : std::nullopt;
-            } catch (const AXFailure&) {
-                return std::nullopt;
-            }
-        }
-        if (depth >= labelMaxDepth) {
-            continue;
-        }
-        try {
-            for (AXElement& child : AX::children(ax, element, labelMaxChildren, false)) {
-                queue.emplace_back(std::move(child), depth + 1);
-            }
-        } catch (const AXFailure&) {
-            return std::nullopt;
-        }
+    const AX::SearchLimits limits{
+        .budget = AXBudget{deadline, readTimeout, AXTimings::callFloor.inSeconds(),
+                           [this] { return seconds(services_.access.clock); }},
+        .maxElements = labelMaxElements,
+        .maxDepth = labelMaxDepth,
+        .maxChildren = labelMaxChildren,
+        .attributes = {"AXRole", "AXIdentifier"},
+    };
+    const std::optional<AXElement> label =
+        AX::find(ax, row, limits, [](const AXElement&, int depth, const AXAttributes& facts) {
+            return depth >= 1 && facts.string("AXIdentifier") == GoToArchive::accountLabelIdentifier
+                       ? AX::SearchStep::found
+                       : AX::SearchStep::descend;
+        });
+    if (!label) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    ax.setMessagingTimeout(*label, readTimeout);
+    try {
+        const std::optional<platform::AXValue> value = AX::attribute(ax, *label, "AXValue");
+        const std::string* text = value ? value->as<std::string>() : nullptr;
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    } catch (const AXFailure&) {
+        return std::nullopt;
+    }
 }
 
 ActionResult MailActions::goToReplyLater(FlagColor color, std::int32_t pid, MailPort& mail,

@@ -4,11 +4,11 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXRoleName.hpp"
+#include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/AXMailPort.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 
 namespace kestrova {
@@ -21,7 +21,6 @@ namespace {
 
 /// Time left below which a header search does not start and a token is not read.
 constexpr double fieldTimeFloor = 0.01;
-/// Time left below which a header search stops.
 constexpr std::size_t maxFieldElements = 3000;
 constexpr int maxFieldDepth = 8;
 constexpr int maxFieldChildren = 200;
@@ -69,39 +68,26 @@ std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::s
     if (deadline - access_.now() <= fieldTimeFloor) {
         return std::nullopt;
     }
-    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
-    for (std::size_t taken = 0; !queue.empty() && taken < maxFieldElements; ++taken) {
-        const double left = deadline - access_.now();
-        if (left <= AXTimings::callFloor.inSeconds()) {
-            return std::nullopt;
-        }
-        auto [element, depth] = std::move(queue.front());
-        queue.pop_front();
-        access_.ax.setMessagingTimeout(
-            element, std::min(static_cast<float>(left), AXTimings::readTimeout.inSecondsFloat()));
-        AXAttributes facts;
-        try {
-            facts = AX::attributes(access_.ax, element, fieldAttributes);
-        } catch (const AXFailure&) {
-            continue;
-        }
-        if (depth >= 1 && facts.string("AXIdentifier") == identifier) {
-            access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
-            return element;
-        }
-        // The message body is never searched.
-        if (depth >= maxFieldDepth || facts.string("AXRole") == "AXWebArea") {
-            continue;
-        }
-        try {
-            for (AXElement& child : AX::children(access_.ax, element, maxFieldChildren, false)) {
-                queue.emplace_back(std::move(child), depth + 1);
+    const AX::SearchLimits limits{
+        .budget = AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(),
+                           AXTimings::callFloor.inSeconds(), [this] { return access_.now(); }},
+        .maxElements = maxFieldElements,
+        .maxDepth = maxFieldDepth,
+        .maxChildren = maxFieldChildren,
+        .attributes = fieldAttributes,
+    };
+    const std::optional<AXElement> found =
+        AX::find(access_.ax, window, limits, [&](const AXElement&, int depth, const AXAttributes& facts) {
+            if (depth >= 1 && facts.string("AXIdentifier") == identifier) {
+                return AX::SearchStep::found;
             }
-        } catch (const AXFailure&) {
-            return std::nullopt;
-        }
+            // The message body is never searched.
+            return facts.string("AXRole") == "AXWebArea" ? AX::SearchStep::passOver : AX::SearchStep::descend;
+        });
+    if (found) {
+        access_.ax.setMessagingTimeout(*found, AXTimings::readTimeout.inSecondsFloat());
     }
-    return std::nullopt;
+    return found;
 }
 
 void AXMailPort::appendTokens(const AXElement& field, double deadline, std::vector<std::string>& tokens) {

@@ -1,11 +1,11 @@
 #include "core/commands/CommandContextRules.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailFocus.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -86,56 +86,28 @@ void MailFocus::storeList(const AXElement& window, const std::optional<AXElement
 }
 
 MailFocus::ListSearch MailFocus::searchMessageList(const AXElement& window, float timeout, double deadline) {
-    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
-    std::size_t taken = 0;
-    // Sets the element's time-out for the next call, or answers false when the time is spent.
-    auto timed = [&](const AXElement& element) {
-        const double remaining = deadline - now();
-        if (!(remaining > AXTimings::callFloor.inSeconds())) {
-            return false;
-        }
-        ax_.setMessagingTimeout(element, std::min(static_cast<float>(remaining), timeout));
-        return true;
+    const AX::SearchLimits limits{
+        .budget = AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .maxElements = maxSearchedElements,
+        .maxDepth = maxSearchDepth,
+        .maxChildren = maxSearchChildren,
+        .attributes = candidateAttributes,
+        .failedReadThrows = true,
+        .timesChildren = true,
     };
-    while (!queue.empty()) {
-        if (taken >= maxSearchedElements) {
-            return GaveUp{};
-        }
-        const auto [element, depth] = queue.front();
-        queue.pop_front();
-        ++taken;
-        if (!timed(element)) {
-            return GaveUp{};
-        }
-        AXAttributes facts;
-        try {
-            facts = AX::attributes(ax_, element, candidateAttributes);
-        } catch (const AXFailure& failure) {
-            if (failure.code == platform::AXErrorCode::invalidUIElement) {
-                continue; // it went away while the search ran
+    const AX::SearchResult result =
+        AX::search(ax_, window, limits, [](const AXElement&, int depth, const AXAttributes& facts) {
+            const std::optional<std::string> role = facts.string("AXRole");
+            if (depth >= 1 && CommandContextClassifier::isMessageList(role, facts.string("AXSubrole"),
+                                                                      facts.string("AXIdentifier"))) {
+                return AX::SearchStep::found;
             }
-            throw;
-        }
-        const std::optional<std::string> role = facts.string("AXRole");
-        if (depth >= 1 && CommandContextClassifier::isMessageList(role, facts.string("AXSubrole"),
-                                                                  facts.string("AXIdentifier"))) {
-            return Found{element};
-        }
-        if (depth >= maxSearchDepth || (role && prunedRoles().contains(*role))) {
-            continue;
-        }
-        if (!timed(element)) {
-            return GaveUp{};
-        }
-        for (const AXElement& child : AX::children(ax_, element, maxSearchChildren, false)) {
-            // One entry beyond the allowance is enough to tell that the search would give up.
-            if (taken + queue.size() > maxSearchedElements) {
-                break;
-            }
-            queue.emplace_back(child, depth + 1);
-        }
+            return role && prunedRoles().contains(*role) ? AX::SearchStep::passOver : AX::SearchStep::descend;
+        });
+    if (const auto* found = std::get_if<AX::SearchFound>(&result)) {
+        return Found{found->element};
     }
-    return Absent{};
+    return std::holds_alternative<AX::SearchExhausted>(result) ? ListSearch{Absent{}} : ListSearch{GaveUp{}};
 }
 
 } // namespace kestrova

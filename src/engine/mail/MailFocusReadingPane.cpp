@@ -3,11 +3,11 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXRoleName.hpp"
+#include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 #include "engine/mail/MailFocus.hpp"
 
 #include <algorithm>
-#include <deque>
 
 namespace kestrova {
 
@@ -41,37 +41,20 @@ template <typename Read> auto attempt(Read read) -> std::optional<decltype(read(
 
 std::optional<AXElement> MailFocus::readingPaneContainer(const AXElement& window, float timeout,
                                                          double span) {
-    const double deadline = now() + span;
-    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
-    for (std::size_t taken = 0; !queue.empty(); ++taken) {
-        const double left = deadline - now();
-        if (taken >= maxPaneContainerElements || !(left > AXTimings::callFloor.inSeconds())) {
-            return std::nullopt;
+    const AX::SearchLimits limits{
+        .budget = AXBudget{now() + span, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .maxElements = maxPaneContainerElements,
+        .maxDepth = maxPaneContainerDepth,
+        .maxChildren = maxPaneChildren,
+        .attributes = containerSearchAttributes,
+    };
+    return AX::find(ax_, window, limits, [](const AXElement&, int depth, const AXAttributes& facts) {
+        if (depth >= 1 && facts.string("AXIdentifier") == MailLayout::readingPaneContainerIdentifier) {
+            return AX::SearchStep::found;
         }
-        const AXElement element = std::move(queue.front().first);
-        const int depth = queue.front().second;
-        queue.pop_front();
-        ax_.setMessagingTimeout(element, timeoutWithin(left, timeout));
-        const auto read = attempt([&] { return AX::attributes(ax_, element, containerSearchAttributes); });
-        if (!read) {
-            continue;
-        }
-        if (depth >= 1 && read->string("AXIdentifier") == MailLayout::readingPaneContainerIdentifier) {
-            return element;
-        }
-        const std::optional<std::string> role = read->string("AXRole");
-        if (depth >= maxPaneContainerDepth || (role && rolesAroundPane().contains(*role))) {
-            continue;
-        }
-        const auto children = attempt([&] { return AX::children(ax_, element, maxPaneChildren, false); });
-        if (!children) {
-            return std::nullopt;
-        }
-        for (const AXElement& child : *children) {
-            queue.emplace_back(child, depth + 1);
-        }
-    }
-    return std::nullopt;
+        const std::optional<std::string> role = facts.string("AXRole");
+        return role && rolesAroundPane().contains(*role) ? AX::SearchStep::passOver : AX::SearchStep::descend;
+    });
 }
 
 std::optional<int> MailFocus::readingPaneMessageCount(std::int32_t pid, float timeout, double budget) {
@@ -122,39 +105,22 @@ std::optional<AXElement> MailFocus::readingPaneWebArea(const AXElement& window, 
     if (!container) {
         return std::nullopt;
     }
-    std::deque<std::pair<AXElement, int>> queue{{*container, 0}};
-    for (std::size_t taken = 0; !queue.empty() && taken < maxWebAreaElements; ++taken) {
-        const double left = deadline - now();
-        if (!(left > AXTimings::callFloor.inSeconds())) {
-            return std::nullopt;
-        }
-        const AXElement element = std::move(queue.front().first);
-        const int depth = queue.front().second;
-        queue.pop_front();
-        ax_.setMessagingTimeout(element, timeoutWithin(left, timeout));
-        const auto read = attempt([&] { return AX::attributes(ax_, element, webAreaAttributes); });
-        if (!read) {
-            continue;
-        }
-        const std::optional<std::string> role = read->string("AXRole");
-        if (role == "AXWebArea") {
-            if (isShownMessage(element, *read)) {
-                return element;
+    const AX::SearchLimits limits{
+        .budget = AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .maxElements = maxWebAreaElements,
+        .maxDepth = maxWebAreaDepth,
+        .maxChildren = maxPaneChildren,
+        .attributes = webAreaAttributes,
+    };
+    return AX::find(
+        ax_, *container, limits, [this](const AXElement& element, int, const AXAttributes& facts) {
+            const std::optional<std::string> role = facts.string("AXRole");
+            if (role == "AXWebArea") {
+                return isShownMessage(element, facts) ? AX::SearchStep::found : AX::SearchStep::passOver;
             }
-            continue;
-        }
-        if (depth >= maxWebAreaDepth || (role && AXRoleName::textEntryRoles().contains(*role))) {
-            continue;
-        }
-        const auto children = attempt([&] { return AX::children(ax_, element, maxPaneChildren, false); });
-        if (!children) {
-            return std::nullopt;
-        }
-        for (const AXElement& child : *children) {
-            queue.emplace_back(child, depth + 1);
-        }
-    }
-    return std::nullopt;
+            return role && AXRoleName::textEntryRoles().contains(*role) ? AX::SearchStep::passOver
+                                                                        : AX::SearchStep::descend;
+        });
 }
 
 } // namespace kestrova

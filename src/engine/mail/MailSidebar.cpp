@@ -2,10 +2,10 @@
 
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <set>
 
 namespace kestrova::MailSidebar {
@@ -64,40 +64,21 @@ std::optional<AXElement> focusedWindow(platform::Accessibility& ax, std::int32_t
 /// Breadth-first search of the window for the sidebar outline, within `span` seconds.
 std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Clock& clock,
                                  const AXElement& window, double span) {
-    const double deadline = now(clock) + span;
-    std::deque<std::pair<AXElement, int>> queue{{window, 0}};
-    for (int taken = 0; !queue.empty(); ++taken) {
-        const double left = deadline - now(clock);
-        if (taken >= maxSearchedElements || !(left > AXTimings::callFloor.inSeconds())) {
-            return std::nullopt;
+    const AX::SearchLimits limits{
+        .budget = AXBudget::starting(clock, span, AXTimings::readTimeout.inSecondsFloat(),
+                                     AXTimings::callFloor.inSeconds()),
+        .maxElements = maxSearchedElements,
+        .maxDepth = maxSearchDepth,
+        .maxChildren = maxSearchChildren,
+        .attributes = searchAttributes,
+    };
+    return AX::find(ax, window, limits, [](const AXElement&, int depth, const AXAttributes& facts) {
+        const auto role = facts.string("AXRole");
+        if (depth >= 1 && facts.string("AXIdentifier") == sidebarIdentifier && role == "AXOutline") {
+            return AX::SearchStep::found;
         }
-        const AXElement element = std::move(queue.front().first);
-        const int depth = queue.front().second;
-        queue.pop_front();
-        ax.setMessagingTimeout(element, timeoutFor(left));
-        // Captured by name: clang 14 cannot capture a structured binding.
-        const auto read =
-            attempt([&, &element = element] { return AX::attributes(ax, element, searchAttributes); });
-        if (!read) {
-            continue;
-        }
-        const auto role = read->string("AXRole");
-        if (depth >= 1 && read->string("AXIdentifier") == sidebarIdentifier && role == "AXOutline") {
-            return element;
-        }
-        if (depth >= maxSearchDepth || (role && prunedRoles().contains(*role))) {
-            continue;
-        }
-        const auto children =
-            attempt([&, &element = element] { return AX::children(ax, element, maxSearchChildren, false); });
-        if (!children) {
-            return std::nullopt;
-        }
-        for (const auto& child : *children) {
-            queue.emplace_back(child, depth + 1);
-        }
-    }
-    return std::nullopt;
+        return role && prunedRoles().contains(*role) ? AX::SearchStep::passOver : AX::SearchStep::descend;
+    });
 }
 
 std::optional<std::string> cellName(platform::Accessibility& ax, const AXElement& row) {
