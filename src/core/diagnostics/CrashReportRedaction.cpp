@@ -1,5 +1,6 @@
 #include "core/diagnostics/CrashReportRedaction.hpp"
 
+#include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 
 #include <cstddef>
@@ -21,16 +22,13 @@ constexpr std::size_t maxJsonDepth = 128;
 constexpr std::string_view blockPrefix = "Application Specific Information:";
 constexpr std::string_view jsonWhiteSpace = " \t\r\n";
 
+/// A head that may be kept before a marker: a source location of ours ("Path/File.cpp:12: ") or
+/// the opening of an uncaught-exception message.
 bool isSafeHead(std::string_view head) {
-    const auto& pattern = safeHead();
-    if (!pattern || head.size() > maxSafeHeadLength) {
-        return false;
-    }
-    try {
-        return std::regex_match(head.begin(), head.end(), *pattern);
-    } catch (const std::regex_error&) {
-        return false;
-    }
+    static const Regex safeHead(
+        R"([A-Za-z0-9_./+-]{1,200}\.cpp:[0-9]{1,6}: )"
+        R"(|\*\*\* Terminating app due to uncaught exception '[A-Za-z0-9_]{1,80}', )");
+    return head.size() <= maxSafeHeadLength && safeHead.matchesWhole(utf16(head));
 }
 
 struct MarkerMatch {
@@ -165,19 +163,6 @@ const std::set<std::string, std::less<>>& fixedMessages() {
         "Double value cannot be converted to Int because it is either infinite or NaN",
     };
     return messages;
-}
-
-const std::optional<std::regex>& safeHead() {
-    static const std::optional<std::regex> pattern = []() -> std::optional<std::regex> {
-        try {
-            return std::regex(R"([A-Za-z0-9_./+-]{1,200}\.cpp:[0-9]{1,6}: )"
-                              R"(|\*\*\* Terminating app due to uncaught exception '[A-Za-z0-9_]{1,80}', )",
-                              std::regex::ECMAScript);
-        } catch (const std::regex_error&) {
-            return std::nullopt;
-        }
-    }();
-    return pattern;
 }
 
 std::string redact(std::string_view text) {

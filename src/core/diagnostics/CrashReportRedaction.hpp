@@ -7,7 +7,6 @@
 
 #include <array>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,11 +24,6 @@ inline constexpr std::array<std::string_view, 7> messageMarkers{
     "reason: ",     "Fatal error: ",        "Precondition failed: ", "Assertion failed: ",
     "Fatal error:", "Precondition failed:", "Assertion failed:",
 };
-
-/// A head that may be kept before a marker: a source location of ours ("Path/File.cpp:12: ") or
-/// the opening of an uncaught-exception message. Used only as a whole match; nothing when the
-/// pattern cannot be compiled.
-const std::optional<std::regex>& safeHead();
 
 /// The report with its free text redacted: the two-part JSON form when it is one, else the plain
 /// form.

@@ -1,6 +1,7 @@
 #include "core/diagnostics/StructureDump.hpp"
 
 #include "core/commands/CommandContextRules.hpp"
+#include "core/support/Regex.hpp"
 
 #include <array>
 #include <cstddef>
@@ -27,16 +28,10 @@ bool isAsciiLetter(char byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
+/// The identifiers of message header fields ("message.to.2").
 bool isHeaderField(std::string_view value) {
-    const auto& pattern = headerFieldIdentifier();
-    if (!pattern || value.size() > maxHeaderFieldLength) {
-        return false;
-    }
-    try {
-        return std::regex_match(value.begin(), value.end(), *pattern);
-    } catch (const std::regex_error&) {
-        return false;
-    }
+    static const Regex headerField(R"(message\.(from|to|cc|bcc|replyTo|sender)\.[0-9]{1,3})");
+    return value.size() <= maxHeaderFieldLength && headerField.matchesWhole(utf16(value));
 }
 
 bool hasKeptPrefix(std::string_view value) {
@@ -173,18 +168,6 @@ const std::unordered_set<std::string>& knownIdentifiers() {
         "SGBanner.closeButton",
     };
     return identifiers;
-}
-
-const std::optional<std::regex>& headerFieldIdentifier() {
-    static const std::optional<std::regex> pattern = []() -> std::optional<std::regex> {
-        try {
-            return std::regex(R"(message\.(from|to|cc|bcc|replyTo|sender)\.[0-9]{1,3})",
-                              std::regex::ECMAScript);
-        } catch (const std::regex_error&) {
-            return std::nullopt;
-        }
-    }();
-    return pattern;
 }
 
 std::string render(const MailStructureReading& reading) {

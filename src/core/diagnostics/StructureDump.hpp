@@ -8,7 +8,6 @@
 #include "core/diagnostics/MailStructureReading.hpp"
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,10 +19,6 @@ inline constexpr std::string_view hidden = CrashReportRedaction::hidden;
 
 /// Mail identifiers that are always written as they are.
 const std::unordered_set<std::string>& knownIdentifiers();
-
-/// The identifiers of message header fields ("message.to.2"); used only as a whole match, and
-/// nothing when the pattern cannot be compiled.
-const std::optional<std::regex>& headerFieldIdentifier();
 
 /// The whole dump; lines separated by line feeds, none after the last.
 std::string render(const MailStructureReading& reading);

@@ -3,13 +3,13 @@
 #include "core/commands/CommandSpec.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/support/JsonFields.hpp"
+#include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace kestrova {
 
@@ -63,28 +63,9 @@ std::optional<MenuIdentifier> MenuIdentifier::make(std::optional<std::string_vie
 
 namespace {
 
-std::optional<std::regex> compiled(std::string_view pattern) {
-    try {
-        return std::regex{pattern.begin(), pattern.end(), std::regex::ECMAScript};
-    } catch (const std::regex_error&) {
-        return std::nullopt;
-    }
-}
-
 bool isLongerThan(std::string_view text, std::size_t maxLength) {
     // A character has at least one byte, so a short text needs no counting.
     return text.size() > maxLength && text::characterCount(text) > maxLength;
-}
-
-bool whollyMatches(std::string_view text, const std::optional<std::regex>& pattern) {
-    if (!pattern) {
-        return false;
-    }
-    try {
-        return std::regex_match(text.begin(), text.end(), *pattern);
-    } catch (const std::regex_error&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -94,8 +75,8 @@ std::optional<LogToken<Kind>> LogToken<Kind>::make(std::optional<std::string_vie
     if (!text || isLongerThan(*text, Kind::maxLength)) {
         return std::nullopt;
     }
-    static const std::optional<std::regex> pattern = compiled(Kind::pattern);
-    if (!whollyMatches(*text, pattern)) {
+    static const Regex pattern(Kind::pattern);
+    if (!pattern.matchesWhole(utf16(*text))) {
         return std::nullopt;
     }
     return LogToken{std::string{*text}};
@@ -112,7 +93,6 @@ namespace {
 // The years an internet date-time can write: 0000-01-01T00:00:00Z to 9999-12-31T23:59:59Z.
 constexpr double earliestTime = -62'167'219'200;
 constexpr double latestTime = 253'402'300'799;
-constexpr std::string_view timeShape = "0000-00-00T00:00:00Z";
 
 std::optional<std::string> internetTime(double time) {
     if (!std::isfinite(time)) {
@@ -130,38 +110,6 @@ std::optional<std::string> internetTime(double time) {
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()),
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                        clock.hours().count(), clock.minutes().count(), clock.seconds().count());
-}
-
-int digits(std::string_view text, std::size_t offset, std::size_t count) {
-    int value = 0;
-    for (std::size_t index = offset; index < offset + count; ++index) {
-        value = value * 10 + (text[index] - '0');
-    }
-    return value;
-}
-
-/// Reads exactly the form `internetTime` writes.
-std::optional<double> parseInternetTime(std::string_view text) {
-    if (text.size() != timeShape.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        const bool isDigit = text[index] >= '0' && text[index] <= '9';
-        if (timeShape[index] == '0' ? !isDigit : text[index] != timeShape[index]) {
-            return std::nullopt;
-        }
-    }
-    using namespace std::chrono;
-    const year_month_day date{year{digits(text, 0, 4)}, month{static_cast<unsigned>(digits(text, 5, 2))},
-                              day{static_cast<unsigned>(digits(text, 8, 2))}};
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
-    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
-        return std::nullopt;
-    }
-    const auto daySeconds = duration_cast<seconds>(sys_days{date}.time_since_epoch()).count();
-    return static_cast<double>(daySeconds + hour * 3600 + minute * 60 + second);
 }
 
 } // namespace
@@ -264,74 +212,6 @@ std::string CommandLogEntry::jsonLine() const {
         return object.dump();
     } catch (...) {
         return std::string{unencodable};
-    }
-}
-
-// Reading ----------------------------------------------------------------------------------------
-
-namespace {
-
-/// Reads an optional member through `make`; false when it is present but of another type or
-/// refused by `make`.
-template <typename Value, typename Make>
-bool readMember(const Json& object, const char* key, std::optional<Value>& out, Make make) {
-    std::optional<std::string> text;
-    if (!JsonFields::readOptional(object, key, text)) {
-        return false;
-    }
-    if (!text) {
-        return true;
-    }
-    out = make(*text);
-    return out.has_value();
-}
-
-template <typename Enum> bool readRaw(const Json& object, const char* key, std::optional<Enum>& out) {
-    return readMember(object, key, out, [](const std::string& text) { return fromRawValue<Enum>(text); });
-}
-
-template <typename Token> bool readToken(const Json& object, const char* key, std::optional<Token>& out) {
-    return readMember(object, key, out, [](const std::string& text) { return Token::make(text); });
-}
-
-std::optional<CommandLogEntry> entryFrom(const Json& object) {
-    std::string kindText;
-    std::string timeText;
-    if (!object.is_object() || !JsonFields::readRequired(object, "kind", kindText) ||
-        !JsonFields::readRequired(object, "time", timeText)) {
-        return std::nullopt;
-    }
-    const auto kind = fromRawValue<CommandLogEntry::Kind>(kindText);
-    const auto time = parseInternetTime(timeText);
-    if (!kind || !time) {
-        return std::nullopt;
-    }
-    CommandLogEntry entry;
-    entry.kind = *kind;
-    entry.time = *time;
-    const bool read =
-        readRaw(object, "command", entry.command) && readRaw(object, "context", entry.context) &&
-        readRaw(object, "result", entry.result) && readRaw(object, "failure", entry.failure) &&
-        readMember(object, "menuIdentifier", entry.menuIdentifier,
-                   [](const std::string& text) { return MenuIdentifier::make(text); }) &&
-        JsonFields::readOptional(object, "partial", entry.partial) &&
-        readRaw(object, "notArchived", entry.notArchived) && readToken(object, "kestrova", entry.kestrova) &&
-        readToken(object, "macOS", entry.macOS) && readToken(object, "mail", entry.mail) &&
-        readToken(object, "mailLanguage", entry.mailLanguage) && readRaw(object, "keymap", entry.keymap) &&
-        readToken(object, "layout", entry.layout);
-    if (!read) {
-        return std::nullopt;
-    }
-    return entry;
-}
-
-} // namespace
-
-std::optional<CommandLogEntry> CommandLogEntry::fromJsonLine(std::string_view line) noexcept {
-    try {
-        return entryFrom(Json::parse(line, nullptr, false));
-    } catch (...) {
-        return std::nullopt;
     }
 }
 

@@ -45,19 +45,19 @@ private:
 /// Versions: "14.4.1 (23E224)", "16.0".
 struct VersionKind {
     static constexpr std::size_t maxLength = 40;
-    static constexpr std::string_view pattern = R"([0-9]+(\.[0-9]+){0,3}( \([0-9A-Za-z.]{1,24}\))?)";
+    static constexpr const char* pattern = R"([0-9]+(\.[0-9]+){0,3}( \([0-9A-Za-z.]{1,24}\))?)";
 };
 
 /// Language codes: "en", "pt-BR", "zh_Hant_TW".
 struct LanguageCodeKind {
     static constexpr std::size_t maxLength = 20;
-    static constexpr std::string_view pattern = "[a-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,2}";
+    static constexpr const char* pattern = "[a-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,2}";
 };
 
 /// Keyboard layout identifiers: "com.apple.keylayout.US".
 struct LayoutIDKind {
     static constexpr std::size_t maxLength = 100;
-    static constexpr std::string_view pattern = R"([A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)+)";
+    static constexpr const char* pattern = R"([A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)+)";
 };
 
 /// A short text that may enter the log: at most its kind's length and wholly matching its

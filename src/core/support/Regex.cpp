@@ -39,6 +39,12 @@ bool Regex::isFound(const icu::UnicodeString& text) const {
     return found && found->find(status) && U_SUCCESS(status);
 }
 
+bool Regex::matchesWhole(const icu::UnicodeString& text) const {
+    const auto found = matcher(text);
+    UErrorCode status = U_ZERO_ERROR;
+    return found && found->matches(status) && U_SUCCESS(status);
+}
+
 std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) const {
     const auto found = matcher(text);
     UErrorCode status = U_ZERO_ERROR;

@@ -36,6 +36,8 @@ public:
 
     /// Whether the pattern matches anywhere in `text`.
     bool isFound(const icu::UnicodeString& text) const;
+    /// Whether the pattern matches the whole of `text`.
+    bool matchesWhole(const icu::UnicodeString& text) const;
     std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text) const;
     /// `text` with every match replaced by `replacement`, a template in which "$1" names a group.
     icu::UnicodeString replacingAll(const icu::UnicodeString& text,

@@ -39,6 +39,21 @@ TEST(RegexTest, ReplacesEveryMatchThroughATemplate) {
     EXPECT_EQ(match->start, 3);
 }
 
+TEST(RegexTest, MatchesWholeOnlyWhenTheMatchSpansTheText) {
+    static const Regex version(R"([0-9]+(\.[0-9]+){0,3})");
+    const struct {
+        const char16_t* text;
+        bool matches;
+    } cases[] = {
+        {u"14.4.1", true},    {u"14.4.1 ", false}, // a trailing space
+        {u"14.4.1\n", false},                      // a line end, which "$" would let through
+        {u"v14", false},      {u"", false},        {u"1.2.3.4.5", false}, // one part too many
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(version.matchesWhole(testCase.text), testCase.matches);
+    }
+}
+
 TEST(ReadNumberTest, ReadsOnlyAsciiDigits) {
     const struct {
         const char16_t* digits;
