@@ -18,7 +18,7 @@ namespace kestrova {
 /// One change the Settings window asks of the keymap, computed on the keymap in force: either the
 /// overrides to store (with those that undo it), or the reason it is refused. Nothing is stored
 /// here; the caller saves the overrides under the keymap's base.
-struct KeymapEdit {
+struct [[nodiscard]] KeymapEdit {
     struct Applied {
         /// The new overrides of the keymap's base.
         KeyOverrides overrides;

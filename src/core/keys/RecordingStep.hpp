@@ -7,7 +7,7 @@ namespace kestrova {
 
 /// The answer of a key recording to one press: finished with what the key makes (`Payload`), still
 /// recording (a prefix waits for its second key, or the key was refused), or cancelled.
-template <typename Payload> struct RecordingStep {
+template <typename Payload> struct [[nodiscard]] RecordingStep {
     struct Finished {
         Payload payload;
         bool operator==(const Finished&) const = default;

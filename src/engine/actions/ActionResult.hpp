@@ -9,7 +9,7 @@
 namespace kestrova {
 
 /// The result of one action inside Mail, as the mail actions hand it to the engine.
-struct ActionResult {
+struct [[nodiscard]] ActionResult {
     /// The action did what the Command asks.
     bool succeeded = false;
     /// Why it did not; present exactly when `succeeded` is false.

@@ -68,7 +68,7 @@ struct ComposeTie {
 };
 
 /// The answer of a menu look-up.
-struct MenuItemLookup {
+struct [[nodiscard]] MenuItemLookup {
     struct Found {
         MenuItem item;
         bool operator==(const Found&) const = default;
@@ -88,7 +88,7 @@ enum class PressOutcome {
 };
 
 /// The answer of a mailbox look-up below Move to or Copy to.
-struct MailboxLookup {
+struct [[nodiscard]] MailboxLookup {
     struct Found {
         /// Absent when it could not be read.
         std::optional<bool> enabled;

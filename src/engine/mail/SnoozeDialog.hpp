@@ -31,7 +31,7 @@ enum class Availability {
 };
 
 /// How applying a snooze ended.
-struct Outcome {
+struct [[nodiscard]] Outcome {
     /// The date was written, read back, scheduled and the sheet closed.
     struct Scheduled {
         bool operator==(const Scheduled&) const = default;

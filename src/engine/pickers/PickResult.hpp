@@ -8,7 +8,7 @@
 namespace kestrova {
 
 /// The outcome of acting on a pick inside Mail.
-struct PickResult {
+struct [[nodiscard]] PickResult {
     bool succeeded = false;
     std::optional<CommandFailure> failure{};
     /// `done` when the pick failed.
