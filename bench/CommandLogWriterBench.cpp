@@ -99,10 +99,10 @@ void writeLog(const fs::path& path, const std::string& text) {
 void BM_CommandLogAppendCaller(benchmark::State& state) {
     TemporaryFolder folder;
     DiscardingDispatch dispatch;
-    CommandLogWriter writer(folder.path, dispatch,
-                            std::make_shared<platform::ManualClock>(
-                                platform::AbsoluteTime::fromSecondsSince1970(now), platform::Uptime{}),
-                            std::make_shared<platform::CapturingSystemLog>());
+    CommandLogWriter writer(
+        folder.path, dispatch,
+        std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(now), Uptime{}),
+        std::make_shared<platform::CapturingSystemLog>());
     const CommandLogEntry entry = realisticEntry(1, now);
     for (auto _ : state) {
         writer.append(entry);

@@ -9,8 +9,8 @@
 #include "app/ports/MainSchedule.hpp"
 #include "app/ports/Screens.hpp"
 #include "core/keymap/HelpSheet.hpp"
+#include "core/support/Uptime.hpp"
 #include "platform/ax/AXValue.hpp"
-#include "platform/clock/Uptime.hpp"
 #include "platform/dispatch/Subscription.hpp"
 
 #include <memory>
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<HelpWindowView> view_;
     Ports ports_;
     std::optional<platform::AXRect> frame_;
-    platform::Uptime shownAt_{};
+    Uptime shownAt_{};
     platform::Subscription globalMonitor_;
     platform::Subscription localMonitor_;
     platform::Subscription activationObserver_;

@@ -3,8 +3,8 @@
 // Watches key and mouse presses outside the normal event routing: a global monitor sees those
 // going to other applications, a local one those going to this application's windows.
 
+#include "core/support/Uptime.hpp"
 #include "platform/ax/AXValue.hpp"
-#include "platform/clock/Uptime.hpp"
 #include "platform/dispatch/Subscription.hpp"
 
 #include <functional>
@@ -17,7 +17,7 @@ enum class MonitoredEventKind { keyDown, leftMouseDown, rightMouseDown };
 struct MonitoredEvent {
     MonitoredEventKind kind = MonitoredEventKind::keyDown;
     /// When the event happened, on the uptime clock.
-    platform::Uptime timestamp;
+    Uptime timestamp;
     /// Where a mouse press happened, in screen points with the origin at the bottom left of the
     /// primary screen; absent for keys.
     std::optional<platform::AXPoint> location{};

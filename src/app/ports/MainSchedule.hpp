@@ -5,7 +5,7 @@
 // events are stamped on.
 
 #include "app/ports/DelayToken.hpp"
-#include "platform/clock/Uptime.hpp"
+#include "core/support/Uptime.hpp"
 
 #include <functional>
 
@@ -21,7 +21,7 @@ public:
     /// Runs `work` on the main thread once `seconds` have passed, unless the token was cancelled
     /// first. A delay of 0 (or one that is not positive) means the main queue's next turn.
     virtual DelayToken after(double seconds, Work work) = 0;
-    virtual platform::Uptime uptime() const = 0;
+    virtual Uptime uptime() const = 0;
 };
 
 } // namespace kestrova

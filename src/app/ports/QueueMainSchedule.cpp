@@ -22,7 +22,7 @@ DelayToken QueueMainSchedule::after(double seconds, Work work) {
     return token;
 }
 
-platform::Uptime QueueMainSchedule::uptime() const {
+Uptime QueueMainSchedule::uptime() const {
     return clock_->uptime();
 }
 

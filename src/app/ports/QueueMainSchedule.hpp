@@ -16,7 +16,7 @@ public:
 
     bool isMainThread() const override;
     DelayToken after(double seconds, Work work) override;
-    platform::Uptime uptime() const override;
+    Uptime uptime() const override;
 
 private:
     std::shared_ptr<platform::MainQueue> queue_;

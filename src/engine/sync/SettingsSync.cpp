@@ -410,7 +410,7 @@ void SettingsSync::uploadSnippets() {
         state.localOnly(SnippetSyncState::budget, snippetIDsInCloud(), snippetKeyCap());
     bool wrote = false;
     for (const SnippetEntry& entry : state.entries()) {
-        if (entry.asSnippet() && localOnly.contains(entry.id())) {
+        if (entry.record() && localOnly.contains(entry.id())) {
             continue;
         }
         const std::string key = entry.cloudKey();

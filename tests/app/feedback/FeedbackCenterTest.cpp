@@ -40,7 +40,7 @@ struct Rig {
     std::shared_ptr<FeedbackCenter> center = FeedbackCenter::make(
         FeedbackPanel::make(view, {schedule, screens, std::make_shared<FakeSystemPreferences>()}),
         {schedule, announcer});
-    platform::AbsoluteTime start = scheduler->now();
+    AbsoluteTime start = scheduler->now();
 
     Rig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
     void runUntil(double seconds) { scheduler->runUntil(start + seconds); }

@@ -67,7 +67,7 @@ struct PanelRig {
     std::shared_ptr<FakeSystemPreferences> preferences = std::make_shared<FakeSystemPreferences>();
     std::shared_ptr<FeedbackPanel> panel = FeedbackPanel::make(
         view, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler), screens, preferences});
-    platform::AbsoluteTime start = scheduler->now();
+    AbsoluteTime start = scheduler->now();
 
     PanelRig() { screens->all = {laptop}; }
     void runUntil(double seconds) { scheduler->runUntil(start + seconds); }

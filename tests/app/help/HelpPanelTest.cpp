@@ -49,10 +49,10 @@ struct Rig {
     }
     MonitoredEvent event(MonitoredEventKind kind, double secondsFromNow,
                          std::optional<platform::AXPoint> location = std::nullopt) const {
-        const platform::Uptime now = scheduler->uptime();
-        const platform::Uptime at =
-            secondsFromNow < 0 ? platform::Uptime{now.nanoseconds - platform::nanosecondsIn(-secondsFromNow)}
-                               : platform::Uptime{now.nanoseconds + platform::nanosecondsIn(secondsFromNow)};
+        const Uptime now = scheduler->uptime();
+        const Uptime at = secondsFromNow < 0
+                              ? Uptime{now.nanoseconds - platform::nanosecondsIn(-secondsFromNow)}
+                              : Uptime{now.nanoseconds + platform::nanosecondsIn(secondsFromNow)};
         return {kind, at, location};
     }
 };

@@ -39,7 +39,7 @@ struct Rig {
     /// Another picker's session, for the tests that open one.
     std::shared_ptr<KeyPanelSession> other;
     std::vector<std::string> log;
-    platform::AbsoluteTime start = scheduler->now();
+    AbsoluteTime start = scheduler->now();
 
     Rig() { activation->launch(mailPid); }
 

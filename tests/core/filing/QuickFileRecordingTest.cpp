@@ -150,8 +150,8 @@ TEST(QuickFileRecording, HandlesPresses) {
 
 TEST(QuickFileRecording, CancellingLeavesTheRecordingAsItWas) {
     QuickFileRecording state = recording();
-    state.handle(press("?"), {});
-    state.handle(press("g"), {});
+    (void)state.handle(press("?"), {});
+    (void)state.handle(press("g"), {});
     state.refusal = R{R::Tab{}};
     const QuickFileRecording before = state;
     EXPECT_EQ(state.handle(press(escapeCharacter), {}), Step::cancelled());

@@ -160,7 +160,7 @@ TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
 TEST(KeymapRecording, CancelForgetsThePendingPrefix) {
     KeymapRecording recording(Target::key(binding("R"), Command::reply));
     EXPECT_EQ(recording.prompt(), "Press the new key for Reply. Delete removes Shift+R. Esc cancels.");
-    recording.handle(press("g"), EffectiveKeymap::gmail());
+    (void)recording.handle(press("g"), EffectiveKeymap::gmail());
     EXPECT_EQ(recording.cancel(), Step::cancelled());
     EXPECT_EQ(recording.recorder.pendingPrefix, std::nullopt);
 }

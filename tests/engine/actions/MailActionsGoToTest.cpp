@@ -94,7 +94,7 @@ TEST_F(MailActionsGoToTest, FallsBackToTheSidebarWhenTheMenuCannotServe) {
     name(MailString::flagged, "Clients");
     fake.setAttribute(node(favoriteItem(1)), "AXEnabled", false);
     fake.clearCallLog();
-    perform(Command::goToFlagged);
+    (void)perform(Command::goToFlagged);
     const auto log = fake.callLog();
     EXPECT_FALSE(std::any_of(log.begin(), log.end(), [this](const sim::FakeAXCall& call) {
         return call.call == sim::FakeAXCallKind::performAction && call.node == node(favoriteItem(1));

@@ -142,7 +142,7 @@ TEST_F(SnippetStoreTest, FlushHandsOverWhatWaitsAndDisarms) {
     store->setSubject(snippet.id, "Quitting");
     store->flushUploads();
     ASSERT_EQ(handedOver.size(), 1u);
-    EXPECT_EQ(handedOver[0][0].asSnippet()->subject, "Quitting");
+    EXPECT_EQ(handedOver[0][0].record()->subject, "Quitting");
     scheduler->runUntilIdle();
     EXPECT_EQ(handedOver.size(), 1u);
 }

@@ -75,9 +75,9 @@ TEST_F(SettingsSyncTest, TurningOnOverAnEmptyStoreUploadsEverythingStamped) {
     EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("superhuman"));
     EXPECT_EQ(cloudRecord("keymap")->stamp, a.stamp());
     EXPECT_FALSE(cloudRecord("afterArchive"));
-    EXPECT_TRUE(cloudSnippet(kept)->asSnippet());
+    EXPECT_TRUE(cloudSnippet(kept)->record());
     EXPECT_TRUE(cloudSnippet(deleted)->asDeleted());
-    EXPECT_TRUE(cloudQuickFile("Q1")->asQuickFile());
+    EXPECT_TRUE(cloudQuickFile("Q1")->record());
     EXPECT_TRUE(cloudQuickFile("Q2")->asDeleted());
     EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::Synced{a.now()}});
     EXPECT_EQ(a.defaults->value("KestrovaSyncLastSynced"), PropertyList(PropertyList::Date{a.now()}));
@@ -303,7 +303,7 @@ TEST_F(SettingsSyncTest, ANewerShortcutInTheStoreIsNotWrittenOver) {
     server->writeFromElsewhere("quickFile.Q1",
                                QuickFileEntry{shortcut("Q1", {a.now() + 10, "Z"}, "Bills")}.propertyList());
     a.sync->setOn(true);
-    EXPECT_EQ(cloudQuickFile("Q1")->asQuickFile()->mailbox, std::vector<std::string>{"Bills"});
+    EXPECT_EQ(cloudQuickFile("Q1")->record()->mailbox, std::vector<std::string>{"Bills"});
     EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Bills"});
 }
 
