@@ -1,6 +1,5 @@
 #include "sim/mail/MailTree.hpp"
 
-#include "core/support/AbsoluteTime.hpp"
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 
