@@ -130,10 +130,17 @@ TEST(SettingsModelMailboxes, AnswersAfterTheModelIsGoneDoNothing) {
     SettingsModelRig rig;
     rig.make().readMailboxes();
     rig.model->readFlagNames();
+    ASSERT_EQ(rig.reads->pendingMailboxes.size(), 1u);
+    ASSERT_EQ(rig.reads->pendingFlags.size(), 1u);
+    rig.takeAnnounced();
+    const int storedBefore = rig.stored;
     rig.model.reset();
     fixtures::FakeMailReads::answer(rig.reads->pendingMailboxes,
                                     SettingsMailReads::Mailboxes(std::vector{entry({"Inbox"})}));
     fixtures::FakeMailReads::answer(rig.reads->pendingFlags, SettingsMailReads::FlagNames());
+    rig.scheduler.runUntil(rig.scheduler.now() + 1);
+    EXPECT_TRUE(rig.takeAnnounced().empty());
+    EXPECT_EQ(rig.stored, storedBefore);
 }
 
 TEST(SettingsModelMailboxes, FlagNamesKeepTheirTitlesOnAnEmptyAnswer) {

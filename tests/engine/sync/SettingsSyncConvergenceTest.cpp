@@ -1,6 +1,6 @@
 #include "engine/panes/SnippetsPaneModel.hpp"
 #include "engine/sync/SettingsSync.hpp"
-#include "support/SyncMachines.hpp"
+#include "support/sync/SyncMachines.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
-#include "support/SyncMachines.hpp"
+#include "support/sync/SyncMachines.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
