@@ -29,6 +29,14 @@ constexpr SymbolEntry symbols[] = {
     {"calendar", "x-office-calendar", "\u25A6"},
     {"calendar.badge.clock", "appointment-new", "\u25F4"},
     {"questionmark.circle", "dialog-question", "?"},
+    {"keyboard", "input-keyboard", "\u2328"},
+    {"arrow.turn.down.right", "mail-forward", "\u21B3"},
+    {"text.quote", "format-text-blockquote", "\u275D"},
+    {"arrow.down.circle", "software-update-available", "\u21E9"},
+    {"stethoscope", "utilities-system-monitor", "\u2695"},
+    {"checkmark.icloud", "emblem-synchronized", "\u2713"},
+    {"exclamationmark.icloud", "dialog-warning", "\u26A0"},
+    {"exclamationmark.triangle.fill", "dialog-warning", "\u26A0"},
 };
 
 QIcon drawn(const char* glyph, int points) {

@@ -1,0 +1,78 @@
+#pragma once
+
+// Owns the one Settings window and keeps it in step with the Settings model: makes the window on
+// the first `show` and reuses it, places it where it was left (centred the first time), keeps the
+// title on the pane, redraws the panes after each change of the model, refreshes the system facts
+// every 2 s while the window is shown, and tells the model when the window stops being key or
+// closes. Main thread only.
+
+#include "app/ports/Screens.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/settings/SettingsWindowView.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+class SettingsWindowController final : public SettingsWindow,
+                                       public std::enable_shared_from_this<SettingsWindowController> {
+    struct Passkey {};
+
+public:
+    /// Makes the window's view; called once, on the first `show`.
+    using MakeView = std::function<std::shared_ptr<SettingsWindowView>(SettingsWindowController& controller)>;
+
+    struct Ports {
+        std::shared_ptr<platform::MainQueue> mainQueue;
+        /// Where the window's frame is kept, under `SettingsModel::windowID`.
+        std::shared_ptr<platform::UserDefaults> defaults;
+        std::shared_ptr<Screens> screens;
+    };
+
+    static constexpr platform::AXSize contentSize{760, 560};
+    static constexpr platform::AXSize minimumContentSize{640, 420};
+    static constexpr double permissionRefreshInterval = 2.0;
+
+    /// Takes over the model's observers.
+    static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsModel> model, Ports ports,
+                                                          MakeView makeView);
+    SettingsWindowController(Passkey, std::shared_ptr<SettingsModel> model, Ports ports, MakeView makeView);
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
+
+    SettingsModel& model() override { return *model_; }
+    void show(std::optional<SettingsModel::Pane> pane) override;
+
+    /// The window once made, else null.
+    const std::shared_ptr<SettingsWindowView>& view() const { return view_; }
+    bool isRefreshingPermissions() const { return permissionTimer_.isActive(); }
+
+    // What the window reports.
+
+    void becameKey();
+    void resignedKey();
+    void closed();
+    /// The user moved or resized the window.
+    void frameChanged(const platform::AXRect& frame);
+    /// Something a pane shows outside the model changed: the panes are drawn again soon.
+    void refreshSoon();
+
+private:
+    void makeWindow();
+    platform::AXRect initialFrame() const;
+    void startPermissionTimer();
+
+    std::shared_ptr<SettingsModel> model_;
+    Ports ports_;
+    MakeView makeView_;
+    std::shared_ptr<SettingsWindowView> view_;
+    platform::RepeatingTimer permissionTimer_;
+    bool refreshPending_ = false;
+};
+
+} // namespace kestrova

@@ -1,0 +1,18 @@
+#pragma once
+
+// How the Settings window gets the widget of each pane: a maker per pane, called the first time
+// the pane is chosen. A pane without a maker shows its title only.
+
+#include "app/settings/SettingsModel.hpp"
+#include "ui/settings/SettingsPane.hpp"
+
+#include <functional>
+#include <map>
+
+namespace kestrova::ui {
+
+/// Makes the pane's widget over the model, which outlives it; the window owns the widget.
+using PaneMaker = std::function<SettingsPane*(SettingsModel& model)>;
+using PaneMakers = std::map<SettingsModel::Pane, PaneMaker>;
+
+} // namespace kestrova::ui

@@ -1,0 +1,51 @@
+#include "ui/settings/SettingsSidebar.hpp"
+
+#include "ui/settings/FormLabel.hpp"
+#include "ui/settings/PaneIcon.hpp"
+
+#include <algorithm>
+
+namespace kestrova::ui {
+
+namespace {
+
+constexpr int paneIconSize = 20;
+
+} // namespace
+
+SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(new SidebarCard) {
+    setMinimumWidth(200);
+    setMaximumWidth(260);
+    setIconSize({paneIconSize, paneIconSize});
+    setFrameShape(QFrame::NoFrame);
+    auto* cardRow = new QListWidgetItem(this);
+    cardRow->setSizeHint(card_->sizeHint());
+    setItemWidget(cardRow, card_);
+    for (const SettingsModel::Pane pane : allCases<SettingsModel::Pane>()) {
+        if (pane != SettingsModel::Pane::kestrova) {
+            new QListWidgetItem(paneIcon(pane, paneIconSize), qString(title(pane)), this);
+        }
+    }
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        const auto panes = allCases<SettingsModel::Pane>();
+        // A selection of no row is ignored, and so is the one `show` makes.
+        if (!showing_ && row >= 0 && row < static_cast<int>(panes.size()) && onChoose_) {
+            onChoose_(panes[static_cast<std::size_t>(row)]);
+        }
+    });
+}
+
+int SettingsSidebar::row(SettingsModel::Pane pane) const {
+    const auto panes = allCases<SettingsModel::Pane>();
+    return static_cast<int>(std::find(panes.begin(), panes.end(), pane) - panes.begin());
+}
+
+void SettingsSidebar::display(SettingsModel::Pane pane, const KestrovaCard& card) {
+    card_->setCard(card);
+    item(0)->setSizeHint(card_->sizeHint());
+    showing_ = true;
+    setCurrentRow(row(pane));
+    showing_ = false;
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/settings/SettingsModel.hpp"
+#include "ui/settings/SidebarCard.hpp"
+
+#include <QListWidget>
+#include <functional>
+
+namespace kestrova::ui {
+
+/// The window's sidebar: the status card row, which stands for the first pane, then one row per
+/// other pane in order. Choosing a row calls `onChoose`; the row shown as chosen follows the model.
+class SettingsSidebar : public QListWidget {
+public:
+    explicit SettingsSidebar(QWidget* parent = nullptr);
+
+    void display(SettingsModel::Pane pane, const KestrovaCard& card);
+    void setOnChoose(std::function<void(SettingsModel::Pane)> onChoose) { onChoose_ = std::move(onChoose); }
+    SidebarCard& card() { return *card_; }
+    /// The row that stands for `pane`.
+    int row(SettingsModel::Pane pane) const;
+
+private:
+    SidebarCard* card_;
+    std::function<void(SettingsModel::Pane)> onChoose_;
+    bool showing_ = false;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,137 @@
+#include "ui/settings/SettingsWindow.hpp"
+
+#include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/settings/FormLabel.hpp"
+#include "ui/settings/PlaceholderPane.hpp"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QSplitter>
+
+namespace kestrova::ui {
+
+namespace {
+
+QSize qSize(platform::AXSize size) {
+    return {static_cast<int>(size.width), static_cast<int>(size.height)};
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers makers,
+                               std::function<void()> terminate)
+    : EditingWindow(std::move(terminate)), controller_(controller), makers_(std::move(makers)),
+      sidebar_(new SettingsSidebar), detail_(new QStackedWidget) {
+    setObjectName(qString(SettingsModel::windowID));
+    setMinimumSize(qSize(SettingsWindowController::minimumContentSize));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter;
+    split->addWidget(sidebar_);
+    split->addWidget(detail_);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    layout->addWidget(split);
+    sidebar_->setOnChoose([this](SettingsModel::Pane pane) { controller_.model().setPane(pane); });
+}
+
+SettingsWindowController::MakeView SettingsWindow::maker(PaneMakers makers, std::function<void()> terminate) {
+    return
+        [makers = std::move(makers), terminate = std::move(terminate)](SettingsWindowController& controller) {
+            return std::make_shared<SettingsWindow>(controller, makers, terminate);
+        };
+}
+
+platform::AXRect SettingsWindow::contentFrame() const {
+    return ScreenCoordinates::current().fromQt(geometry());
+}
+
+void SettingsWindow::setContentFrame(const platform::AXRect& frame) {
+    placing_ = true;
+    setGeometry(ScreenCoordinates::current().toQt(frame));
+    placing_ = false;
+}
+
+void SettingsWindow::setTitle(const std::string& title) {
+    setWindowTitle(qString(title));
+}
+
+SettingsPane& SettingsWindow::paneMade(SettingsModel::Pane pane) {
+    SettingsPane*& made = panes_[pane];
+    if (!made) {
+        const auto maker = makers_.find(pane);
+        made = maker != makers_.end() ? maker->second(controller_.model()) : new PlaceholderPane(pane);
+        made->setRefreshRequest([this] { controller_.refreshSoon(); });
+        detail_->addWidget(made);
+    }
+    return *made;
+}
+
+void SettingsWindow::refresh() {
+    SettingsModel& model = controller_.model();
+    sidebar_->display(model.pane(), model.card());
+    SettingsPane& current = paneMade(model.pane());
+    if (shown_ != model.pane()) {
+        if (SettingsPane* before = shownPane()) {
+            before->paneHidden();
+        }
+        detail_->setCurrentWidget(&current);
+        shown_ = model.pane();
+        current.paneShown();
+    }
+    current.refresh();
+}
+
+SettingsPane* SettingsWindow::shownPane() const {
+    return shown_ ? pane(*shown_) : nullptr;
+}
+
+SettingsPane* SettingsWindow::pane(SettingsModel::Pane pane) const {
+    const auto made = panes_.find(pane);
+    return made == panes_.end() ? nullptr : made->second;
+}
+
+void SettingsWindow::present() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::closed() {
+    if (SettingsPane* current = shownPane()) {
+        current->paneHidden();
+    }
+    shown_.reset();
+    controller_.closed();
+}
+
+void SettingsWindow::changeEvent(QEvent* event) {
+    EditingWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        isActiveWindow() ? becameKey() : resignedKey();
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    // Hidden, never deleted: the next `show` brings the same window back.
+    event->accept();
+    closed();
+}
+
+void SettingsWindow::moveEvent(QMoveEvent* event) {
+    EditingWindow::moveEvent(event);
+    userMoved();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    EditingWindow::resizeEvent(event);
+    userMoved();
+}
+
+void SettingsWindow::userMoved() {
+    if (!placing_ && isVisible()) {
+        controller_.frameChanged(contentFrame());
+    }
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,162 @@
+#include "ui/settings/SettingsWindow.hpp"
+
+#include "ui/harness/Screenshots.hpp"
+#include "ui/settings/PlaceholderPane.hpp"
+#include "ui/settings/SettingsWindowRig.hpp"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace kestrova::ui {
+namespace {
+
+using Pane = SettingsModel::Pane;
+
+TEST(SettingsWindowTest, FirstShowMakesACentredWindowOfTheDefaultSizeOnTheFirstPane) {
+    SettingsWindowRig rig;
+    rig.controller->show(std::nullopt);
+    SettingsWindow& window = rig.window();
+
+    EXPECT_EQ(window.objectName(), "KestrovaSettings");
+    EXPECT_EQ(window.windowTitle(), "Kestrova");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry().size(), QSize(760, 560));
+    EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(window.sidebar().currentRow(), 0);
+    EXPECT_TRUE(rig.controller->isRefreshingPermissions());
+    EXPECT_NE(dynamic_cast<PlaceholderPane*>(window.shownPane()), nullptr);
+}
+
+TEST(SettingsWindowTest, ANewWindowOpensWhereTheLastOneWasLeft) {
+    auto frames = std::make_shared<platform::InMemoryUserDefaults>();
+    QRect left;
+    {
+        SettingsWindowRig rig({}, frames);
+        rig.controller->show(std::nullopt);
+        rig.window().setGeometry(QRect(40, 60, 800, 600));
+        left = rig.window().geometry();
+    }
+    SettingsWindowRig relaunched({}, frames);
+    relaunched.controller->show(std::nullopt);
+
+    EXPECT_EQ(relaunched.window().geometry(), left);
+}
+
+TEST(SettingsWindowTest, ShowingAnotherPaneSwitchesRetitlesAndEndsTheRecording) {
+    SettingsWindowRig rig;
+    rig.controller->show(Pane::keymap);
+    rig.model().startRecording(KeymapRecording::Target::newKey(Command::archive));
+
+    rig.controller->show(Pane::snippets);
+    rig.settle();
+
+    EXPECT_EQ(rig.model().pane(), Pane::snippets);
+    EXPECT_EQ(rig.window().windowTitle(), "Snippets");
+    EXPECT_EQ(rig.window().sidebar().currentRow(), rig.window().sidebar().row(Pane::snippets));
+    EXPECT_FALSE(rig.model().recording());
+    EXPECT_EQ(rig.settings.keyMonitor.activeMonitors(), 0U);
+}
+
+TEST(SettingsWindowTest, ChoosingRowsOfTheSidebarShowsTheirPanesAndTheCardStandsForTheFirst) {
+    SettingsWindowRig rig;
+    rig.controller->show(Pane::behavior);
+    SettingsSidebar& sidebar = rig.window().sidebar();
+
+    sidebar.setCurrentRow(sidebar.row(Pane::diagnostics));
+    rig.settle();
+    EXPECT_EQ(rig.model().pane(), Pane::diagnostics);
+    EXPECT_EQ(rig.window().windowTitle(), "Diagnostics");
+
+    sidebar.setCurrentRow(0);
+    rig.settle();
+    EXPECT_EQ(rig.model().pane(), Pane::kestrova);
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
+    EXPECT_EQ(sidebar.card().statusLine().text(), "On");
+}
+
+TEST(SettingsWindowTest, ResigningKeyEndsARecordingAndBecomingKeyRereadsTheSystem) {
+    SettingsWindowRig rig;
+    rig.controller->show(Pane::keymap);
+    rig.model().startRecording(KeymapRecording::Target::newKey(Command::archive));
+
+    rig.window().resignedKey();
+    EXPECT_FALSE(rig.model().recording());
+
+    rig.settings.fake.setTrusted(false);
+    rig.window().becameKey();
+    EXPECT_FALSE(rig.model().accessibilityTrusted());
+}
+
+TEST(SettingsWindowTest, ThePermissionRefreshRunsEveryTwoSecondsUntilTheWindowCloses) {
+    SettingsWindowRig rig;
+    rig.controller->show(std::nullopt);
+    rig.settings.loginItem.current = LoginItem::Status::requiresApproval;
+
+    rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 1.9);
+    EXPECT_EQ(rig.model().loginItemStatus(), LoginItem::Status::notRegistered);
+    rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 0.2);
+    EXPECT_EQ(rig.model().loginItemStatus(), LoginItem::Status::requiresApproval);
+
+    rig.window().close();
+    EXPECT_FALSE(rig.controller->isRefreshingPermissions());
+    EXPECT_FALSE(rig.window().isVisible());
+}
+
+TEST(SettingsWindowTest, ClosingOnDiagnosticsStopsTheContextLineAndReopensTheSameWindowOnTheFirstPane) {
+    SettingsWindowRig rig;
+    rig.settings.reads->contextLabel = "message list";
+    rig.controller->show(Pane::diagnostics);
+    EXPECT_EQ(rig.model().contextLine(), "message list");
+    SettingsWindow* first = &rig.window();
+
+    rig.window().close();
+    rig.settings.reads->contextLabel = "viewer";
+    rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 5);
+    EXPECT_EQ(rig.model().contextLine(), "message list");
+
+    rig.controller->show(std::nullopt);
+    rig.settle();
+    EXPECT_EQ(&rig.window(), first);
+    EXPECT_EQ(rig.model().pane(), Pane::kestrova);
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
+}
+
+TEST(SettingsWindowTest, TheContentNeverShrinksBelowItsMinimum) {
+    SettingsWindowRig rig;
+    rig.controller->show(std::nullopt);
+    rig.window().resize(300, 200);
+
+    EXPECT_EQ(rig.window().minimumSize(), QSize(640, 420));
+    EXPECT_GE(rig.window().width(), 640);
+    EXPECT_GE(rig.window().height(), 420);
+}
+
+TEST(SettingsWindowTest, APaneIsMadeOnceByItsMakerAndDrawnAfterEachChangeOfTheModel) {
+    struct CountingPane final : SettingsPane {
+        void refresh() override { ++refreshes; }
+        int refreshes = 0;
+    };
+    int made = 0;
+    CountingPane* pane = nullptr;
+    SettingsWindowRig rig({{Pane::updates, [&](SettingsModel&) {
+                                ++made;
+                                pane = new CountingPane;
+                                return pane;
+                            }}});
+    rig.controller->show(Pane::updates);
+    const int afterShow = pane->refreshes;
+
+    rig.model().setEnabled(false);
+    rig.model().setShowsMenuBarIcon(false);
+    rig.settle();
+    rig.controller->show(Pane::kestrova);
+    rig.controller->show(Pane::updates);
+
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pane->refreshes, afterShow + 2);
+    EXPECT_EQ(rig.window().shownPane(), pane);
+}
+
+} // namespace
+} // namespace kestrova::ui
