@@ -10,12 +10,15 @@
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/ports/DesktopFeedbackPorts.hpp"
+#include "ui/ports/QtAlerts.hpp"
 #include "ui/ports/QtEventMonitor.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace kestrova::ui {
 
@@ -49,6 +52,27 @@ std::shared_ptr<platform::UserDefaults> userDefaults(const DesktopProgram::Optio
     return std::make_shared<platform::FileUserDefaults>(identifier(options.bundle), std::move(log));
 }
 
+/// Qt's screens, the primary one first, as the simulated workspace reports them: the engine turns
+/// Mail's window frames into the coordinates the panels are placed in by these, so they must be
+/// the screens the panels are drawn on.
+std::vector<platform::ScreenFrame> qtScreens() {
+    std::vector<QScreen*> screens{QGuiApplication::primaryScreen()};
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != screens.front()) {
+            screens.push_back(screen);
+        }
+    }
+    std::vector<platform::ScreenFrame> frames;
+    for (const QScreen* screen : screens) {
+        if (screen != nullptr) {
+            const QRect geometry = screen->geometry();
+            frames.push_back({static_cast<double>(geometry.x()), static_cast<double>(geometry.y()),
+                              static_cast<double>(geometry.width()), static_cast<double>(geometry.height())});
+        }
+    }
+    return frames;
+}
+
 LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
     return LayoutScanner(layouts, std::move(mainQueue)).fallback().scan();
 }
@@ -66,7 +90,11 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       activation_(std::make_shared<WorkspaceActivation>(
           std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace),
           dispatch_.mainQueue())),
-      schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)) {
+      schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)),
+      opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
+                                      simulated_.mailRoot.path().toStdString()}}),
+      mailURLs_(simulated_.mail.model()) {
+    simulated_.workspace.setScreens(qtScreens());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     if (!running_.registerSelf({process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
         systemLog_->write("Kestrova cannot register itself for a second copy to find");
@@ -97,6 +125,13 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
                                          {schedule_, screens, std::make_shared<DesktopSystemPreferences>()});
         return FeedbackCenter::make(std::move(panel), {schedule_, std::make_shared<SilentAnnouncer>()});
     };
+    made.messageLinks = [this](std::shared_ptr<FeedbackCenter> feedback) {
+        return MessageLinks::make({std::make_shared<AppleScriptMessageIDSource>(
+                                       simulated_.ax, *clock_, simulated_.workspace, simulated_.scripts),
+                                   dispatch_, pasteboard_, opener_},
+                                  std::move(feedback));
+    };
+    made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults = userDefaults(options, systemLog_)] {
         return SettingsStore::make(defaults, dispatch_.mainQueue());
     };

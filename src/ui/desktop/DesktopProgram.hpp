@@ -5,8 +5,8 @@
 // Command Log, keyboard layouts), the app's ports on Qt (the application object, the running
 // copies and notifications between them in the user's runtime folder, activation), the simulated
 // system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay and the
-// feedback centre draw in their Qt windows; members that are still to be built come from the
-// stand-ins.
+// feedback centre draw in their Qt windows, message links reach the simulated Mail and the
+// clipboard, alerts are message boxes; members that are still to be built come from the stand-ins.
 
 #include "app/delegate/AppDelegate.hpp"
 #include "platform/clock/SystemClock.hpp"
@@ -15,8 +15,11 @@
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtApplication.hpp"
 #include "ui/ports/QtDispatch.hpp"
+#include "ui/ports/QtPasteboard.hpp"
+#include "ui/ports/QtURLOpener.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/WorkspaceActivation.hpp"
+#include "ui/simulatedmail/MailURLHandler.hpp"
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
 #include <filesystem>
@@ -76,6 +79,10 @@ private:
     LocalNotificationCenter notifications_;
     std::shared_ptr<WorkspaceActivation> activation_;
     std::shared_ptr<MainSchedule> schedule_;
+    QtPasteboard pasteboard_;
+    QtURLOpener opener_;
+    /// Mail's message URLs open in the simulated Mail.
+    MailURLHandler mailURLs_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.

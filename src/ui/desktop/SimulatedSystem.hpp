@@ -12,6 +12,7 @@
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailScripts.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
@@ -55,6 +56,7 @@ public:
     sim::MailWrites writes;
     sim::MailKeys keys;
     sim::MailWindowList windowList;
+    sim::MailScripts scripts{mail.model()};
 };
 
 } // namespace kestrova::ui

@@ -1,6 +1,6 @@
 #include "ui/desktop/KeyTour.hpp"
 
-#include "support/TemporaryFolder.hpp"
+#include "ui/desktop/DesktopProgramRig.hpp"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,37 +42,17 @@ TEST(TourKeys, ReadsWordsOfKeysWithCommandAndNamedKeys) {
     }
 }
 
-struct DesktopProgramTest : testing::Test {
-    TemporaryFolder home;
-    DesktopProgram program{{.settingsFolder = home.path() / "settings",
-                            .logFolder = home.path() / "log",
-                            .runtimeFolder = home.path() / "runtime"}};
-
-    void SetUp() override { ASSERT_TRUE(program.launch()); }
-    void waitUntilReady() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return program.engine().isTapInstalled() && program.engine().selfCheckReport(); },
-            60'000));
-    }
-    std::vector<std::string> selection() {
-        const sim::MailState state = program.simulated().mail.model().state();
-        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
-    }
-    sim::MailboxPath mailboxOf(const std::string& id) {
-        const sim::MailState state = program.simulated().mail.model().state();
-        return state.message(id)->mailbox;
-    }
-};
+using DesktopProgramTest = uitest::DesktopProgramRig;
 
 TEST_F(DesktopProgramTest, KeysTypedIntoTheWindowRunCommandsInTheSimulatedMail) {
-    program.window().show();
-    waitUntilReady();
+    showAndWaitUntilReady();
     ASSERT_EQ(selection(), std::vector<std::string>{"<plan-3@home.example>"});
 
     QTest::keyClick(&program.window(), Qt::Key_J);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return selection() == std::vector<std::string>{"<news@club.example>"}; }, 10'000));
     QTest::keyClick(&program.window(), Qt::Key_E);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toastShown() == "Archived"; }, 10'000));
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             return mailboxOf("<news@club.example>") == sim::MailboxPath{"Home", "Archive"};

@@ -1,0 +1,101 @@
+#include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/feedback/KeyCapView.hpp"
+#include "ui/feedback/SlotWindow.hpp"
+#include "ui/harness/Screenshots.hpp"
+#include "ui/help/HelpWindow.hpp"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace kestrova::ui {
+namespace {
+
+using DesktopFeedback = uitest::DesktopProgramRig;
+
+/// The texts of the labels and key caps the feedback window shows, in the order they were made.
+std::vector<std::string> texts(const SlotWindow& window) {
+    std::vector<std::string> found;
+    for (const QWidget* widget : window.content()->findChildren<QWidget*>()) {
+        if (dynamic_cast<const feedback::KeyCapView*>(widget->parentWidget()) != nullptr) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            found.push_back(label->text().toStdString());
+        } else if (const auto* cap = dynamic_cast<const feedback::KeyCapView*>(widget)) {
+            found.push_back("cap:" + cap->text().toStdString());
+        }
+    }
+    return found;
+}
+
+/// Whether the feedback window shows `text` as its first label now.
+bool showsFirst(const std::string& text) {
+    const SlotWindow* window = DesktopFeedback::shown<SlotWindow>();
+    return window != nullptr && window->content() != nullptr && !texts(*window).empty() &&
+           texts(*window).front() == text;
+}
+
+/// Mail's viewer window in Qt's coordinates, as Kestrova reads it from Mail.
+QRect mailWindow(DesktopProgram& program) {
+    const sim::MailFrame frame =
+        program.simulated().mail.model().state().window(sim::MailScenario::viewer)->shownFrame();
+    return QRectF(frame.x, frame.y, frame.width, frame.height).toRect();
+}
+
+TEST_F(DesktopFeedback, AnArchiveShowsItsToastOverMailsWindowUntilItExpires) {
+    showAndWaitUntilReady();
+    type(Qt::Key_E);
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("Archived"); }, 10'000));
+    SlotWindow& toast = *shown<SlotWindow>();
+    uitest::saveScreenshot(toast, "toast");
+    EXPECT_EQ(texts(toast), (std::vector<std::string>{"Archived", "cap:z", "to undo"}));
+    const QRect mail = mailWindow(program);
+    EXPECT_NEAR(toast.geometry().center().x(), mail.center().x(), 1);
+    EXPECT_EQ(toast.geometry().bottom() + 1, mail.bottom() + 1 - 48);
+    EXPECT_TRUE(toast.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, 10'000))
+        << "the toast fades out after its time";
+}
+
+TEST_F(DesktopFeedback, APrefixKeyShowsItsLegendWithTheCountdownUntilTheSecondKey) {
+    showAndWaitUntilReady();
+    type(Qt::Key_G);
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("cap:g"); }, 10'000));
+    SlotWindow& legend = *shown<SlotWindow>();
+    uitest::saveScreenshot(legend, "legend");
+    const std::vector<std::string> shownTexts = texts(legend);
+    ASSERT_GE(shownTexts.size(), 4U);
+    EXPECT_EQ(std::vector(shownTexts.begin(), shownTexts.begin() + 4),
+              (std::vector<std::string>{"cap:g", "→", "cap:i", "All Inboxes"}));
+    EXPECT_TRUE(legend.bar().isVisible()) << "the countdown bar runs";
+
+    // Going to a mailbox shows no toast: the legend goes and nothing takes its place.
+    type(Qt::Key_I);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, 10'000));
+    EXPECT_FALSE(program.delegate().feedback()->legend());
+}
+
+TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) {
+    showAndWaitUntilReady();
+    type(Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, 10'000));
+    HelpWindow& overlay = *shown<HelpWindow>();
+    uitest::saveScreenshot(overlay, "help");
+    QStringList labels;
+    for (const QLabel* label : overlay.card()->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_TRUE(labels.contains("Keyboard shortcuts"));
+    EXPECT_TRUE(labels.contains("Press any key to close"));
+    EXPECT_TRUE(program.engine().isTapInstalled());
+    EXPECT_NEAR(overlay.geometry().center().x(), mailWindow(program).center().x(), 1);
+
+    type(Qt::Key_Question, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, 10'000));
+    // Nothing opens it again behind the key that closed it.
+    QTest::qWait(500);
+    EXPECT_EQ(shown<HelpWindow>(), nullptr);
+}
+
+} // namespace
+} // namespace kestrova::ui
