@@ -1,6 +1,7 @@
 #include "core/mail/ReplyLater.hpp"
 
 #include "core/mail/MailTitle.hpp"
+#include "core/mail/MenuTitleMatch.hpp"
 
 namespace kestrova::ReplyLater {
 
@@ -54,6 +55,18 @@ MailboxSidebarStep step(const std::vector<MailboxSidebarRow>& rows, std::string_
         return MailboxSidebarStep::expand(*toExpand);
     }
     return MailboxSidebarStep::select(flaggedRows.front());
+}
+
+std::string label(FlagColor color, const std::optional<std::string>& mailTitle) {
+    const std::string title = mailTitle ? MenuTitleMatch::normalize(*mailTitle) : std::string();
+    const std::string_view english = name(color);
+    if (title.empty()) {
+        return std::string(english);
+    }
+    if (MailTitle::normalize(title) == MailTitle::normalize(english)) {
+        return title;
+    }
+    return title + " (" + std::string(english) + ")";
 }
 
 } // namespace kestrova::ReplyLater

@@ -26,4 +26,9 @@ MailboxSidebarStep step(const std::vector<MailboxSidebarRow>& rows, std::string_
                         const std::optional<std::string>& colorName,
                         const std::set<std::size_t>& skipExpanding);
 
+/// How the settings name a colour: Mail's current title of its flag item, followed by the English
+/// name in parentheses when the user renamed the flag ("Work (Orange)"); the English name alone
+/// when Mail gave no title or one that is empty once trimmed.
+std::string label(FlagColor color, const std::optional<std::string>& mailTitle);
+
 } // namespace kestrova::ReplyLater

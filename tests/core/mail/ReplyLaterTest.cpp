@@ -44,6 +44,29 @@ TEST(ReplyLater, StepsTowardTheColoursMailboxUnderFlagged) {
     EXPECT_EQ(ReplyLater::step(open, " ", "Red", {}), notFound) << "Mail's Flagged title is empty";
 }
 
+TEST(ReplyLater, LabelsAColourWithMailsTitleAndTheEnglishNameWhenTheyDiffer) {
+    const struct {
+        FlagColor color;
+        std::optional<std::string> mailTitle;
+        std::string label;
+    } cases[] = {
+        {FlagColor::orange, std::nullopt, "Orange"},
+        {FlagColor::gray, "", "Gray"},
+        {FlagColor::red, " \u2026 ", "Red"},
+        {FlagColor::orange, "Work", "Work (Orange)"},
+        {FlagColor::orange, "Orange", "Orange"},
+        {FlagColor::orange, "  Orange... ", "Orange"},
+        {FlagColor::blue, "\u200EBlue", "\u200EBlue"},
+        {FlagColor::green, "green", "green (Green)"},
+        {FlagColor::purple, "Lila\u2026", "Lila (Purple)"},
+        {FlagColor::red, "<b>x</b>", "<b>x</b> (Red)"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(ReplyLater::label(example.color, example.mailTitle), example.label)
+            << example.mailTitle.value_or("(none)");
+    }
+}
+
 TEST(ReplyLater, FlagMenuItemsSearchTheMessageMenuFirst) {
     EXPECT_EQ(menuItem(FlagColor::gray),
               MailMenuItemSpec("Mail.menuBar.messageMenu.flag.gray", "Mail.menuBar.messageMenu", false));
