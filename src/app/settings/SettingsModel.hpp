@@ -151,6 +151,8 @@ public:
     SnippetsPaneModel& snippets() { return *snippets_; }
     const Actions& actions() const { return members_.actions; }
     bool hasKeyMonitor() const { return keyMonitor_.isActive(); }
+    /// The engine's scan of the keyboard layout, for the Keymap pane's key notes.
+    LayoutFallback keyboardLayout() const { return members_.engine->keyboardLayout(); }
 
     /// A different pane cancels any recording.
     void setPane(Pane pane);
