@@ -1,12 +1,15 @@
 #include "app/pickers/MailboxPicker.hpp"
 
+#include "app/pickers/HighlightMoves.hpp"
 #include "app/pickers/MainThreadCheck.hpp"
 
 #include <algorithm>
 
 namespace kestrova {
 
-MailboxPicker::MailboxPicker(Environment environment) : environment_(std::move(environment)) {}
+MailboxPicker::MailboxPicker(Environment environment)
+    : environment_(std::move(environment)),
+      panel_(environment_.session, environment_.makeView, [this](MailboxPickerView& view) { wire(view); }) {}
 
 std::string_view MailboxPicker::title(MailboxPickerMode mode) {
     switch (mode) {
@@ -29,44 +32,24 @@ double MailboxPicker::fullHeight(double listInset) {
     return panelHeight(visibleRows, listInset);
 }
 
-void MailboxPicker::makeView() {
-    view_ = environment_.makeView();
-    session_ = KeyPanelSession::make(view_->window(), environment_.session);
-    view_->setHooks({
+void MailboxPicker::wire(MailboxPickerView& view) {
+    view.setHooks({
         .onTextChanged =
             [this] {
                 // While loading the text just waits in the field for the list.
-                if (isShown()) {
+                if (panel_.isShown()) {
                     refresh();
                 }
             },
         .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
         .onControlKey = [this](const std::string& character) { return controlKey(character); },
         .onDoubleClick = [this](int row) { pick(row); },
-        .onResignKey = [this] { session_->windowDidResignKey(); },
+        .onResignKey = [this] { panel_.resignedKey(); },
     });
 }
 
-MailboxPickerView& MailboxPicker::view() {
-    if (!view_) {
-        makeView();
-    }
-    return *view_;
-}
-
-KeyPanelSession& MailboxPicker::session() {
-    if (!session_) {
-        makeView();
-    }
-    return *session_;
-}
-
 bool MailboxPicker::isOpen() const {
-    return session_ && session_->state() != KeyPanelSession::State::idle;
-}
-
-bool MailboxPicker::isShown() const {
-    return session_ && session_->state() == KeyPanelSession::State::shown;
+    return panel_.isOpen();
 }
 
 void MailboxPicker::present(MailboxPickerMode mode, std::int32_t mailPid,
@@ -87,21 +70,18 @@ void MailboxPicker::present(MailboxPickerMode mode, std::int32_t mailPid,
 }
 
 void MailboxPicker::offer(std::vector<MailboxEntry> entries) {
-    requireMainThread(*environment_.session.schedule, "MailboxPicker::offer");
+    requireMainThread(panel_.schedule(), "MailboxPicker::offer");
     // A second list, or one that comes after the user left, is not this opening's.
-    if (!session_ || session_->state() != KeyPanelSession::State::loading) {
+    if (!panel_.isLoading()) {
         return;
     }
     search_ = MailboxSearch(std::move(entries));
-    session_->reveal();
+    session().reveal();
     refresh();
 }
 
 void MailboxPicker::dismiss() {
-    requireMainThread(*environment_.session.schedule, "MailboxPicker::dismiss");
-    if (session_) {
-        session_->finish(std::nullopt, true);
-    }
+    panel_.dismiss("MailboxPicker::dismiss");
 }
 
 void MailboxPicker::refresh() {
@@ -120,7 +100,7 @@ void MailboxPicker::place(std::size_t rows) {
 }
 
 void MailboxPicker::moveHighlight(int step) {
-    if (!isShown() || matches_.empty()) {
+    if (!panel_.isShown() || matches_.empty()) {
         return;
     }
     const int count = static_cast<int>(matches_.size());
@@ -130,48 +110,30 @@ void MailboxPicker::moveHighlight(int step) {
 }
 
 bool MailboxPicker::fieldCommand(FieldCommand command) {
-    switch (command) {
-    case FieldCommand::up:
-        moveHighlight(-1);
-        return true;
-    case FieldCommand::down:
-        moveHighlight(1);
-        return true;
-    case FieldCommand::pageUp:
-        moveHighlight(-pageStep);
-        return true;
-    case FieldCommand::pageDown:
-        moveHighlight(pageStep);
-        return true;
-    case FieldCommand::newline: {
-        const std::optional<int> selected = view().selectedRow();
-        if (isShown() && selected) {
-            pick(*selected);
-        } else {
-            environment_.beeper->beep();
-        }
-        return true;
-    }
-    case FieldCommand::cancel:
-        session().finish(std::nullopt, true);
-        return true;
-    case FieldCommand::tab:
-    case FieldCommand::backTab:
-        return false;
-    }
-    return false;
+    return HighlightMoves::handle(command, {.page = pageStep},
+                                  {.move = [this](int step) { moveHighlight(step); },
+                                   .choose =
+                                       [this] {
+                                           const std::optional<int> selected = view().selectedRow();
+                                           if (panel_.isShown() && selected) {
+                                               pick(*selected);
+                                           } else {
+                                               environment_.beeper->beep();
+                                           }
+                                       },
+                                   .cancel = [this] { session().finish(std::nullopt, true); }});
 }
 
 bool MailboxPicker::controlKey(const std::string& character) {
-    if (character == "n" || character == "p") {
-        moveHighlight(character == "n" ? 1 : -1);
-        return true;
+    const std::optional<int> step = HighlightMoves::controlStep(character);
+    if (step) {
+        moveHighlight(*step);
     }
-    return false;
+    return step.has_value();
 }
 
 void MailboxPicker::pick(int row) {
-    if (!isShown() || row < 0 || row >= static_cast<int>(matches_.size())) {
+    if (!panel_.isShown() || row < 0 || row >= static_cast<int>(matches_.size())) {
         return;
     }
     session().finish(Pick::mailbox(matches_[static_cast<std::size_t>(row)].entry, mode_), true);

@@ -7,6 +7,7 @@
 
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/MailboxPickerView.hpp"
+#include "app/pickers/PickerPanel.hpp"
 #include "app/ports/Beeper.hpp"
 #include "core/mail/MailboxList.hpp"
 #include "core/matching/MailboxSearch.hpp"
@@ -61,10 +62,9 @@ public:
     bool isOpen() const;
 
 private:
-    MailboxPickerView& view();
-    KeyPanelSession& session();
-    void makeView();
-    bool isShown() const;
+    MailboxPickerView& view() { return panel_.view(); }
+    KeyPanelSession& session() { return panel_.session(); }
+    void wire(MailboxPickerView& view);
 
     void refresh();
     void place(std::size_t rows);
@@ -77,8 +77,7 @@ private:
     MailboxPickerMode mode_ = MailboxPickerMode::moveTo;
     MailboxSearch search_{{}};
     std::vector<MailboxMatch> matches_;
-    std::shared_ptr<MailboxPickerView> view_;
-    std::shared_ptr<KeyPanelSession> session_;
+    PickerPanel<MailboxPickerView> panel_;
 };
 
 } // namespace kestrova

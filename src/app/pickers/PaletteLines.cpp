@@ -1,5 +1,6 @@
 #include "app/pickers/PaletteLines.hpp"
 
+#include "app/pickers/SectionedLines.hpp"
 #include "core/support/RawValues.hpp"
 
 #include <algorithm>
@@ -7,17 +8,7 @@
 namespace kestrova::PaletteLines {
 
 std::vector<PaletteLine> lines(const std::vector<PaletteRow>& rows) {
-    std::vector<PaletteLine> result;
-    result.reserve(rows.size() + 4);
-    const PaletteRow* previous = nullptr;
-    for (const PaletteRow& row : rows) {
-        if (!previous || previous->section != row.section) {
-            result.push_back(PaletteLine::heading(row.section));
-        }
-        result.push_back(PaletteLine::row(row));
-        previous = &row;
-    }
-    return result;
+    return sectionedLines<PaletteLine>(rows);
 }
 
 double height(const PaletteLine& line) {

@@ -1,6 +1,8 @@
 #include "app/pickers/PalettePicker.hpp"
 
+#include "app/pickers/HighlightMoves.hpp"
 #include "app/pickers/MainThreadCheck.hpp"
+#include "app/pickers/PickerChord.hpp"
 #include "core/keys/ChordAction.hpp"
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
@@ -42,7 +44,8 @@ std::optional<Pick> pickOf(const PaletteItem& item) {
 PalettePicker::PalettePicker(Environment environment)
     : environment_(std::move(environment)),
       recents_(storedRecents(*environment_.defaults)), setup_{EffectiveKeymap::gmail(), std::nullopt},
-      palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)) {}
+      palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)),
+      panel_(environment_.session, environment_.makeView, [this](PaletteView& view) { wire(view); }) {}
 
 CommandPalette PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
                                           const std::vector<MailboxEntry>& fileTo) const {
@@ -50,10 +53,8 @@ CommandPalette PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
                           recents_.items);
 }
 
-void PalettePicker::makeView() {
-    view_ = environment_.makeView();
-    session_ = KeyPanelSession::make(view_->window(), environment_.session);
-    view_->setHooks({
+void PalettePicker::wire(PaletteView& view) {
+    view.setHooks({
         .onTextChanged =
             [this] {
                 if (isOpen()) {
@@ -64,26 +65,12 @@ void PalettePicker::makeView() {
         .onControlKey = [this](const std::string& character) { return controlKey(character); },
         .onCommandKey = [this](const KeyEvent& event) { return commandKey(event); },
         .onClick = [this](int line) { pick(line); },
-        .onResignKey = [this] { session_->windowDidResignKey(); },
+        .onResignKey = [this] { panel_.resignedKey(); },
     });
 }
 
-PaletteView& PalettePicker::view() {
-    if (!view_) {
-        makeView();
-    }
-    return *view_;
-}
-
-KeyPanelSession& PalettePicker::session() {
-    if (!session_) {
-        makeView();
-    }
-    return *session_;
-}
-
 bool PalettePicker::isOpen() const {
-    return session_ && session_->state() != KeyPanelSession::State::idle;
+    return panel_.isOpen();
 }
 
 void PalettePicker::present(Setup setup, std::int32_t mailPid,
@@ -105,7 +92,7 @@ void PalettePicker::present(Setup setup, std::int32_t mailPid,
 }
 
 void PalettePicker::offer(const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo) {
-    requireMainThread(*environment_.session.schedule, "PalettePicker::offer");
+    requireMainThread(panel_.schedule(), "PalettePicker::offer");
     if (!isOpen()) {
         return;
     }
@@ -114,10 +101,7 @@ void PalettePicker::offer(const std::vector<MailboxEntry>& goTo, const std::vect
 }
 
 void PalettePicker::dismiss() {
-    requireMainThread(*environment_.session.schedule, "PalettePicker::dismiss");
-    if (session_) {
-        session_->finish(std::nullopt, true);
-    }
+    panel_.dismiss("PalettePicker::dismiss");
 }
 
 void PalettePicker::refresh(const std::optional<PaletteItem>& keep) {
@@ -144,7 +128,7 @@ void PalettePicker::refresh(const std::optional<PaletteItem>& keep) {
 }
 
 std::optional<PaletteItem> PalettePicker::highlightedItem() const {
-    const std::optional<int> selected = view_ ? view_->selectedLine() : std::nullopt;
+    const std::optional<int> selected = panel_.made() ? panel_.made()->selectedLine() : std::nullopt;
     if (!selected || *selected < 0 || *selected >= static_cast<int>(lines_.size())) {
         return std::nullopt;
     }
@@ -156,85 +140,42 @@ void PalettePicker::moveHighlight(int step) {
     if (!isOpen()) {
         return;
     }
-    std::vector<int> candidates;
-    for (std::size_t index = 0; index < lines_.size(); ++index) {
-        if (lines_[index].asRow()) {
-            candidates.push_back(static_cast<int>(index));
-        }
+    const auto selectable = [](const PaletteLine& line) { return line.asRow() != nullptr; };
+    if (const std::optional<int> target =
+            HighlightMoves::target(lines_, selectable, view().selectedLine(), step)) {
+        view().setHighlight(*target);
     }
-    if (candidates.empty()) {
-        return;
-    }
-    const std::optional<int> selected = view().selectedLine();
-    const auto at = selected ? std::find(candidates.begin(), candidates.end(), *selected) : candidates.end();
-    int target = step <= 0 ? candidates.back() : candidates.front();
-    if (at != candidates.end()) {
-        const int last = static_cast<int>(candidates.size()) - 1;
-        target = candidates[static_cast<std::size_t>(
-            std::clamp(static_cast<int>(at - candidates.begin()) + step, 0, last))];
-    }
-    view().setHighlight(target);
 }
 
 bool PalettePicker::fieldCommand(FieldCommand command) {
-    switch (command) {
-    case FieldCommand::up:
-    case FieldCommand::backTab:
-        moveHighlight(-1);
-        return true;
-    case FieldCommand::down:
-    case FieldCommand::tab:
-        moveHighlight(1);
-        return true;
-    case FieldCommand::pageUp:
-        moveHighlight(-pageStep);
-        return true;
-    case FieldCommand::pageDown:
-        moveHighlight(pageStep);
-        return true;
-    case FieldCommand::newline:
-        if (const std::optional<int> selected = view().selectedLine()) {
-            pick(*selected);
-        } else {
-            environment_.beeper->beep();
-        }
-        return true;
-    case FieldCommand::cancel:
-        session().finish(std::nullopt, true);
-        return true;
-    }
-    return false;
+    return HighlightMoves::handle(command, {.tab = true, .page = pageStep},
+                                  {.move = [this](int step) { moveHighlight(step); },
+                                   .choose = [this] { pickSelected(); },
+                                   .cancel = [this] { session().finish(std::nullopt, true); }});
 }
 
 bool PalettePicker::controlKey(const std::string& character) {
-    if (character == "n" || character == "p") {
-        moveHighlight(character == "n" ? 1 : -1);
-        return true;
+    const std::optional<int> step = HighlightMoves::controlStep(character);
+    if (step) {
+        moveHighlight(*step);
     }
-    return false;
+    return step.has_value();
 }
 
 bool PalettePicker::commandKey(const KeyEvent& event) {
-    if (!isPaletteKey(event)) {
+    if (!PickerChord::matches(chord_, setup_.layout, event)) {
         return false;
     }
     session().finish(std::nullopt, true);
     return true;
 }
 
-bool PalettePicker::isPaletteKey(const KeyEvent& event) const {
-    const Modifiers modifiers = event.flags.modifiers();
-    if (setup_.layout) {
-        const KeyPress press{event.keyCode, modifiers, event.flags.contains(KeyEventFlags::function), false,
-                             event.isRepeat};
-        if (chord_.matches(setup_.layout->input(press, false))) {
-            return true;
-        }
+void PalettePicker::pickSelected() {
+    if (const std::optional<int> selected = view().selectedLine()) {
+        pick(*selected);
+    } else {
+        environment_.beeper->beep();
     }
-    const std::string character = event.keyCode == LayoutFallback::returnKeyCode
-                                      ? std::string(KeyChord::returnKey)
-                                      : text::lowercased(event.charactersIgnoringModifiers);
-    return chord_.matches(KeyInput{character, modifiers, event.isRepeat});
 }
 
 void PalettePicker::pick(int line) {

@@ -7,6 +7,7 @@
 
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/PaletteView.hpp"
+#include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/Pickers.hpp"
 #include "app/ports/Beeper.hpp"
 #include "core/keys/KeyChord.hpp"
@@ -58,9 +59,9 @@ public:
     bool isOpen() const;
 
 private:
-    PaletteView& view();
-    KeyPanelSession& session();
-    void makeView();
+    PaletteView& view() { return panel_.view(); }
+    KeyPanelSession& session() { return panel_.session(); }
+    void wire(PaletteView& view);
 
     void refresh(const std::optional<PaletteItem>& keep);
     std::optional<PaletteItem> highlightedItem() const;
@@ -68,7 +69,8 @@ private:
     bool fieldCommand(FieldCommand command);
     bool controlKey(const std::string& character);
     bool commandKey(const KeyEvent& event);
-    bool isPaletteKey(const KeyEvent& event) const;
+    /// Return: picks the highlighted line, or beeps when there is none.
+    void pickSelected();
     void pick(int line);
     void remember(const PaletteItem& item);
     CommandPalette makePalette(const std::vector<MailboxEntry>& goTo,
@@ -80,8 +82,7 @@ private:
     CommandPalette palette_;
     KeyChord chord_;
     std::vector<PaletteLine> lines_;
-    std::shared_ptr<PaletteView> view_;
-    std::shared_ptr<KeyPanelSession> session_;
+    PickerPanel<PaletteView> panel_;
 };
 
 } // namespace kestrova

@@ -6,14 +6,21 @@
 
 namespace kestrova {
 
-PickerHub::PickerHub(Environment environment)
+std::shared_ptr<PickerHub> PickerHub::make(Environment environment) {
+    return std::make_shared<PickerHub>(Passkey{}, std::move(environment));
+}
+
+PickerHub::PickerHub(Passkey, Environment environment)
     : mailbox_(std::move(environment.mailbox)), snooze_(std::move(environment.snooze)),
-      palette_(std::move(environment.palette)), paletteSetup_([] {
+      palette_(std::move(environment.palette)), snippets_(std::move(environment.snippets)), snippetSetup_([] {
+          return SnippetSetup{{}, {}, EffectiveKeymap::gmail(), std::nullopt};
+      }),
+      paletteSetup_([] {
           return PaletteSetup{EffectiveKeymap::gmail(), std::nullopt};
       }) {}
 
 bool PickerHub::isPresented() const {
-    return mailbox_.isOpen() || snooze_.isOpen() || palette_.isOpen();
+    return mailbox_.isOpen() || snooze_.isOpen() || palette_.isOpen() || snippets_.isOpen();
 }
 
 void PickerHub::present(const PickerKind& kind, std::int32_t mailPid,
@@ -28,10 +35,22 @@ void PickerHub::present(const PickerKind& kind, std::int32_t mailPid,
             } else if constexpr (std::is_same_v<Kind, PickerKind::Palette>) {
                 palette_.present(paletteSetup_(), mailPid, mailWindowFrame, std::move(completion));
             } else {
-                completion(std::nullopt);
+                snippets_.present(snippetSetup_(), mailPid, mailWindowFrame,
+                                  rememberingSnippet(std::move(completion)));
             }
         },
         kind.value);
+}
+
+PickerPresenting::Completion PickerHub::rememberingSnippet(Completion completion) {
+    return [hub = weak_from_this(), completion = std::move(completion)](std::optional<Pick> pick) {
+        const auto* chosen = pick ? pick->as<Pick::ChosenSnippet>() : nullptr;
+        if (const std::shared_ptr<PickerHub> alive = hub.lock(); alive && chosen) {
+            // Stored before the engine hears of the pick, so its insertion finds it.
+            alive->lastPickedSnippet_ = chosen->snippet.id;
+        }
+        completion(std::move(pick));
+    };
 }
 
 void PickerHub::offer(const PickerContent& content) {
@@ -54,22 +73,27 @@ void PickerHub::dismiss() {
     mailbox_.dismiss();
     snooze_.dismiss();
     palette_.dismiss();
+    snippets_.dismiss();
 }
 
 void PickerHub::setPaletteSetup(std::function<PaletteSetup()> setup) {
     paletteSetup_ = std::move(setup);
 }
 
-void PickerHub::setSnippetSetup(std::function<SnippetSetup()>) {}
+void PickerHub::setSnippetSetup(std::function<SnippetSetup()> setup) {
+    snippetSetup_ = std::move(setup);
+}
 
 void PickerHub::setPaletteOpenSettings(std::function<void()> open) {
     palette_.onOpenSettings = std::move(open);
 }
 
-void PickerHub::setSnippetsOpenSettings(std::function<void()>) {}
+void PickerHub::setSnippetsOpenSettings(std::function<void()> open) {
+    snippets_.onOpenSettings = std::move(open);
+}
 
 std::optional<std::string> PickerHub::lastPickedSnippet() const {
-    return std::nullopt;
+    return lastPickedSnippet_;
 }
 
 } // namespace kestrova

@@ -1,30 +1,37 @@
 #pragma once
 
 // The one object through which the engine shows pickers: routes each request to the mailbox
-// picker, the snooze picker or the Command Palette, and holds the palette's setup provider. The
-// snippet picker has no controller yet: its openings are answered with nothing. Main thread only.
+// picker, the snooze picker, the Command Palette or the snippet picker, holds the setup providers
+// of the palette and the snippet picker, and remembers the snippet picked last. Main thread only.
 
 #include "app/pickers/MailboxPicker.hpp"
 #include "app/pickers/PalettePicker.hpp"
 #include "app/pickers/Pickers.hpp"
+#include "app/pickers/SnippetPickerController.hpp"
 #include "app/pickers/SnoozePicker.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace kestrova {
 
-class PickerHub final : public Pickers {
+class PickerHub final : public Pickers, public std::enable_shared_from_this<PickerHub> {
+    struct Passkey {};
+
 public:
     struct Environment {
         MailboxPicker::Environment mailbox;
         SnoozePicker::Environment snooze;
         PalettePicker::Environment palette;
+        SnippetPickerController::Environment snippets;
     };
 
-    /// The palette's setup is the default keymap with no layout fallback until one is set.
-    explicit PickerHub(Environment environment);
+    /// The setups are the default keymap with no layout fallback, and no snippets, until the
+    /// providers are replaced.
+    static std::shared_ptr<PickerHub> make(Environment environment);
+    PickerHub(Passkey, Environment environment);
 
     /// Whether a picker is open, also while it still waits for Mail's content.
     bool isPresented() const override;
@@ -32,7 +39,8 @@ public:
                  std::optional<platform::AXRect> mailWindowFrame, Completion completion) override;
     /// Reaches its picker whether or not it is open; the picker drops a late one.
     void offer(const PickerContent& content) override;
-    /// Closes the mailbox picker, the snooze picker and the palette, in that order.
+    /// Closes the mailbox picker, the snooze picker, the palette and the snippet picker, in that
+    /// order.
     void dismiss() override;
 
     void setPaletteSetup(std::function<PaletteSetup()> setup) override;
@@ -42,9 +50,15 @@ public:
     std::optional<std::string> lastPickedSnippet() const override;
 
 private:
+    /// Notes a picked snippet's id while the hub lives, then passes the pick on.
+    Completion rememberingSnippet(Completion completion);
+
     MailboxPicker mailbox_;
     SnoozePicker snooze_;
     PalettePicker palette_;
+    SnippetPickerController snippets_;
+    std::function<SnippetSetup()> snippetSetup_;
+    std::optional<std::string> lastPickedSnippet_;
     std::function<PaletteSetup()> paletteSetup_;
 };
 

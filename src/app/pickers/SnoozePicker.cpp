@@ -1,5 +1,6 @@
 #include "app/pickers/SnoozePicker.hpp"
 
+#include "app/pickers/HighlightMoves.hpp"
 #include "app/pickers/MainThreadCheck.hpp"
 #include "core/snooze/SnoozeMenu.hpp"
 #include "engine/pickers/Pick.hpp"
@@ -9,7 +10,9 @@
 
 namespace kestrova {
 
-SnoozePicker::SnoozePicker(Environment environment) : environment_(std::move(environment)) {}
+SnoozePicker::SnoozePicker(Environment environment)
+    : environment_(std::move(environment)),
+      panel_(environment_.session, environment_.makeView, [this](SnoozePickerView& view) { wire(view); }) {}
 
 double SnoozePicker::rowHeight(double labelFittingHeight) {
     return std::max(30.0, std::ceil(labelFittingHeight) + 14);
@@ -42,10 +45,8 @@ std::string_view SnoozePicker::symbol(const SnoozeRow::Kind& kind) {
     return "";
 }
 
-void SnoozePicker::makeView() {
-    view_ = environment_.makeView();
-    session_ = KeyPanelSession::make(view_->window(), environment_.session);
-    view_->setHooks({
+void SnoozePicker::wire(SnoozePickerView& view) {
+    view.setHooks({
         // The rows follow the text from the first keystroke, also while loading.
         .onTextChanged =
             [this] {
@@ -56,30 +57,12 @@ void SnoozePicker::makeView() {
         .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
         .onControlKey = [this](const std::string& character) { return controlKey(character); },
         .onClick = [this](int row) { pick(row); },
-        .onResignKey = [this] { session_->windowDidResignKey(); },
+        .onResignKey = [this] { panel_.resignedKey(); },
     });
 }
 
-SnoozePickerView& SnoozePicker::view() {
-    if (!view_) {
-        makeView();
-    }
-    return *view_;
-}
-
-KeyPanelSession& SnoozePicker::session() {
-    if (!session_) {
-        makeView();
-    }
-    return *session_;
-}
-
 bool SnoozePicker::isOpen() const {
-    return session_ && session_->state() != KeyPanelSession::State::idle;
-}
-
-bool SnoozePicker::isShown() const {
-    return session_ && session_->state() == KeyPanelSession::State::shown;
+    return panel_.isOpen();
 }
 
 void SnoozePicker::present(std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame,
@@ -95,12 +78,12 @@ void SnoozePicker::present(std::int32_t mailPid, std::optional<platform::AXRect>
 }
 
 void SnoozePicker::offer() {
-    requireMainThread(*environment_.session.schedule, "SnoozePicker::offer");
+    requireMainThread(panel_.schedule(), "SnoozePicker::offer");
     // A second word, or one that comes after the user left, is not this opening's.
-    if (!session_ || session_->state() != KeyPanelSession::State::loading) {
+    if (!panel_.isLoading()) {
         return;
     }
-    session_->reveal();
+    session().reveal();
     refresh();
     if (returnPending_) {
         const SnoozeRow::Kind kind = *returnPending_;
@@ -110,10 +93,7 @@ void SnoozePicker::offer() {
 }
 
 void SnoozePicker::dismiss() {
-    requireMainThread(*environment_.session.schedule, "SnoozePicker::dismiss");
-    if (session_) {
-        session_->finish(std::nullopt, true);
-    }
+    panel_.dismiss("SnoozePicker::dismiss");
 }
 
 void SnoozePicker::refresh() {
@@ -131,64 +111,35 @@ void SnoozePicker::moveHighlight(int step) {
     if (!isOpen()) {
         return;
     }
-    std::vector<int> selectable;
-    for (std::size_t index = 0; index < rows_.size(); ++index) {
-        if (rows_[index].isSelectable()) {
-            selectable.push_back(static_cast<int>(index));
-        }
+    const auto selectable = [](const SnoozeRow& row) { return row.isSelectable(); };
+    if (const std::optional<int> target =
+            HighlightMoves::target(rows_, selectable, view().selectedRow(), step)) {
+        view().setHighlight(*target);
     }
-    if (selectable.empty()) {
-        return;
-    }
-    const std::optional<int> selected = view().selectedRow();
-    const auto at = selected ? std::find(selectable.begin(), selectable.end(), *selected) : selectable.end();
-    if (at == selectable.end()) {
-        view().setHighlight(step > 0 ? selectable.front() : selectable.back());
-        return;
-    }
-    const int last = static_cast<int>(selectable.size()) - 1;
-    const int position = std::clamp(static_cast<int>(at - selectable.begin()) + step, 0, last);
-    view().setHighlight(selectable[static_cast<std::size_t>(position)]);
 }
 
 bool SnoozePicker::fieldCommand(FieldCommand command) {
-    switch (command) {
-    case FieldCommand::up:
-        moveHighlight(-1);
-        return true;
-    case FieldCommand::down:
-        moveHighlight(1);
-        return true;
-    case FieldCommand::newline:
-        pickHighlighted();
-        return true;
-    case FieldCommand::cancel:
-        session().finish(std::nullopt, true);
-        return true;
-    case FieldCommand::pageUp:
-    case FieldCommand::pageDown:
-    case FieldCommand::tab:
-    case FieldCommand::backTab:
-        return false;
-    }
-    return false;
+    return HighlightMoves::handle(command, {},
+                                  {.move = [this](int step) { moveHighlight(step); },
+                                   .choose = [this] { pickHighlighted(); },
+                                   .cancel = [this] { session().finish(std::nullopt, true); }});
 }
 
 bool SnoozePicker::controlKey(const std::string& character) {
-    if (character == "n" || character == "p") {
-        moveHighlight(character == "n" ? 1 : -1);
-        return true;
+    const std::optional<int> step = HighlightMoves::controlStep(character);
+    if (step) {
+        moveHighlight(*step);
     }
-    return false;
+    return step.has_value();
 }
 
 void SnoozePicker::pickHighlighted() {
     const std::optional<int> selected = view().selectedRow();
     const bool inside = selected && *selected >= 0 && *selected < static_cast<int>(rows_.size());
-    if (inside && isOpen() && !isShown()) {
+    if (inside && isOpen() && !panel_.isShown()) {
         // Return while loading: the same kind of row is chosen once the picker shows.
         returnPending_ = rows_[static_cast<std::size_t>(*selected)].kind;
-    } else if (inside && isShown()) {
+    } else if (inside && panel_.isShown()) {
         pick(*selected);
     } else {
         environment_.beeper->beep();
@@ -196,7 +147,7 @@ void SnoozePicker::pickHighlighted() {
 }
 
 void SnoozePicker::pick(int row) {
-    if (!isShown() || row < 0 || row >= static_cast<int>(rows_.size())) {
+    if (!panel_.isShown() || row < 0 || row >= static_cast<int>(rows_.size())) {
         return;
     }
     const SnoozeRow& chosen = rows_[static_cast<std::size_t>(row)];

@@ -5,6 +5,7 @@
 // drawn. Main thread only.
 
 #include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/SnoozePickerView.hpp"
 #include "app/ports/Beeper.hpp"
 #include "core/snooze/SnoozeClock.hpp"
@@ -60,10 +61,9 @@ public:
     bool isOpen() const;
 
 private:
-    SnoozePickerView& view();
-    KeyPanelSession& session();
-    void makeView();
-    bool isShown() const;
+    SnoozePickerView& view() { return panel_.view(); }
+    KeyPanelSession& session() { return panel_.session(); }
+    void wire(SnoozePickerView& view);
 
     void refresh();
     void moveHighlight(int step);
@@ -77,8 +77,7 @@ private:
     std::vector<SnoozeRow> rows_;
     /// The kind of the row highlighted when Return came while loading; chosen once shown.
     std::optional<SnoozeRow::Kind> returnPending_;
-    std::shared_ptr<SnoozePickerView> view_;
-    std::shared_ptr<KeyPanelSession> session_;
+    PickerPanel<SnoozePickerView> panel_;
 };
 
 } // namespace kestrova

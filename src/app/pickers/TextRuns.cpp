@@ -1,5 +1,6 @@
 #include "app/pickers/TextRuns.hpp"
 
+#include "core/snippets/SnippetExpansion.hpp"
 #include "core/support/Text.hpp"
 
 #include <algorithm>
@@ -60,6 +61,30 @@ std::vector<TextRun> mailboxPath(const MailboxMatch& match) {
         appendHighlighted(runs, titles[index], positions,
                           isName ? TextRun::Weight::medium : TextRun::Weight::regular,
                           isName ? TextRun::Tone::primary : TextRun::Tone::secondary);
+    }
+    return runs;
+}
+
+std::vector<TextRun> snippetBody(std::string_view body) {
+    std::vector<TextRun> runs;
+    std::size_t from = 0;
+    while (from < body.size()) {
+        // Markers hold no braces, so they never overlap: take the nearest one.
+        std::size_t at = std::string_view::npos;
+        std::string_view marker;
+        for (const std::string& candidate : SnippetExpansion::markers()) {
+            if (const std::size_t found = body.find(candidate, from); found < at) {
+                at = found;
+                marker = candidate;
+            }
+        }
+        append(runs, body.substr(from, at - from), TextRun::Weight::regular, TextRun::Tone::primary);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        append(runs, marker == SnippetExpansion::cursorMarker ? cursorBar : marker, TextRun::Weight::regular,
+               TextRun::Tone::accent);
+        from = at + marker.size();
     }
     return runs;
 }

@@ -13,8 +13,9 @@ namespace kestrova {
 
 struct TextRun {
     enum class Weight { regular, medium, bold };
-    /// Primary is the text's own colour, secondary the dimmer one.
-    enum class Tone { primary, secondary };
+    /// Primary is the text's own colour, secondary the dimmer one; accent marks a snippet's
+    /// template markers, which only the snippet preview shows.
+    enum class Tone { primary, secondary, accent };
 
     std::string text;
     Weight weight = Weight::regular;
@@ -35,6 +36,10 @@ std::vector<TextRun> title(std::string_view title, const std::vector<int>& posit
 /// secondary, the mailbox's own name medium and primary, and each title's matched characters bold
 /// and primary.
 std::vector<TextRun> mailboxPath(const MailboxMatch& match);
+/// A snippet body as its preview shows it: the text primary and every template marker accent, each
+/// "{cursor}" drawn as one `cursorBar`.
+std::vector<TextRun> snippetBody(std::string_view body);
+inline constexpr std::string_view cursorBar = "\u258F";
 /// The runs' texts joined.
 std::string plainText(const std::vector<TextRun>& runs);
 

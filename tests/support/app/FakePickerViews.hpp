@@ -6,6 +6,7 @@
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/MailboxPickerView.hpp"
 #include "app/pickers/PaletteView.hpp"
+#include "app/pickers/SnippetPickerView.hpp"
 #include "app/pickers/SnoozePickerView.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -142,6 +143,46 @@ public:
             all.push_back(row.title);
         }
         return all;
+    }
+};
+
+class FakeSnippetPickerView final : public SnippetPickerView, public FakePickerPanel {
+public:
+    Hooks hooks;
+    std::vector<SnippetLine> lines;
+    std::optional<KeyChord> chord;
+    /// The last preview shown.
+    SnippetPreview shown;
+
+    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
+    void setHooks(Hooks given) override { hooks = std::move(given); }
+    void setChord(const KeyChord& given) override { chord = given; }
+    void show(const std::vector<SnippetLine>& given, const std::optional<std::string>& givenStatus,
+              std::optional<int> highlight) override {
+        lines = given;
+        status = givenStatus;
+        ++shows;
+        setHighlight(highlight);
+    }
+    void setHighlight(std::optional<int> line) override {
+        const bool selectable = line && *line >= 0 && *line < static_cast<int>(lines.size()) &&
+                                !lines[static_cast<std::size_t>(*line)].asHeading();
+        selected = selectable ? line : std::nullopt;
+        hooks.onHighlight(selected);
+    }
+    std::optional<int> selectedLine() const override { return selected; }
+    void preview(const SnippetPreview& given) override { shown = given; }
+    std::string fieldText() const override { return text; }
+    void setFieldText(const std::string& given) override { text = given; }
+
+    void type(const std::string& typed) {
+        text = typed;
+        hooks.onTextChanged();
+    }
+    /// The name of the highlighted snippet; empty when no snippet is highlighted.
+    std::string highlightedName() const {
+        const SnippetRow* row = selected ? lines[static_cast<std::size_t>(*selected)].asRow() : nullptr;
+        return row ? row->snippet.name : "";
     }
 };
 
