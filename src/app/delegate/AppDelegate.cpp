@@ -169,9 +169,17 @@ void AppDelegate::makeSettingsWindow() {
         model->setSyncStatus(status);
         model->refreshSnippets();
     });
-    pickers_->setPaletteOpenSettings([window = settingsWindow_] { window->show(std::nullopt); });
-    pickers_->setSnippetsOpenSettings(
-        [window = settingsWindow_] { window->show(SettingsModel::Pane::snippets); });
+    // Held weakly: the window's model holds the engine, which holds the pickers.
+    pickers_->setPaletteOpenSettings([window = std::weak_ptr(settingsWindow_)] {
+        if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
+            shown->show(std::nullopt);
+        }
+    });
+    pickers_->setSnippetsOpenSettings([window = std::weak_ptr(settingsWindow_)] {
+        if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
+            shown->show(SettingsModel::Pane::snippets);
+        }
+    });
 }
 
 /// Launch step 16: from here on the engine may be started and stopped on others' behalf.

@@ -42,9 +42,10 @@ void appendHighlighted(std::vector<TextRun>& runs, std::string_view text, const 
 
 } // namespace
 
-std::vector<TextRun> title(std::string_view title, const std::vector<int>& positions) {
+std::vector<TextRun> title(std::string_view title, const std::vector<int>& positions, TextRun::Weight weight,
+                           TextRun::Tone tone) {
     std::vector<TextRun> runs;
-    appendHighlighted(runs, title, positions, TextRun::Weight::regular, TextRun::Tone::primary);
+    appendHighlighted(runs, title, positions, weight, tone);
     return runs;
 }
 

@@ -12,7 +12,7 @@
 namespace kestrova {
 
 struct TextRun {
-    enum class Weight { regular, medium, bold };
+    enum class Weight { regular, medium, semibold, bold };
     /// Primary is the text's own colour, secondary the dimmer one; accent marks a snippet's
     /// template markers, which only the snippet preview shows.
     enum class Tone { primary, secondary, accent };
@@ -29,9 +29,12 @@ namespace TextRuns {
 /// Between the titles of a mailbox's path.
 inline constexpr std::string_view pathSeparator = "  \u25B8  ";
 
-/// A palette row's title: regular, with the characters at `positions` bold. Positions count
-/// characters of the title; those at or past its end (a stale row) are ignored.
-std::vector<TextRun> title(std::string_view title, const std::vector<int>& positions);
+/// A row's title in `weight` and `tone` (a palette row's regular and primary), with the characters at
+/// `positions` bold. Positions count characters of the title; those at or past its end (a stale row) are
+/// ignored.
+std::vector<TextRun> title(std::string_view title, const std::vector<int>& positions,
+                           TextRun::Weight weight = TextRun::Weight::regular,
+                           TextRun::Tone tone = TextRun::Tone::primary);
 /// A mailbox's display path joined by `pathSeparator`: the parents and separators regular and
 /// secondary, the mailbox's own name medium and primary, and each title's matched characters bold
 /// and primary.

@@ -2,13 +2,21 @@
 
 #include "app/delegate/AppStandIns.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/workflows/MailSelectModeActions.hpp"
+#include "engine/workflows/MailSelectModeWatcher.hpp"
+#include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/files/StateDirectory.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
+#include "ui/pickers/MailboxPickerPanel.hpp"
+#include "ui/pickers/PalettePanel.hpp"
+#include "ui/pickers/SnippetPickerPanel.hpp"
+#include "ui/pickers/SnoozePickerPanel.hpp"
 #include "ui/ports/DesktopFeedbackPorts.hpp"
 #include "ui/ports/QtAlerts.hpp"
 #include "ui/ports/QtEventMonitor.hpp"
@@ -77,6 +85,21 @@ LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platfo
     return LayoutScanner(layouts, std::move(mainQueue)).fallback().scan();
 }
 
+/// The pickers, each on its Qt panel.
+std::shared_ptr<PickerHub> pickerHub(const KeyPanelSession::Environment& session,
+                                     std::shared_ptr<platform::UserDefaults> defaults,
+                                     std::shared_ptr<platform::Clock> clock) {
+    const auto beeper = std::make_shared<QtBeeper>();
+    return PickerHub::make({
+        .mailbox = {session, beeper, [] { return std::make_shared<MailboxPickerPanel>(); }},
+        .snooze = {session, beeper, [clock] { return platform::presentSnoozeClock(*clock); },
+                   [] { return std::make_shared<SnoozePickerPanel>(); }},
+        .palette = {session, std::move(defaults), beeper, [] { return std::make_shared<PalettePanel>(); }},
+        .snippets = {session, beeper, icu::Locale::getDefault(),
+                     [] { return std::make_shared<SnippetPickerPanel>(); }},
+    });
+}
+
 } // namespace
 
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
@@ -106,6 +129,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
 
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
                                                     layoutScan(layouts_, dispatch_.mainQueue()));
+    clicks_ = std::make_unique<MailWindowClicks>(*window_);
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
@@ -116,6 +140,10 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     AppDelegate::Factory made =
         AppStandIns::factory(application_, *clock_, dispatch_, schedule_, options.bundle, errors);
     const auto screens = std::make_shared<QtScreens>();
+    const std::shared_ptr<platform::UserDefaults> defaults = userDefaults(options, systemLog_);
+    made.pickers = [this, screens, defaults] {
+        return pickerHub({schedule_, activation_, screens}, defaults, clock_);
+    };
     made.helpPanel = [this, screens] {
         return HelpPanel::make(std::make_shared<HelpWindow>(),
                                {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
@@ -132,9 +160,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
                                   std::move(feedback));
     };
     made.alerts = std::make_shared<QtAlerts>();
-    made.settings = [this, defaults = userDefaults(options, systemLog_)] {
-        return SettingsStore::make(defaults, dispatch_.mainQueue());
-    };
+    made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
     made.permission = [this, identity = identifier(options.bundle)] {
         return std::make_shared<AccessibilityPermission>(
             simulated_.ax, simulated_.runner, dispatch_.mainQueue(), platform::ProcessIdentity{identity});
@@ -144,10 +170,14 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
                                                   std::make_shared<platform::SystemClock>(), systemLog_);
     };
     made.engine = [this](std::shared_ptr<PickerPresenting> pickers) {
-        return MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events, simulated_.workspace,
-                                 layouts_, simulated_.hid, simulated_.mailStrings(), simulated_.files,
-                                 simulated_.system},
-                                std::move(pickers));
+        auto engine = MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
+                                        simulated_.workspace, layouts_, simulated_.hid,
+                                        simulated_.mailStrings(), simulated_.files, simulated_.system},
+                                       std::move(pickers));
+        engine->setSelectModeWorkflows(
+            std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_, *engine->actions()),
+            std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
+        return engine;
     };
     return made;
 }

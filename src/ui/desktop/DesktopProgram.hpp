@@ -20,6 +20,7 @@
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/WorkspaceActivation.hpp"
 #include "ui/simulatedmail/MailURLHandler.hpp"
+#include "ui/simulatedmail/MailWindowClicks.hpp"
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
 #include <filesystem>
@@ -85,6 +86,8 @@ private:
     MailURLHandler mailURLs_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<SimulatedMailWindow> window_;
+    /// Presses in Mail's windows, which end Select Mode.
+    std::unique_ptr<MailWindowClicks> clicks_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
 };

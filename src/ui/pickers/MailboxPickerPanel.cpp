@@ -3,20 +3,12 @@
 #include "app/pickers/MailboxPicker.hpp"
 #include "ui/pickers/MailboxMatchDelegate.hpp"
 #include "ui/pickers/MailboxMatchesModel.hpp"
+#include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerWidgets.hpp"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kestrova::ui {
-
-namespace {
-
-// The title and the search field above the list, 76 points high with the separator.
-constexpr int headerHeight = 75;
-
-} // namespace
 
 MailboxPickerPanel::MailboxPickerPanel()
     : panel_(std::make_shared<KeyPanel>(static_cast<int>(MailboxPicker::panelWidth))) {
@@ -31,57 +23,22 @@ void MailboxPickerPanel::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(content);
-    header->setFixedHeight(headerHeight);
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 10, 0, 0);
-    headerColumn->setSpacing(6);
-    title_ = PickerWidgets::label(11, QFont::DemiBold, header);
-    title_->setContentsMargins(18, 0, 18, 0);
-    headerColumn->addWidget(title_);
-    auto* searchRow = new QHBoxLayout();
-    searchRow->setContentsMargins(16, 0, 18, 0);
-    searchRow->setSpacing(8);
-    searchRow->addWidget(PickerWidgets::searchIcon(17, 22, header));
-    field_ = PickerWidgets::searchField(20, placeholder, header);
-    searchRow->addWidget(field_);
-    headerColumn->addLayout(searchRow);
-    headerColumn->addStretch();
-    column->addWidget(header);
+    const PickerWidgets::TitledHeader header =
+        PickerWidgets::titledHeader("magnifyingglass", placeholder, content);
+    title_ = header.title;
+    field_ = header.field;
+    column->addWidget(header.header);
     column->addWidget(PickerWidgets::separator(content));
 
-    auto* listArea = new QWidget(content);
-    auto* stack = new QGridLayout(listArea);
-    stack->setContentsMargins(0, 0, 0, 0);
-    list_ = new PickerListView(listInset_, listArea);
+    const PickerWidgets::StatusList list = PickerWidgets::statusList(listInset_, content);
+    list_ = list.list;
+    status_ = list.status;
     model_ = new MailboxMatchesModel(list_);
     list_->setModel(model_);
     list_->setItemDelegate(new MailboxMatchDelegate(list_));
-    status_ = PickerWidgets::label(13, QFont::Normal, listArea);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setContentsMargins(18, 0, 18, 0);
-    status_->hide();
-    stack->addWidget(list_, 0, 0);
-    stack->addWidget(status_, 0, 0);
-    column->addWidget(listArea, 1);
+    column->addWidget(list.area, 1);
 
-    panel_->setField(field_);
-    field_->onCommand = [this](FieldCommand command) {
-        return hooks_.onFieldCommand && hooks_.onFieldCommand(command);
-    };
-    panel_->routing.onControlKey = [this](const std::string& character) {
-        return hooks_.onControlKey && hooks_.onControlKey(character);
-    };
-    panel_->onResignKey = [this] {
-        if (hooks_.onResignKey) {
-            hooks_.onResignKey();
-        }
-    };
-    QObject::connect(field_, &QLineEdit::textEdited, field_, [this] {
-        if (hooks_.onTextChanged) {
-            hooks_.onTextChanged();
-        }
-    });
+    PickerHooks::forward(*panel_, *field_, hooks_);
     QObject::connect(list_, &QListView::doubleClicked, list_, [this](const QModelIndex& index) {
         if (index.isValid() && hooks_.onDoubleClick) {
             hooks_.onDoubleClick(index.row());
@@ -101,8 +58,7 @@ void MailboxPickerPanel::show(const std::vector<MailboxMatch>& matches,
         listInset_ = *top;
     }
     panel_->background().contentWidget()->layout()->activate();
-    status_->setText(status ? QString::fromStdString(*status) : QString());
-    status_->setVisible(status.has_value());
+    PickerWidgets::showStatus(*status_, status);
     setHighlight(highlight);
 }
 

@@ -50,13 +50,6 @@ std::vector<KeyItem> keyItems(const PaletteRow& row) {
     return items;
 }
 
-void paintHeading(QPainter& painter, const QRectF& cell, PaletteSection section, const QPalette& palette) {
-    painter.setFont(PickerStyle::font(11, QFont::DemiBold));
-    painter.setPen(PickerStyle::secondaryColour(palette));
-    painter.drawText(cell.adjusted(2, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom,
-                     QString::fromUtf8(PaletteLines::headingText(section)));
-}
-
 /// Draws the key area right-aligned in `cell`; returns its left edge.
 double paintKeys(QPainter& painter, const QRectF& cell, const PaletteRow& row, bool selected,
                  const QPalette& palette, const PickerStyle::RowColours& colours) {
@@ -129,7 +122,8 @@ void PaletteLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF bounds(option.rect);
     painter->save();
     if (const PaletteLine::Heading* heading = line->asHeading()) {
-        paintHeading(*painter, bounds.adjusted(padding, 0, -padding, 0), heading->section, option.palette);
+        PickerStyle::paintHeading(*painter, bounds.adjusted(padding, 0, -padding, 0),
+                                  PaletteLines::headingText(heading->section), option.palette);
     } else {
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         if (selected) {

@@ -2,25 +2,14 @@
 
 #include "ui/pickers/PaletteLineDelegate.hpp"
 #include "ui/pickers/PaletteLinesModel.hpp"
+#include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerWidgets.hpp"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kestrova::ui {
 
-namespace {
-
-// The header with the search field is 52 points high with its separator, the footer 28.
-constexpr int headerHeight = 51;
-constexpr int footerHeight = 27;
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
+using PickerWidgets::qtText;
 
 PalettePanel::PalettePanel()
     : panel_(std::make_shared<KeyPanel>(static_cast<int>(PaletteLines::panelWidth))) {
@@ -35,66 +24,28 @@ void PalettePanel::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(content);
-    header->setFixedHeight(headerHeight);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 0, 18, 0);
-    headerRow->setSpacing(8);
-    headerRow->addWidget(PickerWidgets::searchIcon(15, 20, header));
-    field_ = PickerWidgets::searchField(17, placeholder, header);
-    field_->setAccessibleName(qtText(accessibilityLabel));
-    headerRow->addWidget(field_);
-    column->addWidget(header);
+    const PickerWidgets::SearchHeader header =
+        PickerWidgets::searchHeader(placeholder, accessibilityLabel, content);
+    field_ = header.field;
+    column->addWidget(header.header);
     column->addWidget(PickerWidgets::separator(content));
 
-    auto* listArea = new QWidget(content);
-    auto* stack = new QGridLayout(listArea);
-    stack->setContentsMargins(0, 0, 0, 0);
-    list_ = new PickerListView(listInset_, listArea);
+    const PickerWidgets::StatusList list = PickerWidgets::statusList(listInset_, content);
+    list_ = list.list;
+    status_ = list.status;
     model_ = new PaletteLinesModel(list_);
     list_->setModel(model_);
     list_->setItemDelegate(new PaletteLineDelegate(list_));
-    status_ = PickerWidgets::label(13, QFont::Normal, listArea);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setContentsMargins(18, 0, 18, 0);
-    status_->hide();
-    stack->addWidget(list_, 0, 0);
-    stack->addWidget(status_, 0, 0);
-    column->addWidget(listArea, 1);
+    column->addWidget(list.area, 1);
     column->addWidget(PickerWidgets::separator(content));
 
-    auto* footerBar = new QWidget(content);
-    footerBar->setFixedHeight(footerHeight);
-    auto* footerRow = new QHBoxLayout(footerBar);
-    footerRow->setContentsMargins(16, 0, 16, 0);
-    footer_ = PickerWidgets::label(11.5, QFont::Normal, footerBar);
-    footer_->setText(qtText(footerHint));
-    footerRight_ = PickerWidgets::label(11.5, QFont::Normal, footerBar);
-    footerRow->addWidget(footer_);
-    footerRow->addStretch();
-    footerRow->addWidget(footerRight_);
-    column->addWidget(footerBar);
+    const PickerWidgets::Footer footer = PickerWidgets::footer(footerHint, content);
+    footer_ = footer.hint;
+    footerRight_ = footer.right;
+    column->addWidget(footer.bar);
 
-    panel_->setField(field_);
-    field_->onCommand = [this](FieldCommand command) {
-        return hooks_.onFieldCommand && hooks_.onFieldCommand(command);
-    };
-    panel_->routing.onControlKey = [this](const std::string& character) {
-        return hooks_.onControlKey && hooks_.onControlKey(character);
-    };
-    panel_->routing.onCommandKey = [this](const KeyEvent& event) {
-        return hooks_.onCommandKey && hooks_.onCommandKey(event);
-    };
-    panel_->onResignKey = [this] {
-        if (hooks_.onResignKey) {
-            hooks_.onResignKey();
-        }
-    };
-    QObject::connect(field_, &QLineEdit::textEdited, field_, [this] {
-        if (hooks_.onTextChanged) {
-            hooks_.onTextChanged();
-        }
-    });
+    PickerHooks::forward(*panel_, *field_, hooks_);
+    PickerHooks::forwardCommandKeys(*panel_, hooks_);
     QObject::connect(list_, &QListView::clicked, list_, [this](const QModelIndex& index) {
         const PaletteLine* line = PaletteLinesModel::lineAt(index);
         if (line && line->asRow() && hooks_.onClick) {
@@ -115,8 +66,7 @@ void PalettePanel::show(const std::vector<PaletteLine>& lines, const std::option
         listInset_ = *top;
     }
     panel_->background().contentWidget()->layout()->activate();
-    status_->setText(status ? QString::fromStdString(*status) : QString());
-    status_->setVisible(status.has_value());
+    PickerWidgets::showStatus(*status_, status);
     setHighlight(highlight);
 }
 

@@ -29,12 +29,22 @@ struct Piece {
 
 /// The fonts of the three weights at one size, made once per paint.
 struct RunFonts {
-    QFont regular, medium, bold;
+    QFont regular, medium, semibold, bold;
     explicit RunFonts(double size)
         : regular(font(size, QFont::Normal)), medium(font(size, QFont::Medium)),
-          bold(font(size, QFont::Bold)) {}
+          semibold(font(size, QFont::DemiBold)), bold(font(size, QFont::Bold)) {}
     const QFont& of(TextRun::Weight weight) const {
-        return weight == TextRun::Weight::bold ? bold : weight == TextRun::Weight::medium ? medium : regular;
+        switch (weight) {
+        case TextRun::Weight::regular:
+            return regular;
+        case TextRun::Weight::medium:
+            return medium;
+        case TextRun::Weight::semibold:
+            return semibold;
+        case TextRun::Weight::bold:
+            return bold;
+        }
+        return regular;
     }
 };
 
@@ -96,6 +106,13 @@ void paintSelection(QPainter& painter, const QRectF& rect, const QPalette& palet
     painter.setBrush(palette.color(QPalette::Active, QPalette::Highlight));
     painter.drawRoundedRect(rect, selectionRadius, selectionRadius);
     painter.restore();
+}
+
+void paintHeading(QPainter& painter, const QRectF& cell, std::string_view text, const QPalette& palette) {
+    painter.setFont(font(11, QFont::DemiBold));
+    painter.setPen(secondaryColour(palette));
+    painter.drawText(cell.adjusted(2, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom,
+                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, int points,

@@ -32,6 +32,9 @@ QColor secondaryColour(const QPalette& palette);
 /// The selected row's background, drawn whether or not the list has the keyboard.
 void paintSelection(QPainter& painter, const QRectF& rect, const QPalette& palette);
 
+/// Draws a section heading: 11 points, semibold, secondary, at the bottom left of `cell`.
+void paintHeading(QPainter& painter, const QRectF& cell, std::string_view text, const QPalette& palette);
+
 /// Draws the symbol at `points`, in `colour` only, centred in `rect`.
 void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, int points,
                  const QColor& colour);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -187,6 +188,11 @@ QString SimulatedMailWindow::readingPaneText() const {
 
 QString SimulatedMailWindow::bannerText() const {
     return banner_->text();
+}
+
+bool SimulatedMailWindow::isMailWindow(const QWidget* window) const {
+    return window == this ||
+           std::ranges::any_of(others_, [window](const auto& other) { return other.second.get() == window; });
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {

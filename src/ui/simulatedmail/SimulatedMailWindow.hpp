@@ -43,6 +43,9 @@ public:
     /// The small windows of compose windows, message windows and dialogs, by the model's id.
     const std::map<sim::MailWindowId, std::unique_ptr<QWidget>>& otherWindows() const { return others_; }
 
+    /// Whether `window` is this window or one of the small windows: a window of the simulated Mail.
+    bool isMailWindow(const QWidget* window) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,0 +1,65 @@
+#include "ui/pickers/SnoozeRowDelegate.hpp"
+
+#include "app/pickers/SnoozePicker.hpp"
+#include "app/pickers/TextRuns.hpp"
+#include "ui/pickers/PickerStyle.hpp"
+#include "ui/pickers/SnoozePickerPanel.hpp"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace kestrova::ui {
+
+namespace {
+
+constexpr double padding = 8;
+constexpr double iconWidth = 18;
+constexpr double iconGap = 8;
+constexpr double detailGap = 12;
+constexpr double detailTrailing = 4;
+constexpr double textSize = 13;
+
+std::vector<TextRun> titleRuns(const SnoozeRow& row) {
+    const std::vector<int> positions(row.highlights.begin(), row.highlights.end());
+    const bool parsed = std::holds_alternative<SnoozeRow::Parsed>(row.kind);
+    return TextRuns::title(row.title, positions, parsed ? TextRun::Weight::semibold : TextRun::Weight::medium,
+                           row.isSelectable() ? TextRun::Tone::primary : TextRun::Tone::secondary);
+}
+
+} // namespace
+
+QSize SnoozeRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // The list gives every row its full width.
+    return {1, static_cast<int>(SnoozePickerPanel::measuredRowHeight())};
+}
+
+void SnoozeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const SnoozeRow* row = SnoozeRowsModel::lineAt(index);
+    if (!row) {
+        return;
+    }
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
+    const QRectF bounds(option.rect);
+    painter->save();
+    if (selected) {
+        PickerStyle::paintSelection(*painter, bounds, option.palette);
+    }
+    const QRectF cell = bounds.adjusted(padding, 0, -padding, 0);
+    PickerStyle::paintSymbol(*painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()),
+                             SnoozePicker::symbol(row->kind), static_cast<int>(textSize), colours.secondary);
+    // The moment never gives way; the title does.
+    const std::vector<TextRun> detail{{row->detail, TextRun::Weight::regular, TextRun::Tone::secondary}};
+    const double detailWidth = row->detail.empty() ? 0 : PickerStyle::width(detail, textSize);
+    const double detailLeft = cell.right() - detailTrailing - detailWidth;
+    PickerStyle::paintRuns(*painter, QRectF(detailLeft, cell.top(), detailWidth, cell.height()), detail,
+                           textSize, colours, Qt::ElideRight);
+    const double left = cell.left() + iconWidth + iconGap;
+    const double room = std::max(0.0, detailLeft - detailGap - left);
+    PickerStyle::paintRuns(*painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row), textSize,
+                           colours, Qt::ElideRight);
+    painter->restore();
+}
+
+} // namespace kestrova::ui
