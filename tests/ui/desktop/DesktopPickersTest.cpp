@@ -1,0 +1,48 @@
+#include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/panels/FieldLineEdit.hpp"
+#include "ui/panels/KeyPanel.hpp"
+
+#include <QListView>
+
+namespace kestrova::uitest {
+namespace {
+
+struct DesktopPickers : DesktopProgramRig {
+    /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
+    /// presses Return.
+    void pickIn(const QString& text) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, 10'000));
+        ui::KeyPanel& panel = *shown<ui::KeyPanel>();
+        auto* field = panel.findChild<ui::FieldLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        // Mail's content is in once the list has rows.
+        const auto* list = panel.findChild<QListView*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 10'000));
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() == nullptr; }, 10'000));
+    }
+    /// The selected message, once Mail has selected one again.
+    std::string selected() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !selection().empty(); }, 10'000));
+        return selection().empty() ? "" : selection().front();
+    }
+};
+
+TEST_F(DesktopPickers, CommandKOpensThePalettePanelWhosePickTheEngineCarriesOut) {
+    showAndWaitUntilReady();
+
+    // The palette: ⌘K, then a Command by name.
+    const std::string first = selected();
+    const sim::MailboxPath firstFrom = mailboxOf(first);
+    type(Qt::Key_K, Qt::ControlModifier);
+    pickIn("archive");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailboxOf(first) != firstFrom; }, 10'000));
+    EXPECT_EQ(mailboxOf(first).back(), "Archive");
+
+    EXPECT_FALSE(program.delegate().pickers()->isPresented());
+}
+
+} // namespace
+} // namespace kestrova::uitest
