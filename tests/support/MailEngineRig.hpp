@@ -5,14 +5,17 @@
 // delegate records what the engine reports. Workers are the engine's stand-ins until a test
 // scripts them.
 
+#include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
+#include "engine/mailengine/PickerServices.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailBundle.hpp"
+#include "sim/mail/MailComposeText.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
@@ -101,12 +104,13 @@ struct MailEngineRig {
                            sim::MailEffectTimes effectTimes = {})
         : mail(fake, scenario), life(mail, workspace),
           effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes), writes(mail, fake, scheduler),
-          keys(mail, events, scheduler), windowList(mail, events) {
+          composeText(mail, fake), keys(mail, events, scheduler), windowList(mail, events) {
         events.setFrontmost(mail.pid());
         sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());
         sim::MailBundle::writeInfo(root.path());
         engine = MailEngine::make(ports(), pickers);
         engine->setDelegate(delegate);
+        engine->setPickerServices({nullptr, MailComposeWindow::maker({fake, scheduler, system})});
     }
     MailEngineRig(const MailEngineRig&) = delete;
     MailEngineRig& operator=(const MailEngineRig&) = delete;
@@ -165,6 +169,7 @@ struct MailEngineRig {
     sim::MailLife life;
     sim::MailEffects effects;
     sim::MailWrites writes;
+    sim::MailComposeText composeText;
     sim::MailKeys keys;
     sim::MailWindowList windowList;
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>(scheduler.mainQueue());

@@ -11,6 +11,7 @@
 #include "core/mail/FocusSnapshot.hpp"
 #include "engine/accessibility/AXAttributes.hpp"
 #include "engine/accessibility/AXBudget.hpp"
+#include "engine/mail/ComposeWindowParts.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/CountedMutex.hpp"
@@ -52,6 +53,13 @@ public:
         bool hasSheetOrPopover = false;
         bool hasSubjectField = false;
         bool operator==(const WindowChildren&) const = default;
+    };
+
+    /// Mail's focused window as a window for a snippet: what the snippet rule judges, and the parts
+    /// an insertion works on.
+    struct SnippetWindow {
+        ComposeWindowFacts facts;
+        ComposeWindowParts parts;
     };
 
     static constexpr double listCacheLifetime = 2.0;
@@ -103,6 +111,10 @@ public:
     /// for `pid` (never loaded here). Throws `AXBudget::OutOfTime` or `AXFailure`.
     std::optional<ComposeWindowFacts> makeComposeWindowFacts(std::int32_t pid, const AXBudget& budget,
                                                              ComposeTies* ties);
+    /// Whether Mail's focused window takes a snippet, with its parts; nothing when Mail has none.
+    /// Reads focus only in a window with a Subject field and nothing hanging on it. Throws
+    /// `AXBudget::OutOfTime` or `AXFailure`.
+    std::optional<SnippetWindow> snippetFacts(std::int32_t pid, const AXBudget& budget);
     /// Whether Mail's Send item is there, enabled and titled as Mail's Send in the strings cached
     /// for `pid`; every doubt answers false.
     bool sendItemEnabled(const platform::AXElement& app, std::int32_t pid, const AXBudget& budget);

@@ -59,6 +59,17 @@ Modifiers modifiersOf(platform::EventFlags flags) {
 
 constexpr platform::EventFlags secondaryFunctionFlag = 0x800000;
 
+/// What a reader of compose-window facts answers, with a spent budget or a failed read as no facts.
+template <typename Read> std::optional<ComposeWindowFacts> factsOrNone(const Read& read) {
+    try {
+        return read();
+    } catch (const AXBudget::OutOfTime&) {
+        return std::nullopt;
+    } catch (const AXFailure&) {
+        return std::nullopt;
+    }
+}
+
 std::uint16_t keyCodeOf(const platform::Event& event) {
     return static_cast<std::uint16_t>(event.integerField(field::keyboardEventKeycode));
 }
@@ -138,18 +149,21 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
             if (turnedOff) {
                 return std::nullopt;
             }
-            try {
+            return factsOrNone([&] {
                 return focus.makeComposeWindowFacts(
                     pid, AXBudget::starting(clock, composeFactsBudget, factTimeout, composeFactsFloor), ties);
-            } catch (const AXBudget::OutOfTime&) {
-                return std::nullopt;
-            } catch (const AXFailure&) {
-                return std::nullopt;
-            }
+            });
         };
     };
     inputs.composeWindow = composeFacts(Command::send, nullptr);
     inputs.sendAndArchiveWindow = composeFacts(Command::sendAndArchive, ties_.get());
+    inputs.snippetWindow = [&focus, &clock = ports_.clock, pid] {
+        return factsOrNone([&]() -> std::optional<ComposeWindowFacts> {
+            const std::optional<MailFocus::SnippetWindow> window = focus.snippetFacts(
+                pid, AXBudget::starting(clock, composeFactsBudget, factTimeout, composeFactsFloor));
+            return window ? std::optional(window->facts) : std::nullopt;
+        });
+    };
     inputs.messagesShown = [&focus, pid] {
         return focus.readingPaneMessageCount(pid, factTimeout, messagesShownBudget);
     };

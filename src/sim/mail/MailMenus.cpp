@@ -139,15 +139,15 @@ private:
         }
         Item redo = titled("Mail.menuBar.editMenu.redo", KeyEquivalent{"Z", shift});
         redo.enabled = false;
-        return {
-            std::move(undo),
-            std::move(redo),
-            needsSelection(titled(ids::deleteItem, KeyEquivalent{"", commandOnly, deleteLeftGlyph})),
-            titled(ids::selectAll, KeyEquivalent{"A"}),
-            withSubmenu(titled("Mail.menuBar.editMenu.find"),
-                        {titled(ids::mailboxSearch, KeyEquivalent{"F", option})}),
-            withSubmenu(titled("Mail.menuBar.editMenu.substitutions"),
-                        {checked(titled(ids::smartQuotes), true), checked(titled(ids::smartDashes), true)})};
+        return {std::move(undo),
+                std::move(redo),
+                needsSelection(titled(ids::deleteItem, KeyEquivalent{"", commandOnly, deleteLeftGlyph})),
+                titled(ids::selectAll, KeyEquivalent{"A"}),
+                withSubmenu(titled("Mail.menuBar.editMenu.find"),
+                            {titled(ids::mailboxSearch, KeyEquivalent{"F", option})}),
+                withSubmenu(titled("Mail.menuBar.editMenu.substitutions"),
+                            {checked(titled(ids::smartQuotes), context_.state.smartQuotes),
+                             checked(titled(ids::smartDashes), context_.state.smartDashes)})};
     }
 
     static Item checked(Item item, bool isChecked) {

@@ -119,6 +119,8 @@ struct MailCompose {
     std::vector<std::string> to{};
     std::vector<std::string> cc{};
     std::string body{};
+    /// The From pop-up's value; Mail shows no pop-up while it is empty.
+    std::string from{};
     /// Mail shows an untitled window for a moment before the title follows the subject.
     bool titlePending = false;
     bool operator==(const MailCompose&) const = default;
@@ -218,6 +220,9 @@ struct MailState {
     std::optional<std::string> undoAction{};
     MailWindowId nextWindowId = 1;
     MailRemindMeSheet remindMeSheet{};
+    /// Edit › Substitutions: Smart Quotes and Smart Dashes are checked.
+    bool smartQuotes = true;
+    bool smartDashes = true;
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;

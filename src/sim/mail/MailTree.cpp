@@ -206,6 +206,12 @@ private:
              {"AXIdentifier", std::string(id::subjectField)},
              {"AXValue", compose.subject},
              {"AXFocused", window.focus == MailWindowFocus::subjectField}});
+        if (!compose.from.empty()) {
+            add(key + "/from", key,
+                {{"AXRole", "AXPopUpButton"},
+                 {"AXIdentifier", std::string(id::fromPopUp)},
+                 {"AXValue", compose.from}});
+        }
         add(key + "/body", key,
             {{"AXRole", "AXWebArea"},
              {"AXEditable", true},

@@ -40,6 +40,7 @@
 // | message window  | AXWindow / AXStandardWindow | the reading pane only, no list                      |
 // | compose window  | AXWindow / AXStandardWindow | direct children "Mail.toField" and "Mail.ccField"   |
 // |                 |                             | (tokens: AXTextAttachment), "Mail.subjectField",    |
+// |                 |                             | the From pop-up "popup_from" when it has a value,   |
 // |                 |                             | and the body: AXWebArea, AXEditable                 |
 // | dialog          | AXWindow / AXDialog         | AXTitle, an OK button                               |
 // | sheet, popover  | AXSheet, AXPopover          | a direct child of its window, with a button         |
@@ -75,6 +76,7 @@ inline constexpr std::string_view messageView = "message_view";
 inline constexpr std::string_view subjectField = "Mail.subjectField";
 inline constexpr std::string_view toField = "Mail.toField";
 inline constexpr std::string_view ccField = "Mail.ccField";
+inline constexpr std::string_view fromPopUp = "popup_from";
 inline constexpr std::string_view remindMeDate = "Mail.datePicker.stepper";
 inline constexpr std::string_view remindMeTime = "Mail.timePicker.stepper";
 } // namespace MailTreeIdentifier

@@ -5,6 +5,8 @@
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mail/MailComposeWindow.hpp"
+#include "engine/mailengine/PickerServices.hpp"
 #include "engine/workflows/MailSelectModeActions.hpp"
 #include "engine/workflows/MailSelectModeWatcher.hpp"
 #include "platform/clock/PresentSnoozeClock.hpp"
@@ -177,6 +179,8 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
         engine->setSelectModeWorkflows(
             std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_, *engine->actions()),
             std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
+        engine->setPickerServices(
+            {nullptr, MailComposeWindow::maker({simulated_.ax, *clock_, simulated_.system})});
         return engine;
     };
     return made;

@@ -22,7 +22,7 @@ SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dis
                                  const sim::MailScenario& scenario, bool trusted)
     : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)), mail(ax, scenario),
       life(mail, workspace), effects(mail, ax, dispatch, scenario.menuQuirks()), writes(mail, ax, dispatch),
-      keys(mail, events, dispatch), windowList(mail, events) {
+      composeText(mail, ax), keys(mail, events, dispatch), windowList(mail, events) {
     system.version = {platformMajorVersion, 0, 0};
     ax.setTrusted(trusted);
     events.setFrontmost(mail.pid());

@@ -8,6 +8,7 @@
 #include "platform/files/FileSource.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
+#include "sim/mail/MailComposeText.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
@@ -54,6 +55,7 @@ public:
     sim::MailLife life;
     sim::MailEffects effects;
     sim::MailWrites writes;
+    sim::MailComposeText composeText;
     sim::MailKeys keys;
     sim::MailWindowList windowList;
     sim::MailScripts scripts{mail.model()};
