@@ -21,12 +21,6 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
     return count;
 }
 
-bool isTooLong(std::string_view body) {
-    // A character takes at least one byte, so a short body needs no counting.
-    return body.size() > SnippetRules::maxBodyLength &&
-           text::characterCount(body) > SnippetRules::maxBodyLength;
-}
-
 } // namespace
 
 const Snippet* SnippetLibrary::find(std::string_view id) const {
@@ -141,7 +135,7 @@ std::optional<SnippetProblem> SnippetLibrary::setSubject(std::string_view id, st
 
 std::optional<SnippetProblem> SnippetLibrary::setBody(std::string_view id, std::string_view body,
                                                       const SyncStamp& stamp) {
-    if (isTooLong(body)) {
+    if (SnippetRules::isBodyTooLong(body)) {
         return SnippetProblem::bodyTooLong;
     }
     change(id, stamp, [&](Snippet& snippet) { snippet.body = std::string(body); });
@@ -167,7 +161,7 @@ std::optional<SnippetProblem> SnippetLibrary::bodyProblem(std::string_view body)
     if (text::trimmingWhiteSpace(body).empty()) {
         return SnippetProblem::bodyEmpty;
     }
-    if (isTooLong(body)) {
+    if (SnippetRules::isBodyTooLong(body)) {
         return SnippetProblem::bodyTooLong;
     }
     if (occurrences(body, cursorMarker) >= 2) {

@@ -28,6 +28,11 @@ std::string trimmingHorizontalSpace(std::string_view text) {
     return text::fromScalars(std::u32string_view(all).substr(start, end - start));
 }
 
+bool isBodyTooLong(std::string_view body) {
+    // A character takes at least one byte, so a short body needs no counting.
+    return body.size() > maxBodyLength && text::characterCount(body) > maxBodyLength;
+}
+
 std::string oneLine(std::string_view text) {
     std::u32string joined = text::scalars(text);
     for (char32_t& scalar : joined) {

@@ -20,6 +20,10 @@ bool isLineBreak(char32_t scalar);
 bool isHorizontalSpace(char32_t scalar);
 std::string trimmingHorizontalSpace(std::string_view text);
 
+/// More characters than a body may hold. The store and the body editor both ask this, so an edit
+/// the editor lets through is never refused when it is stored.
+bool isBodyTooLong(std::string_view body);
+
 /// The text as one line: every line break becomes a blank, then horizontal space is trimmed from
 /// both ends. Inner runs stay, so a CR LF pair leaves two blanks.
 std::string oneLine(std::string_view text);
