@@ -273,6 +273,7 @@ public:
 class NoAlerts final : public Alerts {
 public:
     bool runWarning(const Warning&) override { return false; }
+    void runNotice(const Notice&) override {}
 };
 
 class BundleDiagnosticsFacts final : public DiagnosticsFacts {
@@ -316,7 +317,11 @@ private:
 
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
                              platform::Dispatch& dispatch, std::shared_ptr<MainSchedule> schedule,
-                             BundleFacts bundle, std::ostream& errors) {
+                             BundleFacts bundle, std::ostream& errors,
+                             std::shared_ptr<DiagnosticsReportPresenter> reportWindow) {
+    if (!reportWindow) {
+        reportWindow = std::make_shared<NoReportWindow>(errors);
+    }
     auto facts = std::make_shared<BundleDiagnosticsFacts>(clock, std::move(bundle));
     auto ports = std::make_shared<SettingsModelPorts>(errors);
     return {
@@ -355,14 +360,14 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
         .onboarding = [](auto, auto, auto) { return std::make_shared<NoOnboarding>(); },
         .problems = [](auto, auto, auto) { return std::make_shared<NoProblems>(); },
         .diagnostics =
-            [&clock, &dispatch, &errors, facts](auto engine, auto settings, auto permission, auto log) {
+            [&clock, &dispatch, facts, reportWindow](auto engine, auto settings, auto permission, auto log) {
                 return DiagnosticsReports::make(
                     {std::move(engine), std::move(permission), std::move(log), facts,
                      std::make_shared<NoAutomation>(), dispatch.mainQueue(),
                      dispatch.makeSerialQueue("Kestrova.diagnostics",
                                               platform::QualityOfService::userInitiated),
                      std::shared_ptr<const platform::Clock>(std::shared_ptr<void>(), &clock)},
-                    std::move(settings), std::make_shared<NoReportWindow>(errors));
+                    std::move(settings), reportWindow);
             },
         .settingsModel =
             [&clock, &dispatch, ports](auto store, auto engine, auto permission, auto updates, auto log,

@@ -24,9 +24,10 @@ namespace kestrova::AppStandIns {
 /// real ones over windows that draw nothing and no screen; toasts expire on `schedule`. The dump mode
 /// says it is not available on `errors` and exits with status 1, and so does the Settings window when
 /// asked to show (without exiting); session lines carry the time, the bundle's version, the keymap,
-/// the layout and Mail's language.
+/// the layout and Mail's language. A `reportWindow` given shows the reports instead.
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
                              platform::Dispatch& dispatch, std::shared_ptr<MainSchedule> schedule,
-                             BundleFacts bundle, std::ostream& errors);
+                             BundleFacts bundle, std::ostream& errors,
+                             std::shared_ptr<DiagnosticsReportPresenter> reportWindow = nullptr);
 
 } // namespace kestrova::AppStandIns

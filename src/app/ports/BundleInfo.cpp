@@ -34,12 +34,14 @@ std::optional<BundleFacts> read(std::string_view bytes, std::string path) {
     BundleFacts facts{.path = std::move(path)};
     std::optional<std::string> version;
     std::optional<std::string> build;
+    std::optional<std::string> supportAddress;
     if (!readText(*info, identifierKey, facts.identifier) || !readText(*info, versionKey, version) ||
-        !readText(*info, buildKey, build)) {
+        !readText(*info, buildKey, build) || !readText(*info, supportAddressKey, supportAddress)) {
         return std::nullopt;
     }
     facts.version = version.value_or("");
     facts.build = build.value_or("");
+    facts.supportAddress = supportAddress.value_or(std::string(BundleFacts::defaultSupportAddress));
     return facts;
 }
 

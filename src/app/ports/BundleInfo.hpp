@@ -19,10 +19,11 @@ inline constexpr std::size_t maxSize = 64 * 1024;
 inline constexpr std::string_view identifierKey = "CFBundleIdentifier";
 inline constexpr std::string_view versionKey = "CFBundleShortVersionString";
 inline constexpr std::string_view buildKey = "CFBundleVersion";
+inline constexpr std::string_view supportAddressKey = "KestrovaSupportAddress";
 
 /// The facts of the bundle at `path` from its info file's bytes: a dictionary whose identifier,
-/// version and build, each optional, are texts. Nothing when the bytes are no such dictionary or
-/// one of the three has another kind.
+/// version, build and support address, each optional, are texts. Nothing when the bytes are no
+/// such dictionary or one of them has another kind.
 std::optional<BundleFacts> read(std::string_view bytes, std::string path);
 
 } // namespace kestrova::BundleInfo

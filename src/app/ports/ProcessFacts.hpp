@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
 
 struct BundleFacts {
+    /// Where the diagnostics report goes when its info file names no address.
+    static constexpr std::string_view defaultSupportAddress = "support@tallowmere.org";
+
     /// Absent when the program runs outside a bundle.
     std::optional<std::string> identifier{};
     /// The short version ("1.4") and the build ("212"); empty when the info file has none.
@@ -18,6 +22,8 @@ struct BundleFacts {
     std::string build{};
     /// The bundle's folder; empty when unknown.
     std::string path{};
+    /// The one recipient of a diagnostics report e-mailed to support.
+    std::string supportAddress{defaultSupportAddress};
 
     bool operator==(const BundleFacts&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "ui/desktop/DesktopProgram.hpp"
 
 #include "app/delegate/AppStandIns.hpp"
+#include "app/diagnostics/DiagnosticsReportController.hpp"
 #include "app/instance/SingleInstance.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
@@ -11,8 +12,11 @@
 #include "engine/workflows/MailSelectModeWatcher.hpp"
 #include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/files/PrivateFolder.hpp"
 #include "platform/files/StateDirectory.hpp"
+#include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
+#include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
@@ -23,6 +27,7 @@
 #include "ui/ports/QtAlerts.hpp"
 #include "ui/ports/QtEventMonitor.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
+#include "ui/ports/QtSavePanel.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
@@ -138,9 +143,33 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                                                             [this] { simulated_.ax.clearCallLog(); });
 }
 
+std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const BundleFacts& bundle) {
+    using platform::UserFolder::environment;
+    auto email = std::make_shared<platform::XdgEmailService>(
+        std::make_shared<platform::LinuxProcessRunner>(),
+        platform::XdgEmailService::searchPath(environment("PATH")),
+        dispatch_.makeSerialQueue("Kestrova.email", platform::QualityOfService::userInitiated),
+        dispatch_.mainQueue());
+    return DiagnosticsReportController::make({
+        .makeView =
+            [this] {
+                return DiagnosticsReportWindow::makeView(
+                    [this] { application_.terminate(); },
+                    [](QWidget& window) { return std::make_unique<QtSavePanel>(window); });
+            },
+        .alerts = std::make_shared<QtAlerts>(),
+        .email = std::move(email),
+        .emailFolder = platform::PrivateFolder::resolve(DiagnosticsReportController::emailFolderName,
+                                                        environment("XDG_RUNTIME_DIR"),
+                                                        environment("XDG_CACHE_HOME"), environment("HOME")),
+        .supportAddress = bundle.supportAddress,
+        .timeZone = [] { return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault()); },
+    });
+}
+
 AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostream& errors) {
-    AppDelegate::Factory made =
-        AppStandIns::factory(application_, *clock_, dispatch_, schedule_, options.bundle, errors);
+    AppDelegate::Factory made = AppStandIns::factory(application_, *clock_, dispatch_, schedule_,
+                                                     options.bundle, errors, reportWindow(options.bundle));
     const auto screens = std::make_shared<QtScreens>();
     const std::shared_ptr<platform::UserDefaults> defaults = userDefaults(options, systemLog_);
     made.pickers = [this, screens, defaults] {

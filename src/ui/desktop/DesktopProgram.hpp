@@ -4,9 +4,10 @@
 // platform Linux has (real clock, queues on threads and Qt's event loop, file user defaults, the
 // Command Log, keyboard layouts), the app's ports on Qt (the application object, the running
 // copies and notifications between them in the user's runtime folder, activation), the simulated
-// system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay and the
-// feedback centre draw in their Qt windows, message links reach the simulated Mail and the
-// clipboard, alerts are message boxes; members that are still to be built come from the stand-ins.
+// system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay, the
+// feedback centre and the diagnostics report draw in their Qt windows, message links reach the
+// simulated Mail and the clipboard, alerts are message boxes; members that are still to be built
+// come from the stand-ins.
 
 #include "app/delegate/AppDelegate.hpp"
 #include "platform/clock/SystemClock.hpp"
@@ -68,6 +69,8 @@ public:
 
 private:
     AppDelegate::Factory factory(const Options& options, std::ostream& errors);
+    /// The report window, e-mailing through the desktop's own mail program.
+    std::shared_ptr<DiagnosticsReportPresenter> reportWindow(const BundleFacts& bundle);
 
     std::shared_ptr<platform::SystemClock> clock_ = std::make_shared<platform::SystemClock>();
     QtDispatch dispatch_;

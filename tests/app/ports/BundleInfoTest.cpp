@@ -11,7 +11,7 @@ std::string xml(const PropertyList::Dictionary& info) {
     return platform::PlistConversion::xmlFromDictionary(info).value();
 }
 
-TEST(BundleInfo, ReadsTheIdentifierVersionAndBuildAndRefusesOtherKinds) {
+TEST(BundleInfo, ReadsTheIdentifierVersionBuildAndSupportAddressAndRefusesOtherKinds) {
     const struct {
         const char* name;
         std::string bytes;
@@ -24,6 +24,9 @@ TEST(BundleInfo, ReadsTheIdentifierVersionAndBuildAndRefusesOtherKinds) {
               {"Other", 3}}),
          BundleFacts{"org.example.K", "1.4", "212", "/b/K.app"}},
         {"none of them", xml({}), BundleFacts{std::nullopt, "", "", "/b/K.app"}},
+        {"a support address", xml({{"KestrovaSupportAddress", "help@example.org"}}),
+         BundleFacts{std::nullopt, "", "", "/b/K.app", "help@example.org"}},
+        {"a support address that is a number", xml({{"KestrovaSupportAddress", 1}}), std::nullopt},
         {"an identifier that is a number", xml({{"CFBundleIdentifier", 7}}), std::nullopt},
         {"a build that is a list", xml({{"CFBundleVersion", PropertyList::Array{"1"}}}), std::nullopt},
         {"a list, not a dictionary", "<plist><array><string>a</string></array></plist>", std::nullopt},

@@ -18,8 +18,14 @@ public:
         return answer;
     }
 
+    void runNotice(const Notice& notice) override {
+        journal_.note("alerts.runNotice " + notice.messageText);
+        notices.push_back(notice);
+    }
+
     bool answer = false;
     std::vector<Warning> shown;
+    std::vector<Notice> notices;
 
 private:
     Journal& journal_;
