@@ -69,9 +69,14 @@ private:
 
 DiagnosticsReportWindow::DiagnosticsReportWindow(std::function<void()> terminate,
                                                  const MakeSavePanel& makeSavePanel)
-    : EditingWindow(std::move(terminate)), note_(new QPlainTextEdit), report_(new QPlainTextEdit),
-      cancel_(new QPushButton(QStringLiteral("Cancel"))), save_(new QPushButton(QStringLiteral("Save…"))),
-      email_(new QPushButton(QStringLiteral("Email to Support"))), savePanel_(makeSavePanel(*this)) {
+    : EditingWindow(std::move(terminate)), savePanel_(makeSavePanel(*this)) {
+    // Made here, not among the initialisers: the window already filters the application's events
+    // while they are made, and reads `note_` there.
+    note_ = new QPlainTextEdit;
+    report_ = new QPlainTextEdit;
+    cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    save_ = new QPushButton(QStringLiteral("Save…"));
+    email_ = new QPushButton(QStringLiteral("Email to Support"));
     setWindowTitle(QStringLiteral("Diagnostics Report"));
     // Titled, closable and resizable, with no button to minimise it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -45,11 +45,11 @@ protected:
 private:
     void centre();
 
-    QPlainTextEdit* note_;
-    QPlainTextEdit* report_;
-    QPushButton* cancel_;
-    QPushButton* save_;
-    QPushButton* email_;
+    QPlainTextEdit* note_ = nullptr;
+    QPlainTextEdit* report_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* email_ = nullptr;
     std::unique_ptr<SavePanel> savePanel_;
     DiagnosticsReportView::Actions actions_;
     qsizetype noteBlockLength_ = 0;
