@@ -147,7 +147,15 @@ public:
     void announcePrefix(const std::string&) override {}
 };
 
-class NoUpdates final : public UpdateController {};
+class NoUpdates final : public UpdateController {
+public:
+    bool automaticallyDownloadsUpdates() const override { return false; }
+    void setAutomaticallyDownloadsUpdates(bool) override {}
+    bool canCheckForUpdates() const override { return false; }
+    void checkForUpdates() override {}
+    bool receivesBetaUpdates() const override { return false; }
+    void setReceivesBetaUpdates(bool) override {}
+};
 
 /// Onboarding counts as finished, so a process without trust asks for it at launch.
 class NoOnboarding final : public OnboardingController {

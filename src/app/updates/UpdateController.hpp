@@ -4,8 +4,8 @@
 
 namespace kestrova {
 
-/// The update controller. The delegate only makes it and hands it on to onboarding, the Settings
-/// model and the status menu.
+/// The application's side of the update framework. The delegate makes it and hands it on to
+/// onboarding, the Settings model and the status menu, which reach the framework through it.
 class UpdateController {
 public:
     /// What the delegate hands the controller when it makes it.
@@ -16,6 +16,17 @@ public:
     };
 
     virtual ~UpdateController() = default;
+
+    /// The updater's setting for downloading and installing updates on its own.
+    virtual bool automaticallyDownloadsUpdates() const = 0;
+    virtual void setAutomaticallyDownloadsUpdates(bool value) = 0;
+    /// Whether the updater can start a check now.
+    virtual bool canCheckForUpdates() const = 0;
+    /// A check the user asked for; the framework's own windows take over from there.
+    virtual void checkForUpdates() = 0;
+    /// The beta preference, kept in the controller's user defaults.
+    virtual bool receivesBetaUpdates() const = 0;
+    virtual void setReceivesBetaUpdates(bool value) = 0;
 };
 
 } // namespace kestrova

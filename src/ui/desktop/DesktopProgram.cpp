@@ -5,6 +5,8 @@
 #include "app/instance/SingleInstance.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
+#include "app/updates/FrameworkUpdateController.hpp"
+#include "app/updates/IdleUpdateFramework.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mailengine/PickerServices.hpp"
@@ -189,6 +191,19 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
                                        simulated_.ax, *clock_, simulated_.workspace, simulated_.scripts),
                                    dispatch_, pasteboard_, opener_},
                                   std::move(feedback));
+    };
+    made.updates = [this, defaults, bundle = options.bundle](UpdateController::Setup setup) {
+        return FrameworkUpdateController::make(
+            {defaults,
+             *schedule_,
+             notifications_,
+             *activation_,
+             // No update framework runs here, so nothing is ever waiting to be installed and
+             // these facts are never asked.
+             {[] { return 0.0; }, [] { return false; }, [] { return false; }},
+             FrameworkUpdateController::randomUuid,
+             [](UpdateFrameworkDelegate&) { return std::make_unique<IdleUpdateFramework>(); }},
+            {bundle.version, bundle.build, std::nullopt, std::nullopt}, std::move(setup));
     };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
