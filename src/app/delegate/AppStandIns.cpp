@@ -1,5 +1,6 @@
 #include "app/delegate/AppStandIns.hpp"
 
+#include "app/diagnostics/StructureDumpMode.hpp"
 #include "app/ports/Alerts.hpp"
 #include "app/ports/Announcer.hpp"
 #include "app/ports/EventMonitor.hpp"
@@ -306,21 +307,6 @@ private:
     BundleFacts bundle_;
 };
 
-class UnavailableDumpMode final : public DumpMode {
-public:
-    UnavailableDumpMode(Application& application, std::ostream& errors)
-        : application_(application), errors_(errors) {}
-
-    void run(const std::string&, AccessibilityPermission&, const std::function<MailEngine&()>&) override {
-        errors_ << "The structure dump is not available in this build.\n";
-        application_.exit(1);
-    }
-
-private:
-    Application& application_;
-    std::ostream& errors_;
-};
-
 } // namespace
 
 AppDelegate::Factory factory(Application& application, const platform::Clock& clock,
@@ -391,7 +377,7 @@ AppDelegate::Factory factory(Application& application, const platform::Clock& cl
             [&errors](auto model) { return std::make_shared<NoSettingsWindow>(std::move(model), errors); },
         .statusMenu = [](auto, auto, auto, auto, auto) { return std::make_shared<NoStatusMenu>(); },
         .diagnosticsFacts = facts,
-        .dumpMode = std::make_shared<UnavailableDumpMode>(application, errors),
+        .dumpMode = std::make_shared<StructureDumpMode>(application, errors),
         .alerts = std::make_shared<NoAlerts>(),
         .snoozeClock = [&clock] { return platform::presentSnoozeClock(clock); },
     };

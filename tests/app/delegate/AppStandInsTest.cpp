@@ -61,15 +61,5 @@ TEST(AppStandIns, TheSettingsWindowSaysItIsNotAvailableWhenAskedToShow) {
     EXPECT_EQ(errors.str(), "The Settings window is not available in this build.\n");
 }
 
-TEST(AppStandIns, TheDumpModeSaysItIsNotAvailableAndExitsWithOne) {
-    AppDelegateRig rig;
-    rig.process.arguments = {"--dump-ax", "out.txt"};
-    std::ostringstream errors;
-    launchOnStandIns(rig, errors);
-    EXPECT_EQ(errors.str(), "The structure dump is not available in this build.\n");
-    EXPECT_EQ(rig.application.exitStatus, 1);
-    EXPECT_FALSE(rig.delegate->hasEngine());
-}
-
 } // namespace
 } // namespace kestrova
