@@ -9,11 +9,15 @@ namespace kestrova {
 
 class Alerts {
 public:
+    static constexpr std::string_view cancelTitle = "Cancel";
+
     struct Warning {
         std::string messageText;
         std::string informativeText;
-        /// The first button's title; the second button is "Cancel", answered by Escape too.
+        /// The first button's title; the second button, answered by Escape too, is "Cancel"
+        /// unless named.
         std::string confirmTitle;
+        std::string secondTitle = std::string(cancelTitle);
 
         bool operator==(const Warning&) const = default;
     };
@@ -25,8 +29,6 @@ public:
 
         bool operator==(const Notice&) const = default;
     };
-
-    static constexpr std::string_view cancelTitle = "Cancel";
 
     virtual ~Alerts() = default;
 

@@ -1,5 +1,7 @@
 #include "platform/process/ProcessRunner.hpp"
 
+#include "platform/process/ArgumentVector.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -60,13 +62,7 @@ std::optional<ProcessExit> LinuxProcessRunner::run(const std::string& program,
     if (!actions.silenceOutput()) {
         return std::nullopt;
     }
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(program, arguments);
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), actions.get(), nullptr, argv.data(), environ) != 0) {
         return std::nullopt;

@@ -25,9 +25,7 @@ bool QtAlerts::runWarning(const Warning& warning) {
     showPlain(box, warning.messageText, warning.informativeText);
     QPushButton* confirm =
         box.addButton(QString::fromStdString(warning.confirmTitle), QMessageBox::AcceptRole);
-    QPushButton* cancel =
-        box.addButton(QString::fromUtf8(cancelTitle.data(), static_cast<qsizetype>(cancelTitle.size())),
-                      QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QString::fromStdString(warning.secondTitle), QMessageBox::RejectRole);
     box.setDefaultButton(confirm);
     box.setEscapeButton(cancel);
     box.exec();

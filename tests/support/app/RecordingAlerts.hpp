@@ -3,6 +3,7 @@
 #include "app/ports/Alerts.hpp"
 #include "support/app/Journal.hpp"
 
+#include <deque>
 #include <vector>
 
 namespace kestrova::fixtures {
@@ -15,6 +16,11 @@ public:
     bool runWarning(const Warning& warning) override {
         journal_.note("alerts.runWarning " + warning.messageText);
         shown.push_back(warning);
+        if (!answers.empty()) {
+            const bool next = answers.front();
+            answers.pop_front();
+            return next;
+        }
         return answer;
     }
 
@@ -23,6 +29,8 @@ public:
         notices.push_back(notice);
     }
 
+    /// Answers given in turn; `answer` once they run out.
+    std::deque<bool> answers;
     bool answer = false;
     std::vector<Warning> shown;
     std::vector<Notice> notices;

@@ -73,5 +73,33 @@ TEST(QtAlerts, ShowsTheTextsLiterallyAsAWarning) {
     EXPECT_TRUE(texts.contains("Mail will & block the sender.")) << texts.join('|').toStdString();
 }
 
+TEST(QtAlerts, ANamedSecondButtonStandsInForCancel) {
+    Alerts::Warning offer = warning;
+    offer.secondTitle = "Not Now";
+    whenShown([](QMessageBox& box) {
+        EXPECT_EQ(button(box, "Cancel"), nullptr);
+        button(box, "Not Now")->click();
+    });
+    EXPECT_FALSE(QtAlerts().runWarning(offer));
+}
+
+TEST(QtAlerts, ANoticeHasOneButtonAndPlainTexts) {
+    QStringList texts;
+    int buttons = 0;
+    whenShown([&](QMessageBox& box) {
+        buttons = static_cast<int>(box.buttons().size());
+        for (const QLabel* label : box.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                texts << label->text();
+            }
+        }
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    QtAlerts().runNotice({"Kestrova couldn't move itself", "(<i>Permission denied</i>)"});
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(texts.contains("(<i>Permission denied</i>)")) << texts.join('|').toStdString();
+}
+
 } // namespace
 } // namespace kestrova::ui
