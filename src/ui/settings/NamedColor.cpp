@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* property = "namedColor";
 constexpr NamedColor all[] = {NamedColor::primary, NamedColor::secondary, NamedColor::accent,
-                              NamedColor::orange,  NamedColor::green,     NamedColor::grey};
+                              NamedColor::orange,  NamedColor::red,       NamedColor::green,
+                              NamedColor::grey};
 
 } // namespace
 
@@ -23,6 +24,8 @@ std::string_view rawValue(NamedColor color) {
         return "accent";
     case NamedColor::orange:
         return "orange";
+    case NamedColor::red:
+        return "red";
     case NamedColor::green:
         return "green";
     case NamedColor::grey:
@@ -41,6 +44,8 @@ QColor qColor(NamedColor color, const QPalette& palette) {
         return palette.color(QPalette::Highlight);
     case NamedColor::orange:
         return {0xFF, 0x95, 0x00};
+    case NamedColor::red:
+        return {0xFF, 0x3B, 0x30};
     case NamedColor::green:
         return {0x34, 0xC7, 0x59};
     case NamedColor::grey:

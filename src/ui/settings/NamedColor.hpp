@@ -10,7 +10,7 @@
 
 namespace kestrova::ui {
 
-enum class NamedColor { primary, secondary, accent, orange, green, grey };
+enum class NamedColor { primary, secondary, accent, orange, red, green, grey };
 
 std::string_view rawValue(NamedColor color);
 QColor qColor(NamedColor color, const QPalette& palette);
