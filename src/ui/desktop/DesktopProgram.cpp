@@ -2,9 +2,11 @@
 
 #include "app/delegate/AppStandIns.hpp"
 #include "app/diagnostics/DiagnosticsReportController.hpp"
+#include "app/feedback/VoiceOverAssistant.hpp"
 #include "app/instance/SingleInstance.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
+#include "app/status/StatusMenu.hpp"
 #include "app/updates/FrameworkUpdateController.hpp"
 #include "app/updates/IdleUpdateFramework.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
@@ -20,6 +22,7 @@
 #include "platform/log/SyslogSystemLog.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
+#include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePanel.hpp"
@@ -32,6 +35,7 @@
 #include "ui/ports/QtSavePanel.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
+#include "ui/status/TrayStatusItem.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -204,6 +208,20 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
              FrameworkUpdateController::randomUuid,
              [](UpdateFrameworkDelegate&) { return std::make_unique<IdleUpdateFramework>(); }},
             {bundle.version, bundle.build, std::nullopt, std::nullopt}, std::move(setup));
+    };
+    made.voiceOver = [this, screens, defaults] {
+        auto tip = VoiceOverTipPanel::make(std::make_shared<VoiceOverTipWindow>(), {schedule_, screens});
+        return VoiceOverAssistant::make(
+            {std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace), defaults,
+             std::make_shared<SilentAnnouncer>(), dispatch_.mainQueue()},
+            std::move(tip));
+    };
+    made.statusMenu = [this](std::shared_ptr<MailEngine> engine, auto settings, auto permission, auto updates,
+                             StatusMenuController::Setup setup) {
+        return StatusMenu::make(
+            {std::make_shared<TrayStatusItem>(), [engine] { return engine->currentContextLabel(); },
+             simulated_.system.operatingSystemVersion().major, [this] { application_.terminate(); }},
+            {std::move(settings), std::move(permission), std::move(updates)}, std::move(setup));
     };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };

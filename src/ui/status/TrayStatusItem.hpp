@@ -1,0 +1,37 @@
+#pragma once
+
+// The status item on the desktop's system tray, with its menu rebuilt just before each opening.
+// Where the desktop has no tray the item never shows, but the menu's model runs all the same.
+
+#include "app/status/StatusItemView.hpp"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <memory>
+
+namespace kestrova::ui {
+
+class TrayStatusItem final : public StatusItemView {
+public:
+    TrayStatusItem();
+    TrayStatusItem(const TrayStatusItem&) = delete;
+    TrayStatusItem& operator=(const TrayStatusItem&) = delete;
+
+    /// Whether the item is meant to show; it shows only where a tray exists.
+    bool isVisible() const override { return visible_; }
+    void setVisible(bool visible) override;
+    void setHandlers(std::function<void()> opening, std::function<void(StatusMenuAction)> chosen) override;
+    void setItems(const std::vector<StatusMenuItem>& items) override;
+    bool isOptionHeld() const override;
+
+    QMenu& menu() { return *menu_; }
+    QSystemTrayIcon& tray() { return tray_; }
+
+private:
+    std::unique_ptr<QMenu> menu_;
+    QSystemTrayIcon tray_;
+    bool visible_ = false;
+    std::function<void(StatusMenuAction)> chosen_;
+};
+
+} // namespace kestrova::ui
