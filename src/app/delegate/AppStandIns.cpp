@@ -62,6 +62,8 @@ public:
     void setOnStatusChange(std::function<void(const SyncStatus&)>) override {}
     void settingsChanged(const KestrovaSettings&) override {}
     void start() override {}
+    void setOn(bool) override {}
+    void choose(SettingsSync::Choice) override {}
 };
 
 /// No screen, so the feedback panel and the help overlay never show, and their windows draw

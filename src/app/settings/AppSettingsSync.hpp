@@ -3,6 +3,7 @@
 #include "core/settings/KestrovaSettings.hpp"
 #include "core/sync/SyncStatus.hpp"
 #include "engine/settings/SnippetsPaneSync.hpp"
+#include "engine/sync/SettingsSync.hpp"
 
 #include <functional>
 
@@ -17,6 +18,11 @@ public:
     virtual void settingsChanged(const KestrovaSettings& settings) = 0;
     /// Connects to iCloud when sync is available and switched on.
     virtual void start() = 0;
+    /// Turning on connects (when available); turning off disconnects and drops a pending choice.
+    virtual void setOn(bool on) = 0;
+    /// Answers a pending choice between this Mac's settings and iCloud's; nothing unless one is
+    /// pending.
+    virtual void choose(SettingsSync::Choice choice) = 0;
 };
 
 } // namespace kestrova

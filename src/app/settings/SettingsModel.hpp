@@ -148,6 +148,7 @@ public:
 
     const std::shared_ptr<UpdateController>& updates() const { return members_.updates; }
     const std::shared_ptr<CommandLogWriter>& log() const { return members_.log; }
+    AppSettingsSync& sync() { return *members_.sync; }
     SnippetsPaneModel& snippets() { return *snippets_; }
     const Actions& actions() const { return members_.actions; }
     bool hasKeyMonitor() const { return keyMonitor_.isActive(); }
@@ -203,6 +204,8 @@ public:
     /// A login item waiting for approval counts as on.
     bool startsAtLogin() const;
     void setStartsAtLogin(bool on);
+    /// Shows the user where login items are managed.
+    void openLoginItems() { ports_.loginItem.openSettings(); }
     KestrovaCard card() const;
 
     void startContextLine();

@@ -60,7 +60,9 @@ void SettingsWindowController::show(std::optional<SettingsModel::Pane> pane) {
 
 void SettingsWindowController::makeWindow() {
     view_ = makeView_(*this);
-    view_->setContentFrame(initialFrame());
+    const platform::AXRect frame = initialFrame();
+    view_->setContentFrame(frame);
+    frameChanged(frame);
 }
 
 platform::AXRect SettingsWindowController::initialFrame() const {

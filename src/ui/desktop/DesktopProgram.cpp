@@ -6,6 +6,8 @@
 #include "app/instance/SingleInstance.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
+#include "app/settings/EngineMailReads.hpp"
+#include "app/settings/SettingsWindowController.hpp"
 #include "app/status/StatusMenu.hpp"
 #include "app/updates/FrameworkUpdateController.hpp"
 #include "app/updates/IdleUpdateFramework.hpp"
@@ -35,11 +37,15 @@
 #include "ui/ports/QtSavePanel.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
+#include "ui/settings/SettingsWindow.hpp"
+#include "ui/settings/StandardPanes.hpp"
 #include "ui/status/TrayStatusItem.hpp"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 namespace kestrova::ui {
 
@@ -94,6 +100,20 @@ std::vector<platform::ScreenFrame> qtScreens() {
     return frames;
 }
 
+/// Where the login item's entry goes: beside the settings when they have a folder of their own, so
+/// that a program run for a test never starts at the user's login.
+std::optional<std::filesystem::path> autostartFolder(const DesktopProgram::Options& options) {
+    if (options.settingsFolder) {
+        return *options.settingsFolder / "autostart";
+    }
+    using platform::UserFolder::environment;
+    return XdgLoginItem::autostartFolder(environment("XDG_CONFIG_HOME"), environment("HOME"));
+}
+
+void revealFolder(const std::filesystem::path& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
 LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
     return LayoutScanner(layouts, std::move(mainQueue)).fallback().scan();
 }
@@ -129,7 +149,8 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)),
       opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
                                       simulated_.mailRoot.path().toStdString()}}),
-      mailURLs_(simulated_.mail.model()) {
+      mailURLs_(simulated_.mail.model()),
+      loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
     simulated_.workspace.setScreens(qtScreens());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     if (!running_.registerSelf({process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
@@ -225,6 +246,23 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
+    made.settingsModel = [this, defaults](auto store, auto engine, auto permission, auto updates, auto log,
+                                          auto sync, auto snippets, SettingsModel::Actions actions) {
+        return SettingsModel::make({std::move(store), std::make_shared<EngineMailReads>(std::move(engine)),
+                                    std::move(permission), std::move(updates), std::move(log),
+                                    std::move(sync), std::move(snippets), std::move(actions)},
+                                   {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_, keyMonitor_,
+                                    loginItem_, icu::Locale::getDefault()});
+    };
+    made.settingsWindow = [this, defaults, screens,
+                           version = made.diagnosticsFacts->kestrovaVersion()](auto model) {
+        const auto terminate = [this] { application_.terminate(); };
+        return SettingsWindowController::make(
+            std::move(model), {dispatch_.mainQueue(), defaults, screens},
+            SettingsWindow::maker(
+                standardPanes({*clock_, icu::Locale::getDefault(), terminate, version, revealFolder}),
+                terminate));
+    };
     made.permission = [this, identity = identifier(options.bundle)] {
         return std::make_shared<AccessibilityPermission>(
             simulated_.ax, simulated_.runner, dispatch_.mainQueue(), platform::ProcessIdentity{identity});

@@ -5,11 +5,12 @@
 // Command Log, keyboard layouts), the app's ports on Qt (the application object, the running
 // copies and notifications between them in the user's runtime folder, activation), the simulated
 // system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay, the
-// feedback centre and the diagnostics report draw in their Qt windows, message links reach the
-// simulated Mail and the clipboard, alerts are message boxes; members that are still to be built
-// come from the stand-ins.
+// feedback centre, the diagnostics report and the Settings window draw in their Qt windows, message
+// links reach the simulated Mail and the clipboard, alerts are message boxes; members that are
+// still to be built come from the stand-ins.
 
 #include "app/delegate/AppDelegate.hpp"
+#include "app/settings/XdgLoginItem.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
@@ -20,6 +21,7 @@
 #include "ui/ports/QtURLOpener.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/WorkspaceActivation.hpp"
+#include "ui/settings/QtKeyMonitor.hpp"
 #include "ui/simulatedmail/MailURLHandler.hpp"
 #include "ui/simulatedmail/MailWindowClicks.hpp"
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
@@ -87,6 +89,9 @@ private:
     QtURLOpener opener_;
     /// Mail's message URLs open in the simulated Mail.
     MailURLHandler mailURLs_;
+    QtKeyMonitor keyMonitor_;
+    platform::LinuxProcessRunner runner_;
+    XdgLoginItem loginItem_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.

@@ -26,8 +26,7 @@ const QWidget* settingsWindow(const QObject* receiver) {
     return window;
 }
 
-KeyPress keyPressFrom(const QKeyEvent& event) {
-    const KeyEvent key = keyEventFrom(event);
+KeyPress keyPressFrom(const KeyEvent& key) {
     KeyPress press;
     press.keyCode = key.keyCode;
     press.modifiers = key.flags.modifiers();
@@ -51,9 +50,13 @@ protected:
             event->accept();
             return true;
         }
+        const KeyEvent key = keyEventFrom(static_cast<const QKeyEvent&>(*event));
+        // A modifier pressed alone is no key of its own.
+        if (!key.isKeyDown) {
+            return false;
+        }
         const QWidget* window = static_cast<const QWidget*>(receiver)->window();
-        return handler_(
-            {keyPressFrom(static_cast<const QKeyEvent&>(*event)), window->objectName().toStdString()});
+        return handler_({keyPressFrom(key), window->objectName().toStdString()});
     }
 
 private:

@@ -13,7 +13,7 @@ constexpr int paneIconSize = 20;
 
 } // namespace
 
-SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(new SidebarCard) {
+SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(new KestrovaSidebarCard) {
     setMinimumWidth(200);
     setMaximumWidth(260);
     setIconSize({paneIconSize, paneIconSize});

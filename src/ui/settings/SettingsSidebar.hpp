@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsModel.hpp"
-#include "ui/settings/SidebarCard.hpp"
+#include "ui/settings/KestrovaSidebarCard.hpp"
 
 #include <QListWidget>
 #include <functional>
@@ -16,12 +16,12 @@ public:
 
     void display(SettingsModel::Pane pane, const KestrovaCard& card);
     void setOnChoose(std::function<void(SettingsModel::Pane)> onChoose) { onChoose_ = std::move(onChoose); }
-    SidebarCard& card() { return *card_; }
+    KestrovaSidebarCard& card() { return *card_; }
     /// The row that stands for `pane`.
     int row(SettingsModel::Pane pane) const;
 
 private:
-    SidebarCard* card_;
+    KestrovaSidebarCard* card_;
     std::function<void(SettingsModel::Pane)> onChoose_;
     bool showing_ = false;
 };

@@ -82,18 +82,32 @@ public:
 
     std::set<std::string> snippetIDsInCloud() const override { return {}; }
     bool isSyncingNow() const override { return false; }
-    bool isAvailable() const override { return false; }
-    bool isOn() const override { return false; }
+    bool isAvailable() const override { return available; }
+    bool isOn() const override { return on; }
     std::size_t snippetKeyCap() const override { return 0; }
-    SyncStatus status() const override { return {SyncStatus::Off{}}; }
+    SyncStatus status() const override { return current; }
     void setOnStatusChange(std::function<void(const SyncStatus&)> onStatusChange) override {
         journal_.note("sync.onStatusChange");
         statusChanged = std::move(onStatusChange);
     }
     void settingsChanged(const KestrovaSettings&) override { journal_.note("sync.settingsChanged"); }
     void start() override { journal_.note("sync.start"); }
+    /// Turning on connects at once to `afterTurningOn`.
+    void setOn(bool value) override {
+        journal_.note(value ? "sync.setOn true" : "sync.setOn false");
+        on = value;
+        current = value ? afterTurningOn : SyncStatus{SyncStatus::Off{}};
+    }
+    void choose(SettingsSync::Choice choice) override {
+        journal_.note(choice == SettingsSync::Choice::useICloud ? "sync.choose useICloud"
+                                                                : "sync.choose replaceICloud");
+    }
 
     std::function<void(const SyncStatus&)> statusChanged;
+    bool available = false;
+    bool on = false;
+    SyncStatus current{SyncStatus::Off{}};
+    SyncStatus afterTurningOn{SyncStatus::Synced{}};
 
 private:
     Journal& journal_;
@@ -138,7 +152,7 @@ private:
 
 class RecordingUpdates final : public UpdateController {
 public:
-    explicit RecordingUpdates(Setup handed) : setup(std::move(handed)) {}
+    explicit RecordingUpdates(Setup handed = {}) : setup(std::move(handed)) {}
 
     bool automaticallyDownloadsUpdates() const override { return downloadsAutomatically; }
     void setAutomaticallyDownloadsUpdates(bool value) override { downloadsAutomatically = value; }

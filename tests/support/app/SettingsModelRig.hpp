@@ -33,7 +33,7 @@ struct SettingsModelRig {
 
     /// Makes the model, with an observer that keeps what it announces.
     SettingsModel& make() {
-        model = SettingsModel::make({store, reads, permission, nullptr, nullptr, sync, snippets, {}},
+        model = SettingsModel::make({store, reads, permission, updates, log, sync, snippets, actions},
                                     {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor,
                                      loginItem, icu::Locale::getUS()});
         model->setObserver([this](SettingsModel::Property property) { announced.push_back(property); });
@@ -63,6 +63,11 @@ struct SettingsModelRig {
     std::shared_ptr<FakeMailReads> reads = std::make_shared<FakeMailReads>();
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>(journal);
     std::shared_ptr<RecordingSnippets> snippets = std::make_shared<RecordingSnippets>(journal);
+    /// No update controller and no Command Log unless the test gives them before `make`.
+    std::shared_ptr<UpdateController> updates;
+    std::shared_ptr<CommandLogWriter> log;
+    SettingsModel::Actions actions{[this] { journal.note("grantAccessibility"); },
+                                   [this] { journal.note("createDiagnosticsReport"); }};
     FakeKeyMonitor keyMonitor;
     FakeLoginItem loginItem;
     int stored = 0;

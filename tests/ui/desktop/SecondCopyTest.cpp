@@ -1,6 +1,7 @@
 #include "support/TemporaryFolder.hpp"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
@@ -32,6 +33,19 @@ struct Copy {
     QProcess process;
 };
 
+/// Whether a settings file in `folder` holds the Settings window's frame.
+bool keepsWindowFrame(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        QFile file(QString::fromStdString(entry.path().string()));
+        if (entry.path().extension() == ".plist" && file.open(QIODevice::ReadOnly) &&
+            file.readAll().contains("<key>KestrovaSettings</key>")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     TemporaryFolder home;
     std::filesystem::create_directory(home.path() / "runtime");
@@ -50,14 +64,8 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
 
-    QByteArray said;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += first.process.readAllStandardError();
-            return said.contains("The Settings window is not available in this build.");
-        },
-        30'000))
-        << said.toStdString();
+    // The window keeps its first place in the settings, the one sign another process can see.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keepsWindowFrame(home.path() / "config"); }, 30'000));
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
 

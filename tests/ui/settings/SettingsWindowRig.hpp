@@ -7,21 +7,44 @@
 #include "support/app/SettingsModelRig.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/settings/SettingsWindow.hpp"
+#include "ui/settings/StandardPanes.hpp"
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace kestrova::ui {
 
+struct SettingsWindowRig;
+
+struct SettingsWindowRigOptions {
+    /// The panes' makers; stand-ins for every pane when none is given.
+    std::function<PaneMakers(SettingsWindowRig& rig)> makers{};
+    std::shared_ptr<platform::InMemoryUserDefaults> frames =
+        std::make_shared<platform::InMemoryUserDefaults>();
+    std::shared_ptr<UpdateController> updates{};
+    std::shared_ptr<CommandLogWriter> log{};
+};
+
 struct SettingsWindowRig {
-    explicit SettingsWindowRig(PaneMakers makers = {},
-                               std::shared_ptr<platform::InMemoryUserDefaults> frames =
-                                   std::make_shared<platform::InMemoryUserDefaults>())
-        : frameDefaults(std::move(frames)) {
+    using Options = SettingsWindowRigOptions;
+
+    /// The panes the program has, version "1.4", revealing folders into `revealed`.
+    static PaneMakers programPanes(SettingsWindowRig& rig) {
+        return standardPanes(
+            {rig.settings.scheduler, icu::Locale::getUS(), [&rig] { ++rig.terminations; }, "1.4",
+             [&rig](const std::filesystem::path& folder) { rig.revealed.push_back(folder); }});
+    }
+
+    explicit SettingsWindowRig(Options options = {}) : frameDefaults(std::move(options.frames)) {
+        settings.updates = std::move(options.updates);
+        settings.log = std::move(options.log);
         settings.make();
         controller = SettingsWindowController::make(
             settings.model, {settings.scheduler.mainQueue(), frameDefaults, std::make_shared<QtScreens>()},
-            SettingsWindow::maker(std::move(makers), [this] { ++terminations; }));
+            SettingsWindow::maker(options.makers ? options.makers(*this) : PaneMakers{},
+                                  [this] { ++terminations; }));
     }
     ~SettingsWindowRig() {
         if (controller->view()) {
@@ -31,6 +54,12 @@ struct SettingsWindowRig {
 
     SettingsModel& model() { return *settings.model; }
     SettingsWindow& window() { return dynamic_cast<SettingsWindow&>(*controller->view()); }
+    /// Shows the window on `pane` and gives its widget.
+    template <typename PaneWidget> PaneWidget& show(SettingsModel::Pane pane) {
+        controller->show(pane);
+        settle();
+        return dynamic_cast<PaneWidget&>(*window().pane(pane));
+    }
     /// Runs what the model's changes left for the main queue, then Qt's posted events.
     void settle() {
         settings.scheduler.runUntilIdle();
@@ -41,6 +70,7 @@ struct SettingsWindowRig {
     std::shared_ptr<platform::InMemoryUserDefaults> frameDefaults;
     std::shared_ptr<SettingsWindowController> controller;
     int terminations = 0;
+    std::vector<std::filesystem::path> revealed;
 };
 
 } // namespace kestrova::ui

@@ -32,12 +32,12 @@ TEST(SettingsWindowTest, ANewWindowOpensWhereTheLastOneWasLeft) {
     auto frames = std::make_shared<platform::InMemoryUserDefaults>();
     QRect left;
     {
-        SettingsWindowRig rig({}, frames);
+        SettingsWindowRig rig({.frames = frames});
         rig.controller->show(std::nullopt);
         rig.window().setGeometry(QRect(40, 60, 800, 600));
         left = rig.window().geometry();
     }
-    SettingsWindowRig relaunched({}, frames);
+    SettingsWindowRig relaunched({.frames = frames});
     relaunched.controller->show(std::nullopt);
 
     EXPECT_EQ(relaunched.window().geometry(), left);
@@ -139,11 +139,13 @@ TEST(SettingsWindowTest, APaneIsMadeOnceByItsMakerAndDrawnAfterEachChangeOfTheMo
     };
     int made = 0;
     CountingPane* pane = nullptr;
-    SettingsWindowRig rig({{Pane::updates, [&](SettingsModel&) {
-                                ++made;
-                                pane = new CountingPane;
-                                return pane;
-                            }}});
+    SettingsWindowRig rig({.makers = [&](SettingsWindowRig&) {
+        return PaneMakers{{Pane::updates, [&](SettingsModel&) {
+                               ++made;
+                               pane = new CountingPane;
+                               return pane;
+                           }}};
+    }});
     rig.controller->show(Pane::updates);
     const int afterShow = pane->refreshes;
 

@@ -1,4 +1,4 @@
-#include "ui/settings/SidebarCard.hpp"
+#include "ui/settings/KestrovaSidebarCard.hpp"
 
 #include "ui/settings/KestrovaMark.hpp"
 
@@ -7,7 +7,7 @@
 
 namespace kestrova::ui {
 
-SidebarCard::SidebarCard(QWidget* parent)
+KestrovaSidebarCard::KestrovaSidebarCard(QWidget* parent)
     : QWidget(parent), dot_(new StatusDot),
       statusLine_(new FormLabel({}, NamedColor::secondary, FormLabel::Font::caption)) {
     auto* row = new QHBoxLayout(this);
@@ -26,7 +26,7 @@ SidebarCard::SidebarCard(QWidget* parent)
     statusLine_->setMaximumHeight(2 * statusLine_->fontMetrics().lineSpacing());
 }
 
-void SidebarCard::setCard(const KestrovaCard& card) {
+void KestrovaSidebarCard::setCard(const KestrovaCard& card) {
     dot_->setStatus(card.status);
     statusLine_->display(card.statusLine);
     setAccessibleName(QStringLiteral("Kestrova, ") + statusLine_->text());

@@ -9,9 +9,9 @@
 namespace kestrova::ui {
 
 /// The sidebar's first row: the mark, the product's name, and the status card's dot and line.
-class SidebarCard : public QWidget {
+class KestrovaSidebarCard : public QWidget {
 public:
-    explicit SidebarCard(QWidget* parent = nullptr);
+    explicit KestrovaSidebarCard(QWidget* parent = nullptr);
 
     void setCard(const KestrovaCard& card);
     const StatusDot& dot() const { return *dot_; }

@@ -1,0 +1,34 @@
+#include "app/settings/UpdatesPaneState.hpp"
+
+namespace kestrova {
+
+UpdatesPaneState UpdatesPaneState::make(const UpdateController* updates, std::string_view version) {
+    UpdatesPaneState content;
+    content.versionLine = "Kestrova " + std::string(version);
+    if (updates) {
+        content.installsAutomatically = updates->automaticallyDownloadsUpdates();
+        content.receivesBetas = updates->receivesBetaUpdates();
+        content.canCheck = updates->canCheckForUpdates();
+    }
+    return content;
+}
+
+void UpdatesPaneState::setInstallsAutomatically(UpdateController* updates, bool on) {
+    if (updates) {
+        updates->setAutomaticallyDownloadsUpdates(on);
+    }
+}
+
+void UpdatesPaneState::setReceivesBetas(UpdateController* updates, bool on) {
+    if (updates) {
+        updates->setReceivesBetaUpdates(on);
+    }
+}
+
+void UpdatesPaneState::checkForUpdates(UpdateController* updates) {
+    if (updates && updates->canCheckForUpdates()) {
+        updates->checkForUpdates();
+    }
+}
+
+} // namespace kestrova

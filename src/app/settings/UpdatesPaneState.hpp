@@ -1,0 +1,39 @@
+#pragma once
+
+// What the Updates pane shows and what its controls do. Its values live with the update
+// controller, outside the model: they are read afresh on each drawing, and without a controller
+// both switches read off, change nothing, and no check can start.
+
+#include "app/updates/UpdateController.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+struct UpdatesPaneState {
+    bool installsAutomatically = false;
+    bool receivesBetas = false;
+    /// "Kestrova " and the version.
+    std::string versionLine;
+    bool canCheck = false;
+
+    bool operator==(const UpdatesPaneState&) const = default;
+
+    /// `version` as the diagnostics facts give it.
+    static UpdatesPaneState make(const UpdateController* updates, std::string_view version);
+    static void setInstallsAutomatically(UpdateController* updates, bool on);
+    static void setReceivesBetas(UpdateController* updates, bool on);
+    static void checkForUpdates(UpdateController* updates);
+};
+
+namespace UpdatesPaneTexts {
+inline constexpr std::string_view automatic = "Install updates automatically";
+inline constexpr std::string_view automaticNote =
+    "Kestrova checks daily. Updates often follow changes in Mail.";
+inline constexpr std::string_view beta = "Get beta versions";
+inline constexpr std::string_view betaNote = "Try new versions before they’re released. Betas may have bugs.";
+inline constexpr std::string_view check = "Check for Updates…";
+} // namespace UpdatesPaneTexts
+
+} // namespace kestrova

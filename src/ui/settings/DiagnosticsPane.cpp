@@ -1,0 +1,82 @@
+#include "ui/settings/DiagnosticsPane.hpp"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kestrova::ui {
+
+namespace {
+
+namespace Texts = DiagnosticsPaneTexts;
+
+} // namespace
+
+DiagnosticsPane::DiagnosticsPane(SettingsModel& model, RevealFolder revealFolder)
+    : model_(model), revealFolder_(std::move(revealFolder)), commandLog_(new SwitchButton),
+      showInFinder_(new QPushButton(qString(Texts::showInFinder))),
+      deleteLog_(new QPushButton(qString(Texts::deleteLog))),
+      createReport_(new QPushButton(qString(Texts::createReport))), contextRow_(new FormRow(Texts::context)),
+      confirmation_(new ConfirmationDialog(Texts::deleteTitle, Texts::deleteButton, this)) {
+    auto* page = new FormPage;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    FormSection* log = page->addSection("commandLog");
+    auto* logRow = log->add("commandLog", new FormRow(Texts::commandLog));
+    logRow->setSecondLine(std::string(Texts::commandLogNote));
+    logRow->setValue(commandLog_);
+    auto* buttons = log->add("buttons", new QWidget);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(12, 6, 12, 6);
+    buttonRow->addWidget(showInFinder_);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(deleteLog_);
+    log->setFooter(std::string(Texts::commandLogFooter));
+
+    auto* reportRow = page->addSection("report")->add("report", new FormRow(Texts::report));
+    reportRow->setSecondLine(std::string(Texts::reportNote));
+    reportRow->setValue(createReport_);
+
+    FormSection* context = page->addSection("context");
+    context->add("context", contextRow_)->setValue(new FormLabel({}, NamedColor::secondary));
+    static_cast<FormLabel*>(contextRow_->value())->setSelectable();
+    context->setFooter(std::string(Texts::contextFooter));
+
+    commandLog_->setOnToggle([this](bool on) { model_.setCommandLogEnabled(on); });
+    connect(showInFinder_, &QPushButton::clicked, this, [this] { revealFolder_(model_.log()->directory()); });
+    connect(deleteLog_, &QPushButton::clicked, this, [this] {
+        refresh();
+        confirmation_->ask();
+    });
+    connect(createReport_, &QPushButton::clicked, this,
+            [this] { model_.actions().createDiagnosticsReport(); });
+    confirmation_->setOnConfirm([this] {
+        model_.log()->deleteFile();
+        requestRefresh();
+    });
+}
+
+bool DiagnosticsPane::logFileExists() const {
+    std::error_code error;
+    return model_.log() && std::filesystem::exists(model_.log()->fileURL(), error);
+}
+
+void DiagnosticsPane::refresh() {
+    const DiagnosticsPaneState content = DiagnosticsPaneState::make(model_, logFileExists());
+    commandLog_->setOn(content.commandLogEnabled);
+    showInFinder_->setEnabled(content.logButtonsEnabled);
+    deleteLog_->setEnabled(content.logButtonsEnabled);
+    confirmation_->setMessage(content.deleteMessage);
+    static_cast<FormLabel*>(contextRow_->value())->display(content.contextLine);
+}
+
+void DiagnosticsPane::paneShown() {
+    model_.startContextLine();
+}
+
+void DiagnosticsPane::paneHidden() {
+    model_.stopContextLine();
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/settings/DiagnosticsPaneState.hpp"
+#include "ui/settings/ConfirmationDialog.hpp"
+#include "ui/settings/FormPage.hpp"
+#include "ui/settings/FormRow.hpp"
+#include "ui/settings/SettingsPane.hpp"
+#include "ui/settings/SwitchButton.hpp"
+
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+
+namespace kestrova::ui {
+
+/// The Diagnostics pane: the Command Log switch, showing and deleting its file, the diagnostics
+/// report, and the live line of where focus is in Mail, updated only while the pane shows.
+class DiagnosticsPane final : public SettingsPane {
+public:
+    /// Opens a folder in the file manager.
+    using RevealFolder = std::function<void(const std::filesystem::path& folder)>;
+
+    DiagnosticsPane(SettingsModel& model, RevealFolder revealFolder);
+
+    void refresh() override;
+    void paneShown() override;
+    void paneHidden() override;
+
+    SwitchButton& commandLog() { return *commandLog_; }
+    QPushButton& showInFinder() { return *showInFinder_; }
+    QPushButton& deleteLog() { return *deleteLog_; }
+    QPushButton& createReport() { return *createReport_; }
+    FormRow& contextRow() { return *contextRow_; }
+    ConfirmationDialog& deleteConfirmation() { return *confirmation_; }
+
+private:
+    bool logFileExists() const;
+
+    SettingsModel& model_;
+    RevealFolder revealFolder_;
+    SwitchButton* commandLog_;
+    QPushButton* showInFinder_;
+    QPushButton* deleteLog_;
+    QPushButton* createReport_;
+    FormRow* contextRow_;
+    ConfirmationDialog* confirmation_;
+};
+
+} // namespace kestrova::ui

@@ -1,0 +1,21 @@
+#include "ui/settings/StandardPanes.hpp"
+
+#include "ui/settings/KestrovaPane.hpp"
+#include "ui/settings/UpdatesPane.hpp"
+
+namespace kestrova::ui {
+
+PaneMakers standardPanes(const PaneServices& services) {
+    using P = SettingsModel::Pane;
+    return {
+        {P::kestrova,
+         [services](SettingsModel& model) {
+             return new KestrovaPane(model, {services.clock, services.locale, services.terminate});
+         }},
+        {P::updates, [services](SettingsModel& model) { return new UpdatesPane(model, services.version); }},
+        {P::diagnostics,
+         [services](SettingsModel& model) { return new DiagnosticsPane(model, services.revealFolder); }},
+    };
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,53 @@
+#include "ui/settings/UpdatesPane.hpp"
+
+#include <QVBoxLayout>
+
+namespace kestrova::ui {
+
+namespace {
+
+namespace Texts = UpdatesPaneTexts;
+
+FormRow* switchRow(std::string_view title, std::string_view note, SwitchButton* toggle) {
+    auto* row = new FormRow(title);
+    row->setSecondLine(std::string(note));
+    row->setValue(toggle);
+    return row;
+}
+
+} // namespace
+
+UpdatesPane::UpdatesPane(SettingsModel& model, std::string version)
+    : model_(model), version_(std::move(version)), automatic_(new SwitchButton), beta_(new SwitchButton),
+      versionRow_(new FormRow), check_(new QPushButton(qString(Texts::check))) {
+    auto* page = new FormPage;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    FormSection* switches = page->addSection("switches");
+    switches->add("automatic", switchRow(Texts::automatic, Texts::automaticNote, automatic_));
+    switches->add("beta", switchRow(Texts::beta, Texts::betaNote, beta_));
+    page->addSection("version")->add("version", versionRow_)->setValue(check_);
+
+    // These values live with the updater, so the pane is drawn again after each write.
+    automatic_->setOnToggle([this](bool on) {
+        UpdatesPaneState::setInstallsAutomatically(model_.updates().get(), on);
+        requestRefresh();
+    });
+    beta_->setOnToggle([this](bool on) {
+        UpdatesPaneState::setReceivesBetas(model_.updates().get(), on);
+        requestRefresh();
+    });
+    connect(check_, &QPushButton::clicked, this,
+            [this] { UpdatesPaneState::checkForUpdates(model_.updates().get()); });
+}
+
+void UpdatesPane::refresh() {
+    const UpdatesPaneState content = UpdatesPaneState::make(model_.updates().get(), version_);
+    automatic_->setOn(content.installsAutomatically);
+    beta_->setOn(content.receivesBetas);
+    versionRow_->setTitle(content.versionLine);
+    check_->setEnabled(content.canCheck);
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/UpdatesPaneState.hpp"
+#include "ui/settings/FormPage.hpp"
+#include "ui/settings/FormRow.hpp"
+#include "ui/settings/SettingsPane.hpp"
+#include "ui/settings/SwitchButton.hpp"
+
+#include <QPushButton>
+#include <string>
+
+namespace kestrova::ui {
+
+/// The Updates pane: automatic installation, beta versions, the running version and a check now.
+class UpdatesPane final : public SettingsPane {
+public:
+    /// `version` as the diagnostics facts write it.
+    UpdatesPane(SettingsModel& model, std::string version);
+
+    void refresh() override;
+
+    SwitchButton& automatic() { return *automatic_; }
+    SwitchButton& beta() { return *beta_; }
+    FormRow& versionRow() { return *versionRow_; }
+    QPushButton& check() { return *check_; }
+
+private:
+    SettingsModel& model_;
+    std::string version_;
+    SwitchButton* automatic_;
+    SwitchButton* beta_;
+    FormRow* versionRow_;
+    QPushButton* check_;
+};
+
+} // namespace kestrova::ui
