@@ -1,5 +1,6 @@
 #include "app/status/StatusMenu.hpp"
 
+#include "core/onboarding/OnboardingMenu.hpp"
 #include "core/updates/UpdatePolicy.hpp"
 
 namespace kestrova {
@@ -28,8 +29,8 @@ StatusMenu::StatusMenu(Passkey, Ports ports, Members members, Setup setup)
 
 std::vector<StatusMenuItem> StatusMenu::items(const Facts& facts) {
     std::vector<StatusMenuItem> lines;
-    if (!facts.trusted) {
-        lines.push_back(StatusMenuItem::line("Kestrova needs Accessibility"));
+    if (const std::optional<std::string> needs = OnboardingMenu::accessibilityLine(facts.trusted)) {
+        lines.push_back(StatusMenuItem::line(*needs));
     } else if (facts.context) {
         lines.push_back(StatusMenuItem::line("Context: " + *facts.context));
     }
