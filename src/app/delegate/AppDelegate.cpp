@@ -75,11 +75,22 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeStatusMenu();
     SingleInstance::onShowSettingsRequest(ports_.notifications, ports_.process.bundle,
                                           [window = settingsWindow_] { window->show(std::nullopt); });
+    SingleInstance::onOpenURLsRequest(ports_.notifications, ports_.process.bundle,
+                                      [self = weak_from_this()](const std::vector<std::string>& urls) {
+                                          if (const std::shared_ptr<AppDelegate> delegate = self.lock()) {
+                                              delegate->open(urls);
+                                          }
+                                      });
     onboarding_->advance();
     if (onboarding_->isFinished() && !permission_->isTrusted()) {
         onboarding_->showAccessibilitySheet();
     }
     sync()->start();
+    // The system hands the URLs the program was started with over once launch is through.
+    if (const std::vector<std::string> urls = SingleInstance::urlArguments(ports_.process.arguments);
+        !urls.empty()) {
+        open(urls);
+    }
 }
 
 bool AppDelegate::takesOver() {
@@ -89,7 +100,13 @@ bool AppDelegate::takesOver() {
     }
     if (const auto other = SingleInstance::otherInstance(ports_.process, ports_.runningApplications)) {
         ports_.activation.yieldActivation(other->pid);
-        ports_.notifications.post(SingleInstance::showSettings(ports_.process.bundle));
+        // The system would hand URLs to the running copy itself instead of starting another.
+        const std::vector<std::string> urls = SingleInstance::urlArguments(ports_.process.arguments);
+        if (urls.empty()) {
+            ports_.notifications.post(SingleInstance::showSettings(ports_.process.bundle), {});
+        } else {
+            ports_.notifications.post(SingleInstance::openURLs(ports_.process.bundle), urls);
+        }
         ports_.application.terminate();
         return false;
     }

@@ -1,8 +1,10 @@
 #include "app/instance/SingleInstance.hpp"
 
+#include "app/links/MessageLinks.hpp"
 #include "core/support/ReadNumber.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace kestrova::SingleInstance {
@@ -33,6 +35,17 @@ std::string showSettings(const BundleFacts& bundle) {
     return bundle.identifier.value_or(std::string(fallbackBundleIdentifier)) + ".showSettings";
 }
 
+std::string openURLs(const BundleFacts& bundle) {
+    return bundle.identifier.value_or(std::string(fallbackBundleIdentifier)) + ".openURLs";
+}
+
+std::vector<std::string> urlArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> urls;
+    std::ranges::copy_if(arguments, std::back_inserter(urls),
+                         [](const std::string& argument) { return MessageLinks::isOwnURL(argument); });
+    return urls;
+}
+
 std::optional<std::int32_t> replacedPID(const std::vector<std::string>& arguments) {
     const auto flag = std::find(arguments.begin(), arguments.end(), replacingArgument);
     if (flag == arguments.end() || std::next(flag) == arguments.end()) {
@@ -55,7 +68,13 @@ std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& pr
 
 void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
                            std::function<void()> handler) {
-    center.observe(showSettings(bundle), std::move(handler));
+    center.observe(showSettings(bundle),
+                   [handler = std::move(handler)](const std::vector<std::string>&) { handler(); });
+}
+
+void onOpenURLsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
+                       std::function<void(const std::vector<std::string>& urls)> handler) {
+    center.observe(openURLs(bundle), std::move(handler));
 }
 
 } // namespace kestrova::SingleInstance

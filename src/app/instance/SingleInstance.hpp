@@ -2,7 +2,9 @@
 
 // One running copy per login session. A copy that starts while another runs hands over to it: the
 // running copy comes to the front and opens its Settings window, the new one quits. A copy started
-// to replace an older one (`--replacing` and the older copy's process id) ignores that copy.
+// to replace an older one (`--replacing` and the older copy's process id) ignores that copy. URLs
+// of the application's own scheme among the arguments are what the system asks the application to
+// open: a copy that hands over passes them to the running copy in place of the Settings request.
 
 #include "app/ports/DistributedNotificationCenter.hpp"
 #include "app/ports/ProcessFacts.hpp"
@@ -26,6 +28,13 @@ inline constexpr std::string_view replacingArgument = "--replacing";
 /// identifier (or the fallback) followed by ".showSettings".
 std::string showSettings(const BundleFacts& bundle);
 
+/// The name of the notification that hands URLs to the running copy: the bundle identifier (or
+/// the fallback) followed by ".openURLs".
+std::string openURLs(const BundleFacts& bundle);
+
+/// The arguments that are URLs of the application's own scheme, in order.
+std::vector<std::string> urlArguments(const std::vector<std::string>& arguments);
+
 /// The process id after the first "--replacing": decimal, 32 bits, an optional sign. Nothing when
 /// it is missing or malformed; later arguments are not searched.
 std::optional<std::int32_t> replacedPID(const std::vector<std::string>& arguments);
@@ -39,5 +48,10 @@ std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& pr
 /// life of `center`.
 void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
                            std::function<void()> handler);
+
+/// Runs `handler` with the URLs on the main thread whenever a second copy hands some over, for
+/// the life of `center`.
+void onOpenURLsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
+                       std::function<void(const std::vector<std::string>& urls)> handler);
 
 } // namespace kestrova::SingleInstance

@@ -9,7 +9,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::string_view ownScheme = "kestrova";
 constexpr std::string_view messageHost = "message";
 
 bool isControlOrSpace(char byte) {
@@ -29,13 +28,17 @@ MessageLinks::MessageLinks(Passkey, Ports ports, std::shared_ptr<FeedbackCenter>
       queue_(ports.dispatch.makeSerialQueue(std::string(queueLabel),
                                             platform::QualityOfService::userInitiated)) {}
 
+bool MessageLinks::isOwnURL(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    return colon != std::string_view::npos && text::lowercased(url.substr(0, colon)) == scheme;
+}
+
 bool MessageLinks::isMessageLinkURL(std::string_view url) {
-    if (std::ranges::any_of(url, isControlOrSpace)) {
+    if (std::ranges::any_of(url, isControlOrSpace) || !isOwnURL(url)) {
         return false;
     }
     const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || text::lowercased(url.substr(0, colon)) != ownScheme ||
-        url.substr(colon + 1, 2) != "//") {
+    if (url.substr(colon + 1, 2) != "//") {
         return false;
     }
     const std::string_view authority = url.substr(colon + 3);

@@ -25,6 +25,8 @@ class MessageLinks final : public std::enable_shared_from_this<MessageLinks> {
 
 public:
     static constexpr std::string_view queueLabel = "Kestrova.messageLinks";
+    /// The application's own URL scheme.
+    static constexpr std::string_view scheme = "kestrova";
 
     /// Called on the main thread with the copy; nothing when another copy was under way.
     using CopyCompletion = std::function<void(std::optional<MessageLinkCopy>)>;
@@ -42,6 +44,8 @@ public:
     MessageLinks(const MessageLinks&) = delete;
     MessageLinks& operator=(const MessageLinks&) = delete;
 
+    /// Whether `url` is of the application's own scheme, in any letter case.
+    static bool isOwnURL(std::string_view url);
     /// Whether a URL is of the application's own scheme and message host, in any letter case.
     /// A URL holding a control character or a space is no URL at all.
     static bool isMessageLinkURL(std::string_view url);

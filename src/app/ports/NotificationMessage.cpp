@@ -13,6 +13,11 @@ bool isNameCharacter(char character) {
            (character >= '0' && character <= '9') || character == '.' || character == '-' || character == '_';
 }
 
+bool isControl(char character) {
+    const auto byte = static_cast<unsigned char>(character);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 } // namespace
 
 bool isValidName(std::string_view name) {
@@ -20,20 +25,54 @@ bool isValidName(std::string_view name) {
            std::all_of(name.begin(), name.end(), isNameCharacter);
 }
 
-std::string encode(std::string_view name) {
-    return std::string(name) + end;
+bool isValidText(std::string_view text) {
+    return !text.empty() && text.size() <= maxTextSize && std::none_of(text.begin(), text.end(), isControl);
 }
 
+bool isValid(const Message& message) {
+    return isValidName(message.name) && message.texts.size() <= maxTexts &&
+           std::all_of(message.texts.begin(), message.texts.end(),
+                       [](const std::string& text) { return isValidText(text); });
+}
+
+std::string encode(const Message& message) {
+    std::string bytes = message.name + end;
+    for (const std::string& text : message.texts) {
+        bytes += text + end;
+    }
+    return bytes + end;
+}
+
+// Line by line: the name, the texts, then the empty line that ends the message. A line still
+// being received is judged only by its length and by how many texts came before it.
 Reading read(std::string_view bytes) {
-    const std::size_t found = bytes.find(end);
-    if (found == std::string_view::npos) {
-        return bytes.size() > maxNameSize ? Reading{Damaged{}} : Reading{Incomplete{}};
+    Message message;
+    bool named = false;
+    while (!bytes.empty()) {
+        const std::size_t found = bytes.find(end);
+        const std::string_view line = bytes.substr(0, found);
+        const std::size_t longest = named ? maxTextSize : maxNameSize;
+        if (found == std::string_view::npos) {
+            return line.size() > longest || (named && message.texts.size() == maxTexts)
+                       ? Reading{Damaged{}}
+                       : Reading{Incomplete{}};
+        }
+        bytes.remove_prefix(found + 1);
+        if (!named) {
+            if (!isValidName(line)) {
+                return Damaged{};
+            }
+            message.name = std::string(line);
+            named = true;
+        } else if (line.empty()) {
+            return bytes.empty() ? Reading{std::move(message)} : Reading{Damaged{}};
+        } else if (message.texts.size() == maxTexts || !isValidText(line)) {
+            return Damaged{};
+        } else {
+            message.texts.emplace_back(line);
+        }
     }
-    const std::string_view name = bytes.substr(0, found);
-    if (found + 1 != bytes.size() || !isValidName(name)) {
-        return Damaged{};
-    }
-    return std::string(name);
+    return Incomplete{};
 }
 
 } // namespace kestrova::NotificationMessage

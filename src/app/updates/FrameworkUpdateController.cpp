@@ -40,11 +40,12 @@ void FrameworkUpdateController::start(const Bundle& bundle) {
     framework_ = ports_.makeFramework(*this);
     // The notification cannot be unobserved, so it is observed once and heeded only while an
     // update waits.
-    ports_.notifications.observe(screenLockedNotification, [weak = weak_from_this()] {
-        if (const auto controller = weak.lock(); controller && controller->idleChecksRunning_) {
-            controller->checkIdle();
-        }
-    });
+    ports_.notifications.observe(
+        screenLockedNotification, [weak = weak_from_this()](const std::vector<std::string>&) {
+            if (const auto controller = weak.lock(); controller && controller->idleChecksRunning_) {
+                controller->checkIdle();
+            }
+        });
     if (UpdateFeed::isConfigured(bundle.feedURL, bundle.publicEDKey)) {
         framework_->startUpdater();
     }

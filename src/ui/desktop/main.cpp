@@ -1,11 +1,13 @@
 // The desktop program: Kestrova with the simulated Mail in a window of its own.
 //
-//   kestrova [--untrusted] [--tour | --keys "j j e"] [--replacing PID] [--dump-ax PATH]
+//   kestrova [--untrusted] [--tour | --keys "j j e"] [--replacing PID] [--dump-ax PATH] [kestrova://…]
 //
 // --untrusted starts without Accessibility trust (the window's Simulation menu grants it);
 // --tour plays the scripted tour and --keys the given keys into the simulated Mail, print one line
-// per key and exit. A second start while a copy runs hands over to it and ends.
+// per key and exit. A second start while a copy runs hands over to it and ends; the URLs of
+// Kestrova's own scheme it was given go to the running copy, which opens them.
 
+#include "app/links/MessageLinks.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
@@ -39,7 +41,7 @@ std::optional<Arguments> readArguments(const QStringList& list) {
             arguments.all.push_back(*arguments.keys);
         } else if ((argument == "--dump-ax" || argument == "--replacing") && hasValue) {
             arguments.all.push_back(list[++index].toStdString());
-        } else {
+        } else if (!kestrova::MessageLinks::isOwnURL(arguments.all.back())) {
             return std::nullopt;
         }
     }
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     const auto arguments = readArguments(QApplication::arguments());
     if (!arguments) {
         std::cerr << "usage: kestrova [--untrusted] [--tour | --keys \"j j e\"] [--replacing PID] "
-                     "[--dump-ax PATH]\n";
+                     "[--dump-ax PATH] [kestrova://message/...]\n";
         return 2;
     }
     std::optional<std::vector<kestrova::ui::TourKey>> keys;

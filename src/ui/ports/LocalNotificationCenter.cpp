@@ -25,11 +25,12 @@ LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path folder, s
 
 LocalNotificationCenter::~LocalNotificationCenter() = default;
 
-void LocalNotificationCenter::post(const std::string& name) {
-    if (!NotificationMessage::isValidName(name)) {
+void LocalNotificationCenter::post(const std::string& name, const std::vector<std::string>& texts) {
+    const NotificationMessage::Message posted{name, texts};
+    if (!NotificationMessage::isValid(posted)) {
         return;
     }
-    const std::string message = NotificationMessage::encode(name);
+    const std::string message = NotificationMessage::encode(posted);
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder_ / name, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
@@ -44,7 +45,7 @@ void LocalNotificationCenter::post(const std::string& name) {
     }
 }
 
-void LocalNotificationCenter::observe(const std::string& name, std::function<void()> handler) {
+void LocalNotificationCenter::observe(const std::string& name, Handler handler) {
     Observed& observed = observed_[name];
     if (!observed.server && !listen(name, observed)) {
         observed_.erase(name);
@@ -84,11 +85,11 @@ void LocalNotificationCenter::accept(const std::string& name, QLocalSocket& sock
         if (std::holds_alternative<NotificationMessage::Incomplete>(reading)) {
             return;
         }
-        const std::string* posted = std::get_if<std::string>(&reading);
+        const auto* posted = std::get_if<NotificationMessage::Message>(&reading);
         socket.abort();
         socket.deleteLater();
-        if (posted != nullptr && *posted == name) {
-            deliver(name);
+        if (posted != nullptr && posted->name == name) {
+            deliver(name, posted->texts);
         }
     };
     QObject::connect(&socket, &QLocalSocket::readyRead, &socket, read);
@@ -97,14 +98,14 @@ void LocalNotificationCenter::accept(const std::string& name, QLocalSocket& sock
     }
 }
 
-void LocalNotificationCenter::deliver(const std::string& name) {
+void LocalNotificationCenter::deliver(const std::string& name, const std::vector<std::string>& texts) {
     const auto found = observed_.find(name);
     if (found == observed_.end()) {
         return;
     }
     // A handler may observe more names.
-    for (const std::function<void()>& handler : std::vector(found->second.handlers)) {
-        handler();
+    for (const Handler& handler : std::vector(found->second.handlers)) {
+        handler(texts);
     }
 }
 

@@ -14,9 +14,9 @@ namespace kestrova::ui {
 
 /// Notifications between the user's processes over local sockets: each observing process listens
 /// on one socket per notification name, in a folder named after the notification in the user's
-/// runtime folder, and a posting connects to every socket there and writes the name. A connection
-/// that writes anything but the name is dropped; sockets nobody listens on any more are passed
-/// over. Main thread only; handlers run on the main thread's event loop.
+/// runtime folder, and a posting connects to every socket there and writes the name and texts. A
+/// connection that writes anything but a message of the socket's name is dropped; sockets nobody listens on
+/// any more are passed over. Main thread only; handlers run on the main thread's event loop.
 class LocalNotificationCenter final : public DistributedNotificationCenter {
 public:
     /// `log` hears when a name cannot be observed.
@@ -26,18 +26,18 @@ public:
     LocalNotificationCenter(const LocalNotificationCenter&) = delete;
     LocalNotificationCenter& operator=(const LocalNotificationCenter&) = delete;
 
-    void post(const std::string& name) override;
-    void observe(const std::string& name, std::function<void()> handler) override;
+    void post(const std::string& name, const std::vector<std::string>& texts) override;
+    void observe(const std::string& name, Handler handler) override;
 
 private:
     struct Observed {
         std::unique_ptr<QLocalServer> server;
-        std::vector<std::function<void()>> handlers;
+        std::vector<Handler> handlers;
     };
 
     bool listen(const std::string& name, Observed& observed);
     void accept(const std::string& name, QLocalSocket& socket);
-    void deliver(const std::string& name);
+    void deliver(const std::string& name, const std::vector<std::string>& texts);
 
     std::filesystem::path folder_;
     std::int32_t ownPid_;

@@ -36,7 +36,8 @@ TEST(AppDelegateLaunch, RunsItsStepsInOrder) {
                             "make sync", "make settingsModel", "make settingsWindow", "sync.onStatusChange",
                             "pickers.paletteOpenSettings", "pickers.snippetsOpenSettings", "make statusMenu",
                             "notifications.observe org.tallowmere.Kestrova.showSettings",
-                            "onboarding.advance", "sync.start"));
+                            "notifications.observe org.tallowmere.Kestrova.openURLs", "onboarding.advance",
+                            "sync.start"));
 
     MailEngine& engine = *rig.delegate->engine();
     EXPECT_EQ(engine.settings(), rig.delegate->settings()->current());
@@ -94,6 +95,44 @@ TEST(AppDelegateLaunch, ASecondCopyHandsOverAndTheFirstShowsItsSettings) {
     EXPECT_FALSE(second.delegate->hasEngine());
     EXPECT_FALSE(second.delegate->statusMenu());
     EXPECT_THAT(first.journal.take(), ElementsAre("settingsWindow.show"));
+}
+
+TEST(AppDelegateLaunch, ASecondCopyHandsItsURLsToTheFirstWhichOpensThem) {
+    AppDelegateRig first;
+    first.launch();
+    first.journal.take();
+
+    AppDelegateRig second(first.center, first.runningApplications);
+    second.process.pid = 600;
+    second.process.arguments = {"https://example.com", "kestrova://message/a%40b", "KESTROVA://message/c"};
+    second.runningApplications->applications.push_back(
+        {600, AppDelegateRig::bundleIdentifier, "/tmp/K.app", false});
+    second.make();
+    second.journal.take();
+    second.delegate->applicationDidFinishLaunching();
+
+    EXPECT_THAT(second.journal.take(),
+                ElementsAre("activation.yield 500",
+                            "notifications.post org.tallowmere.Kestrova.openURLs kestrova://message/a%40b "
+                            "KESTROVA://message/c",
+                            "application.terminate"));
+    EXPECT_FALSE(second.delegate->hasEngine());
+    EXPECT_THAT(first.journal.take(),
+                ElementsAre("make feedback", "make messageLinks",
+                            "open message:%3Ca%40b%3E with /System/Applications/Mail.app",
+                            "open message:%3Cc%3E with /System/Applications/Mail.app"))
+        << "the first copy opens the messages and shows no Settings window";
+}
+
+TEST(AppDelegateLaunch, TheURLsOfTheFirstStartOpenOnceLaunchIsThrough) {
+    AppDelegateRig rig;
+    rig.process.arguments = {"kestrova://message/a%40b"};
+    rig.launch();
+    const std::vector<std::string> lines = rig.journal.take();
+    ASSERT_GE(lines.size(), 4U);
+    EXPECT_THAT(std::vector(lines.end() - 4, lines.end()),
+                ElementsAre("sync.start", "make feedback", "make messageLinks",
+                            "open message:%3Ca%40b%3E with /System/Applications/Mail.app"));
 }
 
 TEST(AppDelegateLaunch, ACopyReplacingTheRunningOneLaunches) {

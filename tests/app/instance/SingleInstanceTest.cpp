@@ -43,6 +43,28 @@ TEST(SingleInstance, ReplacedPIDReadsOnlyTheArgumentAfterTheFirstReplacing) {
 TEST(SingleInstance, TheNotificationIsNamedByTheBundleOrTheFallback) {
     EXPECT_EQ(SingleInstance::showSettings({.identifier = "com.example.k"}), "com.example.k.showSettings");
     EXPECT_EQ(SingleInstance::showSettings({}), "org.tallowmere.Kestrova.showSettings");
+    EXPECT_EQ(SingleInstance::openURLs({.identifier = "com.example.k"}), "com.example.k.openURLs");
+    EXPECT_EQ(SingleInstance::openURLs({}), "org.tallowmere.Kestrova.openURLs");
+}
+
+TEST(SingleInstance, TheURLsToOpenAreTheArgumentsOfTheOwnScheme) {
+    static const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> urls;
+    } cases[] = {
+        {{"kestrova://message/a%40b"}, {"kestrova://message/a%40b"}},
+        {{"--untrusted", "KESTROVA://MESSAGE/a", "https://example.com", "kestrova:x", "--replacing", "7"},
+         {"KESTROVA://MESSAGE/a", "kestrova:x"}},
+        {{"kestrova"}, {}},
+        {{"xkestrova://message/a"}, {}},
+        {{"kestrov://message/a"}, {}},
+        {{":kestrova"}, {}},
+        {{}, {}},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(SingleInstance::urlArguments(test.arguments), test.urls)
+            << ::testing::PrintToString(test.arguments);
+    }
 }
 
 TEST(SingleInstance, AnotherCopyIsOneThatIsNeitherThisNorTheReplacedNorEnding) {
@@ -90,11 +112,25 @@ TEST(SingleInstance, AShowSettingsRequestRunsTheHandlerEachTime) {
     fixtures::FakeNotificationCenter::Client second(center, journal);
     int requests = 0;
     SingleInstance::onShowSettingsRequest(first, {.identifier = "com.example.k"}, [&] { ++requests; });
-    second.post("com.example.k.other");
+    second.post("com.example.k.other", {});
     EXPECT_EQ(requests, 0);
-    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}));
-    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}));
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {});
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {});
     EXPECT_EQ(requests, 2);
+}
+
+TEST(SingleInstance, AnOpenURLsRequestHandsItsURLsToTheHandler) {
+    fixtures::Journal journal;
+    fixtures::FakeNotificationCenter center;
+    fixtures::FakeNotificationCenter::Client first(center, journal);
+    fixtures::FakeNotificationCenter::Client second(center, journal);
+    std::vector<std::vector<std::string>> heard;
+    SingleInstance::onOpenURLsRequest(first, {.identifier = "com.example.k"},
+                                      [&](const std::vector<std::string>& urls) { heard.push_back(urls); });
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {});
+    second.post(SingleInstance::openURLs({.identifier = "com.example.k"}),
+                {"kestrova://message/a", "kestrova:b"});
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"kestrova://message/a", "kestrova:b"}}));
 }
 
 } // namespace

@@ -122,10 +122,10 @@ TEST_F(UpdateControllerTest, TheScreenLockAloneStartsTheInstallUnlessAWindowIsOp
     journal.take();
     screenLocked = true;
     windowOpen = true;
-    notifications.post("com.apple.screenIsLocked");
+    notifications.post("com.apple.screenIsLocked", {});
     EXPECT_EQ(installs, 0);
     windowOpen = false;
-    notifications.post("com.apple.screenIsLocked");
+    notifications.post("com.apple.screenIsLocked", {});
     EXPECT_EQ(installs, 1);
     const std::string posted = "notifications.post com.apple.screenIsLocked";
     EXPECT_EQ(journal.lines, (std::vector<std::string>{posted, posted, "willRelaunch", "install"}))

@@ -11,7 +11,8 @@
 namespace kestrova::fixtures {
 
 /// One notification centre that several copies in a test share: a posting runs every observer of
-/// the name at once, in the order they registered. Each copy notes into its own journal.
+/// the name at once, in the order they registered, with the texts. Each copy notes into its own
+/// journal, each text after the name.
 class FakeNotificationCenter {
 public:
     /// One copy's view of the centre.
@@ -19,13 +20,17 @@ public:
     public:
         Client(FakeNotificationCenter& center, Journal& journal) : center_(center), journal_(journal) {}
 
-        void post(const std::string& name) override {
-            journal_.note("notifications.post " + name);
-            for (const std::function<void()>& handler : std::vector(center_.observers_[name])) {
-                handler();
+        void post(const std::string& name, const std::vector<std::string>& texts) override {
+            std::string line = "notifications.post " + name;
+            for (const std::string& text : texts) {
+                line += " " + text;
+            }
+            journal_.note(line);
+            for (const Handler& handler : std::vector(center_.observers_[name])) {
+                handler(texts);
             }
         }
-        void observe(const std::string& name, std::function<void()> handler) override {
+        void observe(const std::string& name, Handler handler) override {
             journal_.note("notifications.observe " + name);
             center_.observers_[name].push_back(std::move(handler));
         }
@@ -36,7 +41,7 @@ public:
     };
 
 private:
-    std::map<std::string, std::vector<std::function<void()>>> observers_;
+    std::map<std::string, std::vector<DistributedNotificationCenter::Handler>> observers_;
 };
 
 } // namespace kestrova::fixtures

@@ -24,10 +24,14 @@ struct LocalNotificationCenterTest : testing::Test {
     LocalNotificationCenter second{folder.path(), 200, log};
     int firstHeard = 0;
     int secondHeard = 0;
+    std::vector<std::string> firstTexts;
 
     void SetUp() override {
-        first.observe(name, [this] { ++firstHeard; });
-        second.observe(name, [this] { ++secondHeard; });
+        first.observe(name, [this](const std::vector<std::string>& texts) {
+            ++firstHeard;
+            firstTexts = texts;
+        });
+        second.observe(name, [this](const std::vector<std::string>&) { ++secondHeard; });
     }
     /// Connects to the first centre's socket and writes `bytes`.
     void send(const std::string& bytes) {
@@ -44,24 +48,35 @@ struct LocalNotificationCenterTest : testing::Test {
 
 TEST_F(LocalNotificationCenterTest, APostingReachesEveryObserverOfItsNameThePosterIncluded) {
     int otherHeard = 0;
-    first.observe("org.example.K.other", [&] { ++otherHeard; });
-    second.post(name);
+    first.observe("org.example.K.other", [&](const std::vector<std::string>&) { ++otherHeard; });
+    second.post(name, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1 && secondHeard == 1; }));
     QTest::qWait(50);
     EXPECT_EQ(firstHeard, 1);
     EXPECT_EQ(secondHeard, 1);
     EXPECT_EQ(otherHeard, 0);
+    EXPECT_TRUE(firstTexts.empty());
     EXPECT_TRUE(log->lines().empty());
 }
 
+TEST_F(LocalNotificationCenterTest, TextsTravelWithTheNameUnlessOneCannot) {
+    second.post(name, {"kestrova://message/a\nb"});
+    second.post(name, {"kestrova://message/a%40b", "kestrova://message/é"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }));
+    EXPECT_EQ(firstTexts, (std::vector<std::string>{"kestrova://message/a%40b", "kestrova://message/é"}));
+    QTest::qWait(50);
+    EXPECT_EQ(firstHeard, 1) << "a text with a line break posts nothing";
+}
+
 TEST_F(LocalNotificationCenterTest, OnlyTheNameOfTheSocketIsHeard) {
-    for (const std::string& damaged : {std::string("org.example.K.other\n"), std::string(name) + "\nmore",
-                                       std::string(300, 'a'), std::string("../x\n"), std::string()}) {
+    for (const std::string& damaged : {std::string("org.example.K.other\n\n"), std::string(name) + "\n\nmore",
+                                       std::string(name) + "\na\tb\n\n", std::string(300, 'a'),
+                                       std::string("../x\n\n"), std::string(name) + "\n"}) {
         send(damaged);
     }
     QTest::qWait(100);
     EXPECT_EQ(firstHeard, 0);
-    send(std::string(name) + "\n");
+    send(std::string(name) + "\nkestrova://message/a%40b\n\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }));
 }
 
@@ -80,13 +95,13 @@ void leaveSocket(const std::filesystem::path& path) {
 TEST_F(LocalNotificationCenterTest, SocketsNobodyListensOnArePassedOver) {
     leaveSocket(folder.path() / name / "150");
     folder.write(std::string(name) + "/160", "not a socket");
-    second.post(name);
+    second.post(name, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1 && secondHeard == 1; }));
 }
 
 TEST_F(LocalNotificationCenterTest, ANameThatCannotBeAFolderIsNeverObserved) {
-    first.observe("../escape", [] { FAIL() << "heard"; });
-    first.post("../escape");
+    first.observe("../escape", [](const std::vector<std::string>&) { FAIL() << "heard"; });
+    first.post("../escape", {});
     QTest::qWait(50);
     EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "escape"));
     EXPECT_EQ(log->lines().size(), 1U);
