@@ -15,21 +15,13 @@ public:
 
     const std::string& label() const override { return queue_->label(); }
     platform::QualityOfService qualityOfService() const override { return queue_->qualityOfService(); }
-    void async(Work work) override { queue_->async(guarded(std::move(work))); }
+    void async(Work work) override { queue_->async(QtMainQueue::unlessClosed(closed_, std::move(work))); }
     void asyncAfter(double seconds, Work work) override {
-        queue_->asyncAfter(seconds, guarded(std::move(work)));
+        queue_->asyncAfter(seconds, QtMainQueue::unlessClosed(closed_, std::move(work)));
     }
-    void sync(Work work) override { queue_->sync(guarded(std::move(work))); }
+    void sync(Work work) override { queue_->sync(QtMainQueue::unlessClosed(closed_, std::move(work))); }
 
 private:
-    Work guarded(Work work) const {
-        return [closed = closed_, work = std::move(work)] {
-            if (!*closed) {
-                work();
-            }
-        };
-    }
-
     std::shared_ptr<platform::ThreadSerialQueue> queue_;
     std::shared_ptr<std::atomic<bool>> closed_;
 };
@@ -62,6 +54,7 @@ void QtDispatch::close() {
             queue->sync([] {});
         }
     }
+    mainQueue_->close();
 }
 
 } // namespace kestrova::ui

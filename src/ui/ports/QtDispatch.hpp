@@ -25,9 +25,9 @@ public:
     std::shared_ptr<platform::SerialQueue> makeSerialQueue(std::string label,
                                                            platform::QualityOfService qos) override;
 
-    /// Stops every serial queue made so far: work not yet begun is dropped, and the call returns
-    /// once the work under way has finished. For the end of the program, so that no queue's work
-    /// outlives the objects it uses. Main thread only.
+    /// Stops every serial queue made so far, then the main queue: work not yet begun is dropped,
+    /// and the call returns once the work under way has finished. For the end of the program, so
+    /// that no queue's work outlives the objects it uses. Main thread only.
     void close();
 
 private:

@@ -16,7 +16,7 @@ bool QtMainQueue::isMainThread() const {
 }
 
 void QtMainQueue::async(Work work) {
-    QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context_.get(), unlessClosed(closed_, std::move(work)), Qt::QueuedConnection);
 }
 
 void QtMainQueue::asyncAfter(double seconds, Work work) {
@@ -27,9 +27,22 @@ void QtMainQueue::asyncAfter(double seconds, Work work) {
     // A timer belongs to the thread that starts it, so it is started on the main thread.
     const auto delay = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000.0)));
     QObject* context = context_.get();
-    async([context, delay, work = std::move(work)]() mutable {
+    async([context, delay, work = unlessClosed(closed_, std::move(work))]() mutable {
         QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(work));
     });
+}
+
+void QtMainQueue::close() {
+    *closed_ = true;
+}
+
+platform::WorkQueue::Work QtMainQueue::unlessClosed(std::shared_ptr<const std::atomic<bool>> closed,
+                                                    Work work) {
+    return [closed = std::move(closed), work = std::move(work)] {
+        if (!*closed) {
+            work();
+        }
+    };
 }
 
 } // namespace kestrova::ui

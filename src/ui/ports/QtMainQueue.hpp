@@ -3,12 +3,14 @@
 #include "platform/dispatch/MainQueue.hpp"
 
 #include <QObject>
+#include <atomic>
 #include <memory>
 
 namespace kestrova::ui {
 
 /// The main queue on Qt's event loop: work handed over from any thread runs on the thread that
-/// made the queue (the GUI thread), in order. Work still pending when the queue goes is dropped.
+/// made the queue (the GUI thread), in order. Work still pending when the queue goes or is closed
+/// is dropped.
 class QtMainQueue final : public platform::MainQueue {
 public:
     QtMainQueue();
@@ -19,10 +21,17 @@ public:
     bool isMainThread() const override;
     void async(Work work) override;
     void asyncAfter(double seconds, Work work) override;
+    /// Drops the work still pending and all work handed over from now on. Pending work may hold
+    /// the queue itself, which then outlives its owner along with objects its work uses.
+    void close();
+
+    /// `work` made to do nothing once `closed` is set.
+    static Work unlessClosed(std::shared_ptr<const std::atomic<bool>> closed, Work work);
 
 private:
     // Lives on the GUI thread; queued calls and timers die with it.
     std::unique_ptr<QObject> context_;
+    std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace kestrova::ui

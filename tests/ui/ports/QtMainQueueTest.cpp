@@ -53,6 +53,20 @@ TEST(QtMainQueue, DropsPendingWorkWhenItGoes) {
     EXPECT_EQ(runs.count(), 0u);
 }
 
+TEST(QtMainQueue, ClosingDropsPendingWorkAndWorkHandedOverLater) {
+    QtMainQueue queue;
+    Runs runs;
+    queue.asyncAfter(0.03, runs.mark(queue, 1));
+    // The timer starts on the main thread; one already running is dropped too.
+    QTest::qWait(1);
+    queue.async(runs.mark(queue, 2));
+    queue.close();
+    queue.async(runs.mark(queue, 3));
+    queue.asyncAfter(0.01, runs.mark(queue, 4));
+    QTest::qWait(50);
+    EXPECT_EQ(runs.count(), 0u);
+}
+
 TEST(QtDispatch, ClosingWaitsForWorkUnderWayAndDropsTheRest) {
     QtDispatch dispatch;
     const auto queue = dispatch.makeSerialQueue("Kestrova.test", platform::QualityOfService::utility);
@@ -72,6 +86,10 @@ TEST(QtDispatch, ClosingWaitsForWorkUnderWayAndDropsTheRest) {
     EXPECT_EQ(ran, 1);
     queue->sync([&] { ++ran; });
     EXPECT_EQ(ran, 1);
+    std::atomic<bool> mainRan = false;
+    dispatch.mainQueue()->async([&] { mainRan = true; });
+    QTest::qWait(20);
+    EXPECT_FALSE(mainRan) << "the main queue closes with the serial queues";
 }
 
 } // namespace
