@@ -1,20 +1,6 @@
 #include "core/commands/ComposeSend.hpp"
 
-#include "core/support/Text.hpp"
-
-#include <algorithm>
-
 namespace kestrova::ComposeSend {
-namespace {
-
-bool subjectHasPrefix(const std::string& subject, const SubjectPrefixes& subjectPrefixes) {
-    const std::string folded = SubjectPrefixes::fold(subject);
-    return std::ranges::any_of(subjectPrefixes.prefixes, [&](const std::string& prefix) {
-        return text::hasPrefixIgnoringCase(folded, prefix);
-    });
-}
-
-} // namespace
 
 bool shouldSend(const std::optional<ComposeWindowFacts>& facts) {
     // A window whose message list was not examined counts as a viewer: `== false` needs a known answer.
@@ -29,8 +15,7 @@ bool shouldSendAndArchive(const std::optional<ComposeWindowFacts>& facts) {
     if (facts->isTied) {
         return true;
     }
-    return facts->subject && facts->subjectPrefixes &&
-           subjectHasPrefix(*facts->subject, *facts->subjectPrefixes);
+    return facts->subjectPrefixes && facts->subjectPrefixes->hasPrefix(facts->subject);
 }
 
 } // namespace kestrova::ComposeSend

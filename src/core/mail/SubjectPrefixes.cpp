@@ -6,6 +6,28 @@
 
 namespace kestrova {
 
+namespace {
+
+/// The first prefix a folded subject starts with, whatever its case.
+const std::string* leadingPrefix(const std::vector<std::string>& prefixes, std::string_view folded) {
+    const auto found = std::ranges::find_if(prefixes, [folded](const std::string& prefix) {
+        return text::hasPrefixIgnoringCase(folded, prefix);
+    });
+    return found == prefixes.end() ? nullptr : &*found;
+}
+
+/// `text` without its first `count` characters.
+std::string droppingCharacters(std::string_view text, std::size_t count) {
+    std::string rest;
+    const std::vector<std::string> characters = text::characters(text);
+    for (std::size_t index = count; index < characters.size(); ++index) {
+        rest += characters[index];
+    }
+    return rest;
+}
+
+} // namespace
+
 SubjectPrefixes::SubjectPrefixes(std::string_view reply, std::string_view forward) {
     std::vector<std::string_view> candidates{reply, forward};
     candidates.insert(candidates.end(), standard.begin(), standard.end());
@@ -51,6 +73,19 @@ std::string SubjectPrefixes::fold(std::string_view subject) {
         }
     }
     return text::trimmingSpacesAndTabs(text::fromScalars(folded));
+}
+
+bool SubjectPrefixes::hasPrefix(const std::optional<std::string>& subject) const {
+    return subject && leadingPrefix(prefixes, fold(*subject)) != nullptr;
+}
+
+std::string SubjectPrefixes::strip(std::string_view subject) const {
+    // Folded once: what is left after a prefix is only trimmed.
+    std::string stripped = fold(subject);
+    while (const std::string* prefix = leadingPrefix(prefixes, stripped)) {
+        stripped = text::trimmingSpacesAndTabs(droppingCharacters(stripped, text::characterCount(*prefix)));
+    }
+    return stripped;
 }
 
 } // namespace kestrova

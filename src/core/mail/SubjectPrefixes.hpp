@@ -32,6 +32,12 @@ struct SubjectPrefixes {
     /// at the start and spaces and tabs at the end. Case is kept.
     static std::string fold(std::string_view subject);
 
+    /// Whether the folded subject starts with one of the prefixes, whatever their case.
+    bool hasPrefix(const std::optional<std::string>& subject) const;
+    /// The folded subject without the prefixes it starts with, however many and in whatever
+    /// order ("Fwd: RE:  Re:Lunch" gives "Lunch").
+    std::string strip(std::string_view subject) const;
+
     bool operator==(const SubjectPrefixes&) const = default;
 };
 

@@ -66,5 +66,38 @@ TEST(SubjectPrefixes, ComeFromMailsStringsOnlyWhenBothPrefixesAreThere) {
     EXPECT_EQ(SubjectPrefixes::fallback().prefixes, (std::vector<std::string>{"Re:", "Fwd:", "Fw:"}));
 }
 
+TEST(SubjectPrefixes, FindAndStripPrefixesWhateverTheirCaseButNoOtherForms) {
+    const SubjectPrefixes german("AW:", "WG:");
+    const struct {
+        std::optional<std::string> subject;
+        bool hasPrefix;
+        std::string stripped;
+    } cases[] = {
+        {"Re: Lunch", true, "Lunch"},
+        {"RE: x", true, "x"},
+        {"re: x", true, "x"},
+        {"Re:x", true, "x"},
+        {"  \u200FAW:  Lunch ", true, "Lunch"},
+        {"Fwd: RE:  Re:Lunch", true, "Lunch"},
+        {"re:re:  Lunch", true, "Lunch"},
+        {"wg: aw: Mittag", true, "Mittag"},
+        {"Re[2]: x", false, "Re[2]: x"},
+        {"Re x", false, "Re x"},
+        {"Reply: x", false, "Reply: x"},
+        {"Lunch: Re: soon", false, "Lunch: Re: soon"},
+        {"Re:", true, ""},
+        {"R", false, "R"},
+        {"", false, ""},
+        {std::nullopt, false, ""},
+    };
+    for (const auto& testCase : cases) {
+        const std::string subject = testCase.subject.value_or("(none)");
+        EXPECT_EQ(german.hasPrefix(testCase.subject), testCase.hasPrefix) << subject;
+        if (testCase.subject) {
+            EXPECT_EQ(german.strip(*testCase.subject), testCase.stripped) << subject;
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrova
