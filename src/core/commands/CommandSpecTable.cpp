@@ -2,6 +2,7 @@
 
 #include "core/commands/CommandSpec.hpp"
 #include "core/mail/FlagColor.hpp"
+#include "core/mail/SendAndArchive.hpp"
 #include "core/support/RawValues.hpp"
 
 #include <cstdlib>
@@ -266,7 +267,7 @@ CommandSpec CommandSpec::make(Command command) {
     case Command::sendAndArchive:
         return CommandSpec({.effect = Effect::inCompose(),
                             .menuItem = sendItem(),
-                            .successToast = "Sent and archived",
+                            .successToast = std::string{SendAndArchive::archivedToast},
                             .failureToast = "Can't send",
                             .chordAction = ChordAction::sendAndArchive,
                             .requiredMenuItems = std::vector{sendItem(), archiveItem()},

@@ -3,6 +3,7 @@
 #include "core/commands/CommandSpec.hpp"
 #include "core/filing/QuickFileUndo.hpp"
 #include "core/mail/MailboxList.hpp"
+#include "core/mail/SendAndArchive.hpp"
 #include "core/snooze/SnoozeFormat.hpp"
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ std::string fixedText(FailureToast::Fixed fixed, Command command) {
     case Fixed::openMailFirst:
         return "Open Mail first";
     case Fixed::notArchived:
-        return "Not sent yet. Not archived.";
+        return std::string{SendAndArchive::notArchivedToast};
     case Fixed::selectionChanged:
         return "Selection changed";
     case Fixed::setAsideNotArchived:

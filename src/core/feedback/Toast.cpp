@@ -4,6 +4,7 @@
 #include "core/commands/InboxZero.hpp"
 #include "core/mail/FlagColor.hpp"
 #include "core/mail/MailboxList.hpp"
+#include "core/mail/SendAndArchive.hpp"
 #include "core/snooze/SnoozeFormat.hpp"
 #include "core/support/Text.hpp"
 
@@ -112,7 +113,7 @@ public:
         return success(copiedLinksText(links.count));
     }
     std::optional<Toast> operator()(const CommandSuccess::SentNotArchived&) const {
-        return success("Sent. Couldn't find the original to archive.");
+        return success(std::string{SendAndArchive::notFoundToast});
     }
     std::optional<Toast> operator()(const CommandSuccess::MailShortcuts&) const { return std::nullopt; }
     std::optional<Toast> operator()(const CommandSuccess::SetAside& setAside) const {

@@ -40,6 +40,12 @@ enum class ArchivePlan {
 inline constexpr double closeTimeout = 5.0;
 inline constexpr double closePollInterval = 0.05;
 
+/// The Command's success toast; the toast of a send whose original stayed unarchived, whatever
+/// the reason; and the failure toast of a compose window that stayed open after Send.
+inline constexpr std::string_view archivedToast = "Sent and archived";
+inline constexpr std::string_view notFoundToast = "Sent. Couldn't find the original to archive.";
+inline constexpr std::string_view notArchivedToast = "Not sent yet. Not archived.";
+
 inline constexpr std::string_view senderLabelIdentifier = "Mail.messageList.cell.view.addressLabel";
 inline constexpr std::string_view subjectLabelIdentifier = "Mail.messageList.cell.view.subjectLabel";
 inline constexpr std::string_view dateLabelIdentifier = "Mail.messageList.cell.view.dateLabel";
