@@ -4,6 +4,7 @@
 // scripts the port, or shows a simulated Mail for the paths that read Mail's elements directly.
 
 #include "engine/actions/MailActions.hpp"
+#include "engine/actions/SendAndArchiveWork.hpp"
 #include "engine/mail/AXMailPort.hpp"
 #include "engine/mail/MailLocalization.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -76,7 +77,7 @@ struct MailActionsHarness {
                                                                                        tables, 0.5f, {"en"});
                                                 }}};
     ComposeTies ties;
-    UnbuiltReplyWorkflows workflows;
+    SendAndArchiveWork workflows{access, focus};
     std::shared_ptr<ScriptedMailPort> port = std::make_shared<ScriptedMailPort>();
     /// Whether each Command reaches Mail through the scripted port or through Accessibility.
     bool scripted = true;
@@ -98,14 +99,15 @@ struct MailActionsHarness {
     std::optional<sim::MailLife> life;
 
     /// Shows `scenario` in front, answering at once.
-    void show(const sim::MailScenario& scenario, sim::MailEffectTimes times = {}) {
+    void show(const sim::MailScenario& scenario, sim::MailEffectTimes times = {},
+              sim::MailWriteTimes writeTimes = {}) {
         life.reset();
         keys.reset();
         writes.reset();
         effects.reset();
         mail.emplace(fake, scenario);
         effects.emplace(*mail, fake, scheduler, scenario.menuQuirks(), times);
-        writes.emplace(*mail, fake, scheduler);
+        writes.emplace(*mail, fake, scheduler, writeTimes);
         keys.emplace(*mail, events, scheduler);
         life.emplace(*mail, workspace);
         life->activate();

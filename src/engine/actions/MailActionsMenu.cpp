@@ -347,7 +347,7 @@ ActionResult MailActions::perform(Command command, CommandContext context, std::
     case Command::showHelp:
         return settings.keymap == BaseKeymap::none ? mailShortcuts(pid, isCancelled) : ActionResult::ok();
     case Command::sendAndArchive:
-        return services_.workflows.sendAndArchive(mail, isCancelled);
+        return services_.workflows.sendAndArchive(*this, mail, isCancelled);
     case Command::nextInConversation:
         return stepInConversation(downArrow, context, pid);
     case Command::previousInConversation:

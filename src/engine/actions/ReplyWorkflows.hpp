@@ -1,8 +1,8 @@
 #pragma once
 
 // The reply workflows the mail actions and the carry-out lean on: Send & Archive, the original
-// message a reply answers, and whether a compose window's title answers it. Until the workflows
-// are built, `UnbuiltReplyWorkflows` stands in: Send & Archive is refused and no reply is tied.
+// message a reply answers, and whether a compose window's title answers it. `SendAndArchiveWork`
+// carries them out in Mail; tests put their own in its place.
 
 #include "core/mail/MessageRowFacts.hpp"
 #include "core/mail/SubjectPrefixes.hpp"
@@ -17,24 +17,19 @@
 
 namespace kestrova {
 
+class MailActions;
+
 class ReplyWorkflows {
 public:
     virtual ~ReplyWorkflows() = default;
-    /// Sends the focused reply and archives its original.
-    virtual ActionResult sendAndArchive(MailPort& mail, const std::function<bool()>& isCancelled) = 0;
+    /// Sends the focused reply and archives its original, pressing Mail's items through `actions`.
+    virtual ActionResult sendAndArchive(const MailActions& actions, MailPort& mail,
+                                        const std::function<bool()>& isCancelled) = 0;
     /// The single selected message of Mail's focused window with the windows it is shown in.
     virtual std::optional<TiedOriginal> selectedOriginal(std::int32_t pid) = 0;
     /// Whether a compose window titled `title` answers the message of `original`.
     virtual bool windowAnswers(const std::optional<std::string>& title, const MessageRowFacts& original,
                                const SubjectPrefixes& prefixes) = 0;
-};
-
-class UnbuiltReplyWorkflows final : public ReplyWorkflows {
-public:
-    ActionResult sendAndArchive(MailPort& mail, const std::function<bool()>& isCancelled) override;
-    std::optional<TiedOriginal> selectedOriginal(std::int32_t pid) override;
-    bool windowAnswers(const std::optional<std::string>& title, const MessageRowFacts& original,
-                       const SubjectPrefixes& prefixes) override;
 };
 
 } // namespace kestrova

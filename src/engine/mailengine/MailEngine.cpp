@@ -1,7 +1,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 
 #include "engine/actions/MailActions.hpp"
-#include "engine/actions/ReplyWorkflows.hpp"
+#include "engine/actions/SendAndArchiveWork.hpp"
 #include "engine/events/EventTap.hpp"
 #include "engine/keyboard/KeyboardAccessibility.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
@@ -83,9 +83,9 @@ MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
       layout_(std::make_unique<LayoutScanner>(ports.layouts, mainQueue_)),
       accessibility_(std::make_unique<KeyboardAccessibility>(ports.workspace, ports.hid, mainQueue_)),
       focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)), ties_(std::make_shared<ComposeTies>()),
-      replyWorkflows_(std::make_shared<UnbuiltReplyWorkflows>()), pickers_(std::move(pickers)),
-      pickQueue_(
-          ports.dispatch.makeSerialQueue("Kestrova.picks", platform::QualityOfService::userInteractive)),
+      replyWorkflows_(std::make_shared<SendAndArchiveWork>(mailAccess(), *focus_)),
+      pickers_(std::move(pickers)), pickQueue_(ports.dispatch.makeSerialQueue(
+                                        "Kestrova.picks", platform::QualityOfService::userInteractive)),
       selfCheckQueue_(
           ports.dispatch.makeSerialQueue("Kestrova.selfCheck", platform::QualityOfService::utility)),
       gate_([&clock = ports.clock] { return clock.uptime().seconds(); }),

@@ -336,14 +336,10 @@ struct MailEffects::Engine : Gated<Engine> {
                 self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
             });
         case EffectKind::send:
-            return later(times.sendCloses, [window = target.window](Engine& self) {
-                if (!window) {
-                    return;
-                }
-                if (self.times.sendShowsSheet) {
-                    self.mail.model().setOverlay(*window, MailOverlay::sheet);
-                } else {
-                    self.mail.model().closeWindow(*window);
+            return later(times.send.after, [window = target.window](Engine& self) {
+                if (window && self.times.send.end(self.mail.model(), *window)) {
+                    self.later(self.times.send.archiveHeldFor,
+                               [](Engine& again) { MailSend::releaseArchive(again.mail.model()); });
                 }
             });
         case EffectKind::undo:

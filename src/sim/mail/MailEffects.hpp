@@ -10,6 +10,7 @@
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailMenus.hpp"
 #include "sim/mail/MailModel.hpp"
+#include "sim/mail/MailSend.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 
 #include <memory>
@@ -34,9 +35,8 @@ struct MailEffectTimes {
     Delay composeOpens = 0.2;
     /// After it opened: a reply's title shows its subject.
     Delay composeTitled = 0.3;
-    /// Send: the compose window closes, or shows a sheet when `sendShowsSheet`.
-    Delay sendCloses = 0.2;
-    bool sendShowsSheet = false;
+    /// What Send ends in, and when.
+    MailSend send{};
     /// Undo: the change is taken back; the item stays disabled meanwhile.
     Delay undoApplied = 0.1;
     /// After Undo took a change back: the item is enabled again while steps remain.

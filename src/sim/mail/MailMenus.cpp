@@ -104,6 +104,13 @@ private:
                 std::move(key)};
     }
 
+    Item archiveItem() const {
+        Item archive =
+            needsSelection(stringItem(ids::archive, MailString::archive, KeyEquivalent{"A", control}));
+        archive.enabled = archive.enabled && !context_.state.archiveHeld;
+        return archive;
+    }
+
     Item needsSelection(Item item) const {
         item.enabled = !context_.selection.empty();
         return item;
@@ -214,7 +221,7 @@ private:
                 needsSelection(titled(ids::moveToJunk, KeyEquivalent{"J", shift})),
                 needsSelection(stringItem(ids::mute, firstMuted ? MailString::unmute : MailString::mute)),
                 withSubmenu(titled(ids::flagMenu), std::move(flags)),
-                needsSelection(stringItem(ids::archive, MailString::archive, KeyEquivalent{"A", control})),
+                archiveItem(),
                 needsSelection(withSubmenu(titled(ids::moveTo), mailboxItems())),
                 needsSelection(withSubmenu(titled(ids::copyTo), mailboxItems()))};
     }

@@ -223,6 +223,8 @@ struct MailState {
     /// Edit › Substitutions: Smart Quotes and Smart Dashes are checked.
     bool smartQuotes = true;
     bool smartDashes = true;
+    /// Mail keeps Archive disabled for a moment after a compose window closed.
+    bool archiveHeld = false;
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;

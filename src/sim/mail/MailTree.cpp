@@ -123,7 +123,11 @@ private:
         }
         if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
             const MailMessage* message = state_.message(shown->messageId);
-            return message ? message->subject : "";
+            if (!message) {
+                return "";
+            }
+            return message->mailbox.empty() ? message->subject
+                                            : message->subject + " \u2014 " + message->mailbox.back();
         }
         if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
             if (compose->titlePending) {

@@ -389,12 +389,16 @@ TEST_F(MailActionsMenuTest, ReplyLaterThatFlaggedButDidNotArchiveIsPartial) {
 TEST_F(MailActionsMenuTest, PerformDispatchesByCommand) {
     const KestrovaSettings gmail;
     for (const Command command : {Command::snooze, Command::moveTo, Command::copyTo, Command::goToMailbox,
-                                  Command::copyMessageLink, Command::sendAndArchive}) {
+                                  Command::copyMessageLink}) {
         EXPECT_EQ(
             actions.perform(command, CommandContext::messageList, 1, gmail, std::nullopt, 0, isCancelled),
             failed(FailureReason::handledByApp))
             << rawValue(command);
     }
+    EXPECT_EQ(actions.perform(Command::sendAndArchive, CommandContext::composeWindow, 1, gmail, std::nullopt,
+                              0, isCancelled),
+              failed(FailureReason::windowNotFound))
+        << "the scripted port shows no window";
     EXPECT_EQ(actions.perform(Command::quickFile, CommandContext::messageList, 1, gmail, std::nullopt, 0,
                               isCancelled),
               failed(FailureReason::noMenuItem));
