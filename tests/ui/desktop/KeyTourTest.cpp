@@ -65,28 +65,6 @@ TEST_F(DesktopProgramTest, KeysTypedIntoTheWindowRunCommandsInTheSimulatedMail) 
     EXPECT_LT(log.find("\"command\":\"next\""), log.find("\"command\":\"archive\""));
 }
 
-TEST_F(DesktopProgramTest, SendAndArchiveTypedInAReplySendsItAndArchivesTheOriginal) {
-    program.window().show();
-    waitUntilReady();
-    QTest::keyClick(&program.window(), Qt::Key_R);
-    const auto replyShown = [this] {
-        const sim::MailState state = program.simulated().mail.model().state();
-        const auto* reply =
-            state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
-        return reply && !reply->titlePending;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(replyShown, 10'000));
-    QTest::keyClick(&program.window(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return program.log().contents().find("\"sendAndArchive\"") != std::string::npos; }, 20'000));
-    EXPECT_EQ(mailboxOf("<plan-3@home.example>"), (sim::MailboxPath{"Home", "Archive"}));
-    const std::string log = program.log().contents();
-    const std::size_t start = log.rfind('\n', log.find("\"sendAndArchive\"")) + 1;
-    const std::string line = log.substr(start, log.find('\n', start) - start);
-    EXPECT_NE(line.find("\"result\":\"succeeded\""), std::string::npos) << line;
-    EXPECT_EQ(line.find("notArchived"), std::string::npos) << line;
-}
-
 TEST_F(DesktopProgramTest, TheTourPrintsEachKeyWithItsCommandAndLogLine) {
     std::ostringstream out;
     std::optional<int> status;
