@@ -2,6 +2,7 @@
 
 #include "core/snooze/SnoozeMenu.hpp"
 #include "core/snooze/SnoozeParser.hpp"
+#include "support/SnoozePhraseCorpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -23,6 +24,18 @@ SnoozeClock benchClock() {
 
 const char* const phrases[] = {"2h",       "in 3 days",   "tomorrow 9am", "jan 20 6pm",
                                "fri at 3", "next monday", "xyz"};
+
+/// Every phrase of the corpus once; the time per item is the time per phrase.
+void snoozeParseCorpus(benchmark::State& state) {
+    const SnoozeClock clock = benchClock();
+    for (auto _ : state) {
+        for (const auto& entry : testing::snoozePhraseCorpus) {
+            benchmark::DoNotOptimize(SnoozeParser::parse(entry.phrase, clock));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(testing::snoozePhraseCorpus.size()));
+}
+BENCHMARK(snoozeParseCorpus)->Name("SnoozeParseCorpus")->Unit(benchmark::kMicrosecond);
 
 void snoozeParsePhrase(benchmark::State& state) {
     const SnoozeClock clock = benchClock();

@@ -306,12 +306,7 @@ private:
             return Parsed<Day>{{RelativeDay{0}, 20, true}, index + 1};
         }
         if (isWord(u"tomorrow", *text)) {
-            for (const auto& part : dayParts) {
-                if (isSpacedWordAt(index + 1, part.word)) {
-                    return Parsed<Day>{{RelativeDay{1}, part.hour, part.evening}, index + 2};
-                }
-            }
-            return Parsed<Day>{{RelativeDay{1}, std::nullopt, false}, index + 1};
+            return withDayPart({{RelativeDay{1}, std::nullopt, false}, index + 1});
         }
         if (isWord(u"this", *text)) {
             for (const auto& part : dayParts) {
@@ -325,7 +320,7 @@ private:
             return spacedWeekday(index + 1, true);
         }
         if (const auto weekday = lookUp(weekdayNames, *text)) {
-            return Parsed<Day>{{WeekdayDay{*weekday, false}, std::nullopt, false}, index + 1};
+            return withDayPart({{WeekdayDay{*weekday, false}, std::nullopt, false}, index + 1});
         }
         if (const auto month = lookUp(monthNames, *text)) {
             return monthFirst(index, *month);
@@ -342,7 +337,20 @@ private:
         if (!weekday) {
             return std::nullopt;
         }
-        return Parsed<Day>{{WeekdayDay{*weekday, next}, std::nullopt, false}, index + 1};
+        return withDayPart({{WeekdayDay{*weekday, next}, std::nullopt, false}, index + 1});
+    }
+
+    /// The day with a part of the day after it ("tomorrow evening", "sunday night"), when one is.
+    Parsed<Day> withDayPart(Parsed<Day> day) const {
+        for (const auto& part : dayParts) {
+            if (isSpacedWordAt(day.next, part.word)) {
+                day.value.defaultHour = part.hour;
+                day.value.evening = part.evening;
+                ++day.next;
+                break;
+            }
+        }
+        return day;
     }
 
     /// "jan 20", "jan. 20th", "january 20, 2025".
@@ -392,9 +400,12 @@ private:
         return slashedOrDashed(index);
     }
 
-    /// "20 jan", "20th jan 2025".
+    /// "20 jan", "20th jan 2025", "the 5th of january".
     std::optional<Parsed<Day>> dayThenMonth(std::size_t index) const {
         std::size_t next = skippingOrdinal(index + 1);
+        if (next > index + 1 && isSpacedWordAt(next, u"of")) {
+            ++next;
+        }
         const auto* monthWord = word(next);
         const auto month = monthWord && tokens_[next].spaced ? lookUp(monthNames, *monthWord) : std::nullopt;
         if (!month) {

@@ -23,6 +23,8 @@ struct Patterns {
     Regex bareAtHour{R"(^at (\d{1,2})$)"};
     Regex leadingFillers{R"(^(?:(?:at|on|by|until|till|til|for) )+)"};
     Regex weekdayNumber{R"(\b(monday|tuesday|wednesday|thursday|friday|saturday|sunday) (?:at )?(\d{1,2})$)"};
+    /// "tomorrow 9", "tonight 11": read as if "at" stood before the hour.
+    Regex relativeDayHour{R"(\b(today|tonight|tomorrow) ([1-9]|1[0-2])$)"};
     Regex amPm{R"(\d ?(?:am|pm|a\.m\.|p\.m\.)(?![a-z]))"};
     Regex dayPart{R"(\b(?:tonight|morning|afternoon|evening|night)\b)"};
     Regex colonTime{R"(\b(\d{1,2}):(\d{2})\b)"};
@@ -224,6 +226,7 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
     if (text.isEmpty()) {
         return std::nullopt;
     }
+    text = all.relativeDayHour.replacingAll(text, u"$1 at $2");
 
     // "friday at 3": the hour is ours to read, the detector sees "friday".
     std::optional<SaidHour> weekdayHour;

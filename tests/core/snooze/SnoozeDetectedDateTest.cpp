@@ -62,6 +62,15 @@ TEST(SnoozeDetectedDateTest, ReadsPhrases) {
         {"tomorrow 9am", Date{Date::InDays{1}, 9, 0, Kind::typed, false, false}},
         {"tomorrow at 5:30", Date{Date::InDays{1}, 5, 30, Kind::bare, false, false}},
         {"tomorrow at 17", Date{Date::InDays{1}, 17, 0, Kind::typed, false, false}},
+        // A bare hour after a day reads as if "at" stood before it.
+        {"tomorrow 3", Date{Date::InDays{1}, 3, 0, Kind::bare, false, false}},
+        {"tonight 11", Date{Date::InDays{0}, 23, 0, Kind::typed, true, false}},
+        {"tomorrow 09", std::nullopt},
+        // A weekday with a part of the day, and an ordinal day of a month.
+        {"sunday night", Date{Date::OnWeekday{1, false}, 20, 0, Kind::typed, false, false}},
+        {"next friday morning", Date{Date::OnWeekday{6, true}, 9, 0, Kind::typed, false, false}},
+        {"the 5th of january", Date{Date::OnDate{1, 5, std::nullopt}, 12, 0, Kind::unset, false, false}},
+        {"5 of january", std::nullopt},
         {"yesterday", Date{Date::InDays{-1}, 12, 0, Kind::unset, false, false}},
         {"midnight", Date{Date::InDays{0}, 0, 0, Kind::typed, false, false}},
         {"9:30", Date{Date::InDays{0}, 9, 30, Kind::bare, false, false}},
@@ -74,7 +83,7 @@ TEST(SnoozeDetectedDateTest, ReadsPhrases) {
         // Not one date beside fillers.
         {"call bob tomorrow", std::nullopt},
         {"tomorrow friday", std::nullopt},
-        {"tomorrow 3", std::nullopt},
+        {"tomorrow 13", std::nullopt},
         {"later today", std::nullopt},
         {"this weekend", std::nullopt},
         {"9-5", std::nullopt},
