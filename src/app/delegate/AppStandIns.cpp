@@ -45,6 +45,12 @@ public:
     std::optional<SnippetProblem> rename(const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    std::optional<SnippetProblem> setSubject(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<SnippetProblem> setBody(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     void deleteItem(const std::string&) override {}
 
 private:

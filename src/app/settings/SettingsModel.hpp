@@ -150,6 +150,8 @@ public:
     const std::shared_ptr<CommandLogWriter>& log() const { return members_.log; }
     AppSettingsSync& sync() { return *members_.sync; }
     SnippetsPaneModel& snippets() { return *snippets_; }
+    /// Where the Snippets pane's editor writes subjects and bodies.
+    AppSnippetStore& snippetStore() { return *members_.snippets; }
     const Actions& actions() const { return members_.actions; }
     bool hasKeyMonitor() const { return keyMonitor_.isActive(); }
     /// The engine's scan of the keyboard layout, for the Keymap pane's key notes.

@@ -8,9 +8,11 @@
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
 #include "app/settings/SettingsWindowController.hpp"
+#include "app/settings/EngineSnippetStore.hpp"
 #include "app/status/StatusMenu.hpp"
 #include "app/updates/FrameworkUpdateController.hpp"
 #include "app/updates/IdleUpdateFramework.hpp"
+#include "engine/identity/MacIdentity.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mailengine/PickerServices.hpp"
@@ -262,6 +264,10 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
             SettingsWindow::maker(
                 standardPanes({*clock_, icu::Locale::getDefault(), terminate, version, revealFolder}),
                 terminate));
+    };
+    made.snippets = [this, defaults] {
+        return std::make_shared<EngineSnippetStore>(
+            SnippetStore::make(defaults, clock_, dispatch_.mainQueue(), MacIdentity::newID));
     };
     made.permission = [this, identity = identifier(options.bundle)] {
         return std::make_shared<AccessibilityPermission>(

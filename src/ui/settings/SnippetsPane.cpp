@@ -92,6 +92,23 @@ SnippetsPane::SnippetsPane(Setup setup) : setup_(std::move(setup)), stack_(new Q
     refresh();
 }
 
+PaneMaker SnippetsPane::maker(std::shared_ptr<Beeper> beeper, icu::Locale locale) {
+    return [beeper = std::move(beeper), locale = std::move(locale)](SettingsModel& model) {
+        AppSnippetStore& store = model.snippetStore();
+        return new SnippetsPane({
+            .model = model.snippets(),
+            .setSubject = [&store](const std::string& id,
+                                   const std::string& subject) { (void)store.setSubject(id, subject); },
+            .setBody = [&store](const std::string& id,
+                                const std::string& body) { (void)store.setBody(id, body); },
+            .beeper = beeper,
+            .locale = locale,
+            .pickerKey = [&model] { return model.keymap().chord(ChordAction::snippetPicker).label(); },
+            .showSyncSetting = [&model] { model.setPane(SettingsModel::Pane::kestrova); },
+        });
+    };
+}
+
 QWidget* SnippetsPane::makeEmptyState() {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

@@ -6,6 +6,7 @@
 #include "ui/settings/FormLabel.hpp"
 #include "ui/settings/LinkButton.hpp"
 #include "ui/settings/SettingsPane.hpp"
+#include "ui/settings/SettingsPanes.hpp"
 #include "ui/settings/SnippetBodyEditor.hpp"
 #include "ui/settings/SnippetRowsModel.hpp"
 
@@ -42,6 +43,9 @@ public:
     };
 
     explicit SnippetsPane(Setup setup);
+    /// The Settings window's maker of the pane: over the model's Snippets pane model and snippet
+    /// store, naming the snippet picker's chord in force, with the link going to the first pane.
+    static PaneMaker maker(std::shared_ptr<Beeper> beeper, icu::Locale locale);
 
     /// Draws the model's current state, leaving what the user is typing alone.
     void refresh() override;

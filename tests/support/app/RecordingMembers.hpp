@@ -51,7 +51,8 @@ private:
     Journal& journal_;
 };
 
-/// A snippet store whose library the test sets; the Snippets pane's edits change nothing.
+/// A snippet store whose library the test sets; the Snippets pane's edits change nothing, and its
+/// subject and body edits are noted.
 class RecordingSnippets final : public AppSnippetStore {
 public:
     explicit RecordingSnippets(Journal& journal) : journal_(journal) {}
@@ -65,6 +66,14 @@ public:
     Snippet add() override { return {}; }
     std::optional<Snippet> duplicate(const std::string&) override { return std::nullopt; }
     std::optional<SnippetProblem> rename(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<SnippetProblem> setSubject(const std::string& id, const std::string& subject) override {
+        journal_.note("snippets.setSubject " + id + " " + subject);
+        return std::nullopt;
+    }
+    std::optional<SnippetProblem> setBody(const std::string& id, const std::string& body) override {
+        journal_.note("snippets.setBody " + id + " " + body);
         return std::nullopt;
     }
     void deleteItem(const std::string&) override {}

@@ -5,6 +5,7 @@
 #include "sim/scheduler/SimScheduler.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
+#include "ui/settings/SettingsWindowRig.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@
 namespace kestrova::ui {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 class StillSync final : public SnippetsPaneSync {
@@ -200,6 +202,31 @@ TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
     EXPECT_THAT(rig.rowNames(), ElementsAre("Beta"));
     EXPECT_EQ(rig.highlighted(), std::nullopt);
     EXPECT_EQ(rig.pane.nameField().text(), "Alpha");
+}
+
+TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheModelsStore) {
+    SettingsWindowRig rig({{SettingsModel::Pane::snippets,
+                            SnippetsPane::maker(std::make_shared<CountingBeeper>(), icu::Locale::getUS())}});
+    rig.controller->show(SettingsModel::Pane::snippets);
+    rig.settle();
+    auto* pane = dynamic_cast<SnippetsPane*>(rig.window().shownPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->showsEmptyState());
+    EXPECT_THAT(pane->emptyText().text().toStdString(), testing::HasSubstr("press ⌘; and pick one."));
+
+    Snippet thanks;
+    thanks.id = "thanks";
+    thanks.name = "Thanks";
+    thanks.body = "Thank you";
+    rig.settings.snippets->held.library.snippets = {thanks};
+    rig.model().refreshSnippets();
+    rig.model().snippets().setSelected("thanks");
+    rig.settle();
+    ASSERT_TRUE(pane->showsEditor());
+    pane->bodyEditor().setFocus();
+    pane->bodyEditor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&pane->bodyEditor(), "!");
+    EXPECT_THAT(rig.settings.journal.take(), Contains("snippets.setBody thanks Thank you!"));
 }
 
 } // namespace

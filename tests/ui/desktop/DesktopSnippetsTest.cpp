@@ -1,0 +1,45 @@
+#include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/panels/FieldLineEdit.hpp"
+#include "ui/panels/KeyPanel.hpp"
+
+namespace kestrova::uitest {
+namespace {
+
+struct DesktopSnippets : DesktopProgramRig {
+    /// The body of Mail's focused window when it is a compose window.
+    std::optional<std::string> composedBody() {
+        const sim::MailState state = program.simulated().mail.model().state();
+        const auto* compose =
+            state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
+        return compose ? std::optional(compose->body) : std::nullopt;
+    }
+};
+
+TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndBecomesRecent) {
+    showAndWaitUntilReady();
+    AppSnippetStore& store = *program.delegate().snippets();
+    const std::string id = store.add().id;
+    ASSERT_EQ(store.rename(id, "Thanks"), std::nullopt);
+    ASSERT_EQ(store.setBody(id, "Thank you for writing."), std::nullopt);
+
+    type(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody().has_value(); }, 10'000));
+    // The chord passes to Mail while Mail may still be moving focus into the new window.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            type(Qt::Key_Semicolon, Qt::ControlModifier);
+            return QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, 2000);
+        },
+        20'000));
+    auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "thanks");
+    QTest::keyClick(field, Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody() == "Thank you for writing."; }, 10'000))
+        << composedBody().value_or("(no compose window)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.recentIDs() == std::vector<std::string>{id}; }, 10'000));
+}
+
+} // namespace
+} // namespace kestrova::uitest
