@@ -1,6 +1,8 @@
 #include "ui/settings/StandardPanes.hpp"
 
+#include "ui/ports/DesktopFeedbackPorts.hpp"
 #include "ui/settings/KestrovaPane.hpp"
+#include "ui/settings/SnippetsPane.hpp"
 #include "ui/settings/UpdatesPane.hpp"
 
 namespace kestrova::ui {
@@ -12,6 +14,7 @@ PaneMakers standardPanes(const PaneServices& services) {
          [services](SettingsModel& model) {
              return new KestrovaPane(model, {services.clock, services.locale, services.terminate});
          }},
+        {P::snippets, SnippetsPane::maker(std::make_shared<QtBeeper>(), services.locale)},
         {P::updates, [services](SettingsModel& model) { return new UpdatesPane(model, services.version); }},
         {P::diagnostics,
          [services](SettingsModel& model) { return new DiagnosticsPane(model, services.revealFolder); }},

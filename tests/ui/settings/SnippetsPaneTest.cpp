@@ -205,12 +205,8 @@ TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
 }
 
 TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheModelsStore) {
-    SettingsWindowRig rig({{SettingsModel::Pane::snippets,
-                            SnippetsPane::maker(std::make_shared<CountingBeeper>(), icu::Locale::getUS())}});
-    rig.controller->show(SettingsModel::Pane::snippets);
-    rig.settle();
-    auto* pane = dynamic_cast<SnippetsPane*>(rig.window().shownPane());
-    ASSERT_NE(pane, nullptr);
+    SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
+    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsModel::Pane::snippets);
     EXPECT_TRUE(pane->showsEmptyState());
     EXPECT_THAT(pane->emptyText().text().toStdString(), testing::HasSubstr("press ⌘; and pick one."));
 
