@@ -92,4 +92,10 @@ KeymapPaneState KeymapPaneState::of(const SettingsModel& model) {
     return state;
 }
 
+void resetKeys(SettingsModel& model, Command command) {
+    model.cancelRecording();
+    const EffectiveKeymap& keymap = model.keymap();
+    model.apply(KeymapEdit::setting(keymap, keymap.baseBindings(command), command), command);
+}
+
 } // namespace kestrova

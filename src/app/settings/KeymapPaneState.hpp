@@ -109,4 +109,8 @@ struct KeymapPaneState {
     bool operator==(const KeymapPaneState&) const = default;
 };
 
+/// The reset arrow of a Command row: ends any recording, then gives the Command exactly its keys
+/// of the base keymap, with the edit's notice under the row.
+void resetKeys(SettingsModel& model, Command command);
+
 } // namespace kestrova

@@ -195,6 +195,10 @@ void SettingsModel::chooseArchiveMailbox(const std::optional<MailboxEntry>& entr
     publish(mailboxes_, SettingsMailReads::Mailboxes(), Property::mailboxes);
 }
 
+void SettingsModel::closeMailboxChooser() {
+    publish(mailboxes_, SettingsMailReads::Mailboxes(), Property::mailboxes);
+}
+
 std::optional<std::string> SettingsModel::mailboxesProblem(const SettingsMailReads::Mailboxes& answer) const {
     if (!answer) {
         return std::string(accessibilityTrusted_ ? mailNotRunning : needsAccessibility);

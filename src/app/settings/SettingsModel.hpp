@@ -194,6 +194,8 @@ public:
     void chooseArchiveMailbox(const std::optional<MailboxEntry>& entry);
     /// Opens the Go to Archive chooser once Mail answers; one read at a time.
     void readMailboxes();
+    /// Closes the Go to Archive chooser; the stored mailbox stays.
+    void closeMailboxChooser();
     /// With a choice, opens the Quick Filing chooser for it once Mail answers; without one, only
     /// refreshes the list, and a failure says nothing.
     void readFilingMailboxes(const std::optional<QuickFileChoice>& choice);
@@ -234,6 +236,8 @@ public:
     void startQuickFileRecording(QuickFileRecording::Target target);
     /// A mailbox picked in the Quick Filing chooser.
     void chooseQuickFileMailbox(const MailboxEntry& entry);
+    /// Closes the Quick Filing chooser without starting anything.
+    void closeQuickFileChooser();
     /// Stored at once with the suggested key; only when none can be suggested, a recording starts.
     void addQuickFile(const MailboxEntry& entry);
     void put(const MailboxEntry& entry, const KeyBinding& key);

@@ -174,6 +174,10 @@ void SettingsModel::heardForQuickFile(const KeyInput& input) {
     }
 }
 
+void SettingsModel::closeQuickFileChooser() {
+    publish(quickFileChoice_, std::optional<QuickFileChoice>(), Property::quickFileChoice);
+}
+
 void SettingsModel::chooseQuickFileMailbox(const MailboxEntry& entry) {
     const std::optional<QuickFileChoice> choice = quickFileChoice_;
     if (!choice) {

@@ -42,6 +42,9 @@ constexpr SymbolEntry symbols[] = {
     {"checkmark.icloud", "emblem-synchronized", "\u2713"},
     {"exclamationmark.icloud", "dialog-warning", "\u26A0"},
     {"exclamationmark.triangle.fill", "dialog-warning", "\u26A0"},
+    {"arrow.uturn.backward", "edit-undo", "\u21A9"},
+    {"minus.circle", "list-remove", "\u2296"},
+    {"info.circle", "dialog-information", "\u24D8"},
 };
 
 QIcon drawn(const char* glyph, int points) {
