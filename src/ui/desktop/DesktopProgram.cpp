@@ -261,9 +261,9 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
         const auto terminate = [this] { application_.terminate(); };
         return SettingsWindowController::make(
             std::move(model), {dispatch_.mainQueue(), defaults, screens},
-            SettingsWindow::maker(
-                standardPanes({*clock_, icu::Locale::getDefault(), terminate, version, revealFolder}),
-                terminate));
+            SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate, version,
+                                                 revealFolder, simulated_.system}),
+                                  terminate));
     };
     made.snippets = [this, defaults] {
         return std::make_shared<EngineSnippetStore>(

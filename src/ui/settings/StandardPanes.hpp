@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock/Clock.hpp"
+#include "platform/system/SystemFacts.hpp"
 #include "ui/settings/DiagnosticsPane.hpp"
 #include "ui/settings/SettingsPanes.hpp"
 
@@ -19,6 +20,8 @@ struct PaneServices {
     /// The running version as the diagnostics facts write it.
     std::string version;
     DiagnosticsPane::RevealFolder revealFolder;
+    /// The running system, whose major version decides the Behavior pane's sections.
+    const platform::SystemFacts& system;
 };
 
 /// The makers of every pane built so far.

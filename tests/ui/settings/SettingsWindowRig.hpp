@@ -4,6 +4,7 @@
 // virtual clock, the frame kept in the rig's user defaults and the screens as Qt has them.
 
 #include "app/settings/SettingsWindowController.hpp"
+#include "sim/system/FakeSystemFacts.hpp"
 #include "support/app/SettingsModelRig.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/settings/SettingsWindow.hpp"
@@ -30,11 +31,12 @@ struct SettingsWindowRigOptions {
 struct SettingsWindowRig {
     using Options = SettingsWindowRigOptions;
 
-    /// The panes the program has, version "1.4", revealing folders into `revealed`.
+    /// The panes the program has, version "1.4", revealing folders into `revealed`, on the
+    /// rig's `system`.
     static PaneMakers programPanes(SettingsWindowRig& rig) {
         return standardPanes(
             {rig.settings.scheduler, icu::Locale::getUS(), [&rig] { ++rig.terminations; }, "1.4",
-             [&rig](const std::filesystem::path& folder) { rig.revealed.push_back(folder); }});
+             [&rig](const std::filesystem::path& folder) { rig.revealed.push_back(folder); }, rig.system});
     }
 
     explicit SettingsWindowRig(Options options = {}) : frameDefaults(std::move(options.frames)) {
@@ -66,6 +68,8 @@ struct SettingsWindowRig {
         QCoreApplication::processEvents();
     }
 
+    /// Made first, so it outlives the panes that read it.
+    sim::FakeSystemFacts system;
     fixtures::SettingsModelRig settings;
     std::shared_ptr<platform::InMemoryUserDefaults> frameDefaults;
     std::shared_ptr<SettingsWindowController> controller;
