@@ -148,6 +148,7 @@ class NoMailWatcher final : public MailWatcher {
 public:
     void setOnChange(std::function<void(const MailSnapshot&)>) override {}
     void start() override {}
+    MailSnapshot snapshot() const override { return {}; }
 };
 
 class NoVoiceOver final : public VoiceOverAssist {

@@ -13,6 +13,8 @@ public:
 
     virtual void setOnChange(std::function<void(const MailSnapshot&)> onChange) = 0;
     virtual void start() = 0;
+    /// The last state reported; not frontmost and without a frame until the first change.
+    virtual MailSnapshot snapshot() const = 0;
 };
 
 } // namespace kestrova

@@ -22,54 +22,13 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/Dispatch.hpp"
 #include "platform/events/EventServices.hpp"
+#include "platform/events/WindowListEntry.hpp"
 #include "platform/workspace/Workspace.hpp"
 
-#include <array>
 #include <cassert>
-#include <cmath>
 #include <utility>
 
 namespace kestrova {
-
-namespace {
-
-/// The window-list options for on-screen windows only, without desktop elements.
-constexpr std::uint32_t onScreenWindowsOnly = 17;
-
-/// A number of the window list read as an integer, as the window server's numbers are read.
-std::optional<std::int64_t> integerIn(const PropertyList* value) {
-    if (!value) {
-        return std::nullopt;
-    }
-    if (const std::optional<std::int64_t> integer = value->integer()) {
-        return integer;
-    }
-    const std::optional<double> number = value->finiteNumber();
-    if (!number || std::abs(*number) > 9e15) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(*number);
-}
-
-/// A rectangle from its dictionary form: the numbers "X", "Y", "Width" and "Height".
-std::optional<platform::AXRect> rectangleIn(const PropertyList* value) {
-    if (!value || !value->dictionary()) {
-        return std::nullopt;
-    }
-    static constexpr std::array<const char*, 4> names{"X", "Y", "Width", "Height"};
-    std::array<double, 4> parts{};
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        const PropertyList* part = value->find(names[index]);
-        const std::optional<double> number = part ? part->finiteNumber() : std::nullopt;
-        if (!number) {
-            return std::nullopt;
-        }
-        parts[index] = *number;
-    }
-    return platform::AXRect{{parts[0], parts[1]}, {parts[2], parts[3]}};
-}
-
-} // namespace
 
 std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<PickerPresenting> pickers) {
     std::shared_ptr<MailEngine> engine(new MailEngine(ports, std::move(pickers)));
@@ -329,17 +288,17 @@ void MailEngine::applicationTerminated(const platform::RunningApplication& appli
 }
 
 std::optional<platform::AXRect> MailEngine::frontWindowFrame(std::int32_t pid) const {
+    using namespace platform::WindowListEntry;
     const std::optional<PropertyList::Array> windows = ports_.events.windowList(onScreenWindowsOnly, 0);
     if (!windows) {
         return std::nullopt;
     }
     for (const PropertyList& window : *windows) {
-        if (integerIn(window.find("kCGWindowOwnerPID")) != pid ||
-            integerIn(window.find("kCGWindowLayer")) != 0) {
+        if (ownerPid(window) != pid || layer(window) != 0) {
             continue;
         }
-        if (const std::optional<platform::AXRect> bounds = rectangleIn(window.find("kCGWindowBounds"))) {
-            return bounds;
+        if (const std::optional<platform::AXRect> frame = bounds(window)) {
+            return frame;
         }
     }
     return std::nullopt;

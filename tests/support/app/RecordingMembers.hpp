@@ -142,8 +142,10 @@ public:
         onChange = std::move(handler);
     }
     void start() override { journal_.note("mailWatcher.start"); }
+    MailSnapshot snapshot() const override { return latest; }
 
     std::function<void(const MailSnapshot&)> onChange;
+    MailSnapshot latest;
 
 private:
     Journal& journal_;
