@@ -2,16 +2,15 @@
 
 // What a key panel session and the shadow refresh need of their panel window.
 
+#include "app/panels/ShadowedWindow.hpp"
 #include "platform/ax/AXValue.hpp"
 
 #include <functional>
 
 namespace kestrova {
 
-class KeyPanelWindow {
+class KeyPanelWindow : public ShadowedWindow {
 public:
-    virtual ~KeyPanelWindow() = default;
-
     /// Brings the panel in front and makes it take the keyboard, without activating the
     /// application.
     virtual void orderFrontAndMakeKey() = 0;
@@ -24,9 +23,6 @@ public:
     virtual void setFrame(const platform::AXRect& frame) = 0;
     /// Makes the panel's search field take the typed keys.
     virtual void focusField() = 0;
-    virtual bool hasShadow() const = 0;
-    /// Recomputes the shadow from what the panel shows now.
-    virtual void invalidateShadow() = 0;
     /// The hook Escape runs.
     virtual void setOnCancel(std::function<void()> onCancel) = 0;
 };

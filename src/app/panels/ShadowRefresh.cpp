@@ -2,13 +2,13 @@
 
 namespace kestrova::ShadowRefresh {
 
-void refreshShadow(const std::shared_ptr<KeyPanelWindow>& window, MainSchedule& schedule) {
+void refreshShadow(const std::shared_ptr<ShadowedWindow>& window, MainSchedule& schedule) {
     if (!window->hasShadow()) {
         return;
     }
     window->invalidateShadow();
     for (double delay : laterDelays) {
-        schedule.after(delay, [weak = std::weak_ptr<KeyPanelWindow>(window)] {
+        schedule.after(delay, [weak = std::weak_ptr<ShadowedWindow>(window)] {
             if (auto held = weak.lock()) {
                 held->invalidateShadow();
             }

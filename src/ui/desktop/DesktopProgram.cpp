@@ -4,6 +4,7 @@
 #include "app/diagnostics/DiagnosticsReportController.hpp"
 #include "app/feedback/VoiceOverAssistant.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/onboarding/WindowListMailWatcher.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
@@ -166,6 +167,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
                                                     layoutScan(layouts_, dispatch_.mainQueue()));
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
+    viewerFrame_ = std::make_unique<MailViewerFrame>(*window_, simulated_.mail.model());
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
@@ -245,6 +247,9 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
             {std::make_shared<TrayStatusItem>(), [engine] { return engine->currentContextLabel(); },
              simulated_.system.operatingSystemVersion().major, [this] { application_.terminate(); }},
             {std::move(settings), std::move(permission), std::move(updates)}, std::move(setup));
+    };
+    made.mailWatcher = [this] {
+        return WindowListMailWatcher::make({simulated_.workspace, simulated_.events, dispatch_.mainQueue()});
     };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };

@@ -13,6 +13,7 @@
 #include "app/settings/XdgLoginItem.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "ui/desktop/MailViewerFrame.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtApplication.hpp"
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.
     std::unique_ptr<MailWindowClicks> clicks_;
+    /// Moving Mail's window moves the simulated viewer, so the cards follow it.
+    std::unique_ptr<MailViewerFrame> viewerFrame_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
 };

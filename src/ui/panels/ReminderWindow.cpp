@@ -1,0 +1,31 @@
+#include "ui/panels/ReminderWindow.hpp"
+
+#include "ui/ports/ScreenCoordinates.hpp"
+
+#include <QVBoxLayout>
+
+namespace kestrova::ui {
+
+ReminderWindow::ReminderWindow(double cornerRadius)
+    // A tool tip's window type, as the toast's: no platform makes it the active window on showing.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      background_(new GlassBackground(cornerRadius, this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(background_);
+}
+
+void ReminderWindow::setFrame(const platform::AXRect& frame) {
+    setGeometry(ScreenCoordinates::current().toQt(frame));
+}
+
+void ReminderWindow::orderFrontRegardless() {
+    show();
+    raise();
+}
+
+} // namespace kestrova::ui
