@@ -3,23 +3,26 @@
 // The Mail engine over the simulated platform and a simulated Mail: keys typed through the fake
 // event services reach the engine's tap, Mail changes after its delays on the virtual clock, and a
 // delegate records what the engine reports. Workers are the engine's stand-ins until a test
-// scripts them.
+// scripts them, but for Unsubscribe & Block, which answers through Mail's script and context menus.
 
 #include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
 #include "engine/mailengine/PickerServices.hpp"
+#include "engine/workflows/MailUnsubscribeBlockWork.hpp"
 #include "platform/files/FileSource.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailBundle.hpp"
 #include "sim/mail/MailComposeText.hpp"
+#include "sim/mail/MailContextMenus.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailScripts.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/MailWrites.hpp"
@@ -104,13 +107,21 @@ struct MailEngineRig {
                            sim::MailEffectTimes effectTimes = {})
         : mail(fake, scenario), life(mail, workspace),
           effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes), writes(mail, fake, scheduler),
-          composeText(mail, fake), keys(mail, events, scheduler), windowList(mail, events) {
+          composeText(mail, fake), keys(mail, events, scheduler), windowList(mail, events),
+          contextMenus(mail, fake, scheduler) {
         events.setFrontmost(mail.pid());
         sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());
         sim::MailBundle::writeInfo(root.path());
         engine = MailEngine::make(ports(), pickers);
         engine->setDelegate(delegate);
         engine->setPickerServices({nullptr, MailComposeWindow::maker({fake, scheduler, system})});
+        engine->setUnsubscribeBlockWork([this] {
+            return std::make_shared<MailUnsubscribeBlockWork>(MailUnsubscribeBlockWork::Services{
+                {fake, scheduler, MailAdapterState::shared(), ports().mailStrings},
+                workspace,
+                scripts,
+                scripts});
+        });
     }
     MailEngineRig(const MailEngineRig&) = delete;
     MailEngineRig& operator=(const MailEngineRig&) = delete;
@@ -172,6 +183,8 @@ struct MailEngineRig {
     sim::MailComposeText composeText;
     sim::MailKeys keys;
     sim::MailWindowList windowList;
+    sim::MailContextMenus contextMenus;
+    sim::MailScripts scripts{mail.model(), &scheduler};
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>(scheduler.mainQueue());
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<MailEngine> engine;

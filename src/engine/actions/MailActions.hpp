@@ -131,10 +131,13 @@ public:
     MailFocus& focus() const { return services_.focus; }
     ReplyWorkflows& workflows() const { return services_.workflows; }
 
-private:
+    /// A port over Mail's process `pid`.
+    std::shared_ptr<MailPort> makePort(std::int32_t pid) const { return makePort_(pid); }
     /// Posts a key-down and key-up pair of `keyCode` with `flags` to Mail; false when the pair
     /// could not be made.
     bool postKey(std::uint16_t keyCode, platform::EventFlags flags, std::int32_t pid) const;
+
+private:
     ActionResult postArrow(Command command, CommandContext context, std::int32_t pid) const;
     ActionResult selectAll(CommandContext context, std::int32_t pid, MailPort& mail,
                            const IsCancelled& isCancelled) const;

@@ -4,7 +4,6 @@
 #include "engine/accessibility/AXTimings.hpp"
 
 #include <limits>
-#include <set>
 
 namespace kestrova {
 
@@ -13,15 +12,6 @@ using platform::AppleEventDescriptor;
 using platform::AppleScriptError;
 
 namespace {
-
-const AppleEventDescriptor::List* listIn(const AppleEventDescriptor& descriptor) {
-    return descriptor.type == "list" ? std::get_if<AppleEventDescriptor::List>(&descriptor.value) : nullptr;
-}
-
-const std::string* textIn(const AppleEventDescriptor& descriptor) {
-    static const std::set<std::string> textTypes{"TEXT", "utf8", "utxt"};
-    return textTypes.count(descriptor.type) != 0 ? std::get_if<std::string>(&descriptor.value) : nullptr;
-}
 
 std::optional<double> dateIn(const AppleEventDescriptor& descriptor) {
     const auto* date = descriptor.type == "ldt " ? std::get_if<AppleEventDate>(&descriptor.value) : nullptr;
@@ -87,15 +77,15 @@ MessageIDRead AppleScriptMessageIDSource::runScript() {
 }
 
 MessageIDRead AppleScriptMessageIDSource::read(const AppleEventDescriptor& reply) {
-    const auto* items = listIn(reply);
+    const auto* items = reply.items();
     if (!items) {
         return MessageIDRead::failed();
     }
     std::vector<SelectedMessage> messages;
     messages.reserve(items->size());
     for (const AppleEventDescriptor& item : *items) {
-        const auto* fields = listIn(item);
-        const std::string* messageID = fields && !fields->empty() ? textIn(fields->front()) : nullptr;
+        const auto* fields = item.items();
+        const std::string* messageID = fields && !fields->empty() ? fields->front().string() : nullptr;
         if (!messageID) {
             return MessageIDRead::failed();
         }

@@ -7,6 +7,7 @@
 
 #include "core/mail/FlagColor.hpp"
 #include "core/mail/MailStrings.hpp"
+#include "sim/mail/MailBlocking.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,8 @@ struct MailMailbox {
 struct MailAccount {
     std::string name;
     std::vector<MailMailbox> mailboxes{};
+    /// The user's own addresses at this account.
+    std::vector<std::string> addresses{};
     bool operator==(const MailAccount&) const = default;
 };
 
@@ -50,6 +53,13 @@ struct MailMessage {
     /// When Mail brings the message back, as scheduled through the Remind Me sheet; seconds
     /// since 1970.
     std::optional<double> remindAt{};
+    /// The sender's address, which Mail's script gives after the name; empty: the name is all.
+    std::string address{};
+    /// The recipients' addresses, as a sent message has them.
+    std::vector<std::string> to{};
+    std::vector<std::string> cc{};
+    /// The message names a way to leave its mailing list.
+    bool unsubscribable = false;
     bool operator==(const MailMessage&) const = default;
 };
 
@@ -129,6 +139,8 @@ struct MailCompose {
 /// A dialog: a window of its own with the dialog subrole.
 struct MailDialog {
     std::string title;
+    /// What it asks; without an alert it shows one OK button.
+    std::optional<MailAlert> alert{};
     bool operator==(const MailDialog&) const = default;
 };
 
@@ -141,6 +153,8 @@ struct MailWindow {
     std::optional<MailFrame> frame{};
     /// The date and time the Remind Me sheet's fields show, in seconds since 1970.
     double remindMeDate = 0;
+    /// An alert hanging on the window as a sheet.
+    std::optional<MailAlert> alertSheet{};
 
     /// Where the window stands on screen.
     MailFrame shownFrame() const;
@@ -225,6 +239,7 @@ struct MailState {
     bool smartDashes = true;
     /// Mail keeps Archive disabled for a moment after a compose window closed.
     bool archiveHeld = false;
+    MailBlocking blocking{};
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;

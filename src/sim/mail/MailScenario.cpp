@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <limits>
+#include <map>
 
 namespace kestrova::sim {
 
@@ -118,6 +119,27 @@ MailScenario MailScenario::desktopMail() {
         }
     }
     return scenario;
+}
+
+MailScenario& MailScenario::mailingLists(MailBlockingQuirks quirks) {
+    static const std::map<std::string, std::pair<std::string, bool>> senders{
+        {"Ada Byron", {"ada@home.example", false}},     {"Ben Ito", {"Ben@Ito.example", false}},
+        {"Corner Shop", {"offers@shop.example", true}}, {"Chess Club", {"news@chess.example", true}},
+        {"Dana Osei", {"dana@work.example", false}},    {"Eli Park", {"eli@work.example", false}}};
+    state_.accounts[0].addresses = {"me@home.example"};
+    state_.accounts[1].addresses = {"me@work.example", "Me@Alias.example"};
+    for (MailMessage& shown : state_.messages) {
+        if (const auto found = senders.find(shown.sender); found != senders.end()) {
+            shown.address = found->second.first;
+            shown.unsubscribable = found->second.second;
+        }
+    }
+    MailMessage sent =
+        message("<sent-1@home.example>", "Me", "Re: Holiday plans", 3, "plans", {"Home", "Sent"});
+    sent.to = {"ben@ito.example"};
+    state_.messages.push_back(std::move(sent));
+    state_.blocking.quirks = quirks;
+    return *this;
 }
 
 MailScenario& MailScenario::pid(std::int32_t pid) {

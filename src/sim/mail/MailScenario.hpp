@@ -42,6 +42,10 @@ public:
     MailScenario& selection(std::size_t count);
     /// A new message for the inbox waits on the server until Mail gets new mail.
     MailScenario& newMailWaiting();
+    /// The user's own addresses, every sender's address, the shop and the chess club sending
+    /// through mailing lists one can leave, and a message sent to Ben; the context menu and the
+    /// Unsubscribe alert behave as `quirks` say.
+    MailScenario& mailingLists(MailBlockingQuirks quirks = {});
 
     // Layouts just beyond one reader's limit.
 

@@ -1,6 +1,8 @@
 #include "sim/mail/MailScripts.hpp"
 
+#include "core/links/UnsubscribeBlockScriptText.hpp"
 #include "core/mail/MessageIdScript.hpp"
+#include "sim/mail/MailSenderScript.hpp"
 
 namespace kestrova::sim {
 
@@ -8,7 +10,33 @@ using platform::AppleEventDescriptor;
 using platform::AppleScriptError;
 namespace status = platform::AutomationStatus;
 
-MailScripts::MailScripts(const MailModel& model) : model_(model) {}
+/// Unsubscribe & Block's script, which compiles only from its exact text.
+class MailScripts::Script final : public platform::ScriptObject {
+public:
+    Script(MailScripts& scripts, std::string source) : scripts_(scripts), source_(std::move(source)) {}
+
+    bool compile() override { return source_ == UnsubscribeBlockScriptText::source(); }
+
+    platform::AppleScriptReply execute(const platform::AppleEvent& event) override {
+        if (!compile()) {
+            return AppleScriptError{unknownScript, "The script is not compiled."};
+        }
+        const MailState state = scripts_.model_.state();
+        if (auto refused = scripts_.refusal(state)) {
+            return *std::move(refused);
+        }
+        const platform::Clock* clock = scripts_.clock_;
+        return MailSenderScript::answer(
+            state, event, clock ? std::optional(clock->now().secondsSince1970()) : std::nullopt);
+    }
+
+private:
+    MailScripts& scripts_;
+    std::string source_;
+};
+
+MailScripts::MailScripts(const MailModel& model, const platform::Clock* clock)
+    : model_(model), clock_(clock) {}
 
 void MailScripts::setAutomation(std::int32_t status, std::int32_t answer) {
     automation_ = status;
@@ -24,6 +52,17 @@ platform::AppleScriptReply MailScripts::run(const std::string& source) {
         return AppleScriptError{unknownScript, "The simulated Mail knows no such script."};
     }
     const MailState state = model_.state();
+    if (auto refused = refusal(state)) {
+        return *std::move(refused);
+    }
+    return selection(state);
+}
+
+std::unique_ptr<platform::ScriptObject> MailScripts::makeScript(const std::string& source) {
+    return std::make_unique<Script>(*this, source);
+}
+
+std::optional<AppleScriptError> MailScripts::refusal(const MailState& state) const {
     if (!state.running) {
         return AppleScriptError{status::targetNotRunning, "Mail is not running."};
     }
@@ -33,12 +72,7 @@ platform::AppleScriptReply MailScripts::run(const std::string& source) {
     if (timesOut_) {
         return AppleScriptError{timedOut, "Mail got an error: AppleEvent timed out."};
     }
-    return selection(state);
-}
-
-platform::AppleScriptReply MailScripts::callHandler(const std::string&, const std::string&,
-                                                    const std::vector<AppleEventDescriptor>&) {
-    return AppleScriptError{unknownScript, "The simulated Mail knows no such script."};
+    return std::nullopt;
 }
 
 std::int32_t MailScripts::determine(const std::string& bundleIdentifier, bool askUser) {

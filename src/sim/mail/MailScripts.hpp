@@ -1,12 +1,15 @@
 #pragma once
 
 // The simulated Mail's side of AppleScript and of the Automation permission. It answers the
-// Message-ID script by its exact text and fails every other script: -600 while Mail is not
-// running (without launching it), -1743 or -1744 while Automation is refused or undecided, and
-// an Apple-event time-out (-1712) while Mail is set to be too slow.
+// Message-ID script, and the handlers of Unsubscribe & Block's script, by their exact texts and
+// fails every other script: -600 while Mail is not running (without launching it), -1743 or -1744
+// while Automation is refused or undecided, and an Apple-event time-out (-1712) while Mail is set
+// to be too slow.
 
 #include "platform/automation/AppleScript.hpp"
 #include "platform/automation/AutomationPermissions.hpp"
+#include "platform/automation/ScriptObject.hpp"
+#include "platform/clock/Clock.hpp"
 #include "sim/mail/MailModel.hpp"
 
 #include <atomic>
@@ -20,23 +23,27 @@ public:
     static constexpr std::int64_t unknownScript = -2740;
     static constexpr std::int64_t timedOut = -1712;
 
-    /// `model` must outlive the scripts.
-    explicit MailScripts(const MailModel& model);
+    /// `model` must outlive the scripts, and so must `clock`, which dates "current date"; without
+    /// one every sent message counts as recent.
+    explicit MailScripts(const MailModel& model, const platform::Clock* clock = nullptr);
 
     /// The permission state a question would find; an undecided one asked becomes `answer`.
     void setAutomation(std::int32_t status, std::int32_t answer = platform::AutomationStatus::granted);
     void setTimesOut(bool timesOut);
 
     platform::AppleScriptReply run(const std::string& source) override;
-    platform::AppleScriptReply
-    callHandler(const std::string& source, const std::string& handler,
-                const std::vector<platform::AppleEventDescriptor>& parameters) override;
+    std::unique_ptr<platform::ScriptObject> makeScript(const std::string& source) override;
     std::int32_t determine(const std::string& bundleIdentifier, bool askUser) override;
 
 private:
+    class Script;
+
+    /// The error Mail answers any script with in `state`, before it reads anything.
+    std::optional<platform::AppleScriptError> refusal(const MailState& state) const;
     platform::AppleEventDescriptor selection(const MailState& state) const;
 
     const MailModel& model_;
+    const platform::Clock* clock_;
     std::atomic<std::int32_t> automation_{platform::AutomationStatus::granted};
     std::atomic<std::int32_t> answer_{platform::AutomationStatus::granted};
     std::atomic<bool> timesOut_{false};

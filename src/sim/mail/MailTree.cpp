@@ -113,6 +113,14 @@ private:
         if (window.overlay) {
             addOverlay(key, *window.overlay, window.overlayFrame(), window.remindMeDate);
         }
+        if (window.alertSheet) {
+            const std::string sheet = key + "/alert";
+            add(sheet, key,
+                {{"AXRole", "AXSheet"},
+                 {"AXPosition", position(window.overlayFrame())},
+                 {"AXSize", size(window.overlayFrame())}});
+            addAlert(sheet, *window.alertSheet);
+        }
         window_.clear();
         return key;
     }
@@ -223,8 +231,33 @@ private:
              {"AXFocused", window.focus == MailWindowFocus::body}});
     }
 
-    void addContent(const std::string& key, const MailWindow&, const MailDialog&) {
-        add(key + "/ok", key, {{"AXRole", "AXButton"}, {"AXTitle", "OK"}});
+    void addContent(const std::string& key, const MailWindow&, const MailDialog& dialog) {
+        if (dialog.alert) {
+            addAlert(key, *dialog.alert);
+        } else {
+            add(key + "/ok", key, {{"AXRole", "AXButton"}, {"AXTitle", "OK"}});
+        }
+    }
+
+    /// An alert's texts and buttons inside `key`, which names its default and cancel buttons.
+    void addAlert(const std::string& key, const MailAlert& alert) {
+        for (std::size_t index = 0; index < alert.texts.size(); ++index) {
+            add(fmt::format("{}/text{}", key, index), key,
+                {{"AXRole", "AXStaticText"}, {"AXValue", alert.texts[index]}});
+        }
+        const std::string buttons = key + "/buttons";
+        add(buttons, key, {{"AXRole", "AXGroup"}});
+        for (std::size_t index = 0; index < alert.buttons.size(); ++index) {
+            add(MailTree::alertButtonKey(key, index), buttons,
+                {{"AXRole", "AXButton"}, {"AXTitle", alert.buttons[index]}});
+        }
+        MailNodeSpec& spec = nodes_[indexOf(key)];
+        if (alert.defaultButton) {
+            spec.elements["AXDefaultButton"] = MailTree::alertButtonKey(key, *alert.defaultButton);
+        }
+        if (alert.cancelButton) {
+            spec.elements["AXCancelButton"] = MailTree::alertButtonKey(key, *alert.cancelButton);
+        }
     }
 
     void addAddressField(const std::string& key, const std::string& parent, std::string_view identifier,
@@ -589,6 +622,10 @@ std::optional<double> remindMeDate(const platform::AXValue& value) {
 
 std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {
     return Builder(state, quirks).build();
+}
+
+std::string alertButtonKey(const std::string& holder, std::size_t index) {
+    return fmt::format("{}/buttons/{}", holder, index);
 }
 
 void scrollRowIntoView(MailState& state, MailWindowId window, const std::string& messageId) {

@@ -42,7 +42,9 @@
 // |                 |                             | (tokens: AXTextAttachment), "Mail.subjectField",    |
 // |                 |                             | the From pop-up "popup_from" when it has a value,   |
 // |                 |                             | and the body: AXWebArea, AXEditable                 |
-// | dialog          | AXWindow / AXDialog         | AXTitle, an OK button                               |
+// | dialog          | AXWindow / AXDialog         | AXTitle, an OK button, or its alert                 |
+// | alert           | in a dialog or an AXSheet   | AXStaticText texts, then an AXGroup of AXButtons;   |
+// |                 | (".../alert") of its window | AXDefaultButton and AXCancelButton on its holder    |
 // | sheet, popover  | AXSheet, AXPopover          | a direct child of its window, with a button         |
 // | Remind Me sheet | AXSheet                     | direct children: AXDateTimeArea                     |
 // |                 |                             | "Mail.datePicker.stepper" and                       |
@@ -137,6 +139,9 @@ std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& 
 platform::AXValue remindMeFieldValue(double secondsSince1970);
 /// The date a value written to a Remind Me field stands for, in seconds since 1970.
 std::optional<double> remindMeDate(const platform::AXValue& value);
+
+/// The key of an alert's button, in the dialog or sheet of `holder`.
+std::string alertButtonKey(const std::string& holder, std::size_t index);
 
 /// Scrolls the list of the viewer `window` just far enough for the row of `messageId` to show.
 void scrollRowIntoView(MailState& state, MailWindowId window, const std::string& messageId);

@@ -1,14 +1,16 @@
 #include "sim/mail/SimulatedMail.hpp"
 
+#include "sim/mail/MailContextMenus.hpp"
 #include "sim/mail/MailMenus.hpp"
 
 namespace kestrova::sim {
 
 SimulatedMail::SimulatedMail(FakeAX& fake, const MailScenario& scenario)
-    : model_(scenario.state()),
-      facade_(fake, model_, scenario.treeQuirks(), {[quirks = scenario.menuQuirks()](const MailState& state) {
-                  return MailMenus::menuBar(state, quirks);
-              }}),
+    : model_(scenario.state()), facade_(fake, model_, scenario.treeQuirks(),
+                                        {[quirks = scenario.menuQuirks()](const MailState& state) {
+                                             return MailMenus::menuBar(state, quirks);
+                                         },
+                                         MailContextMenus::menu}),
       fake_(fake), menuQuirks_(scenario.menuQuirks()), failures_(scenario.failures()) {
     if (failures_.untrusted) {
         fake_.setTrusted(false);

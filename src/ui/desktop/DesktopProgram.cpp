@@ -139,7 +139,7 @@ std::shared_ptr<PickerHub> pickerHub(const KeyPanelSession::Environment& session
 } // namespace
 
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
-    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail(), options.trusted),
+    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
       runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
       running_(runtimeFolder_ / "running"),
@@ -292,6 +292,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
             std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
         engine->setPickerServices(
             {nullptr, MailComposeWindow::maker({simulated_.ax, *clock_, simulated_.system})});
+        engine->setUnsubscribeBlockWork(simulated_.unsubscribeBlockWork());
         return engine;
     };
     return made;

@@ -1,6 +1,7 @@
 #include "ui/desktop/SimulatedSystem.hpp"
 
 #include "engine/mail/MailLocalization.hpp"
+#include "engine/workflows/MailUnsubscribeBlockWork.hpp"
 #include "sim/mail/MailBundle.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 
@@ -22,7 +23,8 @@ SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dis
                                  const sim::MailScenario& scenario, bool trusted)
     : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)), mail(ax, scenario),
       life(mail, workspace), effects(mail, ax, dispatch, scenario.menuQuirks()), writes(mail, ax, dispatch),
-      composeText(mail, ax), keys(mail, events, dispatch), windowList(mail, events) {
+      composeText(mail, ax), keys(mail, events, dispatch), windowList(mail, events),
+      contextMenus(mail, ax, dispatch) {
     system.version = {platformMajorVersion, 0, 0};
     ax.setTrusted(trusted);
     events.setFrontmost(mail.pid());
@@ -30,6 +32,13 @@ SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dis
 
 MailAdapterState::Loading SimulatedSystem::mailStrings() {
     return MailLocalization::loading(ax, clock, files, system);
+}
+
+UnsubscribeBlockWorkMaker SimulatedSystem::unsubscribeBlockWork() {
+    return [this, loading = mailStrings()] {
+        return std::make_shared<MailUnsubscribeBlockWork>(MailUnsubscribeBlockWork::Services{
+            {ax, clock, MailAdapterState::shared(), loading}, workspace, scripts, scripts});
+    };
 }
 
 } // namespace kestrova::ui

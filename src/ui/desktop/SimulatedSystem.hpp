@@ -5,10 +5,12 @@
 // clock. Mail is frontmost from the start and stays so; the process is trusted unless asked.
 
 #include "engine/mail/MailAdapterState.hpp"
+#include "engine/mailengine/UnsubscribeBlockWork.hpp"
 #include "platform/files/FileSource.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailComposeText.hpp"
+#include "sim/mail/MailContextMenus.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailLife.hpp"
@@ -40,6 +42,8 @@ public:
 
     /// How the engine loads Mail's string tables and tells its language.
     MailAdapterState::Loading mailStrings();
+    /// Unsubscribe & Block in the simulated Mail, through its script and its context menus.
+    UnsubscribeBlockWorkMaker unsubscribeBlockWork();
 
     platform::Clock& clock;
     sim::FakeAX ax{clock};
@@ -58,7 +62,8 @@ public:
     sim::MailComposeText composeText;
     sim::MailKeys keys;
     sim::MailWindowList windowList;
-    sim::MailScripts scripts{mail.model()};
+    sim::MailContextMenus contextMenus;
+    sim::MailScripts scripts{mail.model(), &clock};
 };
 
 } // namespace kestrova::ui

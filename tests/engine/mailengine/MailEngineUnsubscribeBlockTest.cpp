@@ -1,0 +1,46 @@
+#include "engine/mailengine/MailEngine.hpp"
+#include "support/MailEngineRig.hpp"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using fixtures::MailEngineRig;
+using sim::MailScenario;
+using testing::Contains;
+
+constexpr std::uint16_t keyU = 32;
+constexpr platform::EventFlags command = 0x100000;
+
+TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessagesLeaveTheList) {
+    MailEngineRig rig(MailScenario::defaultMail().mailingLists());
+    const std::vector<std::string> chosen{"<bill@shop.example>", "<news@club.example>"};
+    rig.mail.model().select(MailScenario::viewer, chosen);
+    rig.delegate->confirm = [](std::function<void(bool)> completion) { completion(true); };
+    ASSERT_TRUE(rig.engine->start());
+    rig.scheduler.runUntilIdle();
+
+    rig.type(keyU, command);
+
+    EXPECT_THAT(rig.delegate->events, Contains("confirm Unsubscribe and block 2 senders?"));
+    ASSERT_EQ(rig.delegate->outcomes.size(), 1u);
+    const CommandOutcome& outcome = rig.delegate->outcomes.front();
+    EXPECT_EQ(outcome.command, Command::unsubscribeAndBlock);
+    ASSERT_TRUE(outcome.succeeded) << (outcome.failure ? rawValue(outcome.failure->reason) : "");
+    const auto* done = std::get_if<CommandSuccess::UnsubscribedAndBlocked>(&outcome.success.value);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(UnsubscribeBlock::toast(done->report, false),
+              "2 senders: unsubscribed 2, blocked 2, archived 2");
+    const sim::MailState state = rig.mail.model().state();
+    EXPECT_EQ(state.blocking.blockedSenders,
+              (std::vector<std::string>{"offers@shop.example", "news@chess.example"}));
+    for (const sim::MailMessage* message : state.messagesIn(MailScenario::inbox())) {
+        EXPECT_EQ(std::ranges::count(chosen, message->messageId), 0) << message->messageId;
+    }
+}
+
+} // namespace
+} // namespace kestrova
