@@ -10,14 +10,8 @@ namespace kestrova {
 using platform::AXElement;
 using UnsubscribeBlock::BlockOutcome;
 using UnsubscribeBlock::UnsubscribeOutcome;
-namespace code = platform::AXErrorCode;
 
 namespace {
-
-/// A press that Mail answers only after it is done may time out although it went through.
-bool wentThrough(platform::AXError error) {
-    return error == code::success || error == code::cannotComplete;
-}
 
 bool isOffered(const UnsubscribeBlockRoutines::ContextMenu::Item* item) {
     return item && item->enabled != false;
@@ -197,7 +191,7 @@ std::optional<UnsubscribeOutcome> MailUnsubscribeBlockWork::unsubscribe(const Ru
         run.routines.closeMenu(*menu, run.pid);
         return UnsubscribeOutcome::noLink;
     }
-    if (!wentThrough(run.routines.perform(item->element, "AXPress"))) {
+    if (!UnsubscribeBlockRoutines::wentThrough(run.routines.perform(item->element, "AXPress"))) {
         // Mail refused the item outright: nothing is tried for this sender, Block neither.
         run.routines.closeMenu(*menu, run.pid);
         return std::nullopt;
@@ -214,7 +208,7 @@ BlockOutcome MailUnsubscribeBlockWork::block(const Run& run) {
     const UnsubscribeBlock::BlockItem offers =
         UnsubscribeBlock::blockItem(item ? item->title : std::nullopt, run.strings);
     if (offers == UnsubscribeBlock::BlockItem::block && isOffered(item) &&
-        wentThrough(run.routines.perform(item->element, "AXPress"))) {
+        UnsubscribeBlockRoutines::wentThrough(run.routines.perform(item->element, "AXPress"))) {
         services_.access.clock.sleep(afterBlock);
         if (run.routines.modal(run.app)) {
             throw Stopped{};
@@ -251,7 +245,7 @@ UnsubscribeOutcome MailUnsubscribeBlockWork::answerUnsubscribeAlert(const Run& r
     const auto index = UnsubscribeBlock::unsubscribeButton(titles, *run.strings);
     const std::optional<AXElement> button =
         index ? std::optional(alert.buttons[*index].element) : routines.confirmingButton(*dialog);
-    if (!button || !wentThrough(routines.perform(*button, "AXPress"))) {
+    if (!button || !UnsubscribeBlockRoutines::wentThrough(routines.perform(*button, "AXPress"))) {
         throw Stopped{};
     }
     const double gone = routines.now() + alertCloseSpan;

@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view mailMenuItemPrefix = "Mail.contextMenu.";
 
-/// A press that Mail answers only after it is done may time out although it went through.
-bool wentThrough(platform::AXError error) {
-    return error == code::success || error == code::cannotComplete;
-}
-
 } // namespace
 
 const UnsubscribeBlockRoutines::ContextMenu::Item*
@@ -228,6 +223,10 @@ std::optional<AXElement> UnsubscribeBlockRoutines::modal(const AXElement& app) {
     } catch (const AXFailure&) {
     }
     return std::nullopt;
+}
+
+bool UnsubscribeBlockRoutines::wentThrough(platform::AXError error) {
+    return error == code::success || error == code::cannotComplete;
 }
 
 platform::AXError UnsubscribeBlockRoutines::perform(const AXElement& element, const std::string& action) {

@@ -100,6 +100,8 @@ public:
     void closeMenu(const ContextMenu& menu, std::int32_t pid);
     /// Performs `action` with the short time-out of menus and alerts.
     platform::AXError perform(const platform::AXElement& element, const std::string& action);
+    /// Whether a press went through: one that Mail answers only after it is done may time out.
+    static bool wentThrough(platform::AXError error);
     Alert readAlert(const platform::AXElement& dialog);
     /// The dialog's default button, unless it is also its cancel button.
     std::optional<platform::AXElement> confirmingButton(const platform::AXElement& dialog);
@@ -113,7 +115,6 @@ private:
                 std::int32_t pid);
     bool waitForSelection(std::int32_t pid, const std::vector<platform::AXElement>& rows);
     std::optional<int> confirmedCount(UnsubscribeBlockScript& script, const std::set<std::string>& addresses);
-    std::optional<platform::AXElement> list(std::int32_t pid);
     std::optional<ContextMenu> waitForMenu(const platform::AXElement& app, const platform::AXElement& near);
     std::vector<platform::AXElement> menuCandidates(const platform::AXElement& element);
     std::vector<ContextMenu::Item> items(const platform::AXElement& menu);
