@@ -151,6 +151,20 @@ Road withOtherViewer(MailSend send) {
     return road;
 }
 
+/// Mail stops answering for the viewer's contents once the reply has left, while Archive is still
+/// held, so the list is found before Send and not when archiving.
+Road viewerUnreadableAfterSend() {
+    Road road;
+    road.effects.send.archiveHeldFor = 1.0;
+    road.meanwhile = [](MailActionsHarness& harness) {
+        harness.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
+            ->asyncAfter(0.5, [&harness, viewer = harness.node("w1")] {
+                harness.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
+            });
+    };
+    return road;
+}
+
 TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheOriginal) {
     const auto with = [](Road road, const std::function<void(Road&)>& change) {
         change(road);
@@ -199,6 +213,8 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
                   road.writes.windowOrder = std::nullopt;
               }),
          notArchived(NotArchivedReason::viewerNotFocused)},
+        {"the viewer's list was not found when archiving", viewerUnreadableAfterSend(),
+         notArchived(NotArchivedReason::messageListNotFound)},
         {"Archive stayed disabled", with({}, [](Road& road) { road.effects.send.archiveHeldFor = 4.0; }),
          notArchived(NotArchivedReason::archiveNotEnabled)},
         {"pressing Archive failed",
