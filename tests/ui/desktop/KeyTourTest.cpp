@@ -1,5 +1,6 @@
 #include "ui/desktop/KeyTour.hpp"
 
+#include "engine/mail/ComposeTies.hpp"
 #include "ui/desktop/DesktopProgramRig.hpp"
 
 #include <QTest>
@@ -63,6 +64,37 @@ TEST_F(DesktopProgramTest, KeysTypedIntoTheWindowRunCommandsInTheSimulatedMail) 
     EXPECT_NE(selection(), std::vector<std::string>{"<news@club.example>"});
     const std::string log = program.log().contents();
     EXPECT_LT(log.find("\"command\":\"next\""), log.find("\"command\":\"archive\""));
+}
+
+TEST_F(DesktopProgramTest, SendAndArchiveTypedInAReplySendsItAndArchivesTheOriginal) {
+    showAndWaitUntilReady();
+    type(Qt::Key_R);
+    // Until the reply is tied to its original the chord only sends: Mail titles a new reply a
+    // moment after it opens, and the simulation shows that title a moment after its model.
+    const auto replyTied = [this] {
+        const sim::MailState state = program.simulated().mail.model().state();
+        if (state.windows.empty() ||
+            !std::holds_alternative<sim::MailCompose>(state.windows.front().content)) {
+            return false;
+        }
+        const auto reply =
+            program.simulated().mail.facade().node("w" + std::to_string(state.windows.front().id));
+        return reply && program.engine().ties()->original(program.simulated().ax.element(*reply)).has_value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(replyTied, 10'000));
+    type(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return program.log().contents().find("\"sendAndArchive\"") != std::string::npos; }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return mailboxOf("<plan-3@home.example>") == sim::MailboxPath{"Home", "Archive"};
+        },
+        10'000));
+    const std::string log = program.log().contents();
+    const std::size_t start = log.rfind('\n', log.find("\"sendAndArchive\"")) + 1;
+    const std::string line = log.substr(start, log.find('\n', start) - start);
+    EXPECT_NE(line.find("\"result\":\"succeeded\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("notArchived"), std::string::npos) << line;
 }
 
 TEST_F(DesktopProgramTest, TheTourPrintsEachKeyWithItsCommandAndLogLine) {
