@@ -26,10 +26,27 @@ bool isDeadKey(xkb_keysym_t keysym) {
            std::string_view(name.data()).starts_with("dead_");
 }
 
+/// What the arrow keys type on the designed-for platform, the private-use function-key characters;
+/// xkb gives them no text, and Select Mode and the pickers tell them by these.
+std::string arrowTextOf(xkb_keysym_t keysym) {
+    switch (keysym) {
+    case XKB_KEY_Up:
+        return "\uF700";
+    case XKB_KEY_Down:
+        return "\uF701";
+    case XKB_KEY_Left:
+        return "\uF702";
+    case XKB_KEY_Right:
+        return "\uF703";
+    default:
+        return "";
+    }
+}
+
 std::string textOf(xkb_keysym_t keysym) {
     std::array<char, 16> buffer{};
     const int written = xkb_keysym_to_utf8(keysym, buffer.data(), buffer.size());
-    return written > 1 ? std::string(buffer.data()) : std::string();
+    return written > 1 ? std::string(buffer.data()) : arrowTextOf(keysym);
 }
 
 std::u16string utf16(const std::string& utf8, std::size_t maxUnits) {

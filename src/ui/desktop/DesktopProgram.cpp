@@ -29,6 +29,7 @@
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
+#include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePanel.hpp"
 #include "ui/pickers/SnippetPickerPanel.hpp"
@@ -135,6 +136,15 @@ std::shared_ptr<PickerHub> pickerHub(const KeyPanelSession::Environment& session
                      [] { return std::make_shared<SnippetPickerPanel>(); }},
     });
 }
+
+/// The Select Mode ring the delegate moves, drawn in its window.
+class RingWindowPanel final : public SelectModeRingPanel {
+public:
+    void show(const std::optional<platform::AXRect>& frame) override { window_.showRing(frame); }
+
+private:
+    SelectModeRingWindow window_;
+};
 
 } // namespace
 
@@ -251,6 +261,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     made.mailWatcher = [this] {
         return WindowListMailWatcher::make({simulated_.workspace, simulated_.events, dispatch_.mainQueue()});
     };
+    made.selectModeRing = [] { return std::make_shared<RingWindowPanel>(); };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
     made.settingsModel = [this, defaults](auto store, auto engine, auto permission, auto updates, auto log,

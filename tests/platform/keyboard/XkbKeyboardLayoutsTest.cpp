@@ -55,7 +55,11 @@ TEST(XkbKeyboardLayouts, TypesThroughRealLayoutsOnEveryLayer) {
         {{"us", "dvorak"}, 40, mods::command, "t"},
         {{"us", "mac"}, 36, 0, "\r"},
         {{"us", "mac"}, 53, 0, "\x1b"},
-        {{"us", "mac"}, 127, 0, ""}, // no key sends it
+        {{"us", "mac"}, 127, 0, ""},       // no key sends it
+        {{"us", "mac"}, 126, 0, "\uF700"}, // the arrows type the function-key characters
+        {{"us", "mac"}, 125, 0, "\uF701"},
+        {{"us", "mac"}, 123, mods::shift, "\uF702"},
+        {{"ru", "mac"}, 124, 0, "\uF703"},
     };
     for (const Case& c : cases) {
         XkbKeyboardLayouts layouts(c.layout);
