@@ -44,5 +44,13 @@ TEST_F(DesktopPickers, CommandKOpensThePalettePanelWhosePickTheEngineCarriesOut)
     EXPECT_FALSE(program.delegate().pickers()->isPresented());
 }
 
+TEST_F(DesktopPickers, MoveToListsMailsMailboxesAndMovesTheMessageToThePickedOne) {
+    showAndWaitUntilReady();
+    const std::string first = selected();
+    type(Qt::Key_V);
+    pickIn("clients");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mailboxOf(first).back() == "Clients"; }, 10'000));
+}
+
 } // namespace
 } // namespace kestrova::uitest
