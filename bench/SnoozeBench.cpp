@@ -2,7 +2,7 @@
 
 #include "core/snooze/SnoozeMenu.hpp"
 #include "core/snooze/SnoozeParser.hpp"
-#include "support/SnoozePhraseCorpus.hpp"
+#include "support/snooze/SnoozePhraseCorpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>

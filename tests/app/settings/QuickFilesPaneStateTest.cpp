@@ -1,5 +1,6 @@
 #include "app/settings/QuickFilesPaneState.hpp"
 
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,9 @@
 namespace kestrova {
 namespace {
 
+using fixtures::entry;
+using fixtures::quickFile;
 using fixtures::SettingsModelRig;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
-
-QuickFile quickFile(std::string id, std::string mailbox, std::string key, double created) {
-    QuickFile made;
-    made.id = std::move(id);
-    made.mailbox = {std::move(mailbox)};
-    made.key = KeyBinding::key(key);
-    made.created = created;
-    return made;
-}
 
 TEST(QuickFilesPaneState, TheEmptyLineGoesOnceAShortcutExistsOrOneIsBeingAdded) {
     SettingsModelRig rig;

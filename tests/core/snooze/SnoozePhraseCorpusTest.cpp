@@ -1,4 +1,4 @@
-#include "support/SnoozePhraseCorpus.hpp"
+#include "support/snooze/SnoozePhraseCorpus.hpp"
 
 #include "core/snooze/SnoozeParser.hpp"
 #include "support/SnoozeClocks.hpp"

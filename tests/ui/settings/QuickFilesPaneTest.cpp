@@ -1,5 +1,6 @@
 #include "ui/settings/QuickFilesPane.hpp"
 
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
@@ -22,20 +23,9 @@
 namespace kestrova::ui {
 namespace {
 
+using fixtures::entry;
 using fixtures::FakeMailReads;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
-
-QuickFile quickFile(std::string id, std::string mailbox, std::string key, double created) {
-    QuickFile made;
-    made.id = std::move(id);
-    made.mailbox = {std::move(mailbox)};
-    made.key = KeyBinding::key(key);
-    made.created = created;
-    return made;
-}
+using fixtures::quickFile;
 
 /// The Quick Filing pane over the model rig, redrawn after each change of the model.
 struct QuickFilesRig {
