@@ -4,12 +4,16 @@
 #include "app/diagnostics/DiagnosticsReportController.hpp"
 #include "app/feedback/VoiceOverAssistant.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/onboarding/ApplicationsMover.hpp"
+#include "app/onboarding/FirstRunController.hpp"
+#include "app/onboarding/PanelCoachCard.hpp"
 #include "app/onboarding/WindowListMailWatcher.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
 #include "app/settings/EngineSnippetStore.hpp"
 #include "app/settings/SettingsWindowController.hpp"
+#include "app/status/PillProblemMonitor.hpp"
 #include "app/status/StatusMenu.hpp"
 #include "app/updates/FrameworkUpdateController.hpp"
 #include "app/updates/IdleUpdateFramework.hpp"
@@ -25,10 +29,12 @@
 #include "platform/files/StateDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
+#include "ui/desktop/OnboardingHostWindows.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
+#include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePanel.hpp"
@@ -43,6 +49,7 @@
 #include "ui/ports/RuntimeFolder.hpp"
 #include "ui/settings/SettingsWindow.hpp"
 #include "ui/settings/StandardPanes.hpp"
+#include "ui/status/ProblemPillWindow.hpp"
 #include "ui/status/TrayStatusItem.hpp"
 
 #include <QCoreApplication>
@@ -147,6 +154,25 @@ private:
 };
 
 } // namespace
+
+/// The move into an Applications folder with the parts it works through, kept together.
+struct DesktopProgram::DesktopMover {
+    DesktopMover(DesktopProgram& program, ProcessFacts process)
+        : fromBundle(!process.bundle.path.empty()),
+          files(platform::LinuxBundleFiles::userTrashFolder().value_or(std::filesystem::path())),
+          mover({alerts, files, program.running_, *program.activation_, program.application_, launcher,
+                 program.dispatch_.mainQueue(), std::move(process),
+                 std::filesystem::path(platform::UserFolder::environment("HOME").value_or(""))}) {}
+
+    /// A program started outside a bundle (as the tests start it) has nothing to move.
+    bool shouldOffer() const { return fromBundle && mover.shouldOffer(); }
+
+    bool fromBundle;
+    QtAlerts alerts;
+    platform::LinuxBundleFiles files;
+    platform::LinuxProcessLauncher launcher;
+    ApplicationsMover mover;
+};
 
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
@@ -262,6 +288,49 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
         return WindowListMailWatcher::make({simulated_.workspace, simulated_.events, dispatch_.mainQueue()});
     };
     made.selectModeRing = [] { return std::make_shared<RingWindowPanel>(); };
+    made.problems = [this](auto permission, std::shared_ptr<MailWatcher> mail, ProblemMonitor::Setup setup) {
+        auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
+                                           std::make_shared<SilentAnnouncer>());
+        return PillProblemMonitor::make({std::move(permission), [mail] { return mail->snapshot(); },
+                                         std::move(pill), dispatch_.mainQueue()},
+                                        std::move(setup));
+    };
+    made.onboarding = [this, defaults, arguments = options.arguments,
+                       bundle = options.bundle](auto permission, std::shared_ptr<UpdateController> updates,
+                                                OnboardingController::Setup setup) {
+        auto card = CoachCardPanel::make(
+            {std::make_shared<CoachCardWindow>(), schedule_, std::make_shared<SilentAnnouncer>()});
+        auto mover = std::make_shared<DesktopMover>(*this, QtProcessFacts::current(arguments, bundle));
+        return FirstRunController::make(
+            std::move(permission), std::move(setup),
+            {defaults,
+             schedule_,
+             dispatch_.mainQueue(),
+             std::make_shared<OnboardingHostWindows>(),
+             std::make_shared<PanelCoachCard>(std::move(card)),
+             {[mover] { return mover->shouldOffer(); },
+              [mover](const std::function<void()>& willRelaunch, std::function<void()> relaunchFailed) {
+                  return mover->mover.offerAndMove(willRelaunch, std::move(relaunchFailed));
+              }},
+             {[this] { return loginItem_.registerItem(); },
+              [this] { return loginItem_.status() == LoginItem::Status::requiresApproval; },
+              [this] { loginItem_.openSettings(); }},
+             // This platform has no settings page for the grant: the simulated Mail's menu gives it.
+             [this](const std::string& url) { systemLog_->write("Kestrova: would open " + url); },
+             [this] {
+                 window_->show();
+                 window_->raise();
+                 simulated_.events.setFrontmost(simulated_.mail.pid());
+             },
+             std::make_shared<QtAlerts>(),
+             systemLog_,
+             activation_,
+             [updates](bool on) {
+                 if (updates) {
+                     updates->setAutomaticallyDownloadsUpdates(on);
+                 }
+             }});
+    };
     made.alerts = std::make_shared<QtAlerts>();
     made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
     made.settingsModel = [this, defaults](auto store, auto engine, auto permission, auto updates, auto log,

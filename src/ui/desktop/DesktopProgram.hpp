@@ -71,6 +71,8 @@ public:
     SimulatedMailWindow& window() { return *window_; }
 
 private:
+    struct DesktopMover;
+
     AppDelegate::Factory factory(const Options& options, std::ostream& errors);
     /// The report window, e-mailing through the desktop's own mail program.
     std::shared_ptr<DiagnosticsReportPresenter> reportWindow(const BundleFacts& bundle);

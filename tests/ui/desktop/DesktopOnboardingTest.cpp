@@ -1,0 +1,67 @@
+#include "support/TemporaryFolder.hpp"
+#include "ui/desktop/DesktopProgram.hpp"
+#include "ui/harness/Screenshots.hpp"
+#include "ui/onboarding/AccessibilityView.hpp"
+#include "ui/onboarding/CoachCardWindow.hpp"
+#include "ui/onboarding/WelcomeView.hpp"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kestrova::uitest {
+namespace {
+
+/// The visible window holding a view of type `View`; nothing when none shows.
+template <typename View> QWidget* windowWith() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() &&
+            (dynamic_cast<View*>(widget) != nullptr || widget->findChild<View*>() != nullptr)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+/// Clicks the button titled `title` in `window`; false when there is none.
+bool click(QWidget* window, const QString& title) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == title && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(DesktopOnboarding, AnUntrustedFirstStartLeadsFromTheGrantToTheTourOverMail) {
+    TemporaryFolder home;
+    ui::DesktopProgram program{{.trusted = false,
+                                .settingsFolder = home.path() / "settings",
+                                .logFolder = home.path() / "log",
+                                .runtimeFolder = home.path() / "runtime"}};
+    program.window().setGeometry(120, 90, 1100, 760);
+    ASSERT_TRUE(program.launch());
+
+    QWidget* welcome = windowWith<ui::WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(click(welcome, QStringLiteral("Continue")));
+    QWidget* accessibility = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (accessibility = windowWith<ui::AccessibilityView>()) != nullptr; }));
+    saveScreenshot(*accessibility, "Accessibility");
+    EXPECT_FALSE(program.engine().isTapInstalled());
+
+    program.simulated().ax.setTrusted(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.engine().isTapInstalled(); }, 2'500))
+        << "the engine starts within 2 s of the grant";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Next")); }, 2'000));
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return windowWith<ui::CoachCardWindow>() != nullptr; }, 10'000))
+        << "the tour's coach card comes over the simulated Mail";
+    saveScreenshot(*windowWith<ui::CoachCardWindow>(), "Tour");
+}
+
+} // namespace
+} // namespace kestrova::uitest
