@@ -291,7 +291,12 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     made.problems = [this](auto permission, std::shared_ptr<MailWatcher> mail, ProblemMonitor::Setup setup) {
         auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
                                            std::make_shared<SilentAnnouncer>());
-        return PillProblemMonitor::make({std::move(permission), [mail] { return mail->snapshot(); },
+        return PillProblemMonitor::make({std::move(permission),
+                                         // Weakly: the watcher's change handler holds the monitor.
+                                         [watcher = std::weak_ptr<MailWatcher>(mail)] {
+                                             const std::shared_ptr<MailWatcher> mail = watcher.lock();
+                                             return mail ? mail->snapshot() : MailSnapshot{};
+                                         },
                                          std::move(pill), dispatch_.mainQueue()},
                                         std::move(setup));
     };
