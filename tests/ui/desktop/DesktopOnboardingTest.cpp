@@ -8,16 +8,27 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kestrova::uitest {
 namespace {
 
+/// Whether `widget` or one of its children is a `View`; the views declare no meta-object of their
+/// own, so only a dynamic cast can tell.
+template <typename View> bool holds(QWidget* widget) {
+    if (dynamic_cast<View*>(widget) != nullptr) {
+        return true;
+    }
+    const QList<QWidget*> children = widget->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(),
+                       [](QWidget* child) { return dynamic_cast<View*>(child) != nullptr; });
+}
+
 /// The visible window holding a view of type `View`; nothing when none shows.
 template <typename View> QWidget* windowWith() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() &&
-            (dynamic_cast<View*>(widget) != nullptr || widget->findChild<View*>() != nullptr)) {
+        if (widget->isVisible() && holds<View>(widget)) {
             return widget;
         }
     }
