@@ -100,13 +100,17 @@ private:
     std::shared_ptr<AccessibilitySheetModel> model_;
 };
 
-/// The controller may let go of a window inside its own close notice, so the window goes on the
-/// event loop's next turn.
+/// A window let go of leaves the screen at once, even when its controller goes with the program
+/// that showed it. The controller may let go of it inside its own close notice or a click of its
+/// button, so the window itself goes on the event loop's next turn.
 std::shared_ptr<HostWindow> hosted(QWidget* view, const QString& title, bool floating,
                                    std::function<void()> closedByUser,
                                    std::shared_ptr<AccessibilitySheetModel> model = nullptr) {
     return {new HostWindow(view, title, floating, std::move(closedByUser), std::move(model)),
-            [](HostWindow* window) { window->deleteLater(); }};
+            [](HostWindow* window) {
+                window->hide();
+                window->deleteLater();
+            }};
 }
 
 } // namespace

@@ -1,10 +1,13 @@
+#include "app/onboarding/CoachCardPanel.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
+#include "ui/ports/ScreenCoordinates.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +49,17 @@ bool click(QWidget* window, const QString& title) {
     return false;
 }
 
+/// Grants Accessibility as a person does: from the simulated Mail's Simulation menu.
+bool grantFromMailsMenu(ui::DesktopProgram& program) {
+    for (QAction* action : program.window().findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Grant Accessibility Access")) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(DesktopOnboarding, AnUntrustedFirstStartLeadsFromTheGrantToTheTourOverMail) {
     TemporaryFolder home;
     ui::DesktopProgram program{{.trusted = false,
@@ -64,14 +78,26 @@ TEST(DesktopOnboarding, AnUntrustedFirstStartLeadsFromTheGrantToTheTourOverMail)
     saveScreenshot(*accessibility, "Accessibility");
     EXPECT_FALSE(program.engine().isTapInstalled());
 
-    program.simulated().ax.setTrusted(true);
+    ASSERT_TRUE(grantFromMailsMenu(program));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.engine().isTapInstalled(); }, 2'500))
         << "the engine starts within 2 s of the grant";
     ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Next")); }, 2'000));
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return windowWith<ui::CoachCardWindow>() != nullptr; }, 10'000))
-        << "the tour's coach card comes over the simulated Mail";
-    saveScreenshot(*windowWith<ui::CoachCardWindow>(), "Tour");
+    ui::CoachCardWindow* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (card = dynamic_cast<ui::CoachCardWindow*>(windowWith<ui::CoachCardWindow>())) != nullptr;
+        },
+        10'000));
+    const ui::ScreenCoordinates screen = ui::ScreenCoordinates::current();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const platform::AXRect mail = screen.fromQt(program.window().frameGeometry());
+            return card->geometry() == screen.toQt(CoachCardPanel::frame(mail, card->fittingHeight()));
+        },
+        10'000))
+        << "the tour's coach card stands over the simulated Mail";
+    saveScreenshot(*card, "Tour");
 }
 
 } // namespace
