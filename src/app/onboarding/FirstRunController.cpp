@@ -16,13 +16,13 @@ std::shared_ptr<FirstRunController>
 FirstRunController::make(std::shared_ptr<AccessibilityPermission> permission, Setup setup, Ports ports) {
     auto controller = std::make_shared<FirstRunController>(Passkey{}, std::move(permission), std::move(setup),
                                                            std::move(ports));
-    controller->ports_.coach->setOnSkip(controller->weakly(&FirstRunController::endTour));
-    controller->ports_.coach->setOnLoginAnswer(
+    controller->ports_.coach->onSkip = controller->weakly(&FirstRunController::endTour);
+    controller->ports_.coach->onLoginAnswer =
         [weak = std::weak_ptr<FirstRunController>(controller)](bool startAtLogin, bool installUpdates) {
             if (const auto self = weak.lock()) {
                 self->answerLogin(startAtLogin, installUpdates);
             }
-        });
+        };
     return controller;
 }
 
@@ -66,7 +66,7 @@ void FirstRunController::advance() {
         beginTour();
         break;
     case OnboardingStep::loginItem:
-        coachContent_ = LoginQuestion{};
+        coachContent_ = CoachContent::loginQuestion();
         placeCard();
         break;
     }
@@ -119,26 +119,42 @@ void FirstRunController::showAccessibilitySheet() {
         accessibilityWindow_->bringForward();
         return;
     }
-    status_ = permission_->isTrusted() ? AccessibilityWindow::Status::on : AccessibilityWindow::Status::off;
-    stuck_ = false;
+    accessibilityModel_ = std::make_shared<AccessibilitySheetModel>(
+        permission_->isTrusted() ? AccessibilitySheetModel::Status::on : AccessibilitySheetModel::Status::off,
+        false, isFinished() ? "Done" : "Next");
     settingsOpenedAt_.reset();
-    accessibilityWindow_ =
-        ports_.windows->openAccessibility(status_, isFinished() ? "Done" : "Next",
-                                          {weakly(&FirstRunController::openAccessibilitySettings),
-                                           weakly(&FirstRunController::declineAccessibility),
-                                           weakly(&FirstRunController::resetAccessibilityEntry),
-                                           weakly(&FirstRunController::accessibilityDone)},
-                                          weakly(&FirstRunController::accessibilityClosedByUser));
+    accessibilityWindow_ = ports_.windows->openAccessibility(
+        accessibilityModel_,
+        [weak = weak_from_this()](AccessibilitySheetModel::Action action) {
+            if (const auto self = weak.lock()) {
+                self->act(action);
+            }
+        },
+        weakly(&FirstRunController::accessibilityClosedByUser));
     startPollingForGrant();
+}
+
+void FirstRunController::act(AccessibilitySheetModel::Action action) {
+    switch (action) {
+    case AccessibilitySheetModel::Action::openSettings:
+        openAccessibilitySettings();
+        break;
+    case AccessibilitySheetModel::Action::notNow:
+        declineAccessibility();
+        break;
+    case AccessibilitySheetModel::Action::resetEntry:
+        resetAccessibilityEntry();
+        break;
+    case AccessibilitySheetModel::Action::done:
+        accessibilityDone();
+        break;
+    }
 }
 
 void FirstRunController::openAccessibilitySettings() {
     (void)permission_->promptOnce();
     ports_.openSystemSettings(accessibilitySettingsURL);
-    status_ = AccessibilityWindow::Status::waiting;
-    if (accessibilityWindow_) {
-        accessibilityWindow_->setStatus(status_);
-    }
+    accessibilityModel_->setStatus(AccessibilitySheetModel::Status::waiting);
     settingsOpenedAt_ = ports_.schedule->uptime().seconds();
     moveAsideForSettings();
     startPollingForGrant();
@@ -177,20 +193,19 @@ void FirstRunController::checkGrant() {
     accessibilityDeclined_ = false;
     setup_.startEngine();
     setStuck(false);
-    status_ = AccessibilityWindow::Status::on;
+    accessibilityModel_->setStatus(AccessibilitySheetModel::Status::on);
     if (accessibilityWindow_) {
-        accessibilityWindow_->setStatus(status_);
         accessibilityWindow_->bringForward();
     }
 }
 
 void FirstRunController::setStuck(bool stuck) {
-    if (stuck_ == stuck) {
+    if (accessibilityModel_->stuck() == stuck) {
         return;
     }
-    stuck_ = stuck;
+    accessibilityModel_->setStuck(stuck);
     if (accessibilityWindow_) {
-        accessibilityWindow_->setStuck(stuck);
+        accessibilityWindow_->fitKeepingTop();
     }
 }
 
@@ -204,7 +219,7 @@ void FirstRunController::resetAccessibilityEntry() {
 
 void FirstRunController::declineAccessibility() {
     accessibilityTimer_.reset();
-    if (const std::shared_ptr<AccessibilityWindow> window = std::exchange(accessibilityWindow_, nullptr)) {
+    if (const std::shared_ptr<OnboardingWindow> window = std::exchange(accessibilityWindow_, nullptr)) {
         window->close();
     }
     if (!permission_->isTrusted()) {
@@ -213,7 +228,7 @@ void FirstRunController::declineAccessibility() {
 }
 
 void FirstRunController::accessibilityDone() {
-    if (const std::shared_ptr<AccessibilityWindow> window = std::exchange(accessibilityWindow_, nullptr)) {
+    if (const std::shared_ptr<OnboardingWindow> window = std::exchange(accessibilityWindow_, nullptr)) {
         window->close();
     }
     if (!isFinished()) {
@@ -235,17 +250,18 @@ void FirstRunController::accessibilityClosedByUser() {
 
 void FirstRunController::beginTour() {
     ports_.openMail();
-    coachContent_ = Tour{0, TourStep::steps(setup_.keymap())};
+    coachContent_ = CoachContent::step(0, TourStep::steps(setup_.keymap()));
     placeCard();
 }
 
 void FirstRunController::heard(const CommandOutcome& outcome) {
-    Tour* tour = coachContent_ ? std::get_if<Tour>(&*coachContent_) : nullptr;
-    if (tour == nullptr || !outcome.succeeded || !tour->steps.at(tour->index).advances(outcome.command)) {
+    CoachContent::Step* step =
+        coachContent_ ? std::get_if<CoachContent::Step>(&coachContent_->value) : nullptr;
+    if (step == nullptr || !outcome.succeeded || !step->steps.at(step->position).advances(outcome.command)) {
         return;
     }
-    if (tour->index + 1 < tour->steps.size()) {
-        ++tour->index;
+    if (step->position + 1 < step->steps.size()) {
+        ++step->position;
         placeCard();
         return;
     }
@@ -253,7 +269,7 @@ void FirstRunController::heard(const CommandOutcome& outcome) {
 }
 
 void FirstRunController::endTour() {
-    if (!coachContent_ || !std::holds_alternative<Tour>(*coachContent_)) {
+    if (!coachContent_ || !std::holds_alternative<CoachContent::Step>(coachContent_->value)) {
         return;
     }
     clearCard();
@@ -295,24 +311,20 @@ void FirstRunController::placeCard() {
     if (mail_.isFrontmost && mail_.windowFrame) {
         showCoachCard(*mail_.windowFrame);
     } else {
-        ports_.coach->hide();
+        ports_.coach->orderOut();
     }
 }
 
 void FirstRunController::showCoachCard(const platform::AXRect& over) {
-    if (!coachContent_) {
-        return;
-    }
-    if (const Tour* tour = std::get_if<Tour>(&*coachContent_)) {
-        ports_.coach->showStep(tour->index, tour->steps, over);
-    } else {
-        ports_.coach->showLoginQuestion(over);
+    if (coachContent_) {
+        ports_.coach->show(*coachContent_, over);
     }
 }
 
 void FirstRunController::clearCard() {
     coachContent_.reset();
-    ports_.coach->clear();
+    ports_.coach->clearContent();
+    ports_.coach->orderOut();
 }
 
 } // namespace kestrova

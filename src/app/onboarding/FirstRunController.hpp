@@ -7,7 +7,8 @@
 // model's; this only carries each out and answers what the user does. Main thread only; every
 // callback it hands out holds it weakly.
 
-#include "app/onboarding/CoachCard.hpp"
+#include "app/onboarding/CoachCardPanel.hpp"
+#include "app/onboarding/CoachContent.hpp"
 #include "app/onboarding/OnboardingController.hpp"
 #include "app/onboarding/OnboardingWindows.hpp"
 #include "app/ports/Activation.hpp"
@@ -25,7 +26,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kestrova {
@@ -66,7 +66,7 @@ public:
         std::shared_ptr<MainSchedule> schedule;
         std::shared_ptr<platform::MainQueue> mainQueue;
         std::shared_ptr<OnboardingWindows> windows;
-        std::shared_ptr<CoachCard> coach;
+        std::shared_ptr<CoachCardPanel> coach;
         Mover mover;
         Login login;
         /// Opens a page of the system's settings.
@@ -95,19 +95,12 @@ public:
     void setLatestMailSnapshot(const MailSnapshot& snapshot) override { mail_ = snapshot; }
     bool hasCoachContent() const override { return coachContent_.has_value(); }
     void showCoachCard(const platform::AXRect& over) override;
-    void hideCoachCard() override { ports_.coach->hide(); }
+    void hideCoachCard() override { ports_.coach->orderOut(); }
     void heard(const CommandOutcome& outcome) override;
 
     const std::set<OnboardingStep>& completed() const { return completed_; }
 
 private:
-    struct Tour {
-        std::size_t index = 0;
-        std::vector<TourStep> steps;
-    };
-    struct LoginQuestion {};
-    using CoachContent = std::variant<Tour, LoginQuestion>;
-
     /// A callback that runs `action` on the controller while it lives.
     std::function<void()> weakly(void (FirstRunController::*action)());
     void complete(OnboardingStep step);
@@ -115,6 +108,8 @@ private:
     void showWelcome();
     void continueFromWelcome();
     void welcomeClosedByUser();
+    /// What a button or key of the Accessibility window asks for.
+    void act(AccessibilitySheetModel::Action action);
     void openAccessibilitySettings();
     void declineAccessibility();
     void resetAccessibilityEntry();
@@ -137,9 +132,10 @@ private:
     std::set<OnboardingStep> completed_;
     bool accessibilityDeclined_ = false;
     std::shared_ptr<OnboardingWindow> welcomeWindow_;
-    std::shared_ptr<AccessibilityWindow> accessibilityWindow_;
-    AccessibilityWindow::Status status_ = AccessibilityWindow::Status::off;
-    bool stuck_ = false;
+    std::shared_ptr<OnboardingWindow> accessibilityWindow_;
+    /// What the Accessibility window shows; a new one each time the window opens.
+    std::shared_ptr<AccessibilitySheetModel> accessibilityModel_ =
+        std::make_shared<AccessibilitySheetModel>(AccessibilitySheetModel::Status::off, false, "Done");
     std::optional<platform::RepeatingTimer> accessibilityTimer_;
     /// Uptime seconds when the user was last sent to the system's settings.
     std::optional<double> settingsOpenedAt_;

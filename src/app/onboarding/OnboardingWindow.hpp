@@ -20,16 +20,8 @@ public:
     virtual void setTopLeft(const platform::AXPoint& topLeft) = 0;
     /// The visible frame of the window's screen, or of the main screen; nothing without a screen.
     virtual std::optional<platform::AXRect> screenVisibleFrame() const = 0;
-};
-
-/// The Accessibility window, which shows the grant's state and, when stuck, the reset hint.
-class AccessibilityWindow : public OnboardingWindow {
-public:
-    enum class Status { off, waiting, on };
-
-    virtual void setStatus(Status status) = 0;
-    /// Shows or hides the reset hint; the window grows or shrinks downward, its top edge fixed.
-    virtual void setStuck(bool stuck) = 0;
+    /// Sizes the window to what it shows now; it grows or shrinks downward, its top edge fixed.
+    virtual void fitKeepingTop() = 0;
 };
 
 } // namespace kestrova

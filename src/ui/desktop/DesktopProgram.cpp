@@ -6,7 +6,6 @@
 #include "app/instance/SingleInstance.hpp"
 #include "app/onboarding/ApplicationsMover.hpp"
 #include "app/onboarding/FirstRunController.hpp"
-#include "app/onboarding/PanelCoachCard.hpp"
 #include "app/onboarding/WindowListMailWatcher.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
@@ -312,7 +311,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
              schedule_,
              dispatch_.mainQueue(),
              std::make_shared<OnboardingHostWindows>(),
-             std::make_shared<PanelCoachCard>(std::move(card)),
+             std::move(card),
              {[mover] { return mover->shouldOffer(); },
               [mover](const std::function<void()>& willRelaunch, std::function<void()> relaunchFailed) {
                   return mover->mover.offerAndMove(willRelaunch, std::move(relaunchFailed));

@@ -16,26 +16,13 @@ namespace kestrova::ui {
 
 namespace {
 
-AccessibilitySheetModel::Status sheetStatus(AccessibilityWindow::Status status) {
-    switch (status) {
-    case AccessibilityWindow::Status::off:
-        return AccessibilitySheetModel::Status::off;
-    case AccessibilityWindow::Status::waiting:
-        return AccessibilitySheetModel::Status::waiting;
-    case AccessibilityWindow::Status::on:
-        return AccessibilitySheetModel::Status::on;
-    }
-    return AccessibilitySheetModel::Status::off;
-}
-
 /// A titled window with only a close button around one view.
-class HostWindow final : public QWidget, public AccessibilityWindow {
+class HostWindow final : public QWidget, public OnboardingWindow {
 public:
-    HostWindow(QWidget* view, const QString& title, bool floating, std::function<void()> closedByUser,
-               std::shared_ptr<AccessibilitySheetModel> model)
+    HostWindow(QWidget* view, const QString& title, bool floating, std::function<void()> closedByUser)
         : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                (floating ? Qt::WindowStaysOnTopHint : Qt::Widget)),
-          closedByUser_(std::move(closedByUser)), model_(std::move(model)) {
+          closedByUser_(std::move(closedByUser)) {
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -71,20 +58,10 @@ public:
         }
         return ScreenCoordinates::current().fromQt(shown->availableGeometry());
     }
-    void setStatus(Status status) override {
-        if (model_) {
-            model_->setStatus(sheetStatus(status));
-        }
-    }
-    void setStuck(bool stuck) override {
-        if (!model_) {
-            return;
-        }
-        // The window grows or shrinks downward: its top edge stays.
-        const int top = geometry().top();
-        model_->setStuck(stuck);
+    void fitKeepingTop() override {
+        const QPoint topLeft = pos();
         adjustSize();
-        move(x(), top);
+        move(topLeft);
     }
 
 protected:
@@ -97,17 +74,14 @@ protected:
 
 private:
     std::function<void()> closedByUser_;
-    std::shared_ptr<AccessibilitySheetModel> model_;
 };
 
 /// A window let go of leaves the screen at once, even when its controller goes with the program
 /// that showed it. The controller may let go of it inside its own close notice or a click of its
 /// button, so the window itself goes on the event loop's next turn.
 std::shared_ptr<HostWindow> hosted(QWidget* view, const QString& title, bool floating,
-                                   std::function<void()> closedByUser,
-                                   std::shared_ptr<AccessibilitySheetModel> model = nullptr) {
-    return {new HostWindow(view, title, floating, std::move(closedByUser), std::move(model)),
-            [](HostWindow* window) {
+                                   std::function<void()> closedByUser) {
+    return {new HostWindow(view, title, floating, std::move(closedByUser)), [](HostWindow* window) {
                 window->hide();
                 window->deleteLater();
             }};
@@ -121,14 +95,13 @@ std::shared_ptr<OnboardingWindow> OnboardingHostWindows::openWelcome(std::functi
                   std::move(closedByUser));
 }
 
-std::shared_ptr<AccessibilityWindow>
-OnboardingHostWindows::openAccessibility(AccessibilityWindow::Status status, const std::string& doneTitle,
-                                         AccessibilityActions actions, std::function<void()> closedByUser) {
-    auto model = std::make_shared<AccessibilitySheetModel>(sheetStatus(status), false, doneTitle);
-    auto* view = new AccessibilityView(model, {std::move(actions.openSettings), std::move(actions.notNow),
-                                               std::move(actions.resetEntry), std::move(actions.done)});
-    return hosted(view, QString::fromUtf8(AccessibilitySheetModel::windowTitle.data()), true,
-                  std::move(closedByUser), std::move(model));
+std::shared_ptr<OnboardingWindow>
+OnboardingHostWindows::openAccessibility(std::shared_ptr<AccessibilitySheetModel> model,
+                                         std::function<void(AccessibilitySheetModel::Action)> act,
+                                         std::function<void()> closedByUser) {
+    return hosted(new AccessibilityView(std::move(model), std::move(act)),
+                  QString::fromUtf8(AccessibilitySheetModel::windowTitle.data()), true,
+                  std::move(closedByUser));
 }
 
 } // namespace kestrova::ui

@@ -12,10 +12,10 @@ class OnboardingHostWindows final : public OnboardingWindows {
 public:
     std::shared_ptr<OnboardingWindow> openWelcome(std::function<void()> cont,
                                                   std::function<void()> closedByUser) override;
-    std::shared_ptr<AccessibilityWindow> openAccessibility(AccessibilityWindow::Status status,
-                                                           const std::string& doneTitle,
-                                                           AccessibilityActions actions,
-                                                           std::function<void()> closedByUser) override;
+    std::shared_ptr<OnboardingWindow>
+    openAccessibility(std::shared_ptr<AccessibilitySheetModel> model,
+                      std::function<void(AccessibilitySheetModel::Action)> act,
+                      std::function<void()> closedByUser) override;
 };
 
 } // namespace kestrova::ui

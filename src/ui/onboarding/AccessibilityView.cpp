@@ -152,9 +152,8 @@ QWidget* privacyNote() {
 
 } // namespace
 
-AccessibilityView::AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Actions actions,
-                                     QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)), title_(title({})),
+AccessibilityView::AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Act act, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), act_(std::move(act)), title_(title({})),
       layout_(column(*this, fixedWidth)) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(headingSpacing);
@@ -213,23 +212,8 @@ void AccessibilityView::refresh() {
 }
 
 void AccessibilityView::run(AccessibilitySheetModel::Action action) const {
-    const std::function<void()>* chosen = nullptr;
-    switch (action) {
-    case Model::Action::openSettings:
-        chosen = &actions_.openSettings;
-        break;
-    case Model::Action::notNow:
-        chosen = &actions_.notNow;
-        break;
-    case Model::Action::resetEntry:
-        chosen = &actions_.resetEntry;
-        break;
-    case Model::Action::done:
-        chosen = &actions_.done;
-        break;
-    }
-    if (chosen != nullptr && *chosen) {
-        (*chosen)();
+    if (act_) {
+        act_(action);
     }
 }
 

@@ -20,15 +20,10 @@ class AccessibilityView final : public QWidget {
 public:
     static constexpr int fixedWidth = 460;
 
-    struct Actions {
-        std::function<void()> openSettings;
-        std::function<void()> notNow;
-        std::function<void()> resetEntry;
-        std::function<void()> done;
-    };
+    /// What a button or key asks for.
+    using Act = std::function<void(AccessibilitySheetModel::Action)>;
 
-    AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Actions actions,
-                      QWidget* parent = nullptr);
+    AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Act act, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,7 +34,7 @@ private:
     void run(AccessibilitySheetModel::Action action) const;
 
     std::shared_ptr<AccessibilitySheetModel> model_;
-    Actions actions_;
+    Act act_;
     QLabel* title_;
     QWidget* statusRow_ = nullptr;
     QWidget* stuckHint_ = nullptr;

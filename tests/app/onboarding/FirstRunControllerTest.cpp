@@ -8,8 +8,10 @@
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeActivation.hpp"
+#include "support/app/FakeCoachCardView.hpp"
 #include "support/app/FakeOnboardingWindows.hpp"
 #include "support/app/RecordingAlerts.hpp"
+#include "support/app/RecordingFeedbackPorts.hpp"
 #include "support/app/RecordingMembers.hpp"
 
 #include <gmock/gmock.h>
@@ -22,13 +24,14 @@ namespace kestrova {
 namespace {
 
 using fixtures::FakeActivation;
-using fixtures::FakeCoachCard;
+using fixtures::FakeCoachCardView;
 using fixtures::FakeOnboardingWindows;
 using fixtures::Journal;
 using fixtures::RecordingAlerts;
 using fixtures::RecordingUpdates;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Action = AccessibilitySheetModel::Action;
 
 struct OnboardingRig {
     OnboardingRig(std::vector<std::string> stored = {}, bool trusted = false) {
@@ -37,17 +40,16 @@ struct OnboardingRig {
             PropertyList::Array names(stored.begin(), stored.end());
             defaults->setValue(std::string(OnboardingSteps::defaultsKey), PropertyList(names));
         }
+        view->journal = &journal;
         controller = FirstRunController::make(
             permission,
             {[] { return KestrovaSettings().effectiveKeymap(); }, [this] { journal.note("engine start"); },
              [this] { journal.note("engine stop"); }},
             {defaults,
-             std::make_shared<QueueMainSchedule>(
-                 scheduler.mainQueue(),
-                 std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &scheduler)),
+             schedule,
              scheduler.mainQueue(),
              windows,
-             card,
+             CoachCardPanel::make({view, schedule, std::make_shared<fixtures::RecordingAnnouncer>()}),
              {[this] { return offersMove; },
               [this](const std::function<void()>&, std::function<void()>) {
                   journal.note("move offered");
@@ -88,6 +90,8 @@ struct OnboardingRig {
     }
 
     sim::SimScheduler scheduler;
+    std::shared_ptr<MainSchedule> schedule = std::make_shared<QueueMainSchedule>(
+        scheduler.mainQueue(), std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &scheduler));
     sim::FakeAX ax{scheduler};
     sim::FakeProcessRunner runner{scheduler};
     std::shared_ptr<AccessibilityPermission> permission = std::make_shared<AccessibilityPermission>(
@@ -97,7 +101,7 @@ struct OnboardingRig {
         std::make_shared<platform::InMemoryUserDefaults>();
     Journal journal;
     std::shared_ptr<FakeOnboardingWindows> windows = std::make_shared<FakeOnboardingWindows>(journal);
-    std::shared_ptr<FakeCoachCard> card = std::make_shared<FakeCoachCard>(journal);
+    std::shared_ptr<FakeCoachCardView> view = std::make_shared<FakeCoachCardView>();
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>(journal);
     std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
@@ -111,12 +115,15 @@ using Play = std::function<void(OnboardingRig&)>;
 
 const Play launch = [](OnboardingRig& rig) { rig.controller->advance(); };
 const Play pressContinue = [](OnboardingRig& rig) { rig.windows->welcomeContinue(); };
-const Play openSettings = [](OnboardingRig& rig) { rig.windows->accessibility.openSettings(); };
-const Play notNow = [](OnboardingRig& rig) { rig.windows->accessibility.notNow(); };
-const Play resetEntry = [](OnboardingRig& rig) { rig.windows->accessibility.resetEntry(); };
-const Play next = [](OnboardingRig& rig) { rig.windows->accessibility.done(); };
+Play accessibility(Action action) {
+    return [action](OnboardingRig& rig) { rig.windows->accessibility(action); };
+}
+const Play openSettings = accessibility(Action::openSettings);
+const Play notNow = accessibility(Action::notNow);
+const Play resetEntry = accessibility(Action::resetEntry);
+const Play next = accessibility(Action::done);
 const Play grant = [](OnboardingRig& rig) { rig.ax.setTrusted(true); };
-const Play skipTour = [](OnboardingRig& rig) { rig.card->skip(); };
+const Play skipTour = [](OnboardingRig& rig) { rig.view->actions.skip(); };
 Play wait(double seconds) {
     return [seconds](OnboardingRig& rig) { rig.runFor(seconds); };
 }
@@ -125,7 +132,8 @@ Play press(Command command, bool succeeded = true) {
 }
 Play answer(bool startAtLogin, bool installUpdates) {
     return [startAtLogin, installUpdates](OnboardingRig& rig) {
-        rig.card->answer(startAtLogin, installUpdates);
+        rig.view->updatesOn = installUpdates;
+        (startAtLogin ? rig.view->actions.startAtLogin : rig.view->actions.notNow)();
     };
 }
 
@@ -154,8 +162,8 @@ TEST(FirstRunController, CarriesEachFlowThroughItsWindowsAndStoresItsSteps) {
          then({"welcome shown", "welcome closed", "accessibility shown off Next", "system settings",
                "accessibility waiting", "accessibility top left 960 855", "engine start", "accessibility on",
                "accessibility forward", "accessibility closed"},
-              then(tour, {"card 2 of 4", "card 3 of 4", "card 4 of 4", "card cleared", "card login",
-                          "login registered", "card cleared"})),
+              then(tour, {"card 2 of 4", "card 3 of 4", "card 4 of 4", "card hidden", "card login",
+                          "login registered", "card hidden"})),
          {"accessibility", "loginItem", "tour", "welcome"}},
         {"the grant declined: onboarding rests",
          {"welcome"},
@@ -168,16 +176,16 @@ TEST(FirstRunController, CarriesEachFlowThroughItsWindowsAndStoresItsSteps) {
          false,
          {launch, openSettings, wait(15), wait(1), resetEntry, wait(4), grant, wait(1), next},
          then({"accessibility shown off Next", "system settings", "accessibility waiting",
-               "accessibility top left 960 855", "accessibility stuck", "accessibility not stuck",
-               "system settings", "engine start", "accessibility on", "accessibility forward",
-               "accessibility closed"},
+               "accessibility top left 960 855", "accessibility stuck", "accessibility fitted",
+               "accessibility not stuck", "accessibility fitted", "system settings", "engine start",
+               "accessibility on", "accessibility forward", "accessibility closed"},
               tour),
          {"accessibility", "welcome"}},
         {"the tour skipped, then Not Now",
          {"welcome"},
          true,
          {launch, press(Command::archive), press(Command::next, false), skipTour, answer(false, true)},
-         then(tour, {"card cleared", "card login", "card cleared"}),
+         then(tour, {"card hidden", "card login", "card hidden"}),
          {"accessibility", "loginItem", "tour", "welcome"}},
     };
     for (const FlowCase& test : cases) {
@@ -200,7 +208,7 @@ TEST(FirstRunController, TellsWhenTheLoginItemFailsAndStillFinishes) {
     EXPECT_THAT(rig.journal.take(),
                 ElementsAre("card login", "login registered",
                             "alerts.runWarning Kestrova couldn't be set to start at login",
-                            "login items opened", "card cleared"));
+                            "login items opened", "card hidden"));
     EXPECT_THAT(rig.activation->calls, ElementsAre("activateSelf"));
     EXPECT_EQ(rig.alerts->shown.at(0).informativeText,
               "You can add Kestrova in System Settings > General > Login Items. (Operation not permitted)");

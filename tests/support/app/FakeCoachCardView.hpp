@@ -4,7 +4,9 @@
 // that a test sets, and buttons a test presses.
 
 #include "app/onboarding/CoachCardView.hpp"
+#include "support/app/Journal.hpp"
 
+#include <fmt/format.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,24 +27,38 @@ public:
     int rebuilds = 0;
     int shadowRefreshes = 0;
     Actions actions;
+    /// Where each build and each hiding is noted, when set.
+    Journal* journal = nullptr;
 
     void setActions(Actions given) override { actions = std::move(given); }
     void rebuild(const CoachContent& content) override {
         built = content;
         updatesOn = true;
         ++rebuilds;
+        const auto* step = std::get_if<CoachContent::Step>(&content.value);
+        note(step ? fmt::format("card {} of {}", step->position + 1, step->steps.size()) : "card login");
     }
     double fittingHeight() override { return height; }
     void setFrame(const platform::AXRect& given) override { frame = given; }
     bool isVisible() const override { return visible; }
     void orderFrontRegardless() override { visible = true; }
-    void orderOut() override { visible = false; }
+    void orderOut() override {
+        visible = false;
+        note("card hidden");
+    }
     bool installsUpdates() const override {
         return built && std::holds_alternative<CoachContent::LoginQuestion>(built->value) && updatesOn;
     }
     void setAccessibilityLabel(const std::string& label) override { accessibilityLabel = label; }
     bool hasShadow() const override { return true; }
     void invalidateShadow() override { ++shadowRefreshes; }
+
+private:
+    void note(std::string line) const {
+        if (journal != nullptr) {
+            journal->note(std::move(line));
+        }
+    }
 };
 
 } // namespace kestrova::fixtures

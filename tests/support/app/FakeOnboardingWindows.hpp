@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/onboarding/CoachCard.hpp"
 #include "app/onboarding/OnboardingWindows.hpp"
 #include "support/app/Journal.hpp"
 
@@ -10,13 +9,13 @@
 
 namespace kestrova::fixtures {
 
-inline std::string statusName(AccessibilityWindow::Status status) {
+inline std::string statusName(AccessibilitySheetModel::Status status) {
     switch (status) {
-    case AccessibilityWindow::Status::off:
+    case AccessibilitySheetModel::Status::off:
         return "off";
-    case AccessibilityWindow::Status::waiting:
+    case AccessibilitySheetModel::Status::waiting:
         return "waiting";
-    case AccessibilityWindow::Status::on:
+    case AccessibilitySheetModel::Status::on:
         return "on";
     }
     return "?";
@@ -24,7 +23,7 @@ inline std::string statusName(AccessibilityWindow::Status status) {
 
 /// A window 460 points wide on a 1440 × 900 screen with 25 points of menu bar; what it is asked
 /// goes to the journal under its name.
-class FakeOnboardingWindow final : public AccessibilityWindow {
+class FakeOnboardingWindow final : public OnboardingWindow {
 public:
     FakeOnboardingWindow(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
 
@@ -37,15 +36,15 @@ public:
     std::optional<platform::AXRect> screenVisibleFrame() const override {
         return platform::AXRect{{0, 0}, {1440, 875}};
     }
-    void setStatus(Status status) override { journal_.note(name_ + " " + statusName(status)); }
-    void setStuck(bool stuck) override { journal_.note(name_ + (stuck ? " stuck" : " not stuck")); }
+    void fitKeepingTop() override { journal_.note(name_ + " fitted"); }
 
 private:
     Journal& journal_;
     std::string name_;
 };
 
-/// Opens fake windows and keeps the actions of the last of each, so a test presses their buttons.
+/// Opens fake windows and keeps the actions of the last of each, so a test presses their buttons;
+/// each change of the Accessibility window's model is noted as the window would show it.
 class FakeOnboardingWindows final : public OnboardingWindows {
 public:
     explicit FakeOnboardingWindows(Journal& journal) : journal_(journal) {}
@@ -57,41 +56,33 @@ public:
         welcomeClosed = std::move(closedByUser);
         return std::make_shared<FakeOnboardingWindow>(journal_, "welcome");
     }
-    std::shared_ptr<AccessibilityWindow> openAccessibility(AccessibilityWindow::Status status,
-                                                           const std::string& doneTitle,
-                                                           AccessibilityActions actions,
-                                                           std::function<void()> closedByUser) override {
-        journal_.note(fmt::format("accessibility shown {} {}", statusName(status), doneTitle));
-        accessibility = std::move(actions);
+    std::shared_ptr<OnboardingWindow>
+    openAccessibility(std::shared_ptr<AccessibilitySheetModel> model,
+                      std::function<void(AccessibilitySheetModel::Action)> act,
+                      std::function<void()> closedByUser) override {
+        journal_.note(
+            fmt::format("accessibility shown {} {}", statusName(model->status()), model->doneTitle()));
+        model->setOnChange([&journal = journal_, weak = std::weak_ptr<AccessibilitySheetModel>(model),
+                            status = model->status(), stuck = model->stuck()]() mutable {
+            const std::shared_ptr<AccessibilitySheetModel> changed = weak.lock();
+            if (changed->status() != status) {
+                status = changed->status();
+                journal.note("accessibility " + statusName(status));
+            }
+            if (changed->stuck() != stuck) {
+                stuck = changed->stuck();
+                journal.note(stuck ? "accessibility stuck" : "accessibility not stuck");
+            }
+        });
+        accessibility = std::move(act);
         accessibilityClosed = std::move(closedByUser);
         return std::make_shared<FakeOnboardingWindow>(journal_, "accessibility");
     }
 
     std::function<void()> welcomeContinue;
     std::function<void()> welcomeClosed;
-    AccessibilityActions accessibility;
+    std::function<void(AccessibilitySheetModel::Action)> accessibility;
     std::function<void()> accessibilityClosed;
-
-private:
-    Journal& journal_;
-};
-
-/// A coach card that notes what it shows and keeps its two callbacks.
-class FakeCoachCard final : public CoachCard {
-public:
-    explicit FakeCoachCard(Journal& journal) : journal_(journal) {}
-
-    void showStep(std::size_t index, const std::vector<TourStep>& steps, const platform::AXRect&) override {
-        journal_.note(fmt::format("card {} of {}", index + 1, steps.size()));
-    }
-    void showLoginQuestion(const platform::AXRect&) override { journal_.note("card login"); }
-    void hide() override { journal_.note("card hidden"); }
-    void clear() override { journal_.note("card cleared"); }
-    void setOnSkip(std::function<void()> value) override { skip = std::move(value); }
-    void setOnLoginAnswer(std::function<void(bool, bool)> value) override { answer = std::move(value); }
-
-    std::function<void()> skip;
-    std::function<void(bool, bool)> answer;
 
 private:
     Journal& journal_;

@@ -13,6 +13,7 @@ namespace {
 
 using Model = AccessibilitySheetModel;
 using Status = Model::Status;
+using Action = Model::Action;
 
 std::vector<QString> texts(const QWidget& window) {
     std::vector<QString> result;
@@ -84,16 +85,13 @@ TEST(WelcomeView, GreetsAndContinuesByButtonOrReturn) {
 
 struct AccessibilityRig {
     std::shared_ptr<Model> model;
-    std::vector<std::string> pressed;
+    std::vector<Model::Action> pressed;
     std::unique_ptr<AccessibilityView> view;
 
     explicit AccessibilityRig(Status status, const char* doneTitle = "Next")
         : model(std::make_shared<Model>(status, false, doneTitle)) {
         view = std::make_unique<AccessibilityView>(
-            model, AccessibilityView::Actions{[this] { pressed.emplace_back("openSettings"); },
-                                              [this] { pressed.emplace_back("notNow"); },
-                                              [this] { pressed.emplace_back("resetEntry"); },
-                                              [this] { pressed.emplace_back("done"); }});
+            model, [this](Model::Action action) { pressed.push_back(action); });
         uitest::showWindow(*view);
     }
     /// The status icon shown now, by its name.
@@ -168,26 +166,28 @@ TEST(AccessibilityView, FollowsTheModelAndGrowsDownwardForTheStuckHint) {
     EXPECT_EQ(rig.icon("spinner"), nullptr);
     EXPECT_EQ(buttons(*rig.view), std::vector<QString>{"Next"});
     EXPECT_TRUE(click(*rig.view, "Next"));
-    EXPECT_EQ(rig.pressed, (std::vector<std::string>{"resetEntry", "done"}));
+    EXPECT_EQ(rig.pressed, (std::vector{Action::resetEntry, Action::done}));
 }
 
 TEST(AccessibilityView, ReturnAndEscapePressTheDefaultAndCancelButtons) {
     AccessibilityRig rig(Status::off, "Done");
     QTest::keyClick(rig.view.get(), Qt::Key_Escape);
     QTest::keyClick(rig.view.get(), Qt::Key_Return);
-    EXPECT_EQ(rig.pressed, (std::vector<std::string>{"notNow", "openSettings"}));
+    EXPECT_EQ(rig.pressed, (std::vector{Action::notNow, Action::openSettings}));
     rig.model->setStatus(Status::on);
     QTest::keyClick(rig.view.get(), Qt::Key_Escape);
     QTest::keyClick(rig.view.get(), Qt::Key_Return);
-    EXPECT_EQ(rig.pressed, (std::vector<std::string>{"notNow", "openSettings", "done"}));
+    EXPECT_EQ(rig.pressed, (std::vector{Action::notNow, Action::openSettings, Action::done}));
     EXPECT_EQ(buttons(*rig.view), std::vector<QString>{"Done"});
 }
 
 TEST(AccessibilityView, AButtonThatChangesTheModelIsNotDestroyedUnderItsClick) {
     AccessibilityRig rig(Status::off);
-    AccessibilityView::Actions actions;
-    actions.openSettings = [&] { rig.model->setStatus(Status::waiting); };
-    rig.view = std::make_unique<AccessibilityView>(rig.model, actions);
+    rig.view = std::make_unique<AccessibilityView>(rig.model, [&](Model::Action action) {
+        if (action == Action::openSettings) {
+            rig.model->setStatus(Status::waiting);
+        }
+    });
     uitest::showWindow(*rig.view);
     EXPECT_TRUE(click(*rig.view, "Open Accessibility Settings"));
     EXPECT_TRUE(has(*rig.view, "Waiting for you to switch Kestrova on…"));
