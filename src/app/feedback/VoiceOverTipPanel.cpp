@@ -1,6 +1,7 @@
 #include "app/feedback/VoiceOverTipPanel.hpp"
 
-#include <cmath>
+#include "app/panels/CardPlacement.hpp"
+#include "app/panels/ShadowRefresh.hpp"
 
 namespace kestrova {
 
@@ -21,7 +22,7 @@ VoiceOverTipPanel::VoiceOverTipPanel(Passkey, std::shared_ptr<VoiceOverTipView> 
 platform::AXRect VoiceOverTipPanel::frame(const platform::AXRect& visibleFrame, double height) {
     const double x = visibleFrame.origin.x + visibleFrame.size.width / 2 - width / 2;
     const double y = visibleFrame.origin.y + visibleFrame.size.height / 2 - height / 2;
-    return {{std::round(x), std::round(y)}, {width, height}};
+    return CardPlacement::frame({x, y}, {width, height});
 }
 
 void VoiceOverTipPanel::show() {
@@ -34,7 +35,8 @@ void VoiceOverTipPanel::show() {
         return;
     }
     view_->setFrame(frame(screen->visibleFrame, *height));
-    view_->orderFront();
+    view_->orderFrontRegardless();
+    ShadowRefresh::refreshShadow(view_, *ports_.schedule);
     if (hideWork_) {
         hideWork_->cancel();
     }

@@ -1,18 +1,15 @@
 #pragma once
 
-// What the coach card needs of its window: views built for a content and measured, a frame, and
-// showing and hiding without ever taking the keyboard from Mail.
+// What the coach card needs of its card window: views built for a content and measured.
 
 #include "app/onboarding/CoachContent.hpp"
-#include "app/panels/ShadowedWindow.hpp"
-#include "platform/ax/AXValue.hpp"
+#include "app/panels/CardWindow.hpp"
 
 #include <functional>
-#include <string>
 
 namespace kestrova {
 
-class CoachCardView : public ShadowedWindow {
+class CoachCardView : public virtual CardWindow {
 public:
     /// What the card's buttons do.
     struct Actions {
@@ -27,17 +24,8 @@ public:
     virtual void rebuild(const CoachContent& content) = 0;
     /// Lays the card out and answers the height it needs at its fixed width.
     virtual double fittingHeight() = 0;
-    /// In points, origin at the bottom left of the primary screen.
-    virtual void setFrame(const platform::AXRect& frame) = 0;
-    virtual bool isVisible() const = 0;
-    /// Shows the card above other windows without activating the application or taking the
-    /// keyboard.
-    virtual void orderFrontRegardless() = 0;
-    virtual void orderOut() = 0;
     /// Whether the updates checkbox exists and is on.
     virtual bool installsUpdates() const = 0;
-    /// What a screen reader says the card is.
-    virtual void setAccessibilityLabel(const std::string& label) = 0;
 };
 
 } // namespace kestrova

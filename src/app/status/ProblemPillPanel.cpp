@@ -1,12 +1,12 @@
 #include "app/status/ProblemPillPanel.hpp"
 
-#include <cmath>
+#include "app/panels/CardPlacement.hpp"
+#include "app/panels/ShadowRefresh.hpp"
 
 namespace kestrova {
 
-std::shared_ptr<ProblemPillPanel> ProblemPillPanel::make(std::shared_ptr<ProblemPillView> view,
-                                                         std::shared_ptr<Announcer> announcer) {
-    auto panel = std::make_shared<ProblemPillPanel>(Passkey{}, std::move(view), std::move(announcer));
+std::shared_ptr<ProblemPillPanel> ProblemPillPanel::make(std::shared_ptr<ProblemPillView> view, Ports ports) {
+    auto panel = std::make_shared<ProblemPillPanel>(Passkey{}, std::move(view), std::move(ports));
     panel->view_->setOnClick([weak = std::weak_ptr<ProblemPillPanel>(panel)] {
         if (const auto self = weak.lock()) {
             self->clicked();
@@ -15,20 +15,20 @@ std::shared_ptr<ProblemPillPanel> ProblemPillPanel::make(std::shared_ptr<Problem
     return panel;
 }
 
-ProblemPillPanel::ProblemPillPanel(Passkey, std::shared_ptr<ProblemPillView> view,
-                                   std::shared_ptr<Announcer> announcer)
-    : view_(std::move(view)), announcer_(std::move(announcer)) {}
+ProblemPillPanel::ProblemPillPanel(Passkey, std::shared_ptr<ProblemPillView> view, Ports ports)
+    : view_(std::move(view)), ports_(std::move(ports)) {}
 
 platform::AXRect ProblemPillPanel::frame(const platform::AXRect& mailFrame, const platform::AXSize& size) {
     const double x = mailFrame.origin.x + mailFrame.size.width / 2 - size.width / 2;
     const double y = mailFrame.origin.y + mailFrame.size.height - size.height - topInset;
-    return {{std::round(x), std::round(y)}, size};
+    return CardPlacement::frame({x, y}, size);
 }
 
 void ProblemPillPanel::show(const ProblemPill& problem, const platform::AXRect& mailFrame) {
     if (problem_ != problem) {
         problem_ = problem;
         view_->setTexts(problem.message(), problem.actionTitle());
+        view_->setAccessibilityLabel(problem.message());
     }
     const std::optional<platform::AXSize> size = view_->layOut();
     if (!size) {
@@ -36,8 +36,9 @@ void ProblemPillPanel::show(const ProblemPill& problem, const platform::AXRect& 
     }
     view_->setFrame(frame(mailFrame, *size));
     if (!view_->isVisible()) {
-        view_->orderFront();
-        announcer_->announce(problem.message(), Announcer::highPriority);
+        view_->orderFrontRegardless();
+        ShadowRefresh::refreshShadow(view_, *ports_.schedule);
+        ports_.announcer->announce(problem.message(), Announcer::highPriority);
     }
 }
 

@@ -5,6 +5,7 @@
 // shows. Main thread only.
 
 #include "app/ports/Announcer.hpp"
+#include "app/ports/MainSchedule.hpp"
 #include "app/status/ProblemPillView.hpp"
 #include "core/onboarding/ProblemPill.hpp"
 
@@ -21,9 +22,13 @@ public:
     /// Points between the top of Mail's window and the top of the pill.
     static constexpr double topInset = 64;
 
-    static std::shared_ptr<ProblemPillPanel> make(std::shared_ptr<ProblemPillView> view,
-                                                  std::shared_ptr<Announcer> announcer);
-    ProblemPillPanel(Passkey, std::shared_ptr<ProblemPillView> view, std::shared_ptr<Announcer> announcer);
+    struct Ports {
+        std::shared_ptr<MainSchedule> schedule;
+        std::shared_ptr<Announcer> announcer;
+    };
+
+    static std::shared_ptr<ProblemPillPanel> make(std::shared_ptr<ProblemPillView> view, Ports ports);
+    ProblemPillPanel(Passkey, std::shared_ptr<ProblemPillView> view, Ports ports);
 
     /// The pill's frame of `size` over Mail's window; origin in whole points, halves away from zero.
     static platform::AXRect frame(const platform::AXRect& mailFrame, const platform::AXSize& size);
@@ -40,7 +45,7 @@ private:
     void clicked();
 
     std::shared_ptr<ProblemPillView> view_;
-    std::shared_ptr<Announcer> announcer_;
+    Ports ports_;
     std::function<void(const ProblemPill&)> onAction_;
     std::optional<ProblemPill> problem_;
 };

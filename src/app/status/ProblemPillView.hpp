@@ -1,9 +1,9 @@
 #pragma once
 
-// The problem pill's window as the pill panel drives it: a dot, one line of text and a button
+// The problem pill's card window as the pill panel drives it: a dot, one line of text and a button
 // that takes no room while it has no title.
 
-#include "platform/ax/AXValue.hpp"
+#include "app/panels/CardWindow.hpp"
 
 #include <functional>
 #include <optional>
@@ -11,20 +11,12 @@
 
 namespace kestrova {
 
-class ProblemPillView {
+class ProblemPillView : public virtual CardWindow {
 public:
-    virtual ~ProblemPillView() = default;
-
-    /// The line, also the window's accessibility label, and the button's title; no title hides the
-    /// button.
+    /// The line and the button's title; no title hides the button.
     virtual void setTexts(const std::string& message, const std::optional<std::string>& actionTitle) = 0;
     /// Lays the pill out and answers its fitting size; nothing without content.
     virtual std::optional<platform::AXSize> layOut() = 0;
-    virtual void setFrame(const platform::AXRect& frame) = 0;
-    virtual bool isVisible() const = 0;
-    /// Brings the window in without activating the application, and refreshes its shadow.
-    virtual void orderFront() = 0;
-    virtual void orderOut() = 0;
     /// Called when the user clicks the button.
     virtual void setOnClick(std::function<void()> click) = 0;
 };

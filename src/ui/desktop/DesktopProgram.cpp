@@ -289,7 +289,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     made.selectModeRing = [] { return std::make_shared<RingWindowPanel>(); };
     made.problems = [this](auto permission, std::shared_ptr<MailWatcher> mail, ProblemMonitor::Setup setup) {
         auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
-                                           std::make_shared<SilentAnnouncer>());
+                                           {schedule_, std::make_shared<SilentAnnouncer>()});
         return PillProblemMonitor::make({std::move(permission),
                                          // Weakly: the watcher's change handler holds the monitor.
                                          [watcher = std::weak_ptr<MailWatcher>(mail)] {

@@ -2,7 +2,7 @@
 
 #include "app/feedback/VoiceOverTipPanel.hpp"
 #include "core/feedback/VoiceOverTexts.hpp"
-#include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/feedback/PanelText.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,49 +13,27 @@ namespace kestrova::ui {
 namespace {
 
 constexpr int bodyWidth = 360;
-
-QLabel* label(const QString& text, int points, QFont::Weight weight, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSize(points);
-    font.setWeight(weight);
-    label->setFont(font);
-    return label;
-}
+constexpr double titlePoints = 15;
+constexpr double bodyPoints = 13;
 
 } // namespace
 
-// A tool window that never takes the keyboard, so Mail keeps it while the tip shows.
 VoiceOverTipWindow::VoiceOverTipWindow()
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      background_(new GlassBackground(GlassBackground::overlayRadius, this)),
-      gotIt_(new QPushButton(QStringLiteral("Got It"))) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    const QString text =
-        QString::fromUtf8(VoiceOverTip::text.data(), static_cast<qsizetype>(VoiceOverTip::text.size()));
-    setAccessibleName(text);
+    : ReminderWindow(GlassBackground::overlayRadius), gotIt_(new CardButton(QStringLiteral("Got It"), true)) {
+    setAccessibilityLabel(std::string(VoiceOverTip::text));
     setFixedWidth(static_cast<int>(VoiceOverTipPanel::width));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background_);
-
-    auto* stack = new QVBoxLayout(background_->contentWidget());
+    auto* stack = new QVBoxLayout(contentWidget());
     stack->setContentsMargins(20, 20, 20, 16);
     stack->setSpacing(10);
-    stack->addWidget(label(QStringLiteral("VoiceOver is on"), 15, QFont::DemiBold, this));
-    QLabel* body = label(text, 13, QFont::Normal, this);
+    stack->addWidget(PanelText::label("VoiceOver is on", titlePoints, QFont::DemiBold));
+    QLabel* body =
+        PanelText::label(VoiceOverTip::text, bodyPoints, QFont::Normal, PanelText::Tone::secondary);
     body->setWordWrap(true);
     body->setMaximumWidth(bodyWidth);
-    body->setForegroundRole(QPalette::PlaceholderText);
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     stack->addWidget(body);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    gotIt_->setDefault(true);
-    gotIt_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(gotIt_);
     stack->addLayout(row);
 }
@@ -63,19 +41,6 @@ VoiceOverTipWindow::VoiceOverTipWindow()
 std::optional<double> VoiceOverTipWindow::layOut() {
     adjustSize();
     return static_cast<double>(heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
-}
-
-void VoiceOverTipWindow::setFrame(const platform::AXRect& frame) {
-    setGeometry(ScreenCoordinates::current().toQt(frame));
-}
-
-void VoiceOverTipWindow::orderFront() {
-    show();
-    raise();
-}
-
-void VoiceOverTipWindow::orderOut() {
-    hide();
 }
 
 void VoiceOverTipWindow::setOnDismiss(std::function<void()> dismiss) {

@@ -214,8 +214,4 @@ double CoachCardWindow::fittingHeight() {
     return card->hasHeightForWidth() ? card->totalHeightForWidth(width()) : card->totalSizeHint().height();
 }
 
-void CoachCardWindow::setAccessibilityLabel(const std::string& label) {
-    setAccessibleName(QString::fromStdString(label));
-}
-
 } // namespace kestrova::ui

@@ -17,15 +17,7 @@ public:
     void setActions(Actions actions) override { actions_ = std::move(actions); }
     void rebuild(const CoachContent& content) override;
     double fittingHeight() override;
-    void setFrame(const platform::AXRect& frame) override { ReminderWindow::setFrame(frame); }
-    bool isVisible() const override { return QWidget::isVisible(); }
-    void orderFrontRegardless() override { ReminderWindow::orderFrontRegardless(); }
-    void orderOut() override { ReminderWindow::orderOut(); }
     bool installsUpdates() const override { return updatesBox_ != nullptr && updatesBox_->isChecked(); }
-    void setAccessibilityLabel(const std::string& label) override;
-    /// A translucent frameless window has no shadow of its own here.
-    bool hasShadow() const override { return false; }
-    void invalidateShadow() override {}
 
 private:
     QWidget* stepCard(const CoachContent::Step& step);

@@ -28,4 +28,8 @@ void ReminderWindow::orderFrontRegardless() {
     raise();
 }
 
+void ReminderWindow::setAccessibilityLabel(const std::string& label) {
+    setAccessibleName(QString::fromStdString(label));
+}
+
 } // namespace kestrova::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ax/AXValue.hpp"
+#include "app/panels/CardWindow.hpp"
 #include "ui/panels/GlassBackground.hpp"
 
 #include <QWidget>
@@ -11,17 +11,20 @@ namespace kestrova::ui {
 /// VoiceOver tip): frameless, above other windows, never taking focus or activating the
 /// application, so the keyboard stays with Mail while a card shows. A card puts its widgets into
 /// `contentWidget()`, inside a rounded translucent background.
-class ReminderWindow : public QWidget {
+class ReminderWindow : public QWidget, public virtual CardWindow {
 public:
     explicit ReminderWindow(double cornerRadius);
 
     QWidget* contentWidget() const { return background_->contentWidget(); }
 
-    /// In points, origin at the bottom left of the primary screen.
-    void setFrame(const platform::AXRect& frame);
-    /// Shows the card above other windows without activating the application.
-    void orderFrontRegardless();
-    void orderOut() { hide(); }
+    void setFrame(const platform::AXRect& frame) override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void orderFrontRegardless() override;
+    void orderOut() override { hide(); }
+    void setAccessibilityLabel(const std::string& label) override;
+    /// A translucent frameless window has no shadow of its own here.
+    bool hasShadow() const override { return false; }
+    void invalidateShadow() override {}
 
 private:
     GlassBackground* background_;

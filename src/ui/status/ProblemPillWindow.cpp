@@ -1,15 +1,16 @@
 #include "ui/status/ProblemPillWindow.hpp"
 
-#include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/feedback/PanelText.hpp"
 
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace kestrova::ui {
 
 namespace {
+
+constexpr double messagePoints = 13;
 
 /// The orange dot before the line.
 class Dot final : public QWidget {
@@ -30,41 +31,22 @@ protected:
 
 } // namespace
 
-// A tool window that never takes the keyboard, so Mail keeps it while the pill shows.
 ProblemPillWindow::ProblemPillWindow()
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      background_(new GlassBackground(GlassBackground::panelRadius, this)), message_(new QLabel),
-      button_(new QPushButton) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    : ReminderWindow(GlassBackground::panelRadius), message_(PanelText::label({}, messagePoints)),
+      button_(new CardButton({}, true)) {
     // The frame comes from the row's fitting size; a minimum kept from a longer line would win.
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
-    outer->addWidget(background_);
-
-    auto* row = new QHBoxLayout(background_->contentWidget());
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* row = new QHBoxLayout(contentWidget());
     row->setContentsMargins(14, 7, 8, 7);
     row->setSpacing(10);
     row->addWidget(new Dot(this), 0, Qt::AlignVCenter);
-    message_->setTextFormat(Qt::PlainText);
-    message_->setWordWrap(false);
-    QFont font = message_->font();
-    font.setPointSize(13);
-    message_->setFont(font);
     row->addWidget(message_, 0, Qt::AlignVCenter);
-    button_->setDefault(true);
-    button_->setFocusPolicy(Qt::NoFocus);
     button_->hide();
     row->addWidget(button_, 0, Qt::AlignVCenter);
 }
 
 void ProblemPillWindow::setTexts(const std::string& message, const std::optional<std::string>& actionTitle) {
-    const QString text = QString::fromStdString(message);
-    message_->setText(text);
-    setAccessibleName(text);
+    message_->setText(QString::fromStdString(message));
     button_->setText(QString::fromStdString(actionTitle.value_or("")));
     button_->setVisible(actionTitle.has_value());
 }
@@ -72,23 +54,10 @@ void ProblemPillWindow::setTexts(const std::string& message, const std::optional
 std::optional<platform::AXSize> ProblemPillWindow::layOut() {
     // The row alone decides the size; a button shown or hidden counts at once, not at the next
     // turn of the event loop.
-    QLayout* row = background_->contentWidget()->layout();
+    QLayout* row = contentWidget()->layout();
     row->invalidate();
     const QSize fitting = row->sizeHint();
     return platform::AXSize{double(fitting.width()), double(fitting.height())};
-}
-
-void ProblemPillWindow::setFrame(const platform::AXRect& frame) {
-    setGeometry(ScreenCoordinates::current().toQt(frame));
-}
-
-void ProblemPillWindow::orderFront() {
-    show();
-    raise();
-}
-
-void ProblemPillWindow::orderOut() {
-    hide();
 }
 
 void ProblemPillWindow::setOnClick(std::function<void()> click) {

@@ -1,5 +1,6 @@
 #include "app/status/PillProblemMonitor.hpp"
 
+#include "app/ports/QueueMainSchedule.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -37,16 +38,18 @@ SelfCheckReport disabling(int count) {
 struct MonitorRig {
     explicit MonitorRig(bool trusted = true) {
         ax.setTrusted(trusted);
-        monitor =
-            PillProblemMonitor::make({permission, [this] { return mail; },
-                                      ProblemPillPanel::make(view, announcer), scheduler.mainQueue()},
-                                     {[this] { return finished; }, [this] { events.push_back("open sheet"); },
-                                      [this] { events.push_back("regained"); }, trusted});
+        monitor = PillProblemMonitor::make(
+            {permission, [this] { return mail; }, ProblemPillPanel::make(view, {schedule, announcer}),
+             scheduler.mainQueue()},
+            {[this] { return finished; }, [this] { events.push_back("open sheet"); },
+             [this] { events.push_back("regained"); }, trusted});
     }
 
     void runFor(double seconds) { scheduler.runUntil(scheduler.now() + seconds); }
 
     sim::SimScheduler scheduler;
+    std::shared_ptr<MainSchedule> schedule = std::make_shared<QueueMainSchedule>(
+        scheduler.mainQueue(), std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &scheduler));
     sim::FakeAX ax{scheduler};
     sim::FakeProcessRunner runner{scheduler};
     std::shared_ptr<AccessibilityPermission> permission = std::make_shared<AccessibilityPermission>(

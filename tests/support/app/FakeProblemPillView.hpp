@@ -13,6 +13,7 @@ class FakeProblemPillView final : public ProblemPillView {
 public:
     std::optional<platform::AXSize> size = platform::AXSize{320, 34};
     std::string message;
+    std::string accessibilityLabel;
     std::optional<std::string> button;
     std::optional<platform::AXRect> frame;
     bool visible = false;
@@ -25,8 +26,11 @@ public:
     std::optional<platform::AXSize> layOut() override { return size; }
     void setFrame(const platform::AXRect& value) override { frame = value; }
     bool isVisible() const override { return visible; }
-    void orderFront() override { visible = true; }
+    void orderFrontRegardless() override { visible = true; }
     void orderOut() override { visible = false; }
+    void setAccessibilityLabel(const std::string& label) override { accessibilityLabel = label; }
+    bool hasShadow() const override { return false; }
+    void invalidateShadow() override {}
     void setOnClick(std::function<void()> value) override { click = std::move(value); }
 };
 

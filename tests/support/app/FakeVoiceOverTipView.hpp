@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace kestrova::fixtures {
 
@@ -18,11 +19,15 @@ public:
 
     std::optional<double> layOut() override { return height; }
     void setFrame(const platform::AXRect& value) override { frame = value; }
-    void orderFront() override {
+    bool isVisible() const override { return visible; }
+    void orderFrontRegardless() override {
         visible = true;
         ++shows;
     }
     void orderOut() override { visible = false; }
+    void setAccessibilityLabel(const std::string&) override {}
+    bool hasShadow() const override { return false; }
+    void invalidateShadow() override {}
     void setOnDismiss(std::function<void()> value) override { dismiss = std::move(value); }
 };
 

@@ -1,6 +1,8 @@
 #include "ui/status/ProblemPillWindow.hpp"
 
+#include "app/ports/QueueMainSchedule.hpp"
 #include "app/status/ProblemPillPanel.hpp"
+#include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
 #include "ui/harness/Screenshots.hpp"
 
@@ -12,7 +14,12 @@ namespace {
 
 TEST(ProblemPillWindow, ShowsTheLineAndTheButtonOnlyWhenTheProblemHasOne) {
     auto window = std::make_shared<ProblemPillWindow>();
-    const auto pill = ProblemPillPanel::make(window, std::make_shared<fixtures::RecordingAnnouncer>());
+    sim::SimScheduler scheduler;
+    const auto pill = ProblemPillPanel::make(
+        window,
+        {std::make_shared<QueueMainSchedule>(
+             scheduler.mainQueue(), std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &scheduler)),
+         std::make_shared<fixtures::RecordingAnnouncer>()});
     int clicks = 0;
     pill->setOnAction([&clicks](const ProblemPill&) { ++clicks; });
 
