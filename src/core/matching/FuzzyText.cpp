@@ -1,9 +1,11 @@
 #include "core/matching/FuzzyText.hpp"
 
-#include "core/matching/FuzzyMatch.hpp"
+#include "core/matching/FoldedCharacter.hpp"
 #include "core/support/Text.hpp"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kestrova {
 
@@ -11,12 +13,16 @@ FuzzyText::FuzzyText(std::string_view text) : text(text) {
     const std::vector<std::string> characters = text::characters(text);
     folded.reserve(characters.size());
     codes.reserve(characters.size());
+    bonus.reserve(characters.size());
+    std::optional<FoldedCharacter> previous;
     for (const std::string& character : characters) {
-        folded.push_back(text::matchingFolded(character));
-        codes.push_back(code(folded.back()));
-        signature |= signatureBit(codes.back());
+        FoldedCharacter current = FoldedCharacter::of(character);
+        bonus.push_back(FoldedCharacter::bonus(previous ? &*previous : nullptr, current));
+        codes.push_back(current.code);
+        signature |= signatureBit(current.code);
+        folded.push_back(current.folded);
+        previous = std::move(current);
     }
-    bonus = FuzzyMatch::bonuses(characters);
 }
 
 std::uint64_t FuzzyText::code(std::string_view folded) {

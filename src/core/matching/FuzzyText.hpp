@@ -13,7 +13,7 @@ struct FuzzyText {
     std::string text;
     /// The matching fold of each character (grapheme cluster) of `text`.
     std::vector<std::string> folded;
-    /// The bonus of each character, from `FuzzyMatch::bonuses`.
+    /// The bonus of each character (`FoldedCharacter::bonus`).
     std::vector<int> bonus;
     /// `folded` as integers, so that matching compares numbers (see `FuzzyText::code`).
     std::vector<std::uint64_t> codes;

@@ -89,6 +89,40 @@ template <typename Visit> void forEachAsciiCharacter(std::string_view text, Visi
     }
 }
 
+/// Whether every scalar of well-formed `text` is a character of its own, CR LF aside: no scalar
+/// has a grapheme-break property that can join it to a neighbour, so the break iterator (the
+/// costly part of splitting accented names) can be skipped.
+bool everyScalarStandsAlone(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 scalar = 0;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (scalar < 0) {
+            return false;
+        }
+        if (scalar < 0x80) {
+            continue;
+        }
+        const auto kind = u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (kind != U_GCB_OTHER && kind != U_GCB_CONTROL) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// For text where `everyScalarStandsAlone`: each scalar is one character, except CR LF.
+template <typename Visit> void forEachLoneScalar(std::string_view text, Visit visit) {
+    for (std::size_t index = 0; index < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[index]);
+        const std::size_t length =
+            text.substr(index, 2) == "\r\n" ? 2 : std::size_t{1} + U8_COUNT_TRAIL_BYTES(lead);
+        visit(text.substr(index, length));
+        index += length;
+    }
+}
+
 const icu::Normalizer2* normalizer(const icu::Normalizer2* (*instance)(UErrorCode&)) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* result = instance(status);
@@ -127,8 +161,8 @@ template <typename Drop> std::string trimming(std::string_view text, Drop drop) 
 
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> result;
-    if (isAscii(text)) {
-        forEachAsciiCharacter(text, [&](std::string_view character) { result.emplace_back(character); });
+    if (everyScalarStandsAlone(text)) {
+        forEachLoneScalar(text, [&](std::string_view character) { result.emplace_back(character); });
         return result;
     }
     const icu::UnicodeString unicode = toUnicode(text);
@@ -140,8 +174,8 @@ std::vector<std::string> characters(std::string_view text) {
 
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
-    if (isAscii(text)) {
-        forEachAsciiCharacter(text, [&](std::string_view) { ++count; });
+    if (everyScalarStandsAlone(text)) {
+        forEachLoneScalar(text, [&](std::string_view) { ++count; });
         return count;
     }
     forEachCharacter(toUnicode(text), [&](int32_t, int32_t) { ++count; });

@@ -18,6 +18,19 @@ TEST(TextCharacters, SplitsByGraphemeCluster) {
         {"\r\n", {"\r\n"}},
         {"a\r\r\nb\n", {"a", "\r", "\r\n", "b", "\n"}},
         {"\xE3\x81\x82\xE3\x81\x84", {"\xE3\x81\x82", "\xE3\x81\x84"}},
+        // Accented names split scalar by scalar, unless a scalar joins its neighbour.
+        {"Cr\xC3\xA8me", {"C", "r", "\xC3\xA8", "m", "e"}},
+        {"\xC3\xBC\xCC\x81x", {"\xC3\xBC\xCC\x81", "x"}},           // ü + combining acute
+        {"\xE1\x84\x80\xE1\x85\xA1", {"\xE1\x84\x80\xE1\x85\xA1"}}, // Hangul jamo L + V
+        {"\xE0\xA4\x95\xE0\xA4\xBF", {"\xE0\xA4\x95\xE0\xA4\xBF"}}, // ka + vowel sign i
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
+         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"}}, // ZWJ
+        {"a\xC2\x85"
+         "b",
+         {"a", "\xC2\x85", "b"}}, // a control other than CR and LF
+        {"a\xFF"
+         "b",
+         {"a", "\xEF\xBF\xBD", "b"}}, // ill-formed bytes read as U+FFFD
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(characters(testCase.text), testCase.characters) << testCase.text;
