@@ -1,10 +1,12 @@
 // Cost of fuzzy matching over a list of 2000 mailbox paths and the Command titles: preparing the
-// list once, and one keystroke (the query's keys, then every candidate scored).
+// list once, and one keystroke (the query's keys, then every candidate scored). The mailbox
+// search's keystroke ranks every mailbox and makes the matches of the rows a picker shows.
 
 #include "MailboxPathsFixture.hpp"
 #include "core/matching/FuzzyMatch.hpp"
 #include "core/matching/MailboxSearch.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace kestrova {
@@ -30,10 +32,10 @@ void FuzzyKeystroke(benchmark::State& state, const char* query) {
     const std::vector<FuzzyText> candidates = preparedFixture();
     int matches = 0;
     for (auto _ : state) {
-        const std::vector<std::string> keys = FuzzyMatch::queryKeys(query);
+        const FuzzyKeys keys = FuzzyKeys::of(query);
         matches = 0;
         for (const FuzzyText& candidate : candidates) {
-            const auto found = FuzzyMatch::score(keys, candidate);
+            const auto found = FuzzyMatch::rank(keys, candidate);
             matches += found.has_value();
             benchmark::DoNotOptimize(found);
         }
@@ -54,13 +56,19 @@ void FuzzyMailboxSearchPrepare(benchmark::State& state) {
 }
 BENCHMARK(FuzzyMailboxSearchPrepare)->Unit(benchmark::kMillisecond);
 
+/// Rows a picker shows at once; only these are made into matches.
+constexpr std::size_t shownRows = 10;
+
 void FuzzyMailboxSearch(benchmark::State& state, const char* query) {
     const MailboxSearch search(bench::fixtureMailboxes());
     std::size_t matches = 0;
     for (auto _ : state) {
-        const std::vector<MailboxMatch> results = search.results(query);
-        matches = results.size();
-        benchmark::DoNotOptimize(results);
+        const FuzzyKeys keys = FuzzyKeys::of(query);
+        const std::vector<MailboxSearch::Ranked> ranked = search.ranked(keys);
+        for (std::size_t row = 0; row < std::min(ranked.size(), shownRows); ++row) {
+            benchmark::DoNotOptimize(search.match(keys, ranked[row]));
+        }
+        matches = ranked.size();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(search.entries.size()));
     state.counters["matches"] = static_cast<double>(matches);

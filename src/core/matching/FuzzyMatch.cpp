@@ -1,6 +1,7 @@
 #include "core/matching/FuzzyMatch.hpp"
 
-#include "core/support/Text.hpp"
+#include "core/matching/FoldedCharacter.hpp"
+#include "core/matching/FuzzyKeys.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,13 +9,12 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kestrova::FuzzyMatch {
 
 namespace {
 
-constexpr int startBonus = 24;
-constexpr int wordBonus = 12;
 constexpr int matchScore = 16;
 constexpr int adjacentLink = 10;
 /// The cost of a link over a gap of 1, 2 and 3 characters; wider gaps all cost `farLinkCost`.
@@ -26,60 +26,24 @@ constexpr int maxLateStartCost = 6;
 constexpr int unreachable = std::numeric_limits<int>::min();
 constexpr int noPredecessor = -1;
 
-struct CharacterClass {
-    bool letter = false;
-    bool number = false;
-    bool lowercase = false;
-    bool uppercase = false;
-
-    explicit CharacterClass(const std::string& character)
-        : letter(text::isLetterCharacter(character)), number(text::isNumberCharacter(character)),
-          lowercase(text::isLowercaseCharacter(character)), uppercase(text::isUppercaseCharacter(character)) {
-    }
-
-    bool alphanumeric() const { return letter || number; }
-};
-
-int bonus(const CharacterClass& previous, const CharacterClass& current) {
-    if (!previous.alphanumeric()) {
-        return current.alphanumeric() ? wordBonus : 0;
-    }
-    if (previous.lowercase && current.uppercase) {
-        return wordBonus;
-    }
-    if ((previous.letter && current.number) || (previous.number && current.letter)) {
-        return wordBonus;
-    }
-    return 0;
-}
-
 /// Compares keys with a text's characters by their codes, falling back to the strings only for
 /// the long characters whose codes are hashes.
 class KeyMatcher {
 public:
-    KeyMatcher(const std::vector<std::string>& keys, const FuzzyText& text)
-        : keys(keys), text(text), textCodes(text.codes.data()) {
-        // Kept per thread: scoring a list must not allocate for every candidate.
-        thread_local std::vector<std::uint64_t> codeStorage;
-        codeStorage.clear();
-        for (const std::string& key : keys) {
-            codeStorage.push_back(FuzzyText::code(key));
-            signature |= FuzzyText::signatureBit(codeStorage.back());
-        }
-        keyCodes = codeStorage.data();
-    }
+    KeyMatcher(const FuzzyKeys& keys, const FuzzyText& text)
+        : keys(keys), text(text), keyCodes(keys.codes.data()), textCodes(text.codes.data()) {}
 
     bool operator()(std::size_t key, std::size_t position) const {
         return keyCodes[key] == textCodes[position] &&
-               (!FuzzyText::isHashed(keyCodes[key]) || keys[key] == text.folded[position]);
+               (!FuzzyText::isHashed(keyCodes[key]) || keys.keys[key] == text.folded[position]);
     }
 
     /// One linear pass: whether every key occurs in order, before any table is built.
     bool holdsInOrder() const {
-        if ((signature & ~text.signature) != 0) {
+        if ((keys.signature & ~text.signature) != 0) {
             return false;
         }
-        const std::size_t keyCount = keys.size();
+        const std::size_t keyCount = keys.count();
         const std::size_t length = text.count();
         std::size_t key = 0;
         std::uint64_t wanted = keyCodes[0];
@@ -95,22 +59,26 @@ public:
     }
 
 private:
-    const std::vector<std::string>& keys;
+    const FuzzyKeys& keys;
     const FuzzyText& text;
+    const std::uint64_t* keyCodes;
     const std::uint64_t* textCodes;
-    const std::uint64_t* keyCodes = nullptr;
-    std::uint64_t signature = 0;
 };
 
-/// Row-major m × n tables of the best score of keys 0…i ending at j, and its predecessor. The
-/// storage is kept per thread, so scoring a list does not allocate per candidate.
+/// Row-major m × n tables of the best score of keys 0…i ending at j, and its predecessor. Key i
+/// can only end at j in its band i … n − m + i (the other keys need the room before and after),
+/// so only the band is computed, and only the band and the few cells left of it that the links
+/// reach are ever read. The storage is kept per thread and never cleared in full, so scoring a
+/// list neither allocates nor wipes m × n cells per candidate.
 class Tables {
 public:
     Tables(std::size_t rows, std::size_t columns) : columns(columns) {
         thread_local std::vector<int> scoreStorage;
         thread_local std::vector<int> predecessorStorage;
-        scoreStorage.assign(rows * columns, unreachable);
-        predecessorStorage.assign(rows * columns, noPredecessor);
+        if (scoreStorage.size() < rows * columns) {
+            scoreStorage.resize(rows * columns);
+            predecessorStorage.resize(rows * columns);
+        }
         scores = scoreStorage.data();
         predecessors = predecessorStorage.data();
     }
@@ -143,9 +111,16 @@ struct Link {
     }
 };
 
-void fillRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, std::size_t key) {
+/// Fills row `key` over its band [key, last]; every cell of the band is written.
+void fillRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, std::size_t key,
+             std::size_t last) {
+    // The links reach up to `farGap` cells left of the previous row's band: those hold nothing.
+    for (std::size_t column = key - 1 - std::min(key - 1, farGap - 1); column < key - 1; ++column) {
+        tables.score(key - 1, column) = unreachable;
+    }
     Link far; // the largest score at p ≤ j − 5, leftmost on ties, taken in whether or not j matches
-    for (std::size_t j = key; j < text.count(); ++j) {
+    for (std::size_t j = key; j <= last; ++j) {
+        tables.score(key, j) = unreachable;
         if (j >= farGap) {
             far.offer(tables.score(key - 1, j - farGap), 0, j - farGap);
         }
@@ -167,26 +142,10 @@ void fillRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, s
     }
 }
 
-} // namespace
-
-std::vector<std::string> queryKeys(std::string_view query) {
-    return text::matchingFoldedCharacters(text::removingWhiteSpaceCharacters(query));
-}
-
-std::vector<int> bonuses(const std::vector<std::string>& characters) {
-    std::vector<int> result;
-    result.reserve(characters.size());
-    std::optional<CharacterClass> previous;
-    for (const std::string& character : characters) {
-        const CharacterClass current(character);
-        result.push_back(previous ? bonus(*previous, current) : startBonus);
-        previous = current;
-    }
-    return result;
-}
-
-std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const FuzzyText& text) {
-    const std::size_t keyCount = keys.size();
+/// The best alignment, with its positions only when `withPositions`: ranking needs the score
+/// alone, and only the rows shown need the letters to highlight.
+std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bool withPositions) {
+    const std::size_t keyCount = keys.count();
     const std::size_t length = text.count();
     if (keyCount == 0) {
         return FuzzyScore{};
@@ -198,15 +157,15 @@ std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const Fuzz
     if (!matches.holdsInOrder()) {
         return std::nullopt;
     }
+    const std::size_t slack = length - keyCount; // each band spans slack + 1 columns
     Tables tables(keyCount, length);
-    for (std::size_t j = 0; j < length; ++j) {
-        if (matches(0, j)) {
-            tables.score(0, j) =
-                matchScore + text.bonus[j] - static_cast<int>(std::min<std::size_t>(j, maxLateStartCost));
-        }
+    for (std::size_t j = 0; j <= slack; ++j) {
+        tables.score(0, j) = matches(0, j) ? matchScore + text.bonus[j] -
+                                                 static_cast<int>(std::min<std::size_t>(j, maxLateStartCost))
+                                           : unreachable;
     }
     for (std::size_t key = 1; key < keyCount; ++key) {
-        fillRow(tables, matches, text, key);
+        fillRow(tables, matches, text, key, key + slack);
     }
     Link end; // the best last position, leftmost on ties
     for (std::size_t j = keyCount - 1; j < length; ++j) {
@@ -215,7 +174,11 @@ std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const Fuzz
     if (!end.found()) {
         return std::nullopt;
     }
-    FuzzyScore result{end.value, std::vector<int>(keyCount)};
+    FuzzyScore result{end.value, {}};
+    if (!withPositions) {
+        return result;
+    }
+    result.positions.resize(keyCount);
     int position = end.from;
     for (std::size_t key = keyCount; key-- > 0;) {
         result.positions[key] = position;
@@ -224,12 +187,43 @@ std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const Fuzz
     return result;
 }
 
+} // namespace
+
+std::vector<std::string> queryKeys(std::string_view query) {
+    return FuzzyKeys::of(query).keys;
+}
+
+std::vector<int> bonuses(const std::vector<std::string>& characters) {
+    std::vector<int> result;
+    result.reserve(characters.size());
+    std::optional<FoldedCharacter> previous;
+    for (const std::string& character : characters) {
+        FoldedCharacter current = FoldedCharacter::of(character);
+        result.push_back(FoldedCharacter::bonus(previous ? &*previous : nullptr, current));
+        previous = std::move(current);
+    }
+    return result;
+}
+
+std::optional<FuzzyScore> score(const FuzzyKeys& keys, const FuzzyText& text) {
+    return align(keys, text, true);
+}
+
+std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text) {
+    const std::optional<FuzzyScore> found = align(keys, text, false);
+    return found ? std::optional(found->score) : std::nullopt;
+}
+
+std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const FuzzyText& text) {
+    return score(FuzzyKeys(keys), text);
+}
+
 std::optional<FuzzyScore> score(const std::vector<std::string>& keys, std::string_view text) {
     return score(keys, FuzzyText(text));
 }
 
 std::optional<FuzzyScore> scoreQuery(std::string_view query, std::string_view text) {
-    return score(queryKeys(query), text);
+    return score(FuzzyKeys::of(query), FuzzyText(text));
 }
 
 } // namespace kestrova::FuzzyMatch

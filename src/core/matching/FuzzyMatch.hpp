@@ -4,6 +4,7 @@
 // query's characters over the text's, with bonuses for the start and word starts, more for runs,
 // small costs for gaps and a late start. Case, diacritics and width never matter.
 
+#include "core/matching/FuzzyKeys.hpp"
 #include "core/matching/FuzzyScore.hpp"
 #include "core/matching/FuzzyText.hpp"
 
@@ -23,6 +24,9 @@ std::vector<int> bonuses(const std::vector<std::string>& characters);
 
 /// The best alignment of the keys over the text, or nothing when they do not all occur in order.
 /// No keys score 0 with no positions.
+std::optional<FuzzyScore> score(const FuzzyKeys& keys, const FuzzyText& text);
+/// The score of `score` without its positions, for ranking: only shown rows need highlights.
+std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text);
 std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const FuzzyText& text);
 std::optional<FuzzyScore> score(const std::vector<std::string>& keys, std::string_view text);
 

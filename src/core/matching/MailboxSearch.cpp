@@ -56,47 +56,70 @@ MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::m
         names.emplace_back(entry.name());
         paths.emplace_back(fmt::format("{}", fmt::join(entry.displayPath, " ")));
         starts.push_back(titleStarts(entry.displayPath));
+        const std::vector<std::string>& name = names.back().folded;
+        const std::vector<std::string>& path = paths.back().folded;
+        nameEndsPath.push_back(name.size() <= path.size() &&
+                               std::equal(name.rbegin(), name.rend(), path.rbegin()));
     }
 }
 
-std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
-    const std::vector<std::string> keys = FuzzyMatch::queryKeys(query);
-    // Ranked as small records first, so sorting moves no entries.
-    struct Ranked {
-        std::size_t index;
-        int score;
-        std::vector<std::vector<int>> highlights;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(entries.size());
+std::optional<int> MailboxSearch::bestScore(const FuzzyKeys& keys, std::size_t index) const {
+    const std::optional<int> byPath = FuzzyMatch::rank(keys, paths[index]);
+    if (!byPath && nameEndsPath[index]) {
+        return std::nullopt;
+    }
+    std::optional<int> best;
+    if (const auto byName = FuzzyMatch::rank(keys, names[index])) {
+        best = *byName + nameBonus;
+    }
+    if (byPath && (!best || *byPath > *best)) {
+        best = byPath;
+    }
+    return best;
+}
+
+std::vector<MailboxSearch::Ranked> MailboxSearch::ranked(const FuzzyKeys& keys) const {
+    std::vector<Ranked> result;
+    result.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        std::vector<std::vector<int>> highlights(entries[index].displayPath.size());
         if (keys.empty()) {
-            ranked.push_back({index, 0, std::move(highlights)});
-            continue;
-        }
-        std::optional<int> best;
-        if (const auto byName = FuzzyMatch::score(keys, names[index])) {
-            best = byName->score + nameBonus;
-            highlights.back() = byName->positions;
-        }
-        if (const auto byPath = FuzzyMatch::score(keys, paths[index]);
-            byPath && (!best || byPath->score > *best)) {
-            best = byPath->score;
-            highlights = pathHighlights(byPath->positions, starts[index]);
-        }
-        if (best) {
-            ranked.push_back(
-                {index, *best - lengthPenalty(entries[index], paths[index]), std::move(highlights)});
+            result.push_back({index, 0});
+        } else if (const std::optional<int> best = bestScore(keys, index)) {
+            result.push_back({index, *best - lengthPenalty(entries[index], paths[index])});
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
+    std::stable_sort(result.begin(), result.end(),
                      [](const Ranked& left, const Ranked& right) { return left.score > right.score; });
+    return result;
+}
+
+MailboxMatch MailboxSearch::match(const FuzzyKeys& keys, const Ranked& ranked) const {
+    const std::size_t index = ranked.index;
+    MailboxMatch result{entries[index], static_cast<int>(index), ranked.score,
+                        std::vector<std::vector<int>>(entries[index].displayPath.size())};
+    if (keys.empty()) {
+        return result;
+    }
+    // The same choice as `bestScore`, now with the positions.
+    std::optional<int> best;
+    if (const auto byName = FuzzyMatch::score(keys, names[index])) {
+        best = byName->score + nameBonus;
+        result.highlights.back() = byName->positions;
+    }
+    if (const auto byPath = FuzzyMatch::score(keys, paths[index]);
+        byPath && (!best || byPath->score > *best)) {
+        result.highlights = pathHighlights(byPath->positions, starts[index]);
+    }
+    return result;
+}
+
+std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {
+    const FuzzyKeys keys = FuzzyKeys::of(query);
+    const std::vector<Ranked> order = ranked(keys);
     std::vector<MailboxMatch> matches;
-    matches.reserve(ranked.size());
-    for (Ranked& match : ranked) {
-        matches.push_back(
-            {entries[match.index], static_cast<int>(match.index), match.score, std::move(match.highlights)});
+    matches.reserve(order.size());
+    for (const Ranked& entry : order) {
+        matches.push_back(match(keys, entry));
     }
     return matches;
 }

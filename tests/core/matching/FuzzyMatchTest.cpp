@@ -164,29 +164,44 @@ std::optional<int> bestByEnumeration(const std::vector<std::string>& keys, const
     return best;
 }
 
-TEST(FuzzyMatchScore, AgreesWithTryingEveryAlignment) {
-    std::mt19937 random(7);
-    const std::string alphabet = "aAb-";
-    auto randomText = [&](int maxLength) {
-        std::string text(std::uniform_int_distribution<int>(0, maxLength)(random), ' ');
-        for (char& character : text) {
-            character = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        }
-        return text;
-    };
-    for (int round = 0; round < 2000; ++round) {
-        const FuzzyText text(randomText(14));
-        const std::vector<std::string> keys = FuzzyMatch::queryKeys(randomText(4));
+/// Up to `maxLength` pieces of the alphabet, drawn at random.
+std::string randomText(std::mt19937& random, const std::vector<std::string>& alphabet, int maxLength) {
+    const int length = std::uniform_int_distribution<int>(0, maxLength)(random);
+    std::string text;
+    for (int index = 0; index < length; ++index) {
+        text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    return text;
+}
+
+/// Checks the search against `bestByEnumeration` over random texts and queries, and the score
+/// alone (`rank`) against the search with positions.
+void checkAgainstEveryAlignment(unsigned seed, const std::vector<std::string>& alphabet, int rounds,
+                                int maxTextLength, int maxQueryLength) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        const FuzzyText text(randomText(random, alphabet, maxTextLength));
+        const std::vector<std::string> keys =
+            FuzzyMatch::queryKeys(randomText(random, alphabet, maxQueryLength));
         std::vector<int> scratch;
         const std::optional<int> best =
             keys.empty() ? std::optional(0) : bestByEnumeration(keys, text, scratch);
         const std::optional<FuzzyScore> found = FuzzyMatch::score(keys, text);
         ASSERT_EQ(found.has_value(), best.has_value()) << text.text;
+        EXPECT_EQ(FuzzyMatch::rank(FuzzyKeys(keys), text), found ? std::optional(found->score) : std::nullopt)
+            << text.text;
         if (found && !keys.empty()) {
             EXPECT_EQ(found->score, *best) << text.text;
             EXPECT_EQ(alignmentScore(text, found->positions), found->score) << text.text;
         }
     }
+}
+
+TEST(FuzzyMatchScore, AgreesWithTryingEveryAlignment) {
+    checkAgainstEveryAlignment(7, {"a", "A", "b", "-"}, 2000, 14, 4);
+    // Longer texts reach the far links and bands of several widths, one after another on the same
+    // tables; folded accents and a fold of two letters take the cached folds.
+    checkAgainstEveryAlignment(11, {"a", "\xC3\x81", "b", "\xC3\x9F", "s", " "}, 300, 24, 5);
 }
 
 TEST(FuzzyText, FoldsAndCodesEachCharacter) {

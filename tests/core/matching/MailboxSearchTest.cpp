@@ -67,6 +67,12 @@ TEST(MailboxSearch, RanksByNameOrPathWithTheLengthPenalty) {
          "etn",
          {{0, 73, {{1, 2}, {0}}}}},
         {"nothing matches", {{"Inbox"}}, "zz", {}},
+        {"a name whose first mark joins the path's blank is still searched when the path fails",
+         {{"Work", "\xCC\x81"
+                   "a"}},
+         "\xCC\x81"
+         "a",
+         {{0, 114, {{}, {0, 1}}}}},
     };
     for (const auto& testCase : cases) {
         std::vector<MailboxEntry> entries;
