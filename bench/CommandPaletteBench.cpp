@@ -1,10 +1,12 @@
 // Cost of one keystroke in the Command Palette: the 37 Commands, the actions and the 2000 fixture
-// mailboxes as both the Go to and the filing lists.
+// mailboxes as both the Go to and the filing lists: every candidate ranked, and the rows the list
+// shows made.
 
 #include "MailboxPathsFixture.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/palette/CommandPalette.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace kestrova {
@@ -22,13 +24,18 @@ void FuzzyPalettePrepare(benchmark::State& state) {
 }
 BENCHMARK(FuzzyPalettePrepare)->Unit(benchmark::kMillisecond);
 
+/// Rows the palette's list shows at once; only these are made.
+constexpr std::size_t shownRows = 12;
+
 void FuzzyPaletteKeystroke(benchmark::State& state, const char* query) {
     const CommandPalette palette = fixturePalette();
     std::size_t rows = 0;
     for (auto _ : state) {
-        const std::vector<PaletteRow> shown = palette.rows(query);
-        rows = shown.size();
-        benchmark::DoNotOptimize(shown);
+        const CommandPalette::Ranking ranking = palette.ranking(query);
+        for (std::size_t row = 0; row < std::min(ranking.places.size(), shownRows); ++row) {
+            benchmark::DoNotOptimize(palette.row(ranking, row));
+        }
+        rows = ranking.places.size();
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -39,6 +46,17 @@ BENCHMARK_CAPTURE(FuzzyPaletteKeystroke, medium, "gmail travel")->Unit(benchmark
 BENCHMARK_CAPTURE(FuzzyPaletteKeystroke, long, "exchange acme receipts")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FuzzyPaletteKeystroke, moveMode, "move inb")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FuzzyPaletteKeystroke, none, "zzz")->Unit(benchmark::kMicrosecond);
+
+/// Every row made, as a list that is not drawn row by row needs them.
+void FuzzyPaletteAllRows(benchmark::State& state, const char* query) {
+    const CommandPalette palette = fixturePalette();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(palette.rows(query));
+    }
+}
+BENCHMARK_CAPTURE(FuzzyPaletteAllRows, empty, "")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FuzzyPaletteAllRows, typedKey, "e")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FuzzyPaletteAllRows, medium, "gmail travel")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kestrova

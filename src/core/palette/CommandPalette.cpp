@@ -109,11 +109,10 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
 
 } // namespace
 
-/// A candidate that qualified; its row is copied only once the order is known.
+/// A candidate that qualified, by its place in its list.
 struct CommandPalette::Scored {
     int score;
     std::size_t index;
-    std::vector<int> highlights;
 };
 
 CommandPalette::CommandPalette(const EffectiveKeymap& keymap, const LayoutFallback* layout,
@@ -281,36 +280,79 @@ std::vector<CommandPalette::Candidate> CommandPalette::mailboxes(const std::vect
     return result;
 }
 
-const std::vector<CommandPalette::Candidate>&
-CommandPalette::mailboxCandidates(MailboxPickerMode mode) const {
+CommandPalette::Source CommandPalette::mailboxSource(MailboxPickerMode mode) {
     switch (mode) {
     case MailboxPickerMode::moveTo:
-        return moveTo_;
+        return Source::moveTo;
     case MailboxPickerMode::copyTo:
-        return copyTo_;
+        return Source::copyTo;
     case MailboxPickerMode::goTo:
-        return goTo_;
+        return Source::goTo;
     }
-    return goTo_;
+    return Source::goTo;
+}
+
+const std::vector<CommandPalette::Candidate>& CommandPalette::candidates(Source source) const {
+    switch (source) {
+    case Source::commands:
+        return commands_;
+    case Source::goTo:
+        return goTo_;
+    case Source::moveTo:
+        return moveTo_;
+    case Source::copyTo:
+        return copyTo_;
+    case Source::actions:
+        return actions_;
+    }
+    return commands_;
 }
 
 std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
-    const std::vector<std::string> keys = FuzzyMatch::queryKeys(query);
-    if (keys.empty()) {
-        return emptyQueryRows();
+    const Ranking ranked = ranking(query);
+    std::vector<PaletteRow> result;
+    result.reserve(ranked.places.size());
+    for (std::size_t position = 0; position < ranked.places.size(); ++position) {
+        result.push_back(row(ranked, position));
     }
+    return result;
+}
+
+CommandPalette::Ranking CommandPalette::ranking(std::string_view query) const {
+    Ranking result{FuzzyKeys::of(query), {}};
+    result.places = result.keys.empty() ? emptyQueryPlaces() : queryPlaces(result.keys, query);
+    return result;
+}
+
+PaletteRow CommandPalette::row(const Ranking& ranking, std::size_t position) const {
+    const Place& place = ranking.places[position];
+    const Candidate& found = candidate(place);
+    PaletteRow result = found.row;
+    if (place.recent) {
+        result.section = PaletteSection::recent;
+    } else if (!ranking.keys.empty()) {
+        // Only a match on the title itself lights letters of it.
+        if (auto fuzzy = FuzzyMatch::score(ranking.keys, found.text)) {
+            result.highlights = std::move(fuzzy->positions);
+        }
+    }
+    return result;
+}
+
+std::vector<CommandPalette::Place> CommandPalette::queryPlaces(const FuzzyKeys& keys,
+                                                               std::string_view query) const {
     // The typed-key test compares the query as typed: a capital is no hit for a lower-case key.
     const std::string compact = text::removingWhiteSpaceCharacters(query);
     const std::vector<std::string> queryWords = splitAtWhiteSpace(text::lowercased(query));
 
-    auto score = [&](const Candidate& candidate) -> std::optional<std::pair<int, std::vector<int>>> {
+    auto score = [&](const Candidate& candidate) -> std::optional<int> {
         const bool hit = std::find(candidate.typedKeys.begin(), candidate.typedKeys.end(), compact) !=
                          candidate.typedKeys.end();
-        if (auto fuzzy = FuzzyMatch::score(keys, candidate.text)) {
-            return std::pair(fuzzy->score + (hit ? typedKeyHit : 0), std::move(fuzzy->positions));
+        if (const auto fuzzy = FuzzyMatch::rank(keys, candidate.text)) {
+            return *fuzzy + (hit ? typedKeyHit : 0);
         }
         if (hit) {
-            return std::pair(typedKeyHit, std::vector<int>{});
+            return typedKeyHit;
         }
         const bool everyWordPrefixes =
             !candidate.words.empty() &&
@@ -320,33 +362,27 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
                     [&](const std::string& candidateWord) { return candidateWord.starts_with(word); });
             });
         if (everyWordPrefixes) {
-            return std::pair(wordPrefixScore, std::vector<int>{});
+            return wordPrefixScore;
         }
         // A mailbox found through its parents: the positions fall in the path, not in the title.
         if (candidate.path) {
-            if (const auto byPath = FuzzyMatch::score(keys, *candidate.path)) {
-                return std::pair(byPath->score, std::vector<int>{});
-            }
+            return FuzzyMatch::rank(keys, *candidate.path);
         }
         return std::nullopt;
     };
 
     struct Group {
         int best;
-        std::vector<PaletteRow> rows;
+        Source source;
+        std::vector<Scored> scored;
     };
     std::vector<Group> groups;
-    const std::pair<const std::vector<Candidate>*, PaletteSection> lists[] = {
-        {&commands_, PaletteSection::commands},
-        {&mailboxCandidates(mailboxMode(query)), PaletteSection::mailboxes},
-        {&actions_, PaletteSection::actions},
-    };
-    for (const auto& [candidates, section] : lists) {
+    for (const Source source : {Source::commands, mailboxSource(mailboxMode(query)), Source::actions}) {
+        const std::vector<Candidate>& list = candidates(source);
         std::vector<Scored> scored;
-        for (std::size_t index = 0; index < candidates->size(); ++index) {
-            const Candidate& candidate = (*candidates)[index];
-            if (auto found = score(candidate)) {
-                scored.push_back({found->first, index, std::move(found->second)});
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            if (const auto found = score(list[index])) {
+                scored.push_back({*found, index});
             }
         }
         if (scored.empty()) {
@@ -354,67 +390,64 @@ std::vector<PaletteRow> CommandPalette::rows(std::string_view query) const {
         }
         std::stable_sort(scored.begin(), scored.end(),
                          [](const Scored& left, const Scored& right) { return left.score > right.score; });
-        Group group{scored.front().score, {}};
-        group.rows.reserve(scored.size());
-        for (Scored& entry : scored) {
-            PaletteRow& row = group.rows.emplace_back((*candidates)[entry.index].row);
-            row.section = section;
-            row.highlights = std::move(entry.highlights);
-        }
-        groups.push_back(std::move(group));
+        groups.push_back({scored.front().score, source, std::move(scored)});
     }
     // The groups are in section order already, so a stable sort keeps that order on ties.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Group& left, const Group& right) { return left.best > right.best; });
-    std::vector<PaletteRow> result;
-    for (Group& group : groups) {
-        std::move(group.rows.begin(), group.rows.end(), std::back_inserter(result));
+    std::vector<Place> result;
+    for (const Group& group : groups) {
+        for (const Scored& entry : group.scored) {
+            result.push_back({group.source, entry.index, false});
+        }
     }
     return result;
 }
 
-std::vector<PaletteRow> CommandPalette::emptyQueryRows() const {
-    std::vector<PaletteRow> recentRows;
+std::vector<CommandPalette::Place> CommandPalette::emptyQueryPlaces() const {
+    std::vector<Place> recentPlaces;
+    const auto isRecent = [&](const PaletteItem& item) {
+        return std::any_of(recentPlaces.begin(), recentPlaces.end(),
+                           [&](const Place& taken) { return candidate(taken).row.item == item; });
+    };
     for (const PaletteItem& item : recents_) {
-        if (recentRows.size() == recentCount) {
+        if (recentPlaces.size() == recentCount) {
             break;
         }
-        std::optional<PaletteRow> row = offered(item);
-        const bool repeated =
-            row && std::any_of(recentRows.begin(), recentRows.end(),
-                               [&](const PaletteRow& taken) { return taken.item == row->item; });
-        if (row && !repeated) {
-            row->section = PaletteSection::recent;
-            recentRows.push_back(std::move(*row));
+        std::optional<Place> place = offered(item);
+        if (place && !isRecent(candidate(*place).row.item)) {
+            place->recent = true;
+            recentPlaces.push_back(*place);
         }
     }
-    std::vector<PaletteRow> result = recentRows;
-    for (const std::vector<Candidate>* candidates : {&commands_, &goTo_, &actions_}) {
-        for (const Candidate& candidate : *candidates) {
-            const bool isRecent =
-                std::any_of(recentRows.begin(), recentRows.end(),
-                            [&](const PaletteRow& taken) { return taken.item == candidate.row.item; });
-            if (!isRecent) {
-                result.push_back(candidate.row);
+    std::vector<Place> result = recentPlaces;
+    for (const Source source : {Source::commands, Source::goTo, Source::actions}) {
+        const std::vector<Candidate>& list = candidates(source);
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            if (!isRecent(list[index].row.item)) {
+                result.push_back({source, index, false});
             }
         }
     }
     return result;
 }
 
-std::optional<PaletteRow> CommandPalette::offered(const PaletteItem& item) const {
+std::optional<CommandPalette::Place> CommandPalette::offered(const PaletteItem& item) const {
     if (const PaletteItem::Mailbox* mailbox = item.asMailbox()) {
-        for (const Candidate& candidate : mailboxCandidates(mailbox->mode)) {
-            if (candidate.row.item.asMailbox()->entry.displayPath == mailbox->entry.displayPath) {
-                return candidate.row;
+        const Source source = mailboxSource(mailbox->mode);
+        const std::vector<Candidate>& list = candidates(source);
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            if (list[index].row.item.asMailbox()->entry.displayPath == mailbox->entry.displayPath) {
+                return Place{source, index, false};
             }
         }
         return std::nullopt;
     }
-    for (const std::vector<Candidate>* candidates : {&commands_, &actions_}) {
-        for (const Candidate& candidate : *candidates) {
-            if (candidate.row.item == item) {
-                return candidate.row;
+    for (const Source source : {Source::commands, Source::actions}) {
+        const std::vector<Candidate>& list = candidates(source);
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            if (list[index].row.item == item) {
+                return Place{source, index, false};
             }
         }
     }

@@ -3,11 +3,13 @@
 #include "core/commands/Command.hpp"
 #include "core/mail/MailboxEntry.hpp"
 #include "core/mail/MailboxList.hpp"
+#include "core/matching/FuzzyKeys.hpp"
 #include "core/matching/FuzzyText.hpp"
 #include "core/palette/PaletteAction.hpp"
 #include "core/palette/PaletteItem.hpp"
 #include "core/palette/PaletteRow.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +43,30 @@ public:
     /// list, "co", "cop" or "copy" the copy-to list, anything else the Go to list.
     static MailboxPickerMode mailboxMode(std::string_view query);
 
+    /// The candidate lists a row can come from.
+    enum class Source { commands, goTo, moveTo, copyTo, actions };
+    /// Where a row's candidate is: rows are ranked by place, and made only when drawn.
+    struct Place {
+        Source source = Source::commands;
+        std::size_t index = 0;
+        /// Shown in the Recent section rather than its own.
+        bool recent = false;
+        bool operator==(const Place&) const = default;
+    };
+    /// The rows for a query, as places in the order shown.
+    struct Ranking {
+        FuzzyKeys keys;
+        std::vector<Place> places;
+    };
+
     /// The text that choosing the action puts into the search field instead of running it.
     std::optional<std::string> fill(PaletteAction action) const;
     /// The rows for the search field's text, the best section first.
     std::vector<PaletteRow> rows(std::string_view query) const;
+    /// `rows` by place, without making any row.
+    Ranking ranking(std::string_view query) const;
+    /// The row at `position` of the ranking, with its highlights.
+    PaletteRow row(const Ranking& ranking, std::size_t position) const;
 
     const std::vector<PaletteItem>& recents() const { return recents_; }
 
@@ -60,12 +82,15 @@ private:
     struct Scored;
 
     static std::vector<Candidate> mailboxes(const std::vector<MailboxEntry>& entries, MailboxPickerMode mode);
-    const std::vector<Candidate>& mailboxCandidates(MailboxPickerMode mode) const;
+    static Source mailboxSource(MailboxPickerMode mode);
+    const std::vector<Candidate>& candidates(Source source) const;
+    const Candidate& candidate(const Place& place) const { return candidates(place.source)[place.index]; }
 
-    std::vector<PaletteRow> emptyQueryRows() const;
-    /// The row the current candidates offer for a remembered item; a mailbox is recognised by its
-    /// display path alone.
-    std::optional<PaletteRow> offered(const PaletteItem& item) const;
+    std::vector<Place> emptyQueryPlaces() const;
+    std::vector<Place> queryPlaces(const FuzzyKeys& keys, std::string_view query) const;
+    /// The place of the candidate the current lists offer for a remembered item; a mailbox is
+    /// recognised by its display path alone.
+    std::optional<Place> offered(const PaletteItem& item) const;
 
     std::vector<Candidate> commands_;
     std::vector<Candidate> actions_;
