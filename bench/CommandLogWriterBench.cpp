@@ -131,6 +131,17 @@ void BM_CommandLogTrimDropsNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandLogTrimDropsNothing)->Unit(benchmark::kMillisecond);
 
+/// The trim at launch, which has read no line before.
+void BM_CommandLogTrimAtLaunch(benchmark::State& state) {
+    TemporaryFolder folder;
+    writeLog(folder.path / CommandLogFile::fileName, fullLog(static_cast<int>(CommandLog::maxLines)));
+    for (auto _ : state) {
+        const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());
+        file.trim(now);
+    }
+}
+BENCHMARK(BM_CommandLogTrimAtLaunch)->Unit(benchmark::kMillisecond);
+
 void BM_CommandLogTrimDropsOneLine(benchmark::State& state) {
     TemporaryFolder folder;
     const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());

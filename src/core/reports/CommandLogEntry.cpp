@@ -6,6 +6,7 @@
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
@@ -221,17 +222,23 @@ namespace CommandLog {
 
 std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
                               double maxAge) {
+    return trim(lines, now, maxLines, maxAge, [](const std::string& line) -> std::optional<double> {
+        const auto entry = CommandLogEntry::fromJsonLine(line);
+        return entry ? std::optional(entry->time) : std::nullopt;
+    });
+}
+
+std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
+                              double maxAge, const LineTime& timeOf) {
     const double cutoff = now - maxAge;
     std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-        const auto entry = CommandLogEntry::fromJsonLine(line);
-        if (entry && entry->time >= cutoff) {
-            kept.push_back(line);
+    for (auto line = lines.rbegin(); line != lines.rend() && kept.size() < maxLines; ++line) {
+        const std::optional<double> time = timeOf(*line);
+        if (time && *time >= cutoff) {
+            kept.push_back(*line);
         }
     }
-    if (kept.size() > maxLines) {
-        kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(maxLines));
-    }
+    std::reverse(kept.begin(), kept.end());
     return kept;
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -153,6 +154,12 @@ inline constexpr std::size_t reportLines = 200;
 /// `now`, and of those the last `maxLines`.
 std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
                               double maxAge);
+/// The time of a line's entry; nothing when the line does not read.
+using LineTime = std::function<std::optional<double>(const std::string& line)>;
+/// `trim` with each line's time from `timeOf`, which is asked newest line first and only until
+/// `maxLines` lines are kept: the lines older than those are dropped unread.
+std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
+                              double maxAge, const LineTime& timeOf);
 
 struct LastEntries {
     /// The entries that read, each written again, in file order.

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -94,9 +96,25 @@ void CommandLogFile::trim(double now) const {
         return;
     }
     const std::vector<std::string> lines = nonEmptyLines(decoded(*text));
+    LineTimes read;
     const std::vector<std::string> kept =
-        CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge);
-    if (kept == lines) {
+        CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge,
+                         [&](const std::string& line) -> std::optional<double> {
+                             if (auto known = lineTimes_.extract(line)) {
+                                 const double time = known.mapped();
+                                 read.insert(std::move(known));
+                                 return time;
+                             }
+                             const auto entry = CommandLogEntry::fromJsonLine(line);
+                             if (!entry) {
+                                 return std::nullopt;
+                             }
+                             read.emplace(line, entry->time);
+                             return entry->time;
+                         });
+    lineTimes_ = std::move(read);
+    // The kept lines are some of the lines in order, so as many means the same.
+    if (kept.size() == lines.size()) {
         return;
     }
     // A failed rewrite leaves the old file whole; the next trim tries again.

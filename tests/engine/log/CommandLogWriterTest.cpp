@@ -206,6 +206,18 @@ TEST_F(CommandLogWriterTest, TrimTakesTheTimeWhenItRuns) {
     EXPECT_EQ(read(log->fileURL()), joined({lineAt(now)}));
 }
 
+TEST_F(CommandLogWriterTest, ALineAnEarlierTrimReadStillAgesOut) {
+    const auto log = writer();
+    write(log->fileURL(), joined({lineAt(now - 30 * day), lineAt(now)}));
+    log->trim();
+    drain();
+    ASSERT_EQ(read(log->fileURL()), joined({lineAt(now - 30 * day), lineAt(now)}));
+    clock->advance(1);
+    log->trim();
+    drain();
+    EXPECT_EQ(read(log->fileURL()), joined({lineAt(now)}));
+}
+
 TEST_F(CommandLogWriterTest, EveryTwoHundredFiftiethAcceptedAppendTrims) {
     const auto log = writer();
     write(log->fileURL(), "junk\n");
