@@ -235,8 +235,7 @@ struct MailEffects::Engine : Gated<Engine> {
     }
 
     /// Gives every shown item that has an effect its press.
-    void install() {
-        const MailState state = mail.model().state();
+    void install(const MailState& state) {
         for (const auto& [key, effect] : effectsOf(state)) {
             const auto node = mail.facade().node(key);
             if (!node) {
@@ -594,12 +593,11 @@ MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& 
         const auto engine = weak.lock();
         return engine ? engine->press(itemKey) : code::failure;
     });
-    mail.model().addListener([weak = engine_->gated()] {
+    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
         if (const auto engine = weak.lock()) {
-            engine->install();
+            engine->install(state);
         }
     });
-    engine_->install();
 }
 
 MailEffects::~MailEffects() {

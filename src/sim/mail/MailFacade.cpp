@@ -13,9 +13,16 @@ MailFacade::MailFacade(FakeAX& fake, MailModel& model, MailTreeQuirks quirks, st
 }
 
 std::optional<FakeAXNodeId> MailFacade::node(const std::string& key) const {
+    // The registry, not the shown elements: preparers ask for nodes in the middle of a sync.
+    std::lock_guard lock(registry_->mutex);
+    const auto found = registry_->nodes.find(key);
+    return found == registry_->nodes.end() ? std::nullopt : std::optional(found->second);
+}
+
+void MailFacade::addPreparer(Preparer prepare) {
     std::lock_guard lock(mutex_);
-    const auto found = shown_.find(key);
-    return found == shown_.end() ? std::nullopt : std::optional(found->second.node);
+    prepare(model_.state());
+    preparers_.push_back(std::move(prepare));
 }
 
 FakeAXNodeId MailFacade::application() const {
@@ -42,7 +49,7 @@ void MailFacade::sync() {
     for (const Layer& layer : layers_) {
         std::ranges::move(layer(state), std::back_inserter(specs));
     }
-    apply(specs);
+    apply(state, specs);
     fake_.setAttribute(fake_.systemWide(), "AXFocusedApplication",
                        fake_.element(state.frontmost ? application_ : otherApplication()));
 }
@@ -130,7 +137,7 @@ bool MailFacade::movedInWindow(const MailNodeSpec& before, const MailNodeSpec& a
     return old && current && !(*old == *current);
 }
 
-void MailFacade::apply(const std::vector<MailNodeSpec>& specs) {
+void MailFacade::apply(const MailState& state, const std::vector<MailNodeSpec>& specs) {
     std::set<std::string> keys;
     std::map<std::string, std::vector<std::string>> children;
     for (const MailNodeSpec& spec : specs) {
@@ -164,6 +171,9 @@ void MailFacade::apply(const std::vector<MailNodeSpec>& specs) {
         for (const auto& [key, shown] : shown_) {
             registry_->nodes.emplace(key, shown.node);
         }
+    }
+    for (const Preparer& prepare : preparers_) {
+        prepare(state);
     }
     for (const MailNodeSpec& spec : specs) {
         setElementAttributes(shown_.at(spec.key), spec, children);
@@ -211,8 +221,12 @@ void MailFacade::setElementAttributes(Shown& shown, const MailNodeSpec& spec,
         fake_.setGetter(shown.node, name, list(targets));
         shown.attributes.insert(name);
     }
+    // The old children stay until here, so that a new element shows only once it is prepared; an
+    // element that lost all its children shows none.
     if (const auto ordered = children.find(spec.key); ordered != children.end()) {
         fake_.setGetter(shown.node, "AXChildren", list(ordered->second));
+    } else {
+        fake_.removeAttribute(shown.node, "AXChildren");
     }
 }
 
@@ -260,8 +274,6 @@ void MailFacade::setAttributes(Shown& shown, const MailNodeSpec& spec) {
     for (const auto& [name, targets] : spec.elementLists) {
         stale.erase(name);
     }
-    // The children follow the specs; an element that lost all its children shows none.
-    stale.insert("AXChildren");
     for (const std::string& name : stale) {
         fake_.removeAttribute(shown.node, name);
     }

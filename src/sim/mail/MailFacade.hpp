@@ -26,6 +26,8 @@ class MailFacade {
 public:
     /// Extra elements drawn from the state, such as the menu bar, added after the windows.
     using Layer = std::function<std::vector<MailNodeSpec>(const MailState&)>;
+    /// Gives the elements of a sync what they do (setters, actions), from the state the sync shows.
+    using Preparer = std::function<void(const MailState&)>;
 
     /// Shows `model` through `fake` from now on; both must outlive the façade.
     MailFacade(FakeAX& fake, MailModel& model, MailTreeQuirks quirks = {}, std::vector<Layer> layers = {});
@@ -34,6 +36,9 @@ public:
 
     /// The node of the element with `key`, while it is shown.
     std::optional<FakeAXNodeId> node(const std::string& key) const;
+    /// Runs `prepare` now and at every sync, once the sync's elements exist and before the tree
+    /// links the new ones, so that nobody reaches an element before it can do what Mail's can.
+    void addPreparer(Preparer prepare);
     /// The application node; 0 while Mail is not running.
     FakeAXNodeId application() const;
 
@@ -55,7 +60,7 @@ private:
         std::map<std::string, FakeAXNodeId> nodes;
     };
 
-    void apply(const std::vector<MailNodeSpec>& specs);
+    void apply(const MailState& state, const std::vector<MailNodeSpec>& specs);
     FakeAXNodeId place(const MailNodeSpec& spec);
     void setAttributes(Shown& shown, const MailNodeSpec& spec);
     void setElementAttributes(Shown& shown, const MailNodeSpec& spec,
@@ -76,6 +81,7 @@ private:
     MailModel& model_;
     MailTreeQuirks quirks_;
     std::vector<Layer> layers_;
+    std::vector<Preparer> preparers_;
     std::int32_t pid_ = 0;
     FakeAXNodeId application_ = 0;
     FakeAXNodeId otherApplication_ = 0;

@@ -157,8 +157,7 @@ struct MailWrites::Engine : Gated<Engine> {
         });
     }
 
-    void install() {
-        const MailState state = mail.model().state();
+    void install(const MailState& state) {
         for (const MailWindow& window : state.windows) {
             installWindow(window.id);
             if (window.overlay == MailOverlay::remindMe) {
@@ -418,12 +417,11 @@ struct MailWrites::Engine : Gated<Engine> {
 
 MailWrites::MailWrites(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
     : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
-    mail.model().addListener([weak = engine_->gated()] {
+    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
         if (const auto engine = weak.lock()) {
-            engine->install();
+            engine->install(state);
         }
     });
-    engine_->install();
 }
 
 MailWrites::~MailWrites() {

@@ -24,6 +24,7 @@ public:
 
     MailModel& model() { return model_; }
     const MailModel& model() const { return model_; }
+    MailFacade& facade() { return facade_; }
     const MailFacade& facade() const { return facade_; }
     /// The process Mail runs as now, or ran as last.
     std::int32_t pid() const { return model_.state().pid; }
