@@ -1,3 +1,4 @@
+#include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
@@ -23,6 +24,7 @@
 #include "support/MailEngineRig.hpp"
 #include "support/TemporaryFolder.hpp"
 
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,6 +44,13 @@ const std::string archived = "<plan-3@home.example>";
 
 std::vector<std::string> selection(const sim::SimulatedMail& mail) {
     return std::get<sim::MailViewer>(mail.model().state().window(MailScenario::viewer)->content).selection;
+}
+
+/// Whether Mail's Move to item reads enabled through Accessibility, as the engine reads it.
+bool moveItemEnabled(sim::SimulatedMail& mail, sim::FakeAX& fake) {
+    const auto node = mail.facade().node(
+        fmt::format("menubar/{}/menu/{}", MailMenuIdentifier::messageMenu, MailMenuIdentifier::moveTo));
+    return node && fake.copyAttributeValue(fake.element(*node), "AXEnabled").value == platform::AXValue(true);
 }
 
 std::optional<MailboxEntry> offered(const fixtures::FakePickers& pickers,
@@ -158,11 +167,14 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
             {"the self-check", [&] { return !delegate.selfChecks.empty(); },
              [&] { rig.events.press({fixtures::keyCode::e}); }},
             // Mail moves the message and selects the next one a moment after the archive, on its
-            // own queue; a key pressed in between finds nothing selected, as in Mail.
+            // own queue; a key pressed in between finds nothing selected, as in Mail. Its model
+            // changes before its Accessibility elements show the change, so the key waits until
+            // the Move to item reads enabled there too.
             {"archive and the next selection",
              [&] {
                  const std::vector<std::string> selected = selection(rig.mail);
-                 return !delegate.outcomes.empty() && !selected.empty() && selected.front() != archived;
+                 return !delegate.outcomes.empty() && !selected.empty() && selected.front() != archived &&
+                        moveItemEnabled(rig.mail, rig.fake);
              },
              [&] {
                  selectedAfterArchive = selection(rig.mail);
@@ -177,7 +189,8 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
             {"the move", [&] { return delegate.outcomes.size() == 2; }, [&] { engine.reset(); }},
         });
 
-    EXPECT_EQ(stuck, std::nullopt);
+    // A key the engine sees late (the main loop starved on a loaded machine) goes on to Mail.
+    EXPECT_EQ(stuck, std::nullopt) << rig.events.keysReceived(rig.mail.pid()).size() << " keys went to Mail";
     EXPECT_TRUE(released.expired());
     ASSERT_EQ(delegate.selfChecks.size(), 1u);
     EXPECT_TRUE(delegate.selfChecks.front().allPassed());
