@@ -68,7 +68,12 @@ void AppDelegate::applicationDidFinishLaunching() {
                                  .relaunchAbandoned = weakly(&AppDelegate::startEngineIfReady)});
     wireEngine();
     voiceOver_->start();
-    permission_->whenTrusted([engine = engine()] { return engine->start(); });
+    // Weakly: a tick already queued when the delegate goes must not keep its engine, which works
+    // through ports that go with the delegate's owner.
+    permission_->whenTrusted([engine = std::weak_ptr<MailEngine>(engine())] {
+        const std::shared_ptr<MailEngine> held = engine.lock();
+        return !held || held->start();
+    });
     makeOnboardingAndProblems();
     watchMail();
     makeSettingsWindow();
