@@ -1,6 +1,7 @@
 #include "app/onboarding/CoachCardPanel.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
@@ -9,45 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kestrova::uitest {
 namespace {
-
-/// Whether `widget` or one of its children is a `View`; the views declare no meta-object of their
-/// own, so only a dynamic cast can tell.
-template <typename View> bool holds(QWidget* widget) {
-    if (dynamic_cast<View*>(widget) != nullptr) {
-        return true;
-    }
-    const QList<QWidget*> children = widget->findChildren<QWidget*>();
-    return std::any_of(children.begin(), children.end(),
-                       [](QWidget* child) { return dynamic_cast<View*>(child) != nullptr; });
-}
-
-/// The visible window holding a view of type `View`; nothing when none shows.
-template <typename View> QWidget* windowWith() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && holds<View>(widget)) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-/// Clicks the button titled `title` in `window`; false when there is none.
-bool click(QWidget* window, const QString& title) {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->text() == title && button->isVisible()) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
-}
 
 /// Grants Accessibility as a person does: from the simulated Mail's Simulation menu.
 bool grantFromMailsMenu(ui::DesktopProgram& program) {
