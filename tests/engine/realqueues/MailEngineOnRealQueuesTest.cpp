@@ -186,7 +186,15 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
                  ASSERT_TRUE(receipts);
                  rig.pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
              }},
-            {"the move", [&] { return delegate.outcomes.size() == 2; }, [&] { engine.reset(); }},
+            // The engine reports the press; Mail moves the message a moment later on its queue.
+            {"the move",
+             [&] {
+                 return delegate.outcomes.size() == 2 &&
+                        (!delegate.outcomes[1].succeeded ||
+                         rig.mail.model().state().message(selectedAfterArchive.front())->mailbox !=
+                             sim::MailboxPath{"Home", "Inbox"});
+             },
+             [&] { engine.reset(); }},
         });
 
     // A key the engine sees late (the main loop starved on a loaded machine) goes on to Mail.
