@@ -1,7 +1,7 @@
 #include "app/pickers/MailboxPicker.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "app/pickers/MainThreadCheck.hpp"
+#include "platform/dispatch/MainThreadCheck.hpp"
 
 #include <algorithm>
 
@@ -70,7 +70,7 @@ void MailboxPicker::present(MailboxPickerMode mode, std::int32_t mailPid,
 }
 
 void MailboxPicker::offer(std::vector<MailboxEntry> entries) {
-    requireMainThread(panel_.schedule(), "MailboxPicker::offer");
+    platform::requireMainThread(panel_.schedule(), "MailboxPicker::offer");
     // A second list, or one that comes after the user left, is not this opening's.
     if (!panel_.isLoading()) {
         return;

@@ -1,11 +1,11 @@
 #include "app/pickers/PalettePicker.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "app/pickers/MainThreadCheck.hpp"
 #include "app/pickers/PickerChord.hpp"
 #include "core/keys/ChordAction.hpp"
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
+#include "platform/dispatch/MainThreadCheck.hpp"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void PalettePicker::present(Setup setup, std::int32_t mailPid,
 }
 
 void PalettePicker::offer(const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo) {
-    requireMainThread(panel_.schedule(), "PalettePicker::offer");
+    platform::requireMainThread(panel_.schedule(), "PalettePicker::offer");
     if (!isOpen()) {
         return;
     }

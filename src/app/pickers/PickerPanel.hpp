@@ -4,7 +4,7 @@
 // of the process, so that a picker that is never opened builds no window. Main thread only.
 
 #include "app/panels/KeyPanelSession.hpp"
-#include "app/pickers/MainThreadCheck.hpp"
+#include "platform/dispatch/MainThreadCheck.hpp"
 
 #include <functional>
 #include <memory>
@@ -40,7 +40,7 @@ public:
     /// Ends an opening with nothing, handing the keyboard back to Mail; stops the program when
     /// called off the main thread.
     void dismiss(const char* caller) {
-        requireMainThread(*environment_.schedule, caller);
+        platform::requireMainThread(*environment_.schedule, caller);
         if (session_) {
             session_->finish(std::nullopt, true);
         }

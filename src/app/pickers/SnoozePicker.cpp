@@ -1,9 +1,9 @@
 #include "app/pickers/SnoozePicker.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "app/pickers/MainThreadCheck.hpp"
 #include "core/snooze/SnoozeMenu.hpp"
 #include "engine/pickers/Pick.hpp"
+#include "platform/dispatch/MainThreadCheck.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ void SnoozePicker::present(std::int32_t mailPid, std::optional<platform::AXRect>
 }
 
 void SnoozePicker::offer() {
-    requireMainThread(panel_.schedule(), "SnoozePicker::offer");
+    platform::requireMainThread(panel_.schedule(), "SnoozePicker::offer");
     // A second word, or one that comes after the user left, is not this opening's.
     if (!panel_.isLoading()) {
         return;

@@ -21,6 +21,7 @@
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/Dispatch.hpp"
+#include "platform/dispatch/MainThreadCheck.hpp"
 #include "platform/events/EventServices.hpp"
 #include "platform/events/WindowListEntry.hpp"
 #include "platform/workspace/Workspace.hpp"
@@ -31,6 +32,7 @@
 namespace kestrova {
 
 std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<PickerPresenting> pickers) {
+    platform::requireMainThread(*ports.dispatch.mainQueue(), "MailEngine::make");
     std::shared_ptr<MailEngine> engine(new MailEngine(ports, std::move(pickers)));
     engine->connect();
     return engine;
@@ -140,15 +142,18 @@ void MailEngine::makeParts() {
 }
 
 const std::optional<SelfCheckReport>& MailEngine::selfCheckReport() const {
+    requireMainQueue("MailEngine::selfCheckReport");
     return selfCheck_->report();
 }
 
 void MailEngine::setSelfCheckReport(std::optional<SelfCheckReport> report) {
+    requireMainQueue("MailEngine::setSelfCheckReport");
     selfCheck_->setReport(std::move(report));
 }
 
 void MailEngine::setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions,
                                         std::shared_ptr<SelectModeWatcher> watcher) {
+    requireMainQueue("MailEngine::setSelectModeWorkflows");
     selectModeRing_->setWorkflows(actions, std::move(watcher));
     workers_.selectModeStep = [actions](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
         carryOutSelectStep(*actions, engine, run);
@@ -156,28 +161,38 @@ void MailEngine::setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actio
 }
 
 void MailEngine::setUnsubscribeBlockWork(UnsubscribeBlockWorkMaker makeWork) {
+    requireMainQueue("MailEngine::setUnsubscribeBlockWork");
     workers_.unsubscribeBlock = unsubscribeBlock_->worker(std::move(makeWork));
 }
 
 void MailEngine::setPickerServices(PickerServices services) {
+    requireMainQueue("MailEngine::setPickerServices");
     pickerSessions_->setServices(std::move(services));
 }
 
 void MailEngine::presentPalette(CommandContext context, std::int32_t pid) {
+    requireMainQueue("MailEngine::presentPalette");
     pickerSessions_->presentPalette(
         context, pid, effectiveKeymap_->chord(ChordAction::commandPalette).label(), resetEpoch_);
 }
 
 void MailEngine::presentSnippetPicker(std::int32_t pid) {
+    requireMainQueue("MailEngine::presentSnippetPicker");
     pickerSessions_->presentSnippetPicker(pid, effectiveKeymap_->chord(ChordAction::snippetPicker).label(),
                                           resetEpoch_);
 }
 
+void MailEngine::requireMainQueue(const char* method) const {
+    platform::requireMainThread(*mainQueue_, method);
+}
+
 bool MailEngine::isTapInstalled() const {
+    requireMainQueue("MailEngine::isTapInstalled");
     return tap_ && tap_->isInstalled();
 }
 
 MailEngine::~MailEngine() {
+    requireMainQueue("MailEngine::~MailEngine");
     activationObserver_.cancel();
     for (platform::Subscription& observer : launchObservers_) {
         observer.cancel();
@@ -188,6 +203,7 @@ MailEngine::~MailEngine() {
 }
 
 void MailEngine::setSettings(KestrovaSettings settings) {
+    requireMainQueue("MailEngine::setSettings");
     const KestrovaSettings old = std::exchange(settings_, std::move(settings));
     if (!settings_.sameKeys(old)) {
         effectiveKeymap_ = std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap());
@@ -203,6 +219,7 @@ void MailEngine::setSettings(KestrovaSettings settings) {
 }
 
 bool MailEngine::start() {
+    requireMainQueue("MailEngine::start");
     if (!ports_.ax.isProcessTrusted(false)) {
         return false;
     }
@@ -235,6 +252,7 @@ bool MailEngine::start() {
 }
 
 void MailEngine::stop() {
+    requireMainQueue("MailEngine::stop");
     if (tap_) {
         tap_->uninstall();
     }
@@ -250,6 +268,7 @@ void MailEngine::deactivate() {
 }
 
 void MailEngine::resetKeyState() {
+    requireMainQueue("MailEngine::resetKeyState");
     ++resetEpoch_;
     gate_.reset();
     settleWindow_.reset();
@@ -262,6 +281,7 @@ bool MailEngine::isMail(const platform::RunningApplication& application) {
 }
 
 void MailEngine::updateFrontmost(const std::optional<platform::RunningApplication>& application) {
+    requireMainQueue("MailEngine::updateFrontmost");
     if (application && isMail(*application)) {
         mailIsFrontmost_ = true;
         mailPid_ = application->pid;
@@ -288,6 +308,7 @@ void MailEngine::applicationTerminated(const platform::RunningApplication& appli
 }
 
 std::optional<platform::AXRect> MailEngine::frontWindowFrame(std::int32_t pid) const {
+    requireMainQueue("MailEngine::frontWindowFrame");
     using namespace platform::WindowListEntry;
     const std::optional<PropertyList::Array> windows = ports_.events.windowList(onScreenWindowsOnly, 0);
     if (!windows) {
@@ -313,6 +334,7 @@ std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<plat
 }
 
 const std::shared_ptr<MailActions>& MailEngine::actions() {
+    requireMainQueue("MailEngine::actions");
     if (!actions_) {
         actions_ = std::make_shared<MailActions>(MailActions::Services{
             mailAccess(), ports_.events, ports_.workspace, *focus_, *ties_, *replyWorkflows_});
@@ -321,6 +343,7 @@ const std::shared_ptr<MailActions>& MailEngine::actions() {
 }
 
 const std::shared_ptr<ListWatch>& MailEngine::listWatch() {
+    requireMainQueue("MailEngine::listWatch");
     if (!listWatch_) {
         listWatch_ = std::make_shared<ListWatch>(*focus_, mailAccess());
     }

@@ -3,8 +3,9 @@
 // The one long-lived coordinator between the event tap, the key gate, Mail and the application:
 // it turns each key event into a verdict, hands accepted Commands to their workers, completes
 // them, watches Mail settle and reports every outcome. All of its state belongs to the main
-// thread; work on its queues captures what it needs by value and holds the engine weakly. Its
-// members are spread over several source files by topic.
+// thread, and every public method stops the program when called from another; work on its queues
+// captures what it needs by value and holds the engine weakly. Its members are spread over several
+// source files by topic.
 
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
@@ -111,12 +112,24 @@ public:
 
     // Offered to the application, all on the main thread.
 
-    const KestrovaSettings& settings() const { return settings_; }
+    const KestrovaSettings& settings() const {
+        requireMainQueue("MailEngine::settings");
+        return settings_;
+    }
     /// Takes the new record and reacts to what changed: the keys, switching on or off.
     void setSettings(KestrovaSettings settings);
-    const EffectiveKeymap& effectiveKeymap() const { return *effectiveKeymap_; }
-    std::shared_ptr<MailEngineDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<MailEngineDelegate> delegate) { delegate_ = std::move(delegate); }
+    const EffectiveKeymap& effectiveKeymap() const {
+        requireMainQueue("MailEngine::effectiveKeymap");
+        return *effectiveKeymap_;
+    }
+    std::shared_ptr<MailEngineDelegate> delegate() const {
+        requireMainQueue("MailEngine::delegate");
+        return delegate_.lock();
+    }
+    void setDelegate(std::weak_ptr<MailEngineDelegate> delegate) {
+        requireMainQueue("MailEngine::setDelegate");
+        delegate_ = std::move(delegate);
+    }
     const std::optional<SelfCheckReport>& selfCheckReport() const;
     void setSelfCheckReport(std::optional<SelfCheckReport> report);
     /// Installs the event tap; false when the process is not trusted or the tap cannot be made.
@@ -125,6 +138,7 @@ public:
     void stop();
     /// The reply workflows the actions lean on; set before the first Command.
     void setReplyWorkflows(std::shared_ptr<ReplyWorkflows> workflows) {
+        requireMainQueue("MailEngine::setReplyWorkflows");
         replyWorkflows_ = std::move(workflows);
     }
     /// The Command workflows that carry Select Mode out in Mail and watch it meanwhile.
@@ -189,29 +203,83 @@ public:
 
     // What the workers and the engine's parts share, main thread.
 
-    Workers& workers() { return workers_; }
-    KeyGate& gate() { return gate_; }
-    const KeyGate& gate() const { return gate_; }
-    PickerSessions& pickerSessions() { return *pickerSessions_; }
-    SelectModeRing& selectModeRing() { return *selectModeRing_; }
-    SelfCheckScheduler& selfCheck() { return *selfCheck_; }
+    Workers& workers() {
+        requireMainQueue("MailEngine::workers");
+        return workers_;
+    }
+    KeyGate& gate() {
+        requireMainQueue("MailEngine::gate");
+        return gate_;
+    }
+    const KeyGate& gate() const {
+        requireMainQueue("MailEngine::gate");
+        return gate_;
+    }
+    PickerSessions& pickerSessions() {
+        requireMainQueue("MailEngine::pickerSessions");
+        return *pickerSessions_;
+    }
+    SelectModeRing& selectModeRing() {
+        requireMainQueue("MailEngine::selectModeRing");
+        return *selectModeRing_;
+    }
+    SelfCheckScheduler& selfCheck() {
+        requireMainQueue("MailEngine::selfCheck");
+        return *selfCheck_;
+    }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
     /// Made on first use.
     const std::shared_ptr<ListWatch>& listWatch();
-    const std::shared_ptr<MailFocus>& focus() const { return focus_; }
+    const std::shared_ptr<MailFocus>& focus() const {
+        requireMainQueue("MailEngine::focus");
+        return focus_;
+    }
     /// Which message each open reply window answers; locked inside, shared with the queues.
-    const std::shared_ptr<ComposeTies>& ties() const { return ties_; }
-    const Ports& ports() const { return ports_; }
-    platform::SerialQueue& actionQueue() const { return *actionQueue_; }
-    platform::SerialQueue& selfCheckQueue() const { return *selfCheckQueue_; }
-    bool mailIsFrontmost() const { return mailIsFrontmost_; }
-    std::optional<std::int32_t> mailPid() const { return mailPid_; }
-    const std::optional<platform::AXElement>& settleWindow() const { return settleWindow_; }
-    std::optional<int> quickFileUndoSteps() const { return quickFileUndoSteps_; }
-    void setQuickFileUndoSteps(std::optional<int> steps) { quickFileUndoSteps_ = steps; }
-    std::int64_t resetEpoch() const { return resetEpoch_; }
-    const std::optional<PendingPrefix>& reportedPrefix() const { return reportedPrefix_; }
+    const std::shared_ptr<ComposeTies>& ties() const {
+        requireMainQueue("MailEngine::ties");
+        return ties_;
+    }
+    const Ports& ports() const {
+        requireMainQueue("MailEngine::ports");
+        return ports_;
+    }
+    platform::SerialQueue& actionQueue() const {
+        requireMainQueue("MailEngine::actionQueue");
+        return *actionQueue_;
+    }
+    platform::SerialQueue& selfCheckQueue() const {
+        requireMainQueue("MailEngine::selfCheckQueue");
+        return *selfCheckQueue_;
+    }
+    bool mailIsFrontmost() const {
+        requireMainQueue("MailEngine::mailIsFrontmost");
+        return mailIsFrontmost_;
+    }
+    std::optional<std::int32_t> mailPid() const {
+        requireMainQueue("MailEngine::mailPid");
+        return mailPid_;
+    }
+    const std::optional<platform::AXElement>& settleWindow() const {
+        requireMainQueue("MailEngine::settleWindow");
+        return settleWindow_;
+    }
+    std::optional<int> quickFileUndoSteps() const {
+        requireMainQueue("MailEngine::quickFileUndoSteps");
+        return quickFileUndoSteps_;
+    }
+    void setQuickFileUndoSteps(std::optional<int> steps) {
+        requireMainQueue("MailEngine::setQuickFileUndoSteps");
+        quickFileUndoSteps_ = steps;
+    }
+    std::int64_t resetEpoch() const {
+        requireMainQueue("MailEngine::resetEpoch");
+        return resetEpoch_;
+    }
+    const std::optional<PendingPrefix>& reportedPrefix() const {
+        requireMainQueue("MailEngine::reportedPrefix");
+        return reportedPrefix_;
+    }
     bool isTapInstalled() const;
 
 private:
@@ -222,6 +290,8 @@ private:
     };
 
     MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
+    /// Stops the program when `method` is called off the main queue, whose state it would race.
+    void requireMainQueue(const char* method) const;
     /// The steps of construction that hand out weak references to the engine.
     void connect();
     void makeParts();

@@ -27,6 +27,7 @@ constexpr double queuedFocusBudget = 0.5;
 } // namespace
 
 void MailEngine::complete(const CommandTicket& ticket, const CommandCompletion& result) {
+    requireMainQueue("MailEngine::complete");
     const bool finished = result.selectMode ? gate_.finish(ticket, result.succeeded, *result.selectMode)
                                             : gate_.finish(ticket, result.succeeded);
     if (!finished) {

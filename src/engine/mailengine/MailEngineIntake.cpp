@@ -77,6 +77,7 @@ std::uint16_t keyCodeOf(const platform::Event& event) {
 } // namespace
 
 platform::EventRef MailEngine::handle(platform::EventType eventType, const platform::EventRef& event) {
+    requireMainQueue("MailEngine::handle");
     if (SyntheticKeys::isTagged(*event)) {
         return event;
     }
@@ -219,6 +220,7 @@ bool MailEngine::carryOutVerdict(const GateVerdict& verdict, std::int32_t pid) {
 }
 
 void MailEngine::notePrefix(std::optional<std::int32_t> pid) {
+    requireMainQueue("MailEngine::notePrefix");
     const std::optional<PendingPrefix> prefix = gate_.pendingPrefix();
     if (prefix == reportedPrefix_) {
         return;

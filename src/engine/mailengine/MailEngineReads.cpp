@@ -112,10 +112,12 @@ void readMail(const MailEngine::Ports& ports, platform::SerialQueue& queue, Read
 } // namespace
 
 const LayoutFallback& MailEngine::keyboardLayout() const {
+    requireMainQueue("MailEngine::keyboardLayout");
     return layout_->fallback();
 }
 
 std::string MailEngine::currentContextLabel() {
+    requireMainQueue("MailEngine::currentContextLabel");
     platform::Accessibility& ax = ports_.ax;
     if (!ax.isProcessTrusted(false)) {
         return "Accessibility unavailable";
@@ -146,6 +148,7 @@ std::string MailEngine::currentContextLabel() {
 }
 
 void MailEngine::readMailStructure(std::function<void(const MailStructureReading&)> completion) {
+    requireMainQueue("MailEngine::readMailStructure");
     const std::optional<std::int32_t> pid = runningMailPid(ports_.workspace);
     if (!pid) {
         MailStructureReading reading;
@@ -165,6 +168,7 @@ void MailEngine::readMailStructure(std::function<void(const MailStructureReading
 
 void MailEngine::readMailboxes(
     std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
+    requireMainQueue("MailEngine::readMailboxes");
     readMail(
         ports_, *selfCheckQueue_,
         [](const Ports& ports, std::int32_t pid) { return goToEntries(ports.ax, ports.clock, pid); },
@@ -173,6 +177,7 @@ void MailEngine::readMailboxes(
 
 void MailEngine::readFilingMailboxes(
     std::function<void(const std::optional<std::vector<MailboxEntry>>&)> completion) {
+    requireMainQueue("MailEngine::readFilingMailboxes");
     readMail(
         ports_, *selfCheckQueue_,
         [](const Ports& ports, std::int32_t pid) { return filingEntries(ports.ax, ports.clock, pid); },
@@ -181,6 +186,7 @@ void MailEngine::readFilingMailboxes(
 
 void MailEngine::readFlagNames(
     std::function<void(const std::optional<std::map<FlagColor, std::string>>&)> completion) {
+    requireMainQueue("MailEngine::readFlagNames");
     readMail(
         ports_, *selfCheckQueue_,
         [](const Ports& ports, std::int32_t pid) { return flagNames(ports.ax, ports.clock, pid); },

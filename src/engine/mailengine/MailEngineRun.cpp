@@ -22,12 +22,14 @@ ActionResult failedWith(CommandFailure failure) {
 
 void MailEngine::run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
                      const CommandTicket& ticket) {
+    requireMainQueue("MailEngine::run");
     run(command, context, key, pid, ticket, std::nullopt, std::nullopt);
 }
 
 void MailEngine::run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
                      const CommandTicket& ticket, std::optional<PalettePick> palettePick,
                      std::optional<SnippetPick> snippetPick) {
+    requireMainQueue("MailEngine::run");
     if (const std::optional<SelfCheckReport>& report = selfCheck_->report()) {
         if (const std::optional<SelfCheckProblem> problem = report->problem(command)) {
             recheckTurnedOff(pid);

@@ -318,11 +318,13 @@ TEST_F(InsertionTest, ACancelledTicketTypesNothingAndReportsNothing) {
          }},
         {"while the fill is read",
          [](InsertionTest& test) {
-             test.rig->fake.setGetter(test.node("w2/from"), "AXValue", [&test] {
-                 test.rig->engine->gate().cancellation()->advance();
-                 return platform::AXValueAnswer{code::success,
-                                                platform::AXValue("Ben Ito <ben@home.example>")};
-             });
+             // The getter runs on the actions queue, which never reaches into the engine.
+             test.rig->fake.setGetter(test.node("w2/from"), "AXValue",
+                                      [cancellation = test.rig->engine->gate().cancellation()] {
+                                          cancellation->advance();
+                                          return platform::AXValueAnswer{
+                                              code::success, platform::AXValue("Ben Ito <ben@home.example>")};
+                                      });
          }},
     };
     for (const auto& example : cases) {

@@ -201,6 +201,29 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
     }
 }
 
+TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOnTheActionsQueueStopsTheProgram) {
+    struct Case {
+        std::string method;
+        std::function<void(std::shared_ptr<MailEngine>& engine)> call;
+    };
+    const std::vector<Case> cases{
+        {"setSettings", [](std::shared_ptr<MailEngine>& engine) { engine->setSettings(enabled(false)); }},
+        {"gate", [](std::shared_ptr<MailEngine>& engine) { engine->gate().reset(); }},
+        {"currentContextLabel", [](std::shared_ptr<MailEngine>& engine) { engine->currentContextLabel(); }},
+        {"~MailEngine", [](std::shared_ptr<MailEngine>& engine) { engine.reset(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                MailEngineRig rig;
+                rig.engine->actionQueue().async([&rig, &c] { c.call(rig.engine); });
+                rig.scheduler.runUntilIdle();
+            },
+            "MailEngine::" + c.method + " called off the main thread")
+            << c.method;
+    }
+}
+
 TEST(MailEngineLifecycleTest, TheFrontWindowIsTheFirstOfTheProcessOnLayerZeroWithUsableBounds) {
     MailEngineRig rig;
     const auto window = [](PropertyList pid, PropertyList layer, PropertyList bounds) {

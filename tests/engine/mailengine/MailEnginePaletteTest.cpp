@@ -31,10 +31,12 @@ struct PaletteTest : testing::Test {
     void start(const MailScenario& scenario) {
         session = std::make_unique<fixtures::PickerSessionRig>(scenario);
         rig = &session->rig;
-        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+        // The worker runs on the actions queue, so it takes the queue along rather than ask the engine.
+        rig->engine->workers().mail = [this, actions = &rig->engine->actionQueue()](
+                                          const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(
                 fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
-            rig->engine->actionQueue().asyncAfter(actingTime, [engine, run] {
+            actions->asyncAfter(actingTime, [engine, run] {
                 MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
             });
         };

@@ -126,7 +126,10 @@ TEST_F(SnippetTest, AFailedStepEndsTheInsertionWithItsReason) {
 }
 
 TEST_F(SnippetTest, AResetBetweenStepsStopsTheInsertionWithoutATrace) {
-    compose.whileReadingFill = [this] { rig.engine->gate().cancellation()->advance(); };
+    // Read on the actions queue, which never reaches into the engine.
+    compose.whileReadingFill = [cancellation = rig.engine->gate().cancellation()] {
+        cancellation->advance();
+    };
     pickSnippet();
     EXPECT_THAT(compose.calls, ElementsAre("isStillTheMessage", "readFill", "substitutions"));
     EXPECT_THAT(outcomes(), IsEmpty());
