@@ -19,6 +19,7 @@ namespace kestrova {
 
 class ListWatch;
 class MailActions;
+class TieWatch;
 struct PickerServices;
 
 namespace platform {
@@ -50,6 +51,9 @@ struct CommandRun {
     std::shared_ptr<MailActions> actions{};
     /// The mail road's readings of the message list around the Command.
     std::shared_ptr<ListWatch> listWatch{};
+    /// The mail road's tie of a reply window to its original, for the Commands that answer the
+    /// selection.
+    std::shared_ptr<const TieWatch> tieWatch{};
     /// The snippet road's: the value of the date marker, made on the main thread, and the
     /// services it types through.
     std::string today{};

@@ -17,6 +17,7 @@
 #include "engine/mailengine/SelectModeRing.hpp"
 #include "engine/mailengine/SelfCheckScheduler.hpp"
 #include "engine/mailengine/SnippetPick.hpp"
+#include "engine/mailengine/TieWatch.hpp"
 #include "engine/mailengine/UnsubscribeBlockRun.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
@@ -348,6 +349,12 @@ const std::shared_ptr<ListWatch>& MailEngine::listWatch() {
         listWatch_ = std::make_shared<ListWatch>(*focus_, mailAccess());
     }
     return listWatch_;
+}
+
+std::shared_ptr<const TieWatch> MailEngine::tieWatch() const {
+    return std::make_shared<const TieWatch>(
+        TieWatch::Parts{ports_.ax, ports_.clock, MailAdapterState::shared(), focus_, replyWorkflows_, ties_,
+                        actionQueue_, weak_from_this()});
 }
 
 MailAccess MailEngine::mailAccess() const {

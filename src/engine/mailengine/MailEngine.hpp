@@ -47,6 +47,7 @@ class SelectModeActions;
 class SelectModeRing;
 class SelectModeWatcher;
 class SelfCheckScheduler;
+class TieWatch;
 class UnsubscribeBlockRun;
 class UnsubscribeBlockWork;
 struct ActionResult;
@@ -333,18 +334,13 @@ private:
     void recheckTurnedOff(std::int32_t pid);
     /// How the readers that drive Mail reach it.
     MailAccess mailAccess() const;
+    /// What a reply's run needs to tie the reply window that opens to its original.
+    std::shared_ptr<const TieWatch> tieWatch() const;
 
     // The workers.
     /// The mail road's worker, on the actions queue: the Command's action in Mail with what its
     /// outcome needs read around it, then its completion.
     static void carryOut(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
-    /// Ties the reply window that opens from `from` before `until` (seconds since 2001) to
-    /// `original`, watching on the actions queue.
-    void watchTie(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
-                  double until);
-    /// One look of the tie watch; the next one holds the engine weakly.
-    static void pollTie(const std::weak_ptr<MailEngine>& engine, const TiedOriginal& original,
-                        const platform::AXElement& from, std::int32_t pid, double until);
     /// The Copy Message Link worker: the delegate copies, its answer ends the Command. Main thread.
     static void copyMessageLink(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
     /// What the snippet road takes along from the main thread.

@@ -88,6 +88,9 @@ void MailEngine::runRoute(CommandRun commandRun) {
         commandRun.undoPresses = command == Command::undo ? QuickFileUndo::presses(quickFileUndoSteps_) : 1;
         commandRun.actions = actions();
         commandRun.listWatch = listWatch();
+        if (spec(command).answersSelection()) {
+            commandRun.tieWatch = tieWatch();
+        }
         dispatch(workers_.mail, actionQueue_.get(), std::move(commandRun));
         return;
     }

@@ -4,9 +4,11 @@
 #include "engine/mail/MailPort.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -337,9 +339,14 @@ public:
                        const SubjectPrefixes&) override {
         ++asked;
         askedWithTitle += title && !title->empty() ? 1 : 0;
+        if (whileAsked) {
+            whileAsked();
+        }
         return answers && title && title == original.subject;
     }
     bool answers = true;
+    /// Runs inside a look of the tie watch, on the actions queue.
+    std::function<void()> whileAsked;
     int asked = 0;
     int askedWithTitle = 0;
 
@@ -384,6 +391,37 @@ TEST_F(MailEngineCarryOutTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWa
     const platform::AXElement window =
         rig->fake.element(*rig->mail.facade().node("w" + std::to_string(shown.windows.front().id)));
     EXPECT_FALSE(rig->engine->ties()->original(window));
+}
+
+TEST_F(MailEngineCarryOutTest, TheLastReleaseDuringATieWatchLookDestroysTheEngineOnTheMainQueue) {
+    rig.reset();
+    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
+    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
+    rig->engine->setReplyWorkflows(workflows);
+    rig->engine->setDelegate(rig->delegate);
+    ASSERT_TRUE(rig->engine->start());
+    rig->scheduler.runUntilIdle();
+
+    bool released = false;
+    std::optional<bool> destroyedAtOnce;
+    std::string destroyedOn;
+    workflows->whileAsked = [&] {
+        if (std::exchange(released, true)) {
+            return;
+        }
+        // The look is under way on the actions queue while the main queue lets the engine go.
+        rig->scheduler.mainQueue()->async([&] {
+            const std::weak_ptr<MailEngine> weak = rig->engine;
+            rig->engine.reset();
+            destroyedAtOnce = weak.expired();
+            destroyedOn = rig->scheduler.currentQueueLabel();
+        });
+        rig->scheduler.sleep(0.01);
+    };
+    rig->type(key::r);
+    EXPECT_EQ(destroyedAtOnce, true);
+    EXPECT_EQ(destroyedOn, platform::MainQueue::mainLabel());
+    EXPECT_GT(workflows->asked, 0);
 }
 
 TEST_F(MailEngineCarryOutTest, AFailedReplyStartsNoTieWatch) {
