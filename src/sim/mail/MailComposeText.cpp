@@ -130,8 +130,8 @@ struct MailComposeText::Engine : Gated<Engine> {
 
     // Installing on the elements of each compose window, once per element.
 
-    void install() {
-        for (const MailWindow& window : mail.model().state().windows) {
+    void install(const MailState& state) {
+        for (const MailWindow& window : state.windows) {
             if (std::holds_alternative<MailCompose>(window.content)) {
                 installBody(window.id);
                 installSubject(window.id);
@@ -335,12 +335,11 @@ struct MailComposeText::Engine : Gated<Engine> {
 
 MailComposeText::MailComposeText(SimulatedMail& mail, FakeAX& fake, MailComposeTextQuirks quirks)
     : engine_(std::make_shared<Engine>(mail, fake, quirks)) {
-    mail.model().addListener([weak = engine_->gated()] {
+    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
         if (const auto engine = weak.lock()) {
-            engine->install();
+            engine->install(state);
         }
     });
-    engine_->install();
 }
 
 MailComposeText::~MailComposeText() {

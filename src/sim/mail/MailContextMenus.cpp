@@ -139,8 +139,7 @@ struct MailContextMenus::Engine : Gated<Engine> {
         });
     }
 
-    void install() {
-        const MailState state = mail.model().state();
+    void install(const MailState& state) {
         for (const MailWindow& window : state.windows) {
             if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
                 installViewer(state, window.id, *viewer);
@@ -313,12 +312,11 @@ struct MailContextMenus::Engine : Gated<Engine> {
 MailContextMenus::MailContextMenus(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
                                    MailContextMenuTimes times)
     : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
-    mail.model().addListener([weak = engine_->gated()] {
+    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
         if (const auto engine = weak.lock()) {
-            engine->install();
+            engine->install(state);
         }
     });
-    engine_->install();
 }
 
 MailContextMenus::~MailContextMenus() {
