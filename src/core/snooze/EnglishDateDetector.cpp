@@ -553,7 +553,7 @@ std::optional<CalendarDay> PhraseReader::calendarDay(const Day& day) const {
         return SnoozeCalendar::dayAfter(clock_, clock_.now(), relative->offset);
     }
     if (const auto* weekday = std::get_if<WeekdayDay>(&day.which)) {
-        const auto today = SnoozeCalendar::wallTime(clock_, clock_.now());
+        const auto& today = clock_.today();
         if (!today) {
             return std::nullopt;
         }
@@ -579,7 +579,7 @@ std::optional<CalendarDay> PhraseReader::calendarDay(const Day& day) const {
 /// The first day with that month and day from today on; February 29 waits for a leap year.
 std::optional<CalendarDay> PhraseReader::nextOccurrence(const DatedDay& dated) const {
     constexpr int32_t yearsToLeapDay = 8;
-    const auto today = SnoozeCalendar::wallTime(clock_, clock_.now());
+    const auto& today = clock_.today();
     if (!today) {
         return std::nullopt;
     }

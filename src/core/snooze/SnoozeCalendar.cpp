@@ -59,6 +59,9 @@ double seconds(int64_t milliseconds) {
 }
 
 std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment) {
+    if (const auto time = clock.civil() ? clock.civil()->wallTime(moment) : std::nullopt) {
+        return time;
+    }
     const auto calendar = clock.copyOfCalendar();
     if (!setMoment(*calendar, moment)) {
         return std::nullopt;
@@ -79,6 +82,9 @@ std::optional<WallTime> wallTime(const SnoozeClock& clock, double moment) {
 }
 
 std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, int32_t hour, int32_t minute) {
+    if (const auto civil = clock.civil() ? clock.civil()->moment(day, hour, minute) : std::nullopt) {
+        return civil;
+    }
     const auto calendar = clock.copyOfCalendar();
     calendar->clear();
     calendar->set(UCAL_EXTENDED_YEAR, day.year);
@@ -92,6 +98,13 @@ std::optional<double> moment(const SnoozeClock& clock, const CalendarDay& day, i
 }
 
 std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int64_t days) {
+    std::optional<WallTime> start;
+    if (clock.civil()) {
+        start = moment == clock.now() ? clock.today() : clock.civil()->wallTime(moment);
+    }
+    if (const auto day = start ? CivilCalendar::dayAfter(start->day, days) : std::nullopt) {
+        return day;
+    }
     const auto calendar = clock.copyOfCalendar();
     if (!setMoment(*calendar, moment)) {
         return std::nullopt;
@@ -123,17 +136,12 @@ std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarD
 }
 
 int32_t daysLeftInWeek(const SnoozeClock& clock) {
-    const auto calendar = clock.copyOfCalendar();
-    if (!setMoment(*calendar, clock.now())) {
+    const auto& today = clock.today();
+    const auto firstWeekday = clock.firstWeekday();
+    if (!today || !firstWeekday) {
         return 7;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
-    const int32_t firstWeekday = calendar->getFirstDayOfWeek(status);
-    if (U_FAILURE(status)) {
-        return 7;
-    }
-    return 7 - (weekday - firstWeekday + 7) % 7;
+    return 7 - (today->weekday - *firstWeekday + 7) % 7;
 }
 
 } // namespace kestrova::SnoozeCalendar

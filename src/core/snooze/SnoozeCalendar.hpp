@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/snooze/SnoozeClock.hpp"
+#include "core/snooze/WallTime.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -8,27 +9,9 @@
 
 namespace kestrova {
 
-/// A day of the clock's calendar; month 1 to 12.
-struct CalendarDay {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-    bool operator==(const CalendarDay&) const = default;
-};
-
-/// What the clock's calendar says of one moment; weekday 1 (Sunday) to 7 (Saturday).
-struct WallTime {
-    CalendarDay day;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t second = 0;
-    int32_t millisecond = 0;
-    int32_t weekday = 0;
-    bool operator==(const WallTime&) const = default;
-};
-
-/// The calendar questions every snooze computation asks, always of a copy of the clock's calendar
-/// and never of the process's. Every answer is none when ICU cannot give it.
+/// The calendar questions every snooze computation asks, of the clock's civil calendar where it
+/// answers and else of a copy of the clock's calendar, never of the process's. Every answer is
+/// none when ICU cannot give it.
 namespace SnoozeCalendar {
 
 /// `moment` rounded to whole milliseconds, the calendar's resolution, so floating-point noise

@@ -1,5 +1,8 @@
 #include "core/snooze/SnoozeClock.hpp"
 
+#include "core/snooze/SnoozeCalendar.hpp"
+#include "core/snooze/SnoozeParser.hpp"
+
 #include <cmath>
 #include <optional>
 
@@ -32,20 +35,36 @@ std::shared_ptr<const icu::Calendar> withEarlierRepeatedWallTime(const icu::Cale
 } // namespace
 
 SnoozeClock::SnoozeClock(double now, const icu::Calendar& calendar, const icu::Locale& locale)
-    : now_(now), calendar_(withEarlierRepeatedWallTime(calendar)), locale_(locale) {}
+    : now_(now), calendar_(withEarlierRepeatedWallTime(calendar)), locale_(locale),
+      civil_(CivilCalendar::of(*calendar_)) {
+    if (civil_ && !civil_->wallTime(now_)) {
+        civil_.reset(); // so that every civil answer counts from a civil today
+    }
+    today_ = SnoozeCalendar::wallTime(*this, now_);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t first = calendar_->getFirstDayOfWeek(status);
+    if (U_SUCCESS(status)) {
+        firstWeekday_ = first;
+    }
+    horizon_ = SnoozeCalendar::adding(*this, now_, UCAL_YEAR, SnoozeParser::horizonYears);
+}
 
 std::unique_ptr<icu::Calendar> SnoozeClock::copyOfCalendar() const {
     return std::unique_ptr<icu::Calendar>(calendar_->clone());
 }
 
 int SnoozeClock::dayOffset(double moment) const {
+    const auto day = civil_ ? civil_->wallTime(moment) : std::nullopt;
+    if (today_ && day) {
+        return static_cast<int>(CivilCalendar::daysBetween(today_->day, day->day));
+    }
     const auto calendar = copyOfCalendar();
     const auto today = localDay(*calendar, now_);
-    const auto day = localDay(*calendar, moment);
-    if (!today || !day) {
+    const auto julianDay = localDay(*calendar, moment);
+    if (!today || !julianDay) {
         return 0;
     }
-    return *day - *today;
+    return *julianDay - *today;
 }
 
 } // namespace kestrova

@@ -333,7 +333,7 @@ struct Resolver {
     }
 
     std::optional<double> operator()(const SnoozeDetectedDate::OnDate& onDate) const {
-        const auto today = SnoozeCalendar::wallTime(clock, clock.now());
+        const auto& today = clock.today();
         if (!today) {
             return std::nullopt;
         }
@@ -382,7 +382,7 @@ struct Resolver {
     }
 
     std::optional<double> operator()(const SnoozeDetectedDate::OnWeekday& onWeekday) const {
-        const auto today = SnoozeCalendar::wallTime(clock, clock.now());
+        const auto& today = clock.today();
         if (!today) {
             return std::nullopt;
         }

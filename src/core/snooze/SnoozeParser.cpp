@@ -58,7 +58,7 @@ std::optional<double> guarded(std::optional<double> moment, const SnoozeClock& c
     if (rounded - clock.now() < minimumLead) {
         return std::nullopt;
     }
-    const auto horizon = SnoozeCalendar::adding(clock, clock.now(), UCAL_YEAR, horizonYears);
+    const auto horizon = clock.horizon();
     if (!horizon || rounded > *horizon) {
         return std::nullopt;
     }

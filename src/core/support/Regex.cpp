@@ -1,8 +1,22 @@
 #include "core/support/Regex.hpp"
 
+#include <atomic>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace kestrova {
+
+namespace {
+std::atomic<uint64_t> patternsMade{0};
+
+/// Making a matcher allocates its stack and buffers, which costs more than most matches, so each
+/// thread keeps one per pattern. A pattern that is destroyed leaves its thread's matchers behind;
+/// patterns are function-local statics that live as long as the process.
+std::unordered_map<uint64_t, std::unique_ptr<icu::RegexMatcher>>& threadMatchers() {
+    thread_local std::unordered_map<uint64_t, std::unique_ptr<icu::RegexMatcher>> matchers;
+    return matchers;
+}
+} // namespace
 
 icu::UnicodeString utf16(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -15,7 +29,7 @@ icu::UnicodeString RegexMatch::group(std::size_t number) const {
     return *groups[number - 1];
 }
 
-Regex::Regex(const char* pattern) {
+Regex::Regex(const char* pattern) : id_(patternsMade.fetch_add(1, std::memory_order_relaxed)) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
     pattern_.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, where, status));
@@ -24,31 +38,45 @@ Regex::Regex(const char* pattern) {
     }
 }
 
-std::unique_ptr<icu::RegexMatcher> Regex::matcher(const icu::UnicodeString& text) const {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> result(pattern_->matcher(text, status));
-    if (U_FAILURE(status)) {
-        return nullptr;
+icu::RegexMatcher* Regex::matcher(const icu::UnicodeString& text) const {
+    auto& matcher = threadMatchers()[id_];
+    if (matcher) {
+        matcher->reset(text);
+        return matcher.get();
     }
-    return result;
+    UErrorCode status = U_ZERO_ERROR;
+    matcher.reset(pattern_->matcher(text, status));
+    if (U_FAILURE(status)) {
+        matcher.reset();
+    }
+    return matcher.get();
+}
+
+bool Regex::kept(UErrorCode status) const {
+    if (U_FAILURE(status)) {
+        threadMatchers().erase(id_);
+    }
+    return U_SUCCESS(status);
 }
 
 bool Regex::isFound(const icu::UnicodeString& text) const {
-    const auto found = matcher(text);
+    auto* found = matcher(text);
     UErrorCode status = U_ZERO_ERROR;
-    return found && found->find(status) && U_SUCCESS(status);
+    const bool result = found && found->find(status);
+    return kept(status) && result;
 }
 
 bool Regex::matchesWhole(const icu::UnicodeString& text) const {
-    const auto found = matcher(text);
+    auto* found = matcher(text);
     UErrorCode status = U_ZERO_ERROR;
-    return found && found->matches(status) && U_SUCCESS(status);
+    const bool result = found && found->matches(status);
+    return kept(status) && result;
 }
 
 std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) const {
-    const auto found = matcher(text);
+    auto* found = matcher(text);
     UErrorCode status = U_ZERO_ERROR;
-    if (!found || !found->find(status) || U_FAILURE(status)) {
+    if (!found || !found->find(status) || !kept(status)) {
         return std::nullopt;
     }
     RegexMatch match;
@@ -62,7 +90,7 @@ std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) cons
             match.groups.emplace_back(found->group(group, status));
         }
     }
-    if (U_FAILURE(status)) {
+    if (!kept(status)) {
         return std::nullopt;
     }
     return match;
@@ -70,13 +98,13 @@ std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) cons
 
 icu::UnicodeString Regex::replacingAll(const icu::UnicodeString& text,
                                        const icu::UnicodeString& replacement) const {
-    const auto found = matcher(text);
+    auto* found = matcher(text);
     UErrorCode status = U_ZERO_ERROR;
     if (!found) {
         return text;
     }
     icu::UnicodeString result = found->replaceAll(replacement, status);
-    return U_FAILURE(status) ? text : result;
+    return kept(status) ? result : text;
 }
 
 } // namespace kestrova

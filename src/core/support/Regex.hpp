@@ -28,7 +28,8 @@ struct RegexMatch {
 };
 
 /// A pattern compiled once, with no options, and shared read-only: keep it in a function-local
-/// static. Every call makes its own matcher, so one pattern serves several threads.
+/// static. Each thread keeps its own matcher for each pattern (made on first use, reset for every
+/// text), so one pattern serves several threads.
 class Regex {
 public:
     /// A pattern that does not compile is a programming error and stops the process.
@@ -44,9 +45,15 @@ public:
                                     const icu::UnicodeString& replacement) const;
 
 private:
-    std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& text) const;
+    /// This thread's matcher, reset to `text`; none when ICU cannot make one.
+    icu::RegexMatcher* matcher(const icu::UnicodeString& text) const;
+    /// Whether `status` is a success; drops this thread's matcher after a failure, so that the next
+    /// call starts from a fresh one.
+    bool kept(UErrorCode status) const;
 
     std::unique_ptr<icu::RegexPattern> pattern_;
+    /// Names this pattern among the thread's matchers; never reused, unlike an address.
+    uint64_t id_;
 };
 
 } // namespace kestrova

@@ -3,6 +3,9 @@
 #include "core/support/ReadNumber.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -52,6 +55,27 @@ TEST(RegexTest, MatchesWholeOnlyWhenTheMatchSpansTheText) {
     for (const auto& testCase : cases) {
         EXPECT_EQ(version.matchesWhole(testCase.text), testCase.matches);
     }
+}
+
+TEST(RegexTest, ThreadsSharingAPatternEachReadTheirOwnText) {
+    static const Regex number(R"(\b(\d+)\b)");
+    constexpr int threadCount = 4;
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(threadCount, 0);
+    for (int thread = 0; thread < threadCount; ++thread) {
+        threads.emplace_back([thread, &mismatches] {
+            const icu::UnicodeString expected(std::to_string(thread * 111).c_str());
+            for (int round = 0; round < 2000; ++round) {
+                const icu::UnicodeString text = u"at " + expected + u" then";
+                const auto match = number.firstMatch(text);
+                mismatches[thread] += match && match->group(1) == expected ? 0 : 1;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(threadCount, 0));
 }
 
 TEST(ReadNumberTest, ReadsOnlyAsciiDigits) {
