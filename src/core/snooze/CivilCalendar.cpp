@@ -1,9 +1,12 @@
 #include "core/snooze/CivilCalendar.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string_view>
 #include <unicode/gregocal.h>
+#include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 
 namespace kestrova {
 
@@ -53,7 +56,7 @@ UTimeZoneLocalOption skippedOption(UCalendarWallTimeOption option) {
 }
 } // namespace
 
-std::optional<CivilCalendar> CivilCalendar::of(const icu::Calendar& calendar) {
+std::optional<CivilCalendar> CivilCalendar::of(const icu::Calendar& calendar, double now) {
     const auto* gregorian = dynamic_cast<const icu::GregorianCalendar*>(&calendar);
     const double firstMoment = std::chrono::duration<double, std::milli>(
                                    Days{firstYear / std::chrono::January / 1}.time_since_epoch())
@@ -68,8 +71,81 @@ std::optional<CivilCalendar> CivilCalendar::of(const icu::Calendar& calendar) {
     if (!basic) {
         return std::nullopt;
     }
-    return CivilCalendar(std::move(basic), skippedOption(calendar.getSkippedWallTimeOption()),
-                         repeatedOption(calendar.getRepeatedWallTimeOption()));
+    CivilCalendar civil(std::move(basic), skippedOption(calendar.getSkippedWallTimeOption()),
+                        repeatedOption(calendar.getRepeatedWallTimeOption()));
+    civil.spans_ = spansAround(*civil.zone_, now * millisecondsPerSecond);
+    return civil;
+}
+
+std::shared_ptr<const std::vector<CivilCalendar::Span>>
+CivilCalendar::spansAround(const icu::BasicTimeZone& zone, double now) {
+    constexpr double before = 2 * millisecondsPerDay;
+    constexpr double after = 400 * millisecondsPerDay;
+    auto spans = std::make_shared<std::vector<Span>>();
+    if (!std::isfinite(now)) {
+        return spans;
+    }
+    double start = now - before;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t rawOffset = 0;
+    int32_t savingsOffset = 0;
+    zone.getOffset(start, false, rawOffset, savingsOffset, status);
+    if (U_FAILURE(status)) {
+        return spans;
+    }
+    spans->push_back(Span{start, rawOffset + savingsOffset});
+    icu::TimeZoneTransition transition;
+    while (zone.getNextTransition(start, false, transition) && transition.getTime() < now + after &&
+           transition.getTo() != nullptr) {
+        start = transition.getTime();
+        spans->push_back(
+            Span{start, transition.getTo()->getRawOffset() + transition.getTo()->getDSTSavings()});
+    }
+    spans->push_back(Span{now + after, 0});
+    return spans;
+}
+
+const CivilCalendar::Span* CivilCalendar::spanAt(double milliseconds) const {
+    if (spans_->size() < 2 || milliseconds < spans_->front().start || milliseconds >= spans_->back().start) {
+        return nullptr;
+    }
+    const auto after = std::upper_bound(spans_->begin(), spans_->end(), milliseconds,
+                                        [](double value, const Span& span) { return value < span.start; });
+    return &*(after - 1);
+}
+
+std::optional<int32_t> CivilCalendar::offsetAt(double milliseconds) const {
+    if (const Span* span = spanAt(milliseconds)) {
+        return span->offset;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t rawOffset = 0;
+    int32_t savingsOffset = 0;
+    zone_->getOffset(milliseconds, false, rawOffset, savingsOffset, status);
+    return U_SUCCESS(status) ? std::optional(rawOffset + savingsOffset) : std::nullopt;
+}
+
+std::optional<int32_t> CivilCalendar::offsetFromLocal(double wall) const {
+    // A wall time has one moment unless the clocks skip or repeat it; only then is the zone asked
+    // which one the calendar means.
+    std::optional<int32_t> only;
+    int count = 0;
+    for (std::size_t index = 0; index + 1 < spans_->size(); ++index) {
+        const double moment = wall - (*spans_)[index].offset;
+        if (moment >= (*spans_)[index].start && moment < (*spans_)[index + 1].start) {
+            only = (*spans_)[index].offset;
+            ++count;
+        }
+    }
+    constexpr double margin = millisecondsPerDay;
+    if (count == 1 && spanAt(wall - *only - margin) && spanAt(wall - *only + margin)) {
+        return only;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t rawOffset = 0;
+    int32_t savingsOffset = 0;
+    zone_->getOffsetFromLocal(wall, skipped_, repeated_, rawOffset, savingsOffset, status);
+    return U_SUCCESS(status) ? std::optional(rawOffset + savingsOffset) : std::nullopt;
 }
 
 std::optional<WallTime> CivilCalendar::wallTime(double moment) const {
@@ -78,13 +154,13 @@ std::optional<WallTime> CivilCalendar::wallTime(double moment) const {
     }
     // The same steps, in the same floating point, as the calendar's own field computation.
     double local = moment * millisecondsPerSecond;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t rawOffset = 0;
-    int32_t savingsOffset = 0;
-    zone_->getOffset(local, false, rawOffset, savingsOffset, status);
-    local += rawOffset + savingsOffset;
+    const auto offset = offsetAt(local);
+    if (!offset) {
+        return std::nullopt;
+    }
+    local += *offset;
     const double dayCount = std::floor(local / millisecondsPerDay);
-    if (U_FAILURE(status) || std::fabs(dayCount) > 1e7) {
+    if (std::fabs(dayCount) > 1e7) {
         return std::nullopt;
     }
     const Days day{std::chrono::days{static_cast<int64_t>(dayCount)}};
@@ -115,14 +191,11 @@ std::optional<double> CivilCalendar::moment(const CalendarDay& day, int32_t hour
     }
     const double wall = static_cast<double>(number.time_since_epoch().count()) * millisecondsPerDay +
                         (hour * millisecondsPerHour + minute * millisecondsPerMinute);
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t rawOffset = 0;
-    int32_t savingsOffset = 0;
-    zone_->getOffsetFromLocal(wall, skipped_, repeated_, rawOffset, savingsOffset, status);
-    if (U_FAILURE(status)) {
+    const auto offset = offsetFromLocal(wall);
+    if (!offset) {
         return std::nullopt;
     }
-    return (wall - (rawOffset + savingsOffset)) / millisecondsPerSecond;
+    return (wall - *offset) / millisecondsPerSecond;
 }
 
 std::optional<CalendarDay> CivilCalendar::dayAfter(const CalendarDay& day, int64_t days) {

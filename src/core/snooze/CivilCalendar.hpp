@@ -7,6 +7,7 @@
 #include <optional>
 #include <unicode/basictz.h>
 #include <unicode/calendar.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -20,7 +21,8 @@ class CivilCalendar {
 public:
     /// None for a calendar whose answers it cannot reproduce (another calendar system, a strict
     /// calendar, a moved Gregorian change, a zone without transition data).
-    static std::optional<CivilCalendar> of(const icu::Calendar& calendar);
+    /// The offsets of the zone are kept for the months around `now`, the moments snoozes name.
+    static std::optional<CivilCalendar> of(const icu::Calendar& calendar, double now);
 
     std::optional<WallTime> wallTime(double moment) const;
     /// `day` at `hour`:`minute`:00, a day that does not exist rolling over as the calendar does.
@@ -31,11 +33,29 @@ public:
     static int64_t daysBetween(const CalendarDay& from, const CalendarDay& to);
 
 private:
+    /// From `start` (milliseconds since 1970) until the next span, the zone is `offset`
+    /// milliseconds ahead of UTC.
+    struct Span {
+        double start = 0;
+        int32_t offset = 0;
+    };
+
     CivilCalendar(std::shared_ptr<const icu::BasicTimeZone> zone, UTimeZoneLocalOption skipped,
                   UTimeZoneLocalOption repeated)
         : zone_(std::move(zone)), skipped_(skipped), repeated_(repeated) {}
 
+    /// The zone's offset at `milliseconds`, as the calendar asks it.
+    std::optional<int32_t> offsetAt(double milliseconds) const;
+    /// The offset that makes `wall` (local milliseconds) a moment, as the calendar asks it.
+    std::optional<int32_t> offsetFromLocal(double wall) const;
+    static std::shared_ptr<const std::vector<Span>> spansAround(const icu::BasicTimeZone& zone, double now);
+    /// The span that holds `milliseconds`, when the kept spans reach it.
+    const Span* spanAt(double milliseconds) const;
+
     std::shared_ptr<const icu::BasicTimeZone> zone_;
+    /// In order; the last one only closes the one before it. Asking the zone itself computes the
+    /// rules' dates anew for every question.
+    std::shared_ptr<const std::vector<Span>> spans_;
     /// How a wall time that a change of the clocks skips or repeats is read.
     UTimeZoneLocalOption skipped_;
     UTimeZoneLocalOption repeated_;

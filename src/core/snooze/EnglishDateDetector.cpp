@@ -63,7 +63,8 @@ std::vector<Token> tokens(const icu::UnicodeString& text) {
         index = next;
     }
     for (Token& token : result) {
-        token.text = icu::UnicodeString(text, token.start, token.end - token.start);
+        // A read-only alias of the text, which outlives the tokens: no copy per token.
+        token.text.setTo(false, text.getBuffer() + token.start, token.end - token.start);
     }
     return result;
 }

@@ -36,7 +36,7 @@ std::shared_ptr<const icu::Calendar> withEarlierRepeatedWallTime(const icu::Cale
 
 SnoozeClock::SnoozeClock(double now, const icu::Calendar& calendar, const icu::Locale& locale)
     : now_(now), calendar_(withEarlierRepeatedWallTime(calendar)), locale_(locale),
-      civil_(CivilCalendar::of(*calendar_)) {
+      civil_(CivilCalendar::of(*calendar_, now)) {
     if (civil_ && !civil_->wallTime(now_)) {
         civil_.reset(); // so that every civil answer counts from a civil today
     }

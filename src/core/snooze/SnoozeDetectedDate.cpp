@@ -1,10 +1,12 @@
 #include "core/snooze/SnoozeDetectedDate.hpp"
 
+#include "core/snooze/PhraseText.hpp"
 #include "core/snooze/SnoozeCalendar.hpp"
 #include "core/snooze/SnoozeParser.hpp"
 #include "core/support/ReadNumber.hpp"
 #include "core/support/Text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unicode/uchar.h>
@@ -13,54 +15,124 @@ namespace kestrova {
 
 namespace {
 
-struct Replacement {
+/// How the literals of a pattern rule out, on ASCII text, that it matches.
+enum class Sift {
+    /// Every match holds one of them.
+    holding,
+    /// A match starts the text with one of them.
+    starting,
+    /// They are the whole matches, words standing whole: the text needs no run of the pattern.
+    wholeWords,
+};
+
+/// A pattern with literals that tell, for ASCII text, when it cannot match, so that most patterns
+/// never run on a typed phrase.
+struct Sifted {
     Regex pattern;
+    std::vector<std::u16string_view> literals;
+    Sift sift = Sift::holding;
+
+    bool mayMatch(const PhraseText& text) const {
+        switch (sift) {
+        case Sift::holding:
+            return text.mayHold(literals);
+        case Sift::starting:
+            return text.mayStartWith(literals);
+        case Sift::wholeWords:
+            return !text.isAscii() || std::any_of(literals.begin(), literals.end(),
+                                                  [&](auto literal) { return text.hasWords(literal); });
+        }
+        return true;
+    }
+
+    bool isFound(const PhraseText& text) const {
+        return mayMatch(text) &&
+               ((sift == Sift::wholeWords && text.isAscii()) || pattern.isFound(text.text()));
+    }
+
+    std::optional<std::vector<icu::UnicodeString>> groups(const PhraseText& text) const {
+        return mayMatch(text) ? SnoozeDetectedDate::groups(pattern, text.text()) : std::nullopt;
+    }
+
+    /// `text` with every match replaced by `replacement`, a template.
+    PhraseText replacing(PhraseText text, const icu::UnicodeString& replacement) const {
+        return mayMatch(text) ? PhraseText(pattern.replacingAll(text.text(), replacement)) : std::move(text);
+    }
+};
+
+struct Replacement {
+    Sifted pattern;
     icu::UnicodeString replacement;
 };
 
+Sifted siftedWords(const char* pattern, std::vector<std::u16string_view> words) {
+    return Sifted{Regex{pattern}, std::move(words), Sift::wholeWords};
+}
+
 /// Every pattern of the reading, compiled once.
 struct Patterns {
-    Regex bareAtHour{R"(^at (\d{1,2})$)"};
-    Regex leadingFillers{R"(^(?:(?:at|on|by|until|till|til|for) )+)"};
-    Regex weekdayNumber{R"(\b(monday|tuesday|wednesday|thursday|friday|saturday|sunday) (?:at )?(\d{1,2})$)"};
+    Sifted bareAtHour{Regex{R"(^at (\d{1,2})$)"}, {u"at "}, Sift::starting};
+    Sifted leadingFillers{Regex{R"(^(?:(?:at|on|by|until|till|til|for) )+)"},
+                          {u"at ", u"on ", u"by ", u"until ", u"till ", u"til ", u"for "},
+                          Sift::starting};
+    Sifted weekdayNumber{
+        Regex{R"(\b(monday|tuesday|wednesday|thursday|friday|saturday|sunday) (?:at )?(\d{1,2})$)"},
+        {u"day "}};
     /// "tomorrow 9", "tonight 11": read as if "at" stood before the hour.
-    Regex relativeDayHour{R"(\b(today|tonight|tomorrow) ([1-9]|1[0-2])$)"};
-    Regex amPm{R"(\d ?(?:am|pm|a\.m\.|p\.m\.)(?![a-z]))"};
-    Regex dayPart{R"(\b(?:tonight|morning|afternoon|evening|night)\b)"};
-    Regex colonTime{R"(\b(\d{1,2}):(\d{2})\b)"};
-    Regex atHour{R"(\bat (\d{1,2})\b(?!:))"};
-    Regex todayWords{R"(\b(?:today|tonight|this (?:morning|afternoon|evening))\b)"};
-    Regex tomorrowWord{R"(\btomorrow\b)"};
-    Regex eveningWord{R"(\b(?:tonight|evening)\b)"};
-    Regex month{
+    Sifted relativeDayHour{Regex{R"(\b(today|tonight|tomorrow) ([1-9]|1[0-2])$)"},
+                           {u"today ", u"tonight ", u"tomorrow "}};
+    Sifted amPm{Regex{R"(\d ?(?:am|pm|a\.m\.|p\.m\.)(?![a-z]))"}, {u"am", u"pm", u"a.m.", u"p.m."}};
+    Sifted dayPart = siftedWords(R"(\b(?:tonight|morning|afternoon|evening|night)\b)",
+                                 {u"tonight", u"morning", u"afternoon", u"evening", u"night"});
+    Sifted colonTime{Regex{R"(\b(\d{1,2}):(\d{2})\b)"}, {u":"}};
+    Sifted atHour{Regex{R"(\bat (\d{1,2})\b(?!:))"}, {u"at "}};
+    Sifted todayWords =
+        siftedWords(R"(\b(?:today|tonight|this (?:morning|afternoon|evening))\b)",
+                    {u"today", u"tonight", u"this morning", u"this afternoon", u"this evening"});
+    Sifted tomorrowWord = siftedWords(R"(\btomorrow\b)", {u"tomorrow"});
+    Sifted eveningWord = siftedWords(R"(\b(?:tonight|evening)\b)", {u"tonight", u"evening"});
+    Sifted month = siftedWords(
         R"(\b(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
-        R"(september|oct|october|nov|november|dec|december)\b)"};
-    Regex numericDate{R"(\b\d{1,4}[/-]\d{1,2}(?:[/-]\d{1,4})?\b)"};
-    Regex year{R"(\b\d{4}\b|\b\d{1,2}[/-]\d{1,2}[/-]\d{2,4}\b)"};
+        R"(september|oct|october|nov|november|dec|december)\b)",
+        {u"jan",  u"january",   u"feb",  u"february", u"mar",  u"march",    u"apr",    u"april",
+         u"may",  u"jun",       u"june", u"jul",      u"july", u"aug",      u"august", u"sep",
+         u"sept", u"september", u"oct",  u"october",  u"nov",  u"november", u"dec",    u"december"});
+    Sifted numericDate{Regex{R"(\b\d{1,4}[/-]\d{1,2}(?:[/-]\d{1,4})?\b)"}, {u"/", u"-"}};
+    Sifted year{Regex{R"(\b\d{4}\b|\b\d{1,2}[/-]\d{1,2}[/-]\d{2,4}\b)"},
+                {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}};
     Regex monthDay{
         R"(\b(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
         R"(september|oct|october|nov|november|dec|december)\.? (\d{1,2})(?:st|nd|rd|th)?\b)"};
     Regex dayMonth{
         R"(\b(\d{1,2})(?:st|nd|rd|th)? (jan|january|feb|february|mar|march|apr|april|may|jun|june|)"
         R"(jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\b)"};
-    Regex weekday{R"(\b(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)"};
-    Regex nextWeekday{R"(\bnext (?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)"};
+    Sifted weekday =
+        siftedWords(R"(\b(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)",
+                    {u"monday", u"tuesday", u"wednesday", u"thursday", u"friday", u"saturday", u"sunday"});
+    Sifted nextWeekday =
+        siftedWords(R"(\bnext (?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)",
+                    {u"next monday", u"next tuesday", u"next wednesday", u"next thursday", u"next friday",
+                     u"next saturday", u"next sunday"});
     Regex timeOnlyParts{R"(\d{1,2}(?::\d{2})? ?(?:am|pm|a\.m\.|p\.m\.)|\b\d{1,2}:\d{2}\b|)"
                         R"(\b(?:at|this|tonight|morning|afternoon|evening|night)\b)"};
     /// Sunday first: the position plus 1 is the weekday number.
-    std::array<Regex, 7> weekdayWords{
-        Regex{R"(\bsunday\b)"},   Regex{R"(\bmonday\b)"}, Regex{R"(\btuesday\b)"}, Regex{R"(\bwednesday\b)"},
-        Regex{R"(\bthursday\b)"}, Regex{R"(\bfriday\b)"}, Regex{R"(\bsaturday\b)"}};
+    std::array<Sifted, 7> weekdayWords{
+        siftedWords(R"(\bsunday\b)", {u"sunday"}),     siftedWords(R"(\bmonday\b)", {u"monday"}),
+        siftedWords(R"(\btuesday\b)", {u"tuesday"}),   siftedWords(R"(\bwednesday\b)", {u"wednesday"}),
+        siftedWords(R"(\bthursday\b)", {u"thursday"}), siftedWords(R"(\bfriday\b)", {u"friday"}),
+        siftedWords(R"(\bsaturday\b)", {u"saturday"})};
     std::array<Replacement, 9> replacements{
-        Replacement{Regex{R"(\b(?:tues|tue)\b)"}, u"tuesday"},
-        Replacement{Regex{R"(\bweds?\b)"}, u"wednesday"},
-        Replacement{Regex{R"(\b(?:thurs|thur|thu)\b)"}, u"thursday"},
-        Replacement{Regex{R"(\bfri\b)"}, u"friday"},
-        Replacement{Regex{R"(\bsat\b)"}, u"saturday"},
-        Replacement{Regex{R"(\bsun\b)"}, u"sunday"},
-        Replacement{Regex{R"(\bmon\b)"}, u"monday"},
-        Replacement{Regex{R"(\b(?:tmrw|tmrow|tmr|tmw|tomorow|tommorow|tommorrow)\b)"}, u"tomorrow"},
-        Replacement{Regex{R"(\bnoon\b)"}, u"12pm"},
+        Replacement{siftedWords(R"(\b(?:tues|tue)\b)", {u"tues", u"tue"}), u"tuesday"},
+        Replacement{siftedWords(R"(\bweds?\b)", {u"wed", u"weds"}), u"wednesday"},
+        Replacement{siftedWords(R"(\b(?:thurs|thur|thu)\b)", {u"thurs", u"thur", u"thu"}), u"thursday"},
+        Replacement{siftedWords(R"(\bfri\b)", {u"fri"}), u"friday"},
+        Replacement{siftedWords(R"(\bsat\b)", {u"sat"}), u"saturday"},
+        Replacement{siftedWords(R"(\bsun\b)", {u"sun"}), u"sunday"},
+        Replacement{siftedWords(R"(\bmon\b)", {u"mon"}), u"monday"},
+        Replacement{siftedWords(R"(\b(?:tmrw|tmrow|tmr|tmw|tomorow|tommorow|tommorrow)\b)",
+                                {u"tmrw", u"tmrow", u"tmr", u"tmw", u"tomorow", u"tommorow", u"tommorrow"}),
+                    u"tomorrow"},
+        Replacement{siftedWords(R"(\bnoon\b)", {u"noon"}), u"12pm"},
     };
 };
 
@@ -107,21 +179,23 @@ bool isLetterOrDigit(UChar32 scalar) {
            text::isDecimalDigit(static_cast<char32_t>(scalar));
 }
 
-/// Whether every word (maximal run of letters and digits) of `text` is a filler.
-bool hasOnlyFillers(const icu::UnicodeString& text) {
+/// Whether every word (maximal run of letters and digits) of `text` from `from` to `to` is a
+/// filler.
+bool hasOnlyFillers(const icu::UnicodeString& text, int32_t from, int32_t to) {
     int32_t wordStart = -1;
-    for (int32_t index = 0; index <= text.length();) {
-        const bool inWord = index < text.length() && isLetterOrDigit(text.char32At(index));
+    for (int32_t index = from; index <= to;) {
+        const bool inWord = index < to && isLetterOrDigit(text.char32At(index));
         if (inWord && wordStart < 0) {
             wordStart = index;
         } else if (!inWord && wordStart >= 0) {
-            const icu::UnicodeString word(text, wordStart, index - wordStart);
-            if (!isFiller(view(word))) {
+            const std::u16string_view word(text.getBuffer() + wordStart,
+                                           static_cast<std::size_t>(index - wordStart));
+            if (!isFiller(word)) {
                 return false;
             }
             wordStart = -1;
         }
-        index = index < text.length() ? text.moveIndex32(index, 1) : index + 1;
+        index = index < to ? text.moveIndex32(index, 1) : index + 1;
     }
     return true;
 }
@@ -147,9 +221,9 @@ std::optional<double> gatedDate(const icu::UnicodeString& text, const SnoozeCloc
         match.utf16Start + match.utf16Length > text.length()) {
         return std::nullopt;
     }
-    icu::UnicodeString rest(text);
-    rest.replace(match.utf16Start, match.utf16Length, u' ');
-    if (!hasOnlyFillers(rest)) {
+    // The match stands apart from the words on either side of it, as if a space replaced it.
+    const int32_t end = match.utf16Start + match.utf16Length;
+    if (!hasOnlyFillers(text, 0, match.utf16Start) || !hasOnlyFillers(text, end, text.length())) {
         return std::nullopt;
     }
     return match.date;
@@ -206,11 +280,17 @@ SnoozeDetectedDate::typedMonthDay(const icu::UnicodeString& text) {
 std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view normalizedText,
                                                            const SnoozeClock& clock,
                                                            const DateDetector& detector) {
+    return readUtf16(utf16(normalizedText), clock, detector);
+}
+
+std::optional<SnoozeDetectedDate> SnoozeDetectedDate::readUtf16(const icu::UnicodeString& normalizedText,
+                                                                const SnoozeClock& clock,
+                                                                const DateDetector& detector) {
     const auto& all = patterns();
-    icu::UnicodeString text = utf16(normalizedText);
+    PhraseText phrase(normalizedText);
 
     // "at 5" alone is read here; the detector is not asked.
-    if (const auto atHour = groups(all.bareAtHour, text)) {
+    if (const auto atHour = all.bareAtHour.groups(phrase)) {
         const auto hour = readNumber((*atHour)[0]);
         if (!hour || *hour > lastHour) {
             return std::nullopt;
@@ -219,28 +299,32 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
             InDays{0}, static_cast<int32_t>(*hour), 0, kindOfHour((*atHour)[0], *hour), false, false};
     }
 
-    text = all.leadingFillers.replacingAll(text, u"");
+    phrase = all.leadingFillers.replacing(std::move(phrase), u"");
     for (const auto& [pattern, replacement] : all.replacements) {
-        text = pattern.replacingAll(text, replacement);
+        phrase = pattern.replacing(std::move(phrase), replacement);
     }
-    if (text.isEmpty()) {
+    if (phrase.text().isEmpty()) {
         return std::nullopt;
     }
-    text = all.relativeDayHour.replacingAll(text, u"$1 at $2");
+    phrase = all.relativeDayHour.replacing(std::move(phrase), u"$1 at $2");
 
     // "friday at 3": the hour is ours to read, the detector sees "friday".
     std::optional<SaidHour> weekdayHour;
-    if (const auto match = all.weekdayNumber.firstMatch(text)) {
-        const icu::UnicodeString digits = match->group(2);
+    const auto weekdayMatch = all.weekdayNumber.mayMatch(phrase)
+                                  ? all.weekdayNumber.pattern.firstMatch(phrase.text())
+                                  : std::nullopt;
+    if (weekdayMatch) {
+        const icu::UnicodeString digits = weekdayMatch->group(2);
         if (const auto hour = readNumber(digits)) {
             const bool zeroLed = digits.length() == 2 && digits.charAt(0) == u'0';
             if (!zeroLed && (*hour < 1 || *hour > 12)) {
                 return std::nullopt;
             }
             weekdayHour = SaidHour{static_cast<int32_t>(*hour), kindOfHour(digits, *hour)};
-            text = all.weekdayNumber.replacingAll(text, u"$1");
+            phrase = all.weekdayNumber.replacing(std::move(phrase), u"$1");
         }
     }
+    const icu::UnicodeString& text = phrase.text();
 
     const auto detected = gatedDate(text, clock, detector);
     const auto parts = detected ? SnoozeCalendar::wallTime(clock, *detected) : std::nullopt;
@@ -249,10 +333,10 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
     }
 
     SnoozeDetectedDate result{InDays{0}, parts->hour, parts->minute, HourKind::typed, false, false};
-    const bool hasTime =
-        weekdayHour || all.colonTime.isFound(text) || all.atHour.isFound(text) || all.amPm.isFound(text);
-    result.isToday = all.todayWords.isFound(text) && !all.tomorrowWord.isFound(text);
-    if (result.isToday && all.eveningWord.isFound(text) && !hasTime) {
+    const bool hasTime = weekdayHour || all.colonTime.isFound(phrase) || all.atHour.isFound(phrase) ||
+                         all.amPm.isFound(phrase);
+    result.isToday = all.todayWords.isFound(phrase) && !all.tomorrowWord.isFound(phrase);
+    if (result.isToday && all.eveningWord.isFound(phrase) && !hasTime) {
         result.hour = eveningHour;
         result.minute = 0;
         result.isEvening = true;
@@ -260,9 +344,9 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
         result.hour = weekdayHour->hour;
         result.minute = 0;
         result.hourKind = weekdayHour->kind;
-    } else if (all.dayPart.isFound(text) || all.amPm.isFound(text)) {
+    } else if (all.dayPart.isFound(phrase) || all.amPm.isFound(phrase)) {
         // The detected hour and minute stand as they are.
-    } else if (const auto colon = groups(all.colonTime, text)) {
+    } else if (const auto colon = all.colonTime.groups(phrase)) {
         const auto hour = readNumber((*colon)[0]);
         const auto minute = readNumber((*colon)[1]);
         if (hour && minute && *hour <= lastHour && *minute < 60) {
@@ -272,7 +356,7 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
         } else {
             result.hourKind = HourKind::unset;
         }
-    } else if (const auto at = groups(all.atHour, text)) {
+    } else if (const auto at = all.atHour.groups(phrase)) {
         const auto hour = readNumber((*at)[0]);
         if (hour && *hour <= lastHour) {
             result.hour = static_cast<int32_t>(*hour);
@@ -285,18 +369,18 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
         result.hourKind = HourKind::unset; // the detector's time for a day named without one
     }
 
-    if (all.month.isFound(text) || all.numericDate.isFound(text)) {
+    if (all.month.isFound(phrase) || all.numericDate.isFound(phrase)) {
         const auto typed = typedMonthDay(text);
         OnDate onDate{typed ? typed->month : parts->day.month, typed ? typed->day : parts->day.day,
                       std::nullopt};
-        if (all.year.isFound(text)) {
+        if (all.year.isFound(phrase)) {
             onDate.year = parts->day.year;
         }
         result.day = onDate;
-    } else if (all.weekday.isFound(text)) {
+    } else if (all.weekday.isFound(phrase)) {
         std::optional<int32_t> named;
         for (std::size_t index = 0; index < all.weekdayWords.size(); ++index) {
-            if (all.weekdayWords[index].isFound(text)) {
+            if (all.weekdayWords[index].isFound(phrase)) {
                 if (named) {
                     return std::nullopt;
                 }
@@ -306,7 +390,7 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
         if (!named || *named != parts->weekday) {
             return std::nullopt;
         }
-        result.day = OnWeekday{*named, all.nextWeekday.isFound(text)};
+        result.day = OnWeekday{*named, all.nextWeekday.isFound(phrase)};
     } else if (result.isToday || !hasLetterOrDigit(all.timeOnlyParts.replacingAll(text, u""))) {
         result.day = InDays{0};
     } else {

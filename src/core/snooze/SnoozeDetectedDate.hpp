@@ -63,6 +63,10 @@ struct SnoozeDetectedDate {
     /// (beside filler words). `clock` is what the detector reads relative words against.
     static std::optional<SnoozeDetectedDate> read(std::string_view normalizedText, const SnoozeClock& clock,
                                                   const DateDetector& detector);
+    /// The same, of the text already in UTF-16.
+    static std::optional<SnoozeDetectedDate> readUtf16(const icu::UnicodeString& normalizedText,
+                                                       const SnoozeClock& clock,
+                                                       const DateDetector& detector);
     /// The moment meant, relative to `clock`, or none.
     std::optional<double> resolve(const SnoozeClock& clock) const;
 

@@ -6,17 +6,41 @@
 #include "core/snooze/SnoozeShorthand.hpp"
 #include "core/support/Text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kestrova::SnoozeParser {
 
 namespace {
 constexpr int64_t millisecondsPerMinute = 60'000;
+
+/// ASCII `text` with its white space runs made single spaces, none at either end, without the
+/// trip through scalars.
+std::string joinedAscii(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
+    for (const char byte : text) {
+        if (!text::isWhiteSpace(static_cast<char32_t>(byte))) {
+            joined.push_back(byte);
+        } else if (!joined.empty() && joined.back() != ' ') {
+            joined.push_back(' ');
+        }
+    }
+    if (!joined.empty() && joined.back() == ' ') {
+        joined.pop_back();
+    }
+    return joined;
+}
 } // namespace
 
 std::string normalize(std::string_view text) {
+    std::string lower = text::lowercased(text);
+    if (std::all_of(lower.begin(), lower.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+        return joinedAscii(lower);
+    }
     std::u32string joined;
-    for (const char32_t scalar : text::scalars(text::lowercased(text))) {
+    for (const char32_t scalar : text::scalars(lower)) {
         if (!text::isWhiteSpace(scalar)) {
             joined.push_back(scalar);
         } else if (!joined.empty() && joined.back() != U' ') {
@@ -34,11 +58,13 @@ std::optional<double> parse(std::string_view text, const SnoozeClock& clock) {
     if (normalized.empty()) {
         return std::nullopt;
     }
-    if (const auto shorthand = SnoozeShorthand::read(normalized)) {
+    // One UTF-16 copy serves both grammars.
+    const icu::UnicodeString utf16Text = utf16(normalized);
+    if (const auto shorthand = SnoozeShorthand::readUtf16(utf16Text)) {
         return guarded(shorthand->date(clock), clock);
     }
     static const EnglishDateDetector detector;
-    if (const auto detected = SnoozeDetectedDate::read(normalized, clock, detector)) {
+    if (const auto detected = SnoozeDetectedDate::readUtf16(utf16Text, clock, detector)) {
         return guarded(detected->resolve(clock), clock);
     }
     return std::nullopt;

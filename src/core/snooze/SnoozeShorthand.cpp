@@ -46,7 +46,17 @@ const Regex& SnoozeShorthand::pattern() {
 }
 
 std::optional<SnoozeShorthand> SnoozeShorthand::read(std::string_view normalizedText) {
-    const auto match = pattern().firstMatch(utf16(normalizedText));
+    return readUtf16(utf16(normalizedText));
+}
+
+std::optional<SnoozeShorthand> SnoozeShorthand::readUtf16(const icu::UnicodeString& normalizedText) {
+    // Every shorthand starts with "in", "a" or a digit; most phrases are told apart by their
+    // first character without running the pattern.
+    const char16_t first = normalizedText.isEmpty() ? u' ' : normalizedText.charAt(0);
+    if (first < 0x80 && first != u'i' && first != u'a' && (first < u'0' || first > u'9')) {
+        return std::nullopt;
+    }
+    const auto match = pattern().firstMatch(normalizedText);
     if (!match) {
         return std::nullopt;
     }

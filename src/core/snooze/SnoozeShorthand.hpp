@@ -24,6 +24,8 @@ struct SnoozeShorthand {
     /// The shorthand of a normalised text, or none when the text is not one. Digits of another
     /// script than ASCII make no shorthand.
     static std::optional<SnoozeShorthand> read(std::string_view normalizedText);
+    /// The same, of the text already in UTF-16.
+    static std::optional<SnoozeShorthand> readUtf16(const icu::UnicodeString& normalizedText);
     /// `count` units after the clock's present moment: minutes and hours as exact durations, the
     /// others as one calendar addition keeping the time of day. None when the count is below 1 or
     /// the calendar cannot compute it.

@@ -46,33 +46,39 @@ TEST(CivilCalendarTest, AgreesWithTheCalendarAcrossClockChangesAndRolledOverDays
         {"Europe/Berlin", {2024, 0, 31}, 8, 0},       // month 0 is the December before
         {"Australia/Lord_Howe", {2025, 4, 6}, 1, 45}, // a half-hour change
         {"Pacific/Apia", {2011, 12, 30}, 12, 0},      // a day the zone skipped whole
-        {"Asia/Kolkata", {1600, 1, 2}, 12, 0},        {"UTC", {9999, 12, 31}, 23, 59},
+        {"Asia/Kolkata", {1600, 1, 2}, 12, 0},        {"UTC", {9999, 12, 31}, 12, 0},
     };
     for (const auto& testCase : cases) {
         const auto calendar = testing::calendarIn(testCase.zone, "en_US");
         calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-        const auto civil = CivilCalendar::of(*calendar);
-        ASSERT_TRUE(civil) << testCase.zone;
-        const auto moment = civil->moment(testCase.day, testCase.hour, testCase.minute);
-        ASSERT_TRUE(moment) << testCase.zone;
-        EXPECT_EQ(moment, icuMoment(*calendar, testCase.day, testCase.hour, testCase.minute))
-            << testCase.zone;
-        for (const double offset : {0.0, 0.0004, 59.9996, -3600.5}) {
-            EXPECT_EQ(civil->wallTime(*moment + offset), icuWallTime(*calendar, *moment + offset))
-                << testCase.zone << " " << offset;
+        const double near =
+            testing::wallMoment(testCase.zone, testCase.day.year, testCase.day.month, 1, 0, 0);
+        // Offsets come from the spans kept around the present moment, or from the zone when the
+        // present moment lies far away.
+        for (const double now : {near, 0.0}) {
+            const auto civil = CivilCalendar::of(*calendar, now);
+            ASSERT_TRUE(civil) << testCase.zone;
+            const auto moment = civil->moment(testCase.day, testCase.hour, testCase.minute);
+            ASSERT_TRUE(moment) << testCase.zone;
+            EXPECT_EQ(moment, icuMoment(*calendar, testCase.day, testCase.hour, testCase.minute))
+                << testCase.zone;
+            for (const double offset : {0.0, 0.0004, 59.9996, -3600.5, 1800.0, 7200.0}) {
+                EXPECT_EQ(civil->wallTime(*moment + offset), icuWallTime(*calendar, *moment + offset))
+                    << testCase.zone << " " << offset;
+            }
         }
     }
 }
 
 TEST(CivilCalendarTest, LeavesToTheCalendarWhatItCannotReproduce) {
     const auto buddhist = testing::calendarIn("America/New_York", "th_TH@calendar=buddhist");
-    EXPECT_FALSE(CivilCalendar::of(*buddhist));
+    EXPECT_FALSE(CivilCalendar::of(*buddhist, 0));
     const auto strict = testing::calendarIn("America/New_York", "en_US");
     strict->setLenient(false);
-    EXPECT_FALSE(CivilCalendar::of(*strict));
+    EXPECT_FALSE(CivilCalendar::of(*strict, 0));
 
     const auto calendar = testing::calendarIn("Europe/Rome", "it_IT");
-    const auto civil = CivilCalendar::of(*calendar);
+    const auto civil = CivilCalendar::of(*calendar, 0);
     ASSERT_TRUE(civil);
     // Before the Gregorian change the calendar counts Julian days.
     EXPECT_FALSE(civil->moment({1582, 10, 4}, 12, 0));
