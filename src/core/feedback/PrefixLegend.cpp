@@ -109,9 +109,43 @@ std::string title(Command command) {
         return "Reply Later";
     case Command::quickFile:
         return std::string{quickFilingTitle};
-    default:
-        return CommandCatalog::title(command);
+    case Command::next:
+    case Command::previous:
+    case Command::archive:
+    case Command::trash:
+    case Command::junk:
+    case Command::reply:
+    case Command::replyAll:
+    case Command::forward:
+    case Command::compose:
+    case Command::search:
+    case Command::toggleFlag:
+    case Command::markRead:
+    case Command::markUnread:
+    case Command::undo:
+    case Command::snooze:
+    case Command::toggleMute:
+    case Command::getNewMail:
+    case Command::expandConversations:
+    case Command::collapseConversations:
+    case Command::openMessage:
+    case Command::returnToList:
+    case Command::archiveThenPrevious:
+    case Command::moveTo:
+    case Command::copyTo:
+    case Command::toggleSelect:
+    case Command::showHelp:
+    case Command::send:
+    case Command::sendAndArchive:
+    case Command::copyMessageLink:
+    case Command::nextInConversation:
+    case Command::previousInConversation:
+    case Command::replyLater:
+    case Command::insertSnippet:
+    case Command::unsubscribeAndBlock:
+        break;
     }
+    return CommandCatalog::title(command);
 }
 
 std::string spokenText(std::string_view prefix, const std::vector<PrefixLegendItem>& items) {

@@ -79,9 +79,46 @@ std::optional<std::string> countedText(Command command, const SelectionCount& se
         return "Marked " + phrase + " unread";
     case Command::replyLater:
         return "Set aside " + phrase;
-    default:
-        return std::nullopt;
+    case Command::next:
+    case Command::previous:
+    case Command::reply:
+    case Command::replyAll:
+    case Command::forward:
+    case Command::compose:
+    case Command::search:
+    case Command::undo:
+    case Command::snooze:
+    case Command::toggleMute:
+    case Command::getNewMail:
+    case Command::expandConversations:
+    case Command::collapseConversations:
+    case Command::openMessage:
+    case Command::returnToList:
+    case Command::goToInbox:
+    case Command::goToFlagged:
+    case Command::goToSent:
+    case Command::goToDrafts:
+    case Command::goToRemindMe:
+    case Command::goToArchive:
+    case Command::moveTo:
+    case Command::copyTo:
+    case Command::goToMailbox:
+    case Command::selectAll:
+    case Command::deselectAll:
+    case Command::toggleSelect:
+    case Command::showHelp:
+    case Command::send:
+    case Command::sendAndArchive:
+    case Command::copyMessageLink:
+    case Command::nextInConversation:
+    case Command::previousInConversation:
+    case Command::goToReplyLater:
+    case Command::insertSnippet:
+    case Command::quickFile:
+    case Command::unsubscribeAndBlock:
+        break;
     }
+    return std::nullopt;
 }
 
 /// The success toast of one Command, case by case.

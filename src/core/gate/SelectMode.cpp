@@ -43,9 +43,48 @@ std::optional<SelectModeStep> SelectMode::step(Command command, bool active) {
         return active ? SelectModeStep::toggle() : SelectModeStep::start();
     case Command::openMessage:
         return active ? std::optional(SelectModeStep::open()) : std::nullopt;
-    default:
-        return std::nullopt;
+    case Command::archive:
+    case Command::trash:
+    case Command::junk:
+    case Command::reply:
+    case Command::replyAll:
+    case Command::forward:
+    case Command::compose:
+    case Command::search:
+    case Command::toggleFlag:
+    case Command::markRead:
+    case Command::markUnread:
+    case Command::undo:
+    case Command::snooze:
+    case Command::toggleMute:
+    case Command::getNewMail:
+    case Command::expandConversations:
+    case Command::collapseConversations:
+    case Command::returnToList:
+    case Command::archiveThenPrevious:
+    case Command::goToInbox:
+    case Command::goToFlagged:
+    case Command::goToSent:
+    case Command::goToDrafts:
+    case Command::goToRemindMe:
+    case Command::goToArchive:
+    case Command::moveTo:
+    case Command::copyTo:
+    case Command::goToMailbox:
+    case Command::selectAll:
+    case Command::deselectAll:
+    case Command::showHelp:
+    case Command::send:
+    case Command::sendAndArchive:
+    case Command::copyMessageLink:
+    case Command::replyLater:
+    case Command::goToReplyLater:
+    case Command::insertSnippet:
+    case Command::quickFile:
+    case Command::unsubscribeAndBlock:
+        break;
     }
+    return std::nullopt;
 }
 
 bool SelectMode::keepsMode(Command command) {

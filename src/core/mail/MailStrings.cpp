@@ -131,9 +131,28 @@ bool isVariantTolerant(MailString string) {
     case MailString::unsubscribeICloudAlertTitle:
     case MailString::unsubscribeButton:
         return true;
-    default:
-        return false;
+    case MailString::archive:
+    case MailString::markRead:
+    case MailString::markUnread:
+    case MailString::mute:
+    case MailString::unmute:
+    case MailString::muteNibTitle:
+    case MailString::send:
+    case MailString::schedule:
+    case MailString::allInboxes:
+    case MailString::flagged:
+    case MailString::allSent:
+    case MailString::allDrafts:
+    case MailString::remindMe:
+    case MailString::archiveMailbox:
+    case MailString::favoritesSection:
+    case MailString::smartMailboxesSection:
+    case MailString::inbox:
+    case MailString::replyPrefix:
+    case MailString::forwardPrefix:
+        break;
     }
+    return false;
 }
 
 bool tellsLanguageApart(MailString string) {

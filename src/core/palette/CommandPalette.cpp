@@ -208,9 +208,29 @@ std::vector<std::string> CommandPalette::searchWords(Command command) {
         return {"refresh", "sync", "check"};
     case Command::showHelp:
         return {"keyboard", "shortcuts", "cheat", "sheet"};
-    default:
-        return {};
+    case Command::reply:
+    case Command::replyAll:
+    case Command::forward:
+    case Command::undo:
+    case Command::openMessage:
+    case Command::returnToList:
+    case Command::goToInbox:
+    case Command::goToSent:
+    case Command::goToDrafts:
+    case Command::moveTo:
+    case Command::copyTo:
+    case Command::selectAll:
+    case Command::deselectAll:
+    case Command::toggleSelect:
+    case Command::send:
+    case Command::sendAndArchive:
+    case Command::copyMessageLink:
+    case Command::insertSnippet:
+    case Command::quickFile:
+    case Command::unsubscribeAndBlock:
+        break;
     }
+    return {};
 }
 
 std::vector<std::string> CommandPalette::searchWords(PaletteAction action) {

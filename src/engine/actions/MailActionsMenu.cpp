@@ -361,9 +361,28 @@ ActionResult MailActions::perform(Command command, CommandContext context, std::
             return fails(FailureReason::noMenuItem);
         }
         return file(*quickFile, mail, readable, isCancelled);
-    default:
-        return pressMenuCommand(command, mail, readable, isCancelled);
+    case Command::archive:
+    case Command::trash:
+    case Command::junk:
+    case Command::reply:
+    case Command::replyAll:
+    case Command::forward:
+    case Command::compose:
+    case Command::search:
+    case Command::toggleFlag:
+    case Command::markRead:
+    case Command::markUnread:
+    case Command::toggleMute:
+    case Command::getNewMail:
+    case Command::expandConversations:
+    case Command::collapseConversations:
+    case Command::toggleSelect:
+    case Command::send:
+    case Command::insertSnippet:
+    case Command::unsubscribeAndBlock:
+        break;
     }
+    return pressMenuCommand(command, mail, readable, isCancelled);
 }
 
 } // namespace kestrova

@@ -126,7 +126,11 @@ PickerKind PickerSessions::pickerKind(Command command) {
         break;
     case CommandRoute::snoozePicker:
         return PickerKind::snooze();
-    default:
+    case CommandRoute::mail:
+    case CommandRoute::app:
+    case CommandRoute::selectMode:
+    case CommandRoute::snippet:
+    case CommandRoute::unsubscribeBlock:
         break;
     }
     return PickerKind::mailbox(MailboxPickerMode::goTo);

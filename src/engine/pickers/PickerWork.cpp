@@ -189,9 +189,59 @@ PickResult acted(const SnoozeDialog::Outcome& outcome, std::optional<double> tar
         return failed(reason, FailureToast::selectMessageFirst());
     case FailureReason::mailNotResponding:
         return failed(reason, FailureToast::mailDidNotRespond());
-    default:
-        return failed(reason);
+    case FailureReason::menuItemMissing:
+    case FailureReason::menuItemOutsideMenu:
+    case FailureReason::mailLanguageUnknown:
+    case FailureReason::mailStringMissing:
+    case FailureReason::unrecognizedMenuTitle:
+    case FailureReason::notSend:
+    case FailureReason::menuItemDisabled:
+    case FailureReason::menuPressFailed:
+    case FailureReason::menuBarNotFound:
+    case FailureReason::selectionUnreadable:
+    case FailureReason::secondPressNotReady:
+    case FailureReason::timedOut:
+    case FailureReason::cancelled:
+    case FailureReason::cancelledAfterFirstPress:
+    case FailureReason::windowNotFound:
+    case FailureReason::messageListNotFound:
+    case FailureReason::messageListNotFocusable:
+    case FailureReason::listFocusNotConfirmed:
+    case FailureReason::readingPaneNotFound:
+    case FailureReason::readingPaneNotFocusable:
+    case FailureReason::selectionNotSettable:
+    case FailureReason::keyNotPosted:
+    case FailureReason::sidebarNotFound:
+    case FailureReason::sidebarHidden:
+    case FailureReason::sidebarUnreadable:
+    case FailureReason::sidebarRowNotSelected:
+    case FailureReason::mailboxNotFound:
+    case FailureReason::mailboxNotSelectable:
+    case FailureReason::noMailboxes:
+    case FailureReason::noArchiveMailbox:
+    case FailureReason::snoozeDialogDidNotOpen:
+    case FailureReason::snoozeDialogNotRecognized:
+    case FailureReason::snoozeUnexpectedValue:
+    case FailureReason::composeWindowStayedOpen:
+    case FailureReason::linkNotCopied:
+    case FailureReason::composeWindowChanged:
+    case FailureReason::messageBodyNotFound:
+    case FailureReason::textNotInserted:
+    case FailureReason::automationDenied:
+    case FailureReason::onlyOwnMessages:
+    case FailureReason::tooManySenders:
+    case FailureReason::unexpectedMailAlert:
+    case FailureReason::nothingDone:
+    case FailureReason::selectionChanged:
+    case FailureReason::selectionNotKept:
+    case FailureReason::tooManySelected:
+    case FailureReason::selectModeEnded:
+    case FailureReason::notInMessageWindow:
+    case FailureReason::handledByApp:
+    case FailureReason::noMenuItem:
+        break;
     }
+    return failed(reason);
 }
 
 PickResult timedOut(const Pick& pick) {
