@@ -57,7 +57,7 @@ namespace CommandFeedback {
 namespace {
 
 Toast success(std::string text, std::optional<std::string> detail = std::nullopt, bool undoHint = false) {
-    return Toast{std::move(text), std::move(detail), undoHint, false};
+    return Toast{.text = std::move(text), .detail = std::move(detail), .undoHint = undoHint};
 }
 
 /// The texts that name how many rows a Command acted on; other Commands keep their success text.
@@ -228,7 +228,7 @@ std::optional<Toast> toast(Command command, const CommandSuccess& success, const
 
 Toast failureToast(Command command, const std::optional<CommandFailure>& failure) {
     std::string text = failure && failure->toast ? failure->toast->text(command) : spec(command).failureToast;
-    return Toast{std::move(text), std::nullopt, false, true};
+    return Toast{.text = std::move(text), .detail = std::nullopt, .isFailure = true};
 }
 
 bool undoable(Command command) {

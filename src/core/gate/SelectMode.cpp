@@ -94,12 +94,12 @@ bool SelectMode::keepsMode(Command command) {
 SelectMode::Start SelectMode::start(const MessageListFacts& list,
                                     const std::function<std::optional<RowIdentity>(int)>& identity) {
     if (list.selected.empty()) {
-        return Failed{CommandFailure{FailureReason::nothingSelected, std::nullopt, false,
-                                     FailureToast::selectMessageFirst()}};
+        return Failed{CommandFailure{.reason = FailureReason::nothingSelected,
+                                     .toast = FailureToast::selectMessageFirst()}};
     }
     if (list.selected.size() > static_cast<std::size_t>(maxSelection)) {
         // The Command's own failure text ("Can't select") says enough.
-        return Failed{CommandFailure{FailureReason::tooManySelected, std::nullopt, false, std::nullopt}};
+        return Failed{CommandFailure{.reason = FailureReason::tooManySelected}};
     }
     const bool focusIsSelected = list.focusedRow && list.selected.contains(*list.focusedRow);
     const int ring = focusIsSelected ? *list.focusedRow : *list.selected.begin();

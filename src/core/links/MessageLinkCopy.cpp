@@ -11,14 +11,14 @@ std::optional<int> MessageLinkCopy::copiedCount() const {
 
 std::optional<CommandFailure> MessageLinkCopy::failure() const {
     if (const auto* failed = as<Failed>()) {
-        return CommandFailure{FailureReason::linkNotCopied, std::nullopt, false, failed->toast};
+        return CommandFailure{.reason = FailureReason::linkNotCopied, .toast = failed->toast};
     }
     return std::nullopt;
 }
 
 Toast MessageLinkCopy::toast() const {
     if (const auto* copied = as<Copy>()) {
-        return Toast{copiedLinksText(copied->count), std::nullopt, false, false};
+        return Toast{.text = copiedLinksText(copied->count), .detail = std::nullopt};
     }
     return CommandFeedback::failureToast(Command::copyMessageLink, failure());
 }

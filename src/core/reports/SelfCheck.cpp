@@ -63,7 +63,7 @@ std::optional<std::string> SelfCheckProblem::menuIdentifier() const {
 }
 
 CommandFailure commandFailure(const SelfCheckProblem& problem) {
-    return CommandFailure{problem.failure(), problem.menuIdentifier(), false, std::nullopt};
+    return CommandFailure{.reason = problem.failure(), .menuIdentifier = problem.menuIdentifier()};
 }
 
 // The report -------------------------------------------------------------------------------------

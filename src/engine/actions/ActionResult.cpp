@@ -5,30 +5,30 @@
 namespace kestrova {
 
 const ActionResult& ActionResult::ok() {
-    static const ActionResult result{true, std::nullopt, CommandSuccess::done(), std::nullopt};
+    static const ActionResult result{.succeeded = true};
     return result;
 }
 
 const ActionResult& ActionResult::notResponding() {
-    static const ActionResult result{false,
-                                     CommandFailure{FailureReason::mailNotResponding, std::nullopt, false,
-                                                    FailureToast::mailDidNotRespond()},
-                                     CommandSuccess::done(), std::nullopt};
+    static const ActionResult result{.failure = CommandFailure{.reason = FailureReason::mailNotResponding,
+                                                               .toast = FailureToast::mailDidNotRespond()}};
     return result;
 }
 
 ActionResult ActionResult::fails(FailureReason reason) {
-    return {false, CommandFailure{reason}, CommandSuccess::done(), std::nullopt};
+    return {.failure = CommandFailure{.reason = reason}};
 }
 
 ActionResult ActionResult::fails(FailureReason reason, std::optional<std::string> menuIdentifier,
                                  bool partial, std::optional<FailureToast> toast) {
-    return {false, CommandFailure{reason, std::move(menuIdentifier), partial, std::move(toast)},
-            CommandSuccess::done(), std::nullopt};
+    return {.failure = CommandFailure{.reason = reason,
+                                      .menuIdentifier = std::move(menuIdentifier),
+                                      .partial = partial,
+                                      .toast = std::move(toast)}};
 }
 
 ActionResult ActionResult::succeeds(CommandSuccess success, std::optional<int> undoSteps) {
-    return {true, std::nullopt, std::move(success), undoSteps};
+    return {.succeeded = true, .success = std::move(success), .undoSteps = undoSteps};
 }
 
 } // namespace kestrova

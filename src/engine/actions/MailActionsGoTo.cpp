@@ -303,7 +303,7 @@ MailActions::MailboxCheck MailActions::findMailbox(const QuickFile& quickFile, M
         return ActionResultBox{ActionResult::notResponding()};
     }
     if (std::holds_alternative<MailboxLookup::NotFound>(mailbox.value)) {
-        const QuickFileReport report{quickFile.mailboxName(), quickFile.mode, std::nullopt, false};
+        const QuickFileReport report{.mailbox = quickFile.mailboxName(), .mode = quickFile.mode};
         return ActionResultBox{ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
                                                    FailureToast::quickFileMailboxMissing(report))};
     }
@@ -320,7 +320,7 @@ ActionResult MailActions::file(const QuickFile& quickFile, MailPort& mail, bool 
     }
     if (!std::get<bool>(check)) {
         return ActionResult::succeeds(
-            CommandSuccess::alreadyFiled(QuickFileReport{name, quickFile.mode, std::nullopt, false}));
+            CommandSuccess::alreadyFiled(QuickFileReport{.mailbox = name, .mode = quickFile.mode}));
     }
     int undoPresses = 0;
     bool read = false;
@@ -328,7 +328,8 @@ ActionResult MailActions::file(const QuickFile& quickFile, MailPort& mail, bool 
     const auto notFiled = [&](FailureReason reason, std::optional<std::string> menuIdentifier, int presses) {
         ActionResult failed = ActionResult::fails(
             reason, std::move(menuIdentifier), presses > 0,
-            FailureToast::quickFileNotFiled(QuickFileReport{name, quickFile.mode, quickFile.flag, read}));
+            FailureToast::quickFileNotFiled(QuickFileReport{
+                .mailbox = name, .mode = quickFile.mode, .flagged = quickFile.flag, .read = read}));
         failed.undoSteps = presses;
         return failed;
     };
@@ -363,7 +364,8 @@ ActionResult MailActions::file(const QuickFile& quickFile, MailPort& mail, bool 
         return notFiled(moved.failure.value_or(FailureReason::menuPressFailed), std::nullopt, undoPresses);
     }
     return ActionResult::succeeds(
-        CommandSuccess::quickFiled(QuickFileReport{name, quickFile.mode, quickFile.flag, read}),
+        CommandSuccess::quickFiled(QuickFileReport{
+            .mailbox = name, .mode = quickFile.mode, .flagged = quickFile.flag, .read = read}),
         undoPresses + 1);
 }
 

@@ -280,9 +280,9 @@ bool MailActions::select(int row, const AXElement& list, std::int32_t pid) const
 }
 
 ActionResult MailActions::mailShortcuts(std::int32_t pid, const IsCancelled& isCancelled) const {
-    const std::optional<std::vector<MailMenuNode>> menus =
-        MailMenuBar::readTree(services_.access.ax, services_.access.clock, pid, readTimeout, shortcutsBudget,
-                              MailMenuBar::TreeReading{true, true}, isCancelled);
+    const std::optional<std::vector<MailMenuNode>> menus = MailMenuBar::readTree(
+        services_.access.ax, services_.access.clock, pid, readTimeout, shortcutsBudget,
+        MailMenuBar::TreeReading{.keepsAllTitles = true, .shortcutSubmenusOnly = true}, isCancelled);
     if (!menus) {
         return ActionResult::notResponding();
     }

@@ -128,8 +128,20 @@ bool selectOutlineRow(platform::Accessibility& ax, const AXElement& row, const A
 } // namespace
 
 const CallerRules& rules(Caller caller) {
-    static const CallerRules namedGoTo{1.0, true, 500, false, 2.0, false, true};
-    static const CallerRules mailboxList{0.5, false, 1000, true, std::nullopt, true, false};
+    static const CallerRules namedGoTo{.searchTime = 1.0,
+                                       .unreadableSizeIsHidden = true,
+                                       .maxRows = 500,
+                                       .readsRowState = false,
+                                       .rowReadSpan = 2.0,
+                                       .emptyNeedsCount = false,
+                                       .keepsPartialRows = true};
+    static const CallerRules mailboxList{.searchTime = 0.5,
+                                         .unreadableSizeIsHidden = false,
+                                         .maxRows = 1000,
+                                         .readsRowState = true,
+                                         .rowReadSpan = std::nullopt,
+                                         .emptyNeedsCount = true,
+                                         .keepsPartialRows = false};
     return caller == Caller::namedGoTo ? namedGoTo : mailboxList;
 }
 

@@ -93,10 +93,10 @@ struct Resolved {
 /// The answer of a press or a go-to: success without a reason, or a failure with one.
 struct Result {
     bool succeeded = false;
-    std::optional<FailureReason> failure;
+    std::optional<FailureReason> failure{};
 
-    static Result success() { return {true, std::nullopt}; }
-    static Result failed(FailureReason reason) { return {false, reason}; }
+    static Result success() { return {.succeeded = true}; }
+    static Result failed(FailureReason reason) { return {.failure = reason}; }
 
     bool operator==(const Result&) const = default;
 };

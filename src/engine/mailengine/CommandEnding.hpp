@@ -26,13 +26,19 @@ inline void onMain(platform::MainQueue& main, std::function<void()> work) {
 /// The outcome of `run` with `result`, made at `time` (seconds since 1970), without toast facts.
 inline CommandOutcome outcome(double time, const CommandRun& run, const ActionResult& result,
                               std::optional<platform::AXRect> frame) {
-    return {time,           run.key,          run.command,    run.context, result.succeeded,
-            result.failure, std::move(frame), result.success, ToastFacts{}};
+    return {.time = time,
+            .key = run.key,
+            .command = run.command,
+            .context = run.context,
+            .succeeded = result.succeeded,
+            .failure = result.failure,
+            .mailWindowFrame = std::move(frame),
+            .success = result.success};
 }
 
 /// Ends a Command the user or the application called off: no toast, no log line.
 inline CommandCompletion unreported() {
-    return {false, std::nullopt, std::nullopt, CommandCompletion::Settle::clear()};
+    return {.settle = CommandCompletion::Settle::clear()};
 }
 
 } // namespace kestrova::CommandEnding

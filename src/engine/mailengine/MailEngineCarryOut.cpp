@@ -64,7 +64,7 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
                                      alive.screenFrame(frame),
                                      result.success,
                                      facts};
-        return CommandCompletion{result.succeeded, outcome, std::nullopt, settle};
+        return CommandCompletion{.succeeded = result.succeeded, .outcome = outcome, .settle = settle};
     });
 }
 

@@ -150,8 +150,9 @@ void MailEngine::carryOutFailure(Command command, CommandContext context, const 
                                      engine->screenFrame(frame),
                                      result.success,
                                      ToastFacts{}};
-        engine->complete(ticket, CommandCompletion{result.succeeded, outcome, std::nullopt,
-                                                   CommandCompletion::Settle::clear()});
+        engine->complete(ticket, CommandCompletion{.succeeded = result.succeeded,
+                                                   .outcome = outcome,
+                                                   .settle = CommandCompletion::Settle::clear()});
     };
     if (!readsFrame) {
         mainQueue_->async([finish] { finish(std::nullopt); });

@@ -16,12 +16,13 @@ CommandCompletion linkCompletion(double time, const CommandRun& run,
     }
     ActionResult result;
     if (const std::optional<int> count = copy->copiedCount()) {
-        result = {true, std::nullopt, CommandSuccess::copiedLinks(*count), std::nullopt};
+        result = ActionResult::succeeds(CommandSuccess::copiedLinks(*count));
     } else {
-        result = {false, copy->failure(), CommandSuccess::done(), std::nullopt};
+        result = {.failure = copy->failure()};
     }
-    return {result.succeeded, CommandEnding::outcome(time, run, result, std::nullopt), std::nullopt,
-            CommandCompletion::Settle::clear()};
+    return {.succeeded = result.succeeded,
+            .outcome = CommandEnding::outcome(time, run, result, std::nullopt),
+            .settle = CommandCompletion::Settle::clear()};
 }
 
 } // namespace

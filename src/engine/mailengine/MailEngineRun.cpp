@@ -15,7 +15,7 @@ namespace kestrova {
 namespace {
 
 ActionResult failedWith(CommandFailure failure) {
-    return {false, std::move(failure), CommandSuccess::done(), std::nullopt};
+    return {.failure = std::move(failure)};
 }
 
 } // namespace

@@ -42,7 +42,10 @@ void MailEngine::carryOutSelectStep(SelectModeActions& selectActions, const std:
         const ActionResult& result = step.result;
         const CommandOutcome outcome =
             CommandEnding::outcome(engine.ports_.clock.wallDate(), run, result, engine.screenFrame(frame));
-        return CommandCompletion{result.succeeded, outcome, step.update, CommandCompletion::Settle::keep()};
+        return CommandCompletion{.succeeded = result.succeeded,
+                                 .outcome = outcome,
+                                 .selectMode = step.update,
+                                 .settle = CommandCompletion::Settle::keep()};
     });
 }
 

@@ -16,8 +16,7 @@ namespace kestrova {
 namespace {
 
 ActionResult failedWith(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
-    return {false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(),
-            std::nullopt};
+    return {.failure = CommandFailure{.reason = reason, .toast = std::move(toast)}};
 }
 
 /// Types the snippet into the compose window it was picked for, step by step; a step that fails
@@ -53,7 +52,7 @@ ActionResult insertSnippet(const CommandRun& run) {
         !plan.subject || !window->subjectIsEmpty() || window->writeSubject(*plan.subject);
     window->placeCaret(*index + plan.caret);
     if (!subjectWritten) {
-        return {true, std::nullopt, CommandSuccess::insertedWithoutSubject(), std::nullopt};
+        return ActionResult::succeeds(CommandSuccess::insertedWithoutSubject());
     }
     return ActionResult::ok();
 }
@@ -75,7 +74,8 @@ void MailEngine::carryOutSnippet(const std::weak_ptr<MailEngine>& engine, const 
     finishOnMain(engine, run, [run, result](MailEngine& engine) {
         const CommandOutcome outcome =
             CommandEnding::outcome(engine.ports_.clock.wallDate(), run, result, run.snippetPick->frame);
-        return CommandCompletion{result.succeeded, outcome, std::nullopt, CommandCompletion::Settle::clear()};
+        return CommandCompletion{
+            .succeeded = result.succeeded, .outcome = outcome, .settle = CommandCompletion::Settle::clear()};
     });
 }
 

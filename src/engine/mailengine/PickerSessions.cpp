@@ -250,7 +250,7 @@ void PickerSessions::loaded(const std::optional<PickerLoad>& load, const Command
         pickerSession_->phase = Phase::loadFailed;
         const PickerSession session = *pickerSession_;
         context_.pickers->dismiss();
-        endPicker(session, PickResult{false, failure->failure, CommandSuccess::done(), {}});
+        endPicker(session, PickResult{.failure = failure->failure});
         return;
     }
     pickerSession_->phase = Phase::shown;
@@ -329,8 +329,9 @@ void PickerSessions::endPicker(const PickerSession& session, const std::optional
             context_.clock.wallDate(), ended.key,   ended.command,   ended.context, result->succeeded,
             result->failure,           ended.frame, result->success, result->facts};
     }
-    context_.complete(ended.ticket, CommandCompletion{result && result->succeeded, std::move(outcome),
-                                                      std::nullopt, CommandCompletion::Settle::clear()});
+    context_.complete(ended.ticket, CommandCompletion{.succeeded = result && result->succeeded,
+                                                      .outcome = std::move(outcome),
+                                                      .settle = CommandCompletion::Settle::clear()});
 }
 
 void PickerSessions::dismiss() {

@@ -40,8 +40,7 @@ void UnsubscribeBlockRun::read(const CommandRun& run, const std::shared_ptr<Unsu
     }
     const UnsubscribeBlock::Plan& plan = std::get<UnsubscribeBlockWork::Reading>(answer).plan;
     if (const auto* fail = plan.as<UnsubscribeBlock::Plan::Fail>()) {
-        const CommandFailure failure{fail->reason, std::nullopt, false, fail->toast};
-        finish(run, frame, {false, failure, CommandSuccess::done(), std::nullopt});
+        finish(run, frame, {.failure = CommandFailure{.reason = fail->reason, .toast = fail->toast}});
         return;
     }
     if (const auto* go = plan.as<UnsubscribeBlock::Plan::Go>()) {

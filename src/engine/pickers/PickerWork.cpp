@@ -14,16 +14,16 @@ constexpr double noDeadline = std::numeric_limits<double>::infinity();
 
 PickerLoad failure(FailureReason reason, std::optional<FailureToast> toast = std::nullopt,
                    std::optional<std::string> menuIdentifier = std::nullopt) {
-    return PickerLoad::fail(CommandFailure{reason, std::move(menuIdentifier), false, std::move(toast)});
+    return PickerLoad::fail(CommandFailure{
+        .reason = reason, .menuIdentifier = std::move(menuIdentifier), .toast = std::move(toast)});
 }
 
 PickResult failed(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
-    return PickResult{
-        false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
+    return PickResult{.failure = CommandFailure{.reason = reason, .toast = std::move(toast)}};
 }
 
 PickResult succeeded(CommandSuccess success) {
-    return PickResult{true, std::nullopt, std::move(success), {}};
+    return PickResult{.succeeded = true, .success = std::move(success)};
 }
 
 MailMenuItemSpec menuItem(MailboxPickerMode mode) {

@@ -76,7 +76,7 @@ SelectModeStepResult MailSelectModeActions::start(CommandContext context, std::i
     const SelectMode::Start started =
         SelectMode::start(reading->facts, [&](int row) { return identity(*found, row); });
     if (const auto* failed = std::get_if<SelectMode::Failed>(&started)) {
-        return ended(ActionResult{false, failed->failure});
+        return ended(ActionResult{.failure = failed->failure});
     }
     return going(std::get<SelectMode::Started>(started).mode);
 }
