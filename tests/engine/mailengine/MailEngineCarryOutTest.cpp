@@ -6,6 +6,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "support/MailEngineRig.hpp"
+#include "support/MailKeyCodes.hpp"
 
 #include <gtest/gtest.h>
 #include <utility>

@@ -21,7 +21,8 @@
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/FakePickers.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/MailKeyCodes.hpp"
+#include "support/RecordingDelegate.hpp"
 #include "support/TemporaryFolder.hpp"
 
 #include <fmt/format.h>
