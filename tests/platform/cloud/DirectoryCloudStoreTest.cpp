@@ -199,8 +199,9 @@ TEST_F(DirectoryCloudStoreTest, AFolderReplacedWholeIsReadAgain) {
     const auto cloud = folder.path() / "cloud";
     std::filesystem::rename(cloud, folder.path() / "gone");
     std::filesystem::rename(folder.path() / "next", cloud);
+    // The store reads the new folder before its report reaches the queue, so wait for both.
     ASSERT_TRUE(runUntil([&] { return store->object("new") && !store->object("old"); }));
-    EXPECT_TRUE(holds(aReports, "old") && holds(aReports, "new"));
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "old") && holds(aReports, "new"); }));
     // The watch follows the new folder.
     folder.write("cloud/later.plist", value);
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "later"); }));
