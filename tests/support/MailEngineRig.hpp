@@ -31,8 +31,8 @@
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/FakePickers.hpp"
-#include "support/RecordingDelegate.hpp"
 #include "support/TemporaryFolder.hpp"
+#include "support/engine/RecordingDelegate.hpp"
 
 #include <memory>
 #include <optional>

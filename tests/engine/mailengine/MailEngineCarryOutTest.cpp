@@ -6,7 +6,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "support/MailEngineRig.hpp"
-#include "support/MailKeyCodes.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <gtest/gtest.h>
 #include <utility>

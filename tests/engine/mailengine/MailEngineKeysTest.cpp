@@ -5,7 +5,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "support/MailEngineRig.hpp"
-#include "support/MailKeyCodes.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "engine/mailengine/SelectModeActions.hpp"
 #include "engine/mailengine/SelectModeWatcher.hpp"
 #include "support/MailEngineRig.hpp"
-#include "support/MailKeyCodes.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/workspace/Workspace.hpp"
 #include "support/MailEngineRig.hpp"
-#include "support/MailKeyCodes.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>

@@ -21,9 +21,9 @@
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/FakePickers.hpp"
-#include "support/MailKeyCodes.hpp"
-#include "support/RecordingDelegate.hpp"
 #include "support/TemporaryFolder.hpp"
+#include "support/engine/MailKeyCodes.hpp"
+#include "support/engine/RecordingDelegate.hpp"
 
 #include <fmt/format.h>
 #include <functional>
