@@ -59,11 +59,11 @@ void MailboxPicker::present(MailboxPickerMode mode, std::int32_t mailPid,
         return;
     }
     mode_ = mode;
-    search_ = MailboxSearch({});
-    matches_.clear();
+    search_ = emptySearch();
     view().setTitle(std::string(title(mode)));
     view().setFieldText("");
-    view().show({}, std::string(loadingStatus), std::nullopt);
+    rows_ = std::make_shared<const MailboxRows>(search_, "");
+    view().show(rows_, std::string(loadingStatus), std::nullopt);
     place(0);
     // The session stays loading, and the panel hidden for a moment, until the list arrives.
     session().takeFocus();
@@ -75,7 +75,7 @@ void MailboxPicker::offer(std::vector<MailboxEntry> entries) {
     if (!panel_.isLoading()) {
         return;
     }
-    search_ = MailboxSearch(std::move(entries));
+    search_ = std::make_shared<const MailboxSearch>(std::move(entries));
     session().reveal();
     refresh();
 }
@@ -84,14 +84,18 @@ void MailboxPicker::dismiss() {
     panel_.dismiss("MailboxPicker::dismiss");
 }
 
+std::shared_ptr<const MailboxSearch> MailboxPicker::emptySearch() {
+    return std::make_shared<const MailboxSearch>(std::vector<MailboxEntry>{});
+}
+
 void MailboxPicker::refresh() {
-    matches_ = search_.results(view().fieldText());
-    if (matches_.empty()) {
-        view().show(matches_, std::string(noMatchStatus), std::nullopt);
+    rows_ = std::make_shared<const MailboxRows>(search_, view().fieldText());
+    if (rows_->empty()) {
+        view().show(rows_, std::string(noMatchStatus), std::nullopt);
     } else {
-        view().show(matches_, std::nullopt, 0);
+        view().show(rows_, std::nullopt, 0);
     }
-    place(matches_.size());
+    place(rows_->size());
 }
 
 void MailboxPicker::place(std::size_t rows) {
@@ -100,10 +104,10 @@ void MailboxPicker::place(std::size_t rows) {
 }
 
 void MailboxPicker::moveHighlight(int step) {
-    if (!panel_.isShown() || matches_.empty()) {
+    if (!panel_.isShown() || rows_->empty()) {
         return;
     }
-    const int count = static_cast<int>(matches_.size());
+    const int count = static_cast<int>(rows_->size());
     // With nothing selected, ↓ starts before the first row and ↑ after the last.
     const int from = view().selectedRow().value_or(step > 0 ? -1 : count);
     view().setHighlight(std::clamp(from + step, 0, count - 1));
@@ -133,10 +137,10 @@ bool MailboxPicker::controlKey(const std::string& character) {
 }
 
 void MailboxPicker::pick(int row) {
-    if (!panel_.isShown() || row < 0 || row >= static_cast<int>(matches_.size())) {
+    if (!panel_.isShown() || row < 0 || row >= static_cast<int>(rows_->size())) {
         return;
     }
-    session().finish(Pick::mailbox(matches_[static_cast<std::size_t>(row)].entry, mode_), true);
+    session().finish(Pick::mailbox((*rows_)[static_cast<std::size_t>(row)].entry, mode_), true);
 }
 
 } // namespace kestrova

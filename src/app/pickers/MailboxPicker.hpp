@@ -10,7 +10,6 @@
 #include "app/pickers/PickerPanel.hpp"
 #include "app/ports/Beeper.hpp"
 #include "core/mail/MailboxList.hpp"
-#include "core/matching/MailboxSearch.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -66,6 +65,7 @@ private:
     KeyPanelSession& session() { return panel_.session(); }
     void wire(MailboxPickerView& view);
 
+    static std::shared_ptr<const MailboxSearch> emptySearch();
     void refresh();
     void place(std::size_t rows);
     void moveHighlight(int step);
@@ -75,8 +75,10 @@ private:
 
     Environment environment_;
     MailboxPickerMode mode_ = MailboxPickerMode::moveTo;
-    MailboxSearch search_{{}};
-    std::vector<MailboxMatch> matches_;
+    /// Shared with the rows shown, which make their matches from it.
+    std::shared_ptr<const MailboxSearch> search_ = emptySearch();
+    /// What the panel shows.
+    std::shared_ptr<const MailboxRows> rows_ = std::make_shared<const MailboxRows>(search_, "");
     PickerPanel<MailboxPickerView> panel_;
 };
 

@@ -5,13 +5,12 @@
 
 #include "app/panels/FieldCommand.hpp"
 #include "app/panels/KeyPanelWindow.hpp"
-#include "core/matching/MailboxMatch.hpp"
+#include "app/pickers/MailboxRows.hpp"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kestrova {
 
@@ -37,7 +36,8 @@ public:
     virtual void setHooks(Hooks hooks) = 0;
     virtual void setTitle(const std::string& title) = 0;
     /// Shows the matches, or the status line instead when `status` is given, and highlights a row.
-    virtual void show(const std::vector<MailboxMatch>& matches, const std::optional<std::string>& status,
+    /// The panel keeps the matches until the next `show` and asks them only for the rows it draws.
+    virtual void show(std::shared_ptr<const MailboxRows> matches, const std::optional<std::string>& status,
                       std::optional<int> highlight) = 0;
     /// Selects the row and scrolls it into view; anything else, or nothing, clears the selection.
     virtual void setHighlight(std::optional<int> row) = 0;

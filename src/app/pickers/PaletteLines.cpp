@@ -3,30 +3,18 @@
 #include "app/pickers/SectionedLines.hpp"
 #include "core/support/RawValues.hpp"
 
-#include <algorithm>
-
 namespace kestrova::PaletteLines {
 
 std::vector<PaletteLine> lines(const std::vector<PaletteRow>& rows) {
     return sectionedLines<PaletteLine>(rows);
 }
 
-double height(const PaletteLine& line) {
-    return line.asHeading() ? headingHeight : rowHeight;
+double lineHeight(bool isHeading) {
+    return isHeading ? headingHeight : rowHeight;
 }
 
-double panelHeight(const std::vector<PaletteLine>& lines, double listInset) {
-    double list = 0;
-    for (const PaletteLine& line : lines) {
-        list += height(line);
-        if (list >= listCap) {
-            break;
-        }
-    }
-    if (lines.empty()) {
-        list = rowHeight;
-    }
-    return 2 * listInset + chromeHeight + std::min(list, listCap);
+double height(const PaletteLine& line) {
+    return lineHeight(line.asHeading() != nullptr);
 }
 
 double fullHeight(double listInset) {

@@ -6,6 +6,8 @@
 #include "core/palette/PaletteRow.hpp"
 #include "core/palette/PaletteSection.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -47,10 +49,19 @@ inline constexpr double defaultListInset = 10;
 /// The rows with a heading before the first row of each section; no rows give no lines.
 std::vector<PaletteLine> lines(const std::vector<PaletteRow>& rows);
 
+/// A heading's height or a row's.
+double lineHeight(bool isHeading);
 double height(const PaletteLine& line);
-/// The panel's height for these lines: the list as tall as its lines, or one row's height for the
-/// status line when there are none, at most `listCap`, plus the header, the footer and the insets.
-double panelHeight(const std::vector<PaletteLine>& lines, double listInset);
+/// The panel's height for these lines (`PaletteLine`s by index): the list as tall as its lines, or
+/// one row's height for the status line when there are none, at most `listCap`, plus the header,
+/// the footer and the insets. Only the lines within the cap are looked at.
+template <typename Lines> double panelHeight(const Lines& lines, double listInset) {
+    double list = lines.size() == 0 ? rowHeight : 0;
+    for (std::size_t index = 0; index < lines.size() && list < listCap; ++index) {
+        list += height(lines[index]);
+    }
+    return 2 * listInset + chromeHeight + std::min(list, listCap);
+}
 /// The panel's height with its list at the cap.
 double fullHeight(double listInset);
 

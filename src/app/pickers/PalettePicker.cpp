@@ -7,8 +7,6 @@
 #include "core/support/Text.hpp"
 #include "platform/dispatch/MainThreadCheck.hpp"
 
-#include <algorithm>
-
 namespace kestrova {
 
 namespace {
@@ -47,10 +45,11 @@ PalettePicker::PalettePicker(Environment environment)
       palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)),
       panel_(environment_.session, environment_.makeView, [this](PaletteView& view) { wire(view); }) {}
 
-CommandPalette PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
-                                          const std::vector<MailboxEntry>& fileTo) const {
-    return CommandPalette(setup_.keymap, setup_.layout ? &*setup_.layout : nullptr, goTo, fileTo,
-                          recents_.items);
+std::shared_ptr<const CommandPalette>
+PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
+                           const std::vector<MailboxEntry>& fileTo) const {
+    return std::make_shared<const CommandPalette>(setup_.keymap, setup_.layout ? &*setup_.layout : nullptr,
+                                                  goTo, fileTo, recents_.items);
 }
 
 void PalettePicker::wire(PaletteView& view) {
@@ -105,44 +104,38 @@ void PalettePicker::dismiss() {
 }
 
 void PalettePicker::refresh(const std::optional<PaletteItem>& keep) {
-    lines_ = PaletteLines::lines(palette_.rows(view().fieldText()));
-    const auto isRow = [](const PaletteLine& line) { return line.asRow() != nullptr; };
-    auto highlighted = std::find_if(lines_.begin(), lines_.end(), isRow);
-    if (keep) {
-        const auto kept = std::find_if(lines_.begin(), lines_.end(), [&keep](const PaletteLine& line) {
-            return line.asRow() && line.asRow()->item == *keep;
-        });
-        if (kept != lines_.end()) {
-            highlighted = kept;
-        }
+    lines_ = std::make_shared<const PaletteRows>(palette_, view().fieldText());
+    std::optional<int> highlight = keep ? lines_->find(*keep) : std::nullopt;
+    if (!highlight) {
+        highlight = lines_->firstRow();
     }
-    const std::optional<int> highlight = highlighted == lines_.end()
-                                             ? std::nullopt
-                                             : std::optional(static_cast<int>(highlighted - lines_.begin()));
     const std::optional<std::string> status =
-        lines_.empty() ? std::optional(std::string(noMatchStatus)) : std::nullopt;
+        lines_->empty() ? std::optional(std::string(noMatchStatus)) : std::nullopt;
     view().show(lines_, status, highlight);
     const double inset = view().listInset();
-    session().position(PaletteLines::panelWidth, PaletteLines::panelHeight(lines_, inset),
+    session().position(PaletteLines::panelWidth, PaletteLines::panelHeight(*lines_, inset),
                        PaletteLines::fullHeight(inset));
 }
 
 std::optional<PaletteItem> PalettePicker::highlightedItem() const {
     const std::optional<int> selected = panel_.made() ? panel_.made()->selectedLine() : std::nullopt;
-    if (!selected || *selected < 0 || *selected >= static_cast<int>(lines_.size())) {
-        return std::nullopt;
+    const PaletteItem* item = selected ? itemAt(*selected) : nullptr;
+    return item ? std::optional(*item) : std::nullopt;
+}
+
+const PaletteItem* PalettePicker::itemAt(int line) const {
+    if (!lines_ || line < 0 || line >= static_cast<int>(lines_->size())) {
+        return nullptr;
     }
-    const PaletteRow* row = lines_[static_cast<std::size_t>(*selected)].asRow();
-    return row ? std::optional(row->item) : std::nullopt;
+    return lines_->item(static_cast<std::size_t>(line));
 }
 
 void PalettePicker::moveHighlight(int step) {
     if (!isOpen()) {
         return;
     }
-    const auto selectable = [](const PaletteLine& line) { return line.asRow() != nullptr; };
     if (const std::optional<int> target =
-            HighlightMoves::target(lines_, selectable, view().selectedLine(), step)) {
+            HighlightMoves::target(lines_->rowLines(), view().selectedLine(), step)) {
         view().setHighlight(*target);
     }
 }
@@ -179,16 +172,13 @@ void PalettePicker::pickSelected() {
 }
 
 void PalettePicker::pick(int line) {
-    if (!isOpen() || line < 0 || line >= static_cast<int>(lines_.size())) {
+    const PaletteItem* chosen = isOpen() ? itemAt(line) : nullptr;
+    if (!chosen) {
         return;
     }
-    const PaletteRow* row = lines_[static_cast<std::size_t>(line)].asRow();
-    if (!row) {
-        return;
-    }
-    const PaletteItem item = row->item;
+    const PaletteItem item = *chosen;
     const std::optional<PaletteAction> action = item.asAction();
-    if (const std::optional<std::string> fill = action ? palette_.fill(*action) : std::nullopt) {
+    if (const std::optional<std::string> fill = action ? palette_->fill(*action) : std::nullopt) {
         // The palette stays open, now searching that mailbox list.
         view().setFieldText(*fill);
         if (view().isEditing()) {

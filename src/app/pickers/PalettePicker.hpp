@@ -65,6 +65,8 @@ private:
 
     void refresh(const std::optional<PaletteItem>& keep);
     std::optional<PaletteItem> highlightedItem() const;
+    /// What the row at the line stands for; nothing for a heading or a line outside the list.
+    const PaletteItem* itemAt(int line) const;
     void moveHighlight(int step);
     bool fieldCommand(FieldCommand command);
     bool controlKey(const std::string& character);
@@ -73,15 +75,17 @@ private:
     void pickSelected();
     void pick(int line);
     void remember(const PaletteItem& item);
-    CommandPalette makePalette(const std::vector<MailboxEntry>& goTo,
-                               const std::vector<MailboxEntry>& fileTo) const;
+    std::shared_ptr<const CommandPalette> makePalette(const std::vector<MailboxEntry>& goTo,
+                                                      const std::vector<MailboxEntry>& fileTo) const;
 
     Environment environment_;
     PaletteRecents recents_;
     Setup setup_;
-    CommandPalette palette_;
+    /// Shared with the lines shown, which make their rows from it.
+    std::shared_ptr<const CommandPalette> palette_;
     KeyChord chord_;
-    std::vector<PaletteLine> lines_;
+    /// What the panel shows; nothing before the first opening.
+    std::shared_ptr<const PaletteRows> lines_;
     PickerPanel<PaletteView> panel_;
 };
 

@@ -6,14 +6,13 @@
 #include "app/panels/FieldCommand.hpp"
 #include "app/panels/KeyEvent.hpp"
 #include "app/panels/KeyPanelWindow.hpp"
-#include "app/pickers/PaletteLines.hpp"
+#include "app/pickers/PaletteRows.hpp"
 #include "core/keys/KeyChord.hpp"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kestrova {
 
@@ -42,7 +41,8 @@ public:
     /// The footer's hint names the chord that closes the palette.
     virtual void setChord(const KeyChord& chord) = 0;
     /// Shows the lines, or the status line instead when `status` is given, and highlights a line.
-    virtual void show(const std::vector<PaletteLine>& lines, const std::optional<std::string>& status,
+    /// The panel keeps the lines until the next `show` and asks them only for the lines it draws.
+    virtual void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
                       std::optional<int> highlight) = 0;
     /// Selects the row line and scrolls it into view (with its heading just above it); anything
     /// else, or nothing, clears the selection.

@@ -359,6 +359,15 @@ PaletteRow CommandPalette::row(const Ranking& ranking, std::size_t position) con
     return result;
 }
 
+const PaletteItem& CommandPalette::item(const Ranking& ranking, std::size_t position) const {
+    return candidate(ranking.places[position]).row.item;
+}
+
+PaletteSection CommandPalette::section(const Ranking& ranking, std::size_t position) const {
+    const Place& place = ranking.places[position];
+    return place.recent ? PaletteSection::recent : candidate(place).row.section;
+}
+
 std::vector<CommandPalette::Place> CommandPalette::queryPlaces(const FuzzyKeys& keys,
                                                                std::string_view query) const {
     // The typed-key test compares the query as typed: a capital is no hit for a lower-case key.

@@ -67,6 +67,10 @@ public:
     Ranking ranking(std::string_view query) const;
     /// The row at `position` of the ranking, with its highlights.
     PaletteRow row(const Ranking& ranking, std::size_t position) const;
+    /// What the row at `position` of the ranking stands for, without making the row.
+    const PaletteItem& item(const Ranking& ranking, std::size_t position) const;
+    /// The section the row at `position` of the ranking shows under, without making the row.
+    PaletteSection section(const Ranking& ranking, std::size_t position) const;
 
     const std::vector<PaletteItem>& recents() const { return recents_; }
 

@@ -4,7 +4,7 @@
 
 namespace kestrova::ui {
 
-void MailboxMatchesModel::setMatches(std::vector<MailboxMatch> matches) {
+void MailboxMatchesModel::setMatches(std::shared_ptr<const MailboxRows> matches) {
     beginResetModel();
     matches_ = std::move(matches);
     endResetModel();
@@ -12,19 +12,20 @@ void MailboxMatchesModel::setMatches(std::vector<MailboxMatch> matches) {
 
 const MailboxMatch* MailboxMatchesModel::matchAt(const QModelIndex& index) {
     const auto* model = dynamic_cast<const MailboxMatchesModel*>(index.model());
-    if (!model || !index.isValid() || index.row() >= static_cast<int>(model->matches_.size())) {
+    if (!model || !index.isValid() || index.row() >= model->rowCount()) {
         return nullptr;
     }
-    return &model->matches_[static_cast<std::size_t>(index.row())];
+    return &(*model->matches_)[static_cast<std::size_t>(index.row())];
 }
 
 int MailboxMatchesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
+    return parent.isValid() || !matches_ ? 0 : static_cast<int>(matches_->size());
 }
 
 QVariant MailboxMatchesModel::data(const QModelIndex& index, int role) const {
-    const MailboxMatch* match = matchAt(index);
-    if (!match || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+    const MailboxMatch* match =
+        role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? matchAt(index) : nullptr;
+    if (!match) {
         return {};
     }
     return QString::fromStdString(TextRuns::plainText(TextRuns::mailboxPath(*match)));

@@ -50,9 +50,9 @@ void MailboxPickerPanel::setTitle(const std::string& title) {
     title_->setText(QString::fromStdString(title));
 }
 
-void MailboxPickerPanel::show(const std::vector<MailboxMatch>& matches,
+void MailboxPickerPanel::show(std::shared_ptr<const MailboxRows> matches,
                               const std::optional<std::string>& status, std::optional<int> highlight) {
-    model_->setMatches(matches);
+    model_->setMatches(std::move(matches));
     if (const std::optional<double> top = list_->firstRowTop();
         top && *top > 0 && *top < MailboxPicker::rowHeight) {
         listInset_ = *top;

@@ -27,7 +27,7 @@ public:
     std::shared_ptr<KeyPanelWindow> window() override { return panel_; }
     void setHooks(Hooks hooks) override { hooks_ = std::move(hooks); }
     void setTitle(const std::string& title) override;
-    void show(const std::vector<MailboxMatch>& matches, const std::optional<std::string>& status,
+    void show(std::shared_ptr<const MailboxRows> matches, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
     void setHighlight(std::optional<int> row) override;
     std::optional<int> selectedRow() const override;

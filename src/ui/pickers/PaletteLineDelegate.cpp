@@ -107,8 +107,8 @@ void paintRow(QPainter& painter, const QRectF& cell, const PaletteRow& row, bool
 } // namespace
 
 QSize PaletteLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const PaletteLine* line = PaletteLinesModel::lineAt(index);
-    const double height = line ? PaletteLines::height(*line) : PaletteLines::rowHeight;
+    // Asked of every line when the list lays out, so it never makes one.
+    const double height = PaletteLines::lineHeight(PaletteLinesModel::isHeadingAt(index));
     // The list gives every line its full width.
     return {1, static_cast<int>(height)};
 }

@@ -2,27 +2,38 @@
 
 namespace kestrova::ui {
 
-void PaletteLinesModel::setLines(std::vector<PaletteLine> lines) {
+void PaletteLinesModel::setLines(std::shared_ptr<const PaletteRows> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     endResetModel();
 }
 
-const PaletteLine* PaletteLinesModel::lineAt(const QModelIndex& index) {
+const PaletteRows* PaletteLinesModel::linesOf(const QModelIndex& index) {
     const auto* model = dynamic_cast<const PaletteLinesModel*>(index.model());
-    if (!model || !index.isValid() || index.row() >= static_cast<int>(model->lines_.size())) {
+    if (!model || !index.isValid() || index.row() >= model->rowCount()) {
         return nullptr;
     }
-    return &model->lines_[static_cast<std::size_t>(index.row())];
+    return model->lines_.get();
+}
+
+const PaletteLine* PaletteLinesModel::lineAt(const QModelIndex& index) {
+    const PaletteRows* lines = linesOf(index);
+    return lines ? &(*lines)[static_cast<std::size_t>(index.row())] : nullptr;
+}
+
+bool PaletteLinesModel::isHeadingAt(const QModelIndex& index) {
+    const PaletteRows* lines = linesOf(index);
+    return lines && lines->isHeading(static_cast<std::size_t>(index.row()));
 }
 
 int PaletteLinesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    return parent.isValid() || !lines_ ? 0 : static_cast<int>(lines_->size());
 }
 
 QVariant PaletteLinesModel::data(const QModelIndex& index, int role) const {
-    const PaletteLine* line = lineAt(index);
-    if (!line || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+    const PaletteLine* line =
+        role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? lineAt(index) : nullptr;
+    if (!line) {
         return {};
     }
     if (const PaletteLine::Heading* heading = line->asHeading()) {
@@ -32,11 +43,10 @@ QVariant PaletteLinesModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags PaletteLinesModel::flags(const QModelIndex& index) const {
-    const PaletteLine* line = lineAt(index);
-    if (!line) {
+    if (!linesOf(index)) {
         return Qt::NoItemFlags;
     }
-    return line->asRow() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    return isHeadingAt(index) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 } // namespace kestrova::ui

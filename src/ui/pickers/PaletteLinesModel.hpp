@@ -1,30 +1,35 @@
 #pragma once
 
-#include "app/pickers/PaletteLines.hpp"
+#include "app/pickers/PaletteRows.hpp"
 
 #include <QAbstractListModel>
-#include <vector>
+#include <memory>
 
 namespace kestrova::ui {
 
-/// The palette's lines as a list model. Headings cannot be selected. The display text is the
-/// plain text of the line (the heading, or the row's title).
+/// The palette's lines as a list model over the controller's lines, which make a row only when the
+/// list draws it. Headings cannot be selected. The display text is the plain text of the line (the
+/// heading, or the row's title).
 class PaletteLinesModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     /// Replaces every line with one reset.
-    void setLines(std::vector<PaletteLine> lines);
-    const std::vector<PaletteLine>& lines() const { return lines_; }
+    void setLines(std::shared_ptr<const PaletteRows> lines);
     /// The line at the index of a view over this model; nothing outside the lines.
     static const PaletteLine* lineAt(const QModelIndex& index);
+    /// Whether the index is a heading's, without making the line; false outside the lines.
+    static bool isHeadingAt(const QModelIndex& index);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<PaletteLine> lines_;
+    /// The lines behind the index of a view over this model; nothing outside the lines.
+    static const PaletteRows* linesOf(const QModelIndex& index);
+
+    std::shared_ptr<const PaletteRows> lines_;
 };
 
 } // namespace kestrova::ui

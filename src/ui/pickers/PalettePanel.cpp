@@ -47,8 +47,7 @@ void PalettePanel::build() {
     PickerHooks::forward(*panel_, *field_, hooks_);
     PickerHooks::forwardCommandKeys(*panel_, hooks_);
     QObject::connect(list_, &QListView::clicked, list_, [this](const QModelIndex& index) {
-        const PaletteLine* line = PaletteLinesModel::lineAt(index);
-        if (line && line->asRow() && hooks_.onClick) {
+        if (index.isValid() && !PaletteLinesModel::isHeadingAt(index) && hooks_.onClick) {
             hooks_.onClick(index.row());
         }
     });
@@ -58,9 +57,9 @@ void PalettePanel::setChord(const KeyChord& chord) {
     footerRight_->setText(QString::fromStdString(chord.label()) + qtText(chordHintTail));
 }
 
-void PalettePanel::show(const std::vector<PaletteLine>& lines, const std::optional<std::string>& status,
+void PalettePanel::show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
                         std::optional<int> highlight) {
-    model_->setLines(lines);
+    model_->setLines(std::move(lines));
     if (const std::optional<double> top = list_->firstRowTop();
         top && *top > 0 && *top < PaletteLines::rowHeight) {
         listInset_ = *top;
@@ -71,15 +70,13 @@ void PalettePanel::show(const std::vector<PaletteLine>& lines, const std::option
 }
 
 void PalettePanel::setHighlight(std::optional<int> line) {
-    const std::vector<PaletteLine>& lines = model_->lines();
-    if (!line || *line < 0 || *line >= static_cast<int>(lines.size()) ||
-        !lines[static_cast<std::size_t>(*line)].asRow()) {
+    const QModelIndex index = line ? model_->index(*line) : QModelIndex();
+    if (!index.isValid() || PaletteLinesModel::isHeadingAt(index)) {
         list_->clearSelection();
         list_->keepVisible({}, {});
         return;
     }
-    const bool belowHeading = *line > 0 && lines[static_cast<std::size_t>(*line - 1)].asHeading();
-    const QModelIndex index = model_->index(*line);
+    const bool belowHeading = PaletteLinesModel::isHeadingAt(model_->index(*line - 1));
     list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     list_->keepVisible(belowHeading ? model_->index(*line - 1) : QModelIndex(), index);
 }

@@ -30,7 +30,7 @@ public:
     std::shared_ptr<KeyPanelWindow> window() override { return panel_; }
     void setHooks(Hooks hooks) override { hooks_ = std::move(hooks); }
     void setChord(const KeyChord& chord) override;
-    void show(const std::vector<PaletteLine>& lines, const std::optional<std::string>& status,
+    void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
     void setHighlight(std::optional<int> line) override;
     std::optional<int> selectedLine() const override;

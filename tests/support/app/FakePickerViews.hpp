@@ -15,6 +15,7 @@
 #include "support/app/FakeScreens.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,13 @@ public:
     std::shared_ptr<KeyPanelWindow> window() override { return panel; }
     void setHooks(Hooks given) override { hooks = std::move(given); }
     void setChord(const KeyChord& given) override { chord = given; }
-    void show(const std::vector<PaletteLine>& given, const std::optional<std::string>& givenStatus,
+    /// Asks for every line, as a list that drew them all would.
+    void show(std::shared_ptr<const PaletteRows> given, const std::optional<std::string>& givenStatus,
               std::optional<int> highlight) override {
-        lines = given;
+        lines.clear();
+        for (std::size_t line = 0; line < given->size(); ++line) {
+            lines.push_back((*given)[line]);
+        }
         status = givenStatus;
         ++shows;
         setHighlight(highlight);
@@ -86,9 +91,13 @@ public:
     std::shared_ptr<KeyPanelWindow> window() override { return panel; }
     void setHooks(Hooks given) override { hooks = std::move(given); }
     void setTitle(const std::string& given) override { title = given; }
-    void show(const std::vector<MailboxMatch>& given, const std::optional<std::string>& givenStatus,
+    /// Asks for every match, as a list that drew them all would.
+    void show(std::shared_ptr<const MailboxRows> given, const std::optional<std::string>& givenStatus,
               std::optional<int> highlight) override {
-        matches = given;
+        matches.clear();
+        for (std::size_t row = 0; row < given->size(); ++row) {
+            matches.push_back((*given)[row]);
+        }
         status = givenStatus;
         ++shows;
         setHighlight(highlight);

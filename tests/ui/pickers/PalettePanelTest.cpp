@@ -9,7 +9,6 @@
 #include "ui/pickers/PaletteLinesModel.hpp"
 
 #include <QTest>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -130,11 +129,14 @@ TEST(PalettePanel, NotesKeysThisLayoutCannotType) {
     Rig rig;
     rig.open(LayoutFallback(fixtures::russianScan(), EffectiveKeymap::gmail().characters()));
     QTest::keyClicks(&rig.view->field(), "se");
-    const PaletteLinesModel& lines = static_cast<const PaletteLinesModel&>(*rig.view->list().model());
-    const auto search = std::find_if(lines.lines().begin(), lines.lines().end(), [](const PaletteLine& line) {
-        return line.asRow() && line.asRow()->item == PaletteItem::command(Command::search);
-    });
-    ASSERT_NE(search, lines.lines().end());
+    const PaletteLine* search = nullptr;
+    for (int line = 0; line < rig.lineCount() && !search; ++line) {
+        const PaletteLine* shown = PaletteLinesModel::lineAt(rig.view->list().model()->index(line, 0));
+        if (shown->asRow() && shown->asRow()->item == PaletteItem::command(Command::search)) {
+            search = shown;
+        }
+    }
+    ASSERT_NE(search, nullptr);
     ASSERT_EQ(search->asRow()->keys.size(), 1u);
     EXPECT_EQ(search->asRow()->keys[0].note(), "not on this layout");
     uitest::saveScreenshot(rig.view->panel(), "PalettePanelLayout");
