@@ -1,42 +1,31 @@
 #pragma once
 
+#include "core/support/Regex.hpp"
+
 #include <cstdint>
 #include <string_view>
 #include <unicode/unistr.h>
-#include <utility>
-#include <vector>
 
 namespace kestrova {
 
 /// A normalised snooze phrase as UTF-16, made once and shared by the steps that read it, with
-/// what lets a step tell without running a pattern that it cannot match. That holds for ASCII
-/// text (nearly all that is typed), where a pattern's digits, word characters and word boundaries
-/// are plain: its words are the maximal runs of ASCII letters, digits and "_".
+/// whether it is plain: printable ASCII only (nearly all that is typed). In plain text a pattern's
+/// digits, word characters and word boundaries are ASCII ones and no line ends, so hand-written
+/// scans can answer for the patterns.
 class PhraseText {
 public:
     explicit PhraseText(icu::UnicodeString text);
 
     const icu::UnicodeString& text() const { return text_; }
-    bool isAscii() const { return ascii_; }
-    /// Whether the text may hold one of `literals`: false only for ASCII text that holds none.
-    bool mayHold(const std::vector<std::u16string_view>& literals) const;
-    /// Whether the text may start with one of `literals`: false only for ASCII text that does not.
-    bool mayStartWith(const std::vector<std::u16string_view>& literals) const;
-    /// For ASCII text: whether `words` (one or more words with one space between them) stand in
-    /// it as whole words.
-    bool hasWords(std::u16string_view words) const;
+    std::u16string_view view() const { return {text_.getBuffer(), static_cast<std::size_t>(text_.length())}; }
+    bool isPlain() const { return plain_; }
+    /// The text of `span` as a read-only view of this text (which must outlive it); empty for a
+    /// group that took no part.
+    icu::UnicodeString at(RegexSpan span) const;
 
 private:
-    std::u16string_view view(std::size_t word) const;
-    bool hasWordsAt(std::size_t index, std::u16string_view words) const;
-
     icu::UnicodeString text_;
-    bool ascii_ = true;
-    /// The start and end of each word of ASCII text.
-    std::vector<std::pair<int32_t, int32_t>> words_;
-    /// A bit for the first character and length of each word, which rules out most words looked
-    /// for at once.
-    uint64_t initials_ = 0;
+    bool plain_ = true;
 };
 
 } // namespace kestrova

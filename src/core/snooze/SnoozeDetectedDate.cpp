@@ -3,6 +3,7 @@
 #include "core/snooze/PhraseText.hpp"
 #include "core/snooze/SnoozeCalendar.hpp"
 #include "core/snooze/SnoozeParser.hpp"
+#include "core/snooze/SnoozePatterns.hpp"
 #include "core/support/ReadNumber.hpp"
 #include "core/support/Text.hpp"
 
@@ -14,132 +15,6 @@
 namespace kestrova {
 
 namespace {
-
-/// How the literals of a pattern rule out, on ASCII text, that it matches.
-enum class Sift {
-    /// Every match holds one of them.
-    holding,
-    /// A match starts the text with one of them.
-    starting,
-    /// They are the whole matches, words standing whole: the text needs no run of the pattern.
-    wholeWords,
-};
-
-/// A pattern with literals that tell, for ASCII text, when it cannot match, so that most patterns
-/// never run on a typed phrase.
-struct Sifted {
-    Regex pattern;
-    std::vector<std::u16string_view> literals;
-    Sift sift = Sift::holding;
-
-    bool mayMatch(const PhraseText& text) const {
-        switch (sift) {
-        case Sift::holding:
-            return text.mayHold(literals);
-        case Sift::starting:
-            return text.mayStartWith(literals);
-        case Sift::wholeWords:
-            return !text.isAscii() || std::any_of(literals.begin(), literals.end(),
-                                                  [&](auto literal) { return text.hasWords(literal); });
-        }
-        return true;
-    }
-
-    bool isFound(const PhraseText& text) const {
-        return mayMatch(text) &&
-               ((sift == Sift::wholeWords && text.isAscii()) || pattern.isFound(text.text()));
-    }
-
-    std::optional<std::vector<icu::UnicodeString>> groups(const PhraseText& text) const {
-        return mayMatch(text) ? SnoozeDetectedDate::groups(pattern, text.text()) : std::nullopt;
-    }
-
-    /// `text` with every match replaced by `replacement`, a template.
-    PhraseText replacing(PhraseText text, const icu::UnicodeString& replacement) const {
-        return mayMatch(text) ? PhraseText(pattern.replacingAll(text.text(), replacement)) : std::move(text);
-    }
-};
-
-struct Replacement {
-    Sifted pattern;
-    icu::UnicodeString replacement;
-};
-
-Sifted siftedWords(const char* pattern, std::vector<std::u16string_view> words) {
-    return Sifted{Regex{pattern}, std::move(words), Sift::wholeWords};
-}
-
-/// Every pattern of the reading, compiled once.
-struct Patterns {
-    Sifted bareAtHour{Regex{R"(^at (\d{1,2})$)"}, {u"at "}, Sift::starting};
-    Sifted leadingFillers{Regex{R"(^(?:(?:at|on|by|until|till|til|for) )+)"},
-                          {u"at ", u"on ", u"by ", u"until ", u"till ", u"til ", u"for "},
-                          Sift::starting};
-    Sifted weekdayNumber{
-        Regex{R"(\b(monday|tuesday|wednesday|thursday|friday|saturday|sunday) (?:at )?(\d{1,2})$)"},
-        {u"day "}};
-    /// "tomorrow 9", "tonight 11": read as if "at" stood before the hour.
-    Sifted relativeDayHour{Regex{R"(\b(today|tonight|tomorrow) ([1-9]|1[0-2])$)"},
-                           {u"today ", u"tonight ", u"tomorrow "}};
-    Sifted amPm{Regex{R"(\d ?(?:am|pm|a\.m\.|p\.m\.)(?![a-z]))"}, {u"am", u"pm", u"a.m.", u"p.m."}};
-    Sifted dayPart = siftedWords(R"(\b(?:tonight|morning|afternoon|evening|night)\b)",
-                                 {u"tonight", u"morning", u"afternoon", u"evening", u"night"});
-    Sifted colonTime{Regex{R"(\b(\d{1,2}):(\d{2})\b)"}, {u":"}};
-    Sifted atHour{Regex{R"(\bat (\d{1,2})\b(?!:))"}, {u"at "}};
-    Sifted todayWords =
-        siftedWords(R"(\b(?:today|tonight|this (?:morning|afternoon|evening))\b)",
-                    {u"today", u"tonight", u"this morning", u"this afternoon", u"this evening"});
-    Sifted tomorrowWord = siftedWords(R"(\btomorrow\b)", {u"tomorrow"});
-    Sifted eveningWord = siftedWords(R"(\b(?:tonight|evening)\b)", {u"tonight", u"evening"});
-    Sifted month = siftedWords(
-        R"(\b(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
-        R"(september|oct|october|nov|november|dec|december)\b)",
-        {u"jan",  u"january",   u"feb",  u"february", u"mar",  u"march",    u"apr",    u"april",
-         u"may",  u"jun",       u"june", u"jul",      u"july", u"aug",      u"august", u"sep",
-         u"sept", u"september", u"oct",  u"october",  u"nov",  u"november", u"dec",    u"december"});
-    Sifted numericDate{Regex{R"(\b\d{1,4}[/-]\d{1,2}(?:[/-]\d{1,4})?\b)"}, {u"/", u"-"}};
-    Sifted year{Regex{R"(\b\d{4}\b|\b\d{1,2}[/-]\d{1,2}[/-]\d{2,4}\b)"},
-                {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}};
-    Regex monthDay{
-        R"(\b(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|)"
-        R"(september|oct|october|nov|november|dec|december)\.? (\d{1,2})(?:st|nd|rd|th)?\b)"};
-    Regex dayMonth{
-        R"(\b(\d{1,2})(?:st|nd|rd|th)? (jan|january|feb|february|mar|march|apr|april|may|jun|june|)"
-        R"(jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\b)"};
-    Sifted weekday =
-        siftedWords(R"(\b(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)",
-                    {u"monday", u"tuesday", u"wednesday", u"thursday", u"friday", u"saturday", u"sunday"});
-    Sifted nextWeekday =
-        siftedWords(R"(\bnext (?:monday|tuesday|wednesday|thursday|friday|saturday|sunday)\b)",
-                    {u"next monday", u"next tuesday", u"next wednesday", u"next thursday", u"next friday",
-                     u"next saturday", u"next sunday"});
-    Regex timeOnlyParts{R"(\d{1,2}(?::\d{2})? ?(?:am|pm|a\.m\.|p\.m\.)|\b\d{1,2}:\d{2}\b|)"
-                        R"(\b(?:at|this|tonight|morning|afternoon|evening|night)\b)"};
-    /// Sunday first: the position plus 1 is the weekday number.
-    std::array<Sifted, 7> weekdayWords{
-        siftedWords(R"(\bsunday\b)", {u"sunday"}),     siftedWords(R"(\bmonday\b)", {u"monday"}),
-        siftedWords(R"(\btuesday\b)", {u"tuesday"}),   siftedWords(R"(\bwednesday\b)", {u"wednesday"}),
-        siftedWords(R"(\bthursday\b)", {u"thursday"}), siftedWords(R"(\bfriday\b)", {u"friday"}),
-        siftedWords(R"(\bsaturday\b)", {u"saturday"})};
-    std::array<Replacement, 9> replacements{
-        Replacement{siftedWords(R"(\b(?:tues|tue)\b)", {u"tues", u"tue"}), u"tuesday"},
-        Replacement{siftedWords(R"(\bweds?\b)", {u"wed", u"weds"}), u"wednesday"},
-        Replacement{siftedWords(R"(\b(?:thurs|thur|thu)\b)", {u"thurs", u"thur", u"thu"}), u"thursday"},
-        Replacement{siftedWords(R"(\bfri\b)", {u"fri"}), u"friday"},
-        Replacement{siftedWords(R"(\bsat\b)", {u"sat"}), u"saturday"},
-        Replacement{siftedWords(R"(\bsun\b)", {u"sun"}), u"sunday"},
-        Replacement{siftedWords(R"(\bmon\b)", {u"mon"}), u"monday"},
-        Replacement{siftedWords(R"(\b(?:tmrw|tmrow|tmr|tmw|tomorow|tommorow|tommorrow)\b)",
-                                {u"tmrw", u"tmrow", u"tmr", u"tmw", u"tomorow", u"tommorow", u"tommorrow"}),
-                    u"tomorrow"},
-        Replacement{siftedWords(R"(\bnoon\b)", {u"noon"}), u"12pm"},
-    };
-};
-
-const Patterns& patterns() {
-    static const Patterns all;
-    return all;
-}
 
 /// Words that may stand beside the date ("til" goes only as a leading filler).
 constexpr std::array<std::u16string_view, 9> fillers{u"at", u"on",    u"by",   u"the", u"this",
@@ -229,10 +104,53 @@ std::optional<double> gatedDate(const icu::UnicodeString& text, const SnoozeCloc
     return match.date;
 }
 
+/// The text without the parts that only say a time.
+icu::UnicodeString timeless(const PhraseText& text) {
+    const auto stripped = SnoozePatterns::shared().timeOnlyParts.replacingAll(text, u"");
+    return stripped ? stripped->text() : text.text();
+}
+
 struct SaidHour {
     int32_t hour = 0;
     HourKind kind = HourKind::typed;
 };
+
+/// A month and day typed with a month name, read from the groups of the first pattern that
+/// matches.
+std::optional<SnoozeDetectedDate::MonthDay> monthDayOf(const PhraseText& text) {
+    const auto& all = SnoozePatterns::shared();
+    RegexSpan monthWord;
+    RegexSpan dayDigits;
+    if (const auto found = all.monthDay.firstMatch(text)) {
+        monthWord = found->groups[0];
+        dayDigits = found->groups[1];
+    } else if (const auto reversed = all.dayMonth.firstMatch(text)) {
+        dayDigits = reversed->groups[0];
+        monthWord = reversed->groups[1];
+    } else {
+        return std::nullopt;
+    }
+    const icu::UnicodeString monthText = text.at(monthWord);
+    const std::u16string_view prefix = view(monthText).substr(0, 3);
+    std::optional<int32_t> month;
+    for (std::size_t index = 0; index < monthOrder.size(); ++index) {
+        if (monthOrder[index] == prefix) {
+            month = static_cast<int32_t>(index) + 1;
+        }
+    }
+    const auto day = readNumber(text.at(dayDigits));
+    if (!month || !day || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    return SnoozeDetectedDate::MonthDay{*month, static_cast<int32_t>(*day)};
+}
+
+/// Replaces `text` by `pattern`'s replacement of every match, when there is one.
+void replaceAll(PhraseText& text, const PhrasePattern& pattern, std::u16string_view replacement) {
+    if (auto replaced = pattern.replacingAll(text, replacement)) {
+        text = std::move(*replaced);
+    }
+}
 
 } // namespace
 
@@ -251,30 +169,7 @@ std::optional<std::vector<icu::UnicodeString>> SnoozeDetectedDate::groups(const 
 
 std::optional<SnoozeDetectedDate::MonthDay>
 SnoozeDetectedDate::typedMonthDay(const icu::UnicodeString& text) {
-    const auto& all = patterns();
-    icu::UnicodeString monthWord;
-    icu::UnicodeString dayDigits;
-    if (const auto found = groups(all.monthDay, text)) {
-        monthWord = (*found)[0];
-        dayDigits = (*found)[1];
-    } else if (const auto reversed = groups(all.dayMonth, text)) {
-        dayDigits = (*reversed)[0];
-        monthWord = (*reversed)[1];
-    } else {
-        return std::nullopt;
-    }
-    const icu::UnicodeString prefix(monthWord, 0, 3);
-    std::optional<int32_t> month;
-    for (std::size_t index = 0; index < monthOrder.size(); ++index) {
-        if (monthOrder[index] == view(prefix)) {
-            month = static_cast<int32_t>(index) + 1;
-        }
-    }
-    const auto day = readNumber(dayDigits);
-    if (!month || !day || *day < 1 || *day > 31) {
-        return std::nullopt;
-    }
-    return MonthDay{*month, static_cast<int32_t>(*day)};
+    return monthDayOf(PhraseText(text));
 }
 
 std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view normalizedText,
@@ -286,42 +181,40 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::read(std::string_view norm
 std::optional<SnoozeDetectedDate> SnoozeDetectedDate::readUtf16(const icu::UnicodeString& normalizedText,
                                                                 const SnoozeClock& clock,
                                                                 const DateDetector& detector) {
-    const auto& all = patterns();
+    const auto& all = SnoozePatterns::shared();
     PhraseText phrase(normalizedText);
 
     // "at 5" alone is read here; the detector is not asked.
-    if (const auto atHour = all.bareAtHour.groups(phrase)) {
-        const auto hour = readNumber((*atHour)[0]);
+    if (const auto atHour = all.bareAtHour.firstMatch(phrase)) {
+        const auto digits = phrase.at(atHour->groups[0]);
+        const auto hour = readNumber(digits);
         if (!hour || *hour > lastHour) {
             return std::nullopt;
         }
-        return SnoozeDetectedDate{
-            InDays{0}, static_cast<int32_t>(*hour), 0, kindOfHour((*atHour)[0], *hour), false, false};
+        return SnoozeDetectedDate{InDays{0}, static_cast<int32_t>(*hour), 0, kindOfHour(digits, *hour), false,
+                                  false};
     }
 
-    phrase = all.leadingFillers.replacing(std::move(phrase), u"");
+    replaceAll(phrase, all.leadingFillers, u"");
     for (const auto& [pattern, replacement] : all.replacements) {
-        phrase = pattern.replacing(std::move(phrase), replacement);
+        replaceAll(phrase, pattern, replacement);
     }
     if (phrase.text().isEmpty()) {
         return std::nullopt;
     }
-    phrase = all.relativeDayHour.replacing(std::move(phrase), u"$1 at $2");
+    replaceAll(phrase, all.relativeDayHour, u"$1 at $2");
 
     // "friday at 3": the hour is ours to read, the detector sees "friday".
     std::optional<SaidHour> weekdayHour;
-    const auto weekdayMatch = all.weekdayNumber.mayMatch(phrase)
-                                  ? all.weekdayNumber.pattern.firstMatch(phrase.text())
-                                  : std::nullopt;
-    if (weekdayMatch) {
-        const icu::UnicodeString digits = weekdayMatch->group(2);
+    if (const auto weekdayMatch = all.weekdayNumber.firstMatch(phrase)) {
+        const icu::UnicodeString digits = phrase.at(weekdayMatch->groups[1]);
         if (const auto hour = readNumber(digits)) {
             const bool zeroLed = digits.length() == 2 && digits.charAt(0) == u'0';
             if (!zeroLed && (*hour < 1 || *hour > 12)) {
                 return std::nullopt;
             }
             weekdayHour = SaidHour{static_cast<int32_t>(*hour), kindOfHour(digits, *hour)};
-            phrase = all.weekdayNumber.replacing(std::move(phrase), u"$1");
+            replaceAll(phrase, all.weekdayNumber, u"$1");
         }
     }
     const icu::UnicodeString& text = phrase.text();
@@ -346,22 +239,24 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::readUtf16(const icu::Unico
         result.hourKind = weekdayHour->kind;
     } else if (all.dayPart.isFound(phrase) || all.amPm.isFound(phrase)) {
         // The detected hour and minute stand as they are.
-    } else if (const auto colon = all.colonTime.groups(phrase)) {
-        const auto hour = readNumber((*colon)[0]);
-        const auto minute = readNumber((*colon)[1]);
+    } else if (const auto colon = all.colonTime.firstMatch(phrase)) {
+        const auto hourDigits = phrase.at(colon->groups[0]);
+        const auto hour = readNumber(hourDigits);
+        const auto minute = readNumber(phrase.at(colon->groups[1]));
         if (hour && minute && *hour <= lastHour && *minute < 60) {
             result.hour = static_cast<int32_t>(*hour);
             result.minute = static_cast<int32_t>(*minute);
-            result.hourKind = kindOfHour((*colon)[0], *hour);
+            result.hourKind = kindOfHour(hourDigits, *hour);
         } else {
             result.hourKind = HourKind::unset;
         }
-    } else if (const auto at = all.atHour.groups(phrase)) {
-        const auto hour = readNumber((*at)[0]);
+    } else if (const auto at = all.atHour.firstMatch(phrase)) {
+        const auto hourDigits = phrase.at(at->groups[0]);
+        const auto hour = readNumber(hourDigits);
         if (hour && *hour <= lastHour) {
             result.hour = static_cast<int32_t>(*hour);
             result.minute = 0;
-            result.hourKind = kindOfHour((*at)[0], *hour);
+            result.hourKind = kindOfHour(hourDigits, *hour);
         } else {
             result.hourKind = HourKind::unset;
         }
@@ -370,7 +265,7 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::readUtf16(const icu::Unico
     }
 
     if (all.month.isFound(phrase) || all.numericDate.isFound(phrase)) {
-        const auto typed = typedMonthDay(text);
+        const auto typed = monthDayOf(phrase);
         OnDate onDate{typed ? typed->month : parts->day.month, typed ? typed->day : parts->day.day,
                       std::nullopt};
         if (all.year.isFound(phrase)) {
@@ -391,7 +286,7 @@ std::optional<SnoozeDetectedDate> SnoozeDetectedDate::readUtf16(const icu::Unico
             return std::nullopt;
         }
         result.day = OnWeekday{*named, all.nextWeekday.isFound(phrase)};
-    } else if (result.isToday || !hasLetterOrDigit(all.timeOnlyParts.replacingAll(text, u""))) {
+    } else if (result.isToday || !hasLetterOrDigit(timeless(phrase))) {
         result.day = InDays{0};
     } else {
         result.day = InDays{clock.dayOffset(*detected)};

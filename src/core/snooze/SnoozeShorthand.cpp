@@ -1,5 +1,6 @@
 #include "core/snooze/SnoozeShorthand.hpp"
 
+#include "core/snooze/PhraseScans.hpp"
 #include "core/snooze/SnoozeCalendar.hpp"
 #include "core/support/ReadNumber.hpp"
 
@@ -38,10 +39,11 @@ std::optional<Unit> unitOf(const icu::UnicodeString& word) {
 }
 } // namespace
 
-const Regex& SnoozeShorthand::pattern() {
-    static const Regex shorthand(
+const PhrasePattern& SnoozeShorthand::pattern() {
+    static const PhrasePattern shorthand(
         R"(^(?:in )?(?:(\d{1,7}) ?|(an?) )(m|mins?|minutes?|h|hrs?|hours?|d|days?|w|wks?|weeks?|)"
-        R"(mo|mos|months?|y|yrs?|years?)$)");
+        R"(mo|mos|months?|y|yrs?|years?)$)",
+        PhraseScans::shorthand);
     return shorthand;
 }
 
@@ -50,21 +52,16 @@ std::optional<SnoozeShorthand> SnoozeShorthand::read(std::string_view normalized
 }
 
 std::optional<SnoozeShorthand> SnoozeShorthand::readUtf16(const icu::UnicodeString& normalizedText) {
-    // Every shorthand starts with "in", "a" or a digit; most phrases are told apart by their
-    // first character without running the pattern.
-    const char16_t first = normalizedText.isEmpty() ? u' ' : normalizedText.charAt(0);
-    if (first < 0x80 && first != u'i' && first != u'a' && (first < u'0' || first > u'9')) {
-        return std::nullopt;
-    }
-    const auto match = pattern().firstMatch(normalizedText);
+    const PhraseText text(normalizedText);
+    const auto match = pattern().firstMatch(text);
     if (!match) {
         return std::nullopt;
     }
     std::optional<int64_t> count = 1;
-    if (match->groups[0]) {
-        count = readNumber(*match->groups[0]);
+    if (match->groups[0].start >= 0) {
+        count = readNumber(text.at(match->groups[0]));
     }
-    const auto unit = unitOf(match->group(3));
+    const auto unit = unitOf(text.at(match->groups[2]));
     if (!count || !unit) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/snooze/PhrasePattern.hpp"
 #include "core/snooze/SnoozeClock.hpp"
-#include "core/support/Regex.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ struct SnoozeShorthand {
     bool operator==(const SnoozeShorthand&) const = default;
 
     /// Matched against the whole lower-case text: group 1 the digits, 2 the article, 3 the unit.
-    static const Regex& pattern();
+    static const PhrasePattern& pattern();
     /// The shorthand of a normalised text, or none when the text is not one. Digits of another
     /// script than ASCII make no shorthand.
     static std::optional<SnoozeShorthand> read(std::string_view normalizedText);

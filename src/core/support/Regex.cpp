@@ -96,6 +96,22 @@ std::optional<RegexMatch> Regex::firstMatch(const icu::UnicodeString& text) cons
     return match;
 }
 
+std::optional<std::vector<RegexSpan>> Regex::firstSpans(const icu::UnicodeString& text) const {
+    auto* found = matcher(text);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!found || !found->find(status) || !kept(status)) {
+        return std::nullopt;
+    }
+    std::vector<RegexSpan> spans;
+    for (int32_t group = 0; group <= found->groupCount(); ++group) {
+        spans.push_back(RegexSpan{found->start(group, status), found->end(group, status)});
+    }
+    if (!kept(status)) {
+        return std::nullopt;
+    }
+    return spans;
+}
+
 icu::UnicodeString Regex::replacingAll(const icu::UnicodeString& text,
                                        const icu::UnicodeString& replacement) const {
     auto* found = matcher(text);

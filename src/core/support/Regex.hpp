@@ -27,6 +27,13 @@ struct RegexMatch {
     icu::UnicodeString group(std::size_t number) const;
 };
 
+/// Where a match or one of its capture groups lies; `start` is -1 for a group that took no part.
+struct RegexSpan {
+    int32_t start = -1;
+    int32_t end = -1;
+    bool operator==(const RegexSpan&) const = default;
+};
+
 /// A pattern compiled once, with no options, and shared read-only: keep it in a function-local
 /// static. Each thread keeps its own matcher for each pattern (made on first use, reset for every
 /// text), so one pattern serves several threads.
@@ -40,6 +47,8 @@ public:
     /// Whether the pattern matches the whole of `text`.
     bool matchesWhole(const icu::UnicodeString& text) const;
     std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text) const;
+    /// Where the first match lies, then each of its capture groups, without copying their text.
+    std::optional<std::vector<RegexSpan>> firstSpans(const icu::UnicodeString& text) const;
     /// `text` with every match replaced by `replacement`, a template in which "$1" names a group.
     icu::UnicodeString replacingAll(const icu::UnicodeString& text,
                                     const icu::UnicodeString& replacement) const;
