@@ -2,6 +2,7 @@
 
 #include "core/snooze/SnoozeCalendar.hpp"
 #include "core/support/ReadNumber.hpp"
+#include "core/support/Text.hpp"
 
 #include <array>
 #include <map>
@@ -38,7 +39,9 @@ TokenKind kindOf(UChar32 scalar) {
     if (isAsciiDigit(scalar)) {
         return TokenKind::number;
     }
-    return u_isalnum(scalar) ? TokenKind::word : TokenKind::symbol;
+    const bool alphanumeric =
+        scalar < 0x80 ? kestrova::text::isLetter(static_cast<char32_t>(scalar)) : u_isalnum(scalar);
+    return alphanumeric ? TokenKind::word : TokenKind::symbol;
 }
 
 std::vector<Token> tokens(const icu::UnicodeString& text) {
@@ -47,7 +50,7 @@ std::vector<Token> tokens(const icu::UnicodeString& text) {
     for (int32_t index = 0; index < text.length();) {
         const UChar32 scalar = text.char32At(index);
         const int32_t next = text.moveIndex32(index, 1);
-        if (u_isUWhiteSpace(scalar)) {
+        if (kestrova::text::isWhiteSpace(static_cast<char32_t>(scalar))) {
             spaced = true;
         } else {
             const TokenKind kind = kindOf(scalar);
@@ -70,7 +73,7 @@ std::vector<Token> tokens(const icu::UnicodeString& text) {
 }
 
 bool isWord(std::u16string_view word, const icu::UnicodeString& text) {
-    return text == icu::UnicodeString(false, word.data(), static_cast<int32_t>(word.size()));
+    return std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())) == word;
 }
 
 template <std::size_t N>

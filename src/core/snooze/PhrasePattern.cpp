@@ -38,12 +38,18 @@ PhrasePattern PhrasePattern::wholeWords(const char* pattern) {
     if (!words) {
         std::abort();
     }
-    return PhrasePattern(pattern, PhraseScans::wholeWords, {std::move(*words)});
+    PhrasePattern made(pattern, PhraseScans::wholeWords, {*words});
+    made.wordBits_ = 0;
+    for (const auto& word : *words) {
+        made.wordBits_ |=
+            PhraseText::wordBit(word.front(), std::u16string_view(word).substr(0, word.find(u' ')).size());
+    }
+    return made;
 }
 
 std::optional<PhraseMatch> PhrasePattern::firstMatch(const PhraseText& text) const {
     if (text.isPlain()) {
-        return scan(text.view(), 0);
+        return mayMatch(text) ? scan(text.view(), 0) : std::nullopt;
     }
     const auto spans = regex_.firstSpans(text.text());
     if (!spans || spans->empty()) {
@@ -57,7 +63,7 @@ std::optional<PhraseMatch> PhrasePattern::firstMatch(const PhraseText& text) con
 }
 
 bool PhrasePattern::isFound(const PhraseText& text) const {
-    return text.isPlain() ? scan(text.view(), 0).has_value() : regex_.isFound(text.text());
+    return text.isPlain() ? mayMatch(text) && scan(text.view(), 0).has_value() : regex_.isFound(text.text());
 }
 
 std::optional<PhraseText> PhrasePattern::replacingAll(const PhraseText& text,
@@ -71,7 +77,7 @@ std::optional<PhraseText> PhrasePattern::replacingAll(const PhraseText& text,
                                                                 static_cast<int32_t>(replacement.size()))));
     }
     const auto units = text.view();
-    auto match = scan(units, 0);
+    auto match = mayMatch(text) ? scan(units, 0) : std::nullopt;
     if (!match) {
         return std::nullopt;
     }

@@ -50,9 +50,14 @@ public:
 private:
     PhrasePattern(const char* pattern, PhraseScan scan, std::vector<PatternLiterals::Texts> literals);
 
+    /// Whether plain `text` may match, told from its words without scanning it.
+    bool mayMatch(const PhraseText& text) const { return text.mayHoldWord(wordBits_); }
+
     Regex regex_;
     PhraseScan scan_;
     std::vector<PatternLiterals::Texts> literals_;
+    /// For whole words, the bits of the words a match starts with; every bit for other patterns.
+    uint64_t wordBits_ = ~uint64_t{0};
 };
 
 } // namespace kestrova

@@ -19,6 +19,11 @@ public:
     const icu::UnicodeString& text() const { return text_; }
     std::u16string_view view() const { return {text_.getBuffer(), static_cast<std::size_t>(text_.length())}; }
     bool isPlain() const { return plain_; }
+    /// A bit for a word's first character and length; a text's bits are those of its words
+    /// (runs of ASCII letters, digits and "_").
+    static uint64_t wordBit(char16_t first, std::size_t length);
+    /// Whether plain text may hold a word with one of `bits`: false only when it holds none.
+    bool mayHoldWord(uint64_t bits) const { return !plain_ || (wordBits_ & bits) != 0; }
     /// The text of `span` as a read-only view of this text (which must outlive it); empty for a
     /// group that took no part.
     icu::UnicodeString at(RegexSpan span) const;
@@ -26,6 +31,7 @@ public:
 private:
     icu::UnicodeString text_;
     bool plain_ = true;
+    uint64_t wordBits_ = 0;
 };
 
 } // namespace kestrova

@@ -252,7 +252,11 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// ASCII, nearly all that is typed, is answered without asking ICU's property tables.
 bool isWhiteSpace(char32_t scalar) {
+    if (scalar < 0x80) {
+        return scalar == U' ' || (scalar >= U'\t' && scalar <= U'\r');
+    }
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
 }
 
@@ -261,6 +265,9 @@ bool isBidiControl(char32_t scalar) {
 }
 
 bool isLetter(char32_t scalar) {
+    if (scalar < 0x80) {
+        return (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z');
+    }
     return hasCategory(scalar, U_GC_L_MASK);
 }
 
@@ -273,6 +280,9 @@ bool isLowercaseLetter(char32_t scalar) {
 }
 
 bool isDecimalDigit(char32_t scalar) {
+    if (scalar < 0x80) {
+        return scalar >= U'0' && scalar <= U'9';
+    }
     return hasCategory(scalar, U_GC_ND_MASK);
 }
 
