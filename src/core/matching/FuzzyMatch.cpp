@@ -142,9 +142,37 @@ void fillRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, s
     }
 }
 
+/// The score of the first key at `position` of a text: a late start costs a little.
+int startScore(int bonus, std::size_t position) {
+    return matchScore + bonus - static_cast<int>(std::min<std::size_t>(position, maxLateStartCost));
+}
+
+/// Fills the first key's row over its band [0, last]; inside a `tail`, a start is the tail's own.
+void fillFirstRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, std::size_t last,
+                  const Tail* tail) {
+    const int* bonus = text.bonus.data();
+    const std::size_t tailStart = tail == nullptr ? last + 1 : std::min(tail->start, last + 1);
+    for (std::size_t j = 0; j < tailStart; ++j) {
+        tables.score(0, j) = matches(0, j) ? startScore(bonus[j], j) : unreachable;
+    }
+    if (tailStart > last) {
+        return;
+    }
+    // A start in the tail never scores less as the tail's own: its extra is not negative, its first
+    // bonus is a text's first, the highest, and its late start is no later.
+    const int extra = tail->extra; // kept in a register: the table's stores cannot change it
+    tables.score(0, tailStart) =
+        matches(0, tailStart) ? extra + startScore(tail->firstBonus, 0) : unreachable;
+    for (std::size_t j = tailStart + 1; j <= last; ++j) {
+        tables.score(0, j) = matches(0, j) ? extra + startScore(bonus[j], j - tailStart) : unreachable;
+    }
+}
+
 /// The best alignment, with its positions only when `withPositions`: ranking needs the score
-/// alone, and only the rows shown need the letters to highlight.
-std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bool withPositions) {
+/// alone, and only the rows shown need the letters to highlight. With a `tail`, starts in the tail
+/// score as the tail's own (see `rank`); positions are then meaningless and never asked for.
+std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bool withPositions,
+                                const Tail* tail = nullptr) {
     const std::size_t keyCount = keys.count();
     const std::size_t length = text.count();
     if (keyCount == 0) {
@@ -159,11 +187,7 @@ std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bo
     }
     const std::size_t slack = length - keyCount; // each band spans slack + 1 columns
     Tables tables(keyCount, length);
-    for (std::size_t j = 0; j <= slack; ++j) {
-        tables.score(0, j) = matches(0, j) ? matchScore + text.bonus[j] -
-                                                 static_cast<int>(std::min<std::size_t>(j, maxLateStartCost))
-                                           : unreachable;
-    }
+    fillFirstRow(tables, matches, text, slack, tail);
     for (std::size_t key = 1; key < keyCount; ++key) {
         fillRow(tables, matches, text, key, key + slack);
     }
@@ -211,6 +235,14 @@ std::optional<FuzzyScore> score(const FuzzyKeys& keys, const FuzzyText& text) {
 
 std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text) {
     const std::optional<FuzzyScore> found = align(keys, text, false);
+    return found ? std::optional(found->score) : std::nullopt;
+}
+
+std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text, const Tail& tail) {
+    if (keys.empty()) {
+        return tail.extra;
+    }
+    const std::optional<FuzzyScore> found = align(keys, text, false, &tail);
     return found ? std::optional(found->score) : std::nullopt;
 }
 

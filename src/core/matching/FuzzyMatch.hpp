@@ -8,6 +8,7 @@
 #include "core/matching/FuzzyScore.hpp"
 #include "core/matching/FuzzyText.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,19 @@ std::optional<FuzzyScore> score(const FuzzyKeys& keys, const FuzzyText& text);
 std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text);
 std::optional<FuzzyScore> score(const std::vector<std::string>& keys, const FuzzyText& text);
 std::optional<FuzzyScore> score(const std::vector<std::string>& keys, std::string_view text);
+
+/// A second text that ends the text: the same characters with the same bonuses from `start` on,
+/// but for its first character, which has a text's first bonus (`firstBonus`, the highest bonus).
+struct Tail {
+    std::size_t start = 0;
+    int firstBonus = 0;
+    /// What a match in the tail scores more than a match in the whole text; not negative.
+    int extra = 0;
+};
+/// The better of `rank` in the text and `rank` in the tail plus its extra, from one alignment
+/// search: an alignment that starts in the tail may start as the tail's own would, and the rest of
+/// the scoring is the same for both.
+std::optional<int> rank(const FuzzyKeys& keys, const FuzzyText& text, const Tail& tail);
 
 /// `score` of the query's keys in the text.
 std::optional<FuzzyScore> scoreQuery(std::string_view query, std::string_view text);

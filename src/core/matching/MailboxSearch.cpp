@@ -4,7 +4,9 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <fmt/format.h>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +48,47 @@ int lengthPenalty(const MailboxEntry& entry, const FuzzyText& path) {
     return penaltyPerExtraTitle * extraTitles + static_cast<int>(path.count()) / pathCharactersPerPenalty;
 }
 
+/// Where the name ends the path as the same characters with the same bonuses after its first, so
+/// that the path's ranking can score the name as well.
+std::optional<FuzzyMatch::Tail> nameTail(const FuzzyText& name, const FuzzyText& path) {
+    if (name.count() == 0 || name.count() > path.count()) {
+        return std::nullopt;
+    }
+    const std::size_t start = path.count() - name.count();
+    const auto offset = static_cast<std::ptrdiff_t>(start);
+    if (!std::equal(name.folded.begin(), name.folded.end(), path.folded.begin() + offset) ||
+        !std::equal(name.bonus.begin() + 1, name.bonus.end(), path.bonus.begin() + offset + 1)) {
+        return std::nullopt;
+    }
+    return FuzzyMatch::Tail{start, name.bonus.front(), nameBonus};
+}
+
+/// The entries best first, equal scores in list order. Scores span a few dozen points a key, so a
+/// counting sort over that range beats comparing.
+std::vector<MailboxSearch::Ranked> bestFirst(const std::vector<MailboxSearch::Ranked>& found) {
+    if (found.empty()) {
+        return {};
+    }
+    const auto [lowest, highest] =
+        std::minmax_element(found.begin(), found.end(),
+                            [](const auto& left, const auto& right) { return left.score < right.score; });
+    const int best = highest->score;
+    const auto slot = [best](const MailboxSearch::Ranked& entry) {
+        return static_cast<std::size_t>(best - entry.score);
+    };
+    // Where each score's entries begin in the result, best score first.
+    std::vector<std::size_t> begins(slot(*lowest) + 2, 0);
+    for (const MailboxSearch::Ranked& entry : found) {
+        ++begins[slot(entry) + 1];
+    }
+    std::partial_sum(begins.begin(), begins.end(), begins.begin());
+    std::vector<MailboxSearch::Ranked> result(found.size());
+    for (const MailboxSearch::Ranked& entry : found) {
+        result[begins[slot(entry)]++] = entry;
+    }
+    return result;
+}
+
 } // namespace
 
 MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::move(entries)) {
@@ -56,61 +99,62 @@ MailboxSearch::MailboxSearch(std::vector<MailboxEntry> entries) : entries(std::m
         names.emplace_back(entry.name());
         paths.emplace_back(fmt::format("{}", fmt::join(entry.displayPath, " ")));
         starts.push_back(titleStarts(entry.displayPath));
-        const std::vector<std::string>& name = names.back().folded;
-        const std::vector<std::string>& path = paths.back().folded;
-        nameEndsPath.push_back(name.size() <= path.size() &&
-                               std::equal(name.rbegin(), name.rend(), path.rbegin()));
+        nameTails.push_back(nameTail(names.back(), paths.back()));
+        penalties.push_back(lengthPenalty(entry, paths.back()));
+        signatures.push_back(names.back().signature | paths.back().signature);
     }
 }
 
-std::optional<int> MailboxSearch::bestScore(const FuzzyKeys& keys, std::size_t index) const {
+std::optional<int> MailboxSearch::scoreApart(const FuzzyKeys& keys, std::size_t index) const {
+    const std::optional<int> byName = FuzzyMatch::rank(keys, names[index]);
     const std::optional<int> byPath = FuzzyMatch::rank(keys, paths[index]);
-    if (!byPath && nameEndsPath[index]) {
-        return std::nullopt;
+    if (!byName) {
+        return byPath;
     }
-    std::optional<int> best;
-    if (const auto byName = FuzzyMatch::rank(keys, names[index])) {
-        best = *byName + nameBonus;
-    }
-    if (byPath && (!best || *byPath > *best)) {
-        best = byPath;
-    }
-    return best;
+    return std::max(*byName + nameBonus, byPath.value_or(*byName + nameBonus));
 }
 
 std::vector<MailboxSearch::Ranked> MailboxSearch::ranked(const FuzzyKeys& keys) const {
-    std::vector<Ranked> result;
-    result.reserve(entries.size());
+    std::vector<Ranked> found;
+    found.reserve(entries.size());
+    if (keys.empty()) {
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            found.push_back({index, 0});
+        }
+        return found;
+    }
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (keys.empty()) {
-            result.push_back({index, 0});
-        } else if (const std::optional<int> best = bestScore(keys, index)) {
-            result.push_back({index, *best - lengthPenalty(entries[index], paths[index])});
+        if ((keys.signature & ~signatures[index]) != 0) {
+            continue;
+        }
+        const std::optional<FuzzyMatch::Tail>& tail = nameTails[index];
+        if (const std::optional<int> best =
+                tail ? FuzzyMatch::rank(keys, paths[index], *tail) : scoreApart(keys, index)) {
+            found.push_back({index, *best - penalties[index]});
         }
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Ranked& left, const Ranked& right) { return left.score > right.score; });
+    return bestFirst(found);
+}
+
+std::vector<std::vector<int>> MailboxSearch::highlights(const FuzzyKeys& keys, const Ranked& ranked) const {
+    const std::size_t index = ranked.index;
+    std::vector<std::vector<int>> result(entries[index].displayPath.size());
+    if (keys.empty()) {
+        return result;
+    }
+    // The name's match stands when it made the score (a path match only replaces a better one),
+    // so the path is scored again only when the name did not.
+    const auto byName = FuzzyMatch::score(keys, names[index]);
+    if (byName && byName->score + nameBonus - penalties[index] == ranked.score) {
+        result.back() = byName->positions;
+    } else if (const auto byPath = FuzzyMatch::score(keys, paths[index])) {
+        result = pathHighlights(byPath->positions, starts[index]);
+    }
     return result;
 }
 
 MailboxMatch MailboxSearch::match(const FuzzyKeys& keys, const Ranked& ranked) const {
-    const std::size_t index = ranked.index;
-    MailboxMatch result{entries[index], static_cast<int>(index), ranked.score,
-                        std::vector<std::vector<int>>(entries[index].displayPath.size())};
-    if (keys.empty()) {
-        return result;
-    }
-    // The same choice as `bestScore`, now with the positions.
-    std::optional<int> best;
-    if (const auto byName = FuzzyMatch::score(keys, names[index])) {
-        best = byName->score + nameBonus;
-        result.highlights.back() = byName->positions;
-    }
-    if (const auto byPath = FuzzyMatch::score(keys, paths[index]);
-        byPath && (!best || byPath->score > *best)) {
-        result.highlights = pathHighlights(byPath->positions, starts[index]);
-    }
-    return result;
+    return {entries[ranked.index], static_cast<int>(ranked.index), ranked.score, highlights(keys, ranked)};
 }
 
 std::vector<MailboxMatch> MailboxSearch::results(std::string_view query) const {

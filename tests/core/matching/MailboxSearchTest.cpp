@@ -1,7 +1,13 @@
 #include "core/matching/MailboxSearch.hpp"
 
+#include "core/matching/FuzzyMatch.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,10 @@ void PrintTo(const MailboxMatch& match, std::ostream* out) {
         }
         *out << " ]";
     }
+}
+
+void PrintTo(const MailboxSearch::Ranked& ranked, std::ostream* out) {
+    *out << "#" << ranked.index << " scoring " << ranked.score;
 }
 
 namespace {
@@ -84,6 +94,64 @@ TEST(MailboxSearch, RanksByNameOrPathWithTheLengthPenalty) {
             expected.push_back({entries[found.index], found.index, found.score, found.highlights});
         }
         EXPECT_EQ(MailboxSearch(entries).results(testCase.query), expected) << testCase.what;
+    }
+}
+
+/// The entry's score as the two matches give it one by one, the name's with its bonus of 40, less
+/// 3 a title beyond the first and a sixth of the path's characters.
+std::optional<int> scoreOneByOne(const FuzzyKeys& keys, const Titles& titles) {
+    const std::string path = fmt::format("{}", fmt::join(titles, " "));
+    const std::optional<int> byName = FuzzyMatch::rank(keys, FuzzyText(titles.empty() ? "" : titles.back()));
+    const std::optional<int> byPath = FuzzyMatch::rank(keys, FuzzyText(path));
+    const std::optional<int> best = byName ? std::max(*byName + 40, byPath.value_or(*byName)) : byPath;
+    if (!best) {
+        return std::nullopt;
+    }
+    const int extraTitles = std::max(static_cast<int>(titles.size()) - 1, 0);
+    return *best - 3 * extraTitles - static_cast<int>(FuzzyText(path).count()) / 6;
+}
+
+TEST(MailboxSearch, RanksAsMatchingNameAndPathOneByOne) {
+    // Names that start with a capital, a digit, a mark that joins the blank before it, or nothing
+    // at all, in paths that are long enough for far links and a late start.
+    const std::vector<std::string> titles{"",
+                                          "a",
+                                          "Ab",
+                                          "b-a",
+                                          "aB1",
+                                          "ba ab",
+                                          "\xCC\x81"
+                                          "a",
+                                          "xxxxxxxa",
+                                          "1a",
+                                          "A-b-A-b-a"};
+    const std::vector<std::string> queries{"a",  "ab",   "aab", "ba", "a1",
+                                           "-a", "abab", "b b", "xa", "\xC3\xA1"};
+    std::mt19937 random(5);
+    const auto draw = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Titles> list(1 + draw(8));
+        std::vector<MailboxEntry> entries;
+        for (Titles& path : list) {
+            path.resize(draw(5));
+            std::generate(path.begin(), path.end(), [&] { return titles[draw(titles.size())]; });
+            entries.push_back(mailbox(path));
+        }
+        const MailboxSearch search(entries);
+        for (const std::string& query : queries) {
+            const FuzzyKeys keys = FuzzyKeys::of(query);
+            std::vector<MailboxSearch::Ranked> expected;
+            for (std::size_t index = 0; index < list.size(); ++index) {
+                if (const std::optional<int> score = scoreOneByOne(keys, list[index])) {
+                    expected.push_back({index, *score});
+                }
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& left, const auto& right) { return left.score > right.score; });
+            ASSERT_EQ(search.ranked(keys), expected) << "round " << round << ", query " << query;
+        }
     }
 }
 
