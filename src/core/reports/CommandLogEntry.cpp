@@ -220,18 +220,11 @@ std::string CommandLogEntry::jsonLine() const {
 
 namespace CommandLog {
 
-std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
-                              double maxAge) {
-    return trim(lines, now, maxLines, maxAge, [](const std::string& line) -> std::optional<double> {
-        const auto entry = CommandLogEntry::fromJsonLine(line);
-        return entry ? std::optional(entry->time) : std::nullopt;
-    });
-}
-
-std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
-                              double maxAge, const LineTime& timeOf) {
+template <typename Line>
+std::vector<Line> trim(const std::vector<Line>& lines, double now, std::size_t maxLines, double maxAge) {
     const double cutoff = now - maxAge;
-    std::vector<std::string> kept;
+    LineTimes timeOf;
+    std::vector<Line> kept;
     for (auto line = lines.rbegin(); line != lines.rend() && kept.size() < maxLines; ++line) {
         const std::optional<double> time = timeOf(*line);
         if (time && *time >= cutoff) {
@@ -241,6 +234,10 @@ std::vector<std::string> trim(const std::vector<std::string>& lines, double now,
     std::reverse(kept.begin(), kept.end());
     return kept;
 }
+
+template std::vector<std::string> trim(const std::vector<std::string>&, double, std::size_t, double);
+template std::vector<std::string_view> trim(const std::vector<std::string_view>&, double, std::size_t,
+                                            double);
 
 LastEntries lastEntries(std::string_view text, std::size_t count) {
     std::vector<std::string_view> pieces;

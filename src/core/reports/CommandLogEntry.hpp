@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -150,16 +151,29 @@ inline constexpr double maxAge = 2'592'000;
 /// Lines shown in the diagnostics report.
 inline constexpr std::size_t reportLines = 200;
 
+/// The time of each line's entry, as `CommandLogEntry::fromJsonLine` reads it; nothing when the
+/// line does not read. A log holds few shapes of line, so a line that differs only in its time
+/// from one already decoded, which was written exactly as its entry writes it, is answered from
+/// its time alone; any other line is decoded in full.
+class LineTimes {
+public:
+    std::optional<double> operator()(std::string_view line);
+
+private:
+    /// Each line decoded, its time blanked out, with whether it was written as its entry writes it.
+    std::map<std::string, bool, std::less<>> shapes_;
+    /// The shape of the line at hand, kept to reuse its storage.
+    std::string shape_;
+};
+
 /// The lines to keep, unchanged and in order: those that read and are at most `maxAge` old at
-/// `now`, and of those the last `maxLines`.
-std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
-                              double maxAge);
-/// The time of a line's entry; nothing when the line does not read.
-using LineTime = std::function<std::optional<double>(const std::string& line)>;
-/// `trim` with each line's time from `timeOf`, which is asked newest line first and only until
-/// `maxLines` lines are kept: the lines older than those are dropped unread.
-std::vector<std::string> trim(const std::vector<std::string>& lines, double now, std::size_t maxLines,
-                              double maxAge, const LineTime& timeOf);
+/// `now`, and of those the last `maxLines`. Lines are read newest first and only until `maxLines`
+/// are kept: the older ones are dropped unread.
+template <typename Line>
+std::vector<Line> trim(const std::vector<Line>& lines, double now, std::size_t maxLines, double maxAge);
+extern template std::vector<std::string> trim(const std::vector<std::string>&, double, std::size_t, double);
+extern template std::vector<std::string_view> trim(const std::vector<std::string_view>&, double, std::size_t,
+                                                   double);
 
 struct LastEntries {
     /// The entries that read, each written again, in file order.

@@ -100,6 +100,11 @@ std::optional<CommandLogEntry> entryFrom(const Json& object) {
     return entry;
 }
 
+std::optional<double> decodedTime(std::string_view line) {
+    const auto entry = CommandLogEntry::fromJsonLine(line);
+    return entry ? std::optional(entry->time) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<CommandLogEntry> CommandLogEntry::fromJsonLine(std::string_view line) noexcept {
@@ -108,6 +113,33 @@ std::optional<CommandLogEntry> CommandLogEntry::fromJsonLine(std::string_view li
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// The times of a log's lines --------------------------------------------------------------------
+
+std::optional<double> CommandLog::LineTimes::operator()(std::string_view line) {
+    // A line written as its entry writes it ends in its time, as "time" sorts after every other
+    // key: `"time":"2026-01-05T14:03:09Z"}`.
+    constexpr std::size_t timeFromEnd = timeShape.size() + 2;
+    if (line.size() < timeFromEnd) {
+        return decodedTime(line);
+    }
+    const std::size_t start = line.size() - timeFromEnd;
+    const std::optional<double> time = parseInternetTime(line.substr(start, timeShape.size()));
+    if (!time) {
+        return decodedTime(line);
+    }
+    shape_.assign(line);
+    shape_.replace(start, timeShape.size(), timeShape);
+    const auto known = shapes_.find(shape_);
+    if (known == shapes_.end()) {
+        const auto entry = CommandLogEntry::fromJsonLine(line);
+        shapes_.emplace(shape_, entry && entry->jsonLine() == line);
+        return entry ? std::optional(entry->time) : std::nullopt;
+    }
+    // Digits for digits inside the time's own value: the line reads as the one of its shape did,
+    // but for the time.
+    return known->second ? time : decodedTime(line);
 }
 
 } // namespace kestrova

@@ -24,24 +24,29 @@ std::string decoded(std::string text) {
     return text::isValidUtf8(text) ? std::move(text) : text::fromScalars(text::scalars(text));
 }
 
-std::vector<std::string> nonEmptyLines(std::string_view text) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> nonEmptyLines(std::string_view text) {
+    std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             end = text.size();
         }
         if (end > start) {
-            lines.emplace_back(text.substr(start, end - start));
+            lines.push_back(text.substr(start, end - start));
         }
         start = end + 1;
     }
     return lines;
 }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string_view>& lines) {
+    std::size_t size = lines.size();
+    for (const std::string_view line : lines) {
+        size += line.size();
+    }
     std::string text;
-    for (const std::string& line : lines) {
+    text.reserve(size);
+    for (const std::string_view line : lines) {
         text += line;
         text += '\n';
     }
@@ -91,28 +96,14 @@ void CommandLogFile::trim(double now) const {
     if (std::holds_alternative<std::error_code>(held)) {
         return;
     }
-    const auto text = platform::FileIO::readWhole(path_);
+    auto text = platform::FileIO::readWhole(path_);
     if (!text) {
         return;
     }
-    const std::vector<std::string> lines = nonEmptyLines(decoded(*text));
-    LineTimes read;
-    const std::vector<std::string> kept =
-        CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge,
-                         [&](const std::string& line) -> std::optional<double> {
-                             if (auto known = lineTimes_.extract(line)) {
-                                 const double time = known.mapped();
-                                 read.insert(std::move(known));
-                                 return time;
-                             }
-                             const auto entry = CommandLogEntry::fromJsonLine(line);
-                             if (!entry) {
-                                 return std::nullopt;
-                             }
-                             read.emplace(line, entry->time);
-                             return entry->time;
-                         });
-    lineTimes_ = std::move(read);
+    const std::string checked = decoded(std::move(*text));
+    const std::vector<std::string_view> lines = nonEmptyLines(checked);
+    const std::vector<std::string_view> kept =
+        CommandLog::trim(lines, now, CommandLog::maxLines, CommandLog::maxAge);
     // The kept lines are some of the lines in order, so as many means the same.
     if (kept.size() == lines.size()) {
         return;

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <variant>
 
 namespace kestrova {
@@ -56,11 +55,6 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path path_;
     std::shared_ptr<platform::SystemLog> systemLog_;
-    /// The lines the last trim read, with their times: each trim decodes only the lines that are
-    /// new since, not the whole log again. Keyed by the whole line, so another writer's changes
-    /// are read afresh.
-    using LineTimes = std::unordered_map<std::string, double>;
-    mutable LineTimes lineTimes_;
 };
 
 } // namespace kestrova

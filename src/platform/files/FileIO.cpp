@@ -84,6 +84,9 @@ std::optional<std::string> readWhole(const std::filesystem::path& path, std::siz
         return std::nullopt;
     }
     std::string contents;
+    // Sized once: growing a large text step by step costs a fresh allocation, and its page faults,
+    // at each step.
+    contents.reserve(static_cast<std::size_t>(status.st_size));
     std::array<char, 65536> buffer{};
     while (true) {
         const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());

@@ -342,6 +342,38 @@ TEST(CommandLogTest, TrimDropsOldAndUnreadableLines) {
     EXPECT_TRUE(CommandLog::trim(lines, march5, 0, CommandLog::maxAge).empty());
 }
 
+TEST(CommandLogTest, LineTimesAnswerAsDecodingEachLineDoes) {
+    // Read in this order through one reader, so that most lines follow one of their shape.
+    const std::string written = lineAt(march5);
+    const std::string shape = written.substr(0, written.size() - 22);
+    const std::vector<std::string> lines{
+        written,
+        shape + R"(2024-03-01T00:00:00Z"})",
+        shape + R"(2024-02-30T00:00:00Z"})",
+        shape + R"(2024-03-05T24:00:00Z"})",
+        shape + R"(2024-03-05T14:07:09Z" })",
+        shape + R"(2024-03-05T14:07:09Z"}x)",
+        // Read, but not written as their entries write them: never answered from the time alone.
+        R"({"x":"1","kind":"command","time":"2024-03-05T14:07:09Z"})",
+        R"({"x":"1","kind":"command","time":"2024-03-01T00:00:00Z"})",
+        R"({"kind":"command","time":"2024-03-05T14:07:09Z","x":"2024-01-01T00:00:00Z"})",
+        R"({"kind":"command","time":"2024-03-05T14:07:09Z","x":"2024-02-01T00:00:00Z"})",
+        R"({"kind":"command","time":"2024-01-01T00:00:00Z","time":"2024-03-05T14:07:09Z"})",
+        R"({"kind":"command","time":"2024-01-01T00:00:00Z","time":"2024-03-01T00:00:00Z"})",
+        // Not read at all.
+        R"({"kind":"Command","time":"2024-03-05T14:07:09Z"})",
+        R"({"kind":"Command","time":"2024-03-01T00:00:00Z"})",
+        R"({"kind":"command","time":"2024-03-05T14:07:09Z"}})",
+        "{}",
+        "\"}",
+    };
+    CommandLog::LineTimes times;
+    for (const auto& line : lines) {
+        const auto entry = CommandLogEntry::fromJsonLine(line);
+        EXPECT_EQ(times(line), entry ? std::optional(entry->time) : std::nullopt) << line;
+    }
+}
+
 TEST(CommandLogTest, LastEntriesRewritesTheLinesThatReadAndCountsTheOthers) {
     EXPECT_EQ(CommandLog::lastEntries("", CommandLog::reportLines), CommandLog::LastEntries{});
 
