@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -22,8 +20,6 @@ constexpr int nearLinkCosts[] = {2, 4, 6};
 constexpr int farLinkCost = 8;
 constexpr std::size_t farGap = 5;
 constexpr int maxLateStartCost = 6;
-/// Lies below every reachable score.
-constexpr int unreachable = std::numeric_limits<int>::min();
 constexpr int noPredecessor = -1;
 
 /// Compares keys with a text's characters by their codes, falling back to the strings only for
@@ -65,34 +61,51 @@ private:
     const std::uint64_t* textCodes;
 };
 
-/// Row-major m × n tables of the best score of keys 0…i ending at j, and its predecessor. Key i
-/// can only end at j in its band i … n − m + i (the other keys need the room before and after),
-/// so only the band is computed, and only the band and the few cells left of it that the links
-/// reach are ever read. The storage is kept per thread and never cleared in full, so scoring a
-/// list neither allocates nor wipes m × n cells per candidate.
-class Tables {
-public:
-    Tables(std::size_t rows, std::size_t columns) : columns(columns) {
-        thread_local std::vector<int> scoreStorage;
-        thread_local std::vector<int> predecessorStorage;
-        if (scoreStorage.size() < rows * columns) {
-            scoreStorage.resize(rows * columns);
-            predecessorStorage.resize(rows * columns);
-        }
-        scores = scoreStorage.data();
-        predecessors = predecessorStorage.data();
-    }
-
-    int& score(std::size_t row, std::size_t column) { return scores[row * columns + column]; }
-    int& predecessor(std::size_t row, std::size_t column) { return predecessors[row * columns + column]; }
-
-private:
-    std::size_t columns;
-    int* scores = nullptr;
-    int* predecessors = nullptr;
+/// A place where a key can end: its text position, the best score of the keys up to it ending
+/// there, and where in the previous key's cells that alignment's previous key ended.
+struct Cell {
+    std::size_t position = 0;
+    int score = 0;
+    int from = noPredecessor;
 };
 
-/// A choice among predecessor positions: a later offer replaces the choice only when strictly
+/// The cells of every key, key after key: only the positions that hold a key and that an
+/// alignment of the keys before it reaches, which in a typical text are a few a key. The storage
+/// is kept per thread, so scoring a list does not allocate per candidate.
+class Cells {
+public:
+    /// Room for `keyCount` keys of at most `perKey` cells each.
+    Cells(std::size_t keyCount, std::size_t perKey) {
+        thread_local std::vector<Cell> storage;
+        thread_local std::vector<std::size_t> beginStorage;
+        if (storage.size() < keyCount * perKey) {
+            storage.resize(keyCount * perKey);
+        }
+        if (beginStorage.size() < keyCount + 1) {
+            beginStorage.resize(keyCount + 1);
+        }
+        cells = storage.data();
+        begins = beginStorage.data();
+        begins[0] = 0;
+    }
+
+    const Cell* begin(std::size_t key) const { return cells + begins[key]; }
+    const Cell* end(std::size_t key) const { return cells + begins[key + 1]; }
+    bool empty(std::size_t key) const { return begins[key] == begins[key + 1]; }
+    const Cell& at(std::size_t key, int index) const {
+        return cells[begins[key] + static_cast<std::size_t>(index)];
+    }
+
+    /// Starts the cells of `key`, which follow those of the key before.
+    void open(std::size_t key) { begins[key + 1] = begins[key]; }
+    void add(std::size_t key, Cell cell) { cells[begins[key + 1]++] = cell; }
+
+private:
+    Cell* cells = nullptr;
+    std::size_t* begins = nullptr;
+};
+
+/// A choice among predecessor cells: a later offer replaces the choice only when strictly
 /// better, so the order of the offers decides ties.
 struct Link {
     int value = 0;
@@ -100,71 +113,73 @@ struct Link {
 
     bool found() const { return from != noPredecessor; }
 
-    void offer(int predecessorScore, int change, std::size_t position) {
-        if (predecessorScore == unreachable) {
-            return;
-        }
+    void offer(int predecessorScore, int change, std::ptrdiff_t index) {
         if (!found() || predecessorScore + change > value) {
             value = predecessorScore + change;
-            from = static_cast<int>(position);
+            from = static_cast<int>(index);
         }
     }
 };
-
-/// Fills row `key` over its band [key, last]; every cell of the band is written.
-void fillRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, std::size_t key,
-             std::size_t last) {
-    // The links reach up to `farGap` cells left of the previous row's band: those hold nothing.
-    for (std::size_t column = key - 1 - std::min(key - 1, farGap - 1); column < key - 1; ++column) {
-        tables.score(key - 1, column) = unreachable;
-    }
-    Link far; // the largest score at p ≤ j − 5, leftmost on ties, taken in whether or not j matches
-    for (std::size_t j = key; j <= last; ++j) {
-        tables.score(key, j) = unreachable;
-        if (j >= farGap) {
-            far.offer(tables.score(key - 1, j - farGap), 0, j - farGap);
-        }
-        if (!matches(key, j)) {
-            continue;
-        }
-        Link best;
-        best.offer(tables.score(key - 1, j - 1), adjacentLink, j - 1);
-        for (std::size_t gap = 1; gap <= std::size(nearLinkCosts) && gap < j; ++gap) {
-            best.offer(tables.score(key - 1, j - 1 - gap), -nearLinkCosts[gap - 1], j - 1 - gap);
-        }
-        if (far.found()) {
-            best.offer(far.value, -farLinkCost, static_cast<std::size_t>(far.from));
-        }
-        if (best.found()) {
-            tables.score(key, j) = matchScore + text.bonus[j] + best.value;
-            tables.predecessor(key, j) = best.from;
-        }
-    }
-}
 
 /// The score of the first key at `position` of a text: a late start costs a little.
 int startScore(int bonus, std::size_t position) {
     return matchScore + bonus - static_cast<int>(std::min<std::size_t>(position, maxLateStartCost));
 }
 
-/// Fills the first key's row over its band [0, last]; inside a `tail`, a start is the tail's own.
-void fillFirstRow(Tables& tables, const KeyMatcher& matches, const FuzzyText& text, std::size_t last,
+/// The first key's cells over its band [0, last]; inside a `tail`, a start is the tail's own.
+void fillFirstKey(Cells& cells, const KeyMatcher& matches, const FuzzyText& text, std::size_t last,
                   const Tail* tail) {
     const int* bonus = text.bonus.data();
     const std::size_t tailStart = tail == nullptr ? last + 1 : std::min(tail->start, last + 1);
+    cells.open(0);
     for (std::size_t j = 0; j < tailStart; ++j) {
-        tables.score(0, j) = matches(0, j) ? startScore(bonus[j], j) : unreachable;
-    }
-    if (tailStart > last) {
-        return;
+        if (matches(0, j)) {
+            cells.add(0, {j, startScore(bonus[j], j)});
+        }
     }
     // A start in the tail never scores less as the tail's own: its extra is not negative, its first
     // bonus is a text's first, the highest, and its late start is no later.
-    const int extra = tail->extra; // kept in a register: the table's stores cannot change it
-    tables.score(0, tailStart) =
-        matches(0, tailStart) ? extra + startScore(tail->firstBonus, 0) : unreachable;
-    for (std::size_t j = tailStart + 1; j <= last; ++j) {
-        tables.score(0, j) = matches(0, j) ? extra + startScore(bonus[j], j - tailStart) : unreachable;
+    for (std::size_t j = tailStart; j <= last; ++j) {
+        if (matches(0, j)) {
+            const int first = j == tailStart ? tail->firstBonus : bonus[j];
+            cells.add(0, {j, tail->extra + startScore(first, j - tailStart)});
+        }
+    }
+}
+
+/// The cells of `key` over its band up to `last`, each linked to the best cell of the key before:
+/// the adjacent position, then gaps of 1, 2 and 3, then the best of the farther ones (leftmost
+/// on ties), a later choice replacing an earlier one only when strictly better.
+void fillKey(Cells& cells, const KeyMatcher& matches, const FuzzyText& text, std::size_t key,
+             std::size_t last) {
+    const Cell* const previous = cells.begin(key - 1);
+    const Cell* const previousEnd = cells.end(key - 1);
+    const Cell* far = previous;  // the first cell not yet taken into `farthest`
+    const Cell* near = previous; // the first cell at or after the current position
+    Link farthest;
+    cells.open(key);
+    for (std::size_t j = previous->position + 1; j <= last; ++j) {
+        if (!matches(key, j)) {
+            continue;
+        }
+        for (; far != previousEnd && far->position + farGap <= j; ++far) {
+            farthest.offer(far->score, 0, far - previous);
+        }
+        while (near != previousEnd && near->position < j) {
+            ++near;
+        }
+        Link best;
+        for (const Cell* cell = near; cell != far;) {
+            --cell;
+            const std::size_t gap = j - cell->position - 1;
+            best.offer(cell->score, gap == 0 ? adjacentLink : -nearLinkCosts[gap - 1], cell - previous);
+        }
+        if (farthest.found()) {
+            best.offer(farthest.value, -farLinkCost, farthest.from);
+        }
+        if (best.found()) {
+            cells.add(key, {j, matchScore + text.bonus[j] + best.value, best.from});
+        }
     }
 }
 
@@ -185,15 +200,20 @@ std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bo
     if (!matches.holdsInOrder()) {
         return std::nullopt;
     }
-    const std::size_t slack = length - keyCount; // each band spans slack + 1 columns
-    Tables tables(keyCount, length);
-    fillFirstRow(tables, matches, text, slack, tail);
+    // Key i can only end in its band i … i + slack: the other keys need the room before and after.
+    const std::size_t slack = length - keyCount;
+    Cells cells(keyCount, slack + 1);
+    fillFirstKey(cells, matches, text, slack, tail);
     for (std::size_t key = 1; key < keyCount; ++key) {
-        fillRow(tables, matches, text, key, key + slack);
+        if (cells.empty(key - 1)) {
+            return std::nullopt;
+        }
+        fillKey(cells, matches, text, key, key + slack);
     }
-    Link end; // the best last position, leftmost on ties
-    for (std::size_t j = keyCount - 1; j < length; ++j) {
-        end.offer(tables.score(keyCount - 1, j), 0, j);
+    Link end; // the best last cell, leftmost on ties
+    const Cell* const last = cells.begin(keyCount - 1);
+    for (const Cell* cell = last; cell != cells.end(keyCount - 1); ++cell) {
+        end.offer(cell->score, 0, cell - last);
     }
     if (!end.found()) {
         return std::nullopt;
@@ -203,10 +223,11 @@ std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bo
         return result;
     }
     result.positions.resize(keyCount);
-    int position = end.from;
+    int index = end.from;
     for (std::size_t key = keyCount; key-- > 0;) {
-        result.positions[key] = position;
-        position = tables.predecessor(key, static_cast<std::size_t>(position));
+        const Cell& cell = cells.at(key, index);
+        result.positions[key] = static_cast<int>(cell.position);
+        index = cell.from;
     }
     return result;
 }
