@@ -47,9 +47,9 @@ struct Bench {
                                                         return MailLocalization::calibrate(
                                                             fake, scheduler, pid, tables, 0.5f, {"en"});
                                                     }};
-        engine = MailEngine::make(
-            {fake, scheduler, scheduler, events, workspace, layouts, hid, mailStrings, files, system},
-            std::make_shared<NoPickers>());
+        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailState,
+                                   mailStrings, files, system},
+                                  std::make_shared<NoPickers>());
         engine->start();
         scheduler.runUntilIdle();
     }
@@ -92,6 +92,7 @@ struct Bench {
     sim::SimulatedMail mail{fake, sim::MailScenario::defaultMail()};
     sim::MailLife life{mail, workspace};
     sim::MailWindowList windowList{mail, events};
+    MailAdapterState mailState;
     std::shared_ptr<MailEngine> engine;
 };
 

@@ -56,10 +56,7 @@ struct MailEngineRig {
         engine->setPickerServices({nullptr, MailComposeWindow::maker({fake, scheduler, system})});
         engine->setUnsubscribeBlockWork([this] {
             return std::make_shared<MailUnsubscribeBlockWork>(MailUnsubscribeBlockWork::Services{
-                {fake, scheduler, MailAdapterState::shared(), ports().mailStrings},
-                workspace,
-                scripts,
-                scripts});
+                {fake, scheduler, mailState, ports().mailStrings}, workspace, scripts, scripts});
         });
     }
     MailEngineRig(const MailEngineRig&) = delete;
@@ -77,6 +74,7 @@ struct MailEngineRig {
                 workspace,
                 layouts,
                 hid,
+                mailState,
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
                                               return MailLocalization::calibrate(fake, scheduler, pid, tables,
@@ -126,6 +124,8 @@ struct MailEngineRig {
     sim::MailScripts scripts{mail.model(), &scheduler};
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>(scheduler.mainQueue());
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    /// Mail's strings as this rig's engine learns them.
+    MailAdapterState mailState;
     std::shared_ptr<MailEngine> engine;
 };
 

@@ -4,7 +4,6 @@
 // Remind Me sheet and a scripted compose window.
 // Tests play the user through `pickers`.
 
-#include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/SnippetComposeWindow.hpp"
 #include "engine/mail/SnoozeDialog.hpp"
 #include "engine/mailengine/MailEngine.hpp"
@@ -140,11 +139,6 @@ struct PickerSessionRig {
         }
     }
 
-    /// Mail's strings are told afresh for each rig's Mail, which reuses the same pid.
-    bool forgotMailStrings = [] {
-        MailAdapterState::shared().forget();
-        return true;
-    }();
     // The compose window's answers come first, so that they outlive the engine's last work.
     ComposeScript compose;
     MailEngineRig rig;

@@ -16,7 +16,7 @@ namespace kestrova {
 struct MailAccess {
     platform::Accessibility& ax;
     platform::Clock& clock;
-    /// `MailAdapterState::shared()` in the application.
+    /// The application's one cache of Mail's strings.
     MailAdapterState& adapter;
     MailAdapterState::Loading loading;
 

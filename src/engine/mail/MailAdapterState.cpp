@@ -2,11 +2,6 @@
 
 namespace kestrova {
 
-MailAdapterState& MailAdapterState::shared() {
-    static MailAdapterState state;
-    return state;
-}
-
 std::optional<MailStrings> MailAdapterState::strings(std::int32_t pid, const Loading& loading) {
     std::uint64_t startEpoch = 0;
     std::optional<MailStringTables> tables;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The cache of Mail's string tables and of its strings in the calibrated language, for the
-// running Mail process, shared by every worker queue. The lock is held only while fields are
+// running Mail process, shared by every worker queue. The application makes one and hands it to
+// everything that reads Mail. The lock is held only while fields are
 // read or written, never across a file read or a question to Mail: work done outside it is
 // stored only when no `forget` came in between.
 
@@ -23,9 +24,6 @@ public:
         std::function<MailStringTables()> loadTables;
         std::function<MailLanguageCalibration(std::int32_t pid, const MailStringTables& tables)> calibrate;
     };
-
-    /// The one instance of the process.
-    static MailAdapterState& shared();
 
     /// Mail's strings for the process `pid`, calibrating first (and loading the tables when there
     /// are none) unless they are cached for that process; nothing when Mail's language cannot be

@@ -27,6 +27,7 @@
 namespace kestrova {
 
 class ComposeTies;
+class MailAdapterState;
 
 class MailFocus final {
 public:
@@ -108,16 +109,18 @@ public:
     /// What the send chords need to know of Mail's focused window; nothing when Mail has none.
     /// Reads no further once the facts read so far rule a send out. With `ties`, also whether the
     /// window answers a recorded message, its subject and the prefixes from Mail's strings cached
-    /// for `pid` (never loaded here). Throws `AXBudget::OutOfTime` or `AXFailure`.
+    /// for `pid` in `mailState` (never loaded here). Throws `AXBudget::OutOfTime` or `AXFailure`.
     std::optional<ComposeWindowFacts> makeComposeWindowFacts(std::int32_t pid, const AXBudget& budget,
+                                                             const MailAdapterState& mailState,
                                                              ComposeTies* ties);
     /// Whether Mail's focused window takes a snippet, with its parts; nothing when Mail has none.
     /// Reads focus only in a window with a Subject field and nothing hanging on it. Throws
     /// `AXBudget::OutOfTime` or `AXFailure`.
     std::optional<SnippetWindow> snippetFacts(std::int32_t pid, const AXBudget& budget);
     /// Whether Mail's Send item is there, enabled and titled as Mail's Send in the strings cached
-    /// for `pid`; every doubt answers false.
-    bool sendItemEnabled(const platform::AXElement& app, std::int32_t pid, const AXBudget& budget);
+    /// for `pid` in `mailState`; every doubt answers false.
+    bool sendItemEnabled(const platform::AXElement& app, std::int32_t pid, const AXBudget& budget,
+                         const MailAdapterState& mailState);
     /// How many messages the reading pane of Mail's focused window shows; nothing when none was
     /// counted within `budget` seconds.
     std::optional<int> readingPaneMessageCount(std::int32_t pid, float timeout, double budget);

@@ -25,6 +25,7 @@ bool maySend(ComposeWindowFacts facts) {
 } // namespace
 
 std::optional<ComposeWindowFacts> MailFocus::makeComposeWindowFacts(std::int32_t pid, const AXBudget& budget,
+                                                                    const MailAdapterState& mailState,
                                                                     ComposeTies* ties) {
     const AXElement app = ax_.createApplication(pid);
     budgeted(app, budget);
@@ -39,7 +40,7 @@ std::optional<ComposeWindowFacts> MailFocus::makeComposeWindowFacts(std::int32_t
     if (ties) {
         facts.isTied = ties->original(*window).has_value();
         facts.subject = read.string("AXTitle");
-        const std::optional<MailStrings> strings = MailAdapterState::shared().cachedStrings(pid);
+        const std::optional<MailStrings> strings = mailState.cachedStrings(pid);
         facts.subjectPrefixes = strings ? SubjectPrefixes::fromMailStrings(*strings) : std::nullopt;
     }
     // On the key path: nothing more is asked of Mail once a send is ruled out.
@@ -52,7 +53,7 @@ std::optional<ComposeWindowFacts> MailFocus::makeComposeWindowFacts(std::int32_t
     }
     facts.windowHasMessageList = messageListPresence(*window, budget);
     if (facts.windowHasMessageList == false) {
-        facts.sendItemEnabled = sendItemEnabled(app, pid, budget);
+        facts.sendItemEnabled = sendItemEnabled(app, pid, budget, mailState);
     }
     return facts;
 }
@@ -69,8 +70,9 @@ bool MailFocus::focusIsInMenu(const AXElement& app, const AXBudget& budget) {
     return text && AXRoleName::menuRoles().contains(*text);
 }
 
-bool MailFocus::sendItemEnabled(const AXElement& app, std::int32_t pid, const AXBudget& budget) {
-    const std::optional<MailStrings> strings = MailAdapterState::shared().cachedStrings(pid);
+bool MailFocus::sendItemEnabled(const AXElement& app, std::int32_t pid, const AXBudget& budget,
+                                const MailAdapterState& mailState) {
+    const std::optional<MailStrings> strings = mailState.cachedStrings(pid);
     const std::optional<MailMenuItemSpec>& item = spec(Command::send).menuItem;
     if (!strings || !item) {
         return false;

@@ -100,8 +100,8 @@ void MailEngine::makeParts() {
     };
     pickerSessions_ = std::make_unique<PickerSessions>(PickerSessions::Context{
         ports_.ax, ports_.clock, gate_, pickers_, focus_, mainQueue_, pickQueue_, actionQueue_, owner,
-        [loading = ports_.mailStrings](std::int32_t pid) {
-            return MailAdapterState::shared().strings(pid, loading);
+        [&mailState = ports_.mailState, loading = ports_.mailStrings](std::int32_t pid) {
+            return mailState.strings(pid, loading);
         },
         [this](std::int32_t pid) { return this->screenFrame(frontWindowFrame(pid)); },
         [this](Command command, CommandContext context) { return listWatchPlan(command, context, false); },
@@ -123,8 +123,8 @@ void MailEngine::makeParts() {
             }
         }});
     selfCheck_ = std::make_unique<SelfCheckScheduler>(SelfCheckScheduler::Context{
-        ports_.ax, ports_.clock, ports_.workspace, ports_.files, ports_.system, MailAdapterState::shared(),
-        mainQueue_, selfCheckQueue_, owner, [this](const SelfCheckReport& report) {
+        ports_.ax, ports_.clock, ports_.workspace, ports_.files, ports_.system, ports_.mailState, mainQueue_,
+        selfCheckQueue_, owner, [this](const SelfCheckReport& report) {
             if (const std::shared_ptr<MailEngineDelegate> delegate = this->delegate()) {
                 delegate->engineDidFinishSelfCheck(*this, report);
             }
@@ -295,14 +295,14 @@ void MailEngine::updateFrontmost(const std::optional<platform::RunningApplicatio
 }
 
 void MailEngine::mailLaunched(const platform::RunningApplication& application) {
-    MailAdapterState::shared().forget();
+    ports_.mailState.forget();
     selfCheck_->setReport(std::nullopt);
     workers_.scheduleSelfCheck(*this, application, 2.0, 1);
 }
 
 void MailEngine::applicationTerminated(const platform::RunningApplication& application) {
     if (isMail(application)) {
-        MailAdapterState::shared().forget();
+        ports_.mailState.forget();
         gate_.endSelectMode();
     }
     pickerSessions_->processTerminated(application.pid);
@@ -352,13 +352,13 @@ const std::shared_ptr<ListWatch>& MailEngine::listWatch() {
 }
 
 std::shared_ptr<const TieWatch> MailEngine::tieWatch() const {
-    return std::make_shared<const TieWatch>(
-        TieWatch::Parts{ports_.ax, ports_.clock, MailAdapterState::shared(), focus_, replyWorkflows_, ties_,
-                        actionQueue_, weak_from_this()});
+    return std::make_shared<const TieWatch>(TieWatch::Parts{ports_.ax, ports_.clock, ports_.mailState, focus_,
+                                                            replyWorkflows_, ties_, actionQueue_,
+                                                            weak_from_this()});
 }
 
 MailAccess MailEngine::mailAccess() const {
-    return MailAccess{ports_.ax, ports_.clock, MailAdapterState::shared(), ports_.mailStrings};
+    return MailAccess{ports_.ax, ports_.clock, ports_.mailState, ports_.mailStrings};
 }
 
 } // namespace kestrova

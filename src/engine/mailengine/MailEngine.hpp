@@ -91,6 +91,8 @@ public:
         platform::Workspace& workspace;
         platform::KeyboardLayouts& layouts;
         platform::HIDSystem& hid;
+        /// The application's one cache of Mail's strings, shared with every other reader of Mail.
+        MailAdapterState& mailState;
         /// How Mail's string tables are loaded and Mail's language is told, for the actions.
         MailAdapterState::Loading mailStrings;
         /// Mail's string tables and the versions the self-check records.

@@ -146,13 +146,15 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     const auto composeFacts = [this, &focus, pid](Command send, ComposeTies* ties) {
         const std::optional<SelfCheckReport>& report = selfCheck_->report();
         const bool turnedOff = report && report->problem(send);
-        return [&focus, &clock = ports_.clock, pid, ties, turnedOff]() -> std::optional<ComposeWindowFacts> {
+        return [&focus, &clock = ports_.clock, &mailState = ports_.mailState, pid, ties,
+                turnedOff]() -> std::optional<ComposeWindowFacts> {
             if (turnedOff) {
                 return std::nullopt;
             }
             return factsOrNone([&] {
                 return focus.makeComposeWindowFacts(
-                    pid, AXBudget::starting(clock, composeFactsBudget, factTimeout, composeFactsFloor), ties);
+                    pid, AXBudget::starting(clock, composeFactsBudget, factTimeout, composeFactsFloor),
+                    mailState, ties);
             });
         };
     };

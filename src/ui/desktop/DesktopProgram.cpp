@@ -368,7 +368,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
     };
     made.engine = [this](std::shared_ptr<PickerPresenting> pickers) {
         auto engine = MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
-                                        simulated_.workspace, layouts_, simulated_.hid,
+                                        simulated_.workspace, layouts_, simulated_.hid, simulated_.mailState,
                                         simulated_.mailStrings(), simulated_.files, simulated_.system},
                                        std::move(pickers));
         engine->setSelectModeWorkflows(

@@ -36,8 +36,8 @@ MailAdapterState::Loading SimulatedSystem::mailStrings() {
 
 UnsubscribeBlockWorkMaker SimulatedSystem::unsubscribeBlockWork() {
     return [this, loading = mailStrings()] {
-        return std::make_shared<MailUnsubscribeBlockWork>(MailUnsubscribeBlockWork::Services{
-            {ax, clock, MailAdapterState::shared(), loading}, workspace, scripts, scripts});
+        return std::make_shared<MailUnsubscribeBlockWork>(
+            MailUnsubscribeBlockWork::Services{{ax, clock, mailState, loading}, workspace, scripts, scripts});
     };
 }
 

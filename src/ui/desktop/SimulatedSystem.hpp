@@ -52,6 +52,8 @@ public:
     sim::FakeHIDSystem hid;
     sim::FakeSystemFacts system;
     sim::FakeProcessRunner runner{clock};
+    /// Mail's strings as the engine and Unsubscribe & Block learn them.
+    MailAdapterState mailState;
     /// Mail's bundle with its string tables, for the self-check.
     QTemporaryDir mailRoot;
     platform::RootedFileSource files;

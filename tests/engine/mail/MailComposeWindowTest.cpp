@@ -1,7 +1,6 @@
 #include "engine/mail/MailComposeWindow.hpp"
 
 #include "core/snippets/Snippet.hpp"
-#include "engine/mail/MailAdapterState.hpp"
 #include "support/MailEngineRig.hpp"
 
 #include <functional>
@@ -34,10 +33,6 @@ const Snippet thanks = snippet("Hi {first_name},{cursor} thanks!", "Re: {first_n
 /// The engine over the simulated Mail, inserting snippets into its compose windows through
 /// Accessibility; the user opens and answers the snippet picker through the fake picker hub.
 struct InsertionTest : testing::Test {
-    bool forgotMailStrings = [] {
-        MailAdapterState::shared().forget();
-        return true;
-    }();
     std::unique_ptr<MailEngineRig> rig;
 
     void start(const MailScenario& scenario = MailScenario::defaultMail().composeWindow()) {

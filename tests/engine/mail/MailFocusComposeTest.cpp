@@ -31,11 +31,9 @@ struct ComposeFactsTest : testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};
+    MailAdapterState mailState;
     std::unique_ptr<sim::SimulatedMail> mail;
     ComposeTies ties;
-
-    ComposeFactsTest() { MailAdapterState::shared().forget(); }
-    ~ComposeFactsTest() override { MailAdapterState::shared().forget(); }
 
     void start(const MailScenario& scenario) {
         mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
@@ -48,7 +46,7 @@ struct ComposeFactsTest : testing::Test {
                                                     return MailLocalization::calibrate(fake, scheduler, pid,
                                                                                        tables, 0.5F, {"en"});
                                                 }};
-        ASSERT_TRUE(MailAdapterState::shared().strings(mail->pid(), loading));
+        ASSERT_TRUE(mailState.strings(mail->pid(), loading));
         fake.clearCallLog();
     }
 
@@ -57,7 +55,8 @@ struct ComposeFactsTest : testing::Test {
     }
 
     std::optional<ComposeWindowFacts> facts(bool withTies = false) {
-        return focus.makeComposeWindowFacts(mail->pid(), keyPathBudget(), withTies ? &ties : nullptr);
+        return focus.makeComposeWindowFacts(mail->pid(), keyPathBudget(), mailState,
+                                            withTies ? &ties : nullptr);
     }
 
     AXElement frontWindow() const {
@@ -121,7 +120,7 @@ TEST_F(ComposeFactsTest, EachWindowGivesTheFactsTheSendChordDecidesOn) {
     };
     for (const ComposeCase& test : cases) {
         SCOPED_TRACE(test.name);
-        MailAdapterState::shared().forget();
+        mailState.forget();
         start(test.scenario());
         if (test.calibrated) {
             calibrate();
@@ -137,12 +136,13 @@ TEST_F(ComposeFactsTest, EachWindowGivesTheFactsTheSendChordDecidesOn) {
 TEST_F(ComposeFactsTest, NeverLoadsMailsStrings) {
     start(MailScenario::defaultMail().composeWindow());
     EXPECT_EQ(facts(true)->subjectPrefixes, std::nullopt);
-    EXPECT_EQ(MailAdapterState::shared().cachedStrings(mail->pid()), std::nullopt);
+    EXPECT_EQ(mailState.cachedStrings(mail->pid()), std::nullopt);
 
     calibrate();
     MailFocus other(fake, scheduler);
     sim::SimulatedMail another(fake, MailScenario::defaultMail().pid(mail->pid() + 1).composeWindow());
-    EXPECT_FALSE(other.makeComposeWindowFacts(another.pid(), keyPathBudget(), &ties)->subjectPrefixes)
+    EXPECT_FALSE(
+        other.makeComposeWindowFacts(another.pid(), keyPathBudget(), mailState, &ties)->subjectPrefixes)
         << "strings of another Mail process do not count";
 }
 
@@ -170,7 +170,7 @@ TEST_F(ComposeFactsTest, NoWindowGivesNothingAndASpentBudgetThrows) {
     EXPECT_THROW(focus.makeComposeWindowFacts(
                      mail->pid(),
                      AXBudget::starting(scheduler, 0, keyPathTimeout, AXTimings::callFloor.inSeconds()),
-                     nullptr),
+                     mailState, nullptr),
                  AXBudget::OutOfTime);
     for (const sim::MailWindow& window : mail->model().state().windows) {
         mail->model().closeWindow(window.id);
@@ -182,18 +182,19 @@ TEST_F(ComposeFactsTest, TheSendItemCountsOnlyWhenEnabledAndTitledAsMailsSend) {
     start(MailScenario::defaultMail().composeWindow());
     calibrate();
     const AXElement app = fake.createApplication(mail->pid());
-    EXPECT_TRUE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget()));
+    EXPECT_TRUE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget(), mailState));
 
     const auto send =
         *mail->facade().node("menubar/Mail.menuBar.messageMenu/menu/Mail.menuBar.messageMenu.send");
     fake.setAttribute(send, "AXTitle", "Senden");
-    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget())) << "another language's title";
+    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget(), mailState))
+        << "another language's title";
     fake.setAttribute(send, "AXTitle", "Send");
     fake.removeAttribute(send, "AXEnabled");
-    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget())) << "no enabled state";
+    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget(), mailState)) << "no enabled state";
     fake.setAttribute(send, "AXEnabled", true);
     fake.setLatency(mail->pid(), 1);
-    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget())) << "out of time";
+    EXPECT_FALSE(focus.sendItemEnabled(app, mail->pid(), keyPathBudget(), mailState)) << "out of time";
 }
 
 } // namespace

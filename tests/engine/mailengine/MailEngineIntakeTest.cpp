@@ -102,9 +102,9 @@ TEST_F(MailEngineIntakeTest, TheSystemsOwnKeysAndRepeatsOfKeysThatReachedMailPas
 TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRead) {
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
-    const MailEngine::Ports ports{rig.fake,  rig.scheduler, rig.scheduler, rig.events,
-                                  elsewhere, rig.layouts,   rig.hid,       rig.ports().mailStrings,
-                                  rig.files, rig.system};
+    const MailEngine::Ports ports{
+        rig.fake, rig.scheduler, rig.scheduler,           rig.events, elsewhere, rig.layouts,
+        rig.hid,  rig.mailState, rig.ports().mailStrings, rig.files,  rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
     EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
@@ -130,7 +130,7 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
         ASSERT_TRUE(compose.engine->start());
         compose.scheduler.runUntilIdle();
         // Without Mail's strings the send keys are Mail's own; the start's self-check taught them.
-        MailAdapterState::shared().forget();
+        compose.mailState.forget();
         compose.engine->setSelfCheckReport(c.report);
         for (const platform::EventFlags flags : {command, command | shift}) {
             compose.fake.clearCallLog();

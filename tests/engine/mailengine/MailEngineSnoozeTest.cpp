@@ -16,8 +16,6 @@ const std::string selectedMessage = "<plan-3@home.example>";
 
 struct MailEngineSnoozeTest : ::testing::Test {
     void SetUp() override {
-        // Mail's strings are told afresh for each rig's Mail, which reuses the same pid.
-        MailAdapterState::shared().forget();
         rig = std::make_unique<fixtures::MailEngineRig>();
         rig->engine->start();
         rig->scheduler.runUntilIdle();

@@ -25,8 +25,6 @@ using Status = MailStructureReading::Status;
 constexpr std::string_view archiveItem = "Mail.menuBar.messageMenu.archive";
 
 struct MailEngineSelfCheckTest : testing::Test {
-    void SetUp() override { MailAdapterState::shared().forget(); }
-    void TearDown() override { MailAdapterState::shared().forget(); }
 
     void make(const MailScenario& scenario) { rig = std::make_unique<MailEngineRig>(scenario); }
     platform::RunningApplication mailApplication() const {
@@ -55,7 +53,7 @@ TEST_F(MailEngineSelfCheckTest,
     EXPECT_TRUE(rig->delegate->selfChecks.front().allPassed());
     EXPECT_EQ(rig->engine->selfCheckReport(), rig->delegate->selfChecks.front());
     EXPECT_EQ(attempts().size(), 1u);
-    const std::optional<MailStrings> strings = MailAdapterState::shared().cachedStrings(rig->mail.pid());
+    const std::optional<MailStrings> strings = rig->mailState.cachedStrings(rig->mail.pid());
     ASSERT_TRUE(strings.has_value());
     EXPECT_EQ(strings->language, "en");
 }
@@ -74,7 +72,7 @@ TEST_F(MailEngineSelfCheckTest, AMissingItemIsReportedAfterTwoRetriesAndItsComma
     const std::optional<SelfCheckProblem> problem = report.problem(Command::archive);
     ASSERT_TRUE(problem.has_value());
     // Mail's language is told by its Archive item, so it stays unknown and nothing is adopted.
-    EXPECT_FALSE(MailAdapterState::shared().cachedStrings(rig->mail.pid()).has_value());
+    EXPECT_FALSE(rig->mailState.cachedStrings(rig->mail.pid()).has_value());
 
     rig->type(fixtures::keyCode::e);
     ASSERT_EQ(rig->delegate->outcomes.size(), 1u);
@@ -113,8 +111,8 @@ TEST_F(MailEngineSelfCheckTest, OfTwoLaunchesWithinTwoSecondsOnlyTheSecondDelive
     rig->life.launch(9002);
     rig->scheduler.runUntilIdle();
     ASSERT_EQ(rig->delegate->selfChecks.size(), 1u);
-    EXPECT_TRUE(MailAdapterState::shared().cachedStrings(9002).has_value());
-    EXPECT_FALSE(MailAdapterState::shared().cachedStrings(9001).has_value());
+    EXPECT_TRUE(rig->mailState.cachedStrings(9002).has_value());
+    EXPECT_FALSE(rig->mailState.cachedStrings(9001).has_value());
 }
 
 TEST_F(MailEngineSelfCheckTest, AnUntrustedProcessRunsNoSelfCheckAndNoRetry) {

@@ -86,6 +86,7 @@ struct RealQueuesRig {
                 workspace,
                 layouts,
                 hid,
+                mailState,
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
                                               return MailLocalization::calibrate(fake, clock, pid, tables,
@@ -114,6 +115,7 @@ struct RealQueuesRig {
     std::shared_ptr<fixtures::FakePickers> pickers =
         std::make_shared<fixtures::FakePickers>(dispatch.mainQueue());
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    MailAdapterState mailState;
 };
 
 /// Steps of a scenario on the main loop: each waits for its condition, checked every few
@@ -148,10 +150,7 @@ public:
     }
 };
 
-struct MailEngineOnRealQueuesTest : testing::Test {
-    void SetUp() override { MailAdapterState::shared().forget(); }
-    void TearDown() override { MailAdapterState::shared().forget(); }
-};
+struct MailEngineOnRealQueuesTest : testing::Test {};
 
 TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAndTheEngineIsReleased) {
     RealQueuesRig rig;

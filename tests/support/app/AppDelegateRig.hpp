@@ -236,6 +236,7 @@ struct AppDelegateRig {
                 workspace,
                 layouts,
                 hid,
+                mailState,
                 MailAdapterState::Loading{
                     [] { return MailStringTables{}; },
                     [](std::int32_t, const MailStringTables&) { return MailLanguageCalibration{}; }},
@@ -322,6 +323,7 @@ struct AppDelegateRig {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     sim::FakeEventServices events{scheduler, scheduler.mainQueue()};
+    MailAdapterState mailState;
     sim::FakeWorkspace workspace;
     sim::FakeHIDSystem hid;
     sim::FakeSystemFacts system;
