@@ -3,12 +3,12 @@
 namespace kestrova {
 
 std::uint64_t TicketCancellation::epoch() const {
-    const std::lock_guard guard(lock_);
+    const CountedLock guard(lock_);
     return epoch_;
 }
 
 void TicketCancellation::advance() {
-    const std::lock_guard guard(lock_);
+    const CountedLock guard(lock_);
     ++epoch_; // unsigned: wraps to 0
 }
 

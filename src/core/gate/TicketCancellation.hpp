@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/gate/CommandTicket.hpp"
+#include "core/support/CountedMutex.hpp"
 
 #include <cstdint>
-#include <mutex>
 
 namespace kestrova {
 
@@ -20,8 +20,8 @@ public:
     bool isCancelled(const CommandTicket& ticket) const;
 
 private:
-    mutable std::mutex lock_;
-    std::uint64_t epoch_ = 0;
+    mutable CountedMutex lock_;
+    std::uint64_t epoch_ GUARDED_BY(lock_) = 0;
 };
 
 } // namespace kestrova

@@ -1,13 +1,13 @@
 #include "core/snooze/EnglishDateDetector.hpp"
 
 #include "core/snooze/SnoozeCalendar.hpp"
+#include "core/support/CountedMutex.hpp"
 #include "core/support/ReadNumber.hpp"
 #include "core/support/Text.hpp"
 
 #include <array>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unicode/datefmt.h>
@@ -157,9 +157,9 @@ bool isBareHour(const icu::UnicodeString& digits, int64_t hour) {
 
 /// Whether short dates of `locale` put the day before the month; asked once per locale.
 bool writesDayFirst(const icu::Locale& locale) {
-    static std::mutex mutex;
+    static CountedMutex mutex;
     static std::map<std::string, bool> known;
-    const std::lock_guard lock(mutex);
+    const CountedLock lock(mutex);
     const auto found = known.find(locale.getName());
     if (found != known.end()) {
         return found->second;

@@ -1,9 +1,10 @@
 #include "core/snooze/SnoozeFormat.hpp"
 
+#include "core/support/CountedMutex.hpp"
+
 #include <cmath>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -17,10 +18,10 @@ constexpr double millisecondsPerSecond = 1000.0;
 /// and the picker formats on every keystroke, so each (locale, calendar type, skeleton) is asked
 /// once; the lock lets several threads share the table. Empty when ICU cannot give one.
 icu::UnicodeString patternFor(const icu::Locale& locale, const char* calendarType, const char* skeleton) {
-    static std::mutex mutex;
+    static CountedMutex mutex;
     static std::map<std::string, icu::UnicodeString> patterns;
     std::string key = std::string(locale.getName()) + '\n' + calendarType + '\n' + skeleton;
-    const std::lock_guard lock(mutex);
+    const CountedLock lock(mutex);
     if (const auto found = patterns.find(key); found != patterns.end()) {
         return found->second;
     }

@@ -1,12 +1,11 @@
 #include "engine/mail/ComposeTies.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 namespace kestrova {
 
 void ComposeTies::record(const TiedOriginal& original, const platform::AXElement& window) {
-    const std::lock_guard guard(lock_);
+    const CountedLock guard(lock_);
     std::erase_if(entries_, [&](const Entry& entry) { return entry.window == window; });
     entries_.push_back(Entry{window, original});
     if (entries_.size() > capacity) {
@@ -15,7 +14,7 @@ void ComposeTies::record(const TiedOriginal& original, const platform::AXElement
 }
 
 std::optional<TiedOriginal> ComposeTies::original(const platform::AXElement& window) {
-    const std::lock_guard guard(lock_);
+    const CountedLock guard(lock_);
     const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& each) { return each.window == window; });
     if (entry == entries_.end()) {
@@ -25,7 +24,7 @@ std::optional<TiedOriginal> ComposeTies::original(const platform::AXElement& win
 }
 
 void ComposeTies::forget(const platform::AXElement& window) {
-    const std::lock_guard guard(lock_);
+    const CountedLock guard(lock_);
     std::erase_if(entries_, [&](const Entry& entry) { return entry.window == window; });
 }
 

@@ -5,8 +5,8 @@
 // and calls nothing under it but the element equality test.
 
 #include "core/mail/MessageRowFacts.hpp"
+#include "core/support/CountedMutex.hpp"
 #include "platform/ax/AXElement.hpp"
-#include "platform/dispatch/CountedMutex.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -42,9 +42,9 @@ private:
         TiedOriginal original;
     };
 
-    platform::CountedMutex lock_;
+    CountedMutex lock_;
     /// Oldest first; at most one entry per window.
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_ GUARDED_BY(lock_);
 };
 
 } // namespace kestrova

@@ -6,7 +6,7 @@ std::optional<MailStrings> MailAdapterState::strings(std::int32_t pid, const Loa
     std::uint64_t startEpoch = 0;
     std::optional<MailStringTables> tables;
     {
-        const std::lock_guard lock(mutex_);
+        const CountedLock lock(mutex_);
         if (calibratedPid_ == pid && strings_) {
             return strings_;
         }
@@ -18,7 +18,7 @@ std::optional<MailStrings> MailAdapterState::strings(std::int32_t pid, const Loa
     }
     const MailLanguageCalibration calibration = loading.calibrate(pid, *tables);
     {
-        const std::lock_guard lock(mutex_);
+        const CountedLock lock(mutex_);
         if (epoch_ == startEpoch) {
             storeLocked(std::move(*tables), calibration, pid);
         }
@@ -27,12 +27,12 @@ std::optional<MailStrings> MailAdapterState::strings(std::int32_t pid, const Loa
 }
 
 std::optional<MailStrings> MailAdapterState::cachedStrings(std::int32_t pid) const {
-    const std::lock_guard lock(mutex_);
+    const CountedLock lock(mutex_);
     return calibratedPid_ == pid ? strings_ : std::nullopt;
 }
 
 void MailAdapterState::forget() {
-    const std::lock_guard lock(mutex_);
+    const CountedLock lock(mutex_);
     tables_.reset();
     strings_.reset();
     calibratedPid_.reset();
@@ -40,13 +40,13 @@ void MailAdapterState::forget() {
 }
 
 std::uint64_t MailAdapterState::epoch() const {
-    const std::lock_guard lock(mutex_);
+    const CountedLock lock(mutex_);
     return epoch_;
 }
 
 void MailAdapterState::adopt(const MailMenuRecorder::Recording& recording, std::int32_t pid,
                              std::uint64_t ifEpoch) {
-    const std::lock_guard lock(mutex_);
+    const CountedLock lock(mutex_);
     if (epoch_ == ifEpoch) {
         storeLocked(recording.tables, recording.calibration, pid);
     }

@@ -8,11 +8,11 @@
 
 #include "core/commands/MailLanguage.hpp"
 #include "core/mail/MailStrings.hpp"
+#include "core/support/CountedMutex.hpp"
 #include "engine/mail/MailMenuRecorder.hpp"
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace kestrova {
@@ -40,13 +40,14 @@ public:
 
 private:
     /// Stores a calibration's outcome; the lock must be held.
-    void storeLocked(MailStringTables tables, const MailLanguageCalibration& calibration, std::int32_t pid);
+    void storeLocked(MailStringTables tables, const MailLanguageCalibration& calibration, std::int32_t pid)
+        REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::optional<MailStringTables> tables_;
-    std::optional<MailStrings> strings_;
-    std::optional<std::int32_t> calibratedPid_;
-    std::uint64_t epoch_ = 0;
+    mutable CountedMutex mutex_;
+    std::optional<MailStringTables> tables_ GUARDED_BY(mutex_);
+    std::optional<MailStrings> strings_ GUARDED_BY(mutex_);
+    std::optional<std::int32_t> calibratedPid_ GUARDED_BY(mutex_);
+    std::uint64_t epoch_ GUARDED_BY(mutex_) = 0;
 };
 
 } // namespace kestrova

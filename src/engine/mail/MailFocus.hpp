@@ -9,12 +9,12 @@
 
 #include "core/mail/ComposeWindowFacts.hpp"
 #include "core/mail/FocusSnapshot.hpp"
+#include "core/support/CountedMutex.hpp"
 #include "engine/accessibility/AXAttributes.hpp"
 #include "engine/accessibility/AXBudget.hpp"
 #include "engine/mail/ComposeWindowParts.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
-#include "platform/dispatch/CountedMutex.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -175,9 +175,9 @@ private:
 
     platform::Accessibility& ax_;
     const platform::Clock& clock_;
-    platform::CountedMutex listCacheLock_;
+    CountedMutex listCacheLock_;
     /// Most recently stored first; at most one entry per window.
-    std::vector<ListCacheEntry> listCache_;
+    std::vector<ListCacheEntry> listCache_ GUARDED_BY(listCacheLock_);
 };
 
 } // namespace kestrova

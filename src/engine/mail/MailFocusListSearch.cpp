@@ -63,7 +63,7 @@ std::optional<bool> MailFocus::messageListPresence(const AXElement& window, cons
 }
 
 std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& window, double now) {
-    const std::lock_guard lock(listCacheLock_);
+    const CountedLock lock(listCacheLock_);
     // An entry exactly a lifetime old still counts.
     std::erase_if(listCache_,
                   [now](const ListCacheEntry& entry) { return now - entry.time > listCacheLifetime; });
@@ -77,7 +77,7 @@ std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& wind
 }
 
 void MailFocus::storeList(const AXElement& window, const std::optional<AXElement>& list, double time) {
-    const std::lock_guard lock(listCacheLock_);
+    const CountedLock lock(listCacheLock_);
     std::erase_if(listCache_, [&window](const ListCacheEntry& entry) { return entry.window == window; });
     listCache_.insert(listCache_.begin(), ListCacheEntry{window, list, time});
     if (listCache_.size() > listCacheCapacity) {

@@ -1,6 +1,6 @@
 #include "sim/scheduler/SimScheduler.hpp"
 
-#include "platform/dispatch/CountedMutex.hpp"
+#include "core/support/CountedMutex.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +223,7 @@ double SimScheduler::elapsed() const {
 
 void SimScheduler::sleep(double seconds) {
     std::unique_lock lock(state_->mutex);
-    if (platform::CountedMutex::heldByThisThread() > 0) {
+    if (CountedMutex::heldByThisThread() > 0) {
         state_->fault(lock, "a lock is held across a sleep or an Accessibility call");
     }
     const std::uint64_t end = later(state_->elapsed, platform::nanosecondsIn(seconds));

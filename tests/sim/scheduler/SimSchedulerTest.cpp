@@ -1,7 +1,7 @@
 #include "sim/scheduler/SimScheduler.hpp"
 
+#include "core/support/CountedMutex.hpp"
 #include "platform/clock/SystemClock.hpp"
-#include "platform/dispatch/CountedMutex.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
 
 #include <algorithm>
@@ -231,7 +231,7 @@ TEST(SimScheduler, ReportsWhatWouldDeadlockOnRealThreads) {
     std::vector<std::string> faults;
     scheduler.setFaultHandler([&](const std::string& fault) { faults.push_back(fault); });
     auto actions = scheduler.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
-    platform::CountedMutex mutex;
+    CountedMutex mutex;
 
     actions->async([&] {
         std::lock_guard lock(mutex);
@@ -244,7 +244,7 @@ TEST(SimScheduler, ReportsWhatWouldDeadlockOnRealThreads) {
     EXPECT_THAT(faults, ElementsAre("a lock is held across a sleep or an Accessibility call",
                                     "sync on queue 'Kestrova.actions' from its own work would wait for ever",
                                     "a driver was called from inside a task"));
-    EXPECT_EQ(platform::CountedMutex::heldByThisThread(), 0);
+    EXPECT_EQ(CountedMutex::heldByThisThread(), 0);
 }
 
 } // namespace

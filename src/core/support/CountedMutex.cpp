@@ -1,6 +1,6 @@
-#include "platform/dispatch/CountedMutex.hpp"
+#include "core/support/CountedMutex.hpp"
 
-namespace kestrova::platform {
+namespace kestrova {
 
 thread_local int CountedMutex::held_ = 0;
 
@@ -22,4 +22,4 @@ void CountedMutex::unlock() {
     mutex_.unlock();
 }
 
-} // namespace kestrova::platform
+} // namespace kestrova
