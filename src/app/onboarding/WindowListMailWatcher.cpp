@@ -59,9 +59,9 @@ MailSnapshot WindowListMailWatcher::read() {
     using platform::WindowListEntry::onScreenWindowsOnly;
     const std::optional<PropertyList::Array> windows = ports_.events.windowList(onScreenWindowsOnly, 0);
     if (!windows) {
-        return {true, std::nullopt};
+        return {.isFrontmost = true, .windowFrame = std::nullopt};
     }
-    return {true, mainWindowFrame(*windows, pid, ports_.workspace.screens())};
+    return {.isFrontmost = true, .windowFrame = mainWindowFrame(*windows, pid, ports_.workspace.screens())};
 }
 
 std::optional<platform::AXRect>

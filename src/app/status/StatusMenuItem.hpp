@@ -20,20 +20,18 @@ enum class StatusMenuAction {
 struct StatusMenuItem {
     /// A separator has no title, key or action.
     bool isSeparator = false;
-    std::string title;
+    std::string title{};
     /// The key that, with Command, chooses the line; empty for none.
-    std::string key;
+    std::string key{};
     /// Nothing for a plain information line.
-    std::optional<StatusMenuAction> action;
+    std::optional<StatusMenuAction> action{};
     bool enabled = false;
     bool checked = false;
 
-    static StatusMenuItem separator() { return {true, {}, {}, std::nullopt, false, false}; }
-    static StatusMenuItem line(std::string title) {
-        return {false, std::move(title), {}, std::nullopt, false, false};
-    }
+    static StatusMenuItem separator() { return {.isSeparator = true}; }
+    static StatusMenuItem line(std::string title) { return {.title = std::move(title)}; }
     static StatusMenuItem choice(std::string title, StatusMenuAction action, bool enabled = true) {
-        return {false, std::move(title), {}, action, enabled, false};
+        return {.title = std::move(title), .action = action, .enabled = enabled};
     }
 
     bool operator==(const StatusMenuItem&) const = default;

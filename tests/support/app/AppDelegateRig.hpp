@@ -37,6 +37,7 @@
 #include "support/app/RecordingMembers.hpp"
 #include "support/app/RecordingPasteboard.hpp"
 
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <memory>
@@ -255,9 +256,27 @@ struct AppDelegateRig {
             return "selfCheck";
         case SettingsModel::Property::syncStatus:
             return "syncStatus";
-        default:
+        case SettingsModel::Property::pane:
+        case SettingsModel::Property::accessibilityTrusted:
+        case SettingsModel::Property::recording:
+        case SettingsModel::Property::notice:
+        case SettingsModel::Property::contextLine:
+        case SettingsModel::Property::mailboxes:
+        case SettingsModel::Property::mailboxMessage:
+        case SettingsModel::Property::readingMailboxes:
+        case SettingsModel::Property::quickFileRecording:
+        case SettingsModel::Property::quickFileChoice:
+        case SettingsModel::Property::filingMailboxes:
+        case SettingsModel::Property::readingFilingMailboxes:
+        case SettingsModel::Property::quickFileMessage:
+        case SettingsModel::Property::reportedMissing:
+        case SettingsModel::Property::flagNames:
+        case SettingsModel::Property::loginItemStatus:
+        case SettingsModel::Property::loginItemMessage:
             return "other";
         }
+        // Only a value cast from outside the enumeration gets here: a programming error.
+        std::abort();
     }
 
     /// The Command Log's entries as written so far, after the writer's queue has run.
