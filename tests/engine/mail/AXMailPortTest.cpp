@@ -4,7 +4,7 @@
 #include "core/mail/MailboxList.hpp"
 #include "engine/mail/MailboxSource.hpp"
 #include "sim/mail/MailWrites.hpp"
-#include "support/SimulatedMailRig.hpp"
+#include "support/engine/SimulatedMailRig.hpp"
 
 #include <fmt/format.h>
 #include <functional>

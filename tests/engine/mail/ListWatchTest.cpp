@@ -2,7 +2,7 @@
 
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/MailMenuBar.hpp"
-#include "support/SimulatedMailRig.hpp"
+#include "support/engine/SimulatedMailRig.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

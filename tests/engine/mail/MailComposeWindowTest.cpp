@@ -1,7 +1,7 @@
 #include "engine/mail/MailComposeWindow.hpp"
 
 #include "core/snippets/Snippet.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>

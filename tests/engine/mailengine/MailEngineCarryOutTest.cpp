@@ -5,7 +5,7 @@
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PrefixReport.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>

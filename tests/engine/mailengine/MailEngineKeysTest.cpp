@@ -4,7 +4,7 @@
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>

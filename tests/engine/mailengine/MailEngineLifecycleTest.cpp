@@ -2,7 +2,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSession.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/UnsubscribeBlockWork.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

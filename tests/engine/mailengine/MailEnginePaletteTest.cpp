@@ -3,7 +3,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
-#include "support/PickerSessionRig.hpp"
+#include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

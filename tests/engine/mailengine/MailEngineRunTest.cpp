@@ -3,7 +3,7 @@
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>

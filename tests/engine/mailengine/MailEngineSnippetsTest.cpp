@@ -1,7 +1,7 @@
 #include "core/snippets/SnippetExpansion.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
-#include "support/PickerSessionRig.hpp"
+#include "support/engine/PickerSessionRig.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "core/feedback/Toast.hpp"
 #include "core/snooze/SnoozePresets.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/MailEngineRig.hpp"
 #include "support/SnoozeClocks.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

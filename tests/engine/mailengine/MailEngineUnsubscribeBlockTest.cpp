@@ -1,5 +1,5 @@
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <algorithm>
 #include <gmock/gmock.h>

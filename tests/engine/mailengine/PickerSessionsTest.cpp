@@ -1,7 +1,7 @@
 #include "engine/mailengine/PickerSessions.hpp"
 
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/PickerSessionRig.hpp"
+#include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/SelectModeActions.hpp"
 #include "engine/mailengine/SelectModeWatcher.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <gmock/gmock.h>

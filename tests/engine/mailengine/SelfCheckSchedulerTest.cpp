@@ -6,7 +6,7 @@
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/workspace/Workspace.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <functional>

@@ -9,7 +9,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerServices.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
-#include "support/MailEngineRig.hpp"
+#include "support/engine/MailEngineRig.hpp"
 
 #include <memory>
 #include <optional>
