@@ -1,6 +1,7 @@
 #include "engine/mail/MailComposeWindow.hpp"
 
 #include "core/snippets/Snippet.hpp"
+#include "engine/mailengine/PickerServices.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
 #include <functional>
@@ -37,6 +38,8 @@ struct InsertionTest : testing::Test {
 
     void start(const MailScenario& scenario = MailScenario::defaultMail().composeWindow()) {
         rig = std::make_unique<MailEngineRig>(scenario);
+        rig->engine->setPickerServices(
+            {nullptr, MailComposeWindow::maker({rig->fake, rig->scheduler, rig->system})});
         rig->engine->start();
         rig->scheduler.runUntilIdle();
     }

@@ -1,5 +1,5 @@
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/engine/MailEngineRig.hpp"
+#include "support/engine/UnsubscribeBlockRig.hpp"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -8,7 +8,7 @@
 namespace kestrova {
 namespace {
 
-using fixtures::MailEngineRig;
+using fixtures::UnsubscribeBlockRig;
 using sim::MailScenario;
 using testing::Contains;
 
@@ -16,7 +16,7 @@ constexpr std::uint16_t keyU = 32;
 constexpr platform::EventFlags command = 0x100000;
 
 TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessagesLeaveTheList) {
-    MailEngineRig rig(MailScenario::defaultMail().mailingLists());
+    UnsubscribeBlockRig rig(MailScenario::defaultMail().mailingLists());
     const std::vector<std::string> chosen{"<bill@shop.example>", "<news@club.example>"};
     rig.mail.model().select(MailScenario::viewer, chosen);
     rig.delegate->confirm = [](std::function<void(bool)> completion) { completion(true); };

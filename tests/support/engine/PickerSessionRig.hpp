@@ -6,11 +6,10 @@
 
 #include "engine/mail/SnippetComposeWindow.hpp"
 #include "engine/mail/SnoozeDialog.hpp"
-#include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerServices.hpp"
-#include "engine/mailengine/PickerSessions.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
