@@ -50,6 +50,6 @@ struct Damaged {
 using Reading = std::variant<Incomplete, Damaged, Message>;
 
 /// The message that `bytes`, all received on one connection so far, post.
-Reading read(std::string_view bytes);
+[[nodiscard]] Reading read(std::string_view bytes);
 
 } // namespace kestrova::NotificationMessage

@@ -9,7 +9,7 @@
 namespace kestrova {
 
 /// Everything one read of Mail's focused window produced.
-struct MailStructureReading {
+struct [[nodiscard]] MailStructureReading {
     /// How far the read got.
     enum class Status {
         /// The focused window was found and walked.

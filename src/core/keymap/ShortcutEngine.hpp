@@ -14,7 +14,7 @@
 /// rules or a queue. The key gate refines every step of it.
 namespace kestrova::ShortcutEngine {
 
-struct Decision {
+struct [[nodiscard]] Decision {
     struct Execute {
         Command command;
         CommandContext context;

@@ -11,7 +11,7 @@
 namespace kestrova {
 
 /// What every worker hands back to end its Command's ticket.
-struct CommandCompletion {
+struct [[nodiscard]] CommandCompletion {
     /// What to do with the watch for Mail settling after a Command that moved focus.
     struct Settle {
         /// Watch whether Mail's focused window leaves `window`, the one the Command started from.

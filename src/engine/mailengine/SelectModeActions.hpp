@@ -17,7 +17,7 @@
 namespace kestrova {
 
 /// One step's outcome: the session's next state and the Command's result.
-struct SelectModeStepResult {
+struct [[nodiscard]] SelectModeStepResult {
     SelectModeUpdate update;
     ActionResult result;
     bool operator==(const SelectModeStepResult&) const = default;

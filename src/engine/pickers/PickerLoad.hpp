@@ -9,7 +9,7 @@
 namespace kestrova {
 
 /// What loading a picker's content from Mail gave: content to offer, or the Command's failure.
-struct PickerLoad {
+struct [[nodiscard]] PickerLoad {
     struct Offer {
         PickerContent content;
         bool operator==(const Offer&) const = default;
