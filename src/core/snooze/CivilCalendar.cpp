@@ -181,7 +181,8 @@ std::optional<WallTime> CivilCalendar::wallTime(double moment) const {
     return time;
 }
 
-std::optional<double> CivilCalendar::moment(const CalendarDay& day, int32_t hour, int32_t minute) const {
+std::optional<double> CivilCalendar::moment(const CalendarDay& day, int32_t hour, int32_t minute,
+                                            int32_t second, int32_t millisecond) const {
     if (day.year < static_cast<int>(firstYear) || day.year > static_cast<int>(lastYear)) {
         return std::nullopt;
     }
@@ -190,12 +191,24 @@ std::optional<double> CivilCalendar::moment(const CalendarDay& day, int32_t hour
         return std::nullopt;
     }
     const double wall = static_cast<double>(number.time_since_epoch().count()) * millisecondsPerDay +
-                        (hour * millisecondsPerHour + minute * millisecondsPerMinute);
+                        (hour * millisecondsPerHour + minute * millisecondsPerMinute +
+                         second * millisecondsPerSecond + millisecond);
     const auto offset = offsetFromLocal(wall);
     if (!offset) {
         return std::nullopt;
     }
     return (wall - *offset) / millisecondsPerSecond;
+}
+
+std::optional<double> CivilCalendar::addingDays(double moment, int64_t days) const {
+    const double start = moment * millisecondsPerSecond;
+    const double end = start + static_cast<double>(days) * millisecondsPerDay;
+    const auto before = offsetAt(start);
+    const auto after = offsetAt(end);
+    if (!before || before != after || !wallTime(end / millisecondsPerSecond)) {
+        return std::nullopt;
+    }
+    return end / millisecondsPerSecond;
 }
 
 std::optional<CalendarDay> CivilCalendar::dayAfter(const CalendarDay& day, int64_t days) {

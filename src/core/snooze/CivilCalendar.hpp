@@ -25,8 +25,14 @@ public:
     static std::optional<CivilCalendar> of(const icu::Calendar& calendar, double now);
 
     std::optional<WallTime> wallTime(double moment) const;
-    /// `day` at `hour`:`minute`:00, a day that does not exist rolling over as the calendar does.
-    std::optional<double> moment(const CalendarDay& day, int32_t hour, int32_t minute) const;
+    /// `day` at `hour`:`minute`:`second`.`millisecond`, a day that does not exist rolling over as
+    /// the calendar does.
+    std::optional<double> moment(const CalendarDay& day, int32_t hour, int32_t minute, int32_t second = 0,
+                                 int32_t millisecond = 0) const;
+    /// `days` whole days after `moment`, as the calendar adds days keeping the wall time; none
+    /// when the zone's offset differs between the two moments, where the calendar moves the wall
+    /// time back, and out of reach.
+    std::optional<double> addingDays(double moment, int64_t days) const;
     /// The day `days` days after `day`.
     static std::optional<CalendarDay> dayAfter(const CalendarDay& day, int64_t days);
     /// Days from `from` to `to`.

@@ -31,6 +31,30 @@ std::optional<double> momentOf(icu::Calendar& calendar) {
     return milliseconds / millisecondsPerSecond;
 }
 
+/// `adding` worked out on the clock's civil calendar where it answers as the calendar would.
+std::optional<double> civilAdding(const SnoozeClock& clock, double moment, UCalendarDateFields field,
+                                  int64_t count) {
+    // Beyond this many months or years every answer lies out of reach anyway.
+    constexpr int64_t reach = 200'000;
+    const auto& civil = clock.civil();
+    if (!civil || count < -reach || count > reach) {
+        return std::nullopt;
+    }
+    if (field == UCAL_DATE) {
+        return civil->addingDays(moment, count);
+    }
+    const auto start = civil->wallTime(moment);
+    // A later day of the month may be cut to the end of a shorter month, which is left to ICU.
+    constexpr int32_t shortestMonth = 28;
+    if ((field != UCAL_MONTH && field != UCAL_YEAR) || !start || start->day.day > shortestMonth) {
+        return std::nullopt;
+    }
+    CalendarDay day = start->day;
+    (field == UCAL_MONTH ? day.month : day.year) += static_cast<int32_t>(count);
+    const auto end = civil->moment(day, start->hour, start->minute, start->second, start->millisecond);
+    return end && civil->wallTime(*end) ? end : std::nullopt;
+}
+
 std::optional<CalendarDay> dayOf(icu::Calendar& calendar) {
     UErrorCode status = U_ZERO_ERROR;
     CalendarDay day;
@@ -122,6 +146,9 @@ std::optional<CalendarDay> dayAfter(const SnoozeClock& clock, double moment, int
 
 std::optional<double> adding(const SnoozeClock& clock, double moment, UCalendarDateFields field,
                              int64_t count) {
+    if (const auto civil = civilAdding(clock, moment, field, count)) {
+        return civil;
+    }
     const auto calendar = clock.copyOfCalendar();
     if (!fitsInt32(count) || !setMoment(*calendar, moment)) {
         return std::nullopt;

@@ -1,8 +1,10 @@
 #include "core/snooze/CivilCalendar.hpp"
 
+#include "core/snooze/SnoozeCalendar.hpp"
 #include "support/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -84,6 +86,50 @@ TEST(CivilCalendarTest, LeavesToTheCalendarWhatItCannotReproduce) {
     EXPECT_FALSE(civil->moment({1582, 10, 4}, 12, 0));
     EXPECT_FALSE(civil->wallTime(testing::utcMoment(1500, 1, 1, 0, 0)));
     EXPECT_FALSE(CivilCalendar::dayAfter({9999, 12, 31}, 1));
+}
+
+/// `count` of `field` added to `moment` by the calendar itself.
+std::optional<double> icuAdding(const SnoozeClock& clock, double moment, UCalendarDateFields field,
+                                int32_t count) {
+    const auto calendar = clock.copyOfCalendar();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(moment * 1000, status);
+    calendar->add(field, count, status);
+    const double milliseconds = calendar->getTime(status);
+    return U_SUCCESS(status) ? std::optional(milliseconds / 1000) : std::nullopt;
+}
+
+TEST(CivilCalendarTest, AddsDaysMonthsAndYearsAsTheCalendarDoes) {
+    const struct {
+        const char* zone;
+        int month;
+        int day;
+        int hour;
+        int minute;
+    } starts[] = {
+        {"America/New_York", 3, 6, 14, 15},   // days before the clocks go forward
+        {"America/New_York", 3, 9, 2, 30},    // a day before a skipped wall time
+        {"America/New_York", 11, 2, 1, 30},   // a day before a repeated one
+        {"America/New_York", 1, 31, 9, 0},    // a day some months lack
+        {"Europe/Berlin", 2, 29, 23, 59},     // a leap day
+        {"Australia/Lord_Howe", 4, 5, 1, 45}, // before a half-hour change
+        {"Pacific/Apia", 12, 28, 12, 0},      // before a day the zone skipped whole
+    };
+    const struct {
+        UCalendarDateFields field;
+        int32_t count;
+    } additions[] = {{UCAL_DATE, 1},  {UCAL_DATE, 3},   {UCAL_DATE, 7 * 30}, {UCAL_MONTH, 1},
+                     {UCAL_MONTH, 6}, {UCAL_MONTH, 13}, {UCAL_YEAR, 1},      {UCAL_YEAR, 11}};
+    for (const auto& start : starts) {
+        const int year = std::string_view(start.zone) == "Pacific/Apia" ? 2011 : 2024;
+        const SnoozeClock clock = testing::clockAt(start.zone, "en_US", year, start.month, start.day,
+                                                   start.hour, start.minute, 20.25);
+        for (const auto& [field, count] : additions) {
+            EXPECT_EQ(SnoozeCalendar::adding(clock, clock.now(), field, count),
+                      icuAdding(clock, clock.now(), field, count))
+                << start.zone << " " << start.month << "/" << start.day << " + " << count << " of " << field;
+        }
+    }
 }
 
 TEST(CivilCalendarTest, CountsDaysAcrossMonthsAndLeapDays) {
