@@ -45,8 +45,11 @@ std::optional<double> civilAdding(const SnoozeClock& clock, double moment, UCale
     }
     const auto start = civil->wallTime(moment);
     // A later day of the month may be cut to the end of a shorter month, which is left to ICU.
+    // Adding none keeps the moment itself, with its fraction of a millisecond and the offset of a
+    // repeated wall time, where reading its fields back would lose both.
     constexpr int32_t shortestMonth = 28;
-    if ((field != UCAL_MONTH && field != UCAL_YEAR) || !start || start->day.day > shortestMonth) {
+    if ((field != UCAL_MONTH && field != UCAL_YEAR) || count == 0 || !start ||
+        start->day.day > shortestMonth) {
         return std::nullopt;
     }
     CalendarDay day = start->day;

@@ -4,7 +4,6 @@
 #include "support/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
-#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -102,32 +101,40 @@ std::optional<double> icuAdding(const SnoozeClock& clock, double moment, UCalend
 TEST(CivilCalendarTest, AddsDaysMonthsAndYearsAsTheCalendarDoes) {
     const struct {
         const char* zone;
+        int year;
         int month;
         int day;
         int hour;
         int minute;
     } starts[] = {
-        {"America/New_York", 3, 6, 14, 15},   // days before the clocks go forward
-        {"America/New_York", 3, 9, 2, 30},    // a day before a skipped wall time
-        {"America/New_York", 11, 2, 1, 30},   // a day before a repeated one
-        {"America/New_York", 1, 31, 9, 0},    // a day some months lack
-        {"Europe/Berlin", 2, 29, 23, 59},     // a leap day
-        {"Australia/Lord_Howe", 4, 5, 1, 45}, // before a half-hour change
-        {"Pacific/Apia", 12, 28, 12, 0},      // before a day the zone skipped whole
+        {"America/New_York", 2024, 3, 6, 14, 15},   // days before the clocks go forward
+        {"America/New_York", 2024, 3, 9, 2, 30},    // a day before a skipped wall time
+        {"America/New_York", 2024, 11, 2, 1, 30},   // a day before a repeated one
+        {"America/New_York", 2024, 11, 3, 1, 30},   // the first of a repeated wall time
+        {"America/New_York", 2024, 1, 31, 9, 0},    // a day some months lack
+        {"Europe/Berlin", 2024, 2, 29, 23, 59},     // a leap day
+        {"Australia/Lord_Howe", 2024, 4, 5, 1, 45}, // before a half-hour change
+        {"Pacific/Apia", 2011, 12, 28, 12, 0},      // before a day the zone skipped whole
+        {"Pacific/Kwajalein", 1993, 7, 21, 9, 0},   // a month before a skipped day
     };
     const struct {
         UCalendarDateFields field;
         int32_t count;
-    } additions[] = {{UCAL_DATE, 1},  {UCAL_DATE, 3},   {UCAL_DATE, 7 * 30}, {UCAL_MONTH, 1},
-                     {UCAL_MONTH, 6}, {UCAL_MONTH, 13}, {UCAL_YEAR, 1},      {UCAL_YEAR, 11}};
+    } additions[] = {
+        {UCAL_DATE, 0},       {UCAL_DATE, 1},       {UCAL_DATE, 3},    {UCAL_DATE, 7 * 30},
+        {UCAL_DATE, -40},     {UCAL_DATE, 900'000}, {UCAL_MONTH, 0},   {UCAL_MONTH, 1},
+        {UCAL_MONTH, 6},      {UCAL_MONTH, 13},     {UCAL_MONTH, -14}, {UCAL_MONTH, -4'000},
+        {UCAL_MONTH, 60'000}, {UCAL_YEAR, 0},       {UCAL_YEAR, 1},    {UCAL_YEAR, 11},
+        {UCAL_YEAR, -3},      {UCAL_YEAR, 5'000},
+    };
     for (const auto& start : starts) {
-        const int year = std::string_view(start.zone) == "Pacific/Apia" ? 2011 : 2024;
-        const SnoozeClock clock = testing::clockAt(start.zone, "en_US", year, start.month, start.day,
-                                                   start.hour, start.minute, 20.25);
+        const SnoozeClock clock = testing::clockAt(start.zone, "en_US", start.year, start.month, start.day,
+                                                   start.hour, start.minute, 20.2504);
         for (const auto& [field, count] : additions) {
             EXPECT_EQ(SnoozeCalendar::adding(clock, clock.now(), field, count),
                       icuAdding(clock, clock.now(), field, count))
-                << start.zone << " " << start.month << "/" << start.day << " + " << count << " of " << field;
+                << start.zone << " " << start.year << "/" << start.month << "/" << start.day << " + " << count
+                << " of " << field;
         }
     }
 }
