@@ -12,7 +12,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int startBonus = 24;
 constexpr int wordBonus = 12;
 /// A thread that has met this many different characters starts its cache afresh, so odd input
 /// cannot make it grow without end.

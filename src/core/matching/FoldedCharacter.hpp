@@ -21,8 +21,11 @@ struct FoldedCharacter {
     /// The character's entry, made on first use by this thread.
     static FoldedCharacter of(std::string_view character);
 
-    /// 24 for the first character; 12 for a letter or number after anything else, for an
-    /// uppercase after a lowercase, and where letters and numbers meet; else 0.
+    /// The first character's bonus, the highest.
+    static constexpr int startBonus = 24;
+
+    /// `startBonus` for the first character; 12 for a letter or number after anything else, for
+    /// an uppercase after a lowercase, and where letters and numbers meet; else 0.
     static int bonus(const FoldedCharacter* previous, const FoldedCharacter& current);
 
     bool alphanumeric() const { return letter || number; }

@@ -34,9 +34,12 @@ public:
                (!FuzzyText::isHashed(keyCodes[key]) || keys.keys[key] == text.folded[position]);
     }
 
+    /// Whether the text may hold every key: most texts that do not are turned away here.
+    bool mayHoldAll() const { return (keys.signature & ~text.signature) == 0; }
+
     /// One linear pass: whether every key occurs in order, before any table is built.
     bool holdsInOrder() const {
-        if ((keys.signature & ~text.signature) != 0) {
+        if (!mayHoldAll()) {
             return false;
         }
         const std::size_t keyCount = keys.count();
@@ -126,25 +129,76 @@ int startScore(int bonus, std::size_t position) {
     return matchScore + bonus - static_cast<int>(std::min<std::size_t>(position, maxLateStartCost));
 }
 
+/// The score of the first key at `position` inside a tail that begins at `tailStart`: the tail's
+/// own start. A start in the tail never scores less as the tail's own: its extra is not negative,
+/// its first bonus is a text's first, the highest, and its late start is no later.
+int tailStartScore(const Tail& tail, const int* bonus, std::size_t tailStart, std::size_t position) {
+    const int first = position == tailStart ? tail.firstBonus : bonus[position];
+    return tail.extra + startScore(first, position - tailStart);
+}
+
+/// Calls `visit` with each position in [from, to) that holds the first key.
+template <typename Visit>
+void forEachStart(const KeyMatcher& matches, std::size_t from, std::size_t to, Visit visit) {
+    for (std::size_t j = from; j < to; ++j) {
+        if (matches(0, j)) {
+            visit(j);
+        }
+    }
+}
+
+/// Where a tail begins in a band [0, last]: past it when there is no tail.
+std::size_t tailStartIn(const Tail* tail, std::size_t last) {
+    return tail == nullptr ? last + 1 : std::min(tail->start, last + 1);
+}
+
 /// The first key's cells over its band [0, last]; inside a `tail`, a start is the tail's own.
 void fillFirstKey(Cells& cells, const KeyMatcher& matches, const FuzzyText& text, std::size_t last,
                   const Tail* tail) {
     const int* bonus = text.bonus.data();
-    const std::size_t tailStart = tail == nullptr ? last + 1 : std::min(tail->start, last + 1);
+    const std::size_t tailStart = tailStartIn(tail, last);
     cells.open(0);
-    for (std::size_t j = 0; j < tailStart; ++j) {
-        if (matches(0, j)) {
-            cells.add(0, {j, startScore(bonus[j], j)});
+    forEachStart(matches, 0, tailStart, [&](std::size_t j) { cells.add(0, {j, startScore(bonus[j], j)}); });
+    forEachStart(matches, tailStart, last + 1, [&](std::size_t j) {
+        cells.add(0, {j, tailStartScore(*tail, bonus, tailStart, j)});
+    });
+}
+
+/// A lone key's best alignment is its best start (leftmost on ties), found in one pass without
+/// cells: a one-letter query matches nearly every candidate, so this is its whole cost.
+std::optional<FuzzyScore> alignLoneKey(const KeyMatcher& matches, const FuzzyText& text, bool withPositions,
+                                       const Tail* tail) {
+    const int* bonus = text.bonus.data();
+    const std::size_t length = text.count();
+    const std::size_t tailStart = tailStartIn(tail, length - 1);
+    Link best;
+    const auto before = [&](std::size_t j) {
+        best.offer(startScore(bonus[j], j), 0, static_cast<std::ptrdiff_t>(j));
+    };
+    const auto inTail = [&](std::size_t j) {
+        best.offer(tailStartScore(*tail, bonus, tailStart, j), 0, static_cast<std::ptrdiff_t>(j));
+    };
+    // When a tail's extra outweighs what any two starts can differ by, every start in the tail
+    // beats every start before it, so the text before is read only when the tail lacks the key.
+    // Positions, whose ties this would change, are never asked for with a tail.
+    constexpr int widestStartSpread = FoldedCharacter::startBonus + maxLateStartCost;
+    if (tail != nullptr && tail->extra > widestStartSpread) {
+        forEachStart(matches, tailStart, length, inTail);
+        if (!best.found()) {
+            forEachStart(matches, 0, tailStart, before);
         }
+    } else {
+        forEachStart(matches, 0, tailStart, before);
+        forEachStart(matches, tailStart, length, inTail);
     }
-    // A start in the tail never scores less as the tail's own: its extra is not negative, its first
-    // bonus is a text's first, the highest, and its late start is no later.
-    for (std::size_t j = tailStart; j <= last; ++j) {
-        if (matches(0, j)) {
-            const int first = j == tailStart ? tail->firstBonus : bonus[j];
-            cells.add(0, {j, tail->extra + startScore(first, j - tailStart)});
-        }
+    if (!best.found()) {
+        return std::nullopt;
     }
+    FuzzyScore result{best.value, {}};
+    if (withPositions) {
+        result.positions.push_back(best.from);
+    }
+    return result;
 }
 
 /// The cells of `key` over its band up to `last`, each linked to the best cell of the key before:
@@ -197,6 +251,9 @@ std::optional<FuzzyScore> align(const FuzzyKeys& keys, const FuzzyText& text, bo
         return std::nullopt;
     }
     const KeyMatcher matches(keys, text);
+    if (keyCount == 1) {
+        return matches.mayHoldAll() ? alignLoneKey(matches, text, withPositions, tail) : std::nullopt;
+    }
     if (!matches.holdsInOrder()) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fmt/format.h>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -63,21 +64,30 @@ std::optional<FuzzyMatch::Tail> nameTail(const FuzzyText& name, const FuzzyText&
     return FuzzyMatch::Tail{start, name.bonus.front(), nameBonus};
 }
 
+/// The lowest and highest of the scores found so far, kept as they are found rather than in a
+/// pass of their own.
+struct ScoreRange {
+    int lowest = std::numeric_limits<int>::max();
+    int highest = std::numeric_limits<int>::min();
+
+    void add(int score) {
+        lowest = std::min(lowest, score);
+        highest = std::max(highest, score);
+    }
+};
+
 /// The entries best first, equal scores in list order. Scores span a few dozen points a key, so a
 /// counting sort over that range beats comparing.
-std::vector<MailboxSearch::Ranked> bestFirst(const std::vector<MailboxSearch::Ranked>& found) {
+std::vector<MailboxSearch::Ranked> bestFirst(const std::vector<MailboxSearch::Ranked>& found,
+                                             const ScoreRange& range) {
     if (found.empty()) {
         return {};
     }
-    const auto [lowest, highest] =
-        std::minmax_element(found.begin(), found.end(),
-                            [](const auto& left, const auto& right) { return left.score < right.score; });
-    const int best = highest->score;
-    const auto slot = [best](const MailboxSearch::Ranked& entry) {
+    const auto slot = [best = range.highest](const MailboxSearch::Ranked& entry) {
         return static_cast<std::size_t>(best - entry.score);
     };
     // Where each score's entries begin in the result, best score first.
-    std::vector<std::size_t> begins(slot(*lowest) + 2, 0);
+    std::vector<std::size_t> begins(static_cast<std::size_t>(range.highest - range.lowest) + 2, 0);
     for (const MailboxSearch::Ranked& entry : found) {
         ++begins[slot(entry) + 1];
     }
@@ -115,14 +125,18 @@ std::optional<int> MailboxSearch::scoreApart(const FuzzyKeys& keys, std::size_t 
 }
 
 std::vector<MailboxSearch::Ranked> MailboxSearch::ranked(const FuzzyKeys& keys) const {
-    std::vector<Ranked> found;
-    found.reserve(entries.size());
     if (keys.empty()) {
+        std::vector<Ranked> found;
+        found.reserve(entries.size());
         for (std::size_t index = 0; index < entries.size(); ++index) {
             found.push_back({index, 0});
         }
         return found;
     }
+    // Kept per thread: a one-letter query finds nearly every entry at each keystroke.
+    thread_local std::vector<Ranked> found;
+    found.clear();
+    ScoreRange range;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if ((keys.signature & ~signatures[index]) != 0) {
             continue;
@@ -130,10 +144,12 @@ std::vector<MailboxSearch::Ranked> MailboxSearch::ranked(const FuzzyKeys& keys) 
         const std::optional<FuzzyMatch::Tail>& tail = nameTails[index];
         if (const std::optional<int> best =
                 tail ? FuzzyMatch::rank(keys, paths[index], *tail) : scoreApart(keys, index)) {
-            found.push_back({index, *best - penalties[index]});
+            const int score = *best - penalties[index];
+            range.add(score);
+            found.push_back({index, score});
         }
     }
-    return bestFirst(found);
+    return bestFirst(found, range);
 }
 
 std::vector<std::vector<int>> MailboxSearch::highlights(const FuzzyKeys& keys, const Ranked& ranked) const {

@@ -125,8 +125,9 @@ TEST(MailboxSearch, RanksAsMatchingNameAndPathOneByOne) {
                                           "xxxxxxxa",
                                           "1a",
                                           "A-b-A-b-a"};
-    const std::vector<std::string> queries{"a",  "ab",   "aab", "ba", "a1",
-                                           "-a", "abab", "b b", "xa", "\xC3\xA1"};
+    // One-letter queries that some names lack fall back from the name to the rest of the path.
+    const std::vector<std::string> queries{"a",    "ab",  "aab", "ba",       "a1", "-a",
+                                           "abab", "b b", "xa",  "\xC3\xA1", "b",  "1"};
     std::mt19937 random(5);
     const auto draw = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
