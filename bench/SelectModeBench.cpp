@@ -13,7 +13,7 @@ namespace {
 
 /// The default Mail with its newest message selected and a session on it.
 struct SelectModeBench : MailActionsHarness {
-    MailSelectModeActions select{fake, scheduler, actions};
+    MailSelectModeActions select{fake, scheduler, actions.navigation()};
     SelectMode mode;
 
     SelectModeBench() {

@@ -3,7 +3,10 @@
 // Mail actions wired to the simulated platform, with a scripted port for the menu paths: a test
 // scripts the port, or shows a simulated Mail for the paths that read Mail's elements directly.
 
+#include "core/filing/QuickFile.hpp"
+#include "core/settings/KestrovaSettings.hpp"
 #include "engine/actions/MailActions.hpp"
+#include "engine/actions/MailboxGoTo.hpp"
 #include "engine/actions/SendAndArchiveWork.hpp"
 #include "engine/mail/AXMailPort.hpp"
 #include "engine/mail/MailLocalization.hpp"
@@ -88,6 +91,9 @@ struct MailActionsHarness {
                             }
                             return std::make_shared<AXMailPort>(access, pid, focus, ties);
                         }};
+    /// The go-to on its own, for the reads the dispatcher does not hand out.
+    MailboxGoTo mailboxGoTo{
+        {.ax = fake, .clock = scheduler, .focus = focus, .navigation = actions.navigation()}};
     bool cancelled = false;
     MailActions::IsCancelled isCancelled = [this] { return cancelled; };
 

@@ -1,6 +1,6 @@
 #include "app/onboarding/WindowListMailWatcher.hpp"
 
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/events/WindowListEntry.hpp"
 
@@ -84,7 +84,7 @@ WindowListMailWatcher::mainWindowFrame(const std::vector<PropertyList>& windows,
             bestArea = area;
         }
     }
-    return best ? MailActions::cocoaFrame(*best, screens) : std::nullopt;
+    return best ? ListNavigation::cocoaFrame(*best, screens) : std::nullopt;
 }
 
 } // namespace kestrova

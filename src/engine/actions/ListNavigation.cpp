@@ -1,9 +1,15 @@
+#include "engine/actions/ListNavigation.hpp"
+
 #include "core/keymap/MailShortcuts.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/MenuCommands.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "engine/mail/MailFocus.hpp"
 #include "engine/mail/MailMenuBar.hpp"
+
+#include <string>
+#include <utility>
 
 namespace kestrova {
 
@@ -32,17 +38,19 @@ double seconds(const platform::Clock& clock) {
 
 } // namespace
 
-AXElement MailActions::application(std::int32_t pid) const {
-    const AXElement app = services_.access.ax.createApplication(pid);
-    services_.access.ax.setMessagingTimeout(app, readTimeout);
+ListNavigation::ListNavigation(Services services) : services_(std::move(services)) {}
+
+AXElement ListNavigation::application(std::int32_t pid) const {
+    const AXElement app = services_.ax.createApplication(pid);
+    services_.ax.setMessagingTimeout(app, readTimeout);
     return app;
 }
 
-std::optional<AXElement> MailActions::focusedWindow(std::int32_t pid) const {
+std::optional<AXElement> ListNavigation::focusedWindow(std::int32_t pid) const {
     return services_.focus.focusedWindow(pid, readTimeout);
 }
 
-std::optional<AXElement> MailActions::messageList(std::int32_t pid, bool useCache) const {
+std::optional<AXElement> ListNavigation::messageList(std::int32_t pid, bool useCache) const {
     const std::optional<AXElement> window = focusedWindow(pid);
     if (!window) {
         return std::nullopt;
@@ -62,20 +70,20 @@ std::optional<AXElement> MailActions::messageList(std::int32_t pid, bool useCach
     return std::nullopt;
 }
 
-ActionResult MailActions::focusMessageList(std::int32_t pid, bool useCache) const {
+ActionResult ListNavigation::focusMessageList(std::int32_t pid, bool useCache) const {
     const std::optional<AXElement> list = messageList(pid, useCache);
     if (!list) {
         return ActionResult::fails(FailureReason::messageListNotFound);
     }
-    services_.access.ax.setMessagingTimeout(*list, readTimeout);
-    if (services_.access.ax.setAttributeValue(*list, "AXFocused", true) != platform::AXErrorCode::success) {
+    services_.ax.setMessagingTimeout(*list, readTimeout);
+    if (services_.ax.setAttributeValue(*list, "AXFocused", true) != platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::messageListNotFocusable);
     }
     return ActionResult::ok();
 }
 
-bool MailActions::focusIsInside(const AXElement& element, std::int32_t pid) const {
-    platform::Accessibility& ax = services_.access.ax;
+bool ListNavigation::focusIsInside(const AXElement& element, std::int32_t pid) const {
+    platform::Accessibility& ax = services_.ax;
     std::optional<AXElement> current;
     try {
         const std::optional<platform::AXValue> focused =
@@ -105,12 +113,12 @@ bool MailActions::focusIsInside(const AXElement& element, std::int32_t pid) cons
     }
 }
 
-bool MailActions::waitForListFocus(std::int32_t pid) const {
+bool ListNavigation::waitForListFocus(std::int32_t pid) const {
     const std::optional<AXElement> list = messageList(pid, true);
     if (!list) {
         return false;
     }
-    platform::Clock& clock = services_.access.clock;
+    platform::Clock& clock = services_.clock;
     const double start = seconds(clock);
     do {
         if (focusIsInside(*list, pid)) {
@@ -121,7 +129,7 @@ bool MailActions::waitForListFocus(std::int32_t pid) const {
     return focusIsInside(*list, pid);
 }
 
-ActionResult MailActions::openMessage(std::int32_t pid) const {
+ActionResult ListNavigation::openMessage(std::int32_t pid) const {
     const std::optional<AXElement> window = focusedWindow(pid);
     if (!window) {
         return ActionResult::fails(FailureReason::windowNotFound);
@@ -131,28 +139,27 @@ ActionResult MailActions::openMessage(std::int32_t pid) const {
     if (!webArea) {
         return ActionResult::fails(FailureReason::readingPaneNotFound);
     }
-    services_.access.ax.setMessagingTimeout(*webArea, readTimeout);
-    if (services_.access.ax.setAttributeValue(*webArea, "AXFocused", true) !=
-        platform::AXErrorCode::success) {
+    services_.ax.setMessagingTimeout(*webArea, readTimeout);
+    if (services_.ax.setAttributeValue(*webArea, "AXFocused", true) != platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::readingPaneNotFocusable);
     }
     return ActionResult::ok();
 }
 
-ActionResult MailActions::deselectAll(std::int32_t pid) const {
+ActionResult ListNavigation::deselectAll(std::int32_t pid) const {
     const std::optional<AXElement> list = messageList(pid, true);
     if (!list) {
         return ActionResult::fails(FailureReason::messageListNotFound);
     }
-    services_.access.ax.setMessagingTimeout(*list, readTimeout);
-    if (services_.access.ax.setAttributeValue(*list, "AXSelectedRows", platform::AXValue::Array{}) !=
+    services_.ax.setMessagingTimeout(*list, readTimeout);
+    if (services_.ax.setAttributeValue(*list, "AXSelectedRows", platform::AXValue::Array{}) !=
         platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::selectionNotSettable);
     }
     return ActionResult::ok();
 }
 
-bool MailActions::postKey(std::uint16_t keyCode, platform::EventFlags flags, std::int32_t pid) const {
+bool ListNavigation::postKey(std::uint16_t keyCode, platform::EventFlags flags, std::int32_t pid) const {
     auto pair = SyntheticKeys::events(services_.events, keyCode, flags);
     if (!pair) {
         return false;
@@ -162,7 +169,7 @@ bool MailActions::postKey(std::uint16_t keyCode, platform::EventFlags flags, std
     return true;
 }
 
-ActionResult MailActions::postArrow(Command command, CommandContext context, std::int32_t pid) const {
+ActionResult ListNavigation::postArrow(Command command, CommandContext context, std::int32_t pid) const {
     if (context != CommandContext::messageList) {
         const ActionResult focused = focusMessageList(pid, true);
         if (!focused.succeeded) {
@@ -175,8 +182,8 @@ ActionResult MailActions::postArrow(Command command, CommandContext context, std
     return ActionResult::ok();
 }
 
-ActionResult MailActions::selectAll(CommandContext context, std::int32_t pid, MailPort& mail,
-                                    const IsCancelled& isCancelled) const {
+ActionResult ListNavigation::selectAll(CommandContext context, std::int32_t pid, MailPort& mail,
+                                       const IsCancelled& isCancelled) const {
     if (context != CommandContext::messageList) {
         const ActionResult focused = focusMessageList(pid, true);
         if (!focused.succeeded) {
@@ -187,11 +194,11 @@ ActionResult MailActions::selectAll(CommandContext context, std::int32_t pid, Ma
             return ActionResult::fails(FailureReason::listFocusNotConfirmed);
         }
     }
-    return pressMenuCommand(Command::selectAll, mail, true, isCancelled);
+    return MenuCommands::pressMenuCommand(Command::selectAll, mail, true, isCancelled);
 }
 
-ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandContext context,
-                                             std::int32_t pid) const {
+ActionResult ListNavigation::stepInConversation(std::uint16_t keyCode, CommandContext context,
+                                                std::int32_t pid) const {
     const std::optional<int> shown =
         services_.focus.readingPaneMessageCount(pid, readTimeout, readingPaneCountBudget);
     platform::EventFlags flags = optionArrowFlags;
@@ -211,23 +218,24 @@ ActionResult MailActions::stepInConversation(std::uint16_t keyCode, CommandConte
     return ActionResult::ok();
 }
 
-std::optional<std::int64_t> MailActions::rowCount(const AXElement& list) const {
-    const platform::AXAnswer<std::int64_t> count = services_.access.ax.attributeValueCount(list, "AXRows");
+std::optional<std::int64_t> ListNavigation::rowCount(const AXElement& list) const {
+    const platform::AXAnswer<std::int64_t> count = services_.ax.attributeValueCount(list, "AXRows");
     if (count.error != platform::AXErrorCode::success) {
         return std::nullopt;
     }
     return count.value;
 }
 
-ActionResult MailActions::archiveThenPrevious(CommandContext context, std::int32_t pid, MailPort& mail,
-                                              const IsCancelled& isCancelled) const {
+ActionResult ListNavigation::archiveThenPrevious(CommandContext context, std::int32_t pid, MailPort& mail,
+                                                 const IsCancelled& isCancelled) const {
     const std::optional<AXElement> list = messageList(pid, true);
     const std::optional<std::int64_t> before = list ? rowCount(*list) : std::nullopt;
-    const ActionResult archived = pressMenuCommand(Command::archiveThenPrevious, mail, true, isCancelled);
+    const ActionResult archived =
+        MenuCommands::pressMenuCommand(Command::archiveThenPrevious, mail, true, isCancelled);
     if (!archived.succeeded) {
         return archived;
     }
-    platform::Clock& clock = services_.access.clock;
+    platform::Clock& clock = services_.clock;
     if (before) {
         const double deadline = seconds(clock) + rowsLeaveWait;
         while (seconds(clock) < deadline) {
@@ -251,7 +259,7 @@ ActionResult MailActions::archiveThenPrevious(CommandContext context, std::int32
     return archived;
 }
 
-bool MailActions::step(AfterArchiveMove move, const AXElement& list, std::int32_t pid) const {
+bool ListNavigation::step(AfterArchiveMove move, const AXElement& list, std::int32_t pid) const {
     const std::optional<platform::RunningApplication> front = services_.workspace.frontmostApplication();
     if (!front || front->pid != pid || !focusIsInside(list, pid)) {
         return false;
@@ -259,12 +267,12 @@ bool MailActions::step(AfterArchiveMove move, const AXElement& list, std::int32_
     return postKey(move == AfterArchiveMove::down ? downArrow : upArrow, arrowFlags, pid);
 }
 
-bool MailActions::select(int row, const AXElement& list, std::int32_t pid) const {
+bool ListNavigation::select(int row, const AXElement& list, std::int32_t pid) const {
     const std::optional<platform::RunningApplication> front = services_.workspace.frontmostApplication();
     if (!front || front->pid != pid || !focusIsInside(list, pid)) {
         return false;
     }
-    platform::Accessibility& ax = services_.access.ax;
+    platform::Accessibility& ax = services_.ax;
     ax.setMessagingTimeout(list, readTimeout);
     const std::optional<AXElement> rowElement = AX::elementAt(ax, row, list, "AXRows");
     if (!rowElement) {
@@ -279,14 +287,49 @@ bool MailActions::select(int row, const AXElement& list, std::int32_t pid) const
     return true;
 }
 
-ActionResult MailActions::mailShortcuts(std::int32_t pid, const IsCancelled& isCancelled) const {
+ActionResult ListNavigation::mailShortcuts(std::int32_t pid, const IsCancelled& isCancelled) const {
     const std::optional<std::vector<MailMenuNode>> menus = MailMenuBar::readTree(
-        services_.access.ax, services_.access.clock, pid, readTimeout, shortcutsBudget,
+        services_.ax, services_.clock, pid, readTimeout, shortcutsBudget,
         MailMenuBar::TreeReading{.keepsAllTitles = true, .shortcutSubmenusOnly = true}, isCancelled);
     if (!menus) {
         return ActionResult::notResponding();
     }
     return ActionResult::succeeds(CommandSuccess::mailShortcuts(MailShortcuts::sections(*menus)));
+}
+
+std::optional<platform::AXRect> ListNavigation::focusedWindowAXFrame(std::int32_t pid) const {
+    platform::Accessibility& ax = services_.ax;
+    const std::optional<platform::AXElement> window = focusedWindow(pid);
+    if (!window) {
+        return std::nullopt;
+    }
+    ax.setMessagingTimeout(*window, readTimeout);
+    try {
+        const AXAttributes frame = AX::attributes(ax, *window, {"AXPosition", "AXSize"});
+        const auto valueOf = [&frame](const std::string& name) -> std::optional<platform::AXValue> {
+            const auto found = frame.values.find(name);
+            return found == frame.values.end() ? std::nullopt
+                                               : std::optional<platform::AXValue>(found->second);
+        };
+        const std::optional<platform::AXPoint> origin = AX::point(valueOf("AXPosition"));
+        const std::optional<platform::AXSize> size = AX::size(valueOf("AXSize"));
+        if (!origin || !size) {
+            return std::nullopt;
+        }
+        return platform::AXRect{*origin, *size};
+    } catch (const AXFailure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<platform::AXRect>
+ListNavigation::cocoaFrame(const platform::AXRect& frame, const std::vector<platform::ScreenFrame>& screens) {
+    if (screens.empty()) {
+        return std::nullopt;
+    }
+    const platform::ScreenFrame& primary = screens.front();
+    const double top = primary.y + primary.height;
+    return platform::AXRect{{frame.origin.x, top - frame.origin.y - frame.size.height}, frame.size};
 }
 
 } // namespace kestrova

@@ -1,6 +1,6 @@
 #include "engine/actions/ListWatchPlan.hpp"
 
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
 
 #include <array>
 #include <utility>
@@ -31,7 +31,7 @@ std::size_t orderIndex(const std::optional<DateSort>& sort) {
 } // namespace
 
 ToastFacts ListWatchPlan::after(const std::optional<ListWatch::Before>& before, std::int32_t pid,
-                                ListWatch& listWatch, const MailActions& actions,
+                                ListWatch& listWatch, const ListNavigation& navigation,
                                 const std::function<bool()>& isCancelled) const {
     if (!before) {
         return {};
@@ -61,9 +61,9 @@ ToastFacts ListWatchPlan::after(const std::optional<ListWatch::Before>& before, 
         const std::optional<AfterArchiveFix>& fix = fixes[orderIndex(organization->sort)];
         if (fix && !isCancelled()) {
             if (const auto* select = std::get_if<AfterArchiveFix::Select>(&fix->value)) {
-                actions.select(select->row, before->list, pid);
+                navigation.select(select->row, before->list, pid);
             } else {
-                actions.step(std::get<AfterArchiveFix::Step>(fix->value).move, before->list, pid);
+                navigation.step(std::get<AfterArchiveFix::Step>(fix->value).move, before->list, pid);
             }
         }
     }

@@ -12,7 +12,7 @@
 
 namespace kestrova {
 
-class MailActions;
+class ListNavigation;
 
 /// What the engine reads of the message list around one Command: whether the selection has to be
 /// repaired after its messages left, and what is counted for the toast. Made on the main thread
@@ -34,7 +34,7 @@ struct ListWatchPlan {
     /// the messages went, and measures what the toast counts. Reads only what the plan needs;
     /// nothing without a reading from before. May change Mail's selection.
     ToastFacts after(const std::optional<ListWatch::Before>& before, std::int32_t pid, ListWatch& listWatch,
-                     const MailActions& actions, const std::function<bool()>& isCancelled) const;
+                     const ListNavigation& navigation, const std::function<bool()>& isCancelled) const;
 
     bool operator==(const ListWatchPlan&) const = default;
 };

@@ -1,5 +1,6 @@
+#include "engine/actions/MailboxGoTo.hpp"
+
 #include "core/commands/CommandSpec.hpp"
-#include "core/filing/QuickFileReport.hpp"
 #include "core/mail/GoToArchive.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/mail/MailTitle.hpp"
@@ -9,8 +10,11 @@
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXSearch.hpp"
 #include "engine/accessibility/AXTimings.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
+#include "engine/actions/MenuCommands.hpp"
+#include "engine/mail/MailFocus.hpp"
 #include "engine/mail/MailMenuBar.hpp"
+#include "engine/mail/MailPort.hpp"
 #include "engine/mail/MailSidebar.hpp"
 #include "engine/mail/MailboxSource.hpp"
 
@@ -24,11 +28,11 @@ using platform::AXElement;
 
 namespace {
 
+constexpr float readTimeout = ListNavigation::readTimeout;
 constexpr double noDeadline = std::numeric_limits<double>::infinity();
 /// After a go-to, focus goes to the shown list in at most this many attempts, this far apart.
 constexpr int listFocusAttempts = 4;
 constexpr double listFocusRetry = 0.1;
-constexpr double freshListBudget = 1.0;
 /// Sidebar walks toward Archive and Reply Later.
 constexpr double sidebarWalkSpan = 3.0;
 constexpr int sidebarWalkSteps = 8;
@@ -38,8 +42,6 @@ constexpr double labelRowFloor = 0.01;
 constexpr std::size_t labelMaxElements = 3000;
 constexpr int labelMaxDepth = 4;
 constexpr int labelMaxChildren = 200;
-/// Filing's Move or Copy: time to open the menu and press the mailbox.
-constexpr double fileSpan = 2.5;
 
 double seconds(const platform::Clock& clock) {
     return clock.now().secondsSince2001;
@@ -63,7 +65,9 @@ MailMenuItemSpec favoriteMailboxItem() {
 
 } // namespace
 
-ActionResult MailActions::goTo(Command command, std::int32_t pid, MailPort& mail,
+MailboxGoTo::MailboxGoTo(Services services) : services_(std::move(services)) {}
+
+ActionResult MailboxGoTo::goTo(Command command, std::int32_t pid, MailPort& mail,
                                const IsCancelled& isCancelled) const {
     const std::optional<MailString> mailbox = spec(command).goToMailbox;
     if (!mailbox) {
@@ -77,9 +81,10 @@ ActionResult MailActions::goTo(Command command, std::int32_t pid, MailPort& mail
     if (!name) {
         return fails(FailureReason::mailStringMissing);
     }
-    platform::Accessibility& ax = services_.access.ax;
-    const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, services_.access.clock, favoriteMailboxItem(),
-                                                         application(pid), readTimeout, noDeadline);
+    platform::Accessibility& ax = services_.ax;
+    const MailMenuBar::Lookup lookup =
+        MailMenuBar::find(ax, services_.clock, favoriteMailboxItem(), services_.navigation.application(pid),
+                          readTimeout, noDeadline);
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
         return fails(failed->reason);
     }
@@ -95,11 +100,11 @@ ActionResult MailActions::goTo(Command command, std::int32_t pid, MailPort& mail
     return result;
 }
 
-std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorites,
+std::optional<ActionResult> MailboxGoTo::pressFavorite(const AXElement& favorites,
                                                        const std::string& name) const {
-    platform::Accessibility& ax = services_.access.ax;
+    platform::Accessibility& ax = services_.ax;
     const std::optional<std::vector<MailMenuBar::SubmenuItem>> items =
-        MailMenuBar::submenuItems(ax, services_.access.clock, favorites, readTimeout);
+        MailMenuBar::submenuItems(ax, services_.clock, favorites, readTimeout);
     if (!items || items->empty()) {
         return std::nullopt;
     }
@@ -124,39 +129,27 @@ std::optional<ActionResult> MailActions::pressFavorite(const AXElement& favorite
     ax.setMessagingTimeout(item, AXTimings::pressTimeout.inSecondsFloat());
     const platform::AXError code = ax.performAction(item, "AXPress");
     if (code == platform::AXErrorCode::success) {
-        return result(PressOutcome::pressed);
+        return MenuCommands::result(PressOutcome::pressed);
     }
-    return result(code == platform::AXErrorCode::cannotComplete ? PressOutcome::notResponding
-                                                                : PressOutcome::failed);
+    return MenuCommands::result(code == platform::AXErrorCode::cannotComplete ? PressOutcome::notResponding
+                                                                              : PressOutcome::failed);
 }
 
-void MailActions::focusShownList(std::int32_t pid) const {
-    platform::Accessibility& ax = services_.access.ax;
+void MailboxGoTo::focusShownList(std::int32_t pid) const {
     for (int attempt = 0; attempt < listFocusAttempts; ++attempt) {
         if (attempt > 0) {
-            services_.access.clock.sleep(listFocusRetry);
+            services_.clock.sleep(listFocusRetry);
         }
-        const std::optional<AXElement> window = focusedWindow(pid);
-        if (!window) {
-            continue;
-        }
-        const MailFocus::ListSearch search =
-            services_.focus.messageListSearch(*window, readTimeout, false, freshListBudget);
-        const auto* found = std::get_if<MailFocus::Found>(&search);
-        if (!found) {
-            continue;
-        }
-        ax.setMessagingTimeout(found->list, readTimeout);
-        if (ax.setAttributeValue(found->list, "AXFocused", true) == platform::AXErrorCode::success) {
+        if (services_.navigation.focusMessageList(pid, false).succeeded) {
             return;
         }
     }
 }
 
-ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t pid) const {
-    platform::Accessibility& ax = services_.access.ax;
+ActionResult MailboxGoTo::selectSidebarRow(const std::string& name, std::int32_t pid) const {
+    platform::Accessibility& ax = services_.ax;
     const MailSidebar::Found found =
-        MailSidebar::find(ax, services_.access.clock, pid, MailSidebar::Caller::namedGoTo, noDeadline);
+        MailSidebar::find(ax, services_.clock, pid, MailSidebar::Caller::namedGoTo, noDeadline);
     if (std::holds_alternative<MailSidebar::Found::Hidden>(found.value)) {
         return fails(FailureReason::sidebarHidden);
     }
@@ -164,8 +157,8 @@ ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t
     if (!outline) {
         return fails(FailureReason::sidebarNotFound);
     }
-    const std::optional<MailSidebar::Rows> rows = MailSidebar::rows(
-        ax, services_.access.clock, outline->outline, noDeadline, MailSidebar::Caller::namedGoTo);
+    const std::optional<MailSidebar::Rows> rows =
+        MailSidebar::rows(ax, services_.clock, outline->outline, noDeadline, MailSidebar::Caller::namedGoTo);
     if (!rows) {
         return fails(FailureReason::sidebarUnreadable);
     }
@@ -180,7 +173,7 @@ ActionResult MailActions::selectSidebarRow(const std::string& name, std::int32_t
     return ActionResult::ok();
 }
 
-ActionResult MailActions::goToArchive(std::int32_t pid, MailPort& mail,
+ActionResult MailboxGoTo::goToArchive(std::int32_t pid, MailPort& mail,
                                       const std::optional<std::vector<std::string>>& chosen,
                                       const IsCancelled& isCancelled) const {
     const std::optional<MailStrings> strings = mail.strings();
@@ -195,8 +188,8 @@ ActionResult MailActions::goToArchive(std::int32_t pid, MailPort& mail,
     const int maxSteps = sidebarWalkSteps + static_cast<int>(chosen ? chosen->size() : 0);
     const GoToArchive::Names namesFound = *names;
     const MailboxSource::Result walk =
-        MailboxSource::goTo(services_.access.ax, services_.access.clock, pid, services_.focus,
-                            seconds(services_.access.clock) + sidebarWalkSpan, maxSteps, isCancelled,
+        MailboxSource::goTo(services_.ax, services_.clock, pid, services_.focus,
+                            seconds(services_.clock) + sidebarWalkSpan, maxSteps, isCancelled,
                             [&labels, &namesFound, &chosen](const std::vector<MailboxSidebarRow>& rows,
                                                             const std::set<std::size_t>& skip) {
                                 return GoToArchive::step(rows, labels, namesFound, chosen, skip);
@@ -208,12 +201,12 @@ ActionResult MailActions::goToArchive(std::int32_t pid, MailPort& mail,
     return walkResult(walk);
 }
 
-std::vector<std::optional<std::string>> MailActions::selectionAccountLabels(std::int32_t pid) const {
-    const std::optional<AXElement> list = messageList(pid, true);
+std::vector<std::optional<std::string>> MailboxGoTo::selectionAccountLabels(std::int32_t pid) const {
+    const std::optional<AXElement> list = services_.navigation.messageList(pid, true);
     if (!list) {
         return {};
     }
-    platform::Accessibility& ax = services_.access.ax;
+    platform::Accessibility& ax = services_.ax;
     ax.setMessagingTimeout(*list, readTimeout);
     std::vector<AXElement> rows;
     try {
@@ -221,23 +214,22 @@ std::vector<std::optional<std::string>> MailActions::selectionAccountLabels(std:
     } catch (const AXFailure&) {
         return {};
     }
-    const double deadline = seconds(services_.access.clock) + labelsSpan;
+    const double deadline = seconds(services_.clock) + labelsSpan;
     std::vector<std::optional<std::string>> labels;
     labels.reserve(rows.size());
     for (const AXElement& row : rows) {
-        labels.push_back(seconds(services_.access.clock) > deadline ? std::nullopt
-                                                                    : accountLabel(row, deadline));
+        labels.push_back(seconds(services_.clock) > deadline ? std::nullopt : accountLabel(row, deadline));
     }
     return labels;
 }
 
-std::optional<std::string> MailActions::accountLabel(const AXElement& row, double sharedDeadline) const {
-    platform::Accessibility& ax = services_.access.ax;
-    const double start = seconds(services_.access.clock);
+std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row, double sharedDeadline) const {
+    platform::Accessibility& ax = services_.ax;
+    const double start = seconds(services_.clock);
     const double deadline = start + std::max(sharedDeadline - start, labelRowFloor);
     const AX::SearchLimits limits{
         .budget = AXBudget{deadline, readTimeout, AXTimings::callFloor.inSeconds(),
-                           [this] { return seconds(services_.access.clock); }},
+                           [this] { return seconds(services_.clock); }},
         .maxElements = labelMaxElements,
         .maxDepth = labelMaxDepth,
         .maxChildren = labelMaxChildren,
@@ -262,7 +254,7 @@ std::optional<std::string> MailActions::accountLabel(const AXElement& row, doubl
     }
 }
 
-ActionResult MailActions::goToReplyLater(FlagColor color, std::int32_t pid, MailPort& mail,
+ActionResult MailboxGoTo::goToReplyLater(FlagColor color, std::int32_t pid, MailPort& mail,
                                          const IsCancelled& isCancelled) const {
     const std::optional<MailStrings> strings = mail.strings();
     if (!strings) {
@@ -273,100 +265,19 @@ ActionResult MailActions::goToReplyLater(FlagColor color, std::int32_t pid, Mail
         return fails(FailureReason::mailStringMissing);
     }
     const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(services_.access.ax, services_.access.clock, menuItem(color), application(pid),
-                          readTimeout, noDeadline);
+        MailMenuBar::find(services_.ax, services_.clock, menuItem(color),
+                          services_.navigation.application(pid), readTimeout, noDeadline);
     const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
     const std::optional<std::string> colorName = found ? found->title : std::nullopt;
     const std::string flaggedName = *flagged;
     const MailboxSource::Result walk =
-        MailboxSource::goTo(services_.access.ax, services_.access.clock, pid, services_.focus,
-                            seconds(services_.access.clock) + sidebarWalkSpan, sidebarWalkSteps, isCancelled,
+        MailboxSource::goTo(services_.ax, services_.clock, pid, services_.focus,
+                            seconds(services_.clock) + sidebarWalkSpan, sidebarWalkSteps, isCancelled,
                             [&flaggedName, &colorName](const std::vector<MailboxSidebarRow>& rows,
                                                        const std::set<std::size_t>& skip) {
                                 return ReplyLater::step(rows, flaggedName, colorName, skip);
                             });
     return walkResult(walk);
-}
-
-MailActions::MailboxCheck MailActions::findMailbox(const QuickFile& quickFile, MailPort& mail) {
-    LookUp lookup = lookUp(menuItem(quickFile.mode), mail);
-    if (auto* box = std::get_if<ActionResultBox>(&lookup)) {
-        return std::move(*box);
-    }
-    const MenuItem& item = std::get<MenuItem>(lookup);
-    if (item.enabled != true) {
-        return ActionResultBox{ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
-                                                   FailureToast::selectMessageFirst())};
-    }
-    const MailboxLookup mailbox = mail.mailbox(item.node, quickFile.mailbox, true);
-    if (std::holds_alternative<MailboxLookup::Unresolved>(mailbox.value)) {
-        return ActionResultBox{ActionResult::notResponding()};
-    }
-    if (std::holds_alternative<MailboxLookup::NotFound>(mailbox.value)) {
-        const QuickFileReport report{.mailbox = quickFile.mailboxName(), .mode = quickFile.mode};
-        return ActionResultBox{ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
-                                                   FailureToast::quickFileMailboxMissing(report))};
-    }
-    // Mail disables the mailbox that already holds the selection; an unknown state is no such sign.
-    return std::get<MailboxLookup::Found>(mailbox.value).enabled != false;
-}
-
-ActionResult MailActions::file(const QuickFile& quickFile, MailPort& mail, bool rowsReadable,
-                               const IsCancelled& isCancelled) const {
-    const std::string name = quickFile.mailboxName();
-    const MailboxCheck check = findMailbox(quickFile, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&check)) {
-        return box->result;
-    }
-    if (!std::get<bool>(check)) {
-        return ActionResult::succeeds(
-            CommandSuccess::alreadyFiled(QuickFileReport{.mailbox = name, .mode = quickFile.mode}));
-    }
-    int undoPresses = 0;
-    bool read = false;
-    // Each failure after the first change says what was done, and how many Undo presses take it back.
-    const auto notFiled = [&](FailureReason reason, std::optional<std::string> menuIdentifier, int presses) {
-        ActionResult failed = ActionResult::fails(
-            reason, std::move(menuIdentifier), presses > 0,
-            FailureToast::quickFileNotFiled(QuickFileReport{
-                .mailbox = name, .mode = quickFile.mode, .flagged = quickFile.flag, .read = read}));
-        failed.undoSteps = presses;
-        return failed;
-    };
-    if (quickFile.flag) {
-        const ActionResult flagged = pressEnabled(menuItem(*quickFile.flag), mail);
-        if (!flagged.succeeded) {
-            return flagged;
-        }
-        undoPresses = 1;
-    }
-    if (quickFile.marksRead) {
-        if (isCancelled()) {
-            return notFiled(FailureReason::cancelledAfterFirstPress, std::nullopt, undoPresses);
-        }
-        const ActionResult marked = pressMenuCommand(Command::markRead, mail, rowsReadable, isCancelled);
-        if (!marked.succeeded) {
-            const CommandFailure& failure = *marked.failure;
-            return notFiled(failure.reason, failure.menuIdentifier, undoPresses + (failure.partial ? 1 : 0));
-        }
-        if (!marked.success.as<CommandSuccess::AlreadyDone>()) {
-            undoPresses += marked.undoSteps.value_or(1);
-        }
-        read = true;
-    }
-    if (isCancelled()) {
-        return notFiled(FailureReason::cancelledAfterFirstPress, std::nullopt, undoPresses);
-    }
-    const MailboxEntry entry(quickFile.mailbox, {});
-    const MailboxSource::Result moved =
-        mail.pressMailbox(entry, menuItem(quickFile.mode), mail.clock().now() + fileSpan);
-    if (!moved.succeeded) {
-        return notFiled(moved.failure.value_or(FailureReason::menuPressFailed), std::nullopt, undoPresses);
-    }
-    return ActionResult::succeeds(
-        CommandSuccess::quickFiled(QuickFileReport{
-            .mailbox = name, .mode = quickFile.mode, .flagged = quickFile.flag, .read = read}),
-        undoPresses + 1);
 }
 
 } // namespace kestrova

@@ -1,12 +1,14 @@
+#include "engine/actions/MenuCommands.hpp"
+
 #include "core/commands/CommandSpec.hpp"
 #include "core/commands/MarkPlanner.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/mail/MenuToggle.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "core/settings/KestrovaSettings.hpp"
 
 #include <utility>
 
-namespace kestrova {
+namespace kestrova::MenuCommands {
 
 namespace {
 
@@ -34,47 +36,10 @@ ActionResult plainPress(const MenuItem& item, MailPort& mail) {
     if (item.enabled == false) {
         return fails(FailureReason::menuItemDisabled);
     }
-    return MailActions::result(mail.press(item.node));
-}
-
-} // namespace
-
-ActionResult MailActions::result(PressOutcome outcome) {
-    switch (outcome) {
-    case PressOutcome::pressed:
-        return ActionResult::ok();
-    case PressOutcome::notResponding:
-        return ActionResult::notResponding();
-    case PressOutcome::failed:
-        break;
-    }
-    return fails(FailureReason::menuPressFailed);
-}
-
-MailActions::LookUp MailActions::lookUp(const MailMenuItemSpec& spec, MailPort& mail) {
-    MenuItemLookup lookup = mail.menuItem(spec);
-    if (auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value)) {
-        return std::move(found->item);
-    }
-    if (const auto* failed = std::get_if<MenuItemLookup::Failed>(&lookup.value)) {
-        return ActionResultBox{fails(failed->reason)};
-    }
-    return ActionResultBox{ActionResult::fails(FailureReason::menuItemMissing, spec.identifier)};
-}
-
-ActionResult MailActions::pressEnabled(const MailMenuItemSpec& spec, MailPort& mail) {
-    LookUp lookup = lookUp(spec, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
-        return box->result;
-    }
-    const MenuItem& item = std::get<MenuItem>(lookup);
-    if (item.enabled == false) {
-        return ActionResult::fails(FailureReason::menuItemDisabled, spec.identifier);
-    }
     return result(mail.press(item.node));
 }
 
-std::optional<ActionResult> MailActions::probeFailure(Command command, MailPort& mail) {
+std::optional<ActionResult> probeFailure(Command command, MailPort& mail) {
     const std::optional<MailMenuItemSpec>& probe = spec(command).selectionProbe;
     if (!probe) {
         return std::nullopt;
@@ -89,91 +54,9 @@ std::optional<ActionResult> MailActions::probeFailure(Command command, MailPort&
     return fails(FailureReason::nothingSelected);
 }
 
-ActionResult MailActions::pressMenuCommand(Command command, MailPort& mail, bool rowsReadable,
-                                           const IsCancelled& isCancelled) const {
-    const CommandSpec& commandSpec = spec(command);
-    if (!commandSpec.menuItem) {
-        return fails(FailureReason::noMenuItem);
-    }
-    if (std::optional<ActionResult> probe = probeFailure(command, mail)) {
-        return *probe;
-    }
-    std::optional<MailStrings> strings;
-    if (needsMailLanguage(command)) {
-        strings = mail.strings();
-        if (!strings) {
-            return fails(FailureReason::mailLanguageUnknown);
-        }
-    }
-    LookUp lookup = lookUp(*commandSpec.menuItem, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
-        return box->result;
-    }
-    const MenuItem& item = std::get<MenuItem>(lookup);
-    if (!strings) {
-        return plainPress(item, mail);
-    }
-    return pressWithStrings(command, item, *commandSpec.menuItem, *strings, mail, rowsReadable, isCancelled);
-}
-
-ActionResult MailActions::pressWithStrings(Command command, const MenuItem& item,
-                                           const MailMenuItemSpec& itemSpec, const MailStrings& strings,
-                                           MailPort& mail, bool rowsReadable,
-                                           const IsCancelled& isCancelled) const {
-    const CommandSpec& commandSpec = spec(command);
-    if (commandSpec.markTitles) {
-        return pressMark(command, item, itemSpec, strings, mail, rowsReadable, isCancelled);
-    }
-    if (!commandSpec.toggleTitles.empty()) {
-        const std::optional<MenuToggleTitle> chosen =
-            MenuToggle::choose(commandSpec.toggleTitles, item.title, strings);
-        if (!chosen) {
-            return fails(FailureReason::unrecognizedMenuTitle);
-        }
-        if (!isEnabled(item)) {
-            return fails(FailureReason::menuItemDisabled);
-        }
-        const PressOutcome outcome = mail.press(item.node);
-        if (outcome != PressOutcome::pressed) {
-            return result(outcome);
-        }
-        return ActionResult::succeeds(CommandSuccess::toggled(*chosen));
-    }
-    if (command == Command::send) {
-        if (!strings.matches(item.title, MailString::send)) {
-            return fails(FailureReason::notSend);
-        }
-        if (!isEnabled(item)) {
-            return fails(FailureReason::menuItemDisabled);
-        }
-        return result(mail.press(item.node));
-    }
-    return plainPress(item, mail);
-}
-
-ActionResult MailActions::pressMark(Command command, const MenuItem& item, const MailMenuItemSpec& itemSpec,
-                                    const MailStrings& strings, MailPort& mail, bool rowsReadable,
-                                    const IsCancelled& isCancelled) const {
-    const MarkTitles titles = *spec(command).markTitles;
-    if (strings.matches(item.title, titles.own)) {
-        return plainPress(item, mail);
-    }
-    if (!strings.matches(item.title, titles.counterpart)) {
-        return fails(FailureReason::unrecognizedMenuTitle);
-    }
-    if (!isEnabled(item)) {
-        return fails(FailureReason::menuItemDisabled);
-    }
-    if (!rowsReadable) {
-        return ActionResult::succeeds(CommandSuccess::alreadyDone());
-    }
-    return markFromCounterpart(command, item.node, itemSpec, titles.own, strings, mail, isCancelled);
-}
-
-ActionResult MailActions::markFromCounterpart(Command command, const std::shared_ptr<MailNode>& counterpart,
-                                              const MailMenuItemSpec& itemSpec, MailString own,
-                                              const MailStrings& strings, MailPort& mail,
-                                              const IsCancelled& isCancelled) const {
+ActionResult markFromCounterpart(Command command, const std::shared_ptr<MailNode>& counterpart,
+                                 const MailMenuItemSpec& itemSpec, MailString own, const MailStrings& strings,
+                                 MailPort& mail, const IsCancelled& isCancelled) {
     const double start = mail.clock().now();
     const std::optional<bool> stopAt = MarkPlanner::mixingRowIsUnread(command);
     const MarkPlan plan =
@@ -238,7 +121,124 @@ ActionResult MailActions::markFromCounterpart(Command command, const std::shared
     return partialFailure(FailureReason::secondPressNotReady, notReadyToast);
 }
 
-ActionResult MailActions::undo(int times, MailPort& mail, const IsCancelled& isCancelled) const {
+ActionResult pressMark(Command command, const MenuItem& item, const MailMenuItemSpec& itemSpec,
+                       const MailStrings& strings, MailPort& mail, bool rowsReadable,
+                       const IsCancelled& isCancelled) {
+    const MarkTitles titles = *spec(command).markTitles;
+    if (strings.matches(item.title, titles.own)) {
+        return plainPress(item, mail);
+    }
+    if (!strings.matches(item.title, titles.counterpart)) {
+        return fails(FailureReason::unrecognizedMenuTitle);
+    }
+    if (!isEnabled(item)) {
+        return fails(FailureReason::menuItemDisabled);
+    }
+    if (!rowsReadable) {
+        return ActionResult::succeeds(CommandSuccess::alreadyDone());
+    }
+    return markFromCounterpart(command, item.node, itemSpec, titles.own, strings, mail, isCancelled);
+}
+
+ActionResult pressWithStrings(Command command, const MenuItem& item, const MailMenuItemSpec& itemSpec,
+                              const MailStrings& strings, MailPort& mail, bool rowsReadable,
+                              const IsCancelled& isCancelled) {
+    const CommandSpec& commandSpec = spec(command);
+    if (commandSpec.markTitles) {
+        return pressMark(command, item, itemSpec, strings, mail, rowsReadable, isCancelled);
+    }
+    if (!commandSpec.toggleTitles.empty()) {
+        const std::optional<MenuToggleTitle> chosen =
+            MenuToggle::choose(commandSpec.toggleTitles, item.title, strings);
+        if (!chosen) {
+            return fails(FailureReason::unrecognizedMenuTitle);
+        }
+        if (!isEnabled(item)) {
+            return fails(FailureReason::menuItemDisabled);
+        }
+        const PressOutcome outcome = mail.press(item.node);
+        if (outcome != PressOutcome::pressed) {
+            return result(outcome);
+        }
+        return ActionResult::succeeds(CommandSuccess::toggled(*chosen));
+    }
+    if (command == Command::send) {
+        if (!strings.matches(item.title, MailString::send)) {
+            return fails(FailureReason::notSend);
+        }
+        if (!isEnabled(item)) {
+            return fails(FailureReason::menuItemDisabled);
+        }
+        return result(mail.press(item.node));
+    }
+    return plainPress(item, mail);
+}
+
+} // namespace
+
+ActionResult result(PressOutcome outcome) {
+    switch (outcome) {
+    case PressOutcome::pressed:
+        return ActionResult::ok();
+    case PressOutcome::notResponding:
+        return ActionResult::notResponding();
+    case PressOutcome::failed:
+        break;
+    }
+    return fails(FailureReason::menuPressFailed);
+}
+
+LookUp lookUp(const MailMenuItemSpec& spec, MailPort& mail) {
+    MenuItemLookup lookup = mail.menuItem(spec);
+    if (auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value)) {
+        return std::move(found->item);
+    }
+    if (const auto* failed = std::get_if<MenuItemLookup::Failed>(&lookup.value)) {
+        return ActionResultBox{fails(failed->reason)};
+    }
+    return ActionResultBox{ActionResult::fails(FailureReason::menuItemMissing, spec.identifier)};
+}
+
+ActionResult pressEnabled(const MailMenuItemSpec& spec, MailPort& mail) {
+    LookUp lookup = lookUp(spec, mail);
+    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
+        return box->result;
+    }
+    const MenuItem& item = std::get<MenuItem>(lookup);
+    if (item.enabled == false) {
+        return ActionResult::fails(FailureReason::menuItemDisabled, spec.identifier);
+    }
+    return result(mail.press(item.node));
+}
+
+ActionResult pressMenuCommand(Command command, MailPort& mail, bool rowsReadable,
+                              const IsCancelled& isCancelled) {
+    const CommandSpec& commandSpec = spec(command);
+    if (!commandSpec.menuItem) {
+        return fails(FailureReason::noMenuItem);
+    }
+    if (std::optional<ActionResult> probe = probeFailure(command, mail)) {
+        return *probe;
+    }
+    std::optional<MailStrings> strings;
+    if (needsMailLanguage(command)) {
+        strings = mail.strings();
+        if (!strings) {
+            return fails(FailureReason::mailLanguageUnknown);
+        }
+    }
+    LookUp lookup = lookUp(*commandSpec.menuItem, mail);
+    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
+        return box->result;
+    }
+    const MenuItem& item = std::get<MenuItem>(lookup);
+    if (!strings) {
+        return plainPress(item, mail);
+    }
+    return pressWithStrings(command, item, *commandSpec.menuItem, *strings, mail, rowsReadable, isCancelled);
+}
+
+ActionResult undo(int times, MailPort& mail, const IsCancelled& isCancelled) {
     const ActionResult first = pressMenuCommand(Command::undo, mail, true, isCancelled);
     if (!first.succeeded) {
         return first;
@@ -278,8 +278,7 @@ ActionResult MailActions::undo(int times, MailPort& mail, const IsCancelled& isC
     return first;
 }
 
-ActionResult MailActions::replyLater(MailPort& mail, const KestrovaSettings& settings,
-                                     const IsCancelled& isCancelled) const {
+ActionResult replyLater(MailPort& mail, const KestrovaSettings& settings, const IsCancelled& isCancelled) {
     if (std::optional<ActionResult> probe = probeFailure(Command::replyLater, mail)) {
         return *probe;
     }
@@ -305,84 +304,4 @@ ActionResult MailActions::replyLater(MailPort& mail, const KestrovaSettings& set
                                true, notArchived);
 }
 
-ActionResult MailActions::perform(Command command, CommandContext context, std::int32_t pid,
-                                  const KestrovaSettings& settings, const std::optional<QuickFile>& quickFile,
-                                  int undoPresses, const IsCancelled& isCancelled) {
-    const std::shared_ptr<MailPort> port = makePort_(pid);
-    MailPort& mail = *port;
-    const bool listContext = context == CommandContext::messageList;
-    const bool readable = context != CommandContext::messageWindow;
-    switch (command) {
-    case Command::next:
-    case Command::previous:
-        return postArrow(command, context, pid);
-    case Command::undo:
-        return undoPresses < 2 ? pressMenuCommand(Command::undo, mail, readable, isCancelled)
-                               : undo(undoPresses, mail, isCancelled);
-    case Command::snooze:
-    case Command::moveTo:
-    case Command::copyTo:
-    case Command::goToMailbox:
-    case Command::copyMessageLink:
-        return fails(FailureReason::handledByApp);
-    case Command::openMessage:
-        return openMessage(pid);
-    case Command::returnToList:
-        return focusMessageList(pid, true);
-    case Command::archiveThenPrevious:
-        return archiveThenPrevious(context, pid, mail, isCancelled);
-    case Command::goToInbox:
-    case Command::goToFlagged:
-    case Command::goToSent:
-    case Command::goToDrafts:
-    case Command::goToRemindMe:
-        return goTo(command, pid, mail, isCancelled);
-    case Command::goToArchive:
-        return goToArchive(pid, mail, settings.archiveMailbox, isCancelled);
-    case Command::selectAll:
-        return listContext ? pressMenuCommand(Command::selectAll, mail, true, isCancelled)
-                           : selectAll(context, pid, mail, isCancelled);
-    case Command::deselectAll:
-        return deselectAll(pid);
-    case Command::showHelp:
-        return settings.keymap == BaseKeymap::none ? mailShortcuts(pid, isCancelled) : ActionResult::ok();
-    case Command::sendAndArchive:
-        return services_.workflows.sendAndArchive(*this, mail, isCancelled);
-    case Command::nextInConversation:
-        return stepInConversation(downArrow, context, pid);
-    case Command::previousInConversation:
-        return stepInConversation(upArrow, context, pid);
-    case Command::replyLater:
-        return replyLater(mail, settings, isCancelled);
-    case Command::goToReplyLater:
-        return goToReplyLater(settings.replyLaterFlag, pid, mail, isCancelled);
-    case Command::quickFile:
-        if (!quickFile) {
-            return fails(FailureReason::noMenuItem);
-        }
-        return file(*quickFile, mail, readable, isCancelled);
-    case Command::archive:
-    case Command::trash:
-    case Command::junk:
-    case Command::reply:
-    case Command::replyAll:
-    case Command::forward:
-    case Command::compose:
-    case Command::search:
-    case Command::toggleFlag:
-    case Command::markRead:
-    case Command::markUnread:
-    case Command::toggleMute:
-    case Command::getNewMail:
-    case Command::expandConversations:
-    case Command::collapseConversations:
-    case Command::toggleSelect:
-    case Command::send:
-    case Command::insertSnippet:
-    case Command::unsubscribeAndBlock:
-        break;
-    }
-    return pressMenuCommand(command, mail, readable, isCancelled);
-}
-
-} // namespace kestrova
+} // namespace kestrova::MenuCommands

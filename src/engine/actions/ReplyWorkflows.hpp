@@ -17,14 +17,11 @@
 
 namespace kestrova {
 
-class MailActions;
-
 class ReplyWorkflows {
 public:
     virtual ~ReplyWorkflows() = default;
-    /// Sends the focused reply and archives its original, pressing Mail's items through `actions`.
-    virtual ActionResult sendAndArchive(const MailActions& actions, MailPort& mail,
-                                        const std::function<bool()>& isCancelled) = 0;
+    /// Sends the focused reply and archives its original, pressing Mail's items through `mail`.
+    virtual ActionResult sendAndArchive(MailPort& mail, const std::function<bool()>& isCancelled) = 0;
     /// The single selected message of Mail's focused window with the windows it is shown in.
     virtual std::optional<TiedOriginal> selectedOriginal(std::int32_t pid) = 0;
     /// Whether a compose window titled `title` answers the message of `original`.

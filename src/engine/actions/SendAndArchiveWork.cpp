@@ -5,7 +5,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
 #include "engine/accessibility/AXTimings.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/MenuCommands.hpp"
 #include "engine/mail/AXMailPort.hpp"
 
 #include <algorithm>
@@ -96,17 +96,17 @@ NotArchivedReason notEnabled(const SendAndArchiveWork::IsCancelled& isCancelled)
     return isCancelled() ? NotArchivedReason::cancelled : NotArchivedReason::archiveNotEnabled;
 }
 
-std::optional<NotArchivedReason> pressArchive(const MailActions& actions, MailPort& mail,
+std::optional<NotArchivedReason> pressArchive(MailPort& mail,
                                               const SendAndArchiveWork::IsCancelled& isCancelled) {
     if (isCancelled()) {
         return NotArchivedReason::cancelled;
     }
-    const ActionResult pressed = actions.pressMenuCommand(Command::archive, mail, true, isCancelled);
+    const ActionResult pressed = MenuCommands::pressMenuCommand(Command::archive, mail, true, isCancelled);
     return pressed.succeeded ? std::nullopt : std::optional(NotArchivedReason::archivePressFailed);
 }
 
 /// Archives the viewer's selection once Archive is enabled and the selection is still the original.
-std::optional<NotArchivedReason> archiveInViewer(const MailActions& actions, const MessageRowFacts& original,
+std::optional<NotArchivedReason> archiveInViewer(const MessageRowFacts& original,
                                                  const std::shared_ptr<MailNode>& recordedRow,
                                                  const std::shared_ptr<MailNode>& viewer, MailPort& mail,
                                                  const std::optional<SubjectPrefixes>& prefixes,
@@ -122,7 +122,7 @@ std::optional<NotArchivedReason> archiveInViewer(const MailActions& actions, con
     if (*plan == SendAndArchive::ArchivePlan::notFound) {
         return NotArchivedReason::selectionMoved;
     }
-    return pressArchive(actions, mail, isCancelled);
+    return pressArchive(mail, isCancelled);
 }
 
 bool showsOriginal(const std::shared_ptr<MailNode>& window, const MessageRowFacts& original, MailPort& mail) {
@@ -130,8 +130,7 @@ bool showsOriginal(const std::shared_ptr<MailNode>& window, const MessageRowFact
 }
 
 /// Archives the message the message window shows, once it is in front and still shows the original.
-std::optional<NotArchivedReason> archiveInMessageWindow(const MailActions& actions,
-                                                        const MessageRowFacts& original,
+std::optional<NotArchivedReason> archiveInMessageWindow(const MessageRowFacts& original,
                                                         const std::shared_ptr<MailNode>& messageWindow,
                                                         MailPort& mail,
                                                         const SendAndArchiveWork::IsCancelled& isCancelled) {
@@ -151,7 +150,7 @@ std::optional<NotArchivedReason> archiveInMessageWindow(const MailActions& actio
     if (!showsOriginal(messageWindow, original, mail)) {
         return NotArchivedReason::selectionMoved;
     }
-    return pressArchive(actions, mail, isCancelled);
+    return pressArchive(mail, isCancelled);
 }
 
 } // namespace
@@ -159,8 +158,7 @@ std::optional<NotArchivedReason> archiveInMessageWindow(const MailActions& actio
 SendAndArchiveWork::SendAndArchiveWork(MailAccess access, MailFocus& focus)
     : access_(std::move(access)), focus_(focus) {}
 
-ActionResult SendAndArchiveWork::sendAndArchive(const MailActions& actions, MailPort& mail,
-                                                const IsCancelled& isCancelled) {
+ActionResult SendAndArchiveWork::sendAndArchive(MailPort& mail, const IsCancelled& isCancelled) {
     const std::shared_ptr<MailNode> compose = mail.focusedWindow();
     if (!compose) {
         return ActionResult::fails(FailureReason::windowNotFound);
@@ -169,7 +167,7 @@ ActionResult SendAndArchiveWork::sendAndArchive(const MailActions& actions, Mail
     if (isCancelled()) {
         return ActionResult::fails(FailureReason::cancelled);
     }
-    const ActionResult sent = actions.pressMenuCommand(Command::send, mail, true, isCancelled);
+    const ActionResult sent = MenuCommands::pressMenuCommand(Command::send, mail, true, isCancelled);
     if (!sent.succeeded) {
         // Nothing changed in Mail: the reply keeps its tie for another try.
         return sent;
@@ -195,15 +193,16 @@ ActionResult SendAndArchiveWork::sendAndArchive(const MailActions& actions, Mail
         return ActionResult::succeeds(CommandSuccess::sentNotArchived(NotArchivedReason::cancelled));
     }
     const std::optional<NotArchivedReason> reason =
-        archive(actions, *gathered.original, gathered.recordedRow, gathered.viewer, gathered.messageWindow,
-                mail, gathered.prefixes, isCancelled);
+        archive(*gathered.original, gathered.recordedRow, gathered.viewer, gathered.messageWindow, mail,
+                gathered.prefixes, isCancelled);
     return reason ? ActionResult::succeeds(CommandSuccess::sentNotArchived(*reason)) : ActionResult::ok();
 }
 
-std::optional<NotArchivedReason> SendAndArchiveWork::archive(
-    const MailActions& actions, const MessageRowFacts& original, const std::shared_ptr<MailNode>& recordedRow,
-    const std::shared_ptr<MailNode>& viewer, const std::shared_ptr<MailNode>& messageWindow, MailPort& mail,
-    const std::optional<SubjectPrefixes>& prefixes, const IsCancelled& isCancelled) {
+std::optional<NotArchivedReason>
+SendAndArchiveWork::archive(const MessageRowFacts& original, const std::shared_ptr<MailNode>& recordedRow,
+                            const std::shared_ptr<MailNode>& viewer,
+                            const std::shared_ptr<MailNode>& messageWindow, MailPort& mail,
+                            const std::optional<SubjectPrefixes>& prefixes, const IsCancelled& isCancelled) {
     std::vector<std::shared_ptr<MailNode>> candidates{viewer};
     if (messageWindow) {
         candidates.push_back(messageWindow);
@@ -213,7 +212,7 @@ std::optional<NotArchivedReason> SendAndArchiveWork::archive(
         return NotArchivedReason::viewerNotFocused;
     }
     if (!messageWindow) {
-        return archiveInViewer(actions, original, recordedRow, viewer, mail, prefixes, isCancelled);
+        return archiveInViewer(original, recordedRow, viewer, mail, prefixes, isCancelled);
     }
     if (!waitForArchiveEnabled(mail, isCancelled)) {
         return notEnabled(isCancelled);
@@ -225,10 +224,10 @@ std::optional<NotArchivedReason> SendAndArchiveWork::archive(
             mail.raise(viewer);
         }
         if (waitForFocusedWindow({viewer}, mail)) {
-            return archiveInViewer(actions, original, recordedRow, viewer, mail, prefixes, isCancelled);
+            return archiveInViewer(original, recordedRow, viewer, mail, prefixes, isCancelled);
         }
     }
-    return archiveInMessageWindow(actions, original, messageWindow, mail, isCancelled);
+    return archiveInMessageWindow(original, messageWindow, mail, isCancelled);
 }
 
 std::shared_ptr<MailNode>

@@ -53,20 +53,11 @@ public:
     /// `focus` is the engine's shared one; it and everything `access` refers to must outlive the work.
     SendAndArchiveWork(MailAccess access, MailFocus& focus);
 
-    ActionResult sendAndArchive(const MailActions& actions, MailPort& mail,
-                                const IsCancelled& isCancelled) override;
+    ActionResult sendAndArchive(MailPort& mail, const IsCancelled& isCancelled) override;
     std::optional<TiedOriginal> selectedOriginal(std::int32_t pid) override;
     bool windowAnswers(const std::optional<std::string>& title, const MessageRowFacts& original,
                        const SubjectPrefixes& prefixes) override;
 
-    /// Archives `original` after Send; the reason it was not archived, or nothing when it was.
-    /// `recordedRow` is the row found selected before Send, `messageWindow` the window the reply
-    /// was started from when that was not the viewer.
-    static std::optional<NotArchivedReason>
-    archive(const MailActions& actions, const MessageRowFacts& original,
-            const std::shared_ptr<MailNode>& recordedRow, const std::shared_ptr<MailNode>& viewer,
-            const std::shared_ptr<MailNode>& messageWindow, MailPort& mail,
-            const std::optional<SubjectPrefixes>& prefixes, const IsCancelled& isCancelled);
     /// The first of `candidates` that became Mail's focused window within `focusSpan`, or null.
     static std::shared_ptr<MailNode>
     waitForFocusedWindow(const std::vector<std::shared_ptr<MailNode>>& candidates, MailPort& mail);
@@ -74,6 +65,13 @@ public:
     static bool waitForArchiveEnabled(MailPort& mail, const IsCancelled& isCancelled);
 
 private:
+    /// Archives `original` after Send; the reason it was not archived, or nothing when it was.
+    /// `recordedRow` is the row found selected before Send, `messageWindow` the window the reply
+    /// was started from when that was not the viewer.
+    static std::optional<NotArchivedReason>
+    archive(const MessageRowFacts& original, const std::shared_ptr<MailNode>& recordedRow,
+            const std::shared_ptr<MailNode>& viewer, const std::shared_ptr<MailNode>& messageWindow,
+            MailPort& mail, const std::optional<SubjectPrefixes>& prefixes, const IsCancelled& isCancelled);
     /// The facts of the only selected row of `list` when its subject was read; else nothing.
     std::optional<MessageRowFacts> oneSelected(const platform::AXElement& list);
     std::optional<platform::AXElement> messageList(const platform::AXElement& window);

@@ -331,7 +331,7 @@ std::optional<platform::AXRect> MailEngine::screenFrame(const std::optional<plat
     if (!frame) {
         return std::nullopt;
     }
-    return MailActions::cocoaFrame(*frame, ports_.workspace.screens());
+    return ListNavigation::cocoaFrame(*frame, ports_.workspace.screens());
 }
 
 const std::shared_ptr<MailActions>& MailEngine::actions() {

@@ -307,7 +307,7 @@ private:
     void deactivate();
     static bool isMail(const platform::RunningApplication& application);
     /// An Accessibility frame in screen coordinates with the origin at the bottom left, through
-    /// `MailActions::cocoaFrame`. Main thread only: it reads the screens.
+    /// `ListNavigation::cocoaFrame`. Main thread only: it reads the screens.
     std::optional<platform::AXRect> screenFrame(const std::optional<platform::AXRect>& frame) const;
 
     // Key intake.

@@ -1,7 +1,7 @@
 #include "core/commands/CommandSpec.hpp"
 #include "engine/actions/MailActions.hpp"
+#include "engine/actions/ReplyWorkflows.hpp"
 #include "engine/mail/ListWatch.hpp"
-#include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
@@ -17,8 +17,7 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
     MailActions& actions = *run.actions;
     const CommandSpec& commandSpec = spec(run.command);
     const std::optional<platform::AXElement> windowBefore =
-        movesFocus(run.command) ? actions.focus().focusedWindow(run.pid, MailActions::readTimeout)
-                                : std::nullopt;
+        movesFocus(run.command) ? actions.navigation().focusedWindow(run.pid) : std::nullopt;
     const std::optional<TiedOriginal> original =
         commandSpec.answersSelection() ? actions.workflows().selectedOriginal(run.pid) : std::nullopt;
     // The frame is read once: before the action when a success shows a toast over Mail's window,
@@ -39,7 +38,7 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
                                                 run.ticket.quickFile, run.undoPresses, isCancelled);
     ToastFacts facts;
     if (result.succeeded && run.plan && !run.isCancelled()) {
-        facts = run.plan->after(before, run.pid, *run.listWatch, actions, isCancelled);
+        facts = run.plan->after(before, run.pid, *run.listWatch, actions.navigation(), isCancelled);
     }
     if (!frameFirst && (!result.succeeded || run.command == Command::sendAndArchive)) {
         frame = actions.focusedWindowAXFrame(run.pid);

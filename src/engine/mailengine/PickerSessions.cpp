@@ -64,7 +64,7 @@ struct PickJob {
     std::optional<PickResult> run() const {
         std::optional<PickResult> result = act();
         if (result && plan && result->succeeded && result->success.actedOnSelection()) {
-            result->facts = plan->after(before->value, pid, *listWatch, *actions, [this] {
+            result->facts = plan->after(before->value, pid, *listWatch, actions->navigation(), [this] {
                 return isCancelled() || clock->now().secondsSince2001 >= followUpDeadline;
             });
         }

@@ -3,7 +3,7 @@
 #include "core/mail/SubjectPrefixes.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
 #include "engine/actions/ReplyWorkflows.hpp"
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
@@ -47,12 +47,12 @@ void TieWatch::look(const TiedOriginal& original, const platform::AXElement& fro
         return;
     }
     const std::optional<platform::AXElement> window =
-        parts_.focus->focusedWindow(pid, MailActions::readTimeout);
+        parts_.focus->focusedWindow(pid, ListNavigation::readTimeout);
     if (!window || *window == from) {
         lookLater(original, from, pid, until, tiePollInterval);
         return;
     }
-    parts_.ax.setMessagingTimeout(*window, MailActions::readTimeout);
+    parts_.ax.setMessagingTimeout(*window, ListNavigation::readTimeout);
     std::optional<std::string> title;
     try {
         const std::optional<platform::AXValue> value = AX::attribute(parts_.ax, *window, "AXTitle");

@@ -55,16 +55,16 @@ const SelectModeStepResult& MailSelectModeActions::selectionChanged() {
 }
 
 MailSelectModeActions::MailSelectModeActions(platform::Accessibility& ax, platform::Clock& clock,
-                                             MailActions& actions)
-    : ax_(ax), clock_(clock), actions_(actions) {}
+                                             const ListNavigation& navigation)
+    : ax_(ax), clock_(clock), navigation_(navigation) {}
 
 SelectModeStepResult MailSelectModeActions::start(CommandContext context, std::int32_t pid) {
     if (context != CommandContext::messageList) {
-        ActionResult focused = actions_.focusMessageList(pid, true);
+        ActionResult focused = navigation_.focusMessageList(pid, true);
         if (!focused.succeeded) {
             return ended(std::move(focused));
         }
-        if (!actions_.waitForListFocus(pid)) {
+        if (!navigation_.waitForListFocus(pid)) {
             return ended(FailureReason::listFocusNotConfirmed);
         }
     }
@@ -133,10 +133,10 @@ SelectModeStepResult MailSelectModeActions::open(const SelectMode& mode, std::in
         return ended(FailureReason::selectionNotKept);
     }
     const double deadline = now() + openSpan;
-    ActionResult opened = actions_.openMessage(pid);
+    ActionResult opened = navigation_.openMessage(pid);
     while (!opened.succeeded && now() < deadline) {
         pauseUntil(openPause, deadline);
-        opened = actions_.openMessage(pid);
+        opened = navigation_.openMessage(pid);
     }
     return ended(std::move(opened));
 }
@@ -201,7 +201,7 @@ std::optional<std::set<int>> MailSelectModeActions::selectedIndexes(std::int32_t
 }
 
 std::optional<AXElement> MailSelectModeActions::list(std::int32_t pid) {
-    std::optional<AXElement> found = actions_.messageList(pid, true);
+    std::optional<AXElement> found = navigation_.messageList(pid, true);
     if (found) {
         ax_.setMessagingTimeout(*found, callTimeout);
     }

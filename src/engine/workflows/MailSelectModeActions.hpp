@@ -5,7 +5,7 @@
 // Runs on the engine's actions queue, blocking it while it waits for Mail; keeps no state
 // between calls.
 
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/SelectModeActions.hpp"
 #include "platform/ax/Accessibility.hpp"
@@ -46,7 +46,8 @@ public:
     static const SelectModeStepResult& selectionChanged();
 
     /// Everything passed must outlive the actions.
-    MailSelectModeActions(platform::Accessibility& ax, platform::Clock& clock, MailActions& actions);
+    MailSelectModeActions(platform::Accessibility& ax, platform::Clock& clock,
+                          const ListNavigation& navigation);
 
     SelectModeStepResult start(CommandContext context, std::int32_t pid) override;
     SelectModeStepResult moveRing(const SelectMode& mode, int by, std::int32_t pid) override;
@@ -86,7 +87,7 @@ private:
 
     platform::Accessibility& ax_;
     platform::Clock& clock_;
-    MailActions& actions_;
+    const ListNavigation& navigation_;
 };
 
 } // namespace kestrova

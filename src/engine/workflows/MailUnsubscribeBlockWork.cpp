@@ -1,6 +1,7 @@
 #include "engine/workflows/MailUnsubscribeBlockWork.hpp"
 
 #include "core/mail/MailMenuIdentifier.hpp"
+#include "engine/actions/MenuCommands.hpp"
 #include "engine/permissions/AutomationPermission.hpp"
 
 #include <set>
@@ -76,12 +77,12 @@ ActionResult MailUnsubscribeBlockWork::perform(const std::vector<UnsubscribeBloc
                                                std::int32_t pid, MailActions& actions,
                                                const std::function<bool()>& isCancelled) {
     platform::Accessibility& ax = services_.access.ax;
-    UnsubscribeBlockRoutines routines(ax, services_.access.clock, services_.workspace, actions);
+    UnsubscribeBlockRoutines routines(ax, services_.access.clock, services_.workspace, actions.navigation());
     routines.waitForFront(pid);
     const std::optional<MailStrings> strings = services_.access.strings(pid);
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, UnsubscribeBlockRoutines::readTimeout);
-    const std::optional<AXElement> list = actions.messageList(pid, true);
+    const std::optional<AXElement> list = actions.navigation().messageList(pid, true);
     if (!list) {
         return ActionResult::fails(FailureReason::selectionNotSettable);
     }
@@ -134,7 +135,8 @@ ActionResult MailUnsubscribeBlockWork::archive(const std::vector<UnsubscribeBloc
             return notArchived(FailureReason::selectionNotSettable, std::nullopt, std::move(report));
         }
         const std::shared_ptr<MailPort> port = actions.makePort(run.pid);
-        const ActionResult pressed = actions.pressMenuCommand(Command::archive, *port, true, run.isCancelled);
+        const ActionResult pressed =
+            MenuCommands::pressMenuCommand(Command::archive, *port, true, run.isCancelled);
         if (!pressed.succeeded) {
             const std::optional<CommandFailure>& failed = pressed.failure;
             return notArchived(failed ? failed->reason : FailureReason::menuPressFailed,

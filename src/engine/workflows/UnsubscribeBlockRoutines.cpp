@@ -32,8 +32,9 @@ const std::set<std::string>& UnsubscribeBlockRoutines::dialogSubroles() {
 }
 
 UnsubscribeBlockRoutines::UnsubscribeBlockRoutines(platform::Accessibility& ax, platform::Clock& clock,
-                                                   platform::Workspace& workspace, MailActions& actions)
-    : ax_(ax), clock_(clock), workspace_(workspace), actions_(actions) {}
+                                                   platform::Workspace& workspace,
+                                                   const ListNavigation& navigation)
+    : ax_(ax), clock_(clock), workspace_(workspace), navigation_(navigation) {}
 
 double UnsubscribeBlockRoutines::now() const {
     return clock_.now().secondsSince2001;
@@ -112,7 +113,7 @@ std::optional<int> UnsubscribeBlockRoutines::selectOnly(const std::vector<AXElem
                                                         const std::set<std::string>& addresses,
                                                         const AXElement& list, UnsubscribeBlockScript& script,
                                                         std::int32_t pid,
-                                                        const MailActions::IsCancelled& isCancelled) {
+                                                        const ListNavigation::IsCancelled& isCancelled) {
     select(list, rows, pid);
     if (const auto count = confirmedCount(script, addresses)) {
         return count;
@@ -151,7 +152,7 @@ void UnsubscribeBlockRoutines::select(const AXElement& list, const std::vector<A
 bool UnsubscribeBlockRoutines::waitForSelection(std::int32_t pid, const std::vector<AXElement>& rows) {
     const double deadline = now() + selectionSpan;
     while (true) {
-        if (const auto shown = actions_.messageList(pid, true)) {
+        if (const auto shown = navigation_.messageList(pid, true)) {
             try {
                 ax_.setMessagingTimeout(*shown, readTimeout);
                 // The rows themselves, not their count: going from one row to another keeps the
@@ -263,7 +264,7 @@ auto UnsubscribeBlockRoutines::openContextMenu(const AXElement& list, const AXEl
         }
         const std::optional<ContextMenu> menu = waitForMenu(app, candidate);
         if (!menu) {
-            actions_.postKey(escapeKey, 0, pid);
+            navigation_.postKey(escapeKey, 0, pid);
             continue;
         }
         const bool mailsOwn = std::ranges::any_of(menu->items, [](const ContextMenu::Item& item) {
@@ -279,7 +280,7 @@ auto UnsubscribeBlockRoutines::openContextMenu(const AXElement& list, const AXEl
 
 void UnsubscribeBlockRoutines::closeMenu(const ContextMenu& menu, std::int32_t pid) {
     if (perform(menu.element, "AXCancel") != code::success) {
-        actions_.postKey(escapeKey, 0, pid);
+        navigation_.postKey(escapeKey, 0, pid);
     }
 }
 

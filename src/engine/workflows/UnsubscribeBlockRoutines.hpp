@@ -7,7 +7,7 @@
 // a read that fails counts as absent or empty. Runs on the engine's actions queue.
 
 #include "core/commands/UnsubscribeBlock.hpp"
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/ListNavigation.hpp"
 #include "engine/workflows/UnsubscribeBlockScript.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/clock/Clock.hpp"
@@ -76,7 +76,7 @@ public:
 
     /// Everything passed must outlive the routines.
     UnsubscribeBlockRoutines(platform::Accessibility& ax, platform::Clock& clock,
-                             platform::Workspace& workspace, MailActions& actions);
+                             platform::Workspace& workspace, const ListNavigation& navigation);
 
     /// Returns once Mail is the frontmost application, or after a second.
     void waitForFront(std::int32_t pid);
@@ -90,7 +90,7 @@ public:
     std::optional<int> selectOnly(const std::vector<platform::AXElement>& rows,
                                   const std::set<std::string>& addresses, const platform::AXElement& list,
                                   UnsubscribeBlockScript& script, std::int32_t pid,
-                                  const MailActions::IsCancelled& isCancelled);
+                                  const ListNavigation::IsCancelled& isCancelled);
     /// A sheet or dialog showing in Mail.
     std::optional<platform::AXElement> modal(const platform::AXElement& app);
     /// Mail's context menu of the list's one selected row.
@@ -124,7 +124,7 @@ private:
     platform::Accessibility& ax_;
     platform::Clock& clock_;
     platform::Workspace& workspace_;
-    MailActions& actions_;
+    const ListNavigation& navigation_;
 };
 
 } // namespace kestrova

@@ -372,7 +372,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
                                         simulated_.mailStrings(), simulated_.files, simulated_.system},
                                        std::move(pickers));
         engine->setSelectModeWorkflows(
-            std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_, *engine->actions()),
+            std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_, engine->actions()->navigation()),
             std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
         engine->setPickerServices(
             {nullptr, MailComposeWindow::maker({simulated_.ax, *clock_, simulated_.system})});

@@ -1,3 +1,4 @@
+#include "engine/actions/ListNavigation.hpp"
 #include "engine/actions/MailActions.hpp"
 #include "support/MailActionsHarness.hpp"
 
@@ -22,9 +23,9 @@ TEST(MailActionsFrameTest, TheFocusedWindowsFrameIsReadAsAccessibilityReportsIt)
 
 TEST(MailActionsFrameTest, ScreenFramesCountFromTheBottomOfThePrimaryScreen) {
     const platform::AXRect frame{{100, 50}, {800, 600}};
-    EXPECT_EQ(MailActions::cocoaFrame(frame, {{0, 0, 1600, 1000}, {1600, 0, 800, 600}}),
+    EXPECT_EQ(ListNavigation::cocoaFrame(frame, {{0, 0, 1600, 1000}, {1600, 0, 800, 600}}),
               (platform::AXRect{{100, 350}, {800, 600}}));
-    EXPECT_EQ(MailActions::cocoaFrame(frame, {}), std::nullopt);
+    EXPECT_EQ(ListNavigation::cocoaFrame(frame, {}), std::nullopt);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "engine/actions/ListNavigation.hpp"
+
 #include "engine/actions/MailActions.hpp"
 #include "support/MailActionsHarness.hpp"
 
@@ -162,8 +164,8 @@ TEST_F(MailActionsNavigationTest, ConversationStepsFollowTheMessagesTheReadingPa
     };
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::nextInConversation, CommandContext::readingPane), ActionResult::ok());
-    EXPECT_EQ(lastKey(),
-              (std::pair<int, platform::EventFlags>{MailActions::downArrow, MailActions::optionArrowFlags}))
+    EXPECT_EQ(lastKey(), (std::pair<int, platform::EventFlags>{ListNavigation::downArrow,
+                                                               ListNavigation::optionArrowFlags}))
         << "a conversation of three: Option-Down, focus left where it was";
     EXPECT_EQ(viewerFocus(), MailWindowFocus::message);
 
@@ -171,37 +173,37 @@ TEST_F(MailActionsNavigationTest, ConversationStepsFollowTheMessagesTheReadingPa
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::previousInConversation, CommandContext::readingPane), ActionResult::ok());
     EXPECT_EQ(lastKey(),
-              (std::pair<int, platform::EventFlags>{MailActions::upArrow, MailActions::arrowFlags}))
+              (std::pair<int, platform::EventFlags>{ListNavigation::upArrow, ListNavigation::arrowFlags}))
         << "a single message: the list's own Up";
     EXPECT_EQ(viewerFocus(), MailWindowFocus::messageList);
 }
 
 TEST_F(MailActionsNavigationTest, ListSteppersActOnlyOnAFrontMailWhoseListHoldsFocus) {
     const platform::AXElement list = element("w1/list");
-    EXPECT_TRUE(actions.step(AfterArchiveMove::down, list, pid()));
+    EXPECT_TRUE(actions.navigation().step(AfterArchiveMove::down, list, pid()));
     settle();
     EXPECT_EQ(selection(), std::vector<std::string>{second});
-    EXPECT_TRUE(actions.select(0, list, pid()));
+    EXPECT_TRUE(actions.navigation().select(0, list, pid()));
     settle();
     EXPECT_EQ(selection(), std::vector<std::string>{newest});
-    EXPECT_FALSE(actions.select(99, list, pid())) << "beyond the rows";
+    EXPECT_FALSE(actions.navigation().select(99, list, pid())) << "beyond the rows";
 
     life->bringToFront(platform::RunningApplication{77, "com.example.other", "", false});
-    EXPECT_FALSE(actions.step(AfterArchiveMove::down, list, pid()));
-    EXPECT_FALSE(actions.select(1, list, pid()));
+    EXPECT_FALSE(actions.navigation().step(AfterArchiveMove::down, list, pid()));
+    EXPECT_FALSE(actions.navigation().select(1, list, pid()));
     settle();
     EXPECT_EQ(selection(), std::vector<std::string>{newest});
 
     life->activate();
     mail->model().focus(MailScenario::viewer, MailWindowFocus::sidebar);
-    EXPECT_FALSE(actions.step(AfterArchiveMove::down, list, pid())) << "focus outside the list";
+    EXPECT_FALSE(actions.navigation().step(AfterArchiveMove::down, list, pid())) << "focus outside the list";
 }
 
 TEST_F(MailActionsNavigationTest, WaitForListFocusGivesUpAfterItsShortWait) {
-    EXPECT_TRUE(actions.waitForListFocus(pid()));
+    EXPECT_TRUE(actions.navigation().waitForListFocus(pid()));
     mail->model().focus(MailScenario::viewer, MailWindowFocus::sidebar);
     const double start = scheduler.now().secondsSince2001;
-    EXPECT_FALSE(actions.waitForListFocus(pid()));
+    EXPECT_FALSE(actions.navigation().waitForListFocus(pid()));
     EXPECT_GE(scheduler.now().secondsSince2001 - start, 0.2);
 }
 

@@ -35,7 +35,7 @@ struct ListWatchPlanTest : ::testing::Test, MailActionsHarness {
                                                     KestrovaSettings{}, std::nullopt, 0, isCancelled);
         EXPECT_TRUE(result.succeeded);
         fake.clearCallLog();
-        const ToastFacts facts = plan.after(before, pid(), listWatch, actions, isCancelled);
+        const ToastFacts facts = plan.after(before, pid(), listWatch, actions.navigation(), isCancelled);
         settle();
         return facts;
     }
@@ -56,7 +56,7 @@ struct ListWatchPlanTest : ::testing::Test, MailActionsHarness {
 
 TEST_F(ListWatchPlanTest, WithoutAReadingFromBeforeNothingIsReadOrRepaired) {
     const ListWatchPlan plan{Command::archive, AfterArchive::newer, true, {}};
-    EXPECT_EQ(plan.after(std::nullopt, pid(), listWatch, actions, isCancelled), ToastFacts{});
+    EXPECT_EQ(plan.after(std::nullopt, pid(), listWatch, actions.navigation(), isCancelled), ToastFacts{});
     EXPECT_TRUE(fake.callLog().empty());
 }
 
@@ -95,7 +95,7 @@ TEST_F(ListWatchPlanTest, ACancelledCommandKeepsTheSelectionMailLeft) {
                     .succeeded);
     cancelled = true;
     const ListWatchPlan plan{Command::archive, AfterArchive::newer, false, {}};
-    plan.after(before, pid(), listWatch, actions, isCancelled);
+    plan.after(before, pid(), listWatch, actions.navigation(), isCancelled);
     settle();
     EXPECT_EQ(selection(), std::vector<std::string>{plan2});
 }

@@ -152,10 +152,10 @@ TEST_F(MailActionsGoToTest, GoesToTheChosenArchiveWhenTheSelectionNamesNoAccount
 
 TEST_F(MailActionsGoToTest, ReadsTheMailboxLabelOfEachSelectedRow) {
     mail->model().select(MailScenario::viewer, {"<plan-3@home.example>", "<news@club.example>"});
-    EXPECT_EQ(actions.selectionAccountLabels(pid()),
+    EXPECT_EQ(mailboxGoTo.selectionAccountLabels(pid()),
               (std::vector<std::optional<std::string>>{"Inbox – Home", "Inbox – Home"}));
     mail->model().select(MailScenario::viewer, {});
-    EXPECT_TRUE(actions.selectionAccountLabels(pid()).empty());
+    EXPECT_TRUE(mailboxGoTo.selectionAccountLabels(pid()).empty());
 }
 
 TEST_F(MailActionsGoToTest, GoesToTheReplyLaterColourUnderFlagged) {

@@ -1,3 +1,5 @@
+#include "engine/actions/MenuCommands.hpp"
+
 #include "core/commands/CommandSpec.hpp"
 #include "engine/actions/MailActions.hpp"
 #include "support/MailActionsHarness.hpp"
@@ -30,7 +32,7 @@ struct MailActionsMenuTest : ::testing::Test, MailActionsHarness {
     void SetUp() override { mail.mailStrings = englishMailStrings(); }
 
     ActionResult press(Command command, bool rowsReadable = true) {
-        return actions.pressMenuCommand(command, mail, rowsReadable, isCancelled);
+        return MenuCommands::pressMenuCommand(command, mail, rowsReadable, isCancelled);
     }
 
     /// Cancels the Command when the port is asked `call` for the `nth` time.
@@ -117,7 +119,7 @@ TEST_F(MailActionsMenuTest, ChecksRunInOrderAndStopAtTheFirstThatFails) {
         ScriptedMailPort fresh;
         fresh.mailStrings = englishMailStrings();
         test.script(fresh);
-        EXPECT_EQ(actions.pressMenuCommand(test.command, fresh, true, isCancelled), test.expected)
+        EXPECT_EQ(MenuCommands::pressMenuCommand(test.command, fresh, true, isCancelled), test.expected)
             << test.name;
         EXPECT_EQ(fresh.calls, test.calls) << test.name;
     }
@@ -151,7 +153,8 @@ TEST_F(MailActionsMenuTest, OnlyAPlainItemIsPressedWhenMailDoesNotReportItsState
         fresh.item(moveTo);
         fresh.item(test.item, {test.title, test.enabled});
         const std::string label = test.item + " " + test.title;
-        EXPECT_EQ(actions.pressMenuCommand(test.command, fresh, true, isCancelled), test.expected) << label;
+        EXPECT_EQ(MenuCommands::pressMenuCommand(test.command, fresh, true, isCancelled), test.expected)
+            << label;
         const bool pressed = test.expected.succeeded;
         EXPECT_EQ(fresh.presses(), pressed ? std::vector<std::string>{test.item} : std::vector<std::string>{})
             << label;
@@ -159,11 +162,11 @@ TEST_F(MailActionsMenuTest, OnlyAPlainItemIsPressedWhenMailDoesNotReportItsState
 }
 
 TEST_F(MailActionsMenuTest, APressThatTimesOutIsMailNotRespondingAndAnyOtherErrorAFailedPress) {
-    EXPECT_EQ(MailActions::result(PressOutcome::pressed), ActionResult::ok());
+    EXPECT_EQ(MenuCommands::result(PressOutcome::pressed), ActionResult::ok());
     EXPECT_EQ(
-        MailActions::result(PressOutcome::notResponding),
+        MenuCommands::result(PressOutcome::notResponding),
         failed(FailureReason::mailNotResponding, std::nullopt, false, FailureToast::mailDidNotRespond()));
-    EXPECT_EQ(MailActions::result(PressOutcome::failed), failed(FailureReason::menuPressFailed));
+    EXPECT_EQ(MenuCommands::result(PressOutcome::failed), failed(FailureReason::menuPressFailed));
 
     mail.item(archive, {"Archive", true, PressOutcome::notResponding});
     EXPECT_EQ(press(Command::archive), ActionResult::notResponding());
@@ -350,12 +353,14 @@ TEST_F(MailActionsMenuTest, ReplyLaterFlagsAndArchivesWhenAskedTo) {
     mail.item(moveTo);
     mail.item(orangeFlag, {"Orange"});
     mail.item(archive, {"Archive"});
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled), succeeded(CommandSuccess::setAside(false)));
+    EXPECT_EQ(MenuCommands::replyLater(mail, settings, isCancelled),
+              succeeded(CommandSuccess::setAside(false)));
     EXPECT_EQ(mail.presses(), std::vector<std::string>{orangeFlag});
 
     settings.replyLaterArchives = true;
     mail.calls.clear();
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled), succeeded(CommandSuccess::setAside(true)));
+    EXPECT_EQ(MenuCommands::replyLater(mail, settings, isCancelled),
+              succeeded(CommandSuccess::setAside(true)));
     EXPECT_EQ(mail.presses(), (std::vector<std::string>{orangeFlag, archive}));
 }
 
@@ -368,12 +373,13 @@ TEST_F(MailActionsMenuTest, ReplyLaterThatFlaggedButDidNotArchiveIsPartial) {
     const auto notArchived = [](FailureReason reason) {
         return failed(reason, archive, true, FailureToast::setAsideNotArchived());
     };
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled), notArchived(FailureReason::menuItemDisabled));
+    EXPECT_EQ(MenuCommands::replyLater(mail, settings, isCancelled),
+              notArchived(FailureReason::menuItemDisabled));
 
     mail.item(archive, {"Archive"});
     cancelAt("press " + orangeFlag);
     mail.calls.clear();
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled),
+    EXPECT_EQ(MenuCommands::replyLater(mail, settings, isCancelled),
               failed(FailureReason::cancelledAfterFirstPress, std::nullopt, true,
                      FailureToast::setAsideNotArchived()));
     EXPECT_EQ(mail.presses(), std::vector<std::string>{orangeFlag});
@@ -381,7 +387,7 @@ TEST_F(MailActionsMenuTest, ReplyLaterThatFlaggedButDidNotArchiveIsPartial) {
     cancelled = false;
     mail.onCall = nullptr;
     mail.item(orangeFlag, {"Orange", false});
-    EXPECT_EQ(actions.replyLater(mail, settings, isCancelled),
+    EXPECT_EQ(MenuCommands::replyLater(mail, settings, isCancelled),
               failed(FailureReason::menuItemDisabled, orangeFlag))
         << "the flag item names itself";
 }

@@ -1,4 +1,5 @@
-#include "engine/actions/MailActions.hpp"
+#include "engine/actions/QuickFiling.hpp"
+
 #include "support/MailActionsHarness.hpp"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
         mail.item(markItem, {"Mark as Read"});
     }
 
-    ActionResult file() { return actions.file(shortcut, mail, true, isCancelled); }
+    ActionResult file() { return QuickFiling::file(shortcut, mail, true, isCancelled); }
 
     QuickFileReport report(std::optional<FlagColor> flagged, bool read) const {
         return QuickFileReport{"Receipts", QuickFileMode::move, flagged, read};

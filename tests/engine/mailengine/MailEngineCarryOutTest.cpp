@@ -329,7 +329,7 @@ TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfte
 class TyingWorkflows final : public ReplyWorkflows {
 public:
     explicit TyingWorkflows(MailEngineRig& rig) : rig_(rig) {}
-    ActionResult sendAndArchive(const MailActions&, MailPort&, const std::function<bool()>&) override {
+    ActionResult sendAndArchive(MailPort&, const std::function<bool()>&) override {
         return ActionResult::fails(FailureReason::handledByApp);
     }
     std::optional<TiedOriginal> selectedOriginal(std::int32_t) override {

@@ -27,7 +27,7 @@ using sim::MailScenario;
 using sim::MailWindowFocus;
 
 struct MailSelectModeActionsTest : ::testing::Test, MailActionsHarness {
-    MailSelectModeActions select{fake, scheduler, actions};
+    MailSelectModeActions select{fake, scheduler, actions.navigation()};
 
     void SetUp() override { scripted = false; }
 

@@ -348,9 +348,9 @@ TEST_F(MailUnsubscribeBlockWorkTest, SelectOnlyKeepsTheRowsOfTheWantedSendersAnd
                               .mailbox = MailScenario::inbox(),
                               .address = "offers@sh0p.example"});
     settle();
-    const auto list = actions.messageList(pid(), false);
+    const auto list = actions.navigation().messageList(pid(), false);
     ASSERT_TRUE(list);
-    UnsubscribeBlockRoutines routines(fake, scheduler, workspace, actions);
+    UnsubscribeBlockRoutines routines(fake, scheduler, workspace, actions.navigation());
     const auto rows = routines.senderRows(*list, {shop});
     ASSERT_EQ(rows.at(shop.address).size(), 2u);
     UnsubscribeBlockScript script(*scripts);
