@@ -49,13 +49,6 @@ public:
         std::optional<platform::AXElement> list;
     };
 
-    /// What a window's direct children tell.
-    struct WindowChildren {
-        bool hasSheetOrPopover = false;
-        bool hasSubjectField = false;
-        bool operator==(const WindowChildren&) const = default;
-    };
-
     /// Mail's focused window as a window for a snippet: what the snippet rule judges, and the parts
     /// an insertion works on.
     struct SnippetWindow {
@@ -63,26 +56,10 @@ public:
         ComposeWindowParts parts;
     };
 
-    static constexpr double listCacheLifetime = 2.0;
-    static constexpr std::size_t listCacheCapacity = 4;
     /// The key path's span when its time-out is this short or shorter.
     static constexpr float keyPathTimeout = 0.05f;
     static constexpr double keyPathSpan = 0.15;
     static constexpr std::size_t maxAncestors = 40;
-    static constexpr int maxWindowChildren = 200;
-    static constexpr std::size_t maxSearchedElements = 2000;
-    static constexpr int maxSearchChildren = 200;
-    static constexpr int maxSearchDepth = 12;
-    /// The reading-pane container lies within this many levels of the window, among so many elements.
-    static constexpr int maxPaneContainerDepth = 12;
-    static constexpr std::size_t maxPaneContainerElements = 3000;
-    /// The shown message's web area lies within this many levels below the container.
-    static constexpr int maxWebAreaDepth = 10;
-    static constexpr std::size_t maxWebAreaElements = 2000;
-    static constexpr int maxPaneChildren = 200;
-
-    /// Roles whose children the list search never enters.
-    static const std::set<std::string>& prunedRoles();
 
     /// `ax` and `clock` must outlive the reader.
     MailFocus(platform::Accessibility& ax, const platform::Clock& clock);
@@ -130,6 +107,26 @@ public:
                                                           double budget);
 
 private:
+    static constexpr double listCacheLifetime = 2.0;
+    static constexpr std::size_t listCacheCapacity = 4;
+    static constexpr int maxWindowChildren = 200;
+    static constexpr std::size_t maxSearchedElements = 2000;
+    static constexpr int maxSearchChildren = 200;
+    static constexpr int maxSearchDepth = 12;
+    /// The reading-pane container lies within this many levels of the window, among so many elements.
+    static constexpr int maxPaneContainerDepth = 12;
+    static constexpr std::size_t maxPaneContainerElements = 3000;
+    /// The shown message's web area lies within this many levels below the container.
+    static constexpr int maxWebAreaDepth = 10;
+    static constexpr std::size_t maxWebAreaElements = 2000;
+    static constexpr int maxPaneChildren = 200;
+
+    /// What a window's direct children tell.
+    struct WindowChildren {
+        bool hasSheetOrPopover = false;
+        bool hasSubjectField = false;
+        bool operator==(const WindowChildren&) const = default;
+    };
     struct ListCacheEntry {
         platform::AXElement window;
         std::optional<platform::AXElement> list;
@@ -168,6 +165,8 @@ private:
     bool isShownMessage(const platform::AXElement& webArea, const AXAttributes& facts);
 
     // Message-list search.
+    /// Roles whose children the list search never enters.
+    static const std::set<std::string>& prunedRoles();
     ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);
     void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list,
                    double time);
