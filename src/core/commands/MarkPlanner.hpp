@@ -78,7 +78,7 @@ inline constexpr double secondPressPollWindow = 0.4;
 const std::set<std::string, std::less<>>& rowIdentifiers();
 
 /// One attempt of the second press.
-template <typename Ready, typename Stop> struct PollAttempt {
+template <typename Ready, typename Stop> struct [[nodiscard]] PollAttempt {
     using ReadyValue = Ready;
     using StopValue = Stop;
 
@@ -104,7 +104,7 @@ template <typename Ready, typename Stop> struct PollAttempt {
 };
 
 /// How the poll for the second press ended.
-template <typename Ready, typename Stop> struct PollOutcome {
+template <typename Ready, typename Stop> struct [[nodiscard]] PollOutcome {
     struct IsReady {
         Ready value;
         bool operator==(const IsReady&) const = default;

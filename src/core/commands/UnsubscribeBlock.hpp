@@ -88,21 +88,21 @@ enum class BlockItem {
     unknown,
 };
 
-enum class UnsubscribeOutcome {
+enum class [[nodiscard]] UnsubscribeOutcome{
     unsubscribed,
     /// Mail offers no unsubscribe for this sender.
     noLink,
     failed,
 };
 
-enum class BlockOutcome {
+enum class [[nodiscard]] BlockOutcome{
     /// Blocked now, or already blocked.
     blocked,
     failed,
 };
 
 /// What happened to one sender.
-struct SenderResult {
+struct [[nodiscard]] SenderResult {
     Sender sender;
     UnsubscribeOutcome unsubscribe;
     BlockOutcome block;

@@ -9,7 +9,7 @@
 namespace kestrova {
 
 /// How a Command that did not succeed ended.
-struct CommandFailure {
+struct [[nodiscard]] CommandFailure {
     FailureReason reason;
     /// The accessibility identifier of the Mail menu item concerned. Free text here; the Command
     /// Log filters it when it writes it.

@@ -10,7 +10,7 @@
 namespace kestrova {
 
 /// The key gate's answer to one key-down, and what the engine does with the event.
-struct GateVerdict {
+struct [[nodiscard]] GateVerdict {
     /// Close the help overlay; swallow the event when `consume`, else let it reach Mail.
     struct DismissHelp {
         bool consume = false;

@@ -100,17 +100,17 @@ struct SelectMode {
     static bool keepsMode(Command command);
 
     /// Starts a session from Mail's selection. `identity` is asked once, for the ringed row.
-    static Start start(const MessageListFacts& list,
-                       const std::function<std::optional<RowIdentity>(int)>& identity);
+    [[nodiscard]] static Start start(const MessageListFacts& list,
+                                     const std::function<std::optional<RowIdentity>(int)>& identity);
 
     /// Where the ring goes for a step: clamped to the list, never wrapping; unchanged in an empty list.
     int ringTarget(int by) const;
     /// The session with the ring on another row; the selection is untouched.
     SelectMode movingRing(int to, std::optional<RowIdentity> identity, int rowCount) const;
     /// Toggles the ringed row, given its identity and the list as read now.
-    Toggle toggle(const std::optional<RowIdentity>& rowNow, const MessageListFacts& list) const;
+    [[nodiscard]] Toggle toggle(const std::optional<RowIdentity>& rowNow, const MessageListFacts& list) const;
     /// Opens the ringed row, given its identity and the list as read now.
-    Open open(const std::optional<RowIdentity>& rowNow, const MessageListFacts& list) const;
+    [[nodiscard]] Open open(const std::optional<RowIdentity>& rowNow, const MessageListFacts& list) const;
     /// The session after a selection was written and read back.
     SelectMode written(std::set<int> selected, int rowCount) const;
     /// Whether Mail's selection was changed by other means.

@@ -8,7 +8,7 @@
 namespace kestrova {
 
 /// What reading the Message-IDs of Mail's selection by script gave.
-struct MessageIDRead {
+struct [[nodiscard]] MessageIDRead {
     /// The selected messages, in the order in which Mail reports its selection.
     struct Messages {
         std::vector<SelectedMessage> messages;

@@ -11,7 +11,7 @@
 namespace kestrova {
 
 /// The result of one Copy Message Link.
-struct MessageLinkCopy {
+struct [[nodiscard]] MessageLinkCopy {
     /// What goes on the pasteboard.
     struct Copy {
         std::string text;

@@ -20,7 +20,7 @@ class EffectiveKeymap;
 namespace kestrova::UnsubscribeBlock {
 
 /// The decision for one run.
-struct Plan {
+struct [[nodiscard]] Plan {
     /// Stop at once with this failure.
     struct Fail {
         FailureReason reason;

@@ -28,7 +28,7 @@ enum class CloseLook {
 };
 
 /// How the watch of the compose window after Send ended.
-enum class CloseOutcome { closed, stayedOpen, cancelled };
+enum class [[nodiscard]] CloseOutcome{closed, stayedOpen, cancelled};
 
 enum class ArchivePlan {
     /// The single selected row is the original: Archive may be pressed.

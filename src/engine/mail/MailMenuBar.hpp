@@ -82,8 +82,9 @@ const std::vector<std::string>& markAttributes();
 
 /// The item bearing `spec`'s identifier, searched in `spec`'s order of top menus. Never throws.
 /// With an infinite deadline only the per-call time-out and the size limits bound it.
-Lookup find(platform::Accessibility& ax, const platform::Clock& clock, const MailMenuItemSpec& spec,
-            const platform::AXElement& app, float timeout, double deadline);
+[[nodiscard]] Lookup find(platform::Accessibility& ax, const platform::Clock& clock,
+                          const MailMenuItemSpec& spec, const platform::AXElement& app, float timeout,
+                          double deadline);
 
 /// Mail's whole menu bar, one node per top menu; nothing on any failure or cancellation. Cut off
 /// without error once the item allowance is spent.

@@ -80,7 +80,7 @@ struct [[nodiscard]] MenuItemLookup {
     bool operator==(const MenuItemLookup&) const = default;
 };
 
-enum class PressOutcome {
+enum class [[nodiscard]] PressOutcome{
     pressed,
     /// The press timed out.
     notResponding,

@@ -48,7 +48,7 @@ inline constexpr double listFocusFloor = 0.05;
 inline constexpr int extraGoToSteps = 6;
 
 /// The answer of a tree read.
-struct MenuRead {
+struct [[nodiscard]] MenuRead {
     /// The Move to or Copy to item's enabled state as the search read it, and the nodes of its
     /// submenu in menu order (none when it has no submenu or was not read for being disabled).
     struct Read {
@@ -71,7 +71,7 @@ struct MenuRead {
 };
 
 /// One mailbox's menu item found again from its title path.
-struct Resolved {
+struct [[nodiscard]] Resolved {
     struct Found {
         platform::AXElement item;
         bool operator==(const Found&) const = default;
@@ -91,7 +91,7 @@ struct Resolved {
 };
 
 /// The answer of a press or a go-to: success without a reason, or a failure with one.
-struct Result {
+struct [[nodiscard]] Result {
     bool succeeded = false;
     std::optional<FailureReason> failure{};
 

@@ -18,7 +18,7 @@
 
 namespace kestrova {
 
-struct MessageSelectionRead {
+struct [[nodiscard]] MessageSelectionRead {
     MessageIDRead read;
     /// Rows selected in the focused window's message list; absent when that could not be read.
     std::optional<int> selectedRowCount;

@@ -12,7 +12,7 @@
 namespace kestrova {
 
 /// One finished Command as the engine reports it to the application.
-struct CommandOutcome {
+struct [[nodiscard]] CommandOutcome {
     /// When the outcome was made, seconds since 1970.
     double time = 0;
     /// The typed keys of the Command's ticket.

@@ -32,7 +32,7 @@ public:
     virtual ~UnsubscribeBlockWork() = default;
 
     /// Asks for Automation over Mail, reads the selection, groups its senders and plans.
-    virtual std::variant<Reading, ActionResultBox> read() = 0;
+    [[nodiscard]] virtual std::variant<Reading, ActionResultBox> read() = 0;
     /// Unsubscribes, blocks and archives the groups' senders.
     virtual ActionResult perform(const std::vector<UnsubscribeBlock::SenderGroup>& groups, std::int32_t pid,
                                  MailActions& actions, const std::function<bool()>& isCancelled) = 0;

@@ -23,7 +23,7 @@ namespace kestrova {
 class UnsubscribeBlockScript {
 public:
     /// Why a call gave no answer.
-    enum class Failure {
+    enum class [[nodiscard]] Failure{
         /// The user has not allowed the program to control Mail, or has not been asked yet.
         automationDenied,
         mailNotRunning,
@@ -52,11 +52,11 @@ public:
     /// `scripts` must outlive the object.
     explicit UnsubscribeBlockScript(platform::AppleScript& scripts);
 
-    Result<Selection> readSelection();
+    [[nodiscard]] Result<Selection> readSelection();
     /// The lower-cased addresses among `addresses` that the user has written to in two years.
-    Result<std::set<std::string>> correspondents(const std::vector<std::string>& addresses);
+    [[nodiscard]] Result<std::set<std::string>> correspondents(const std::vector<std::string>& addresses);
     /// The sender texts of Mail's selection now, in selection order.
-    Result<std::vector<std::string>> selectedSenders();
+    [[nodiscard]] Result<std::vector<std::string>> selectedSenders();
 
     // Mail's answers decoded; they come from other people's mail, so anything may arrive.
 
@@ -68,8 +68,8 @@ public:
     static Failure failure(const platform::AppleScriptError& error);
 
 private:
-    Result<platform::AppleEventDescriptor> call(std::string_view handler,
-                                                platform::AppleEventDescriptor::List arguments);
+    [[nodiscard]] Result<platform::AppleEventDescriptor> call(std::string_view handler,
+                                                              platform::AppleEventDescriptor::List arguments);
 
     std::unique_ptr<platform::ScriptObject> script_;
     bool compiled_ = false;
