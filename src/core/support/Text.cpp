@@ -162,6 +162,8 @@ template <typename Drop> std::string trimming(std::string_view text, Drop drop) 
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> result;
     if (everyScalarStandsAlone(text)) {
+        // A character has at least one byte: one allocation instead of a growing list.
+        result.reserve(text.size());
         forEachLoneScalar(text, [&](std::string_view character) { result.emplace_back(character); });
         return result;
     }
