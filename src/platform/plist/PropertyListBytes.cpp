@@ -46,13 +46,16 @@ std::optional<std::uint64_t> bigEndian(std::string_view bytes, std::uint64_t at,
     return value;
 }
 
-/// Whether a UTF-16 string object at `at` holds U+0000; false when it cannot be read, which
-/// libplist then refuses itself.
-bool utf16StringHoldsNul(std::string_view bytes, std::uint64_t at) {
+/// Whether a string object at `at` holds U+0000; false when it is no string or cannot be read,
+/// which libplist then refuses itself.
+bool stringHoldsNul(std::string_view bytes, std::uint64_t at) {
     const auto marker = bigEndian(bytes, at, 1);
-    if (!marker || (*marker >> 4) != 0x6) {
+    constexpr std::uint64_t asciiType = 0x5;
+    constexpr std::uint64_t utf16Type = 0x6;
+    if (!marker || ((*marker >> 4) != asciiType && (*marker >> 4) != utf16Type)) {
         return false;
     }
+    const std::uint64_t unitSize = (*marker >> 4) == asciiType ? 1 : 2;
     std::uint64_t units = *marker & 0xF;
     std::uint64_t start = at + 1;
     if (units == 0xF) {
@@ -68,21 +71,23 @@ bool utf16StringHoldsNul(std::string_view bytes, std::uint64_t at) {
         units = *count;
         start += 1 + width;
     }
-    if (start > bytes.size() || units > (bytes.size() - start) / 2) {
+    if (start > bytes.size() || units > (bytes.size() - start) / unitSize) {
         return false;
     }
-    for (std::uint64_t unit = 0; unit < units; ++unit) {
-        if (bytes[start + 2 * unit] == '\0' && bytes[start + 2 * unit + 1] == '\0') {
+    const std::string_view text = bytes.substr(start, units * unitSize);
+    for (std::size_t unit = 0; unit < text.size(); unit += unitSize) {
+        if (text.substr(unit, unitSize).find_first_not_of('\0') == std::string_view::npos) {
             return true;
         }
     }
     return false;
 }
 
-// libplist keeps a UTF-16 string holding U+0000 with a length its C string does not have, and
-// aborts the process when such a string is read as a dictionary key. Binary lists holding one are
-// refused before they are parsed.
-bool binaryHoldsNulInUtf16(std::string_view bytes) {
+// A string holding U+0000 is refused, as the XML form refuses it: libplist cuts an ASCII one short
+// at the NUL, and keeps a UTF-16 one with a length its C string does not have, aborting the process
+// when such a string is read as a dictionary key. Binary lists holding one are refused before they
+// are parsed.
+bool binaryHoldsNul(std::string_view bytes) {
     constexpr std::uint64_t trailerSize = 32;
     if (bytes.size() < binaryMagic.size() + trailerSize) {
         return false;
@@ -97,7 +102,7 @@ bool binaryHoldsNulInUtf16(std::string_view bytes) {
     }
     for (std::uint64_t object = 0; object < *objects; ++object) {
         const auto offset = bigEndian(bytes, *table + object * *offsetWidth, *offsetWidth);
-        if (offset && utf16StringHoldsNul(bytes, *offset)) {
+        if (offset && stringHoldsNul(bytes, *offset)) {
             return true;
         }
     }
@@ -111,7 +116,7 @@ std::optional<PropertyList> read(std::string_view bytes) {
         return std::nullopt;
     }
     const bool binary = startsWith(bytes, 0, binaryMagic);
-    if (binary ? binaryHoldsNulInUtf16(bytes) : !xmlNestsWithinLimit(bytes)) {
+    if (binary ? binaryHoldsNul(bytes) : !xmlNestsWithinLimit(bytes)) {
         return std::nullopt;
     }
     plist_t rawRoot = nullptr;

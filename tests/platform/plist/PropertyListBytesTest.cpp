@@ -1,5 +1,6 @@
 #include "platform/plist/PropertyListBytes.hpp"
 
+#include "core/support/BinaryPropertyList.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/PropertyListPrinting.hpp"
 
@@ -38,9 +39,17 @@ std::string nestedXml(int levels) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
 }
 
+std::string binaryOf(const PropertyList& value) {
+    const PropertyList::Data bytes = BinaryPropertyList::write(value);
+    return {bytes.begin(), bytes.end()};
+}
+
 TEST(PropertyListBytes, ReadsBinaryAndXml) {
     EXPECT_EQ(PropertyListBytes::read(encoded(table, false)), table);
     EXPECT_EQ(PropertyListBytes::read(encoded(table, true)), table);
+    // Zero bytes are no NUL character outside a string.
+    const PropertyList zeros(PropertyList::Array{PropertyList::Data{0, 0}, "\xC4\x80", std::int64_t{0}});
+    EXPECT_EQ(PropertyListBytes::read(binaryOf(zeros)), zeros);
 }
 
 /// A damaged binary list found by fuzzing: a dictionary key in UTF-16 holding U+0000, on which
@@ -55,6 +64,8 @@ const std::string nulInUtf16Key(
     135);
 
 TEST(PropertyListBytes, RefusesWhatItCannotReadWhole) {
+    const std::string withNul("a\0b", 3);
+    const std::string utf16WithNul("\xC3\xA9\0b", 4);
     const std::string binary = encoded(table, false);
     const struct {
         const char* what;
@@ -67,6 +78,11 @@ TEST(PropertyListBytes, RefusesWhatItCannotReadWhole) {
         {"nested too deep", nestedXml(PlistConversion::maxNesting + 1)},
         {"larger than the cap", std::string(PropertyListBytes::maxSize + 1, ' ')},
         {"U+0000 in a UTF-16 key", nulInUtf16Key},
+        {"U+0000 in an ASCII string", binaryOf(withNul)},
+        {"U+0000 in an ASCII key", binaryOf(PropertyList::Dictionary{{withNul, 1}})},
+        {"U+0000 in a UTF-16 string", binaryOf(PropertyList::Array{utf16WithNul})},
+        {"U+0000 in an XML string",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>" + withNul + "</string></plist>"},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(PropertyListBytes::read(example.bytes), std::nullopt) << example.what;
