@@ -7,7 +7,11 @@
 #include "platform/plist/PropertyListBytes.hpp"
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,6 +52,17 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 bool isStorableKey(std::string_view key) {
     return !key.empty() && key.size() <= CloudLimits::maxKeyBytes &&
            key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
+}
+
+/// Whether `path` is the temporary file of a write of a value that has been left long enough for
+/// no writer to be at work on it still.
+bool isLeftover(const std::filesystem::path& path) {
+    const auto target = FileIO::temporaryFileTarget(path.filename().string());
+    struct stat status {};
+    return target && DirectoryCloudStore::keyOfFileName(*target) && ::lstat(path.c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode) &&
+           static_cast<double>(::time(nullptr) - status.st_mtime) >=
+               DirectoryCloudStore::leftoverAge.inSeconds();
 }
 
 } // namespace
@@ -123,7 +138,7 @@ void DirectoryCloudStore::set(const PropertyList& value, const std::string& key)
     // What any store reading the file will find (dates keep whole seconds), so that the watch
     // takes this write for no change; nothing when no store could read it back.
     std::optional<PropertyList> stored = xml ? valueOfFile(key, *xml) : std::nullopt;
-    if (!isStorableKey(key) || !stored || !limits_.admits(key, CloudLimits::valueSize(key, *stored))) {
+    if (!isStorableKey(key) || !stored || !admits(key, CloudLimits::valueSize(key, *stored))) {
         post(CloudChangeReason::quotaViolation, {key});
         return;
     }
@@ -159,12 +174,10 @@ bool DirectoryCloudStore::synchronize() {
             folder_, folder_.string(),
             [this](const std::vector<std::string>& names, bool rescan) { noticed(names, rescan); },
             [this](const std::string& message) { report(message); });
-        PropertyList::Dictionary values = readFolder();
         {
+            // The first read reports nothing: nothing was held before it.
             std::lock_guard lock(mutex_);
-            for (const auto& [key, value] : values) {
-                cache(key, value);
-            }
+            readFolder();
         }
         watch_->start();
     }
@@ -183,48 +196,102 @@ std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view ke
     return value;
 }
 
-std::optional<PropertyList> DirectoryCloudStore::readFile(const std::string& key) const {
-    const auto bytes = FileIO::readWhole(folder_ / fileName(key), PlistConversion::maxXmlSize);
-    return bytes ? valueOfFile(key, *bytes) : std::nullopt;
+std::optional<PropertyList> DirectoryCloudStore::currentValue(const std::string& key) const {
+    // Never through a link, and never waiting on a FIFO put in a file's place.
+    const FileDescriptor file(
+        ::open((folder_ / fileName(key)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
+        return std::nullopt;
+    }
+    const auto bytes = file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt;
+    if (auto value = bytes ? valueOfFile(key, *bytes) : std::nullopt) {
+        return value;
+    }
+    const auto held = values_.find(key);
+    return held == values_.end() ? std::nullopt : std::optional(held->second);
 }
 
-PropertyList::Dictionary DirectoryCloudStore::readFolder() const {
-    PropertyList::Dictionary values;
+bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const {
+    // Past the limits, a key beyond those held would be dropped again at the next whole read.
+    return limits_.admits(key, size) && (!overLimits_ || values_.contains(key));
+}
+
+std::vector<std::string> DirectoryCloudStore::readFolder() {
+    std::set<std::string> keys;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        const auto key = keyOfFileName(entry.path().filename().string());
-        if (auto value = key ? readFile(*key) : std::nullopt) {
-            values.emplace(*key, std::move(*value));
+    for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (auto key = keyOfFileName(entry->path().filename().string())) {
+            keys.insert(std::move(*key));
+        } else if (isLeftover(entry->path())) {
+            ::unlink(entry->path().c_str());
         }
     }
-    return values;
+    PropertyList::Dictionary values;
+    CloudLimits limits;
+    std::optional<std::string> firstIgnored;
+    std::size_t ignored = 0;
+    for (const std::string& key : keys) {
+        std::optional<PropertyList> value = firstIgnored ? std::nullopt : currentValue(key);
+        const std::size_t size = value ? CloudLimits::valueSize(key, *value) : 0;
+        if (value && limits.admits(key, size)) {
+            limits.record(key, size);
+            values.emplace(key, std::move(*value));
+        } else if (value || firstIgnored) {
+            firstIgnored = firstIgnored.value_or(key);
+            ++ignored;
+        }
+    }
+    if (firstIgnored && !overLimits_) {
+        report(fmt::format("The cloud folder {} holds more than {} keys or {} bytes in all: from the key {} "
+                           "on, its {} files are ignored.",
+                           folder_.string(), CloudLimits::maxKeys, CloudLimits::maxTotalBytes, *firstIgnored,
+                           ignored));
+    }
+    overLimits_ = firstIgnored.has_value();
+    std::vector<std::string> changed = DefaultsChange::changedKeys(values_, values);
+    values_ = std::move(values);
+    limits_ = std::move(limits);
+    return changed;
+}
+
+std::optional<std::vector<std::string>>
+DirectoryCloudStore::readFiles(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::optional<PropertyList>>> updates;
+    CloudLimits limits = limits_;
+    for (const std::string& name : names) {
+        const auto key = keyOfFileName(name);
+        if (!key) {
+            continue;
+        }
+        auto value = currentValue(*key);
+        const auto held = values_.find(*key);
+        if (value == (held == values_.end() ? std::nullopt : std::optional(held->second))) {
+            continue;
+        }
+        if (!value) {
+            limits.forget(*key);
+        } else if (const std::size_t size = CloudLimits::valueSize(*key, *value); limits.admits(*key, size)) {
+            limits.record(*key, size);
+        } else {
+            return std::nullopt;
+        }
+        updates.emplace_back(*key, std::move(value));
+    }
+    std::vector<std::string> changed;
+    for (const auto& [key, value] : updates) {
+        cache(key, value);
+        changed.push_back(key);
+    }
+    return changed;
 }
 
 void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool rescan) {
     std::vector<std::string> changed;
     {
         std::lock_guard lock(mutex_);
-        if (rescan) {
-            PropertyList::Dictionary values = readFolder();
-            changed = DefaultsChange::changedKeys(values_, values);
-            for (const std::string& key : changed) {
-                const auto found = values.find(key);
-                cache(key, found == values.end() ? std::nullopt : std::optional(found->second));
-            }
-        } else {
-            for (const std::string& name : names) {
-                const auto key = keyOfFileName(name);
-                if (!key) {
-                    continue;
-                }
-                const auto value = readFile(*key);
-                const auto held = values_.find(*key);
-                if (value != (held == values_.end() ? std::nullopt : std::optional(held->second))) {
-                    cache(*key, value);
-                    changed.push_back(*key);
-                }
-            }
-        }
+        auto read = rescan || overLimits_ ? std::nullopt : readFiles(names);
+        changed = read ? std::move(*read) : readFolder();
     }
     if (!changed.empty()) {
         post(CloudChangeReason::server, std::move(changed));

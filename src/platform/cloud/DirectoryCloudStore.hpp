@@ -5,13 +5,23 @@
 // (every byte outside `A-Z a-z 0-9 - _ .`, and a leading "."), so no key can name a path, and only
 // a file whose name is exactly an encoded key plus ".plist" is read: temporary files, hidden files
 // and the conflict copies and partial files sync engines leave beside the real ones are ignored.
-// A key holding "/" or NUL is refused, so that no file name decodes to a path either. A file that
-// is no property list, is over the value limit or is larger than any settings file
-// (`PlistConversion::maxXmlSize`) reads as absent, and a write whose file would be that large is
-// refused. Writes replace the file atomically; the store keeps the same limits as every store.
+// A key holding "/" or NUL is refused, so that no file name decodes to a path either.
+//
+// What lies in the folder comes from other machines and is trusted no further than that. Only a
+// regular file is read, never through a symbolic link and never a FIFO or device. A file that is
+// no property list, is over the value limit or is larger than any settings file
+// (`PlistConversion::maxXmlSize`) is no value; while it stands where a good value was read, the
+// store keeps that value (a sync engine may be half-way through writing it), and only a file that
+// is gone removes its key. A write whose file would be that large is refused. The store keeps the
+// same limits as every store on read too: keys are taken in the order of their names, and from the
+// first that does not fit on, nothing is read; one log line says so. Writes replace the file
+// atomically, and the temporary files of writes that were killed half-way are removed once they
+// are `leftoverAge` old, whenever the folder is read whole.
+//
 // Changes by other processes are noticed on a background thread and reported on the main queue as
 // `server`, in batches; the store's own writes are not reported back to it.
 
+#include "core/support/Duration.hpp"
 #include "core/support/PropertyList.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
 #include "platform/cloud/CloudLimits.hpp"
@@ -35,6 +45,8 @@ class DirectoryCloudStore final : public CloudKeyValueStore,
 
 public:
     static constexpr std::string_view fileExtension = ".plist";
+    /// How old a temporary file must be to be taken for a killed write's, and not a live one's.
+    static constexpr Duration leftoverAge = Duration::seconds(300);
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -73,8 +85,17 @@ public:
 
 private:
     bool ensureFolder() const;
-    std::optional<PropertyList> readFile(const std::string& key) const;
-    PropertyList::Dictionary readFolder() const;
+    /// What the store holds for `key` now: its file's value, or while the file is there but no
+    /// value, the value held before; nothing once the file is gone. Needs `mutex_`.
+    std::optional<PropertyList> currentValue(const std::string& key) const;
+    /// Whether a value of `size` bytes may be held under `key`. Needs `mutex_`.
+    bool admits(const std::string& key, std::size_t size) const;
+    /// Reads the folder whole, takes what it holds and answers the keys that changed; removes the
+    /// leftovers of killed writes on the way. Needs `mutex_`.
+    std::vector<std::string> readFolder();
+    /// Takes the values of the files named; answers the keys that changed, or nothing when they
+    /// do not fit and the folder must be read whole. Needs `mutex_`.
+    std::optional<std::vector<std::string>> readFiles(const std::vector<std::string>& names);
     /// On the watch's thread: compares what changed with the cache and reports the difference.
     void noticed(const std::vector<std::string>& names, bool rescan);
     /// Takes `value` (nothing: removed) as the key's cached value. Needs `mutex_`.
@@ -90,6 +111,10 @@ private:
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
     CloudLimits limits_;
+    // Whether the folder held more than the limits when last read whole: then no key beyond those
+    // held is taken, and each change reads the folder whole, so that the keys held stay the first
+    // by name.
+    bool overLimits_ = false;
     // Last, so that the watch's thread ends before anything it uses goes.
     std::unique_ptr<FolderWatch> watch_;
 };

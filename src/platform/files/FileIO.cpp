@@ -76,7 +76,10 @@ namespace FileIO {
 
 std::optional<std::string> readWhole(const std::filesystem::path& path, std::size_t maxSize) {
     // Not blocking, so that opening a FIFO put in a file's place returns at once.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return readWhole(FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), maxSize);
+}
+
+std::optional<std::string> readWhole(const FileDescriptor& fd, std::size_t maxSize) {
     struct stat status {};
     // A device such as /dev/zero would never end.
     if (!fd.isOpen() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -160,14 +163,21 @@ bool makeFolders(const std::filesystem::path& folder) {
 }
 
 void removeLeftoverTemporaryFiles(const std::filesystem::path& path) {
-    const std::string prefix = temporaryPrefix(path);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + temporarySuffix.size() && name.starts_with(prefix)) {
+        if (temporaryFileTarget(entry.path().filename().string()) == path.filename().string()) {
             std::filesystem::remove(entry.path(), error);
         }
     }
+}
+
+std::optional<std::string> temporaryFileTarget(std::string_view name) {
+    // "." + target + "." + the random part, with a target of at least one character.
+    if (name.size() < 3 + temporarySuffix.size() || !name.starts_with('.') ||
+        name[name.size() - temporarySuffix.size() - 1] != '.') {
+        return std::nullopt;
+    }
+    return std::string(name.substr(1, name.size() - temporarySuffix.size() - 2));
 }
 
 } // namespace FileIO

@@ -37,6 +37,9 @@ namespace FileIO {
 /// file, or holds more than `maxSize` bytes.
 std::optional<std::string> readWhole(const std::filesystem::path& path,
                                      std::size_t maxSize = std::numeric_limits<std::size_t>::max());
+/// The same from a descriptor the caller opened, from where it stands.
+std::optional<std::string> readWhole(const FileDescriptor& fd,
+                                     std::size_t maxSize = std::numeric_limits<std::size_t>::max());
 
 /// Writes every byte, going on after partial writes and interruptions. The first error, if any.
 std::error_code writeAll(int fd, std::string_view bytes);
@@ -54,6 +57,10 @@ bool makeFolders(const std::filesystem::path& folder);
 /// Removes the temporary files `replaceAtomically` leaves beside `path` when the process ends
 /// half-way. Only while no writer of `path` is at work, for a temporary file may be one's.
 void removeLeftoverTemporaryFiles(const std::filesystem::path& path);
+
+/// The name of the file a temporary file of `replaceAtomically` named `name` was to replace;
+/// nothing for any other name.
+std::optional<std::string> temporaryFileTarget(std::string_view name);
 
 } // namespace FileIO
 

@@ -1,12 +1,16 @@
 #include "platform/cloud/DirectoryCloudStore.hpp"
 
+#include "core/support/BinaryPropertyList.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "platform/plist/PlistConversion.hpp"
+#include "support/PropertyListPrinting.hpp"
 #include "support/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,6 +58,62 @@ protected:
     static bool holds(const std::vector<Report>& reports, const std::string& key) {
         const auto keys = keysIn(reports);
         return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+
+    /// What a folder shared with other machines may hold where a value's file belongs.
+    enum class Entry {
+        goodXml,
+        goodBinary,
+        absoluteLinkOut,
+        relativeLinkOut,
+        linkToAFolder,
+        fifo,
+        damaged,
+        nulInBinary
+    };
+    static inline const PropertyList xmlValue{"xml"};
+    static inline const PropertyList binaryValue{"binary"};
+
+    static std::string xmlOf(const PropertyList& value) { return *PlistConversion::xmlFromValue(value); }
+    static std::string binaryOf(const PropertyList& value) {
+        const PropertyList::Data bytes = BinaryPropertyList::write(value);
+        return {bytes.begin(), bytes.end()};
+    }
+    /// Puts `entry` in the cloud folder as the file of `key`: made aside and renamed into place, so
+    /// that a store watching never finds the file missing.
+    void put(const std::string& key, Entry entry) {
+        const auto outside = folder.path() / "outside";
+        folder.write("outside/secret.plist", xmlOf("secret"));
+        std::filesystem::create_directories(outside / "folder.plist");
+        std::filesystem::create_directories(folder.path() / "cloud");
+        const auto aside = folder.path() / "cloud" / "entry.tmp";
+        switch (entry) {
+        case Entry::goodXml:
+            folder.write("cloud/entry.tmp", xmlOf(xmlValue));
+            break;
+        case Entry::goodBinary:
+            folder.write("cloud/entry.tmp", binaryOf(binaryValue));
+            break;
+        case Entry::absoluteLinkOut:
+            std::filesystem::create_symlink(outside / "secret.plist", aside);
+            break;
+        case Entry::relativeLinkOut:
+            std::filesystem::create_symlink("../outside/secret.plist", aside);
+            break;
+        case Entry::linkToAFolder:
+            std::filesystem::create_symlink(outside / "folder.plist", aside);
+            break;
+        case Entry::fifo:
+            ASSERT_EQ(::mkfifo(aside.c_str(), 0600), 0);
+            break;
+        case Entry::damaged:
+            folder.write("cloud/entry.tmp", xmlOf(xmlValue).substr(0, 60));
+            break;
+        case Entry::nulInBinary:
+            folder.write("cloud/entry.tmp", binaryOf(std::string("a\0b", 3)));
+            break;
+        }
+        std::filesystem::rename(aside, folder.path() / "cloud" / DirectoryCloudStore::fileName(key));
     }
 
     TemporaryFolder folder;
@@ -166,6 +226,104 @@ TEST_F(DirectoryCloudStoreTest, FilesThatAreNoValueOfAKeyAreIgnored) {
     const auto store = open(aReports);
     EXPECT_EQ(store->keys(), std::vector<std::string>{"keymap"});
     EXPECT_EQ(store->object("keymap"), PropertyList("real"));
+}
+
+TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLost) {
+    const std::vector<std::pair<std::string, Entry>> entries{
+        {"absolute", Entry::absoluteLinkOut}, {"relative", Entry::relativeLinkOut},
+        {"folder", Entry::linkToAFolder},     {"fifo", Entry::fifo},
+        {"damaged", Entry::damaged},          {"nul", Entry::nulInBinary},
+        {"good-xml", Entry::goodXml},         {"good-binary", Entry::goodBinary},
+    };
+    auto numbered = [](std::size_t number) { return fmt::format("v{:04}", number); };
+    for (const auto& [key, entry] : entries) {
+        put(key, entry);
+    }
+    // More keys than a store holds: they are taken in the order of their names.
+    std::vector<std::string> held{"good-binary", "good-xml"};
+    for (std::size_t number = 0; number < 1500; ++number) {
+        folder.write("cloud/" + numbered(number) + ".plist", xmlOf(PropertyList(std::int64_t(number))));
+        if (held.size() < CloudLimits::maxKeys) {
+            held.push_back(numbered(number));
+        }
+    }
+    const auto store = open(aReports);
+    EXPECT_EQ(store->keys(), held);
+    EXPECT_EQ(store->object("good-xml"), xmlValue);
+    EXPECT_EQ(store->object("good-binary"), binaryValue);
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_NE(log->lines()[0].find("v1022"), std::string::npos) << log->lines()[0];
+
+    // While the store runs, each entry takes the place of a held value's file, and the links,
+    // FIFOs and damaged files appear under new names too.
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        put(numbered(index), entries[index].second);
+        if (entries[index].second != Entry::goodXml && entries[index].second != Entry::goodBinary) {
+            put("later-" + entries[index].first, entries[index].second);
+        }
+    }
+    // The first key by name, written last: once it is read, so is everything before it.
+    folder.write("cloud/good-binary.plist", xmlOf("last"));
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "good-binary"); }));
+    EXPECT_EQ(store->object("good-binary"), PropertyList("last"));
+    EXPECT_EQ(store->keys(), held);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry entry = entries[index].second;
+        const PropertyList expected = entry == Entry::goodXml      ? xmlValue
+                                      : entry == Entry::goodBinary ? binaryValue
+                                                                   : PropertyList(std::int64_t(index));
+        EXPECT_EQ(store->object(numbered(index)), expected) << entries[index].first;
+    }
+    std::vector<std::string> reported = keysIn(aReports);
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{"good-binary", "v0006", "v0007"}));
+    EXPECT_EQ(log->lines().size(), 1u);
+
+    // A file that is gone is a key removed, and makes room for the next key by name.
+    std::filesystem::remove(folder.path() / "cloud" / "v0000.plist");
+    ASSERT_TRUE(runUntil([&] { return !store->object("v0000") && store->object("v1022"); }));
+    EXPECT_EQ(store->keys().size(), CloudLimits::maxKeys);
+}
+
+TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) {
+    for (const char* key : {"a", "b", "c"}) {
+        folder.write(std::string("cloud/") + key + ".plist", xmlOf(std::string(400'000, 'x')));
+    }
+    const auto store = open(aReports);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(log->lines().size(), 1u);
+    // A key past those held would be dropped again at the next read: it is refused.
+    store->set("small", "d");
+    queue->runPending();
+    EXPECT_EQ(aReports, (std::vector<Report>{{CloudChangeReason::quotaViolation, {"d"}}}));
+    aReports.clear();
+    // A held key takes a smaller value, and the next key by name now fits.
+    store->set("small", "a");
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "c"); }));
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"c"});
+    EXPECT_EQ(log->lines().size(), 1u);
+}
+
+TEST_F(DirectoryCloudStoreTest, OnlyOldTemporaryFilesOfValuesAreRemoved) {
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::pair<std::string, bool>> files{
+        {".keymap.plist.AbC123", false}, // a killed write's
+        {".%2Ehidden.plist.AbC123", false},
+        {".notes.txt.AbC123", true}, // no value's
+        {".keymap.plist.AbC1234", true},
+        {".keymap.plist.XyZ789", true}, // fresh: a write may be at work on it
+    };
+    for (const auto& [name, kept] : files) {
+        folder.write("cloud/" + name, "partial");
+        if (name != ".keymap.plist.XyZ789") {
+            std::filesystem::last_write_time(folder.path() / "cloud" / name, old);
+        }
+    }
+    const auto store = open(aReports);
+    for (const auto& [name, kept] : files) {
+        EXPECT_EQ(std::filesystem::exists(folder.path() / "cloud" / name), kept) << name;
+    }
 }
 
 TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfItsOwn) {
