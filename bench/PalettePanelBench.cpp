@@ -1,6 +1,6 @@
 // Cost of one keystroke in the Command Palette on screen, offered the 2000 fixture mailboxes as
 // both the Go to and the filing lists: from the key press in the search field through the
-// controller's refresh and the model's reset to the panel's repaint. FuzzyPaletteKeystroke in
+// controller's refresh and the list's update to the end of the panel's repaint. FuzzyPaletteKeystroke in
 // CommandPaletteBench.cpp times the model's ranking alone for the same queries; the difference is
 // what showing the rows costs. Runs on Qt's offscreen platform, so it needs no display.
 
@@ -87,25 +87,35 @@ struct PaletteOnScreen {
     void type(QChar character) {
         const int key =
             character.isLetter() ? Qt::Key_A + (character.toLower().unicode() - 'a') : character.unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        press(key, QString(character));
+    }
+    /// Deletes the character before the caret, as a key press.
+    void erase() { press(Qt::Key_Backspace, {}); }
+    void press(int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(&view->field(), &press);
     }
+    /// Paints what the last key left to paint.
+    static void paint() { QApplication::processEvents(); }
 };
 
 void PaletteKeystrokeOnScreen(benchmark::State& state, const char* query) {
     ensureApplication();
     PaletteOnScreen palette;
     const QString typed = QString::fromUtf8(query);
-    const QString before = typed.chopped(1);
     std::size_t paints = 0;
+    palette.view->field().setText(typed);
     for (auto _ : state) {
         state.PauseTiming();
-        // Between keys the event loop runs what the last one scheduled.
+        // Between keys the event loop runs what the last one scheduled; the palette goes back to
+        // the text before the last character as the user's own Backspace takes it there.
         palette.scheduler->runUntilIdle();
-        palette.view->field().setText(before);
+        palette.erase();
+        PaletteOnScreen::paint();
         const std::size_t painted = palette.counter.paints;
         state.ResumeTiming();
         palette.type(typed.back());
+        PaletteOnScreen::paint();
         paints += palette.counter.paints - painted;
     }
     if (!palette.picker.isOpen() || palette.view->field().text() != typed) {

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -47,20 +48,23 @@ void snoozeParsePhrase(benchmark::State& state) {
 }
 BENCHMARK(snoozeParsePhrase)->Name("SnoozeParsePhrase")->DenseRange(0, std::size(phrases) - 1);
 
-/// The rows for every prefix of a phrase typed letter by letter; the time is per keystroke.
+/// The rows for the prefixes of a phrase typed letter by letter, one prefix an iteration, so the
+/// time is per keystroke.
 void snoozeMenuPerKeystroke(benchmark::State& state) {
     const SnoozeClock clock = benchClock();
     const std::string phrase = state.range(0) == 0 ? "tomorrow 9am" : "next week";
     state.SetLabel(phrase);
+    std::size_t length = 0;
     for (auto _ : state) {
-        for (std::size_t length = 0; length <= phrase.size(); ++length) {
-            const SnoozeMenu menu(phrase.substr(0, length), clock);
-            benchmark::DoNotOptimize(menu.rows().data());
-        }
+        const SnoozeMenu menu(std::string_view(phrase).substr(0, length), clock);
+        benchmark::DoNotOptimize(menu.rows().data());
+        length = length == phrase.size() ? 0 : length + 1;
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(phrase.size() + 1));
 }
-BENCHMARK(snoozeMenuPerKeystroke)->Name("SnoozeMenuPerKeystroke")->DenseRange(0, 1);
+BENCHMARK(snoozeMenuPerKeystroke)
+    ->Name("SnoozeMenuPerKeystroke")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kestrova

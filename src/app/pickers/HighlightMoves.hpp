@@ -37,6 +37,8 @@ struct Keys {
     bool tab = false;
     /// Page Up and Page Down move this many lines; 0 leaves them to the field.
     int page = 0;
+
+    bool operator==(const Keys&) const = default;
 };
 
 /// How far the field command moves the highlight; nothing for a command that moves nothing.

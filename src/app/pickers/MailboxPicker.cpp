@@ -1,6 +1,5 @@
 #include "app/pickers/MailboxPicker.hpp"
 
-#include "app/pickers/HighlightMoves.hpp"
 #include "platform/dispatch/MainThreadCheck.hpp"
 
 #include <algorithm>
@@ -9,7 +8,10 @@ namespace kestrova {
 
 MailboxPicker::MailboxPicker(Environment environment)
     : environment_(std::move(environment)),
-      panel_(environment_.session, environment_.makeView, [this](MailboxPickerView& view) { wire(view); }) {}
+      panel_(environment_.session, environment_.makeView, [this](MailboxPickerView& view) { wire(view); }),
+      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
+                       .choose = [this] { pickSelected(); },
+                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
 
 std::string_view MailboxPicker::title(MailboxPickerMode mode) {
     switch (mode) {
@@ -41,8 +43,8 @@ void MailboxPicker::wire(MailboxPickerView& view) {
                     refresh();
                 }
             },
-        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return controlKey(character); },
+        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
         .onDoubleClick = [this](int row) { pick(row); },
         .onResignKey = [this] { panel_.resignedKey(); },
     });
@@ -113,27 +115,13 @@ void MailboxPicker::moveHighlight(int step) {
     view().setHighlight(std::clamp(from + step, 0, count - 1));
 }
 
-bool MailboxPicker::fieldCommand(FieldCommand command) {
-    return HighlightMoves::handle(command, {.page = pageStep},
-                                  {.move = [this](int step) { moveHighlight(step); },
-                                   .choose =
-                                       [this] {
-                                           const std::optional<int> selected = view().selectedRow();
-                                           if (panel_.isShown() && selected) {
-                                               pick(*selected);
-                                           } else {
-                                               environment_.beeper->beep();
-                                           }
-                                       },
-                                   .cancel = [this] { session().finish(std::nullopt, true); }});
-}
-
-bool MailboxPicker::controlKey(const std::string& character) {
-    const std::optional<int> step = HighlightMoves::controlStep(character);
-    if (step) {
-        moveHighlight(*step);
+void MailboxPicker::pickSelected() {
+    const std::optional<int> selected = view().selectedRow();
+    if (panel_.isShown() && selected) {
+        pick(*selected);
+    } else {
+        environment_.beeper->beep();
     }
-    return step.has_value();
 }
 
 void MailboxPicker::pick(int row) {

@@ -7,6 +7,7 @@
 
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/MailboxPickerView.hpp"
+#include "app/pickers/PickerKeys.hpp"
 #include "app/pickers/PickerPanel.hpp"
 #include "app/ports/Beeper.hpp"
 #include "core/mail/MailboxList.hpp"
@@ -37,6 +38,8 @@ public:
     static constexpr double headerHeight = 76;
     /// Page Up and Page Down move this many rows.
     static constexpr int pageStep = 10;
+    /// Tab is left to the field; Mail's own keys open the picker, so no chord closes it.
+    static constexpr PickerKeyRules keyRules{{.page = pageStep}, std::nullopt};
     static constexpr std::string_view loadingStatus = "Loading mailboxes\u2026";
     static constexpr std::string_view noMatchStatus = "No matching mailboxes";
 
@@ -69,8 +72,8 @@ private:
     void refresh();
     void place(std::size_t rows);
     void moveHighlight(int step);
-    bool fieldCommand(FieldCommand command);
-    bool controlKey(const std::string& character);
+    /// Return: picks the highlighted match, or beeps when there is none or the list has not come.
+    void pickSelected();
     void pick(int row);
 
     Environment environment_;
@@ -80,6 +83,7 @@ private:
     /// What the panel shows.
     std::shared_ptr<const MailboxRows> rows_ = std::make_shared<const MailboxRows>(search_, "");
     PickerPanel<MailboxPickerView> panel_;
+    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -1,7 +1,6 @@
 #include "app/pickers/PalettePicker.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "app/pickers/PickerChord.hpp"
 #include "core/keys/ChordAction.hpp"
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
@@ -43,7 +42,10 @@ PalettePicker::PalettePicker(Environment environment)
     : environment_(std::move(environment)),
       recents_(storedRecents(*environment_.defaults)), setup_{EffectiveKeymap::gmail(), std::nullopt},
       palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)),
-      panel_(environment_.session, environment_.makeView, [this](PaletteView& view) { wire(view); }) {}
+      panel_(environment_.session, environment_.makeView, [this](PalettePickerView& view) { wire(view); }),
+      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
+                       .choose = [this] { pickSelected(); },
+                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
 
 std::shared_ptr<const CommandPalette>
 PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
@@ -52,7 +54,7 @@ PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
                                                   goTo, fileTo, recents_.items);
 }
 
-void PalettePicker::wire(PaletteView& view) {
+void PalettePicker::wire(PalettePickerView& view) {
     view.setHooks({
         .onTextChanged =
             [this] {
@@ -60,9 +62,10 @@ void PalettePicker::wire(PaletteView& view) {
                     refresh(std::nullopt);
                 }
             },
-        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return controlKey(character); },
-        .onCommandKey = [this](const KeyEvent& event) { return commandKey(event); },
+        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
+        .onCommandKey =
+            [this](const KeyEvent& event) { return keys_.commandKey(event, chord_, setup_.layout); },
         .onClick = [this](int line) { pick(line); },
         .onResignKey = [this] { panel_.resignedKey(); },
     });
@@ -80,7 +83,7 @@ void PalettePicker::present(Setup setup, std::int32_t mailPid,
     }
     setup_ = std::move(setup);
     // Read at each opening, so a chord changed in the settings closes the palette from the next.
-    chord_ = setup_.keymap.chord(ChordAction::commandPalette);
+    chord_ = setup_.keymap.chord(*keyRules.chord);
     palette_ = makePalette({}, {});
     view().setChord(chord_);
     view().setFieldText("");
@@ -138,29 +141,6 @@ void PalettePicker::moveHighlight(int step) {
             HighlightMoves::target(lines_->rowLines(), view().selectedLine(), step)) {
         view().setHighlight(*target);
     }
-}
-
-bool PalettePicker::fieldCommand(FieldCommand command) {
-    return HighlightMoves::handle(command, {.tab = true, .page = pageStep},
-                                  {.move = [this](int step) { moveHighlight(step); },
-                                   .choose = [this] { pickSelected(); },
-                                   .cancel = [this] { session().finish(std::nullopt, true); }});
-}
-
-bool PalettePicker::controlKey(const std::string& character) {
-    const std::optional<int> step = HighlightMoves::controlStep(character);
-    if (step) {
-        moveHighlight(*step);
-    }
-    return step.has_value();
-}
-
-bool PalettePicker::commandKey(const KeyEvent& event) {
-    if (!PickerChord::matches(chord_, setup_.layout, event)) {
-        return false;
-    }
-    session().finish(std::nullopt, true);
-    return true;
 }
 
 void PalettePicker::pickSelected() {

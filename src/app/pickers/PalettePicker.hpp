@@ -6,7 +6,8 @@
 // The recent Commands and actions are stored under "paletteRecents". Main thread only.
 
 #include "app/panels/KeyPanelSession.hpp"
-#include "app/pickers/PaletteView.hpp"
+#include "app/pickers/PalettePickerView.hpp"
+#include "app/pickers/PickerKeys.hpp"
 #include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/Pickers.hpp"
 #include "app/ports/Beeper.hpp"
@@ -34,13 +35,14 @@ public:
         std::shared_ptr<platform::UserDefaults> defaults;
         std::shared_ptr<Beeper> beeper;
         /// Builds the panel, on first use.
-        std::function<std::shared_ptr<PaletteView>()> makeView;
+        std::function<std::shared_ptr<PalettePickerView>()> makeView;
     };
 
     static constexpr std::string_view recentsKey = "paletteRecents";
     static constexpr std::string_view noMatchStatus = "No matching commands";
     /// Page Up and Page Down move this many rows.
     static constexpr int pageStep = 9;
+    static constexpr PickerKeyRules keyRules{{.tab = true, .page = pageStep}, ChordAction::commandPalette};
 
     /// Reads the stored recents; the panel and its session are made on first use.
     explicit PalettePicker(Environment environment);
@@ -59,18 +61,15 @@ public:
     bool isOpen() const;
 
 private:
-    PaletteView& view() { return panel_.view(); }
+    PalettePickerView& view() { return panel_.view(); }
     KeyPanelSession& session() { return panel_.session(); }
-    void wire(PaletteView& view);
+    void wire(PalettePickerView& view);
 
     void refresh(const std::optional<PaletteItem>& keep);
     std::optional<PaletteItem> highlightedItem() const;
     /// What the row at the line stands for; nothing for a heading or a line outside the list.
     const PaletteItem* itemAt(int line) const;
     void moveHighlight(int step);
-    bool fieldCommand(FieldCommand command);
-    bool controlKey(const std::string& character);
-    bool commandKey(const KeyEvent& event);
     /// Return: picks the highlighted line, or beeps when there is none.
     void pickSelected();
     void pick(int line);
@@ -86,7 +85,8 @@ private:
     KeyChord chord_;
     /// What the panel shows; nothing before the first opening.
     std::shared_ptr<const PaletteRows> lines_;
-    PickerPanel<PaletteView> panel_;
+    PickerPanel<PalettePickerView> panel_;
+    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -19,6 +19,23 @@ PickerHub::PickerHub(Passkey, Environment environment)
           return PaletteSetup{EffectiveKeymap::gmail(), std::nullopt};
       }) {}
 
+PickerKeyRules PickerHub::keyRules(const PickerKind& kind) {
+    return std::visit(
+        [](const auto& asked) {
+            using Kind = std::decay_t<decltype(asked)>;
+            if constexpr (std::is_same_v<Kind, PickerKind::Mailbox>) {
+                return MailboxPicker::keyRules;
+            } else if constexpr (std::is_same_v<Kind, PickerKind::Snooze>) {
+                return SnoozePicker::keyRules;
+            } else if constexpr (std::is_same_v<Kind, PickerKind::Palette>) {
+                return PalettePicker::keyRules;
+            } else {
+                return SnippetPickerController::keyRules;
+            }
+        },
+        kind.value);
+}
+
 bool PickerHub::isPresented() const {
     return mailbox_.isOpen() || snooze_.isOpen() || palette_.isOpen() || snippets_.isOpen();
 }

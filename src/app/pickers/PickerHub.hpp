@@ -31,6 +31,8 @@ public:
     /// The setups are the default keymap with no layout fallback, and no snippets, until the
     /// providers are replaced.
     static std::shared_ptr<PickerHub> make(Environment environment);
+    /// Which keys the picker of `kind` takes besides those every picker takes (`PickerKeys`).
+    static PickerKeyRules keyRules(const PickerKind& kind);
     PickerHub(Passkey, Environment environment);
 
     /// Whether a picker is open, also while it still waits for Mail's content.

@@ -1,7 +1,6 @@
 #include "app/pickers/SnippetPickerController.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "app/pickers/PickerChord.hpp"
 #include "core/keys/ChordAction.hpp"
 
 #include <algorithm>
@@ -12,7 +11,10 @@ SnippetPickerController::SnippetPickerController(Environment environment)
     : environment_(std::move(environment)), setup_{{}, {}, EffectiveKeymap::gmail(), std::nullopt},
       picker_(setup_.library, setup_.recent, environment_.locale),
       chord_(defaultChord(ChordAction::snippetPicker)),
-      panel_(environment_.session, environment_.makeView, [this](SnippetPickerView& view) { wire(view); }) {}
+      panel_(environment_.session, environment_.makeView, [this](SnippetPickerView& view) { wire(view); }),
+      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
+                       .choose = [this] { pickSelected(); },
+                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
 
 void SnippetPickerController::wire(SnippetPickerView& view) {
     view.setHooks({
@@ -22,9 +24,10 @@ void SnippetPickerController::wire(SnippetPickerView& view) {
                     refresh();
                 }
             },
-        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return controlKey(character); },
-        .onCommandKey = [this](const KeyEvent& event) { return commandKey(event); },
+        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
+        .onCommandKey =
+            [this](const KeyEvent& event) { return keys_.commandKey(event, chord_, setup_.layout); },
         .onClick = [this](int line) { pick(line); },
         .onHighlight = [this](std::optional<int> line) { highlighted(line); },
         .onResignKey = [this] { panel_.resignedKey(); },
@@ -43,7 +46,7 @@ void SnippetPickerController::present(Setup setup, std::int32_t mailPid,
     }
     setup_ = std::move(setup);
     // Read at each opening, so a chord changed in the settings closes the picker from the next.
-    chord_ = setup_.keymap.chord(ChordAction::snippetPicker);
+    chord_ = setup_.keymap.chord(*keyRules.chord);
     picker_ = SnippetPicker(setup_.library, setup_.recent, environment_.locale);
     view().setChord(chord_);
     view().setFieldText("");
@@ -80,29 +83,6 @@ void SnippetPickerController::moveHighlight(int step) {
             HighlightMoves::target(lines_, selectable, view().selectedLine(), step)) {
         view().setHighlight(*target);
     }
-}
-
-bool SnippetPickerController::fieldCommand(FieldCommand command) {
-    return HighlightMoves::handle(command, {.tab = true, .page = pageStep},
-                                  {.move = [this](int step) { moveHighlight(step); },
-                                   .choose = [this] { pickSelected(); },
-                                   .cancel = [this] { session().finish(std::nullopt, true); }});
-}
-
-bool SnippetPickerController::controlKey(const std::string& character) {
-    const std::optional<int> step = HighlightMoves::controlStep(character);
-    if (step) {
-        moveHighlight(*step);
-    }
-    return step.has_value();
-}
-
-bool SnippetPickerController::commandKey(const KeyEvent& event) {
-    if (!PickerChord::matches(chord_, setup_.layout, event)) {
-        return false;
-    }
-    session().finish(std::nullopt, true);
-    return true;
 }
 
 void SnippetPickerController::pickSelected() {

@@ -6,6 +6,7 @@
 // Nothing is stored: the recents move when the engine reports the insertion. Main thread only.
 
 #include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/PickerKeys.hpp"
 #include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/Pickers.hpp"
 #include "app/pickers/SnippetPickerView.hpp"
@@ -38,6 +39,7 @@ public:
 
     /// Page Up and Page Down move this many lines.
     static constexpr int pageStep = 9;
+    static constexpr PickerKeyRules keyRules{{.tab = true, .page = pageStep}, ChordAction::snippetPicker};
 
     /// The panel and its session are made on first use.
     explicit SnippetPickerController(Environment environment);
@@ -60,9 +62,6 @@ private:
 
     void refresh();
     void moveHighlight(int step);
-    bool fieldCommand(FieldCommand command);
-    bool controlKey(const std::string& character);
-    bool commandKey(const KeyEvent& event);
     /// Return: picks the highlighted line, or beeps when there is none.
     void pickSelected();
     void pick(int line);
@@ -74,6 +73,7 @@ private:
     KeyChord chord_;
     std::vector<SnippetLine> lines_;
     PickerPanel<SnippetPickerView> panel_;
+    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -12,7 +12,10 @@ namespace kestrova {
 
 SnoozePicker::SnoozePicker(Environment environment)
     : environment_(std::move(environment)),
-      panel_(environment_.session, environment_.makeView, [this](SnoozePickerView& view) { wire(view); }) {}
+      panel_(environment_.session, environment_.makeView, [this](SnoozePickerView& view) { wire(view); }),
+      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
+                       .choose = [this] { pickHighlighted(); },
+                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
 
 double SnoozePicker::rowHeight(double labelFittingHeight) {
     return std::max(30.0, std::ceil(labelFittingHeight) + 14);
@@ -54,8 +57,8 @@ void SnoozePicker::wire(SnoozePickerView& view) {
                     refresh();
                 }
             },
-        .onFieldCommand = [this](FieldCommand command) { return fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return controlKey(character); },
+        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
+        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
         .onClick = [this](int row) { pick(row); },
         .onResignKey = [this] { panel_.resignedKey(); },
     });
@@ -116,21 +119,6 @@ void SnoozePicker::moveHighlight(int step) {
             HighlightMoves::target(rows_, selectable, view().selectedRow(), step)) {
         view().setHighlight(*target);
     }
-}
-
-bool SnoozePicker::fieldCommand(FieldCommand command) {
-    return HighlightMoves::handle(command, {},
-                                  {.move = [this](int step) { moveHighlight(step); },
-                                   .choose = [this] { pickHighlighted(); },
-                                   .cancel = [this] { session().finish(std::nullopt, true); }});
-}
-
-bool SnoozePicker::controlKey(const std::string& character) {
-    const std::optional<int> step = HighlightMoves::controlStep(character);
-    if (step) {
-        moveHighlight(*step);
-    }
-    return step.has_value();
 }
 
 void SnoozePicker::pickHighlighted() {

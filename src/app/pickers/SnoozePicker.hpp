@@ -5,6 +5,7 @@
 // drawn. Main thread only.
 
 #include "app/panels/KeyPanelSession.hpp"
+#include "app/pickers/PickerKeys.hpp"
 #include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/SnoozePickerView.hpp"
 #include "app/ports/Beeper.hpp"
@@ -38,6 +39,9 @@ public:
     static constexpr double headerHeight = 76;
     static constexpr std::string_view title = "Snooze until\u2026";
     static constexpr std::string_view placeholder = "tomorrow 9am, jan 20 6pm, 2h\u2026";
+    /// Tab and Page Up/Down are left to the field; Mail's own keys open the picker, so no chord
+    /// closes it.
+    static constexpr PickerKeyRules keyRules{{}, std::nullopt};
 
     /// The panel and its session are made on first use.
     explicit SnoozePicker(Environment environment);
@@ -67,8 +71,6 @@ private:
 
     void refresh();
     void moveHighlight(int step);
-    bool fieldCommand(FieldCommand command);
-    bool controlKey(const std::string& character);
     void pickHighlighted();
     void pick(int row);
     void choose(const SnoozeRow::Kind& kind);
@@ -78,6 +80,7 @@ private:
     /// The kind of the row highlighted when Return came while loading; chosen once shown.
     std::optional<SnoozeRow::Kind> returnPending_;
     PickerPanel<SnoozePickerView> panel_;
+    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #include "core/support/CountedMutex.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,17 +15,9 @@ namespace kestrova::SnoozeFormat {
 namespace {
 constexpr double millisecondsPerSecond = 1000.0;
 
-/// The locale's own pattern for a CLDR skeleton. Building a pattern generator costs milliseconds
-/// and the picker formats on every keystroke, so each (locale, calendar type, skeleton) is asked
-/// once; the lock lets several threads share the table. Empty when ICU cannot give one.
-icu::UnicodeString patternFor(const icu::Locale& locale, const char* calendarType, const char* skeleton) {
-    static CountedMutex mutex;
-    static std::map<std::string, icu::UnicodeString> patterns;
-    std::string key = std::string(locale.getName()) + '\n' + calendarType + '\n' + skeleton;
-    const CountedLock lock(mutex);
-    if (const auto found = patterns.find(key); found != patterns.end()) {
-        return found->second;
-    }
+/// The locale's own pattern for a CLDR skeleton; empty when ICU cannot give one. Building a
+/// pattern generator costs milliseconds.
+icu::UnicodeString patternFor(const icu::Locale& locale, const char* skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -32,12 +25,70 @@ icu::UnicodeString patternFor(const icu::Locale& locale, const char* calendarTyp
         return {};
     }
     icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    patterns.emplace(std::move(key), pattern);
-    return pattern;
+    return U_FAILURE(status) ? icu::UnicodeString() : pattern;
 }
+
+/// One skeleton's formatter for one locale and calendar type, with the texts it gave last.
+struct Formatter {
+    /// None when ICU cannot make one.
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::map<double, std::string> texts;
+};
+
+/// The picker formats its rows on every keystroke, mostly the same few moments: making a
+/// formatter costs tens of microseconds and formatting one a few, so each formatter is made once
+/// and keeps what it formatted while its time zone stays. The lock lets several threads share them.
+class Formatters {
+public:
+    std::string format(double moment, const SnoozeClock& clock, const char* skeleton) {
+        std::string key =
+            std::string(clock.locale().getName()) + '\n' + clock.calendar().getType() + '\n' + skeleton;
+        const CountedLock lock(mutex_);
+        Formatter& formatter = formatters_[std::move(key)];
+        if (!formatter.format) {
+            formatter = make(clock, skeleton);
+            if (!formatter.format) {
+                return {};
+            }
+        }
+        if (formatter.format->getTimeZone() != clock.calendar().getTimeZone()) {
+            formatter.format->setTimeZone(clock.calendar().getTimeZone());
+            formatter.texts.clear();
+        }
+        if (const auto found = formatter.texts.find(moment); found != formatter.texts.end()) {
+            return found->second;
+        }
+        icu::UnicodeString text;
+        formatter.format->format(moment * millisecondsPerSecond, text);
+        std::string utf8;
+        text.toUTF8String(utf8);
+        if (formatter.texts.size() >= keptTexts) {
+            formatter.texts.clear();
+        }
+        formatter.texts.emplace(moment, utf8);
+        return utf8;
+    }
+
+private:
+    static constexpr std::size_t keptTexts = 256;
+
+    static Formatter make(const SnoozeClock& clock, const char* skeleton) {
+        const icu::UnicodeString pattern = patternFor(clock.locale(), skeleton);
+        if (pattern.isEmpty()) {
+            return {};
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, clock.locale(), status);
+        if (U_FAILURE(status)) {
+            return {};
+        }
+        format->setCalendar(clock.calendar());
+        return {std::move(format), {}};
+    }
+
+    CountedMutex mutex_;
+    std::map<std::string, Formatter> formatters_ GUARDED_BY(mutex_);
+};
 
 /// `moment` formatted from a CLDR skeleton turned into the clock's locale's own pattern, so order,
 /// separators and the 12- or 24-hour clock follow the locale; calendar and time zone are the clock's.
@@ -46,23 +97,16 @@ std::string format(double moment, const SnoozeClock& clock, const char* skeleton
     if (!std::isfinite(moment)) {
         return {};
     }
-    const icu::UnicodeString pattern = patternFor(clock.locale(), clock.calendar().getType(), skeleton);
-    if (pattern.isEmpty()) {
-        return {};
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(pattern, clock.locale(), status);
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    formatter.setCalendar(clock.calendar());
-    icu::UnicodeString text;
-    formatter.format(moment * millisecondsPerSecond, text);
-    std::string utf8;
-    return text.toUTF8String(utf8);
+    static Formatters formatters;
+    return formatters.format(moment, clock, skeleton);
 }
 
 bool isInYearOfNow(double moment, const SnoozeClock& clock) {
+    if (const auto& civil = clock.civil(); civil && clock.today()) {
+        if (const auto wall = civil->wallTime(moment)) {
+            return wall->day.year == clock.today()->day.year;
+        }
+    }
     const auto calendar = clock.copyOfCalendar();
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(clock.now() * millisecondsPerSecond, status);

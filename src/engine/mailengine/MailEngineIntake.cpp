@@ -14,6 +14,7 @@
 #include "engine/pickers/PickerPresenting.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "platform/events/EventServices.hpp"
 
 #include <algorithm>
@@ -44,10 +45,10 @@ constexpr double prefixWithdrawalDelay = 0.01;
 Modifiers modifiersOf(platform::EventFlags flags) {
     Modifiers modifiers;
     const std::pair<platform::EventFlags, Modifiers> masks[] = {
-        {0x20000, Modifiers::shift},
-        {0x40000, Modifiers::control},
-        {0x80000, Modifiers::option},
-        {0x100000, Modifiers::command},
+        {platform::EventFlag::shift, Modifiers::shift},
+        {platform::EventFlag::control, Modifiers::control},
+        {platform::EventFlag::option, Modifiers::option},
+        {platform::EventFlag::command, Modifiers::command},
     };
     for (const auto& [mask, modifier] : masks) {
         if ((flags & mask) != 0) {
@@ -56,8 +57,6 @@ Modifiers modifiersOf(platform::EventFlags flags) {
     }
     return modifiers;
 }
-
-constexpr platform::EventFlags secondaryFunctionFlag = 0x800000;
 
 /// What a reader of compose-window facts answers, with a spent budget or a failed read as no facts.
 template <typename Read> std::optional<ComposeWindowFacts> factsOrNone(const Read& read) {
@@ -107,8 +106,8 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
         voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
     layout_->noteKeyboardType(
         static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
-    const KeyPress press{keyCode, modifiersOf(flags), (flags & secondaryFunctionFlag) != 0, capsLockHeld,
-                         isRepeat};
+    const KeyPress press{keyCode, modifiersOf(flags), (flags & platform::EventFlag::secondaryFunction) != 0,
+                         capsLockHeld, isRepeat};
     const KeyInput input = layout_->fallback().input(press, voiceOverRunning);
     const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
     notePrefix(pid);

@@ -1,5 +1,6 @@
 #include "sim/mail/MailKeys.hpp"
 
+#include "platform/events/EventFlag.hpp"
 #include "sim/mail/HandlerGate.hpp"
 #include "sim/mail/MailMenus.hpp"
 #include "sim/mail/MailTree.hpp"
@@ -19,11 +20,6 @@ constexpr std::uint16_t escape = 53;
 constexpr std::uint16_t deleteKey = 51;
 /// The glyph Mail shows for a key equivalent on the Delete key.
 constexpr std::int64_t deleteLeftGlyph = 23;
-
-constexpr platform::EventFlags shiftFlag = 0x20000;
-constexpr platform::EventFlags controlFlag = 0x40000;
-constexpr platform::EventFlags optionFlag = 0x80000;
-constexpr platform::EventFlags commandFlag = 0x100000;
 
 /// The row `step` rows from the single selected one, among `rows`; the ends hold.
 std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
@@ -82,10 +78,10 @@ char upper(char character) {
 /// What a key without Command or Control types.
 std::optional<std::string> typedText(std::uint16_t keyCode, platform::EventFlags flags) {
     const auto character = keyCharacter(keyCode);
-    if (!character || (flags & controlFlag) != 0) {
+    if (!character || (flags & platform::EventFlag::control) != 0) {
         return std::nullopt;
     }
-    return std::string(1, (flags & shiftFlag) != 0 ? upper(*character) : *character);
+    return std::string(1, (flags & platform::EventFlag::shift) != 0 ? upper(*character) : *character);
 }
 
 /// Text typed goes to the focused field: the compose window's subject or body, or the search field.
@@ -128,9 +124,10 @@ struct MailKeys::Engine : Gated<Engine> {
         const auto keyCode =
             static_cast<std::uint16_t>(event->integerField(platform::EventField::keyboardEventKeycode));
         const platform::EventFlags flags = event->flags();
-        const bool otherModifiers = (flags & (shiftFlag | controlFlag | commandFlag)) != 0;
+        const bool otherModifiers = (flags & (platform::EventFlag::shift | platform::EventFlag::control |
+                                              platform::EventFlag::command)) != 0;
         std::function<void(MailState&)> change;
-        if ((flags & commandFlag) != 0) {
+        if ((flags & platform::EventFlag::command) != 0) {
             if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
                 // Mail picks the item itself, as if chosen from its menu.
                 return later([item = *item](Engine& self) { self.mail.pressMenuItem(item); });
@@ -139,7 +136,7 @@ struct MailKeys::Engine : Gated<Engine> {
         }
         if ((keyCode == downArrow || keyCode == upArrow) && !otherModifiers) {
             const int step = keyCode == downArrow ? 1 : -1;
-            const bool inConversation = (flags & optionFlag) != 0;
+            const bool inConversation = (flags & platform::EventFlag::option) != 0;
             change = [step, inConversation](MailState& state) { moveSelection(state, step, inConversation); };
         } else if (keyCode == escape) {
             change = [](MailState& state) { state.openMenu.reset(); };
@@ -165,9 +162,9 @@ struct MailKeys::Engine : Gated<Engine> {
     /// The enabled menu item whose key equivalent the chord is.
     std::optional<std::string> keyEquivalentItem(const MailState& state, std::uint16_t keyCode,
                                                  platform::EventFlags flags) const {
-        const std::int64_t modifiers = ((flags & shiftFlag) != 0 ? 1 : 0) |
-                                       ((flags & optionFlag) != 0 ? 2 : 0) |
-                                       ((flags & controlFlag) != 0 ? 4 : 0);
+        const std::int64_t modifiers = ((flags & platform::EventFlag::shift) != 0 ? 1 : 0) |
+                                       ((flags & platform::EventFlag::option) != 0 ? 2 : 0) |
+                                       ((flags & platform::EventFlag::control) != 0 ? 4 : 0);
         const auto character = keyCharacter(keyCode);
         for (const MailNodeSpec& spec : MailMenus::menuBar(state, mail.menuQuirks())) {
             const auto attribute = [&](const char* name) {

@@ -1,6 +1,7 @@
 #include "ui/feedback/KeyCapView.hpp"
 
 #include "ui/feedback/PanelText.hpp"
+#include "ui/panels/KeyCapStyle.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,15 +11,7 @@
 
 namespace kestrova::ui::feedback {
 
-namespace {
-
-constexpr double capHeightPerPoint = 1.65;
-constexpr int capTextMargin = 10;
-constexpr double capRadius = 5;
-constexpr double capFillAlpha = 0.07;
-constexpr double capEdgeAlpha = 0.12;
-
-} // namespace
+namespace look = KeyCapStyle::legend;
 
 KeyCapView::KeyCapView(std::string_view text, double fontSize, QWidget* parent)
     : QWidget(parent), label_(PanelText::label(text, fontSize, QFont::DemiBold)) {
@@ -26,8 +19,8 @@ KeyCapView::KeyCapView(std::string_view text, double fontSize, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label_, 0, Qt::AlignCenter);
-    const int height = static_cast<int>(std::ceil(fontSize * capHeightPerPoint));
-    setFixedSize(std::max(height, label_->sizeHint().width() + capTextMargin), height);
+    const int height = static_cast<int>(std::ceil(fontSize * look::heightPerPoint));
+    setFixedSize(std::max(height, label_->sizeHint().width() + look::textMargin), height);
 }
 
 QString KeyCapView::text() const {
@@ -36,10 +29,8 @@ QString KeyCapView::text() const {
 
 void KeyCapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PanelText::wash(palette(), capEdgeAlpha), 1));
-    painter.setBrush(PanelText::wash(palette(), capFillAlpha));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), capRadius, capRadius);
+    KeyCapStyle::paintFrame(painter, rect(), look::radius, PanelText::wash(palette(), look::fillAlpha),
+                            QPen(PanelText::wash(palette(), look::edgeAlpha), 1));
 }
 
 } // namespace kestrova::ui::feedback

@@ -1,7 +1,7 @@
 #include "ui/help/HelpWindow.hpp"
 
 #include "ui/feedback/PanelText.hpp"
-#include "ui/help/KeyCapView.hpp"
+#include "ui/help/HelpKeyCap.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ namespace kestrova::ui {
 
 namespace {
 
-using help::KeyCapView;
+using help::HelpKeyCap;
 using PanelText::Tone;
 
 constexpr double titlePoints = 16;
@@ -45,7 +45,7 @@ QWidget* caps(const std::vector<HelpLayout::KeyCap>& keyCaps) {
     auto* owner = new QWidget;
     auto* layout = stack<QHBoxLayout>(owner, 0);
     for (std::size_t index = 0; index < keyCaps.size(); ++index) {
-        layout->addWidget(new KeyCapView(keyCaps[index].text), 0, Qt::AlignVCenter);
+        layout->addWidget(new HelpKeyCap(keyCaps[index].text), 0, Qt::AlignVCenter);
         if (index + 1 < keyCaps.size()) {
             layout->addSpacing(whole(keyCaps[index].gapAfter ? HelpLayout::blankGap : HelpLayout::capGap));
         }

@@ -1,11 +1,14 @@
 #include "ui/panels/KeyEventTranslation.hpp"
 
+#include "platform/events/EventFlag.hpp"
 #include "platform/keyboard/MacKeyCodes.hpp"
+#include "ui/panels/QtKeys.hpp"
 
 #include <QGuiApplication>
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace kestrova::ui {
 
@@ -14,41 +17,6 @@ namespace {
 // X11 and Wayland key codes are evdev codes plus 8.
 constexpr quint32 xkbOffset = 8;
 constexpr std::uint16_t macKeyCodeCount = 128;
-
-struct SpecialKey {
-    Qt::Key key;
-    std::uint16_t keyCode;
-    const char* characters;
-    bool isFunctionKey;
-};
-
-// The keys the panels route, with the Mac virtual key codes and characters their presses carry.
-constexpr SpecialKey specialKeys[] = {
-    {Qt::Key_Return, 36, "\r", false},
-    {Qt::Key_Enter, 76, "\x03", false},
-    {Qt::Key_Escape, 53, "\x1b", false},
-    {Qt::Key_Tab, 48, "\t", false},
-    {Qt::Key_Backtab, 48, "\x19", false},
-    {Qt::Key_Backspace, 51, "\x7f", false},
-    {Qt::Key_Delete, 117, "\xef\x9c\xa8", true},
-    {Qt::Key_Left, 123, "\xef\x9c\x82", true},
-    {Qt::Key_Right, 124, "\xef\x9c\x83", true},
-    {Qt::Key_Down, 125, "\xef\x9c\x81", true},
-    {Qt::Key_Up, 126, "\xef\x9c\x80", true},
-    {Qt::Key_PageUp, 116, "\xef\x9c\xac", true},
-    {Qt::Key_PageDown, 121, "\xef\x9c\xad", true},
-    {Qt::Key_Home, 115, "\xef\x9c\xa9", true},
-    {Qt::Key_End, 119, "\xef\x9c\xab", true},
-};
-
-const SpecialKey* specialKey(int key) {
-    for (const SpecialKey& special : specialKeys) {
-        if (special.key == key) {
-            return &special;
-        }
-    }
-    return nullptr;
-}
 
 /// The Mac key code of an evdev code, from the keyboard table read backwards.
 std::optional<std::uint16_t> macKeyCode(quint32 evdevCode) {
@@ -70,33 +38,20 @@ bool platformGivesXkbCodes() {
     return platform == "xcb" || platform.startsWith("wayland");
 }
 
-KeyEventFlags flagsOf(const QKeyEvent& event, const SpecialKey* special) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    KeyEventFlags flags;
-    const std::array<std::pair<Qt::KeyboardModifier, KeyEventFlags>, 5> mapping{{
-        {Qt::ShiftModifier, KeyEventFlags::shift},
-        {Qt::MetaModifier, KeyEventFlags::control},
-        {Qt::AltModifier, KeyEventFlags::option},
-        {Qt::ControlModifier, KeyEventFlags::command},
-        {Qt::KeypadModifier, KeyEventFlags::numericPad},
-    }};
-    for (const auto& [qt, flag] : mapping) {
-        if (modifiers.testFlag(qt)) {
-            flags = flags | flag;
-        }
+KeyEventFlags flagsOf(const QKeyEvent& event) {
+    KeyEventFlags flags = keyEventFlags(QtKeys::eventFlags(event.key(), event.modifiers()));
+    if (event.modifiers().testFlag(Qt::KeypadModifier)) {
+        flags = flags | KeyEventFlags::numericPad;
     }
     // The lock bit of X11's modifier state: Qt reports Caps Lock nowhere else.
     constexpr quint32 x11LockMask = 0x2;
     if (platformGivesXkbCodes() && (event.nativeModifiers() & x11LockMask) != 0) {
         flags = flags | KeyEventFlags::capsLock;
     }
-    if (special != nullptr && special->isFunctionKey) {
-        flags = flags | KeyEventFlags::function;
-    }
     return flags;
 }
 
-std::string charactersIgnoringModifiers(const QKeyEvent& event, const SpecialKey* special) {
+std::string charactersIgnoringModifiers(const QKeyEvent& event, const QtKeys::SpecialKey* special) {
     const int key = event.key();
     if (special != nullptr) {
         return special->characters;
@@ -133,21 +88,38 @@ bool isModifierKey(int key) {
 
 } // namespace
 
-KeyEvent keyEventFrom(const QKeyEvent& event) {
-    const SpecialKey* special = specialKey(event.key());
+KeyEventFlags keyEventFlags(platform::EventFlags flags) {
+    static constexpr std::array<std::pair<platform::EventFlags, KeyEventFlags>, 5> members{{
+        {platform::EventFlag::shift, KeyEventFlags::shift},
+        {platform::EventFlag::control, KeyEventFlags::control},
+        {platform::EventFlag::option, KeyEventFlags::option},
+        {platform::EventFlag::command, KeyEventFlags::command},
+        {platform::EventFlag::secondaryFunction, KeyEventFlags::function},
+    }};
+    KeyEventFlags result;
+    for (const auto& [flag, member] : members) {
+        if ((flags & flag) != 0) {
+            result = result | member;
+        }
+    }
+    return result;
+}
+
+KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout) {
+    const QtKeys::SpecialKey* special = QtKeys::specialKey(event.key());
     std::optional<std::uint16_t> keyCode;
     if (platformGivesXkbCodes() && event.nativeScanCode() > xkbOffset) {
         keyCode = macKeyCode(event.nativeScanCode() - xkbOffset);
     }
-    if (!keyCode && special != nullptr) {
-        keyCode = special->keyCode;
+    if (!keyCode) {
+        keyCode = QtKeys::keyCode(event.key(), layout);
     }
     const std::string ignoring = charactersIgnoringModifiers(event, special);
     const QString text = event.text();
     return {keyCode.value_or(0),
             text.isEmpty() ? ignoring : text.toStdString(),
             ignoring,
-            flagsOf(event, special),
+            flagsOf(event),
             event.isAutoRepeat(),
             event.type() == QEvent::KeyPress && !isModifierKey(event.key())};
 }

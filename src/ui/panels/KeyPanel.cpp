@@ -45,8 +45,11 @@ void KeyPanel::setAlpha(double alpha) {
 }
 
 void KeyPanel::setFrame(const platform::AXRect& frame) {
-    setGeometry(ScreenCoordinates::current().toQt(frame));
-    repaint();
+    // A frame that stays leaves the panel as drawn; one that moves or resizes is repainted by Qt.
+    const QRect geometry = ScreenCoordinates::current().toQt(frame);
+    if (geometry != this->geometry()) {
+        setGeometry(geometry);
+    }
 }
 
 void KeyPanel::focusField() {

@@ -1,5 +1,6 @@
 #include "ui/pickers/KeyCaps.hpp"
 
+#include "ui/panels/KeyCapStyle.hpp"
 #include "ui/pickers/PickerStyle.hpp"
 
 #include <QFontMetricsF>
@@ -10,13 +11,11 @@ namespace kestrova::ui::KeyCaps {
 
 namespace {
 
-constexpr double padding = 12;
-constexpr double minimumWidth = 22;
-constexpr double cornerRadius = 5;
+namespace look = KeyCapStyle::paletteRow;
 
 /// One font for every cap, made once.
 const QFont& capFont() {
-    static const QFont font = PickerStyle::font(11.5, QFont::DemiBold);
+    static const QFont font = PickerStyle::font(look::fontSize, QFont::DemiBold);
     return font;
 }
 
@@ -29,21 +28,18 @@ QColor withAlpha(QColor colour, double alpha) {
 
 QSizeF size(const QString& text) {
     const double textWidth = std::ceil(QFontMetricsF(capFont()).horizontalAdvance(text));
-    return {std::max(textWidth + padding, minimumWidth), height};
+    return {std::max(textWidth + look::padding, look::minimumWidth), height};
 }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& text, bool selected,
            const QPalette& palette) {
     const QColor textColour = selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
                                        : palette.color(QPalette::Active, QPalette::Text);
-    const QColor fill = selected ? withAlpha(textColour, 0.18) : withAlpha(textColour, 0.08);
-    const QColor outline =
-        selected ? withAlpha(textColour, 0.3) : palette.color(QPalette::Active, QPalette::Mid);
+    const QColor fill = withAlpha(textColour, selected ? look::selectedFillAlpha : look::fillAlpha);
+    const QColor outline = selected ? withAlpha(textColour, look::selectedEdgeAlpha)
+                                    : palette.color(QPalette::Active, QPalette::Mid);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    KeyCapStyle::paintFrame(painter, rect, look::radius, fill, QPen(outline, 1));
     painter.setFont(capFont());
     painter.setPen(textColour);
     const QFontMetricsF metrics(capFont());

@@ -2,6 +2,8 @@
 
 // The key caps at the right of a palette row: a rounded cap around the keys' text.
 
+#include "ui/panels/KeyCapStyle.hpp"
+
 #include <QPainter>
 #include <QPalette>
 #include <QRectF>
@@ -9,7 +11,7 @@
 
 namespace kestrova::ui::KeyCaps {
 
-inline constexpr double height = 20;
+inline constexpr double height = KeyCapStyle::paletteRow::height;
 
 /// The text's width rounded up to a whole point, plus 12, and at least 22; 20 high.
 QSizeF size(const QString& text);

@@ -4,10 +4,15 @@
 
 namespace kestrova::ui {
 
-void MailboxMatchesModel::setMatches(std::shared_ptr<const MailboxRows> matches) {
-    beginResetModel();
-    matches_ = std::move(matches);
-    endResetModel();
+void MailboxMatchesModel::setMatches(std::shared_ptr<const MailboxRows> matches, RowSpan inView) {
+    std::shared_ptr<const MailboxRows> old = matches_;
+    const int count = matches ? static_cast<int>(matches->size()) : 0;
+    // Every match is drawn equally high.
+    replaceLines(
+        count, old != nullptr, inView, [&] { matches_ = std::move(matches); },
+        [&](int row) {
+            return (*old)[static_cast<std::size_t>(row)] != (*matches_)[static_cast<std::size_t>(row)];
+        });
 }
 
 const MailboxMatch* MailboxMatchesModel::matchAt(const QModelIndex& index) {

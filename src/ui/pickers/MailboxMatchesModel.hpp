@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/pickers/MailboxRows.hpp"
+#include "ui/pickers/PickerListModel.hpp"
 
-#include <QAbstractListModel>
 #include <memory>
 
 namespace kestrova::ui {
 
 /// The mailbox picker's matches as a list model over the controller's rows, which make a match
 /// only when the list draws it. The display text is the mailbox's path as shown, plain text.
-class MailboxMatchesModel final : public QAbstractListModel {
+class MailboxMatchesModel final : public PickerListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PickerListModel::PickerListModel;
 
-    /// Replaces every match with one reset.
-    void setMatches(std::shared_ptr<const MailboxRows> matches);
+    /// Replaces the matches, repainting the rows of `inView` that changed.
+    void setMatches(std::shared_ptr<const MailboxRows> matches, RowSpan inView);
     /// The match at the index of a view over this model; nothing outside the matches.
     static const MailboxMatch* matchAt(const QModelIndex& index);
 

@@ -6,8 +6,6 @@
 #include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerWidgets.hpp"
 
-#include <QVBoxLayout>
-
 namespace kestrova::ui {
 
 MailboxPickerPanel::MailboxPickerPanel()
@@ -19,9 +17,7 @@ MailboxPickerPanel::~MailboxPickerPanel() = default;
 
 void MailboxPickerPanel::build() {
     QWidget* content = panel_->background().contentWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = PickerWidgets::column(*panel_);
 
     const PickerWidgets::TitledHeader header =
         PickerWidgets::titledHeader("magnifyingglass", placeholder, content);
@@ -52,30 +48,18 @@ void MailboxPickerPanel::setTitle(const std::string& title) {
 
 void MailboxPickerPanel::show(std::shared_ptr<const MailboxRows> matches,
                               const std::optional<std::string>& status, std::optional<int> highlight) {
-    model_->setMatches(std::move(matches));
-    if (const std::optional<double> top = list_->firstRowTop();
-        top && *top > 0 && *top < MailboxPicker::rowHeight) {
-        listInset_ = *top;
-    }
-    panel_->background().contentWidget()->layout()->activate();
+    model_->setMatches(std::move(matches), list_->rowsInView());
+    PickerWidgets::settle(*panel_, *list_, MailboxPicker::rowHeight, listInset_);
     PickerWidgets::showStatus(*status_, status);
     setHighlight(highlight);
 }
 
 void MailboxPickerPanel::setHighlight(std::optional<int> row) {
-    if (!row || *row < 0 || *row >= model_->rowCount()) {
-        list_->clearSelection();
-        list_->keepVisible({}, {});
-        return;
-    }
-    const QModelIndex index = model_->index(*row);
-    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list_->keepVisible({}, index);
+    list_->highlight(row ? model_->index(*row) : QModelIndex());
 }
 
 std::optional<int> MailboxPickerPanel::selectedRow() const {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? std::nullopt : std::optional(selected.front().row());
+    return list_->selectedRow();
 }
 
 std::string MailboxPickerPanel::fieldText() const {

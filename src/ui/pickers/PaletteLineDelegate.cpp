@@ -14,8 +14,6 @@ namespace kestrova::ui {
 namespace {
 
 constexpr double padding = 8;
-constexpr double iconWidth = 18;
-constexpr double iconGap = 8;
 constexpr double detailGap = 8;
 constexpr double keysGap = 12;
 constexpr double keysTrailing = 4;
@@ -77,18 +75,18 @@ double paintKeys(QPainter& painter, const QRectF& cell, const PaletteRow& row, b
     return items.empty() ? cell.right() : left;
 }
 
-void paintRow(QPainter& painter, const QRectF& cell, const PaletteRow& row, bool selected,
+void paintRow(QPainter& painter, const QRectF& bounds, const PaletteRow& row, bool selected,
               const QPalette& palette) {
     const PickerStyle::RowColours colours = PickerStyle::rowColours(palette, selected);
-    PickerStyle::paintSymbol(painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()),
-                             PaletteLines::symbol(row.item), static_cast<int>(titleSize), colours.secondary);
+    const QRectF cell = PickerStyle::paintSymbolRow(painter, bounds, PaletteLines::symbol(row.item),
+                                                    static_cast<int>(titleSize), selected, palette);
     const double keysLeft = paintKeys(painter, cell, row, selected, palette, colours);
 
     const std::vector<TextRun> title = TextRuns::title(row.title, row.highlights);
     const std::vector<TextRun> detail =
         row.detail ? std::vector<TextRun>{{*row.detail, TextRun::Weight::regular, TextRun::Tone::secondary}}
                    : std::vector<TextRun>{};
-    const double left = cell.left() + iconWidth + iconGap;
+    const double left = cell.left();
     const double room = std::max(0.0, keysLeft - keysGap - left);
     const double detailWidth = detail.empty() ? 0 : PickerStyle::width(detail, detailSize);
     const double gap = detail.empty() ? 0 : detailGap;
@@ -125,11 +123,7 @@ void PaletteLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         PickerStyle::paintHeading(*painter, bounds.adjusted(padding, 0, -padding, 0),
                                   PaletteLines::headingText(heading->section), option.palette);
     } else {
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        if (selected) {
-            PickerStyle::paintSelection(*painter, bounds, option.palette);
-        }
-        paintRow(*painter, bounds.adjusted(padding, 0, -padding, 0), *line->asRow(), selected,
+        paintRow(*painter, bounds, *line->asRow(), option.state.testFlag(QStyle::State_Selected),
                  option.palette);
     }
     painter->restore();

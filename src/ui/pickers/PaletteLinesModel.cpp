@@ -1,11 +1,22 @@
 #include "ui/pickers/PaletteLinesModel.hpp"
 
+#include <algorithm>
+
 namespace kestrova::ui {
 
-void PaletteLinesModel::setLines(std::shared_ptr<const PaletteRows> lines) {
-    beginResetModel();
-    lines_ = std::move(lines);
-    endResetModel();
+void PaletteLinesModel::setLines(std::shared_ptr<const PaletteRows> lines, RowSpan inView) {
+    std::shared_ptr<const PaletteRows> old = lines_;
+    const std::size_t count = lines ? lines->size() : 0;
+    // Headings are lower than rows; a heading that moves moves every row below it.
+    bool sameHeights = old != nullptr;
+    for (std::size_t line = 0; sameHeights && line < std::min(count, old->size()); ++line) {
+        sameHeights = old->isHeading(line) == lines->isHeading(line);
+    }
+    replaceLines(
+        static_cast<int>(count), sameHeights, inView, [&] { lines_ = std::move(lines); },
+        [&](int row) {
+            return (*old)[static_cast<std::size_t>(row)] != (*lines_)[static_cast<std::size_t>(row)];
+        });
 }
 
 const PaletteRows* PaletteLinesModel::linesOf(const QModelIndex& index) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/pickers/PaletteRows.hpp"
+#include "ui/pickers/PickerListModel.hpp"
 
-#include <QAbstractListModel>
 #include <memory>
 
 namespace kestrova::ui {
@@ -10,12 +10,12 @@ namespace kestrova::ui {
 /// The palette's lines as a list model over the controller's lines, which make a row only when the
 /// list draws it. Headings cannot be selected. The display text is the plain text of the line (the
 /// heading, or the row's title).
-class PaletteLinesModel final : public QAbstractListModel {
+class PaletteLinesModel final : public PickerListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PickerListModel::PickerListModel;
 
-    /// Replaces every line with one reset.
-    void setLines(std::shared_ptr<const PaletteRows> lines);
+    /// Replaces the lines, repainting the rows of `inView` that changed.
+    void setLines(std::shared_ptr<const PaletteRows> lines, RowSpan inView);
     /// The line at the index of a view over this model; nothing outside the lines.
     static const PaletteLine* lineAt(const QModelIndex& index);
     /// Whether the index is a heading's, without making the line; false outside the lines.

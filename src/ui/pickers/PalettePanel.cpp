@@ -5,8 +5,6 @@
 #include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerWidgets.hpp"
 
-#include <QVBoxLayout>
-
 namespace kestrova::ui {
 
 using PickerWidgets::qtText;
@@ -20,9 +18,7 @@ PalettePanel::~PalettePanel() = default;
 
 void PalettePanel::build() {
     QWidget* content = panel_->background().contentWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = PickerWidgets::column(*panel_);
 
     const PickerWidgets::SearchHeader header =
         PickerWidgets::searchHeader(placeholder, accessibilityLabel, content);
@@ -59,12 +55,8 @@ void PalettePanel::setChord(const KeyChord& chord) {
 
 void PalettePanel::show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
                         std::optional<int> highlight) {
-    model_->setLines(std::move(lines));
-    if (const std::optional<double> top = list_->firstRowTop();
-        top && *top > 0 && *top < PaletteLines::rowHeight) {
-        listInset_ = *top;
-    }
-    panel_->background().contentWidget()->layout()->activate();
+    model_->setLines(std::move(lines), list_->rowsInView());
+    PickerWidgets::settle(*panel_, *list_, PaletteLines::rowHeight, listInset_);
     PickerWidgets::showStatus(*status_, status);
     setHighlight(highlight);
 }
@@ -72,18 +64,15 @@ void PalettePanel::show(std::shared_ptr<const PaletteRows> lines, const std::opt
 void PalettePanel::setHighlight(std::optional<int> line) {
     const QModelIndex index = line ? model_->index(*line) : QModelIndex();
     if (!index.isValid() || PaletteLinesModel::isHeadingAt(index)) {
-        list_->clearSelection();
-        list_->keepVisible({}, {});
+        list_->highlight({});
         return;
     }
-    const bool belowHeading = PaletteLinesModel::isHeadingAt(model_->index(*line - 1));
-    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list_->keepVisible(belowHeading ? model_->index(*line - 1) : QModelIndex(), index);
+    const QModelIndex above = model_->index(*line - 1);
+    list_->highlight(index, PaletteLinesModel::isHeadingAt(above) ? above : QModelIndex());
 }
 
 std::optional<int> PalettePanel::selectedLine() const {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? std::nullopt : std::optional(selected.front().row());
+    return list_->selectedRow();
 }
 
 std::string PalettePanel::fieldText() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pickers/PaletteView.hpp"
+#include "app/pickers/PalettePickerView.hpp"
 #include "ui/panels/FieldLineEdit.hpp"
 #include "ui/panels/KeyPanel.hpp"
 #include "ui/pickers/PickerListView.hpp"
@@ -15,7 +15,7 @@ class PaletteLinesModel;
 /// The Command Palette's panel: the search field over the list of lines (or the status line when
 /// there are none) and a footer with the key hints. It only draws and reports; its controller
 /// decides.
-class PalettePanel final : public PaletteView {
+class PalettePanel final : public PalettePickerView {
 public:
     static constexpr std::string_view placeholder = "Type a command or mailbox\u2026";
     static constexpr std::string_view accessibilityLabel = "Command Palette search";

@@ -1,22 +1,33 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/pickers/PickerListModel.hpp"
+
 #include <QString>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kestrova::ui {
 
 /// A picker's lines as a list model. `Traits` gives each line's plain text (`text`, for display and
-/// accessibility) and whether it can be selected (`selectable`).
-template <typename Line, typename Traits> class PickerLinesModel final : public QAbstractListModel {
+/// accessibility), whether it can be selected (`selectable`) and whether two lines are drawn
+/// equally high (`sameHeight`).
+template <typename Line, typename Traits> class PickerLinesModel final : public PickerListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PickerListModel::PickerListModel;
 
-    /// Replaces every line with one reset.
-    void setLines(std::vector<Line> lines) {
-        beginResetModel();
-        lines_ = std::move(lines);
-        endResetModel();
+    /// Replaces the lines, repainting the rows of `inView` that changed.
+    void setLines(std::vector<Line> lines, RowSpan inView) {
+        const std::size_t kept = std::min(lines.size(), lines_.size());
+        const bool sameHeights = std::equal(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                                            lines_.begin(), &Traits::sameHeight);
+        std::vector<Line> old;
+        replaceLines(
+            static_cast<int>(lines.size()), sameHeights, inView,
+            [&] { old = std::exchange(lines_, std::move(lines)); },
+            [&](int row) {
+                return old[static_cast<std::size_t>(row)] != lines_[static_cast<std::size_t>(row)];
+            });
     }
     const std::vector<Line>& lines() const { return lines_; }
     /// The line at the index of a view over a model of this kind; nothing outside the lines.

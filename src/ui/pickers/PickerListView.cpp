@@ -30,6 +30,21 @@ PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent
     setMinimumHeight(1);
 }
 
+void PickerListView::highlight(const QModelIndex& index, const QModelIndex& above) {
+    if (!index.isValid()) {
+        clearSelection();
+        keepVisible({}, {});
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    keepVisible(above, index);
+}
+
+std::optional<int> PickerListView::selectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? std::nullopt : std::optional(selected.front().row());
+}
+
 void PickerListView::keepVisible(const QModelIndex& above, const QModelIndex& index) {
     keptAbove_ = above;
     kept_ = index;
@@ -56,6 +71,17 @@ QItemSelectionModel::SelectionFlags PickerListView::selectionCommand(const QMode
         return QItemSelectionModel::NoUpdate;
     }
     return QListView::selectionCommand(index, event);
+}
+
+RowSpan PickerListView::rowsInView() const {
+    const int count = model() ? model()->rowCount() : 0;
+    if (!isVisible()) {
+        return {0, count - 1};
+    }
+    const QRect area = viewport()->rect();
+    const QModelIndex top = indexAt(QPoint(area.center().x(), area.top()));
+    const QModelIndex bottom = indexAt(QPoint(area.center().x(), area.bottom()));
+    return {top.isValid() ? top.row() - 1 : 0, bottom.isValid() ? bottom.row() + 1 : count - 1};
 }
 
 std::optional<double> PickerListView::firstRowTop() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pickers/PickerListModel.hpp"
+
 #include <QListView>
 #include <optional>
 
@@ -14,6 +16,13 @@ public:
 
     /// The top of the first row, in the list's own coordinates; nothing without rows.
     std::optional<double> firstRowTop() const;
+    /// The rows the list shows now, one more at either end; every row while the list is hidden.
+    RowSpan rowsInView() const;
+    /// Selects the row at `index` and keeps it (with `above`, when valid) in view; an invalid
+    /// index clears the selection.
+    void highlight(const QModelIndex& index, const QModelIndex& above = {});
+    /// The selected row; nothing when none is.
+    std::optional<int> selectedRow() const;
     /// Scrolls `above` (when valid) and then `index` into view, now and again whenever the list
     /// changes size, since the panel takes its new height only after its rows are shown.
     void keepVisible(const QModelIndex& above, const QModelIndex& index);

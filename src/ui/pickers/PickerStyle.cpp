@@ -115,6 +115,20 @@ void paintHeading(QPainter& painter, const QRectF& cell, std::string_view text, 
                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+QRectF paintSymbolRow(QPainter& painter, const QRectF& bounds, std::string_view symbol, int points,
+                      bool selected, const QPalette& palette) {
+    constexpr double padding = 8;
+    constexpr double symbolWidth = 18;
+    constexpr double symbolGap = 8;
+    if (selected) {
+        paintSelection(painter, bounds, palette);
+    }
+    const QRectF cell = bounds.adjusted(padding, 0, -padding, 0);
+    paintSymbol(painter, QRectF(cell.left(), cell.top(), symbolWidth, cell.height()), symbol, points,
+                rowColours(palette, selected).secondary);
+    return cell.adjusted(symbolWidth + symbolGap, 0, 0, 0);
+}
+
 void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, int points,
                  const QColor& colour) {
     // Rows draw the same few symbols in the same few colours over and over; each is tinted once.

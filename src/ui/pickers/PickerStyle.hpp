@@ -39,6 +39,12 @@ void paintHeading(QPainter& painter, const QRectF& cell, std::string_view text, 
 void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, int points,
                  const QColor& colour);
 
+/// The start of a row led by a symbol, as the palette and the snooze picker draw it: the selection
+/// behind a selected row, then the symbol at `points` in the secondary colour at the left of the
+/// row's padded cell. Returns the part of the cell right of the symbol, where the row's text goes.
+QRectF paintSymbolRow(QPainter& painter, const QRectF& bounds, std::string_view symbol, int points,
+                      bool selected, const QPalette& palette);
+
 /// The width the runs take at `size` points, uncut.
 double width(const std::vector<TextRun>& runs, double size);
 /// Draws the runs on one line, centred vertically in `rect`. When they do not fit, characters give

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 namespace kestrova::ui::PickerWidgets {
 
@@ -84,6 +83,20 @@ QFrame* verticalSeparator(QWidget* parent) {
     QFrame* result = line(QFrame::VLine, parent);
     result->setFixedWidth(1);
     return result;
+}
+
+QVBoxLayout* column(KeyPanel& panel) {
+    auto* column = new QVBoxLayout(panel.background().contentWidget());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+void settle(KeyPanel& panel, const PickerListView& list, double rowHeight, double& inset) {
+    if (const std::optional<double> top = list.firstRowTop(); top && *top > 0 && *top < rowHeight) {
+        inset = *top;
+    }
+    panel.background().contentWidget()->layout()->activate();
 }
 
 SearchHeader searchHeader(std::string_view placeholder, std::string_view accessibleName, QWidget* parent) {

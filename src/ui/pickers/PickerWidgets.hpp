@@ -3,10 +3,12 @@
 // Pieces the picker panels build alike.
 
 #include "ui/panels/FieldLineEdit.hpp"
+#include "ui/panels/KeyPanel.hpp"
 #include "ui/pickers/PickerListView.hpp"
 
 #include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,13 @@ FieldLineEdit* searchField(double size, std::string_view placeholder, QWidget* p
 QFrame* separator(QWidget* parent);
 /// A one-point vertical line.
 QFrame* verticalSeparator(QWidget* parent);
+
+/// The column every picker panel stacks its parts in, filling the panel's glass.
+QVBoxLayout* column(KeyPanel& panel);
+/// After the list took new lines: keeps the empty space the list measured above its first row
+/// in `inset` (when it lies between 0 and a row's height) and lays the panel out at once, so the
+/// picker places it at its new height.
+void settle(KeyPanel& panel, const PickerListView& list, double rowHeight, double& inset);
 
 /// The header of the palette and the snippet picker: a magnifying glass and a 17-point search
 /// field, 51 points high.

@@ -11,6 +11,9 @@ namespace kestrova::ui {
 struct SnippetLineTraits {
     static QString text(const SnippetLine& line);
     static bool selectable(const SnippetLine& line) { return !line.asHeading(); }
+    static bool sameHeight(const SnippetLine& one, const SnippetLine& other) {
+        return SnippetLines::height(one) == SnippetLines::height(other);
+    }
 };
 using SnippetLinesModel = PickerLinesModel<SnippetLine, SnippetLineTraits>;
 

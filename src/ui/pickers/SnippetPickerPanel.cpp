@@ -56,9 +56,7 @@ SnippetPickerPanel::~SnippetPickerPanel() = default;
 
 void SnippetPickerPanel::build() {
     QWidget* content = panel_->background().contentWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = PickerWidgets::column(*panel_);
 
     const PickerWidgets::SearchHeader header =
         PickerWidgets::searchHeader(SnippetLines::placeholder, SnippetLines::searchLabel, content);
@@ -133,7 +131,7 @@ void SnippetPickerPanel::setChord(const KeyChord& chord) {
 
 void SnippetPickerPanel::show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,
                               std::optional<int> highlight) {
-    model_->setLines(lines);
+    model_->setLines(lines, list_->rowsInView());
     panel_->background().contentWidget()->layout()->activate();
     PickerWidgets::showStatus(*status_, status);
     setHighlight(highlight);
@@ -143,28 +141,28 @@ void SnippetPickerPanel::setHighlight(std::optional<int> line) {
     const std::vector<SnippetLine>& lines = model_->lines();
     if (!line || *line < 0 || *line >= static_cast<int>(lines.size()) ||
         lines[static_cast<std::size_t>(*line)].asHeading()) {
-        list_->clearSelection();
-        list_->keepVisible({}, {});
+        list_->highlight({});
         if (hooks_.onHighlight) {
             hooks_.onHighlight(std::nullopt);
         }
         return;
     }
     const bool belowHeading = *line > 0 && lines[static_cast<std::size_t>(*line - 1)].asHeading();
-    const QModelIndex index = model_->index(*line);
-    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list_->keepVisible(belowHeading ? model_->index(*line - 1) : QModelIndex(), index);
+    list_->highlight(model_->index(*line), belowHeading ? model_->index(*line - 1) : QModelIndex());
     if (hooks_.onHighlight) {
         hooks_.onHighlight(line);
     }
 }
 
 std::optional<int> SnippetPickerPanel::selectedLine() const {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? std::nullopt : std::optional(selected.front().row());
+    return list_->selectedRow();
 }
 
 void SnippetPickerPanel::preview(const SnippetPreview& preview) {
+    if (previewed_ == preview) {
+        return;
+    }
+    previewed_ = preview;
     previewName_->setText(QString::fromStdString(preview.name));
     previewNote_->setText(QString::fromStdString(preview.note));
     fill(*previewText_->document(), preview.text, previewText_->palette());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <memory>
+#include <optional>
 
 namespace kestrova::ui {
 
@@ -58,6 +59,8 @@ private:
     QLabel* previewName_ = nullptr;
     QLabel* previewNote_ = nullptr;
     QTextEdit* previewText_ = nullptr;
+    /// What the preview shows, so that a keystroke that keeps it leaves it unpainted.
+    std::optional<SnippetPreview> previewed_;
     QLabel* footer_ = nullptr;
     QLabel* footerRight_ = nullptr;
     Hooks hooks_;

@@ -4,8 +4,6 @@
 #include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerWidgets.hpp"
 
-#include <QVBoxLayout>
-
 namespace kestrova::ui {
 
 SnoozePickerPanel::SnoozePickerPanel()
@@ -25,9 +23,7 @@ double SnoozePickerPanel::measuredRowHeight() {
 
 void SnoozePickerPanel::build() {
     QWidget* content = panel_->background().contentWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = PickerWidgets::column(*panel_);
 
     const PickerWidgets::TitledHeader header =
         PickerWidgets::titledHeader("clock", SnoozePicker::placeholder, content);
@@ -53,30 +49,20 @@ void SnoozePickerPanel::build() {
 }
 
 void SnoozePickerPanel::show(const std::vector<SnoozeRow>& rows, std::optional<int> highlight) {
-    model_->setLines(rows);
-    if (const std::optional<double> top = list_->firstRowTop(); top && *top > 0 && *top < rowHeight()) {
-        listInset_ = *top;
-    }
-    panel_->background().contentWidget()->layout()->activate();
+    model_->setLines(rows, list_->rowsInView());
+    PickerWidgets::settle(*panel_, *list_, rowHeight(), listInset_);
     setHighlight(highlight);
 }
 
 void SnoozePickerPanel::setHighlight(std::optional<int> row) {
     const std::vector<SnoozeRow>& rows = model_->lines();
-    if (!row || *row < 0 || *row >= static_cast<int>(rows.size()) ||
-        !rows[static_cast<std::size_t>(*row)].isSelectable()) {
-        list_->clearSelection();
-        list_->keepVisible({}, {});
-        return;
-    }
-    const QModelIndex index = model_->index(*row);
-    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list_->keepVisible({}, index);
+    const bool selectable = row && *row >= 0 && *row < static_cast<int>(rows.size()) &&
+                            rows[static_cast<std::size_t>(*row)].isSelectable();
+    list_->highlight(selectable ? model_->index(*row) : QModelIndex());
 }
 
 std::optional<int> SnoozePickerPanel::selectedRow() const {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? std::nullopt : std::optional(selected.front().row());
+    return list_->selectedRow();
 }
 
 std::string SnoozePickerPanel::fieldText() const {

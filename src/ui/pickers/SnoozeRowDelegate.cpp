@@ -12,9 +12,6 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr double padding = 8;
-constexpr double iconWidth = 18;
-constexpr double iconGap = 8;
 constexpr double detailGap = 12;
 constexpr double detailTrailing = 4;
 constexpr double textSize = 13;
@@ -41,21 +38,17 @@ void SnoozeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
-    const QRectF bounds(option.rect);
     painter->save();
-    if (selected) {
-        PickerStyle::paintSelection(*painter, bounds, option.palette);
-    }
-    const QRectF cell = bounds.adjusted(padding, 0, -padding, 0);
-    PickerStyle::paintSymbol(*painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()),
-                             SnoozePicker::symbol(row->kind), static_cast<int>(textSize), colours.secondary);
+    const QRectF cell =
+        PickerStyle::paintSymbolRow(*painter, QRectF(option.rect), SnoozePicker::symbol(row->kind),
+                                    static_cast<int>(textSize), selected, option.palette);
     // The moment never gives way; the title does.
     const std::vector<TextRun> detail{{row->detail, TextRun::Weight::regular, TextRun::Tone::secondary}};
     const double detailWidth = row->detail.empty() ? 0 : PickerStyle::width(detail, textSize);
     const double detailLeft = cell.right() - detailTrailing - detailWidth;
     PickerStyle::paintRuns(*painter, QRectF(detailLeft, cell.top(), detailWidth, cell.height()), detail,
                            textSize, colours, Qt::ElideRight);
-    const double left = cell.left() + iconWidth + iconGap;
+    const double left = cell.left();
     const double room = std::max(0.0, detailLeft - detailGap - left);
     PickerStyle::paintRuns(*painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row), textSize,
                            colours, Qt::ElideRight);

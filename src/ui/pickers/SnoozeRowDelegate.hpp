@@ -11,6 +11,7 @@ namespace kestrova::ui {
 struct SnoozeRowTraits {
     static QString text(const SnoozeRow& row) { return QString::fromStdString(row.title); }
     static bool selectable(const SnoozeRow& row) { return row.isSelectable(); }
+    static bool sameHeight(const SnoozeRow&, const SnoozeRow&) { return true; }
 };
 using SnoozeRowsModel = PickerLinesModel<SnoozeRow, SnoozeRowTraits>;
 

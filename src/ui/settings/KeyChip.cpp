@@ -1,20 +1,17 @@
 #include "ui/settings/KeyChip.hpp"
 
+#include "ui/panels/KeyCapStyle.hpp"
 #include "ui/settings/FormLabel.hpp"
 #include "ui/settings/NamedColor.hpp"
 
 #include <QAction>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kestrova::ui {
 
 namespace {
 
-constexpr double cornerRadius = 6;
-constexpr int padding = 8;
-constexpr int minimumWidth = 24;
-constexpr int minimumHeight = 22;
+namespace look = KeyCapStyle::keyChip;
 
 QColor borderColor(const KeyChipState& state, const QPalette& palette) {
     switch (state.border()) {
@@ -41,17 +38,12 @@ QFont font(const QWidget& chip) {
 
 QSize size(const QWidget& chip, const QString& text) {
     const QFontMetrics metrics(font(chip));
-    return {std::max(minimumWidth, metrics.horizontalAdvance(text) + 2 * padding),
-            std::max(minimumHeight, metrics.height() + 4)};
+    return {std::max(look::minimumWidth, metrics.horizontalAdvance(text) + 2 * look::padding),
+            std::max(look::minimumHeight, metrics.height() + 4)};
 }
 
 void paintFrame(QPainter& painter, const QRectF& bounds, const QColor& fill, const QPen& border) {
-    const double inset = border.widthF() / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape, fill);
-    painter.strokePath(shape, border);
+    KeyCapStyle::paintFrame(painter, bounds, look::radius, fill, border);
 }
 
 } // namespace ChipLook

@@ -1,8 +1,8 @@
 #pragma once
 
 // A key pressed in the simulated Mail's window, as the fake event services take it: the Mac key
-// code of the same key on the user's layout and the modifier flags. Modifiers map as Qt maps them
-// on the designed-for platform: Command = Control key, Control = Meta key, Option = Alt key.
+// code of the same key on the user's layout and the flags, both as the panels read them
+// (`ui/panels/QtKeys`).
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"

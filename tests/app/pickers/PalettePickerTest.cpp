@@ -13,7 +13,7 @@
 namespace kestrova {
 namespace {
 
-using fixtures::FakePaletteView;
+using fixtures::FakePalettePickerView;
 using Picks = std::vector<std::optional<Pick>>;
 
 const MailboxEntry inbox({"Inbox"}, {0});
@@ -31,7 +31,7 @@ KeyEvent commandKey(std::uint16_t keyCode, std::string characters, KeyEventFlags
 
 struct Rig : fixtures::PickerWorld {
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
-    std::shared_ptr<FakePaletteView> view = std::make_shared<FakePaletteView>();
+    std::shared_ptr<FakePalettePickerView> view = std::make_shared<FakePalettePickerView>();
     PalettePicker picker;
 
     explicit Rig(PropertyList::Dictionary stored = {})

@@ -1,5 +1,6 @@
 #include "app/pickers/PickerHub.hpp"
 
+#include "core/keys/ChordAction.hpp"
 #include "core/snooze/SnoozeMenu.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "support/SnoozeClocks.hpp"
@@ -16,7 +17,7 @@ namespace kestrova {
 namespace {
 
 using fixtures::FakeMailboxPickerView;
-using fixtures::FakePaletteView;
+using fixtures::FakePalettePickerView;
 using fixtures::FakeSnippetPickerView;
 using fixtures::FakeSnoozePickerView;
 using Picks = std::vector<std::optional<Pick>>;
@@ -32,7 +33,7 @@ Pickers::SnippetSetup withThanks() {
 struct Rig : fixtures::PickerWorld {
     std::shared_ptr<FakeMailboxPickerView> mailboxView = std::make_shared<FakeMailboxPickerView>();
     std::shared_ptr<FakeSnoozePickerView> snoozeView = std::make_shared<FakeSnoozePickerView>();
-    std::shared_ptr<FakePaletteView> paletteView = std::make_shared<FakePaletteView>();
+    std::shared_ptr<FakePalettePickerView> paletteView = std::make_shared<FakePalettePickerView>();
     std::shared_ptr<FakeSnippetPickerView> snippetView = std::make_shared<FakeSnippetPickerView>();
     SnoozeClock clock = testing::newYorkAt(2026, 1, 14, 10, 15, 20);
     std::shared_ptr<PickerHub> made = PickerHub::make({
@@ -205,6 +206,166 @@ TEST(PickerHub, DismissEndsEveryOpenPickerOnceWithNothing) {
         EXPECT_FALSE(rig.hub.isPresented());
         rig.hub.dismiss();
         EXPECT_EQ(rig.picks.size(), testCase.open.size());
+    }
+}
+
+/// Twelve of each thing a picker lists, so that every move has room.
+struct KeyRig : Rig {
+    KeyRig() {
+        hub.setSnippetSetup([] {
+            std::vector<Snippet> snippets;
+            for (int number = 10; number < 22; ++number) {
+                const std::string name = "Snippet " + std::to_string(number);
+                snippets.push_back(
+                    {.id = name, .name = name, .subject = "", .body = name, .created = 0, .stamp = {}});
+            }
+            return Pickers::SnippetSetup{
+                SnippetLibrary{snippets}, {}, EffectiveKeymap::gmail(), std::nullopt};
+        });
+    }
+    void open(const PickerKind& kind) {
+        present(kind);
+        std::vector<MailboxEntry> mailboxes;
+        for (int number = 0; number < 12; ++number) {
+            mailboxes.emplace_back(std::vector<std::string>{"Box " + std::to_string(number)},
+                                   std::vector<int>{number});
+        }
+        hub.offer(kind.as<PickerKind::Mailbox>()   ? PickerContent::mailboxes(mailboxes)
+                  : kind.as<PickerKind::Snooze>()  ? PickerContent::snooze()
+                  : kind.as<PickerKind::Palette>() ? PickerContent::palette(mailboxes, mailboxes)
+                                                   : PickerContent::snippets());
+    }
+    /// The panel of `kind`, through which the test plays the user.
+    fixtures::FakePickerPanel& panel(const PickerKind& kind) {
+        if (kind.as<PickerKind::Mailbox>()) {
+            return *mailboxView;
+        }
+        if (kind.as<PickerKind::Snooze>()) {
+            return *snoozeView;
+        }
+        return kind.as<PickerKind::Palette>() ? static_cast<fixtures::FakePickerPanel&>(*paletteView)
+                                              : *snippetView;
+    }
+    bool field(const PickerKind& kind, FieldCommand command) {
+        return hooksOf(kind, [command](const auto& hooks) { return hooks.onFieldCommand(command); });
+    }
+    bool control(const PickerKind& kind, const std::string& character) {
+        return hooksOf(kind, [&character](const auto& hooks) { return hooks.onControlKey(character); });
+    }
+    /// The mailbox and snooze panels hand on no ⌘-shortcut, for no chord closes their pickers.
+    bool command(const PickerKind& kind, const KeyEvent& event) {
+        return hooksOf(kind, [&event](const auto& hooks) {
+            if constexpr (requires { hooks.onCommandKey; }) {
+                return hooks.onCommandKey(event);
+            }
+            return false;
+        });
+    }
+
+private:
+    template <typename Call> bool hooksOf(const PickerKind& kind, const Call& call) {
+        if (kind.as<PickerKind::Mailbox>()) {
+            return call(mailboxView->hooks);
+        }
+        if (kind.as<PickerKind::Snooze>()) {
+            return call(snoozeView->hooks);
+        }
+        return kind.as<PickerKind::Palette>() ? call(paletteView->hooks) : call(snippetView->hooks);
+    }
+};
+
+/// The chord that opens a picker of these rules, as a key event; the palette's for a picker that
+/// has none, which must leave it open.
+KeyEvent chordEvent(const PickerKeyRules& rules) {
+    const KeyChord chord = defaultChord(rules.chord.value_or(ChordAction::commandPalette));
+    return {.keyCode = 0,
+            .characters = chord.key(),
+            .charactersIgnoringModifiers = chord.key(),
+            .flags = KeyEventFlags(chord.modifiers().rawValue())};
+}
+
+TEST(PickerHub, TheKeysOfEveryPickerActAsItsRowOfTheKeyTableSays) {
+    const struct {
+        const char* name;
+        PickerKind kind;
+        PickerKeyRules rules;
+    } kinds[] = {
+        {"mailbox", PickerKind::mailbox(MailboxPickerMode::goTo), {{.tab = false, .page = 10}, std::nullopt}},
+        {"snooze", PickerKind::snooze(), {{.tab = false, .page = 0}, std::nullopt}},
+        {"palette", PickerKind::palette(), {{.tab = true, .page = 9}, ChordAction::commandPalette}},
+        {"snippets", PickerKind::snippets(), {{.tab = true, .page = 9}, ChordAction::snippetPicker}},
+    };
+    enum class Outcome { down, up, closes, leftToTheField };
+    const struct {
+        const char* name;
+        std::function<bool(KeyRig&, const PickerKind&, const PickerKeyRules&)> press;
+        std::function<Outcome(const PickerKeyRules&)> outcome;
+    } keys[] = {
+        {"Tab",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules&) {
+             return rig.field(kind, FieldCommand::tab);
+         },
+         [](const PickerKeyRules& rules) {
+             return rules.moves.tab ? Outcome::down : Outcome::leftToTheField;
+         }},
+        {"Page Down",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules&) {
+             return rig.field(kind, FieldCommand::pageDown);
+         },
+         [](const PickerKeyRules& rules) {
+             return rules.moves.page > 0 ? Outcome::down : Outcome::leftToTheField;
+         }},
+        {"Control-N",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules&) { return rig.control(kind, "n"); },
+         [](const PickerKeyRules&) { return Outcome::down; }},
+        {"Control-P",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules&) { return rig.control(kind, "p"); },
+         [](const PickerKeyRules&) { return Outcome::up; }},
+        {"Escape",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules&) {
+             return rig.field(kind, FieldCommand::cancel);
+         },
+         [](const PickerKeyRules&) { return Outcome::closes; }},
+        {"its chord",
+         [](KeyRig& rig, const PickerKind& kind, const PickerKeyRules& rules) {
+             return rig.command(kind, chordEvent(rules));
+         },
+         [](const PickerKeyRules& rules) { return rules.chord ? Outcome::closes : Outcome::leftToTheField; }},
+    };
+    for (const auto& [kindName, kind, rules] : kinds) {
+        SCOPED_TRACE(kindName);
+        EXPECT_EQ(PickerHub::keyRules(kind), rules);
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.name);
+            KeyRig rig;
+            rig.open(kind);
+            // One row down first, so that a move either way shows.
+            ASSERT_TRUE(rig.field(kind, FieldCommand::down));
+            const std::optional<int> before = rig.panel(kind).selected;
+            ASSERT_TRUE(before.has_value());
+            const bool taken = key.press(rig, kind, rules);
+            const std::optional<int> after = rig.panel(kind).selected;
+            switch (key.outcome(rules)) {
+            case Outcome::down:
+                EXPECT_TRUE(taken);
+                EXPECT_GT(after.value_or(-1), *before);
+                break;
+            case Outcome::up:
+                EXPECT_TRUE(taken);
+                EXPECT_LT(after.value_or(*before), *before);
+                break;
+            case Outcome::closes:
+                EXPECT_TRUE(taken);
+                EXPECT_FALSE(rig.hub.isPresented());
+                EXPECT_EQ(rig.picks, Picks{std::nullopt});
+                break;
+            case Outcome::leftToTheField:
+                EXPECT_FALSE(taken);
+                EXPECT_EQ(after, before);
+                EXPECT_TRUE(rig.hub.isPresented());
+                break;
+            }
+        }
     }
 }
 

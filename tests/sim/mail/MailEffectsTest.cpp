@@ -3,6 +3,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/accessibility/AX.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "sim/mail/MailKeys.hpp"
 #include "sim/mail/MailWrites.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -234,10 +235,10 @@ const std::vector<std::string> inboxWithoutNewest{club, plan2, bill, oldest};
 const std::string list = fmt::format("{}", static_cast<int>(MailWindowFocus::messageList));
 const std::string viewerInbox = "viewer Inbox focus " + list;
 constexpr platform::EventFlags arrow = SyntheticKeys::arrowKeyFlags;
-constexpr platform::EventFlags option = 0x80000;
-constexpr platform::EventFlags shift = 0x20000;
-constexpr platform::EventFlags control = 0x40000;
-constexpr platform::EventFlags command = 0x100000;
+constexpr platform::EventFlags option = platform::EventFlag::option;
+constexpr platform::EventFlags shift = platform::EventFlag::shift;
+constexpr platform::EventFlags control = platform::EventFlag::control;
+constexpr platform::EventFlags command = platform::EventFlag::command;
 
 MailEffectTimes with(const std::function<void(MailEffectTimes&)>& change) {
     MailEffectTimes times;

@@ -5,7 +5,7 @@
 
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/MailboxPickerView.hpp"
-#include "app/pickers/PaletteView.hpp"
+#include "app/pickers/PalettePickerView.hpp"
 #include "app/pickers/SnippetPickerView.hpp"
 #include "app/pickers/SnoozePickerView.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
@@ -36,7 +36,7 @@ struct FakePickerPanel {
     int shows = 0;
 };
 
-class FakePaletteView final : public PaletteView, public FakePickerPanel {
+class FakePalettePickerView final : public PalettePickerView, public FakePickerPanel {
 public:
     Hooks hooks;
     std::vector<PaletteLine> lines;

@@ -8,7 +8,7 @@
 #include "support/app/FakeEventMonitor.hpp"
 #include "support/app/FakeScreens.hpp"
 #include "ui/harness/Screenshots.hpp"
-#include "ui/help/KeyCapView.hpp"
+#include "ui/help/HelpKeyCap.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,7 +56,7 @@ struct Rig {
     std::vector<QString> caps() const {
         std::vector<QString> result;
         for (const QWidget* widget : window->card()->findChildren<QWidget*>()) {
-            if (const auto* cap = dynamic_cast<const help::KeyCapView*>(widget)) {
+            if (const auto* cap = dynamic_cast<const help::HelpKeyCap*>(widget)) {
                 result.push_back(cap->text());
             }
         }

@@ -1,16 +1,16 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 
+#include "platform/events/EventFlag.hpp"
 #include "support/LayoutFixtures.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace kestrova::ui {
 namespace {
 
-constexpr platform::EventFlags shift = 0x20000;
-constexpr platform::EventFlags control = 0x40000;
-constexpr platform::EventFlags option = 0x80000;
-constexpr platform::EventFlags command = 0x100000;
+using namespace platform::EventFlag;
 
 TEST(MailKeyPress, FindsTheKeyOfTheLayoutAndMapsModifiersAsOnTheDesignedForPlatform) {
     const LayoutScan us = fixtures::usScan();
@@ -28,7 +28,7 @@ TEST(MailKeyPress, FindsTheKeyOfTheLayoutAndMapsModifiersAsOnTheDesignedForPlatf
         {Qt::Key_Z, Qt::ControlModifier, us, 6, command},
         {Qt::Key_K, Qt::MetaModifier | Qt::AltModifier, us, 40, control | option},
         {Qt::Key_NumberSign, Qt::ShiftModifier, us, 20, shift},
-        {Qt::Key_Down, {}, us, 125, 0},
+        {Qt::Key_Down, {}, us, 125, secondaryFunction},
         {Qt::Key_Escape, {}, french, 53, 0},
         {Qt::Key_Return, {}, us, 36, 0},
         {Qt::Key_Shift, Qt::ShiftModifier, us, std::nullopt, 0},
@@ -41,6 +41,51 @@ TEST(MailKeyPress, FindsTheKeyOfTheLayoutAndMapsModifiersAsOnTheDesignedForPlatf
         if (key) {
             EXPECT_EQ(key->keyCode, *testCase.keyCode);
             EXPECT_EQ(key->flags, testCase.flags);
+        }
+    }
+}
+
+/// Every key the panels route, and every key that types a character on the layout's plain layer,
+/// as Qt names it.
+std::vector<int> qtKeysOf(const LayoutScan& layout) {
+    std::vector<int> keys{Qt::Key_Return,  Qt::Key_Enter,    Qt::Key_Escape,    Qt::Key_Tab,
+                          Qt::Key_Backtab, Qt::Key_Space,    Qt::Key_Backspace, Qt::Key_Delete,
+                          Qt::Key_Left,    Qt::Key_Right,    Qt::Key_Down,      Qt::Key_Up,
+                          Qt::Key_PageUp,  Qt::Key_PageDown, Qt::Key_Home,      Qt::Key_End};
+    for (std::uint16_t code = 0; code < LayoutScan::keyCount; ++code) {
+        const QString typed = QString::fromStdString(layout.character(code, LayoutScan::Layer::plain));
+        if (typed.size() == 1 && typed.front().isPrint() && typed.front() != ' ') {
+            keys.push_back(typed.front().toUpper().unicode());
+        }
+    }
+    return keys;
+}
+
+TEST(MailKeyPress, GivesTheKeyCodeAndFlagsThePanelsReadForEveryKeyOfTheUsGermanAndFrenchLayouts) {
+    const struct {
+        const char* name;
+        LayoutScan layout;
+    } layouts[] = {
+        {"us", fixtures::usScan()}, {"de", fixtures::germanScan()}, {"fr", fixtures::frenchScan()}};
+    const Qt::KeyboardModifiers modifiers[] = {
+        Qt::NoModifier,   Qt::ShiftModifier, Qt::ControlModifier,
+        Qt::MetaModifier, Qt::AltModifier,   Qt::ControlModifier | Qt::ShiftModifier,
+    };
+    for (const auto& [name, layout] : layouts) {
+        SCOPED_TRACE(name);
+        const std::vector<int> keys = qtKeysOf(layout);
+        ASSERT_GT(keys.size(), 40U);
+        for (const int qtKey : keys) {
+            for (const Qt::KeyboardModifiers held : modifiers) {
+                SCOPED_TRACE(testing::Message()
+                             << "key " << std::hex << qtKey << " modifiers " << held.toInt());
+                const auto mail = MailKeyPress::key(qtKey, held, false, layout);
+                ASSERT_TRUE(mail.has_value());
+                const QKeyEvent press(QEvent::KeyPress, qtKey, held);
+                const KeyEvent panel = keyEventFrom(press, layout);
+                EXPECT_EQ(panel.keyCode, mail->keyCode);
+                EXPECT_EQ(panel.flags, keyEventFlags(mail->flags));
+            }
         }
     }
 }

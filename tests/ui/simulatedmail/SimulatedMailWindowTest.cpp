@@ -1,6 +1,7 @@
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
 #include "platform/clock/SystemClock.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "support/LayoutFixtures.hpp"
@@ -78,7 +79,7 @@ TEST_F(SimulatedMailWindowTest, TypesKeysThroughTheEventServicesAndDrawsNothingO
     const auto keys = events.keysReceived(mail.pid());
     EXPECT_EQ(keys[0]->integerField(platform::EventField::keyboardEventKeycode), 38);
     EXPECT_EQ(keys[2]->integerField(platform::EventField::keyboardEventKeycode), 6);
-    EXPECT_EQ(keys[2]->flags() & 0x100000, 0x100000u);
+    EXPECT_EQ(keys[2]->flags() & platform::EventFlag::command, platform::EventFlag::command);
     // Mail itself does not move: only Mail's own key handling, absent here, would.
     EXPECT_EQ(titles(window.messageRows())[0], "Ada Byron *");
 }

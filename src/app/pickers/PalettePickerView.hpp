@@ -16,7 +16,7 @@
 
 namespace kestrova {
 
-class PaletteView {
+class PalettePickerView {
 public:
     /// What the panel reports; each hook is optional.
     struct Hooks {
@@ -34,7 +34,7 @@ public:
         std::function<void()> onResignKey;
     };
 
-    virtual ~PaletteView() = default;
+    virtual ~PalettePickerView() = default;
 
     virtual std::shared_ptr<KeyPanelWindow> window() = 0;
     virtual void setHooks(Hooks hooks) = 0;

@@ -8,9 +8,9 @@ namespace kestrova::ui::help {
 
 /// A key in the help overlay: its text in the monospaced font over a rounded cap with an edge,
 /// 20 points high and at least as wide.
-class KeyCapView final : public QWidget {
+class HelpKeyCap final : public QWidget {
 public:
-    explicit KeyCapView(std::string_view text, QWidget* parent = nullptr);
+    explicit HelpKeyCap(std::string_view text, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
     QSize sizeHint() const override;

@@ -1,0 +1,34 @@
+#include "app/pickers/PickerKeys.hpp"
+
+#include "app/pickers/PickerChord.hpp"
+
+#include <utility>
+
+namespace kestrova {
+
+PickerKeys::PickerKeys(PickerKeyRules rules, Actions actions)
+    : rules_(std::move(rules)), actions_(std::move(actions)) {}
+
+bool PickerKeys::fieldCommand(FieldCommand command) const {
+    return HighlightMoves::handle(
+        command, rules_.moves, {.move = actions_.move, .choose = actions_.choose, .cancel = actions_.cancel});
+}
+
+bool PickerKeys::controlKey(const std::string& character) const {
+    const std::optional<int> step = HighlightMoves::controlStep(character);
+    if (step) {
+        actions_.move(*step);
+    }
+    return step.has_value();
+}
+
+bool PickerKeys::commandKey(const KeyEvent& event, const KeyChord& chord,
+                            const std::optional<LayoutFallback>& layout) const {
+    if (!rules_.chord || !PickerChord::matches(chord, layout, event)) {
+        return false;
+    }
+    actions_.cancel();
+    return true;
+}
+
+} // namespace kestrova
