@@ -221,9 +221,13 @@ void AppDelegate::makeSettingsWindow() {
             .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
             .createDiagnosticsReport = [reports = made_.diagnostics] { reports->create(); }});
     made_.settingsWindow = makers_.settingsWindow(made_);
-    made_.sync->setOnStatusChange([model = made_.settingsModel](const SyncStatus& status) {
-        model->setSyncStatus(status);
-        model->refreshSnippets();
+    // Weakly: the model holds the sync service, which holds this handler; the delegate keeps the
+    // model.
+    made_.sync->setOnStatusChange([weakModel = std::weak_ptr(made_.settingsModel)](const SyncStatus& status) {
+        if (const std::shared_ptr<SettingsModel> model = weakModel.lock()) {
+            model->setSyncStatus(status);
+            model->refreshSnippets();
+        }
     });
     // Held weakly: the window's model holds the engine, which holds the pickers.
     made_.pickers->setPaletteOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
