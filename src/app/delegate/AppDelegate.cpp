@@ -1,20 +1,49 @@
 #include "app/delegate/AppDelegate.hpp"
 
+#include "app/diagnostics/DiagnosticsReports.hpp"
+#include "app/diagnostics/DumpMode.hpp"
+#include "app/feedback/FeedbackCenter.hpp"
+#include "app/feedback/VoiceOverAssist.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/links/MessageLinks.hpp"
+#include "app/onboarding/MailWatcher.hpp"
+#include "app/onboarding/OnboardingController.hpp"
+#include "app/pickers/Pickers.hpp"
+#include "app/ports/Activation.hpp"
+#include "app/ports/Application.hpp"
+#include "app/ports/DistributedNotificationCenter.hpp"
+#include "app/settings/AppSettingsSync.hpp"
+#include "app/settings/AppSnippetStore.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/status/ProblemMonitor.hpp"
+#include "app/status/StatusMenuController.hpp"
+#include "app/updates/UpdateController.hpp"
+#include "engine/log/CommandLogWriter.hpp"
+#include "engine/mailengine/MailEngine.hpp"
+#include "engine/permissions/AccessibilityPermission.hpp"
+#include "engine/settings/SettingsStore.hpp"
 
 #include <algorithm>
 
 namespace kestrova {
 
-std::shared_ptr<AppDelegate> AppDelegate::make(Ports ports, Factory factory) {
-    return std::make_shared<AppDelegate>(Passkey{}, std::move(ports), std::move(factory));
+std::shared_ptr<AppDelegate> AppDelegate::make(Ports ports, AppMakers makers) {
+    return std::make_shared<AppDelegate>(Passkey{}, std::move(ports), std::move(makers));
 }
 
-AppDelegate::AppDelegate(Passkey, Ports ports, Factory factory)
-    : ports_(std::move(ports)), factory_(std::move(factory)), pickers_(factory_.pickers()),
-      settings_(factory_.settings()), snippets_(factory_.snippets()), permission_(factory_.permission()),
-      log_(factory_.log()), helpPanel_(factory_.helpPanel()), selectModeRing_(factory_.selectModeRing()),
-      mailWatcher_(factory_.mailWatcher()), voiceOver_(factory_.voiceOver()) {}
+AppDelegate::AppDelegate(Passkey, Ports ports, AppMakers makers)
+    : ports_(std::move(ports)), makers_(std::move(makers)) {
+    made_.pickers = makers_.pickers(made_);
+    made_.settings = makers_.settings(made_);
+    made_.snippets = makers_.snippets(made_);
+    made_.permission = makers_.permission(made_);
+    made_.log = makers_.log(made_);
+    made_.helpPanel = makers_.helpPanel(made_);
+    made_.selectModeRing = makers_.selectModeRing(made_);
+    made_.mailWatcher = makers_.mailWatcher(made_);
+    made_.voiceOver = makers_.voiceOver(made_);
+}
 
 std::optional<std::string> AppDelegate::dumpAXPath(const std::vector<std::string>& arguments) {
     const auto flag = std::find(arguments.begin(), arguments.end(), dumpArgument);
@@ -25,31 +54,32 @@ std::optional<std::string> AppDelegate::dumpAXPath(const std::vector<std::string
 }
 
 const std::shared_ptr<MailEngine>& AppDelegate::engine() {
-    if (!engine_) {
-        engine_ = factory_.engine(pickers_);
+    if (!made_.engine) {
+        made_.engine = makers_.engine(made_);
     }
-    return engine_;
+    return made_.engine;
 }
 
 const std::shared_ptr<AppSettingsSync>& AppDelegate::sync() {
-    if (!sync_) {
-        sync_ = factory_.sync(settings_, snippets_);
+    if (!made_.sync) {
+        made_.sync = makers_.sync(made_);
     }
-    return sync_;
+    return made_.sync;
 }
 
 const std::shared_ptr<FeedbackCenter>& AppDelegate::feedback() {
-    if (!feedback_) {
-        feedback_ = factory_.feedback();
+    if (!made_.feedback) {
+        made_.feedback = makers_.feedback(made_);
     }
-    return feedback_;
+    return made_.feedback;
 }
 
 const std::shared_ptr<MessageLinks>& AppDelegate::messageLinks() {
-    if (!messageLinks_) {
-        messageLinks_ = factory_.messageLinks(feedback());
+    if (!made_.messageLinks) {
+        feedback();
+        made_.messageLinks = makers_.messageLinks(made_);
     }
-    return messageLinks_;
+    return made_.messageLinks;
 }
 
 std::function<void()> AppDelegate::weakly(void (AppDelegate::*action)()) {
@@ -64,13 +94,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!takesOver()) {
         return;
     }
-    updates_ = factory_.updates({.willRelaunch = weakly(&AppDelegate::stopEngineIfReady),
-                                 .relaunchAbandoned = weakly(&AppDelegate::startEngineIfReady)});
+    made_.updates = makers_.updates(
+        made_, UpdateControllerSetup{.willRelaunch = weakly(&AppDelegate::stopEngineIfReady),
+                                     .relaunchAbandoned = weakly(&AppDelegate::startEngineIfReady)});
     wireEngine();
-    voiceOver_->start();
+    made_.voiceOver->start();
     // Weakly: a tick already queued when the delegate goes must not keep its engine, which works
     // through ports that go with the delegate's owner.
-    permission_->whenTrusted([engine = std::weak_ptr<MailEngine>(engine())] {
+    made_.permission->whenTrusted([engine = std::weak_ptr<MailEngine>(engine())] {
         const std::shared_ptr<MailEngine> held = engine.lock();
         return !held || held->start();
     });
@@ -79,16 +110,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeSettingsWindow();
     makeStatusMenu();
     SingleInstance::onShowSettingsRequest(ports_.notifications, ports_.process.bundle,
-                                          [window = settingsWindow_] { window->show(std::nullopt); });
+                                          [window = made_.settingsWindow] { window->show(std::nullopt); });
     SingleInstance::onOpenURLsRequest(ports_.notifications, ports_.process.bundle,
                                       [self = weak_from_this()](const std::vector<std::string>& urls) {
                                           if (const std::shared_ptr<AppDelegate> delegate = self.lock()) {
                                               delegate->open(urls);
                                           }
                                       });
-    onboarding_->advance();
-    if (onboarding_->isFinished() && !permission_->isTrusted()) {
-        onboarding_->showAccessibilitySheet();
+    made_.onboarding->advance();
+    if (made_.onboarding->isFinished() && !made_.permission->isTrusted()) {
+        made_.onboarding->showAccessibilitySheet();
     }
     sync()->start();
     // The system hands the URLs the program was started with over once launch is through.
@@ -100,7 +131,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 bool AppDelegate::takesOver() {
     if (const std::optional<std::string> path = dumpAXPath(ports_.process.arguments)) {
-        factory_.dumpMode->run(*path, *permission_, [this]() -> MailEngine& { return *engine(); });
+        makers_.dumpMode->run(*path, *made_.permission, [this]() -> MailEngine& { return *engine(); });
         return false;
     }
     if (const auto other = SingleInstance::otherInstance(ports_.process, ports_.runningApplications)) {
@@ -121,31 +152,31 @@ bool AppDelegate::takesOver() {
 /// Launch steps 4 to 8: the engine's settings and delegate, the settings listener, the Command
 /// Log and the picker setups.
 void AppDelegate::wireEngine() {
-    engine()->setSettings(settings_->current());
-    settings_->setOnChange([self = weak_from_this()](const KestrovaSettings& settings) {
+    engine()->setSettings(made_.settings->current());
+    made_.settings->setOnChange([self = weak_from_this()](const KestrovaSettings& settings) {
         if (const std::shared_ptr<AppDelegate> delegate = self.lock()) {
             delegate->settingsChanged(settings);
         }
     });
-    engine_->setDelegate(weak_from_this());
+    made_.engine->setDelegate(weak_from_this());
     startCommandLog();
     // The picker hub lives as long as the delegate, so the setups need not hold it.
-    pickers_->setPaletteSetup([this] {
-        return Pickers::PaletteSetup{engine_->effectiveKeymap(), engine_->keyboardLayout()};
+    made_.pickers->setPaletteSetup([this] {
+        return Pickers::PaletteSetup{made_.engine->effectiveKeymap(), made_.engine->keyboardLayout()};
     });
-    pickers_->setSnippetSetup([this] {
-        return Pickers::SnippetSetup{snippets_->library(), snippets_->recentIDs(), engine_->effectiveKeymap(),
-                                     engine_->keyboardLayout()};
+    made_.pickers->setSnippetSetup([this] {
+        return Pickers::SnippetSetup{made_.snippets->library(), made_.snippets->recentIDs(),
+                                     made_.engine->effectiveKeymap(), made_.engine->keyboardLayout()};
     });
 }
 
 /// Launch steps 11 and 12.
 void AppDelegate::makeOnboardingAndProblems() {
-    onboarding_ = factory_.onboarding(permission_, updates_,
-                                      {.keymap = [engine = engine_] { return engine->effectiveKeymap(); },
-                                       .startEngine = weakly(&AppDelegate::startEngineIfReady),
-                                       .stopEngine = weakly(&AppDelegate::stopEngineIfReady)});
-    const auto regained = [self = weak_from_this(), onboarding = onboarding_] {
+    made_.onboarding = makers_.onboarding(
+        made_, OnboardingSetup{.keymap = [engine = made_.engine] { return engine->effectiveKeymap(); },
+                               .startEngine = weakly(&AppDelegate::startEngineIfReady),
+                               .stopEngine = weakly(&AppDelegate::stopEngineIfReady)});
+    const auto regained = [self = weak_from_this(), onboarding = made_.onboarding] {
         if (const std::shared_ptr<AppDelegate> delegate = self.lock()) {
             delegate->startEngineIfReady();
         }
@@ -155,49 +186,56 @@ void AppDelegate::makeOnboardingAndProblems() {
             onboarding->advance();
         }
     };
-    problems_ = factory_.problems(
-        permission_, mailWatcher_,
-        {.onboardingFinished = [onboarding = onboarding_] { return onboarding->isFinished(); },
-         .openAccessibilitySheet = [onboarding = onboarding_] { onboarding->showAccessibilitySheet(); },
-         .accessibilityRegained = regained,
-         .wasTrusted = permission_->isTrusted()});
+    made_.problems = makers_.problems(
+        made_, ProblemMonitorSetup{
+                   .onboardingFinished = [onboarding = made_.onboarding] { return onboarding->isFinished(); },
+                   .openAccessibilitySheet = [onboarding =
+                                                  made_.onboarding] { onboarding->showAccessibilitySheet(); },
+                   .accessibilityRegained = regained,
+                   .wasTrusted = made_.permission->isTrusted()});
 }
 
 /// Launch step 13.
 void AppDelegate::watchMail() {
-    mailWatcher_->setOnChange([onboarding = onboarding_, problems = problems_](const MailSnapshot& snapshot) {
-        onboarding->setLatestMailSnapshot(snapshot);
-        if (onboarding->hasCoachContent() && snapshot.isFrontmost && snapshot.windowFrame) {
-            onboarding->showCoachCard(*snapshot.windowFrame);
-        } else {
-            onboarding->hideCoachCard();
-        }
-        problems->update();
-    });
-    mailWatcher_->start();
-    problems_->start();
+    made_.mailWatcher->setOnChange(
+        [onboarding = made_.onboarding, problems = made_.problems](const MailSnapshot& snapshot) {
+            onboarding->setLatestMailSnapshot(snapshot);
+            if (onboarding->hasCoachContent() && snapshot.isFrontmost && snapshot.windowFrame) {
+                onboarding->showCoachCard(*snapshot.windowFrame);
+            } else {
+                onboarding->hideCoachCard();
+            }
+            problems->update();
+        });
+    made_.mailWatcher->start();
+    made_.problems->start();
 }
 
 /// Launch steps 14 and 15.
 void AppDelegate::makeSettingsWindow() {
-    const std::shared_ptr<DiagnosticsReports> reports =
-        factory_.diagnostics(engine_, settings_, permission_, log_);
-    const std::shared_ptr<SettingsModel> model = factory_.settingsModel(
-        settings_, engine_, permission_, updates_, log_, sync(), snippets_,
-        {.grantAccessibility = [onboarding = onboarding_] { onboarding->showAccessibilitySheet(); },
-         .createDiagnosticsReport = [reports] { reports->create(); }});
-    settingsWindow_ = factory_.settingsWindow(model);
-    sync_->setOnStatusChange([model](const SyncStatus& status) {
-        model->setSyncStatus(status);
-        model->refreshSnippets();
+    made_.diagnostics = makers_.diagnostics(made_);
+    sync();
+    made_.settingsModel = makers_.settingsModel(
+        made_,
+        SettingsModelActions{
+            .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
+            .createDiagnosticsReport = [reports = made_.diagnostics] { reports->create(); }});
+    made_.settingsWindow = makers_.settingsWindow(made_);
+    // Weakly: the model holds the sync service, which holds this handler; the delegate keeps the
+    // model.
+    made_.sync->setOnStatusChange([weakModel = std::weak_ptr(made_.settingsModel)](const SyncStatus& status) {
+        if (const std::shared_ptr<SettingsModel> model = weakModel.lock()) {
+            model->setSyncStatus(status);
+            model->refreshSnippets();
+        }
     });
     // Held weakly: the window's model holds the engine, which holds the pickers.
-    pickers_->setPaletteOpenSettings([window = std::weak_ptr(settingsWindow_)] {
+    made_.pickers->setPaletteOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
         if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
             shown->show(std::nullopt);
         }
     });
-    pickers_->setSnippetsOpenSettings([window = std::weak_ptr(settingsWindow_)] {
+    made_.pickers->setSnippetsOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
         if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
             shown->show(SettingsModel::Pane::snippets);
         }
@@ -206,24 +244,25 @@ void AppDelegate::makeSettingsWindow() {
 
 /// Launch step 16: from here on the engine may be started and stopped on others' behalf.
 void AppDelegate::makeStatusMenu() {
-    statusMenu_ = factory_.statusMenu(
-        engine_, settings_, permission_, updates_,
-        {.grantAccessibility = [onboarding = onboarding_] { onboarding->showAccessibilitySheet(); },
-         .openSettings =
-             [window = settingsWindow_](std::optional<SettingsModel::Pane> pane) { window->show(pane); }});
+    made_.statusMenu = makers_.statusMenu(
+        made_,
+        StatusMenuSetup{
+            .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
+            .openSettings = [window = made_.settingsWindow](
+                                std::optional<SettingsModel::Pane> pane) { window->show(pane); }});
 }
 
 void AppDelegate::settingsChanged(const KestrovaSettings& settings) {
     sync()->settingsChanged(settings);
-    const bool logSwitchedOn = settings.commandLogEnabled && !log_->isEnabled();
+    const bool logSwitchedOn = settings.commandLogEnabled && !made_.log->isEnabled();
     const BaseKeymap keymapBefore = engine()->settings().keymap;
-    engine_->setSettings(settings);
-    log_->setEnabled(settings.commandLogEnabled);
-    if (settingsWindow_) {
-        settingsWindow_->model().settingsChanged(settings);
+    made_.engine->setSettings(settings);
+    made_.log->setEnabled(settings.commandLogEnabled);
+    if (made_.settingsWindow) {
+        made_.settingsWindow->model().settingsChanged(settings);
     }
-    if (statusMenu_ && statusMenu_->isItemVisible() != settings.showsMenuBarIcon) {
-        statusMenu_->setItemVisible(settings.showsMenuBarIcon);
+    if (made_.statusMenu && made_.statusMenu->isItemVisible() != settings.showsMenuBarIcon) {
+        made_.statusMenu->setItemVisible(settings.showsMenuBarIcon);
     }
     if (logSwitchedOn || (settings.keymap != keymapBefore && !sessionLinePending_)) {
         sessionLinePending_ = false;
@@ -236,25 +275,25 @@ void AppDelegate::open(const std::vector<std::string>& urls) {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-    if (settingsWindow_) {
-        settingsWindow_->show(std::nullopt);
+    if (made_.settingsWindow) {
+        made_.settingsWindow->show(std::nullopt);
     }
     return false;
 }
 
 void AppDelegate::applicationWillTerminate() {
-    snippets_->flushUploads();
+    made_.snippets->flushUploads();
     stopEngineIfReady();
 }
 
 void AppDelegate::startEngineIfReady() {
-    if (permission_->isTrusted() && statusMenu_) {
+    if (made_.permission->isTrusted() && made_.statusMenu) {
         engine()->start();
     }
 }
 
 void AppDelegate::stopEngineIfReady() {
-    if (permission_->isTrusted() && statusMenu_) {
+    if (made_.permission->isTrusted() && made_.statusMenu) {
         engine()->stop();
     }
 }

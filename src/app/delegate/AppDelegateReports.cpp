@@ -1,7 +1,23 @@
 #include "app/delegate/AppDelegate.hpp"
+#include "app/feedback/FeedbackCenter.hpp"
+#include "app/feedback/VoiceOverAssist.hpp"
+#include "app/help/HelpPanel.hpp"
+#include "app/links/MessageLinks.hpp"
+#include "app/onboarding/OnboardingController.hpp"
+#include "app/panels/SelectModeRingPanel.hpp"
+#include "app/pickers/Pickers.hpp"
+#include "app/ports/Activation.hpp"
+#include "app/ports/Alerts.hpp"
+#include "app/settings/AppSnippetStore.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
 #include "core/feedback/PrefixLegend.hpp"
 #include "core/keymap/HelpSheet.hpp"
 #include "core/keymap/MailShortcuts.hpp"
+#include "core/snooze/SnoozeClock.hpp"
+#include "engine/log/CommandLogWriter.hpp"
+#include "engine/mailengine/MailEngine.hpp"
+#include "engine/settings/SettingsStore.hpp"
 
 namespace kestrova {
 
@@ -18,31 +34,32 @@ std::optional<Toast> AppDelegate::toast(const CommandOutcome& outcome, bool inbo
 // The session line first, so that an armed one precedes this Command's entry.
 void AppDelegate::engineDidCarryOut(MailEngine& engine, const CommandOutcome& outcome) {
     writePendingSessionLine();
-    log_->append(CommandLogEntry::commandLine(outcome.command, outcome.context, outcome.time, outcome.failure,
-                                              outcome.success));
+    made_.log->append(CommandLogEntry::commandLine(outcome.command, outcome.context, outcome.time,
+                                                   outcome.failure, outcome.success));
     showToast(outcome);
     noteMissingMailbox(outcome);
     if (outcome.succeeded) {
         reactToSuccess(engine, outcome);
     }
-    if (onboarding_) {
-        onboarding_->heard(outcome);
+    if (made_.onboarding) {
+        made_.onboarding->heard(outcome);
     }
 }
 
 void AppDelegate::showToast(const CommandOutcome& outcome) {
-    std::optional<Toast> shown = toast(outcome, settings_->current().inboxZeroMode, factory_.snoozeClock());
+    std::optional<Toast> shown =
+        toast(outcome, made_.settings->current().inboxZeroMode, makers_.snoozeClock());
     if (shown) {
         feedback()->show(std::move(*shown), outcome.mailWindowFrame);
     }
 }
 
 void AppDelegate::noteMissingMailbox(const CommandOutcome& outcome) {
-    if (!settingsWindow_ || !outcome.failure || !outcome.failure->toast) {
+    if (!made_.settingsWindow || !outcome.failure || !outcome.failure->toast) {
         return;
     }
     if (const auto* missing = outcome.failure->toast->as<FailureToast::QuickFileMailboxMissing>()) {
-        settingsWindow_->model().noteMissingMailbox(missing->report.mailbox);
+        made_.settingsWindow->model().noteMissingMailbox(missing->report.mailbox);
     }
 }
 
@@ -50,8 +67,8 @@ void AppDelegate::reactToSuccess(MailEngine& engine, const CommandOutcome& outco
     if (outcome.command == Command::showHelp) {
         toggleHelp(engine, outcome);
     } else if (outcome.command == Command::insertSnippet) {
-        if (const std::optional<std::string> snippet = pickers_->lastPickedSnippet()) {
-            snippets_->noteInserted(*snippet);
+        if (const std::optional<std::string> snippet = made_.pickers->lastPickedSnippet()) {
+            made_.snippets->noteInserted(*snippet);
         }
     }
 }
@@ -60,26 +77,27 @@ void AppDelegate::reactToSuccess(MailEngine& engine, const CommandOutcome& outco
 void AppDelegate::toggleHelp(MailEngine& engine, const CommandOutcome& outcome) {
     const LayoutFallback* layout = &engine.keyboardLayout();
     if (const auto* mail = outcome.success.as<CommandSuccess::MailShortcuts>()) {
-        helpPanel_->toggle(std::string(MailShortcuts::title),
-                           MailShortcuts::sheet(mail->sections, engine.effectiveKeymap(), layout),
-                           outcome.mailWindowFrame);
+        made_.helpPanel->toggle(std::string(MailShortcuts::title),
+                                MailShortcuts::sheet(mail->sections, engine.effectiveKeymap(), layout),
+                                outcome.mailWindowFrame);
     } else {
-        helpPanel_->toggle(std::string(HelpPanel::title),
-                           HelpSheet::sections(layout, engine.effectiveKeymap()), outcome.mailWindowFrame);
+        made_.helpPanel->toggle(std::string(HelpPanel::title),
+                                HelpSheet::sections(layout, engine.effectiveKeymap()),
+                                outcome.mailWindowFrame);
     }
 }
 
 void AppDelegate::engineDidDeactivate(MailEngine&) {
-    helpPanel_->close();
+    made_.helpPanel->close();
     endPrefixLegend();
 }
 
 bool AppDelegate::engineIsHelpVisible(MailEngine&) {
-    return helpPanel_->isVisible();
+    return made_.helpPanel->isVisible();
 }
 
 void AppDelegate::engineShouldDismissHelp(MailEngine&) {
-    helpPanel_->close();
+    made_.helpPanel->close();
 }
 
 void AppDelegate::engineCopyMessageLink(MailEngine&,
@@ -90,9 +108,9 @@ void AppDelegate::engineCopyMessageLink(MailEngine&,
 // The prefix is announced even when no legend shows.
 void AppDelegate::enginePrefixDidChange(MailEngine& engine, const std::optional<PrefixReport>& report) {
     if (report) {
-        voiceOver_->announcePrefix(report->key);
+        made_.voiceOver->announcePrefix(report->key);
     }
-    if (!report || !settings_->current().showsPrefixHUD) {
+    if (!report || !made_.settings->current().showsPrefixHUD) {
         endPrefixLegend();
         return;
     }
@@ -108,20 +126,20 @@ void AppDelegate::enginePrefixDidChange(MailEngine& engine, const std::optional<
 
 // No legend shows before the feedback centre is made, so there is nothing to end then.
 void AppDelegate::endPrefixLegend() {
-    if (feedback_) {
-        feedback_->endHUD();
+    if (made_.feedback) {
+        made_.feedback->endHUD();
     }
 }
 
 void AppDelegate::engineSelectModeRingDidChange(MailEngine&, const std::optional<platform::AXRect>& frame) {
-    selectModeRing_->show(frame);
+    made_.selectModeRing->show(frame);
 }
 
 // Activating first brings the alert in front of Mail.
 void AppDelegate::engineConfirm(MailEngine&, const UnsubscribeBlock::Confirmation& confirmation,
                                 std::function<void(bool)> completion) {
     ports_.activation.activateSelf();
-    completion(factory_.alerts->runWarning({confirmation.title, confirmation.message, confirmation.confirm}));
+    completion(makers_.alerts->runWarning({confirmation.title, confirmation.message, confirmation.confirm}));
 }
 
 } // namespace kestrova

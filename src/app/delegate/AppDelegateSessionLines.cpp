@@ -1,4 +1,13 @@
 #include "app/delegate/AppDelegate.hpp"
+#include "app/diagnostics/DiagnosticsFacts.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/status/ProblemMonitor.hpp"
+#include "app/status/StatusMenuController.hpp"
+#include "engine/log/CommandLogWriter.hpp"
+#include "engine/mailengine/MailEngine.hpp"
+#include "engine/settings/SettingsStore.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 
 namespace kestrova {
 
@@ -11,19 +20,19 @@ std::optional<std::string> languageOf(const std::optional<SelfCheckReport>& repo
 } // namespace
 
 void AppDelegate::startCommandLog() {
-    log_->setEnabled(settings_->current().commandLogEnabled);
-    log_->trim();
+    made_.log->setEnabled(made_.settings->current().commandLogEnabled);
+    made_.log->trim();
     sessionLinePending_ = true;
     ports_.mainQueue->asyncAfter(sessionLineDelay, weakly(&AppDelegate::writePendingSessionLine));
 }
 
 void AppDelegate::writeSessionLine() {
-    if (!log_->isEnabled()) {
+    if (!made_.log->isEnabled()) {
         return;
     }
     loggedMail_ =
-        LoggedMail{factory_.diagnosticsFacts->mailVersion(), languageOf(engine()->selfCheckReport())};
-    log_->append(factory_.diagnosticsFacts->sessionEntry(*engine_));
+        LoggedMail{makers_.diagnosticsFacts->mailVersion(), languageOf(engine()->selfCheckReport())};
+    made_.log->append(makers_.diagnosticsFacts->sessionEntry(*made_.engine));
 }
 
 void AppDelegate::writePendingSessionLine() {
@@ -35,20 +44,20 @@ void AppDelegate::writePendingSessionLine() {
 }
 
 void AppDelegate::engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& report) {
-    if (statusMenu_) {
-        statusMenu_->setSelfCheck(report);
+    if (made_.statusMenu) {
+        made_.statusMenu->setSelfCheck(report);
     }
-    if (problems_) {
-        problems_->setSelfCheck(report);
-        problems_->update();
+    if (made_.problems) {
+        made_.problems->setSelfCheck(report);
+        made_.problems->update();
     }
-    if (settingsWindow_) {
-        settingsWindow_->model().setSelfCheck(report);
+    if (made_.settingsWindow) {
+        made_.settingsWindow->model().setSelfCheck(report);
     }
     if (sessionLinePending_) {
         writePendingSessionLine();
     } else if (loggedMail_ &&
-               *loggedMail_ != LoggedMail{factory_.diagnosticsFacts->mailVersion(), report.language}) {
+               *loggedMail_ != LoggedMail{makers_.diagnosticsFacts->mailVersion(), report.language}) {
         writeSessionLine();
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace kestrova {
 
@@ -18,6 +19,8 @@ class SystemDiagnosticsFacts final : public DiagnosticsFacts {
 public:
     /// A crash report larger than this is left out rather than read whole.
     static constexpr std::size_t maxCrashReportBytes = 32 * 1024 * 1024;
+    /// The program's own folder of crash reports, in its state folder.
+    static constexpr std::string_view crashFolderName = "CrashReports";
 
     /// All must outlive the facts.
     struct Ports {

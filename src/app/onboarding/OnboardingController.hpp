@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/onboarding/MailSnapshot.hpp"
-#include "core/keymap/EffectiveKeymap.hpp"
+#include "app/onboarding/OnboardingSetup.hpp"
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "platform/ax/AXValue.hpp"
 
@@ -12,13 +12,7 @@ namespace kestrova {
 /// Onboarding and its coach card, as the application delegate uses them.
 class OnboardingController {
 public:
-    /// What the delegate hands the controller when it makes it.
-    struct Setup {
-        /// The keymap in force, read when the tour needs it.
-        std::function<EffectiveKeymap()> keymap;
-        std::function<void()> startEngine;
-        std::function<void()> stopEngine;
-    };
+    using Setup = OnboardingSetup;
 
     virtual ~OnboardingController() = default;
 

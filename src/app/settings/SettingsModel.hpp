@@ -13,6 +13,7 @@
 #include "app/settings/LoginItem.hpp"
 #include "app/settings/QuickFileChoice.hpp"
 #include "app/settings/SettingsMailReads.hpp"
+#include "app/settings/SettingsModelActions.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "core/filing/QuickFileRecording.hpp"
 #include "core/keymap/KeymapEdit.hpp"
@@ -77,11 +78,7 @@ public:
     /// changes.
     using Observer = std::function<void(Property)>;
 
-    /// What the delegate supplies to the model's buttons.
-    struct Actions {
-        std::function<void()> grantAccessibility;
-        std::function<void()> createDiagnosticsReport;
-    };
+    using Actions = SettingsModelActions;
 
     /// The long-lived objects the model works with; it keeps them for its life.
     struct Members {

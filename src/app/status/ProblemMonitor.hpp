@@ -1,22 +1,14 @@
 #pragma once
 
+#include "app/status/ProblemMonitorSetup.hpp"
 #include "core/reports/SelfCheck.hpp"
-
-#include <functional>
 
 namespace kestrova {
 
 /// The problem pill's monitor, as the application delegate uses it.
 class ProblemMonitor {
 public:
-    /// What the delegate hands the monitor when it makes it.
-    struct Setup {
-        std::function<bool()> onboardingFinished;
-        std::function<void()> openAccessibilitySheet;
-        std::function<void()> accessibilityRegained;
-        /// The trust when the monitor is made.
-        bool wasTrusted = false;
-    };
+    using Setup = ProblemMonitorSetup;
 
     virtual ~ProblemMonitor() = default;
 

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/status/StatusMenuSetup.hpp"
 #include "core/reports/SelfCheck.hpp"
-
-#include <functional>
-#include <optional>
 
 namespace kestrova {
 
 /// The status item and its menu, as the application delegate uses them.
 class StatusMenuController {
 public:
-    /// What the delegate hands the controller when it makes it.
-    struct Setup {
-        std::function<void()> grantAccessibility;
-        std::function<void(std::optional<SettingsModel::Pane>)> openSettings;
-    };
+    using Setup = StatusMenuSetup;
 
     virtual ~StatusMenuController() = default;
 

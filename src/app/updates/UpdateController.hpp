@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "app/updates/UpdateControllerSetup.hpp"
 
 namespace kestrova {
 
@@ -8,12 +8,7 @@ namespace kestrova {
 /// onboarding, the Settings model and the status menu, which reach the framework through it.
 class UpdateController {
 public:
-    /// What the delegate hands the controller when it makes it.
-    struct Setup {
-        /// Before an update relaunches the application, and when that relaunch is abandoned.
-        std::function<void()> willRelaunch;
-        std::function<void()> relaunchAbandoned;
-    };
+    using Setup = UpdateControllerSetup;
 
     virtual ~UpdateController() = default;
 

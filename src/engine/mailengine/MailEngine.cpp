@@ -40,7 +40,7 @@ std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<Picker
 }
 
 MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
-    : ports_(ports), mainQueue_(ports.dispatch.mainQueue()), workers_(standInWorkers()),
+    : ports_(ports), mainQueue_(ports.dispatch.mainQueue()), workers_(defaultWorkers()),
       effectiveKeymap_(std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap())),
       layout_(std::make_unique<LayoutScanner>(ports.layouts, mainQueue_)),
       accessibility_(std::make_unique<KeyboardAccessibility>(ports.workspace, ports.hid, mainQueue_)),

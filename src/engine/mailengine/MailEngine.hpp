@@ -298,7 +298,7 @@ private:
     /// The steps of construction that hand out weak references to the engine.
     void connect();
     void makeParts();
-    static Workers standInWorkers();
+    static Workers defaultWorkers();
 
     // Lifecycle.
     void mailLaunched(const platform::RunningApplication& application);

@@ -17,7 +17,7 @@ void endQuietly(const std::weak_ptr<MailEngine>& engine, const CommandRun& run) 
 
 } // namespace
 
-Workers MailEngine::standInWorkers() {
+Workers MailEngine::defaultWorkers() {
     Workers workers;
     workers.mail = carryOut;
     workers.picker = [](const std::weak_ptr<MailEngine>& weak, const CommandRun& run) {

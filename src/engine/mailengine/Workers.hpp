@@ -19,7 +19,7 @@ struct RunningApplication;
 /// work.
 ///
 /// To plug a worker in, define it with the topic it serves and name it in
-/// `MailEngine::standInWorkers` in MailEngineWorkers.cpp in place of the stand-in; tests may
+/// `MailEngine::defaultWorkers` in MailEngineWorkers.cpp; tests may
 /// replace any entry through `MailEngine::workers()`. `run` has already put the work on the queue
 /// named at each road, so a worker does its job where it is called. The contract: every road ends
 /// in exactly one `complete(ticket, result)` on the main thread (post it with

@@ -1,16 +1,24 @@
 #include "ui/desktop/DesktopProgram.hpp"
 
-#include "app/delegate/AppStandIns.hpp"
 #include "app/diagnostics/DiagnosticsReportController.hpp"
+#include "app/diagnostics/DiagnosticsReports.hpp"
+#include "app/diagnostics/StructureDumpMode.hpp"
+#include "app/diagnostics/SystemDiagnosticsFacts.hpp"
 #include "app/feedback/VoiceOverAssistant.hpp"
+#include "app/help/HelpPanel.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/links/MessageLinks.hpp"
 #include "app/onboarding/ApplicationsMover.hpp"
 #include "app/onboarding/FirstRunController.hpp"
+#include "app/onboarding/MailWatcher.hpp"
 #include "app/onboarding/WindowListMailWatcher.hpp"
+#include "app/panels/SelectModeRingPanel.hpp"
 #include "app/pickers/PickerHub.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
+#include "app/settings/EngineSettingsSync.hpp"
 #include "app/settings/EngineSnippetStore.hpp"
+#include "app/settings/SettingsModel.hpp"
 #include "app/settings/SettingsWindowController.hpp"
 #include "app/status/PillProblemMonitor.hpp"
 #include "app/status/StatusMenu.hpp"
@@ -20,9 +28,11 @@
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mailengine/PickerServices.hpp"
+#include "engine/sync/SettingsSync.hpp"
 #include "engine/workflows/MailSelectModeActions.hpp"
 #include "engine/workflows/MailSelectModeWatcher.hpp"
 #include "platform/clock/PresentSnoozeClock.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/files/PrivateFolder.hpp"
 #include "platform/files/StateDirectory.hpp"
@@ -51,11 +61,14 @@
 #include "ui/status/ProblemPillWindow.hpp"
 #include "ui/status/TrayStatusItem.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <unistd.h>
 
 namespace kestrova::ui {
 
@@ -118,6 +131,52 @@ std::optional<std::filesystem::path> autostartFolder(const DesktopProgram::Optio
     }
     using platform::UserFolder::environment;
     return XdgLoginItem::autostartFolder(environment("XDG_CONFIG_HOME"), environment("HOME"));
+}
+
+/// The key-value store's folder: beside the settings when they have a folder of their own, like the
+/// login item's entry, so that a program run for a test never shares the user's.
+std::optional<std::filesystem::path> keyValueFolder(const DesktopProgram::Options& options) {
+    if (options.cloudFolder) {
+        return options.cloudFolder;
+    }
+    if (options.settingsFolder) {
+        return *options.settingsFolder / "cloud";
+    }
+    return platform::DirectoryCloudStore::standardFolder();
+}
+
+/// Whether the key-value store may use `folder`: it is a folder already, or the nearest folder
+/// above it that exists is one this user may make folders in. This stands for the entitlement to
+/// the store, so a program whose folder cannot be made shows no sync at all.
+bool canHoldFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) {
+        return true;
+    }
+    for (std::filesystem::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(above, error))) {
+            return std::filesystem::is_directory(above, error) && ::access(above.c_str(), W_OK | X_OK) == 0;
+        }
+        if (above == above.root_path()) {
+            break;
+        }
+    }
+    return false;
+}
+
+/// Whether a window of Kestrova's own is open for the user: a modal window, or a visible window
+/// that takes the keyboard (a titled window or a key panel). The floating cards that never take
+/// focus, and the simulated Mail's window, which stands for another program, do not count.
+bool ownWindowIsOpen(const QWidget& mailWindow) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        return true;
+    }
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&mailWindow](const QWidget* window) {
+        return window != &mailWindow && window->isVisible() && window->isWindow() &&
+               !window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::ToolTip &&
+               window->windowType() != Qt::Popup;
+    });
 }
 
 void revealFolder(const std::filesystem::path& folder) {
@@ -196,7 +255,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     }
     delegate_ = AppDelegate::make(
         {application_, running_, notifications_, *activation_, dispatch_.mainQueue(), process},
-        factory(options, errors));
+        makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
@@ -233,153 +292,210 @@ std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const B
     });
 }
 
-AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostream& errors) {
-    AppDelegate::Factory made = AppStandIns::factory(application_, *clock_, dispatch_, schedule_,
-                                                     options.bundle, errors, reportWindow(options.bundle));
+AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const auto screens = std::make_shared<QtScreens>();
     const std::shared_ptr<platform::UserDefaults> defaults = userDefaults(options, systemLog_);
-    made.pickers = [this, screens, defaults] {
-        return pickerHub({schedule_, activation_, screens}, defaults, clock_);
+    const std::filesystem::path stateFolder =
+        ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
+    const auto facts = std::make_shared<SystemDiagnosticsFacts>(SystemDiagnosticsFacts::Ports{
+        options.bundle, simulated_.workspace, simulated_.files, simulated_.system, *clock_,
+        stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName)});
+    const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
+    return {
+        .pickers =
+            [this, screens, defaults](const AppMembers&) {
+                return pickerHub({schedule_, activation_, screens}, defaults, clock_);
+            },
+        .settings = [this, defaults](
+                        const AppMembers&) { return SettingsStore::make(defaults, dispatch_.mainQueue()); },
+        .snippets =
+            [this, defaults](const AppMembers&) {
+                snippetStore_ =
+                    SnippetStore::make(defaults, clock_, dispatch_.mainQueue(), MacIdentity::newID);
+                return std::make_shared<EngineSnippetStore>(snippetStore_);
+            },
+        .permission =
+            [this, identity = identifier(options.bundle)](const AppMembers&) {
+                return std::make_shared<AccessibilityPermission>(simulated_.ax, simulated_.runner,
+                                                                 dispatch_.mainQueue(),
+                                                                 platform::ProcessIdentity{identity});
+            },
+        .log =
+            [this, stateFolder](const AppMembers&) {
+                return std::make_shared<CommandLogWriter>(
+                    stateFolder, dispatch_, std::make_shared<platform::SystemClock>(), systemLog_);
+            },
+        .helpPanel =
+            [this, screens](const AppMembers&) {
+                return HelpPanel::make(
+                    std::make_shared<HelpWindow>(),
+                    {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
+            },
+        .selectModeRing = [](const AppMembers&) { return std::make_shared<RingWindowPanel>(); },
+        .mailWatcher =
+            [this](const AppMembers&) {
+                return WindowListMailWatcher::make(
+                    {simulated_.workspace, simulated_.events, dispatch_.mainQueue()});
+            },
+        .voiceOver =
+            [this, screens, defaults](const AppMembers&) {
+                auto tip =
+                    VoiceOverTipPanel::make(std::make_shared<VoiceOverTipWindow>(), {schedule_, screens});
+                return VoiceOverAssistant::make(
+                    {std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace),
+                     defaults, std::make_shared<SilentAnnouncer>(), dispatch_.mainQueue()},
+                    std::move(tip));
+            },
+        .updates =
+            [this, defaults, bundle = options.bundle](const AppMembers&, UpdateControllerSetup setup) {
+                return FrameworkUpdateController::make(
+                    {defaults,
+                     *schedule_,
+                     notifications_,
+                     *activation_,
+                     // Nothing is ever downloaded here, so nothing waits to be installed and the idle
+                     // check asks none of these but whether a window is open.
+                     {[] { return 0.0; }, [] { return false; }, [this] { return ownWindowIsOpen(*window_); }},
+                     FrameworkUpdateController::randomUuid,
+                     [defaults](UpdateFrameworkDelegate&) {
+                         return std::make_unique<IdleUpdateFramework>(defaults);
+                     }},
+                    {bundle.version, bundle.build, std::nullopt, std::nullopt}, std::move(setup));
+            },
+        .engine =
+            [this](const AppMembers& made) {
+                auto engine =
+                    MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
+                                      simulated_.workspace, layouts_, simulated_.hid, simulated_.mailState,
+                                      simulated_.mailStrings(), simulated_.files, simulated_.system},
+                                     made.pickers);
+                engine->setSelectModeWorkflows(
+                    std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_,
+                                                            engine->actions()->navigation()),
+                    std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
+                engine->setPickerServices(
+                    {nullptr, MailComposeWindow::maker({simulated_.ax, *clock_, simulated_.system})});
+                engine->setUnsubscribeBlockWork(simulated_.unsubscribeBlockWork());
+                return engine;
+            },
+        .onboarding =
+            [this, defaults, arguments = options.arguments, bundle = options.bundle](const AppMembers& made,
+                                                                                     OnboardingSetup setup) {
+                auto card = CoachCardPanel::make(
+                    {std::make_shared<CoachCardWindow>(), schedule_, std::make_shared<SilentAnnouncer>()});
+                auto mover =
+                    std::make_shared<DesktopMover>(*this, QtProcessFacts::current(arguments, bundle));
+                return FirstRunController::make(
+                    made.permission, std::move(setup),
+                    {defaults,
+                     schedule_,
+                     dispatch_.mainQueue(),
+                     std::make_shared<OnboardingHostWindows>(),
+                     std::move(card),
+                     {[mover] { return mover->shouldOffer(); },
+                      [mover](const std::function<void()>& willRelaunch,
+                              std::function<void()> relaunchFailed) {
+                          return mover->mover.offerAndMove(willRelaunch, std::move(relaunchFailed));
+                      }},
+                     {[this] { return loginItem_.registerItem(); },
+                      [this] { return loginItem_.status() == LoginItem::Status::requiresApproval; },
+                      [this] { loginItem_.openSettings(); }},
+                     // This platform has no settings page for the grant: the simulated Mail's menu gives it.
+                     [this](const std::string& url) { systemLog_->write("Kestrova: would open " + url); },
+                     [this] {
+                         window_->show();
+                         window_->raise();
+                         simulated_.events.setFrontmost(simulated_.mail.pid());
+                     },
+                     std::make_shared<QtAlerts>(),
+                     systemLog_,
+                     activation_,
+                     [updates = made.updates](bool on) {
+                         if (updates) {
+                             updates->setAutomaticallyDownloadsUpdates(on);
+                         }
+                     }});
+            },
+        .problems =
+            [this](const AppMembers& made, ProblemMonitorSetup setup) {
+                auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
+                                                   {schedule_, std::make_shared<SilentAnnouncer>()});
+                return PillProblemMonitor::make({made.permission,
+                                                 // Weakly: the watcher's change handler holds the monitor.
+                                                 [watcher = std::weak_ptr<MailWatcher>(made.mailWatcher)] {
+                                                     const std::shared_ptr<MailWatcher> mail = watcher.lock();
+                                                     return mail ? mail->snapshot() : MailSnapshot{};
+                                                 },
+                                                 std::move(pill), dispatch_.mainQueue()},
+                                                std::move(setup));
+            },
+        .diagnostics =
+            [this, facts, bundle = options.bundle](const AppMembers& made) {
+                return DiagnosticsReports::make(
+                    {made.engine, made.permission, made.log, facts,
+                     // The simulated Mail answers whether it may be sent Apple events.
+                     std::shared_ptr<platform::AutomationPermissions>(std::shared_ptr<void>(),
+                                                                      &simulated_.scripts),
+                     dispatch_.mainQueue(),
+                     dispatch_.makeSerialQueue("Kestrova.diagnostics",
+                                               platform::QualityOfService::userInitiated),
+                     clock_},
+                    made.settings, reportWindow(bundle));
+            },
+        .sync =
+            [this, defaults, cloudFolder](const AppMembers& made) {
+                return std::make_shared<EngineSettingsSync>(SettingsSync::make(
+                    made.settings, defaults, clock_, cloudFolder && canHoldFolder(*cloudFolder),
+                    snippetStore_, [this, folder = cloudFolder.value_or(std::filesystem::path())] {
+                        return platform::DirectoryCloudStore::make(folder, dispatch_.mainQueue(), systemLog_);
+                    }));
+            },
+        .settingsModel =
+            [this, defaults](const AppMembers& made, SettingsModelActions actions) {
+                return SettingsModel::make({made.settings, std::make_shared<EngineMailReads>(made.engine),
+                                            made.permission, made.updates, made.log, made.sync, made.snippets,
+                                            std::move(actions)},
+                                           {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_,
+                                            keyMonitor_, loginItem_, icu::Locale::getDefault()});
+            },
+        .settingsWindow =
+            [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
+                const auto terminate = [this] { application_.terminate(); };
+                return SettingsWindowController::make(
+                    made.settingsModel, {dispatch_.mainQueue(), defaults, screens},
+                    SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate,
+                                                         version, revealFolder, simulated_.system}),
+                                          terminate));
+            },
+        .statusMenu =
+            [this](const AppMembers& made, StatusMenuSetup setup) {
+                return StatusMenu::make({std::make_shared<TrayStatusItem>(),
+                                         [engine = made.engine] { return engine->currentContextLabel(); },
+                                         simulated_.system.operatingSystemVersion().major,
+                                         [this] { application_.terminate(); }},
+                                        {made.settings, made.permission, made.updates}, std::move(setup));
+            },
+        .feedback =
+            [this, screens](const AppMembers&) {
+                auto panel =
+                    FeedbackPanel::make(std::make_shared<SlotWindow>(),
+                                        {schedule_, screens, std::make_shared<DesktopSystemPreferences>()});
+                return FeedbackCenter::make(std::move(panel),
+                                            {schedule_, std::make_shared<SilentAnnouncer>()});
+            },
+        .messageLinks =
+            [this](const AppMembers& made) {
+                return MessageLinks::make(
+                    {std::make_shared<AppleScriptMessageIDSource>(simulated_.ax, *clock_,
+                                                                  simulated_.workspace, simulated_.scripts),
+                     dispatch_, pasteboard_, opener_},
+                    made.feedback);
+            },
+        .diagnosticsFacts = facts,
+        .dumpMode = std::make_shared<StructureDumpMode>(application_, errors),
+        .alerts = std::make_shared<QtAlerts>(),
+        .snoozeClock = [this] { return platform::presentSnoozeClock(*clock_); },
     };
-    made.helpPanel = [this, screens] {
-        return HelpPanel::make(std::make_shared<HelpWindow>(),
-                               {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
-    };
-    made.feedback = [this, screens] {
-        auto panel = FeedbackPanel::make(std::make_shared<SlotWindow>(),
-                                         {schedule_, screens, std::make_shared<DesktopSystemPreferences>()});
-        return FeedbackCenter::make(std::move(panel), {schedule_, std::make_shared<SilentAnnouncer>()});
-    };
-    made.messageLinks = [this](std::shared_ptr<FeedbackCenter> feedback) {
-        return MessageLinks::make({std::make_shared<AppleScriptMessageIDSource>(
-                                       simulated_.ax, *clock_, simulated_.workspace, simulated_.scripts),
-                                   dispatch_, pasteboard_, opener_},
-                                  std::move(feedback));
-    };
-    made.updates = [this, defaults, bundle = options.bundle](UpdateController::Setup setup) {
-        return FrameworkUpdateController::make(
-            {defaults,
-             *schedule_,
-             notifications_,
-             *activation_,
-             // No update framework runs here, so nothing is ever waiting to be installed and
-             // these facts are never asked.
-             {[] { return 0.0; }, [] { return false; }, [] { return false; }},
-             FrameworkUpdateController::randomUuid,
-             [](UpdateFrameworkDelegate&) { return std::make_unique<IdleUpdateFramework>(); }},
-            {bundle.version, bundle.build, std::nullopt, std::nullopt}, std::move(setup));
-    };
-    made.voiceOver = [this, screens, defaults] {
-        auto tip = VoiceOverTipPanel::make(std::make_shared<VoiceOverTipWindow>(), {schedule_, screens});
-        return VoiceOverAssistant::make(
-            {std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace), defaults,
-             std::make_shared<SilentAnnouncer>(), dispatch_.mainQueue()},
-            std::move(tip));
-    };
-    made.statusMenu = [this](std::shared_ptr<MailEngine> engine, auto settings, auto permission, auto updates,
-                             StatusMenuController::Setup setup) {
-        return StatusMenu::make(
-            {std::make_shared<TrayStatusItem>(), [engine] { return engine->currentContextLabel(); },
-             simulated_.system.operatingSystemVersion().major, [this] { application_.terminate(); }},
-            {std::move(settings), std::move(permission), std::move(updates)}, std::move(setup));
-    };
-    made.mailWatcher = [this] {
-        return WindowListMailWatcher::make({simulated_.workspace, simulated_.events, dispatch_.mainQueue()});
-    };
-    made.selectModeRing = [] { return std::make_shared<RingWindowPanel>(); };
-    made.problems = [this](auto permission, std::shared_ptr<MailWatcher> mail, ProblemMonitor::Setup setup) {
-        auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
-                                           {schedule_, std::make_shared<SilentAnnouncer>()});
-        return PillProblemMonitor::make({std::move(permission),
-                                         // Weakly: the watcher's change handler holds the monitor.
-                                         [watcher = std::weak_ptr<MailWatcher>(mail)] {
-                                             const std::shared_ptr<MailWatcher> mail = watcher.lock();
-                                             return mail ? mail->snapshot() : MailSnapshot{};
-                                         },
-                                         std::move(pill), dispatch_.mainQueue()},
-                                        std::move(setup));
-    };
-    made.onboarding = [this, defaults, arguments = options.arguments,
-                       bundle = options.bundle](auto permission, std::shared_ptr<UpdateController> updates,
-                                                OnboardingController::Setup setup) {
-        auto card = CoachCardPanel::make(
-            {std::make_shared<CoachCardWindow>(), schedule_, std::make_shared<SilentAnnouncer>()});
-        auto mover = std::make_shared<DesktopMover>(*this, QtProcessFacts::current(arguments, bundle));
-        return FirstRunController::make(
-            std::move(permission), std::move(setup),
-            {defaults,
-             schedule_,
-             dispatch_.mainQueue(),
-             std::make_shared<OnboardingHostWindows>(),
-             std::move(card),
-             {[mover] { return mover->shouldOffer(); },
-              [mover](const std::function<void()>& willRelaunch, std::function<void()> relaunchFailed) {
-                  return mover->mover.offerAndMove(willRelaunch, std::move(relaunchFailed));
-              }},
-             {[this] { return loginItem_.registerItem(); },
-              [this] { return loginItem_.status() == LoginItem::Status::requiresApproval; },
-              [this] { loginItem_.openSettings(); }},
-             // This platform has no settings page for the grant: the simulated Mail's menu gives it.
-             [this](const std::string& url) { systemLog_->write("Kestrova: would open " + url); },
-             [this] {
-                 window_->show();
-                 window_->raise();
-                 simulated_.events.setFrontmost(simulated_.mail.pid());
-             },
-             std::make_shared<QtAlerts>(),
-             systemLog_,
-             activation_,
-             [updates](bool on) {
-                 if (updates) {
-                     updates->setAutomaticallyDownloadsUpdates(on);
-                 }
-             }});
-    };
-    made.alerts = std::make_shared<QtAlerts>();
-    made.settings = [this, defaults] { return SettingsStore::make(defaults, dispatch_.mainQueue()); };
-    made.settingsModel = [this, defaults](auto store, auto engine, auto permission, auto updates, auto log,
-                                          auto sync, auto snippets, SettingsModel::Actions actions) {
-        return SettingsModel::make({std::move(store), std::make_shared<EngineMailReads>(std::move(engine)),
-                                    std::move(permission), std::move(updates), std::move(log),
-                                    std::move(sync), std::move(snippets), std::move(actions)},
-                                   {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_, keyMonitor_,
-                                    loginItem_, icu::Locale::getDefault()});
-    };
-    made.settingsWindow = [this, defaults, screens,
-                           version = made.diagnosticsFacts->kestrovaVersion()](auto model) {
-        const auto terminate = [this] { application_.terminate(); };
-        return SettingsWindowController::make(
-            std::move(model), {dispatch_.mainQueue(), defaults, screens},
-            SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate, version,
-                                                 revealFolder, simulated_.system}),
-                                  terminate));
-    };
-    made.snippets = [this, defaults] {
-        return std::make_shared<EngineSnippetStore>(
-            SnippetStore::make(defaults, clock_, dispatch_.mainQueue(), MacIdentity::newID));
-    };
-    made.permission = [this, identity = identifier(options.bundle)] {
-        return std::make_shared<AccessibilityPermission>(
-            simulated_.ax, simulated_.runner, dispatch_.mainQueue(), platform::ProcessIdentity{identity});
-    };
-    made.log = [this, folder = ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova")] {
-        return std::make_shared<CommandLogWriter>(folder, dispatch_,
-                                                  std::make_shared<platform::SystemClock>(), systemLog_);
-    };
-    made.engine = [this](std::shared_ptr<PickerPresenting> pickers) {
-        auto engine = MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
-                                        simulated_.workspace, layouts_, simulated_.hid, simulated_.mailState,
-                                        simulated_.mailStrings(), simulated_.files, simulated_.system},
-                                       std::move(pickers));
-        engine->setSelectModeWorkflows(
-            std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_, engine->actions()->navigation()),
-            std::make_shared<MailSelectModeWatcher>(simulated_.ax, dispatch_.mainQueue(), *clicks_));
-        engine->setPickerServices(
-            {nullptr, MailComposeWindow::maker({simulated_.ax, *clock_, simulated_.system})});
-        engine->setUnsubscribeBlockWork(simulated_.unsubscribeBlockWork());
-        return engine;
-    };
-    return made;
 }
 
 bool DesktopProgram::launch() {

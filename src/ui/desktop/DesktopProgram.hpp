@@ -1,16 +1,27 @@
 #pragma once
 
-// The composition root of the desktop program: the application delegate at the centre, given the
-// platform Linux has (real clock, queues on threads and Qt's event loop, file user defaults, the
-// Command Log, keyboard layouts), the app's ports on Qt (the application object, the running
-// copies and notifications between them in the user's runtime folder, activation), the simulated
-// system with the simulated Mail as Mail, and the simulated Mail's window. The help overlay, the
-// feedback centre, the diagnostics report and the Settings window draw in their Qt windows, message
-// links reach the simulated Mail and the clipboard, alerts are message boxes; members that are
-// still to be built come from the stand-ins.
+// The composition root of the desktop program, and the one place that says what it is made of: the
+// application delegate at the centre, with a maker for every member, given the platform Linux has
+// (real clock, queues on threads and Qt's event loop, file user defaults, the Command Log, keyboard
+// layouts, the key-value store in a folder), the app's ports on Qt (the application object, the
+// running copies and notifications between them in the user's runtime folder, activation), the
+// simulated system with the simulated Mail as Mail, and the simulated Mail's window. Every window
+// and panel draws in Qt, message links reach the simulated Mail and the clipboard, alerts are
+// message boxes.
 
 #include "app/delegate/AppDelegate.hpp"
+#include "app/diagnostics/DiagnosticsReportPresenter.hpp"
+#include "app/feedback/FeedbackCenter.hpp"
+#include "app/pickers/Pickers.hpp"
+#include "app/ports/MainSchedule.hpp"
+#include "app/settings/AppSettingsSync.hpp"
+#include "app/settings/AppSnippetStore.hpp"
 #include "app/settings/XdgLoginItem.hpp"
+#include "engine/log/CommandLogWriter.hpp"
+#include "engine/mailengine/MailEngine.hpp"
+#include "engine/permissions/AccessibilityPermission.hpp"
+#include "engine/settings/SettingsStore.hpp"
+#include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "ui/desktop/MailViewerFrame.hpp"
@@ -46,13 +57,17 @@ public:
         std::optional<std::filesystem::path> settingsFolder{};
         std::optional<std::filesystem::path> logFolder{};
         std::optional<std::filesystem::path> runtimeFolder{};
+        /// The key-value store's folder, which programs on the user's machines share through a
+        /// file-sync engine; when absent, "cloud" in the settings folder when one is given, else
+        /// `$XDG_DATA_HOME/Kestrova/cloud`.
+        std::optional<std::filesystem::path> cloudFolder{};
         /// The process arguments after the program's path, and the bundle the program runs from.
         std::vector<std::string> arguments{};
         BundleFacts bundle{};
     };
 
     /// Builds the delegate and its surroundings on the calling (GUI) thread; nothing runs yet.
-    /// What the stand-ins have to say goes to `errors`.
+    /// The dump mode reports on `errors`.
     explicit DesktopProgram(Options options, std::ostream& errors = std::cerr);
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
@@ -73,7 +88,7 @@ public:
 private:
     struct DesktopMover;
 
-    AppDelegate::Factory factory(const Options& options, std::ostream& errors);
+    AppMakers makers(const Options& options, std::ostream& errors);
     /// The report window, e-mailing through the desktop's own mail program.
     std::shared_ptr<DiagnosticsReportPresenter> reportWindow(const BundleFacts& bundle);
 
@@ -95,6 +110,8 @@ private:
     QtKeyMonitor keyMonitor_;
     platform::LinuxProcessRunner runner_;
     XdgLoginItem loginItem_;
+    /// The snippet store the sync service merges into.
+    std::shared_ptr<SnippetStore> snippetStore_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.

@@ -4,48 +4,29 @@
 //
 // --untrusted starts without Accessibility trust (the window's Simulation menu grants it);
 // --tour plays the scripted tour and --keys the given keys into the simulated Mail, print one line
-// per key and exit. A second start while a copy runs hands over to it and ends; the URLs of
+// per key and exit; --help prints the usage. Arguments the program does not know are passed over
+// with a note. A second start while a copy runs hands over to it and ends; the URLs of
 // Kestrova's own scheme it was given go to the running copy, which opens them.
 
-#include "app/links/MessageLinks.hpp"
+#include "app/delegate/ProcessArguments.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
 
 #include <QApplication>
 #include <QStringList>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 namespace {
 
-struct Arguments {
-    bool trusted = true;
-    std::optional<std::string> keys;
-    /// Every argument after the program's path, for the application to read.
-    std::vector<std::string> all;
-};
-
-std::optional<Arguments> readArguments(const QStringList& list) {
-    Arguments arguments;
+std::vector<std::string> standardStrings(const QStringList& list) {
+    std::vector<std::string> strings;
     for (qsizetype index = 1; index < list.size(); ++index) {
-        const QString& argument = list[index];
-        arguments.all.push_back(argument.toStdString());
-        const bool hasValue = index + 1 < list.size();
-        if (argument == "--untrusted") {
-            arguments.trusted = false;
-        } else if (argument == "--tour") {
-            arguments.keys = std::string(kestrova::ui::TourKeys::defaultTour);
-        } else if (argument == "--keys" && hasValue) {
-            arguments.keys = list[++index].toStdString();
-            arguments.all.push_back(*arguments.keys);
-        } else if ((argument == "--dump-ax" || argument == "--replacing") && hasValue) {
-            arguments.all.push_back(list[++index].toStdString());
-        } else if (!kestrova::MessageLinks::isOwnURL(arguments.all.back())) {
-            return std::nullopt;
-        }
+        strings.push_back(list[index].toStdString());
     }
-    return arguments;
+    return strings;
 }
 
 /// The bundle the program runs from; outside one when its info file is damaged.
@@ -60,23 +41,31 @@ kestrova::BundleFacts bundle() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    const auto arguments = readArguments(QApplication::arguments());
-    if (!arguments) {
-        std::cerr << "usage: kestrova [--untrusted] [--tour | --keys \"j j e\"] [--replacing PID] "
-                     "[--dump-ax PATH] [kestrova://message/...]\n";
-        return 2;
+    // Before Qt, which needs a display to start.
+    if (kestrova::ProcessArguments::read(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
+            .help) {
+        std::cout << kestrova::ProcessArguments::usage << '\n';
+        return 0;
     }
+    QApplication application(argc, argv);
+    const kestrova::ProcessArguments arguments =
+        kestrova::ProcessArguments::read(standardStrings(QApplication::arguments()));
+    for (const std::string& unknown : arguments.unknown) {
+        std::cerr << "kestrova: passing over the argument \"" << unknown << "\"\n";
+    }
+    const std::optional<std::string> typed =
+        arguments.keys || !arguments.tour ? arguments.keys
+                                          : std::optional<std::string>(kestrova::ui::TourKeys::defaultTour);
     std::optional<std::vector<kestrova::ui::TourKey>> keys;
-    if (arguments->keys) {
-        keys = kestrova::ui::TourKeys::parse(*arguments->keys);
+    if (typed) {
+        keys = kestrova::ui::TourKeys::parse(*typed);
         if (!keys) {
-            std::cerr << "kestrova: cannot type the keys \"" << *arguments->keys << "\"\n";
+            std::cerr << "kestrova: cannot type the keys \"" << *typed << "\"\n";
             return 2;
         }
     }
     kestrova::ui::DesktopProgram program(
-        {.trusted = arguments->trusted, .arguments = arguments->all, .bundle = bundle()});
+        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = bundle()});
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {
         program.window().show();

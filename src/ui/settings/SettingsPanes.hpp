@@ -1,7 +1,7 @@
 #pragma once
 
 // How the Settings window gets the widget of each pane: a maker per pane, called the first time
-// the pane is chosen. A pane without a maker shows its title only.
+// the pane is chosen. The window takes a maker for every pane.
 
 #include "app/settings/SettingsModel.hpp"
 #include "ui/settings/SettingsPane.hpp"

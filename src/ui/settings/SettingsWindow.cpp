@@ -2,11 +2,11 @@
 
 #include "ui/ports/ScreenCoordinates.hpp"
 #include "ui/settings/FormLabel.hpp"
-#include "ui/settings/PlaceholderPane.hpp"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
+#include <cstdlib>
 
 namespace kestrova::ui {
 
@@ -33,6 +33,12 @@ SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers 
     split->setChildrenCollapsible(false);
     layout->addWidget(split);
     sidebar_->setOnChoose([this](SettingsModel::Pane pane) { controller_.model().setPane(pane); });
+    for (const SettingsModel::Pane pane : allCases<SettingsModel::Pane>()) {
+        if (!makers_.contains(pane) || !makers_.at(pane)) {
+            // Every pane is the program's own; a window without one is a programming error.
+            std::abort();
+        }
+    }
 }
 
 SettingsWindowController::MakeView SettingsWindow::maker(PaneMakers makers, std::function<void()> terminate) {
@@ -59,8 +65,7 @@ void SettingsWindow::setTitle(const std::string& title) {
 SettingsPane& SettingsWindow::paneMade(SettingsModel::Pane pane) {
     SettingsPane*& made = panes_[pane];
     if (!made) {
-        const auto maker = makers_.find(pane);
-        made = maker != makers_.end() ? maker->second(controller_.model()) : new PlaceholderPane(pane);
+        made = makers_.at(pane)(controller_.model());
         made->setRefreshRequest([this] { controller_.refreshSoon(); });
         detail_->addWidget(made);
     }

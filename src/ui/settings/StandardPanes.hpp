@@ -24,7 +24,7 @@ struct PaneServices {
     const platform::SystemFacts& system;
 };
 
-/// The makers of every pane built so far.
+/// The makers of every pane.
 PaneMakers standardPanes(const PaneServices& services);
 
 } // namespace kestrova::ui

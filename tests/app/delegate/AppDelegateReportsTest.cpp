@@ -211,7 +211,7 @@ TEST(AppDelegateReportsToast, TheInboxCountShowsOnlyInInboxZeroMode) {
     Reporting rig;
     CommandOutcome outcome = succeeded(Command::archive);
     outcome.facts.inboxRemaining = 3;
-    const SnoozeClock clock = rig.factory().snoozeClock();
+    const SnoozeClock clock = rig.makers().snoozeClock();
     EXPECT_EQ(AppDelegate::toast(outcome, false, clock)->detail, std::nullopt);
     EXPECT_EQ(AppDelegate::toast(outcome, true, clock)->detail, "3 left");
 }

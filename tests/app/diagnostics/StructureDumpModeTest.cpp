@@ -20,11 +20,11 @@ protected:
 
     void launch(const std::filesystem::path& path) {
         rig.process.arguments = {"--dump-ax", path.string()};
-        AppDelegate::Factory factory = rig.factory();
-        factory.dumpMode = std::make_shared<StructureDumpMode>(rig.application, errors);
+        AppMakers makers = rig.makers();
+        makers.dumpMode = std::make_shared<StructureDumpMode>(rig.application, errors);
         rig.delegate = AppDelegate::make({rig.application, *rig.runningApplications, rig.notifications,
                                           rig.activation, rig.scheduler.mainQueue(), rig.process},
-                                         factory);
+                                         makers);
         rig.delegate->applicationDidFinishLaunching();
         rig.runFor(0.1);
     }

@@ -12,7 +12,7 @@
 #include "support/app/FakeOnboardingWindows.hpp"
 #include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingUpdates.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

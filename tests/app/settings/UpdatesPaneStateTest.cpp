@@ -1,6 +1,6 @@
 #include "app/settings/UpdatesPaneState.hpp"
 
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingUpdates.hpp"
 
 #include <gtest/gtest.h>
 

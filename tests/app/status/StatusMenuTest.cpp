@@ -5,7 +5,7 @@
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeStatusItemView.hpp"
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingUpdates.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,17 @@
 // every other member and for the app's ports, all on the virtual clock.
 
 #include "app/delegate/AppDelegate.hpp"
+#include "app/diagnostics/DiagnosticsReports.hpp"
+#include "app/feedback/FeedbackCenter.hpp"
+#include "app/help/HelpPanel.hpp"
+#include "app/links/MessageLinks.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "engine/log/CommandLogWriter.hpp"
+#include "engine/mailengine/MailEngine.hpp"
+#include "engine/permissions/AccessibilityPermission.hpp"
+#include "engine/settings/SettingsStore.hpp"
 #include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/files/FileSource.hpp"
@@ -33,9 +42,21 @@
 #include "support/app/FakeURLOpener.hpp"
 #include "support/app/Journal.hpp"
 #include "support/app/RecordingAlerts.hpp"
+#include "support/app/RecordingDiagnosticsFacts.hpp"
+#include "support/app/RecordingDumpMode.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingMailWatcher.hpp"
+#include "support/app/RecordingOnboarding.hpp"
 #include "support/app/RecordingPasteboard.hpp"
+#include "support/app/RecordingPickers.hpp"
+#include "support/app/RecordingProblems.hpp"
+#include "support/app/RecordingRing.hpp"
+#include "support/app/RecordingSettingsWindow.hpp"
+#include "support/app/RecordingSnippets.hpp"
+#include "support/app/RecordingStatusMenu.hpp"
+#include "support/app/RecordingSync.hpp"
+#include "support/app/RecordingUpdates.hpp"
+#include "support/app/RecordingVoiceOver.hpp"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -110,7 +131,7 @@ struct AppDelegateRig {
     AppDelegate& make() {
         delegate = AppDelegate::make(
             {application, *runningApplications, notifications, activation, scheduler.mainQueue(), process},
-            factory());
+            makers());
         return *delegate;
     }
     /// Init, then the launch sequence.
@@ -119,23 +140,23 @@ struct AppDelegateRig {
         return *delegate;
     }
 
-    AppDelegate::Factory factory() {
+    AppMakers makers() {
         return {
             .pickers = made("pickers", pickers),
             .settings =
-                [this] {
+                [this](const AppMembers&) {
                     journal.note("make settings");
                     return SettingsStore::make(defaults, scheduler.mainQueue());
                 },
             .snippets = made("snippets", snippets),
             .permission =
-                [this] {
+                [this](const AppMembers&) {
                     journal.note("make permission");
                     return std::make_shared<AccessibilityPermission>(
                         fake, runner, scheduler.mainQueue(), platform::ProcessIdentity{bundleIdentifier});
                 },
             .log =
-                [this] {
+                [this](const AppMembers&) {
                     journal.note("make log");
                     return std::make_shared<CommandLogWriter>(root.path() / "Logs", scheduler, clock(),
                                                               systemLog);
@@ -144,30 +165,18 @@ struct AppDelegateRig {
             .selectModeRing = made("selectModeRing", ring),
             .mailWatcher = made("mailWatcher", mailWatcher),
             .voiceOver = made("voiceOver", voiceOver),
-            .engine =
-                [this](std::shared_ptr<PickerPresenting> presenter) {
-                    journal.note("make engine");
-                    return MailEngine::make(enginePorts(), std::move(presenter));
-                },
-            .sync =
-                [this](auto, auto) {
-                    journal.note("make sync");
-                    return sync;
-                },
-            .feedback = made("feedback", feedback),
-            .messageLinks =
-                [this](std::shared_ptr<FeedbackCenter> centre) {
-                    journal.note("make messageLinks");
-                    return messageLinks =
-                               MessageLinks::make({source, scheduler, pasteboard, opener}, std::move(centre));
-                },
             .updates =
-                [this](UpdateController::Setup setup) {
+                [this](const AppMembers&, UpdateControllerSetup setup) {
                     journal.note("make updates");
                     return updates = std::make_shared<RecordingUpdates>(std::move(setup));
                 },
+            .engine =
+                [this](const AppMembers& made) {
+                    journal.note("make engine");
+                    return MailEngine::make(enginePorts(), made.pickers);
+                },
             .onboarding =
-                [this](auto, auto, OnboardingController::Setup setup) {
+                [this](const AppMembers&, OnboardingSetup setup) {
                     // Whether the engine was started by then shows that trust was asked for first.
                     journal.note(fmt::format("make onboarding, {} tap", events.liveTapCount()));
                     onboarding = std::make_shared<RecordingOnboarding>(journal, std::move(setup));
@@ -175,30 +184,34 @@ struct AppDelegateRig {
                     return onboarding;
                 },
             .problems =
-                [this](auto, auto, ProblemMonitor::Setup setup) {
+                [this](const AppMembers&, ProblemMonitorSetup setup) {
                     journal.note("make problems");
                     return problems = std::make_shared<RecordingProblems>(journal, std::move(setup));
                 },
             .diagnostics =
-                [this](auto engine, auto store, auto permission, auto log) {
+                [this](const AppMembers& made) {
                     journal.note("make diagnostics");
                     return reports = DiagnosticsReports::make(
-                               {std::move(engine), std::move(permission), std::move(log), facts, automation,
+                               {made.engine, made.permission, made.log, facts, automation,
                                 scheduler.mainQueue(),
                                 scheduler.makeSerialQueue("diagnostics",
                                                           platform::QualityOfService::userInitiated),
                                 clock()},
-                               std::move(store), reportWindow);
+                               made.settings, reportWindow);
+                },
+            .sync =
+                [this](const AppMembers&) {
+                    journal.note("make sync");
+                    return sync;
                 },
             .settingsModel =
-                [this](auto store, auto engine, auto permission, auto updates, auto log, auto sync,
-                       auto snippets, SettingsModel::Actions actions) {
+                [this](const AppMembers& made, SettingsModelActions actions) {
                     journal.note("make settingsModel");
-                    model = SettingsModel::make({std::move(store), std::make_shared<EngineMailReads>(engine),
-                                                 std::move(permission), std::move(updates), std::move(log),
-                                                 std::move(sync), std::move(snippets), std::move(actions)},
-                                                {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
-                                                 keyMonitor, loginItem, icu::Locale::getUS()});
+                    model = SettingsModel::make(
+                        {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
+                         made.updates, made.log, made.sync, made.snippets, std::move(actions)},
+                        {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor, loginItem,
+                         icu::Locale::getUS()});
                     model->setObserver([this](SettingsModel::Property property) {
                         journal.note(std::string("model.") + modelPropertyName(property));
                     });
@@ -210,17 +223,23 @@ struct AppDelegateRig {
                     return model;
                 },
             .settingsWindow =
-                [this](std::shared_ptr<SettingsModel> shown) {
+                [this](const AppMembers& made) {
                     journal.note("make settingsWindow");
                     return settingsWindow =
-                               std::make_shared<RecordingSettingsWindow>(journal, std::move(shown));
+                               std::make_shared<RecordingSettingsWindow>(journal, made.settingsModel);
                 },
             .statusMenu =
-                [this](auto, std::shared_ptr<SettingsStore> store, auto, auto,
-                       StatusMenuController::Setup setup) {
+                [this](const AppMembers& made, StatusMenuSetup setup) {
                     journal.note("make statusMenu");
                     return statusMenu = std::make_shared<RecordingStatusMenu>(
-                               journal, store->current().showsMenuBarIcon, std::move(setup));
+                               journal, made.settings->current().showsMenuBarIcon, std::move(setup));
+                },
+            .feedback = made("feedback", feedback),
+            .messageLinks =
+                [this](const AppMembers& made) {
+                    journal.note("make messageLinks");
+                    return messageLinks =
+                               MessageLinks::make({source, scheduler, pasteboard, opener}, made.feedback);
                 },
             .diagnosticsFacts = facts,
             .dumpMode = dumpMode,
@@ -412,8 +431,8 @@ struct AppDelegateRig {
 
 private:
     template <typename Member>
-    std::function<std::shared_ptr<Member>()> made(std::string name, std::shared_ptr<Member> member) {
-        return [this, name = std::move(name), member] {
+    AppMakers::Maker<Member> made(std::string name, std::shared_ptr<Member> member) {
+        return [this, name = std::move(name), member](const AppMembers&) {
             journal.note("make " + name);
             return member;
         };

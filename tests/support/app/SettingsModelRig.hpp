@@ -12,7 +12,8 @@
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeSettingsPorts.hpp"
 #include "support/app/Journal.hpp"
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingSnippets.hpp"
+#include "support/app/RecordingSync.hpp"
 
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsWindowController.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/ui/PlaceholderPane.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/settings/SettingsWindow.hpp"
 #include "ui/settings/StandardPanes.hpp"
@@ -20,7 +21,7 @@ namespace kestrova::ui {
 struct SettingsWindowRig;
 
 struct SettingsWindowRigOptions {
-    /// The panes' makers; stand-ins for every pane when none is given.
+    /// The panes' makers; a placeholder for every pane not given.
     std::function<PaneMakers(SettingsWindowRig& rig)> makers{};
     std::shared_ptr<platform::InMemoryUserDefaults> frames =
         std::make_shared<platform::InMemoryUserDefaults>();
@@ -45,7 +46,7 @@ struct SettingsWindowRig {
         settings.make();
         controller = SettingsWindowController::make(
             settings.model, {settings.scheduler.mainQueue(), frameDefaults, std::make_shared<QtScreens>()},
-            SettingsWindow::maker(options.makers ? options.makers(*this) : PaneMakers{},
+            SettingsWindow::maker(withPlaceholders(options.makers ? options.makers(*this) : PaneMakers{}),
                                   [this] { ++terminations; }));
     }
     ~SettingsWindowRig() {

@@ -1,7 +1,7 @@
 #include "ui/settings/SettingsWindow.hpp"
 
+#include "support/ui/PlaceholderPane.hpp"
 #include "ui/harness/Screenshots.hpp"
-#include "ui/settings/PlaceholderPane.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
 
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 #include "ui/settings/StandardPanes.hpp"
 
 #include "support/LayoutFixtures.hpp"
+#include "support/ui/PlaceholderPane.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/BehaviorPane.hpp"
 #include "ui/settings/ChordRowView.hpp"
@@ -8,7 +9,6 @@
 #include "ui/settings/FormRow.hpp"
 #include "ui/settings/KestrovaPane.hpp"
 #include "ui/settings/KeymapPaneView.hpp"
-#include "ui/settings/PlaceholderPane.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
 
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "support/TemporaryFolder.hpp"
-#include "support/app/RecordingMembers.hpp"
+#include "support/app/RecordingUpdates.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/DiagnosticsPane.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
