@@ -12,6 +12,7 @@
 #include "app/feedback/FeedbackCenter.hpp"
 #include "app/feedback/VoiceOverAssist.hpp"
 #include "app/help/HelpPanel.hpp"
+#include "app/instance/SingleInstance.hpp"
 #include "app/links/MessageLinks.hpp"
 #include "app/onboarding/MailWatcher.hpp"
 #include "app/onboarding/OnboardingController.hpp"
@@ -171,6 +172,8 @@ public:
     bool hasEngine() const { return engine_ != nullptr; }
     const std::optional<LoggedMail>& loggedMail() const { return loggedMail_; }
     bool sessionLinePending() const { return sessionLinePending_; }
+    /// What this process asked of the running copy when it handed over at launch.
+    const std::optional<SingleInstance::HandOver>& handedOver() const { return handedOver_; }
 
     /// The toast of a finished Command; the count of messages left in the inbox only in Inbox
     /// Zero mode. Nothing for a Command that shows none.
@@ -242,6 +245,7 @@ private:
     std::shared_ptr<FeedbackCenter> feedback_;
     std::optional<LoggedMail> loggedMail_;
     bool sessionLinePending_ = false;
+    std::optional<SingleInstance::HandOver> handedOver_;
 };
 
 } // namespace kestrova
