@@ -10,13 +10,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace kestrova;
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
-    const auto application = ApplicationRegistration::read(input);
-    if (!application) {
+    const auto registration = ApplicationRegistration::read(input);
+    if (!registration) {
         return 0;
     }
-    fuzz::require(application->pid > 0, "a registration names no process");
-    fuzz::require(!application->isTerminated, "a registration reads as terminated");
-    fuzz::require(ApplicationRegistration::read(ApplicationRegistration::encode(*application)) == application,
+    fuzz::require(registration->application.pid > 0, "a registration names no process");
+    fuzz::require(!registration->application.isTerminated, "a registration reads as terminated");
+    fuzz::require(!registration->process || registration->process->startTime >= 0,
+                  "a registration names a process that started before boot");
+    fuzz::require(ApplicationRegistration::read(ApplicationRegistration::encode(*registration)) ==
+                      registration,
                   "a registration reads back otherwise");
     return 0;
 }

@@ -33,6 +33,32 @@ public:
     OtherProgram& operator=(const OtherProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    /// A program that has ended and is left unreaped, a zombie, until the object goes; nothing
+    /// when it could not be made so. `whileRunning` is called with its id before it ends.
+    template <typename WhileRunning>
+    static std::unique_ptr<OtherProgram> unreaped(const WhileRunning& whileRunning) {
+        int end[2];
+        if (::pipe(end) != 0) {
+            return nullptr;
+        }
+        auto program = std::make_unique<OtherProgram>([&] {
+            ::close(end[1]);
+            char byte = 0;
+            // Until this process closes its end.
+            [[maybe_unused]] const ssize_t ignored = ::read(end[0], &byte, 1);
+        });
+        ::close(end[0]);
+        if (program->started()) {
+            whileRunning(program->pid_);
+        }
+        ::close(end[1]);
+        siginfo_t info{};
+        const bool ended = program->started() &&
+                           ::waitid(P_PID, static_cast<id_t>(program->pid_), &info, WEXITED | WNOWAIT) == 0;
+        return ended ? std::move(program) : nullptr;
+    }
 
     /// A program that holds the lock on `lockFile` until it is killed; nothing when it could not
     /// take it.

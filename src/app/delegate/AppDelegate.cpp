@@ -137,13 +137,12 @@ bool AppDelegate::takesOver() {
     if (const auto other = SingleInstance::otherInstance(ports_.process, ports_.runningApplications)) {
         ports_.activation.yieldActivation(other->pid);
         // The system would hand URLs to the running copy itself instead of starting another.
-        const std::vector<std::string> urls = SingleInstance::urlArguments(ports_.process.arguments);
-        if (urls.empty()) {
-            ports_.notifications.post(SingleInstance::showSettings(ports_.process.bundle), {});
+        handedOver_ = SingleInstance::handOver(ports_.process, ports_.notifications);
+        if (handedOver_->request) {
+            ports_.application.terminate();
         } else {
-            ports_.notifications.post(SingleInstance::openURLs(ports_.process.bundle), urls);
+            ports_.application.exit(1);
         }
-        ports_.application.terminate();
         return false;
     }
     return true;

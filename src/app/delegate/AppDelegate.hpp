@@ -8,6 +8,7 @@
 
 #include "app/delegate/AppMakers.hpp"
 #include "app/delegate/AppMembers.hpp"
+#include "app/instance/SingleInstance.hpp"
 #include "app/ports/ProcessFacts.hpp"
 #include "core/feedback/Toast.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
@@ -94,6 +95,8 @@ public:
     bool hasEngine() const { return made_.engine != nullptr; }
     const std::optional<LoggedMail>& loggedMail() const { return loggedMail_; }
     bool sessionLinePending() const { return sessionLinePending_; }
+    /// What this process asked of the running copy when it handed over at launch.
+    const std::optional<SingleInstance::HandOver>& handedOver() const { return handedOver_; }
 
     /// The toast of a finished Command; the count of messages left in the inbox only in Inbox
     /// Zero mode. Nothing for a Command that shows none.
@@ -146,6 +149,7 @@ private:
     AppMembers made_;
     std::optional<LoggedMail> loggedMail_;
     bool sessionLinePending_ = false;
+    std::optional<SingleInstance::HandOver> handedOver_;
 };
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 #include "core/support/ReadNumber.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <iterator>
 #include <limits>
 
@@ -64,6 +65,47 @@ std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& pr
         }
     }
     return std::nullopt;
+}
+
+HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& notifications) {
+    const std::vector<std::string> urls = urlArguments(process.arguments);
+    HandOver handed;
+    if (urls.empty()) {
+        handed.request = NotificationMessage::Message{showSettings(process.bundle)};
+    } else {
+        std::vector<std::string> travelling;
+        for (const std::string& url : urls) {
+            if (NotificationMessage::isValidText(url) && travelling.size() < NotificationMessage::maxTexts) {
+                travelling.push_back(url);
+            } else {
+                handed.leftOut.push_back(url);
+            }
+        }
+        if (!travelling.empty()) {
+            handed.request = NotificationMessage::Message{openURLs(process.bundle), std::move(travelling)};
+        }
+    }
+    if (handed.request) {
+        notifications.post(handed.request->name, handed.request->texts);
+    }
+    return handed;
+}
+
+std::string leftOutNote(const HandOver& handOver) {
+    if (handOver.leftOut.empty()) {
+        return {};
+    }
+    std::string note = fmt::format(
+        "kestrova: {} {} not handed over to the running copy, which takes at most {} links of at most {} "
+        "bytes without control characters:\n",
+        handOver.leftOut.size(), handOver.leftOut.size() == 1 ? "link was" : "links were",
+        NotificationMessage::maxTexts, NotificationMessage::maxTextSize);
+    for (std::string link : handOver.leftOut) {
+        // Shown, not obeyed, by the terminal.
+        std::ranges::replace_if(link, NotificationMessage::isControl, '?');
+        note += "  " + link + "\n";
+    }
+    return note;
 }
 
 void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,

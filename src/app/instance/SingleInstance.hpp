@@ -4,9 +4,11 @@
 // running copy comes to the front and opens its Settings window, the new one quits. A copy started
 // to replace an older one (`--replacing` and the older copy's process id) ignores that copy. URLs
 // of the application's own scheme among the arguments are what the system asks the application to
-// open: a copy that hands over passes them to the running copy in place of the Settings request.
+// open: a copy that hands over passes them to the running copy in place of the Settings request,
+// as many as one notification carries, and says which it could not.
 
 #include "app/ports/DistributedNotificationCenter.hpp"
+#include "app/ports/NotificationMessage.hpp"
 #include "app/ports/ProcessFacts.hpp"
 #include "app/ports/RunningApplications.hpp"
 #include "platform/workspace/Workspace.hpp"
@@ -43,6 +45,24 @@ std::optional<std::int32_t> replacedPID(const std::vector<std::string>& argument
 /// that is neither this process nor the one it replaces, and is not terminated.
 std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& process,
                                                           RunningApplications& applications);
+
+/// What a copy that hands over asked of the running copy.
+struct HandOver {
+    /// The notification it posted; nothing when it was given links and none could be handed over.
+    std::optional<NotificationMessage::Message> request{};
+    /// The links it was given that it could not hand over, in order: those longer than a
+    /// notification's text or holding a control character, and those beyond the most it carries.
+    std::vector<std::string> leftOut{};
+    bool operator==(const HandOver&) const = default;
+};
+
+/// Hands over to the running copy: posts the request to open the links of the own scheme among
+/// the process's arguments, as many as can travel, or, when there are none, the request for the
+/// Settings window. Yielding activation is the caller's.
+HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& notifications);
+
+/// What to tell on standard error about the links left out of `handOver`; empty when none was.
+std::string leftOutNote(const HandOver& handOver);
 
 /// Runs `handler` on the main thread whenever a second copy asks for the Settings window, for the
 /// life of `center`.

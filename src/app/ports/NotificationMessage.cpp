@@ -13,12 +13,12 @@ bool isNameCharacter(char character) {
            (character >= '0' && character <= '9') || character == '.' || character == '-' || character == '_';
 }
 
+} // namespace
+
 bool isControl(char character) {
     const auto byte = static_cast<unsigned char>(character);
     return byte < 0x20 || byte == 0x7F;
 }
-
-} // namespace
 
 bool isValidName(std::string_view name) {
     return !name.empty() && name.size() <= maxNameSize && name != "." && name != ".." &&

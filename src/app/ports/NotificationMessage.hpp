@@ -23,6 +23,8 @@ inline constexpr std::size_t maxSize = maxNameSize + 1 + maxTexts * (maxTextSize
 /// Whether `name` can be posted: 1 to `maxNameSize` letters, digits, dots, hyphens and underscores,
 /// not "." or "..".
 bool isValidName(std::string_view name);
+/// Whether `character` is a control character (below 0x20, or 0x7F), which no text carries.
+bool isControl(char character);
 /// Whether `text` can travel: 1 to `maxTextSize` bytes, none of them a control character.
 bool isValidText(std::string_view text);
 

@@ -236,9 +236,9 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
       runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
-      running_(runtimeFolder_ / "running"),
-      notifications_(runtimeFolder_ / "notify", static_cast<std::int32_t>(QCoreApplication::applicationPid()),
-                     systemLog_),
+      running_(runtimeFolder_ / RuntimeFolder::registrations),
+      notifications_(runtimeFolder_ / RuntimeFolder::notifications,
+                     static_cast<std::int32_t>(QCoreApplication::applicationPid()), systemLog_),
       // The simulated workspace outlives the activation, which therefore need not own it.
       activation_(std::make_shared<WorkspaceActivation>(
           std::shared_ptr<platform::Workspace>(std::shared_ptr<void>(), &simulated_.workspace),

@@ -8,10 +8,16 @@
 // with a note. A second start while a copy runs hands over to it and ends; the URLs of
 // Kestrova's own scheme it was given go to the running copy, which opens them.
 
+#include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
+#include "app/instance/SingleInstance.hpp"
+#include "platform/log/SyslogSystemLog.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
+#include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
+#include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/RuntimeFolder.hpp"
 
 #include <QApplication>
 #include <QStringList>
@@ -36,6 +42,29 @@ kestrova::BundleFacts bundle() {
         std::cerr << "kestrova: the bundle's info file is damaged; running outside the bundle\n";
     }
     return facts.value_or(kestrova::BundleFacts{});
+}
+
+/// A second start hands over before it builds the program, whose simulated Mail, engine and
+/// windows a copy that hands over never uses: the registrations and the running copy's socket are
+/// all it needs. This platform has no activation to yield. The exit status when this process hands
+/// over; nothing when it runs on (the structure dump runs whatever else runs, and without a runtime
+/// folder of the user's the program decides over its own).
+std::optional<int> handOver(const std::vector<std::string>& arguments, const kestrova::BundleFacts& bundle) {
+    using namespace kestrova;
+    const auto folder = ui::RuntimeFolder::user();
+    if (!folder || AppDelegate::dumpAXPath(arguments)) {
+        return std::nullopt;
+    }
+    const ProcessFacts process = ui::QtProcessFacts::current(arguments, bundle);
+    ui::RegisteredApplications running(*folder / ui::RuntimeFolder::registrations);
+    if (!SingleInstance::otherInstance(process, running)) {
+        return std::nullopt;
+    }
+    ui::LocalNotificationCenter notifications(*folder / ui::RuntimeFolder::notifications, process.pid,
+                                              std::make_shared<platform::SyslogSystemLog>());
+    const SingleInstance::HandOver handed = SingleInstance::handOver(process, notifications);
+    std::cerr << SingleInstance::leftOutNote(handed);
+    return handed.request ? 0 : 1;
 }
 
 } // namespace
@@ -64,8 +93,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const kestrova::BundleFacts facts = bundle();
+    if (const std::optional<int> status = handOver(arguments.all, facts)) {
+        return *status;
+    }
     kestrova::ui::DesktopProgram program(
-        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = bundle()});
+        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = facts});
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {
         program.window().show();
@@ -74,6 +107,9 @@ int main(int argc, char** argv) {
                                                            [](int status) { QApplication::exit(status); });
             tour->start();
         }
+    } else if (const auto& handed = program.delegate().handedOver()) {
+        // Another copy registered after the first look.
+        std::cerr << kestrova::SingleInstance::leftOutNote(*handed);
     }
     return program.run();
 }

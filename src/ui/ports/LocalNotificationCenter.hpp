@@ -1,10 +1,16 @@
 #pragma once
 
 #include "app/ports/DistributedNotificationCenter.hpp"
+#include "core/support/Duration.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,13 +21,30 @@ namespace kestrova::ui {
 /// Notifications between the user's processes over local sockets: each observing process listens
 /// on one socket per notification name, in a folder named after the notification in the user's
 /// runtime folder, and a posting connects to every socket there and writes the name and texts. A
-/// connection that writes anything but a message of the socket's name is dropped; sockets nobody listens on
-/// any more are passed over. Main thread only; handlers run on the main thread's event loop.
+/// connection that writes anything but a message of the socket's name is dropped; sockets nobody
+/// listens on any more are passed over. Any process of the user may connect, so a listener holds
+/// few connections, each for a short while, and listens again when its socket stops working.
+/// Main thread only; handlers run on the main thread's event loop.
 class LocalNotificationCenter final : public DistributedNotificationCenter {
 public:
+    struct Limits {
+        /// A connection that has not delivered a whole message by then is closed.
+        Duration wholeMessage = Duration::seconds(5);
+        /// The most connections a socket holds; a new one closes the oldest, so that connections
+        /// held open cannot keep a posting out.
+        std::size_t connections = 16;
+        /// How often each socket is checked and listened on again when its server stopped (Qt's
+        /// stops when it fails to accept, as when the process runs out of descriptors) or its file
+        /// is gone.
+        Duration check = Duration::seconds(2);
+    };
+
     /// `log` hears when a name cannot be observed.
     LocalNotificationCenter(std::filesystem::path folder, std::int32_t ownPid,
-                            std::shared_ptr<platform::SystemLog> log);
+                            std::shared_ptr<platform::SystemLog> log, Limits limits);
+    LocalNotificationCenter(std::filesystem::path folder, std::int32_t ownPid,
+                            std::shared_ptr<platform::SystemLog> log)
+        : LocalNotificationCenter(std::move(folder), ownPid, std::move(log), Limits{}) {}
     ~LocalNotificationCenter() override;
     LocalNotificationCenter(const LocalNotificationCenter&) = delete;
     LocalNotificationCenter& operator=(const LocalNotificationCenter&) = delete;
@@ -31,18 +54,28 @@ public:
 
 private:
     struct Observed {
-        std::unique_ptr<QLocalServer> server;
         std::vector<Handler> handlers;
+        /// The connections still being read, the oldest first; closed ones turn null or
+        /// unconnected.
+        std::deque<QPointer<QLocalSocket>> connections;
+        std::unique_ptr<QLocalServer> server;
+        /// Whether the last attempt to listen failed, so that the log hears of a failure once.
+        bool failing = false;
     };
 
+    std::filesystem::path socketPath(const std::string& name) const;
     bool listen(const std::string& name, Observed& observed);
-    void accept(const std::string& name, QLocalSocket& socket);
+    /// Listens again on every socket that stopped working.
+    void check();
+    void accept(const std::string& name, Observed& observed, QLocalSocket& socket);
     void deliver(const std::string& name, const std::vector<std::string>& texts);
 
     std::filesystem::path folder_;
     std::int32_t ownPid_;
     std::shared_ptr<platform::SystemLog> log_;
+    Limits limits_;
     std::map<std::string, Observed> observed_;
+    QTimer checkTimer_;
 };
 
 } // namespace kestrova::ui

@@ -1,24 +1,46 @@
 #include "ui/ports/RegisteredApplications.hpp"
 
-#include "app/ports/ApplicationRegistration.hpp"
+#include "app/ports/ProcessStat.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/files/FileSource.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <fmt/format.h>
 
 namespace kestrova::ui {
 
 namespace {
 
-constexpr std::string_view extension = ".json";
+using ApplicationRegistration::Registration;
 
-/// Whether a process with `pid` exists; one of another user's counts too.
-bool isRunning(std::int32_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+constexpr std::string_view extension = ".json";
+/// A stat line is a short name and numbers.
+constexpr std::size_t maxStatSize = 4096;
+/// What the system adds to the name of a program file that was replaced or removed while it ran.
+constexpr std::string_view deletedSuffix = " (deleted)";
+
+std::filesystem::path processFolder(std::int32_t pid) {
+    return std::filesystem::path("/proc") / std::to_string(pid);
+}
+
+/// Whether `registration` names a process that runs now. A process that ended is gone, even while
+/// its parent has not reaped it. One that records what tells its process apart must name that very
+/// process, not a later one given the same id. One written before that was recorded is taken only
+/// when the process runs a program file in the registered bundle: an unrelated process that
+/// reused the id fails that, while an older copy still running passes it and keeps its place.
+bool isRunning(const Registration& registration) {
+    const auto process = RegisteredApplications::processOf(registration.application.pid);
+    if (!process) {
+        return false;
+    }
+    if (registration.process) {
+        return *registration.process == *process;
+    }
+    const std::string& bundle = registration.application.bundleLocation;
+    std::error_code error;
+    return !bundle.empty() && std::filesystem::equivalent(
+                                  std::filesystem::path(process->executable).parent_path(), bundle, error);
 }
 
 } // namespace
@@ -33,6 +55,24 @@ RegisteredApplications::~RegisteredApplications() {
     }
 }
 
+std::optional<ApplicationRegistration::Process> RegisteredApplications::processOf(std::int32_t pid) {
+    const auto line = platform::FileIO::readWhole(processFolder(pid) / "stat", maxStatSize);
+    const auto status = line ? ProcessStat::read(*line) : std::nullopt;
+    if (!status || status->hasEnded()) {
+        return std::nullopt;
+    }
+    // Another user's process, whose program file this user cannot see, is never a copy of ours.
+    std::error_code error;
+    std::string executable = std::filesystem::read_symlink(processFolder(pid) / "exe", error).string();
+    if (error) {
+        return std::nullopt;
+    }
+    if (executable.ends_with(deletedSuffix)) {
+        executable.resize(executable.size() - deletedSuffix.size());
+    }
+    return ApplicationRegistration::Process{status->startTime, std::move(executable)};
+}
+
 std::filesystem::path RegisteredApplications::fileOf(std::int32_t pid) const {
     return folder_ / fmt::format("{}{}", pid, extension);
 }
@@ -40,7 +80,8 @@ std::filesystem::path RegisteredApplications::fileOf(std::int32_t pid) const {
 bool RegisteredApplications::registerSelf(const platform::RunningApplication& self) {
     const std::filesystem::path file = fileOf(self.pid);
     if (!RuntimeFolder::make(folder_) ||
-        platform::FileIO::replaceAtomically(file, ApplicationRegistration::encode(self))) {
+        platform::FileIO::replaceAtomically(file,
+                                            ApplicationRegistration::encode({self, processOf(self.pid)}))) {
         return false;
     }
     registered_ = file;
@@ -59,10 +100,10 @@ RegisteredApplications::running(const std::string& bundleIdentifier) {
             continue;
         }
         const auto bytes = files.read(path, ApplicationRegistration::maxSize);
-        const auto application = bytes ? ApplicationRegistration::read(*bytes) : std::nullopt;
-        if (application && path == fileOf(application->pid) &&
-            application->bundleIdentifier == bundleIdentifier && isRunning(application->pid)) {
-            found.push_back(*application);
+        const auto registration = bytes ? ApplicationRegistration::read(*bytes) : std::nullopt;
+        if (registration && path == fileOf(registration->application.pid) &&
+            registration->application.bundleIdentifier == bundleIdentifier && isRunning(*registration)) {
+            found.push_back(registration->application);
         }
     }
     std::sort(found.begin(), found.end(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ports/ApplicationRegistration.hpp"
 #include "app/ports/RunningApplications.hpp"
 
 #include <filesystem>
@@ -8,9 +9,12 @@
 namespace kestrova::ui {
 
 /// The running copies of the program as they register themselves: one file per process in a
-/// folder of the user's runtime folder, named after its process id. Registrations that are
-/// damaged, name another process than their file, or belong to a process that has ended are
-/// passed over; copies are listed by process id.
+/// folder of the user's runtime folder, named after its process id, with what tells that process
+/// apart from a later one given its id (its start time and program file, as the system's process
+/// folder tells them). Registrations that are damaged, name another process than their file, or
+/// belong to a process that has ended (a zombie among them) or is not the one they recorded are
+/// passed over, never removed: the process given that id may be a new copy writing its own in the
+/// same moment. Copies are listed by process id.
 class RegisteredApplications final : public RunningApplications {
 public:
     explicit RegisteredApplications(std::filesystem::path folder);
@@ -23,6 +27,10 @@ public:
     bool registerSelf(const platform::RunningApplication& self);
 
     std::vector<platform::RunningApplication> running(const std::string& bundleIdentifier) override;
+
+    /// What tells the process with `pid` apart; nothing when there is none, it has ended, or it
+    /// is not this user's.
+    static std::optional<ApplicationRegistration::Process> processOf(std::int32_t pid);
 
 private:
     std::filesystem::path fileOf(std::int32_t pid) const;

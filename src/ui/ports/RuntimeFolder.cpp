@@ -1,5 +1,7 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include "platform/files/PrivateFolder.hpp"
+
 #include <QStandardPaths>
 
 namespace kestrova::ui::RuntimeFolder {
@@ -13,13 +15,7 @@ std::optional<std::filesystem::path> user() {
 }
 
 bool make(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return false;
-    }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    return !error;
+    return !platform::PrivateFolder::make(folder);
 }
 
 } // namespace kestrova::ui::RuntimeFolder

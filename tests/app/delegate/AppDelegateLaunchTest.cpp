@@ -124,6 +124,26 @@ TEST(AppDelegateLaunch, ASecondCopyHandsItsURLsToTheFirstWhichOpensThem) {
         << "the first copy opens the messages and shows no Settings window";
 }
 
+TEST(AppDelegateLaunch, ASecondCopyWithNoLinkThatCanBeHandedOverEndsWithAnError) {
+    AppDelegateRig first;
+    first.launch();
+    first.journal.take();
+
+    AppDelegateRig second(first.center, first.runningApplications);
+    second.process.pid = 600;
+    second.process.arguments = {"kestrova://message/" + std::string(NotificationMessage::maxTextSize, 'a')};
+    second.runningApplications->applications.push_back(
+        {600, AppDelegateRig::bundleIdentifier, "/tmp/K.app", false});
+    second.make();
+    second.journal.take();
+    second.delegate->applicationDidFinishLaunching();
+
+    EXPECT_THAT(second.journal.take(), ElementsAre("activation.yield 500", "application.exit 1"));
+    ASSERT_TRUE(second.delegate->handedOver());
+    EXPECT_EQ(second.delegate->handedOver()->leftOut, second.process.arguments);
+    EXPECT_TRUE(first.journal.take().empty());
+}
+
 TEST(AppDelegateLaunch, TheURLsOfTheFirstStartOpenOnceLaunchIsThrough) {
     AppDelegateRig rig;
     rig.process.arguments = {"kestrova://message/a%40b"};

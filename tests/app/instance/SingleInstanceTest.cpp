@@ -105,6 +105,67 @@ TEST(SingleInstance, ABundleWithoutIdentifierLooksForTheEmptyOne) {
     EXPECT_EQ(other->pid, 7);
 }
 
+/// `count` links of the own scheme, numbered from 1.
+std::vector<std::string> links(int count) {
+    std::vector<std::string> made;
+    for (int number = 1; number <= count; ++number) {
+        made.push_back("kestrova://message/" + std::to_string(number));
+    }
+    return made;
+}
+
+TEST(SingleInstance, ASecondStartHandsOverTheLinksThatFitAndTellsTheRest) {
+    const std::string tooLong = "kestrova://message/" + std::string(NotificationMessage::maxTextSize, 'a');
+    std::vector<std::string> mixed = links(32);
+    mixed.insert(mixed.begin() + 1, {tooLong, "kestrova://message/a\nb"});
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::optional<NotificationMessage::Message> request;
+        std::vector<std::string> leftOut;
+    } cases[] = {
+        {"no links", {"--untrusted"}, NotificationMessage::Message{"com.example.k.showSettings"}, {}},
+        {"as many as fit", links(32), NotificationMessage::Message{"com.example.k.openURLs", links(32)}, {}},
+        {"one too many",
+         links(33),
+         NotificationMessage::Message{"com.example.k.openURLs", links(32)},
+         {"kestrova://message/33"}},
+        {"those that cannot travel, wherever they stand",
+         mixed,
+         NotificationMessage::Message{"com.example.k.openURLs", links(32)},
+         {tooLong, "kestrova://message/a\nb"}},
+        {"none that can travel", {"https://example.com", tooLong}, std::nullopt, {tooLong}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fixtures::Journal journal;
+        fixtures::FakeNotificationCenter center;
+        fixtures::FakeNotificationCenter::Client running(center, journal);
+        fixtures::FakeNotificationCenter::Client starting(center, journal);
+        std::vector<std::string> posted;
+        running.observe("com.example.k.showSettings", [&](const auto&) { posted.push_back("showSettings"); });
+        running.observe("com.example.k.openURLs", [&](const auto& urls) { posted = urls; });
+
+        const SingleInstance::HandOver handed =
+            SingleInstance::handOver({600, test.arguments, {.identifier = "com.example.k"}}, starting);
+        EXPECT_EQ(handed.request, test.request);
+        EXPECT_EQ(handed.leftOut, test.leftOut);
+        EXPECT_EQ(posted, !test.request                 ? std::vector<std::string>{}
+                          : test.request->texts.empty() ? std::vector<std::string>{"showSettings"}
+                                                        : test.request->texts);
+    }
+}
+
+TEST(SingleInstance, TheNoteNamesEachLinkLeftOutAsText) {
+    EXPECT_EQ(SingleInstance::leftOutNote({.request = NotificationMessage::Message{"a"}}), "");
+    EXPECT_EQ(
+        SingleInstance::leftOutNote({.leftOut = {"kestrova://message/33", "kestrova://message/\x1b[2Jx"}}),
+        "kestrova: 2 links were not handed over to the running copy, which takes at most 32 links of at "
+        "most 4096 bytes without control characters:\n"
+        "  kestrova://message/33\n"
+        "  kestrova://message/?[2Jx\n");
+}
+
 TEST(SingleInstance, AShowSettingsRequestRunsTheHandlerEachTime) {
     fixtures::Journal journal;
     fixtures::FakeNotificationCenter center;

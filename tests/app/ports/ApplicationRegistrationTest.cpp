@@ -5,12 +5,21 @@
 namespace kestrova {
 namespace {
 
+using ApplicationRegistration::Registration;
+
 TEST(ApplicationRegistration, ReadsBackWhatItWrites) {
-    const platform::RunningApplication application{4321, "org.example.K", "/Applications/K \"1\".app", false};
-    EXPECT_EQ(ApplicationRegistration::read(ApplicationRegistration::encode(application)), application);
-    EXPECT_EQ(ApplicationRegistration::read(ApplicationRegistration::encode({1, "", "", true})),
-              (platform::RunningApplication{1, "", "", false}))
+    const Registration registration{
+        {4321, "org.example.K", "/Applications/K \"1\".app", false},
+        ApplicationRegistration::Process{987654321, "/Applications/K \"1\".app/k"}};
+    EXPECT_EQ(ApplicationRegistration::read(ApplicationRegistration::encode(registration)), registration);
+    EXPECT_EQ(ApplicationRegistration::read(ApplicationRegistration::encode({{1, "", "", true}})),
+              (Registration{{1, "", "", false}}))
         << "termination is no part of a registration";
+}
+
+TEST(ApplicationRegistration, ReadsARegistrationWrittenBeforeProcessesWereToldApart) {
+    EXPECT_EQ(ApplicationRegistration::read(R"({"pid":12,"bundleIdentifier":"a","bundlePath":"/a"})"),
+              (Registration{{12, "a", "/a", false}, std::nullopt}));
 }
 
 TEST(ApplicationRegistration, RefusesDamagedRegistrations) {
@@ -30,6 +39,12 @@ TEST(ApplicationRegistration, RefusesDamagedRegistrations) {
         {"an identifier that is null", R"({"pid":12,"bundleIdentifier":null,"bundlePath":"/a"})"},
         {"no path", R"({"pid":12,"bundleIdentifier":"a"})"},
         {"invalid UTF-8", "{\"pid\":12,\"bundleIdentifier\":\"\xff\",\"bundlePath\":\"/a\"}"},
+        {"a start time alone", R"({"pid":12,"bundleIdentifier":"a","bundlePath":"/a","startTime":5})"},
+        {"an executable alone", R"({"pid":12,"bundleIdentifier":"a","bundlePath":"/a","executable":"/a/k"})"},
+        {"a negative start time",
+         R"({"pid":12,"bundleIdentifier":"a","bundlePath":"/a","startTime":-5,"executable":"/a/k"})"},
+        {"a start time in text",
+         R"({"pid":12,"bundleIdentifier":"a","bundlePath":"/a","startTime":"5","executable":"/a/k"})"},
         {"too large", R"({"pid":12,"bundleIdentifier":"a","bundlePath":")" +
                           std::string(ApplicationRegistration::maxSize, 'a') + R"("})"},
     };

@@ -1,12 +1,16 @@
+#include "support/OtherProgram.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/ports/RegisteredApplications.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace kestrova::ui {
 namespace {
@@ -53,17 +57,20 @@ void makeRuntimeFolder(const TemporaryFolder& home) {
     std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all);
 }
 
+/// Where a copy started in `home` listens once its launch is through; the bundle's info file names
+/// the socket.
+std::filesystem::path socketOf(const TemporaryFolder& home, const Copy& copy) {
+    return home.path() / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" /
+           std::to_string(copy.process.processId());
+}
+
 TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
 
     Copy first(home);
     ASSERT_TRUE(first.process.waitForStarted());
-    // The first copy listens once launch is through; the bundle's info file names the socket.
-    const std::filesystem::path socket = home.path() / "runtime/Kestrova/notify" /
-                                         "org.tallowmere.Kestrova.showSettings" /
-                                         std::to_string(first.process.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
 
     Copy second(home);
     ASSERT_TRUE(second.process.waitForFinished(60'000));
@@ -96,6 +103,60 @@ TEST(SecondCopy, HandsItsLinksToTheRunningCopyWhichOpensTheirMessage) {
     EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return selection() == std::vector<std::string>{"<lunch@work.example>"}; }, 30'000));
+}
+
+TEST(SecondCopy, HandsOverTheLinksThatFitAndTellsWhichWereLeftOut) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    DesktopProgram first({.settingsFolder = home.path() / "settings",
+                          .logFolder = home.path() / "log",
+                          .runtimeFolder = home.path() / "runtime/Kestrova",
+                          .bundle = {.identifier = "org.tallowmere.Kestrova"}});
+    ASSERT_TRUE(first.launch());
+
+    QStringList links;
+    for (int count = 0; count < 32; ++count) {
+        links << "kestrova://message/lunch%40work.example";
+    }
+    links << "kestrova://message/thirty-three%40work.example";
+    Copy second(home, links);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
+    const std::string errors = second.process.readAllStandardError().toStdString();
+    EXPECT_EQ(second.process.exitCode(), 0) << errors;
+    EXPECT_NE(errors.find("1 link was not handed over"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("kestrova://message/thirty-three%40work.example"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("kestrova://message/lunch"), std::string::npos) << errors;
+}
+
+TEST(SecondCopy, RegistrationsOfProcessesThatAreGoneOrOthersDoNotStopAStart) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    const std::string bundle = (QCoreApplication::applicationDirPath() + "/../Kestrova.app").toStdString();
+    const auto registration = [&](pid_t pid, std::optional<ApplicationRegistration::Process> process) {
+        home.write(
+            fmt::format("runtime/Kestrova/running/{}.json", pid),
+            ApplicationRegistration::encode(
+                {{static_cast<std::int32_t>(pid), "org.tallowmere.Kestrova", bundle, false}, process}));
+    };
+    // A copy killed long ago whose id another program has now, and one killed just now that its
+    // parent has not reaped.
+    registration(::getppid(), RegisteredApplications::processOf(static_cast<std::int32_t>(::getpid())));
+    const auto zombie = OtherProgram::unreaped([&](pid_t pid) {
+        registration(pid, RegisteredApplications::processOf(static_cast<std::int32_t>(pid)));
+    });
+    ASSERT_TRUE(zombie);
+
+    Copy copy(home);
+    ASSERT_TRUE(copy.process.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(socketOf(home, copy)) ||
+                   copy.process.state() == QProcess::NotRunning;
+        },
+        60'000));
+    EXPECT_TRUE(std::filesystem::exists(socketOf(home, copy)))
+        << "the copy ran on; it ended with " << copy.process.exitCode()
+        << copy.process.readAllStandardError().toStdString();
 }
 
 } // namespace

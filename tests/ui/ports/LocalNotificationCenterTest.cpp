@@ -5,8 +5,11 @@
 
 #include <QLocalSocket>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,8 +22,10 @@ constexpr const char* name = "org.example.K.showSettings";
 struct LocalNotificationCenterTest : testing::Test {
     TemporaryFolder folder;
     std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
-    /// Two processes' centres over the same folder.
-    LocalNotificationCenter first{folder.path(), 100, log};
+    /// Two processes' centres over the same folder; the first gives up on connections and checks
+    /// its socket sooner, so that the tests need not wait long for either.
+    LocalNotificationCenter first{
+        folder.path(), 100, log, {.wholeMessage = Duration::seconds(1), .check = Duration::milliseconds(50)}};
     LocalNotificationCenter second{folder.path(), 200, log};
     int firstHeard = 0;
     int secondHeard = 0;
@@ -33,17 +38,20 @@ struct LocalNotificationCenterTest : testing::Test {
         });
         second.observe(name, [this](const std::vector<std::string>&) { ++secondHeard; });
     }
-    /// Connects to the first centre's socket and writes `bytes`.
-    void send(const std::string& bytes) {
-        QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString((folder.path() / name / "100").string()));
-        ASSERT_TRUE(socket.waitForConnected(1000));
+    std::filesystem::path firstSocket() const { return folder.path() / name / "100"; }
+    /// A connection to the first centre's socket that has written `bytes`.
+    std::unique_ptr<QLocalSocket> connectAndWrite(const std::string& bytes) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(QString::fromStdString(firstSocket().string()));
+        EXPECT_TRUE(socket->waitForConnected(1000));
         if (!bytes.empty()) {
-            socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
-            ASSERT_TRUE(socket.waitForBytesWritten(1000));
+            socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+            EXPECT_TRUE(socket->waitForBytesWritten(1000));
         }
-        socket.disconnectFromServer();
+        return socket;
     }
+    /// Connects to the first centre's socket, writes `bytes` and disconnects.
+    void send(const std::string& bytes) { connectAndWrite(bytes)->disconnectFromServer(); }
 };
 
 TEST_F(LocalNotificationCenterTest, APostingReachesEveryObserverOfItsNameThePosterIncluded) {
@@ -97,6 +105,73 @@ TEST_F(LocalNotificationCenterTest, SocketsNobodyListensOnArePassedOver) {
     folder.write(std::string(name) + "/160", "not a socket");
     second.post(name, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1 && secondHeard == 1; }));
+}
+
+TEST_F(LocalNotificationCenterTest, ConnectionsLeftHalfSentNeitherKeepAPostingOutNorStay) {
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int index = 0; index < 64; ++index) {
+        held.push_back(connectAndWrite(std::string(name) + "\n"));
+        QCoreApplication::processEvents();
+    }
+    second.post(name, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }, 30'000))
+        << "a new connection closes the oldest";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::ranges::all_of(
+                held, [](const auto& socket) { return socket->state() == QLocalSocket::UnconnectedState; });
+        },
+        30'000))
+        << "the listener closes connections that deliver no whole message";
+    held.clear();
+    second.post(name, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 2; }, 30'000));
+}
+
+/// Lowers the process's limit on descriptors for its life, so that a test can use them all up.
+struct DescriptorLimit {
+    explicit DescriptorLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = std::min(limit, saved.rlim_cur);
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    rlimit saved{};
+};
+
+/// Open descriptors, closed when it goes.
+struct Descriptors {
+    ~Descriptors() { std::ranges::for_each(open, ::close); }
+    std::vector<int> open;
+};
+
+TEST_F(LocalNotificationCenterTest, AListenerThatCouldNotAcceptListensAgain) {
+    {
+        const DescriptorLimit limit(512);
+        Descriptors filling;
+        for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
+             descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+            filling.open.push_back(descriptor);
+        }
+        ASSERT_FALSE(filling.open.empty());
+        // One descriptor for a connection, none for the listener to accept it with.
+        ::close(filling.open.back());
+        filling.open.pop_back();
+        const auto connection = connectAndWrite("");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log->lines().empty(); }, 30'000))
+            << "Qt's server stops when it fails to accept";
+    }
+    second.post(name, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }, 30'000));
+}
+
+TEST_F(LocalNotificationCenterTest, ASocketWhoseFileIsGoneIsListenedOnAgain) {
+    std::filesystem::remove(firstSocket());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(firstSocket()); }, 30'000));
+    EXPECT_EQ(log->lines().size(), 1U);
+    second.post(name, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }, 30'000));
 }
 
 TEST_F(LocalNotificationCenterTest, ANameThatCannotBeAFolderIsNeverObserved) {

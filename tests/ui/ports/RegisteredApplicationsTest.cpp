@@ -1,6 +1,6 @@
 #include "ui/ports/RegisteredApplications.hpp"
 
-#include "app/ports/ApplicationRegistration.hpp"
+#include "support/OtherProgram.hpp"
 #include "support/TemporaryFolder.hpp"
 
 #include <fmt/format.h>
@@ -11,20 +11,27 @@
 namespace kestrova::ui {
 namespace {
 
+using ApplicationRegistration::Process;
+using ApplicationRegistration::Registration;
+
 constexpr const char* identifier = "org.example.K";
 /// Beyond the largest process id the system hands out, so never running.
 constexpr std::int32_t endedPid = std::numeric_limits<std::int32_t>::max();
+
+std::string fileOf(std::int32_t pid) {
+    return fmt::format("running/{}.json", pid);
+}
 
 TEST(RegisteredApplications, ListsTheRunningRegistrationsOfAnIdentifierAndPassesOverTheRest) {
     TemporaryFolder folder;
     const auto pid = static_cast<std::int32_t>(::getpid());
     const auto parent = static_cast<std::int32_t>(::getppid());
     const auto registration = [&](std::int32_t of, std::string identifierOf) {
-        return ApplicationRegistration::encode({of, std::move(identifierOf), "/b/K.app", false});
+        return ApplicationRegistration::encode(
+            {{of, std::move(identifierOf), "/b/K.app", false}, RegisteredApplications::processOf(of)});
     };
-    folder.write("running/" + std::to_string(parent) + ".json", registration(parent, identifier));
-    folder.write(fmt::format("running/{}.json", endedPid), registration(endedPid, identifier));
-    folder.write("running/1.json", registration(1, "org.example.Other"));
+    folder.write(fileOf(parent), registration(parent, identifier));
+    folder.write(fileOf(endedPid), registration(endedPid, identifier));
     folder.write("running/2.json", registration(parent, identifier));
     folder.write("running/3.json", "{\"pid\":3,");
     folder.write("running/4.txt", registration(parent, identifier));
@@ -36,10 +43,55 @@ TEST(RegisteredApplications, ListsTheRunningRegistrationsOfAnIdentifierAndPasses
         {std::max(pid, parent), identifier, pid < parent ? "/b/K.app" : "/a/K.app", false},
     };
     EXPECT_EQ(applications.running(identifier), expected)
-        << "an ended process, another identifier, a file naming another process, a damaged "
-           "registration and another kind of file are passed over";
-    EXPECT_EQ(applications.running("org.example.Other"),
-              (std::vector<platform::RunningApplication>{{1, "org.example.Other", "/b/K.app", false}}));
+        << "an ended process, a file naming another process, a damaged registration and another "
+           "kind of file are passed over";
+    EXPECT_TRUE(applications.running("org.example.Other").empty());
+}
+
+TEST(RegisteredApplications, ARegistrationOfAProcessThatIsGoneOrAnotherDoesNotCount) {
+    const auto self = static_cast<std::int32_t>(::getpid());
+    const auto parent = static_cast<std::int32_t>(::getppid());
+    const std::optional<Process> ownProcess = RegisteredApplications::processOf(self);
+    const std::optional<Process> parentProcess = RegisteredApplications::processOf(parent);
+    ASSERT_TRUE(ownProcess && parentProcess);
+    std::optional<Process> zombieProcess;
+    const auto zombie =
+        OtherProgram::unreaped([&](pid_t pid) { zombieProcess = RegisteredApplications::processOf(pid); });
+    ASSERT_TRUE(zombie && zombieProcess);
+    const std::string ownBundle = std::filesystem::path(ownProcess->executable).parent_path().string();
+
+    const struct {
+        const char* name;
+        Registration registration;
+        bool counts;
+    } cases[] = {
+        {"the very process", {{parent, identifier, "/b/K.app", false}, parentProcess}, true},
+        {"a copy killed whose id another program has now",
+         {{parent, identifier, "/b/K.app", false}, ownProcess},
+         false},
+        {"a process started later with the id",
+         {{parent, identifier, "/b/K.app", false},
+          Process{parentProcess->startTime + 1, parentProcess->executable}},
+         false},
+        {"an ended process its parent has not reaped",
+         {{zombie->pid(), identifier, "/b/K.app", false}, zombieProcess},
+         false},
+        {"an older registration whose process runs a program outside its bundle",
+         {{parent, identifier, "/b/K.app", false}, std::nullopt},
+         false},
+        {"an older registration whose process runs the program in its bundle",
+         {{self, identifier, ownBundle, false}, std::nullopt},
+         true},
+        {"an older registration without a bundle", {{self, identifier, "", false}, std::nullopt}, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TemporaryFolder folder;
+        folder.write(fileOf(testCase.registration.application.pid),
+                     ApplicationRegistration::encode(testCase.registration));
+        EXPECT_EQ(RegisteredApplications(folder.path() / "running").running(identifier).size(),
+                  testCase.counts ? 1U : 0U);
+    }
 }
 
 TEST(RegisteredApplications, AProcessIsRegisteredWhileItsListLives) {
