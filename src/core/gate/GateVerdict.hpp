@@ -64,7 +64,6 @@ struct [[nodiscard]] GateVerdict {
     static GateVerdict swallow() { return {Swallow{}}; }
     static GateVerdict openSnippetPicker() { return {OpenSnippetPicker{}}; }
 
-    bool isPassThrough() const { return std::holds_alternative<PassThrough>(value); }
     /// The ticket of an accepted Command, run now or queued.
     const CommandTicket* ticket() const {
         if (const auto* execute = std::get_if<Execute>(&value)) {

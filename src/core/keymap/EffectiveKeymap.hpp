@@ -58,8 +58,6 @@ public:
     const BindingTable& takenByQuickFiles() const { return takenByQuickFiles_; }
     /// Every Command's keys in force, in binding order.
     const BindingTable& byCommand() const { return byCommand_; }
-    /// Single keys; a filing shortcut's key maps to `quickFile`.
-    const SingleKeyTable& singles() const { return singles_; }
     /// Two-key sequences; a filing shortcut's sequence maps to `quickFile`.
     const PrefixTable& prefixes() const { return prefixes_; }
     /// Return and Escape by context.

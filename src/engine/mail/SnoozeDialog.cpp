@@ -369,64 +369,13 @@ Availability availability(platform::Accessibility& ax, const platform::Clock& cl
     if (const auto* mail = std::get_if<Reached>(&reached)) {
         return mail->item.enabled == false ? Availability::itemDisabled : Availability::available;
     }
-    switch (std::get<FailureReason>(reached)) {
-    case FailureReason::mailLanguageUnknown:
+    const FailureReason reason = std::get<FailureReason>(reached);
+    if (reason == FailureReason::mailLanguageUnknown) {
         return Availability::stringsMissing;
-    case FailureReason::mailNotResponding:
-        return Availability::notResponding;
-    case FailureReason::menuItemMissing:
-    case FailureReason::menuItemOutsideMenu:
-    case FailureReason::mailStringMissing:
-    case FailureReason::unrecognizedMenuTitle:
-    case FailureReason::notSend:
-    case FailureReason::menuItemDisabled:
-    case FailureReason::menuPressFailed:
-    case FailureReason::menuBarNotFound:
-    case FailureReason::nothingSelected:
-    case FailureReason::selectionUnreadable:
-    case FailureReason::secondPressNotReady:
-    case FailureReason::timedOut:
-    case FailureReason::cancelled:
-    case FailureReason::cancelledAfterFirstPress:
-    case FailureReason::windowNotFound:
-    case FailureReason::messageListNotFound:
-    case FailureReason::messageListNotFocusable:
-    case FailureReason::listFocusNotConfirmed:
-    case FailureReason::readingPaneNotFound:
-    case FailureReason::readingPaneNotFocusable:
-    case FailureReason::selectionNotSettable:
-    case FailureReason::keyNotPosted:
-    case FailureReason::sidebarNotFound:
-    case FailureReason::sidebarHidden:
-    case FailureReason::sidebarUnreadable:
-    case FailureReason::sidebarRowNotSelected:
-    case FailureReason::mailboxNotFound:
-    case FailureReason::mailboxNotSelectable:
-    case FailureReason::noMailboxes:
-    case FailureReason::noArchiveMailbox:
-    case FailureReason::snoozeDialogDidNotOpen:
-    case FailureReason::snoozeDialogNotRecognized:
-    case FailureReason::snoozeUnexpectedValue:
-    case FailureReason::composeWindowStayedOpen:
-    case FailureReason::linkNotCopied:
-    case FailureReason::composeWindowChanged:
-    case FailureReason::messageBodyNotFound:
-    case FailureReason::textNotInserted:
-    case FailureReason::automationDenied:
-    case FailureReason::onlyOwnMessages:
-    case FailureReason::tooManySenders:
-    case FailureReason::unexpectedMailAlert:
-    case FailureReason::nothingDone:
-    case FailureReason::selectionChanged:
-    case FailureReason::selectionNotKept:
-    case FailureReason::tooManySelected:
-    case FailureReason::selectModeEnded:
-    case FailureReason::notInMessageWindow:
-    case FailureReason::handledByApp:
-    case FailureReason::noMenuItem:
-        break;
     }
-    return Availability::itemMissing;
+    // Every other reason the search ends with means that Mail's menus lack the item.
+    return reason == FailureReason::mailNotResponding ? Availability::notResponding
+                                                      : Availability::itemMissing;
 }
 
 Outcome apply(platform::Accessibility& ax, platform::Clock& clock, const StringsOf& strings,

@@ -93,7 +93,6 @@ public:
     void processTerminated(std::int32_t pid);
 
     const std::optional<PaletteSession>& paletteSession() const { return paletteSession_; }
-    const std::optional<SnippetSession>& snippetSession() const { return snippetSession_; }
     /// Opens the palette on the main queue's next turn, unless something else holds the keyboard
     /// by then; `key` is the palette chord's label, `epoch` the engine's reset epoch.
     void presentPalette(CommandContext context, std::int32_t pid, const std::string& key, std::int64_t epoch);

@@ -4,6 +4,7 @@
 // a stale privacy entry, and a poll that starts work as soon as trust arrives. Used on the main
 // thread only.
 
+#include "core/support/Duration.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/process/ProcessIdentity.hpp"
@@ -20,7 +21,7 @@ public:
     /// Answers whether it could do its work.
     using Handler = std::function<bool()>;
 
-    static constexpr double pollInterval = 2.0;
+    static constexpr Duration pollInterval = Duration::seconds(2);
     /// The system tool that resets an application's privacy entry.
     static constexpr const char* resetTool = "/usr/bin/tccutil";
 
@@ -38,7 +39,7 @@ public:
     /// and succeeded. Without a bundle identifier nothing runs.
     bool resetEntry();
     /// Calls `handler` as soon as the process is trusted and keeps trying every `pollInterval`
-    /// seconds until it answers true. Never calls it while the process is untrusted. Replaces any
+    /// until it answers true. Never calls it while the process is untrusted. Replaces any
     /// poll still running.
     void whenTrusted(Handler handler);
     bool isPolling() const { return timer_.has_value(); }

@@ -1,5 +1,6 @@
 #include "engine/pickers/PickerWork.hpp"
 
+#include "core/feedback/FailureReasonSpec.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/mail/MailboxSidebar.hpp"
 #include "engine/mail/MailSidebar.hpp"
@@ -184,64 +185,7 @@ PickResult acted(const SnoozeDialog::Outcome& outcome, std::optional<double> tar
         return failed(leftOpen->reason, FailureToast::finishInMail());
     }
     const FailureReason reason = outcome.as<Outcome::Failed>()->reason;
-    switch (reason) {
-    case FailureReason::nothingSelected:
-        return failed(reason, FailureToast::selectMessageFirst());
-    case FailureReason::mailNotResponding:
-        return failed(reason, FailureToast::mailDidNotRespond());
-    case FailureReason::menuItemMissing:
-    case FailureReason::menuItemOutsideMenu:
-    case FailureReason::mailLanguageUnknown:
-    case FailureReason::mailStringMissing:
-    case FailureReason::unrecognizedMenuTitle:
-    case FailureReason::notSend:
-    case FailureReason::menuItemDisabled:
-    case FailureReason::menuPressFailed:
-    case FailureReason::menuBarNotFound:
-    case FailureReason::selectionUnreadable:
-    case FailureReason::secondPressNotReady:
-    case FailureReason::timedOut:
-    case FailureReason::cancelled:
-    case FailureReason::cancelledAfterFirstPress:
-    case FailureReason::windowNotFound:
-    case FailureReason::messageListNotFound:
-    case FailureReason::messageListNotFocusable:
-    case FailureReason::listFocusNotConfirmed:
-    case FailureReason::readingPaneNotFound:
-    case FailureReason::readingPaneNotFocusable:
-    case FailureReason::selectionNotSettable:
-    case FailureReason::keyNotPosted:
-    case FailureReason::sidebarNotFound:
-    case FailureReason::sidebarHidden:
-    case FailureReason::sidebarUnreadable:
-    case FailureReason::sidebarRowNotSelected:
-    case FailureReason::mailboxNotFound:
-    case FailureReason::mailboxNotSelectable:
-    case FailureReason::noMailboxes:
-    case FailureReason::noArchiveMailbox:
-    case FailureReason::snoozeDialogDidNotOpen:
-    case FailureReason::snoozeDialogNotRecognized:
-    case FailureReason::snoozeUnexpectedValue:
-    case FailureReason::composeWindowStayedOpen:
-    case FailureReason::linkNotCopied:
-    case FailureReason::composeWindowChanged:
-    case FailureReason::messageBodyNotFound:
-    case FailureReason::textNotInserted:
-    case FailureReason::automationDenied:
-    case FailureReason::onlyOwnMessages:
-    case FailureReason::tooManySenders:
-    case FailureReason::unexpectedMailAlert:
-    case FailureReason::nothingDone:
-    case FailureReason::selectionChanged:
-    case FailureReason::selectionNotKept:
-    case FailureReason::tooManySelected:
-    case FailureReason::selectModeEnded:
-    case FailureReason::notInMessageWindow:
-    case FailureReason::handledByApp:
-    case FailureReason::noMenuItem:
-        break;
-    }
-    return failed(reason);
+    return failed(reason, spec(reason).toast);
 }
 
 PickResult timedOut(const Pick& pick) {

@@ -136,11 +136,11 @@ void SnippetStore::commit(SnippetLibrary library, const std::vector<std::string>
 void SnippetStore::scheduleUpload(const std::string& id) {
     pendingUpload_.insert(id);
     const std::uint64_t generation = ++uploadGeneration_;
-    if (uploadDelay_ <= 0) {
+    if (uploadDelay_ <= Duration()) {
         flushUploads();
         return;
     }
-    mainQueue_->asyncAfter(uploadDelay_, [weak = weak_from_this(), generation] {
+    mainQueue_->asyncAfter(uploadDelay_.inSeconds(), [weak = weak_from_this(), generation] {
         const auto store = weak.lock();
         if (store && store->uploadGeneration_ == generation) {
             store->flushUploads();

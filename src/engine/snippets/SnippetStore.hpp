@@ -4,6 +4,7 @@
 #include "core/snippets/SnippetLibrary.hpp"
 #include "core/snippets/SnippetProblem.hpp"
 #include "core/snippets/SnippetRecents.hpp"
+#include "core/support/Duration.hpp"
 #include "core/sync/SnippetEntry.hpp"
 #include "core/sync/SnippetSyncState.hpp"
 #include "engine/settings/SnippetsPaneStore.hpp"
@@ -25,7 +26,7 @@ namespace kestrova {
 /// The one live owner of this machine's snippets, their deletion markers and the recently inserted
 /// ids, kept in the user defaults. Every edit is stamped with the time and this machine's id and
 /// handed to sync: structural edits at once, subject and body edits once the user has stopped
-/// typing for `uploadDelay` seconds, and whatever still waits at quit. Main thread only;
+/// typing for `uploadDelay`, and whatever still waits at quit. Main thread only;
 /// shared-owned so that the delayed hand-over can tell when the store is gone.
 class SnippetStore final : public SnippetsPaneStore, public std::enable_shared_from_this<SnippetStore> {
     struct Passkey {};
@@ -41,7 +42,7 @@ public:
         static constexpr std::string_view recent = "KestrovaSnippetRecent";
     };
 
-    static constexpr double defaultUploadDelay = 3.0;
+    static constexpr Duration defaultUploadDelay = Duration::seconds(3);
 
     /// Reads what the defaults hold, dropping what cannot be read; writes nothing.
     static std::shared_ptr<SnippetStore> make(std::shared_ptr<platform::UserDefaults> defaults,
@@ -63,7 +64,7 @@ public:
     void setOnChange(std::function<void()> onChange) override { onChange_ = std::move(onChange); }
     void setOnLocalChange(LocalChange onLocalChange) { onLocalChange_ = std::move(onLocalChange); }
     /// Zero or less hands subject and body edits over at once.
-    void setUploadDelay(double seconds) { uploadDelay_ = seconds; }
+    void setUploadDelay(Duration delay) { uploadDelay_ = delay; }
 
     Snippet add() override;
     std::optional<Snippet> duplicate(const std::string& id) override;
@@ -100,7 +101,7 @@ private:
     SnippetRecents recents_;
     std::function<void()> onChange_;
     LocalChange onLocalChange_;
-    double uploadDelay_ = defaultUploadDelay;
+    Duration uploadDelay_ = defaultUploadDelay;
     std::set<std::string> pendingUpload_;
     /// The main queue cannot cancel: an armed hand-over runs only while it carries this number.
     std::uint64_t uploadGeneration_ = 0;

@@ -108,15 +108,6 @@ void FakeEventServices::setTimebase(platform::HostTimebase timebase) {
     timebase_ = timebase;
 }
 
-void FakeEventServices::setKeyHeld(std::uint16_t keyCode, bool held) {
-    std::lock_guard lock(mutex_);
-    if (held) {
-        heldKeys_.insert(keyCode);
-    } else {
-        heldKeys_.erase(keyCode);
-    }
-}
-
 void FakeEventServices::setSecureInput(bool enabled) {
     std::lock_guard lock(mutex_);
     secureInput_ = enabled;
@@ -293,9 +284,9 @@ void FakeEventServices::postToPid(std::int32_t pid, EventRef event) {
     }
 }
 
-bool FakeEventServices::keyState(platform::EventSourceState, std::uint16_t keyCode) {
-    std::lock_guard lock(mutex_);
-    return heldKeys_.contains(keyCode);
+// The simulated keyboard holds no key down between the events it routes.
+bool FakeEventServices::keyState(platform::EventSourceState, std::uint16_t) {
+    return false;
 }
 
 bool FakeEventServices::isSecureEventInputEnabled() {

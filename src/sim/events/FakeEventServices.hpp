@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace kestrova::sim {
@@ -56,7 +55,6 @@ public:
     std::size_t liveTapCount() const;
 
     void setTimebase(platform::HostTimebase timebase);
-    void setKeyHeld(std::uint16_t keyCode, bool held);
     void setSecureInput(bool enabled);
     void setWindowList(std::optional<PropertyList::Array> windows);
 
@@ -104,7 +102,6 @@ private:
     bool refusesTaps_ = false;
     std::optional<double> callbackTimeLimit_;
     platform::HostTimebase timebase_;
-    std::set<std::uint16_t> heldKeys_;
     bool secureInput_ = false;
     std::optional<PropertyList::Array> windows_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsModel.hpp"
+#include "ui/settings/ConfirmationDialog.hpp"
 #include "ui/settings/SettingsPane.hpp"
 
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace kestrova::ui {
 
 class ChordRowView;
 class CommandRow;
-class ConfirmationDialog;
 class FormPage;
 class FormRow;
 class NoticeLine;

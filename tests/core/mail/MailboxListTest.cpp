@@ -1,7 +1,5 @@
 #include "core/mail/MailboxList.hpp"
 
-#include "core/commands/MailboxPickerCommand.hpp"
-
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -134,14 +132,6 @@ TEST(MailboxListTest, ToastsNameTheMailbox) {
     EXPECT_EQ(MailboxList::copyToast(entry), "Copied to Clients");
     EXPECT_EQ(MailboxList::goToFailureToast(entry), "Can't go to Clients");
     EXPECT_EQ(MailboxList::moveToast(MailboxEntry({}, {})), "Moved to ");
-}
-
-TEST(MailboxListTest, PickerModesReadExactNamesAndMapToCommands) {
-    EXPECT_EQ(fromRawValue<MailboxPickerMode>("goTo"), MailboxPickerMode::goTo);
-    EXPECT_EQ(fromRawValue<MailboxPickerMode>("GoTo"), std::nullopt);
-    EXPECT_EQ(command(MailboxPickerMode::moveTo), Command::moveTo);
-    EXPECT_EQ(command(MailboxPickerMode::copyTo), Command::copyTo);
-    EXPECT_EQ(command(MailboxPickerMode::goTo), Command::goToMailbox);
 }
 
 } // namespace

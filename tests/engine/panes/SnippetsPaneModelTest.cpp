@@ -1,6 +1,10 @@
 #include "engine/panes/SnippetsPaneModel.hpp"
 
+#include "support/sync/SyncMachines.hpp"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kestrova {
 namespace {
@@ -281,6 +285,42 @@ TEST(SnippetsPaneModel, NotesWhatStaysOnThisMac) {
             EXPECT_TRUE(pane.model->localOnly().empty()) << testCase.name;
         }
     }
+}
+
+TEST(SnippetsPaneModel, MoreSnippetsThanKeysStayLocalWithoutAQuotaReport) {
+    PropertyList::Array library;
+    for (int index = 0; index < 1100; ++index) {
+        const std::string id = fmt::format("S{:04}", index);
+        library.push_back(Snippet{
+            .id = id,
+            .name = id,
+            .subject = "",
+            .body = "Hi",
+            .created = 1000.0 + index,
+            .stamp = {1000.0 + index,
+                      "A"}}.propertyList());
+    }
+    const auto scheduler = std::make_shared<sim::SimScheduler>();
+    const auto server = sim::FakeCloudServer::make();
+    SyncMachine a("A", scheduler, server,
+                  {.clockOffset = 0, .stored = {{"KestrovaSnippets", library}}, .available = true});
+    a.sync->setOn(true);
+    ASSERT_TRUE(settle(*scheduler, *server));
+    const std::size_t inCloud = a.sync->snippetIDsInCloud().size();
+    EXPECT_EQ(inCloud, a.sync->snippetKeyCap());
+    EXPECT_LT(server->keys().size(), platform::CloudLimits::maxKeys);
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
+
+    a.edit([](KestrovaSettings& settings) { settings.sendKey = SendKey::sendAndArchive; });
+    EXPECT_EQ(SyncRecord::fromPropertyList(server->value("sendKey").value())->value,
+              PropertyList("sendAndArchive"));
+
+    const auto pane = SnippetsPaneModel::make(*a.snippets, *a.sync, icu::Locale("en_US"));
+    EXPECT_EQ(pane->localOnly().size(), 1100 - inCloud);
+    ASSERT_TRUE(pane->note());
+    const auto* over = std::get_if<SnippetSyncNote::OverBudget>(&pane->note()->value);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->localOnly, static_cast<std::int64_t>(1100 - inCloud));
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(AccessibilityPermissionTest, ALaterRequestReplacesTheRunningPoll) {
     runFor(1.0);
     subject.whenTrusted(handler());
     fake.setTrusted(true);
-    runFor(AccessibilityPermission::pollInterval);
+    runFor(AccessibilityPermission::pollInterval.inSeconds());
     EXPECT_EQ(firstCalls, 0);
     EXPECT_EQ(handlerCalls, 1);
     fake.clearCallLog();

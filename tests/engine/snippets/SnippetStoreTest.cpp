@@ -151,7 +151,7 @@ TEST_F(SnippetStoreTest, NoDelayHandsOverAtOnce) {
     make();
     const Snippet snippet = store->add();
     handedOver.clear();
-    store->setUploadDelay(0);
+    store->setUploadDelay(Duration());
     store->setSubject(snippet.id, "Now");
     EXPECT_EQ(handedOver.size(), 1u);
 }

@@ -1,4 +1,3 @@
-#include "engine/panes/SnippetsPaneModel.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "support/sync/SyncMachines.hpp"
 
@@ -127,40 +126,6 @@ TEST(SettingsSyncConvergence, FilingShortcutsChangedOnBothMachinesConverge) {
         EXPECT_TRUE(settings.quickFileDeletions.contains("Q1")) << machine->name;
     }
     EXPECT_EQ(a.settings->current().quickFileState(), b.settings->current().quickFileState());
-}
-
-TEST(SettingsSyncConvergence, MoreSnippetsThanKeysStayLocalWithoutAQuotaReport) {
-    PropertyList::Array library;
-    for (int index = 0; index < 1100; ++index) {
-        const std::string id = fmt::format("S{:04}", index);
-        library.push_back(Snippet{
-            .id = id,
-            .name = id,
-            .subject = "",
-            .body = "Hi",
-            .created = 1000.0 + index,
-            .stamp = {1000.0 + index,
-                      "A"}}.propertyList());
-    }
-    Cloud cloud;
-    SyncMachine& a =
-        cloud.machine("A", {.clockOffset = 0, .stored = {{"KestrovaSnippets", library}}, .available = true});
-    ASSERT_TRUE(cloud.settle());
-    const std::size_t inCloud = a.sync->snippetIDsInCloud().size();
-    EXPECT_EQ(inCloud, a.sync->snippetKeyCap());
-    EXPECT_LT(cloud.server->keys().size(), platform::CloudLimits::maxKeys);
-    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value));
-
-    a.edit([](KestrovaSettings& settings) { settings.sendKey = SendKey::sendAndArchive; });
-    EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("sendKey").value())->value,
-              PropertyList("sendAndArchive"));
-
-    const auto pane = SnippetsPaneModel::make(*a.snippets, *a.sync, icu::Locale("en_US"));
-    EXPECT_EQ(pane->localOnly().size(), 1100 - inCloud);
-    ASSERT_TRUE(pane->note());
-    const auto* over = std::get_if<SnippetSyncNote::OverBudget>(&pane->note()->value);
-    ASSERT_TRUE(over);
-    EXPECT_EQ(over->localOnly, static_cast<std::int64_t>(1100 - inCloud));
 }
 
 } // namespace

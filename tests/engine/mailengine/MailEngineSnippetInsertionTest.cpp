@@ -1,6 +1,5 @@
-#include "engine/mail/MailComposeWindow.hpp"
-
 #include "core/snippets/Snippet.hpp"
+#include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mailengine/PickerServices.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
