@@ -310,7 +310,7 @@ AppDelegate::Factory DesktopProgram::factory(const Options& options, std::ostrea
             {defaults,
              schedule_,
              dispatch_.mainQueue(),
-             std::make_shared<OnboardingHostWindows>(),
+             std::make_shared<OnboardingHostWindows>(window_.get()),
              std::move(card),
              {[mover] { return mover->shouldOffer(); },
               [mover](const std::function<void()>& willRelaunch, std::function<void()> relaunchFailed) {

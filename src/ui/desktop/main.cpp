@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
     }
     std::optional<std::vector<kestrova::ui::TourKey>> keys;
     if (arguments->keys) {
-        keys = kestrova::ui::TourKeys::parse(*arguments->keys);
-        if (!keys) {
-            std::cerr << "kestrova: cannot type the keys \"" << *arguments->keys << "\"\n";
+        auto parsed = kestrova::ui::TourKeys::parse(*arguments->keys);
+        if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
+            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
             return 2;
         }
+        keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
+        kestrova::ui::KeyTour::quietOffscreenWarnings();
     }
     kestrova::ui::DesktopProgram program(
         {.trusted = arguments->trusted, .arguments = arguments->all, .bundle = bundle()});

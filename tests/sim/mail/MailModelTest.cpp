@@ -67,9 +67,9 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     };
     const MailboxPath allInboxes = MailFavorite::ownMailbox(MailString::allInboxes);
     const MailboxPath remindMe = MailFavorite::ownMailbox(MailString::remindMe);
-    EXPECT_THAT(subjectsIn(allInboxes), ElementsAre("Lunch?", "Re: Holiday plans", "Quarterly figures",
-                                                    "Friday's match", "Re: Holiday plans", "Your receipt",
-                                                    "Holiday plans"));
+    EXPECT_THAT(subjectsIn(allInboxes),
+                ElementsAre("Lunch?", "Re: Holiday plans", "Quarterly figures", "Friday's match",
+                            "Re: Holiday plans", "Your receipt", "Holiday plans"));
     EXPECT_THAT(subjectsIn(remindMe), ElementsAre());
     EXPECT_EQ(state.mailboxTitle(allInboxes), MailStringCatalog::text(MailString::allInboxes, "de"));
     EXPECT_EQ(state.mailboxTitle({"Work", "Clients"}), "Clients");
