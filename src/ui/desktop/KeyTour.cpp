@@ -238,9 +238,16 @@ void KeyTour::quietOffscreenWarnings() {
 void KeyTour::poll() {
     ++ticks_;
     if (!ready_) {
-        // A person types once Kestrova has started, checked Mail and knows Mail is in front.
-        ready_ = program_.engine().isTapInstalled() && program_.engine().selfCheckReport().has_value() &&
-                 program_.engine().mailIsFrontmost();
+        // A person types once Kestrova has started and checked Mail, after a click into Mail's
+        // window (on a first start the Welcome window has the keyboard).
+        const bool started = program_.engine().isTapInstalled() &&
+                             program_.engine().selfCheckReport().has_value() &&
+                             program_.engine().mailIsFrontmost();
+        if (started && QApplication::activeWindow() != &program_.window() && program_.window().isVisible()) {
+            program_.window().activateWindow();
+            return;
+        }
+        ready_ = started;
         if (ready_) {
             outcomes_ = std::make_shared<Outcomes>(program_.engine().delegate());
             program_.engine().setDelegate(outcomes_);
@@ -293,7 +300,7 @@ bool KeyTour::settle() {
         return false;
     } else if (pickerOpen && !pickerBefore_) {
         report = "(a picker opened: the next keys go to it)";
-    } else if (pickerOpen && pickerBefore_ && (!closesPicker(key) || ticks_ >= quietTicks)) {
+    } else if (pickerOpen && pickerBefore_ && (!closesPicker(key) || ticks_ >= commandTicks)) {
         report = "(typed into the picker)";
     } else if (pickerOpen) {
         return false;
