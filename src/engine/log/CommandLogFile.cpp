@@ -64,30 +64,37 @@ void CommandLogFile::append(std::string_view line) const {
     std::filesystem::create_directories(directory_, ignored);
     const auto held = lock();
     if (const auto* error = std::get_if<std::error_code>(&held)) {
-        // Another writer holding the lock this long is worth telling; no lock file means no log.
+        // Another writer holding the lock this long is told each time; no lock file means no log.
         if (*error == std::errc::resource_unavailable_try_again) {
-            logWriteFailure(*error);
+            systemLog_->write(writeFailure(*error));
+        } else {
+            reportWriteFailure(*error);
         }
         return;
     }
     if (!std::filesystem::exists(path_, ignored)) {
         const FileDescriptor created(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     }
-    const FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    const int opened = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int openError = errno;
+    const FileDescriptor fd(opened);
     if (!fd.isOpen()) {
+        reportWriteFailure({openError, std::generic_category()});
         return;
     }
     const auto torn = endsInsideLine(fd.get());
     if (!torn) {
-        logWriteFailure({errno, std::generic_category()});
+        reportWriteFailure({errno, std::generic_category()});
         return;
     }
     std::string bytes = *torn ? "\n" : "";
     bytes += line;
     // One write for the whole line, so a crash can cut short only this line.
     if (const auto error = platform::FileIO::writeAll(fd.get(), bytes)) {
-        logWriteFailure(error);
+        reportWriteFailure(error);
+        return;
     }
+    failureReported_ = false;
 }
 
 void CommandLogFile::trim(double now) const {
@@ -151,8 +158,14 @@ std::optional<bool> CommandLogFile::endsInsideLine(int fd) const {
     return last != '\n';
 }
 
-void CommandLogFile::logWriteFailure(const std::error_code& error) const {
-    systemLog_->write("Kestrova: Command Log write failed: " + error.message());
+std::string CommandLogFile::writeFailure(const std::error_code& error) {
+    return "Kestrova: Command Log write failed: " + error.message();
+}
+
+void CommandLogFile::reportWriteFailure(const std::error_code& error) const {
+    if (!std::exchange(failureReported_, true)) {
+        systemLog_->write(writeFailure(error));
+    }
 }
 
 } // namespace kestrova

@@ -30,8 +30,9 @@ public:
 
     /// Appends one line that ends in a line feed, making the folder and the file first when they are
     /// missing. A line cut short before (a crash, a full disk) is ended first, so it spoils no other
-    /// line. A file that cannot be opened drops the line silently; a failure after opening, or a lock
-    /// another writer keeps too long, drops it and tells the system log.
+    /// line. A line that cannot be written is dropped and the system log told: once for a failure
+    /// that lasts (a file that cannot be opened or written), until a line goes in again, and each
+    /// time for a lock another writer keeps too long.
     void append(std::string_view line) const;
     /// Keeps the lines that read and are recent at `now`, at most the most lines kept, replacing the
     /// file atomically; a trim that drops nothing leaves the file untouched. A file that cannot be
@@ -50,11 +51,14 @@ private:
     /// Whether the open file's last byte is something other than a line feed; nothing when the
     /// file's size cannot be read.
     std::optional<bool> endsInsideLine(int fd) const;
-    void logWriteFailure(const std::error_code& error) const;
+    static std::string writeFailure(const std::error_code& error);
+    /// Tells the system log of a failed write, unless it was told since the last line went in.
+    void reportWriteFailure(const std::error_code& error) const;
 
     std::filesystem::path directory_;
     std::filesystem::path path_;
     std::shared_ptr<platform::SystemLog> systemLog_;
+    mutable bool failureReported_ = false;
 };
 
 } // namespace kestrova

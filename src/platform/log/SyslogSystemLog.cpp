@@ -8,8 +8,9 @@ namespace kestrova::platform {
 
 SyslogSystemLog::SyslogSystemLog() {
     // The connection is the process's, shared by every instance, so none closes it; syslog keeps
-    // the ident's pointer, which a literal outlives.
-    ::openlog("Kestrova", LOG_PID, LOG_USER);
+    // the ident's pointer, which a literal outlives. Each line also goes to standard error, where
+    // a person who started the program sees it, also on a machine that runs no system logger.
+    ::openlog("Kestrova", LOG_PID | LOG_PERROR, LOG_USER);
 }
 
 void SyslogSystemLog::write(std::string_view message) {

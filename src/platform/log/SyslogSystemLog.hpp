@@ -1,6 +1,7 @@
 #pragma once
 
-// The system log of Linux: each line goes to syslog(3) under the ident "Kestrova".
+// The system log of Linux: each line goes to syslog(3) under the ident "Kestrova", and to
+// standard error.
 
 #include "platform/log/SystemLog.hpp"
 

@@ -173,31 +173,6 @@ MailMessage* messageIn(MailState& state, const std::string& messageId) {
     return found == state.messages.end() ? nullptr : &*found;
 }
 
-/// The row Mail selects once `leaving` has left the list `viewer` shows.
-std::optional<std::string> neighbourOf(const MailState& state, MailWindowId viewerId,
-                                       const std::vector<std::string>& leaving, MailNeighbour side) {
-    const MailWindow* window = state.window(viewerId);
-    const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
-    if (!viewer || side == MailNeighbour::none) {
-        return std::nullopt;
-    }
-    std::vector<std::string> rows;
-    for (const MailMessage* message : state.rowsOf(*viewer)) {
-        rows.push_back(message->messageId);
-    }
-    const auto leaves = [&](const std::string& row) {
-        return std::ranges::find(leaving, row) != leaving.end();
-    };
-    if (side == MailNeighbour::below) {
-        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
-        const auto after = std::find_if_not(last.base(), rows.end(), leaves);
-        return last == rows.rend() || after == rows.end() ? std::nullopt : std::optional(*after);
-    }
-    const auto first = std::ranges::find_if(rows, leaves);
-    const auto before = std::find_if_not(std::make_reverse_iterator(first), rows.rend(), leaves);
-    return first == rows.end() || before == rows.rend() ? std::nullopt : std::optional(*before);
-}
-
 } // namespace
 
 struct MailEffects::Engine : Gated<Engine> {
@@ -423,7 +398,7 @@ struct MailEffects::Engine : Gated<Engine> {
     void move(const Target& target, const Destination& destination, const std::string& title) {
         const MailState before = mail.model().state();
         const std::optional<std::string> neighbour =
-            target.viewer ? neighbourOf(before, *target.viewer, target.messageIds, times.neighbour)
+            target.viewer ? before.neighbourOf(*target.viewer, target.messageIds, times.neighbour)
                           : std::nullopt;
         changeWithUndo(title, [&](MailState& state) {
             std::set<MailWindowId> closing;
@@ -436,7 +411,7 @@ struct MailEffects::Engine : Gated<Engine> {
                 if (auto* viewer = std::get_if<MailViewer>(&window.content)) {
                     std::erase_if(viewer->selection, [&](const std::string& messageId) {
                         const MailMessage* message = state.message(messageId);
-                        return !message || message->mailbox != viewer->shownMailbox;
+                        return !message || !MailState::lists(viewer->shownMailbox, *message);
                     });
                 } else if (const auto* shown = std::get_if<MailMessageView>(&window.content);
                            shown && std::ranges::find(target.messageIds, shown->messageId) !=
@@ -452,7 +427,7 @@ struct MailEffects::Engine : Gated<Engine> {
                 self.mail.model().change([&](MailState& state) {
                     MailViewer* shown = viewerIn(state, viewer);
                     const MailMessage* message = state.message(row);
-                    if (shown && message && message->mailbox == shown->shownMailbox &&
+                    if (shown && message && MailState::lists(shown->shownMailbox, *message) &&
                         shown->selection.empty()) {
                         shown->selection = {row};
                     }

@@ -18,9 +18,6 @@
 
 namespace kestrova::sim {
 
-/// Which row Mail selects once the selected rows have left the list.
-enum class MailNeighbour { below, above, none };
-
 /// Seconds from a press (or from the step before, where said) until Mail shows its change.
 struct MailEffectTimes {
     using Delay = std::optional<double>;

@@ -32,13 +32,23 @@ std::optional<std::string> stepped(const std::vector<std::string>& rows, const s
 }
 
 /// Down or Up: the selection moves in the focused list, or with Option within the selected
-/// message's conversation.
+/// message's conversation. With nothing selected the list selects its first row, or its last.
 void moveSelection(MailState& state, int step, bool inConversation) {
     if (state.windows.empty() || !state.frontmost) {
         return;
     }
     MailWindow& front = state.windows.front();
     auto* viewer = std::get_if<MailViewer>(&front.content);
+    if (viewer && viewer->selection.empty() && !inConversation &&
+        front.focus == MailWindowFocus::messageList) {
+        const auto rows = state.rowsOf(*viewer);
+        if (!rows.empty()) {
+            const std::string& end = (step > 0 ? rows.front() : rows.back())->messageId;
+            viewer->selection = {end};
+            MailTree::scrollRowIntoView(state, front.id, end);
+        }
+        return;
+    }
     if (!viewer || viewer->selection.size() != 1) {
         return;
     }

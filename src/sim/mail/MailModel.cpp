@@ -1,8 +1,10 @@
 #include "sim/mail/MailModel.hpp"
 
+#include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kestrova::sim {
 
@@ -16,10 +18,35 @@ const MailWindow* MailState::window(MailWindowId id) const {
     return found == windows.end() ? nullptr : &*found;
 }
 
+bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) {
+    const std::optional<MailString> own = MailFavorite::ownString(mailbox);
+    if (!own) {
+        return message.mailbox == mailbox && !message.remindAt;
+    }
+    // Each account's mailbox of the same name, gathered: "Home ▸ Inbox" and "Work ▸ Inbox".
+    const auto everyAccounts = [&](std::string_view name) {
+        return message.mailbox.size() == 2 && message.mailbox.back() == name && !message.remindAt;
+    };
+    switch (*own) {
+    case MailString::allInboxes:
+        return everyAccounts("Inbox");
+    case MailString::allSent:
+        return everyAccounts("Sent");
+    case MailString::allDrafts:
+        return everyAccounts("Drafts");
+    case MailString::flagged:
+        return message.flag.has_value() && !message.remindAt;
+    case MailString::remindMe:
+        return message.remindAt.has_value();
+    default:
+        return false;
+    }
+}
+
 std::vector<const MailMessage*> MailState::messagesIn(const MailboxPath& mailbox) const {
     std::vector<const MailMessage*> shown;
     for (const MailMessage& message : messages) {
-        if (message.mailbox == mailbox) {
+        if (lists(mailbox, message)) {
             shown.push_back(&message);
         }
     }
@@ -42,6 +69,61 @@ std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) cons
         std::ranges::reverse(rows);
     }
     return rows;
+}
+
+std::vector<std::string> MailState::paneMessages(const MailViewer& viewer) const {
+    if (viewer.selection.size() != 1) {
+        return {};
+    }
+    const std::string& selected = viewer.selection.front();
+    const MailMessage* shown = message(selected);
+    if (!viewer.organizedByConversation || !shown || shown->conversation.empty()) {
+        return {selected};
+    }
+    std::vector<const MailMessage*> conversation;
+    for (const MailMessage& each : messages) {
+        if (each.conversation == shown->conversation) {
+            conversation.push_back(&each);
+        }
+    }
+    std::ranges::stable_sort(conversation, std::ranges::greater{}, &MailMessage::date);
+    std::vector<std::string> ids;
+    for (const MailMessage* each : conversation) {
+        ids.push_back(each->messageId);
+    }
+    return ids;
+}
+
+std::optional<std::string> MailState::neighbourOf(MailWindowId viewerId,
+                                                  const std::vector<std::string>& leaving,
+                                                  MailNeighbour side) const {
+    const MailWindow* shown = window(viewerId);
+    const auto* viewer = shown ? std::get_if<MailViewer>(&shown->content) : nullptr;
+    if (!viewer || side == MailNeighbour::none) {
+        return std::nullopt;
+    }
+    std::vector<std::string> rows;
+    for (const MailMessage* row : rowsOf(*viewer)) {
+        rows.push_back(row->messageId);
+    }
+    const auto leaves = [&](const std::string& row) {
+        return std::ranges::find(leaving, row) != leaving.end();
+    };
+    if (side == MailNeighbour::below) {
+        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
+        const auto after = std::find_if_not(last.base(), rows.end(), leaves);
+        return last == rows.rend() || after == rows.end() ? std::nullopt : std::optional(*after);
+    }
+    const auto first = std::ranges::find_if(rows, leaves);
+    const auto before = std::find_if_not(std::make_reverse_iterator(first), rows.rend(), leaves);
+    return first == rows.end() || before == rows.rend() ? std::nullopt : std::optional(*before);
+}
+
+std::string MailState::mailboxTitle(const MailboxPath& mailbox) const {
+    if (const std::optional<MailString> own = MailFavorite::ownString(mailbox)) {
+        return MailStringCatalog::text(*own, language);
+    }
+    return mailbox.empty() ? std::string() : mailbox.back();
 }
 
 namespace {
@@ -178,7 +260,14 @@ void MailModel::setFlag(const std::string& messageId, std::optional<FlagColor> f
 }
 
 MailboxPath MailFavorite::ownMailbox(MailString string) {
-    return {"\n" + std::string(rawValue(string))};
+    return {std::string(ownMailboxMark) + std::string(rawValue(string))};
+}
+
+std::optional<MailString> MailFavorite::ownString(const MailboxPath& mailbox) {
+    if (mailbox.size() != 1 || !mailbox.front().starts_with(ownMailboxMark)) {
+        return std::nullopt;
+    }
+    return fromRawValue<MailString>(std::string_view(mailbox.front()).substr(ownMailboxMark.size()));
 }
 
 std::string MailFavorite::title(std::string_view language) const {
@@ -227,6 +316,10 @@ void MailModel::focus(MailWindowId id, MailWindowFocus focus) {
     change([&](MailState& state) {
         if (MailWindow* window = findWindow(state, id)) {
             window->focus = focus;
+            if (auto* viewer = std::get_if<MailViewer>(&window->content);
+                viewer && focus != MailWindowFocus::message) {
+                viewer->paneFocus.reset();
+            }
         }
     });
 }

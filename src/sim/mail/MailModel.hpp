@@ -92,6 +92,9 @@ struct MailFrame {
 /// Something hanging on a window: a sheet, a popover, or the Remind Me sheet.
 enum class MailOverlay { sheet, popover, remindMe };
 
+/// Which row Mail selects once the selected rows have left the list.
+enum class MailNeighbour { below, above, none };
+
 /// What the message list is sorted by.
 enum class MailSortField { date, dateSent, from };
 
@@ -112,6 +115,9 @@ struct MailViewer {
     bool ascending = false;
     /// What is typed in the search field.
     std::string searchText{};
+    /// The message of the reading pane whose web area holds focus while focus is in the message;
+    /// while it names none the pane shows, the selected message's.
+    std::optional<std::string> paneFocus{};
 
     /// The mailbox whose sidebar row is selected.
     const MailboxPath& sidebarSelection() const { return chosenMailbox ? *chosenMailbox : shownMailbox; }
@@ -170,8 +176,12 @@ struct MailFavorite {
     /// none: an account's mailbox, titled by its name.
     std::optional<MailString> own{};
 
+    /// What starts the single name of one of Mail's own mailboxes, which no account's can start with.
+    static constexpr std::string_view ownMailboxMark = "\n";
     /// Where one of Mail's own mailboxes stands: a path no account can have.
     static MailboxPath ownMailbox(MailString string);
+    /// Which of Mail's own mailboxes `mailbox` is; nothing for an account's mailbox.
+    static std::optional<MailString> ownString(const MailboxPath& mailbox);
     static MailFavorite of(MailString string) { return {ownMailbox(string), string}; }
     /// The title Mail's sidebar and Go to Favorite Mailbox menu show for it.
     std::string title(std::string_view language) const;
@@ -243,10 +253,24 @@ struct MailState {
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;
+    /// Whether the list of `mailbox` shows `message`. An account's mailbox shows its messages but
+    /// those Mail is to bring back later; Mail's own mailboxes gather theirs from every account:
+    /// All Inboxes the inboxes, Remind Me the messages to be brought back, and so on.
+    static bool lists(const MailboxPath& mailbox, const MailMessage& message);
     /// The messages of `mailbox`, newest first.
     std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
     /// The rows of the viewer's list, in the viewer's sort order.
     std::vector<const MailMessage*> rowsOf(const MailViewer& viewer) const;
+    /// The messages the viewer's reading pane shows, newest first: organised by conversation, the
+    /// whole conversation of the only selected message; otherwise that message alone; none unless
+    /// one message is selected.
+    std::vector<std::string> paneMessages(const MailViewer& viewer) const;
+    /// The row Mail selects in the list of the viewer `viewer` once `leaving` has left it.
+    std::optional<std::string> neighbourOf(MailWindowId viewer, const std::vector<std::string>& leaving,
+                                           MailNeighbour side) const;
+    /// The name Mail shows for `mailbox` in its window's title: Mail's own title for one of its
+    /// own mailboxes, in Mail's language; else the mailbox's name.
+    std::string mailboxTitle(const MailboxPath& mailbox) const;
 
     bool operator==(const MailState&) const = default;
 };

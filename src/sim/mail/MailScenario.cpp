@@ -1,5 +1,6 @@
 #include "sim/mail/MailScenario.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <limits>
@@ -118,6 +119,8 @@ MailScenario MailScenario::desktopMail() {
             scenario.state_.messages.push_back(std::move(older));
         }
     }
+    scenario.state_.messages.push_back(
+        message("<draft-1@home.example>", "Me", "Garden plans", -2, "draft-1", {"Home", "Drafts"}));
     return scenario;
 }
 
@@ -139,6 +142,23 @@ MailScenario& MailScenario::mailingLists(MailBlockingQuirks quirks) {
     sent.to = {"ben@ito.example"};
     state_.messages.push_back(std::move(sent));
     state_.blocking.quirks = quirks;
+    return *this;
+}
+
+MailScenario& MailScenario::datedBefore(double now) {
+    constexpr double newestAge = 5 * 60;
+    const std::vector<std::vector<MailMessage>*> lists{&state_.messages, &state_.incoming};
+    double newest = 0;
+    for (const std::vector<MailMessage>* messages : lists) {
+        for (const MailMessage& shown : *messages) {
+            newest = std::max(newest, shown.date);
+        }
+    }
+    for (std::vector<MailMessage>* messages : lists) {
+        for (MailMessage& shown : *messages) {
+            shown.date += now - newestAge - newest;
+        }
+    }
     return *this;
 }
 

@@ -33,7 +33,7 @@ public:
     /// showing it with the newest message selected, focus in the message list.
     static MailScenario defaultMail();
     /// The default Mail with a few hundred older messages across both accounts, read and unread,
-    /// some flagged, so that a person has something to move through.
+    /// some flagged, and a draft, so that a person has something to move through.
     static MailScenario desktopMail();
 
     MailScenario& pid(std::int32_t pid);
@@ -46,6 +46,9 @@ public:
     /// through mailing lists one can leave, and a message sent to Ben; the context menu and the
     /// Unsubscribe alert behave as `quirks` say.
     MailScenario& mailingLists(MailBlockingQuirks quirks = {});
+    /// Moves every message's date by the same span, so that the newest arrived a few minutes
+    /// before `now` (seconds since 1970): a Mail on the real clock shows mail of the last days.
+    MailScenario& datedBefore(double now);
 
     // Layouts just beyond one reader's limit.
 

@@ -127,7 +127,7 @@ private:
 
     std::string windowTitle(const MailWindow& window) const {
         if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
-            return viewer->shownMailbox.empty() ? "Mail" : viewer->shownMailbox.back();
+            return viewer->shownMailbox.empty() ? "Mail" : state_.mailboxTitle(viewer->shownMailbox);
         }
         if (const auto* shown = std::get_if<MailMessageView>(&window.content)) {
             const MailMessage* message = state_.message(shown->messageId);
@@ -179,31 +179,9 @@ private:
         }
         addList(key, listParent, window, viewer);
         if (viewer.readingPane && viewer.selection.size() == 1) {
-            addPane(key, split, paneMessages(viewer), viewer.selection.front(),
+            addPane(key, split, state_.paneMessages(viewer), focusedPaneMessage(viewer),
                     window.focus == MailWindowFocus::message);
         }
-    }
-
-    /// Organised by conversation, the reading pane shows the selected message's whole
-    /// conversation, newest first; otherwise the message alone.
-    std::vector<std::string> paneMessages(const MailViewer& viewer) const {
-        const std::string& selected = viewer.selection.front();
-        const MailMessage* message = state_.message(selected);
-        if (!viewer.organizedByConversation || !message || message->conversation.empty()) {
-            return {selected};
-        }
-        std::vector<const MailMessage*> conversation;
-        for (const MailMessage& each : state_.messages) {
-            if (each.conversation == message->conversation) {
-                conversation.push_back(&each);
-            }
-        }
-        std::ranges::stable_sort(conversation, std::ranges::greater{}, &MailMessage::date);
-        std::vector<std::string> ids;
-        for (const MailMessage* each : conversation) {
-            ids.push_back(each->messageId);
-        }
-        return ids;
     }
 
     void addContent(const std::string& key, const MailWindow& window, const MailMessageView& shown) {
@@ -478,9 +456,19 @@ private:
             {{"AXRole", "AXStaticText"}, {"AXIdentifier", std::string(identifier)}, {"AXValue", value}});
     }
 
-    /// One message view per message; only the `selected` one's web area may hold focus.
+    /// The pane's message whose web area holds focus when focus is in the message.
+    std::string focusedPaneMessage(const MailViewer& viewer) const {
+        const std::vector<std::string> shown = state_.paneMessages(viewer);
+        if (viewer.paneFocus && std::ranges::find(shown, *viewer.paneFocus) != shown.end()) {
+            return *viewer.paneFocus;
+        }
+        return viewer.selection.front();
+    }
+
+    /// One message view per message; focus in the message is in the `focusedMessage` one's web area.
     void addPane(const std::string& key, const std::string& parent,
-                 const std::vector<std::string>& messageIds, const std::string& selected, bool focused) {
+                 const std::vector<std::string>& messageIds, const std::string& focusedMessage,
+                 bool focused) {
         const std::string pane = key + "/pane";
         add(pane, parent, {{"AXRole", "AXGroup"}, {"AXIdentifier", std::string(id::readingPane)}});
         for (const std::string& messageId : messageIds) {
@@ -490,7 +478,7 @@ private:
             add(view + "/web", view,
                 {{"AXRole", "AXWebArea"},
                  {"AXEditable", false},
-                 {"AXFocused", focused && messageId == selected},
+                 {"AXFocused", focused && messageId == focusedMessage},
                  {"AXDescription", message ? message->subject : ""}});
         }
     }
@@ -559,7 +547,7 @@ private:
         if (!viewer || !viewer->readingPane || viewer->selection.size() != 1) {
             return std::nullopt;
         }
-        return key + "/pane/" + viewer->selection.front() + "/web";
+        return key + "/pane/" + focusedPaneMessage(*viewer) + "/web";
     }
 
     const MailState& state_;

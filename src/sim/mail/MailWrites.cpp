@@ -245,8 +245,10 @@ struct MailWrites::Engine : Gated<Engine> {
         for (const auto& [key, path] : disclosableRows(state, id)) {
             installDisclosure(key, path);
         }
-        if (viewer.readingPane && viewer.selection.size() == 1) {
-            installPane(id, viewer.selection.front());
+        if (viewer.readingPane) {
+            for (const std::string& messageId : state.paneMessages(viewer)) {
+                installPane(id, messageId);
+            }
         }
     }
 
@@ -291,7 +293,8 @@ struct MailWrites::Engine : Gated<Engine> {
         }
     }
 
-    /// The sheet goes; with Schedule, the messages it was opened for are to come back at its date.
+    /// The sheet goes; with Schedule, the messages it was opened for are to come back at its date:
+    /// they leave their mailbox for Remind Me, and the viewer selects the row below them.
     void closeRemindMe(MailWindowId id, bool schedules) {
         mail.model().change([&](MailState& state) {
             const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
@@ -299,15 +302,30 @@ struct MailWrites::Engine : Gated<Engine> {
                 return;
             }
             window->overlay.reset();
+            if (!schedules) {
+                return;
+            }
+            auto* viewer = std::get_if<MailViewer>(&window->content);
             std::vector<std::string> messageIds;
-            if (const auto* viewer = std::get_if<MailViewer>(&window->content)) {
+            if (viewer) {
                 messageIds = viewer->selection;
             } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
                 messageIds = {shown->messageId};
             }
+            const std::optional<std::string> neighbour =
+                viewer ? state.neighbourOf(id, messageIds, MailNeighbour::below) : std::nullopt;
             for (MailMessage& message : state.messages) {
-                if (schedules && std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
+                if (std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
                     message.remindAt = window->remindMeDate;
+                }
+            }
+            if (viewer) {
+                std::erase_if(viewer->selection, [&](const std::string& messageId) {
+                    const MailMessage* message = state.message(messageId);
+                    return !message || !MailState::lists(viewer->shownMailbox, *message);
+                });
+                if (viewer->selection.empty() && neighbour) {
+                    viewer->selection = {*neighbour};
                 }
             }
         });
@@ -343,14 +361,25 @@ struct MailWrites::Engine : Gated<Engine> {
               [path, expanded](Engine& self) { self.mail.model().setExpanded(path, expanded); });
     }
 
+    /// Every message the pane shows takes focus in its web area, not only the selected one.
     void installPane(MailWindowId id, const std::string& messageId) {
         if (const auto web = fresh(fmt::format("{}/pane/{}/web", windowKey(id), messageId))) {
-            setter(*web, "AXFocused", [id](Engine& self, const AXValue& value) {
+            setter(*web, "AXFocused", [id, messageId](Engine& self, const AXValue& value) {
                 if (!isTrue(value)) {
                     return code::illegalArgument;
                 }
-                self.later(self.times.readingPaneFocus,
-                           [id](Engine& again) { again.mail.model().focus(id, MailWindowFocus::message); });
+                self.later(self.times.readingPaneFocus, [id, messageId](Engine& again) {
+                    again.mail.model().change([&](MailState& state) {
+                        const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
+                        if (window == state.windows.end()) {
+                            return;
+                        }
+                        window->focus = MailWindowFocus::message;
+                        if (auto* viewer = std::get_if<MailViewer>(&window->content)) {
+                            viewer->paneFocus = messageId;
+                        }
+                    });
+                });
                 return code::success;
             });
         }

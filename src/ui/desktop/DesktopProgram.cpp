@@ -390,7 +390,7 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                     {defaults,
                      schedule_,
                      dispatch_.mainQueue(),
-                     std::make_shared<OnboardingHostWindows>(),
+                     std::make_shared<OnboardingHostWindows>(window_.get()),
                      std::move(card),
                      {[mover] { return mover->shouldOffer(); },
                       [mover](const std::function<void()>& willRelaunch,

@@ -1,11 +1,17 @@
 #include "ui/desktop/KeyTour.hpp"
 
 #include "core/reports/CommandLogEntry.hpp"
+#include "engine/mailengine/MailEngineDelegate.hpp"
+#include "ui/panels/KeyPanel.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListView>
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
+#include <iostream>
 #include <sstream>
 
 namespace kestrova::ui {
@@ -22,67 +28,170 @@ constexpr int commandTicks = 15'000 / pollMilliseconds;
 
 constexpr std::string_view commandSign = "⌘";
 constexpr std::string_view commandWord = "cmd+";
+/// What a US keyboard types with Shift held, besides the capitals.
+constexpr std::string_view shiftedSymbols = "~!@#$%^&*()_+{}|:\"<>?";
 
-std::optional<int> namedKey(std::string_view word) {
-    static constexpr std::array<std::pair<std::string_view, int>, 5> names{{
-        {"esc", Qt::Key_Escape},
-        {"return", Qt::Key_Return},
-        {"space", Qt::Key_Space},
-        {"up", Qt::Key_Up},
-        {"down", Qt::Key_Down},
-    }};
-    for (const auto& [name, key] : names) {
-        if (name == word) {
-            return key;
-        }
-    }
-    return std::nullopt;
+struct NamedKey {
+    std::string_view name;
+    int qtKey;
+    std::string_view text;
+};
+
+constexpr std::array<NamedKey, 12> namedKeys{{
+    {"esc", Qt::Key_Escape, "\x1b"},
+    {"escape", Qt::Key_Escape, "\x1b"},
+    {"return", Qt::Key_Return, "\r"},
+    {"enter", Qt::Key_Return, "\r"},
+    {"space", Qt::Key_Space, " "},
+    {"tab", Qt::Key_Tab, "\t"},
+    {"up", Qt::Key_Up, ""},
+    {"down", Qt::Key_Down, ""},
+    {"left", Qt::Key_Left, ""},
+    {"right", Qt::Key_Right, ""},
+    {"delete", Qt::Key_Backspace, "\b"},
+    {"backspace", Qt::Key_Backspace, "\b"},
+}};
+
+std::string lowered(std::string_view word) {
+    std::string lower(word);
+    std::ranges::transform(lower, lower.begin(), [](char character) {
+        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    });
+    return lower;
 }
 
-/// The keys of one word; nothing when a character is no printable ASCII character.
-std::optional<std::vector<TourKey>> wordKeys(std::string_view word) {
-    Qt::KeyboardModifiers modifiers;
-    std::string sign;
-    for (const std::string_view prefix : {commandSign, commandWord}) {
-        if (word.starts_with(prefix) && word.size() > prefix.size()) {
-            modifiers = Qt::ControlModifier;
-            sign = commandSign;
-            word.remove_prefix(prefix.size());
+const NamedKey* namedKey(std::string_view word) {
+    const std::string lower = lowered(word);
+    const auto found = std::ranges::find(namedKeys, std::string_view(lower), &NamedKey::name);
+    return found == namedKeys.end() ? nullptr : &*found;
+}
+
+bool isUpper(char character) {
+    return character >= 'A' && character <= 'Z';
+}
+
+/// The key that types one printable ASCII character, Shift held where a US keyboard needs it.
+TourKey characterKey(char character) {
+    const bool shifted = isUpper(character) || shiftedSymbols.find(character) != std::string_view::npos;
+    // Qt names a letter key by its capital.
+    const char key =
+        character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+    return {std::string(1, character), key, shifted ? Qt::ShiftModifier : Qt::NoModifier,
+            std::string(1, character)};
+}
+
+/// Whether the open picker shows its rows: Mail's content is in, and typing into it makes sense.
+bool pickerHasContent() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* panel = dynamic_cast<KeyPanel*>(window);
+        const auto* list = panel != nullptr && panel->isVisible() ? panel->findChild<QListView*>() : nullptr;
+        if (list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0) {
+            return true;
         }
     }
-    if (const auto named = namedKey(word)) {
-        return std::vector<TourKey>{{sign + std::string(word), *named, modifiers}};
+    return false;
+}
+
+/// Whether a picker closes on the key, carrying out its choice or not.
+bool closesPicker(const TourKey& key) {
+    return key.modifiers == Qt::NoModifier && (key.qtKey == Qt::Key_Return || key.qtKey == Qt::Key_Escape);
+}
+
+using WordKeys = std::variant<std::vector<TourKey>, std::string>;
+
+/// The keys of one word, or why it names none.
+WordKeys wordKeys(std::string_view word) {
+    for (const std::string_view prefix : {commandSign, commandWord}) {
+        if (word.size() > prefix.size() && lowered(word.substr(0, prefix.size())) == prefix) {
+            const std::string_view rest = word.substr(prefix.size());
+            TourKey key;
+            if (const NamedKey* named = namedKey(rest)) {
+                key = {std::string(named->name), named->qtKey, Qt::NoModifier, {}};
+            } else if (rest.size() == 1 && rest.front() > ' ' && rest.front() <= '~') {
+                key = characterKey(rest.front());
+            } else {
+                return std::string("⌘ holds Command for one key: a character or a named key");
+            }
+            // With Command held, a key types nothing.
+            return std::vector<TourKey>{
+                {std::string(commandSign) + key.label, key.qtKey, key.modifiers | Qt::ControlModifier, {}}};
+        }
+    }
+    if (const NamedKey* named = namedKey(word)) {
+        return std::vector<TourKey>{
+            {std::string(named->name), named->qtKey, Qt::NoModifier, std::string(named->text)}};
+    }
+    if (std::ranges::any_of(word, [](char character) { return character <= ' ' || character > '~'; })) {
+        return std::string("only ASCII characters, ⌘ and named keys can be typed");
+    }
+    if (word.size() > 1 && word.find('+') != std::string_view::npos) {
+        return std::string("only ⌘ or cmd+ holds a modifier");
+    }
+    if (word.size() > 1 && std::ranges::any_of(word, isUpper)) {
+        return std::string("no key has this name; give a capital as a word of its own");
     }
     std::vector<TourKey> keys;
     for (const char character : word) {
-        if (character <= ' ' || character > '~') {
-            return std::nullopt;
-        }
-        const bool upper = character >= 'A' && character <= 'Z';
-        const char key =
-            character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
-        keys.push_back({sign + character, key, upper ? modifiers | Qt::ShiftModifier : modifiers});
+        keys.push_back(characterKey(character));
     }
     return keys;
 }
 
 } // namespace
 
-std::optional<std::vector<TourKey>> TourKeys::parse(std::string_view text) {
+std::variant<std::vector<TourKey>, TourKeys::Refusal> TourKeys::parse(std::string_view text) {
     std::vector<TourKey> keys;
     std::istringstream words{std::string(text)};
     for (std::string word; words >> word;) {
-        const auto typed = wordKeys(word);
-        if (!typed) {
-            return std::nullopt;
+        WordKeys typed = wordKeys(word);
+        if (auto* reason = std::get_if<std::string>(&typed)) {
+            return Refusal{word, std::move(*reason)};
         }
-        keys.insert(keys.end(), typed->begin(), typed->end());
+        const auto& typedKeys = std::get<std::vector<TourKey>>(typed);
+        keys.insert(keys.end(), typedKeys.begin(), typedKeys.end());
     }
     if (keys.empty()) {
-        return std::nullopt;
+        return Refusal{std::string(text), "there are no keys to type"};
     }
     return keys;
 }
+
+/// Stands between the engine and the application, hearing every outcome on its way.
+struct KeyTour::Outcomes final : MailEngineDelegate {
+    explicit Outcomes(std::shared_ptr<MailEngineDelegate> application)
+        : application(std::move(application)) {}
+
+    void engineDidCarryOut(MailEngine& engine, const CommandOutcome& outcome) override {
+        application->engineDidCarryOut(engine, outcome);
+        heard.push_back(outcome);
+    }
+    void engineDidDeactivate(MailEngine& engine) override { application->engineDidDeactivate(engine); }
+    bool engineIsHelpVisible(MailEngine& engine) override { return application->engineIsHelpVisible(engine); }
+    void engineShouldDismissHelp(MailEngine& engine) override {
+        application->engineShouldDismissHelp(engine);
+    }
+    void engineDidFinishSelfCheck(MailEngine& engine, const SelfCheckReport& report) override {
+        application->engineDidFinishSelfCheck(engine, report);
+    }
+    void engineCopyMessageLink(MailEngine& engine,
+                               std::function<void(std::optional<MessageLinkCopy>)> completion) override {
+        application->engineCopyMessageLink(engine, std::move(completion));
+    }
+    void enginePrefixDidChange(MailEngine& engine, const std::optional<PrefixReport>& report) override {
+        application->enginePrefixDidChange(engine, report);
+    }
+    void engineSelectModeRingDidChange(MailEngine& engine,
+                                       const std::optional<platform::AXRect>& frame) override {
+        application->engineSelectModeRingDidChange(engine, frame);
+    }
+    void engineConfirm(MailEngine& engine, const UnsubscribeBlock::Confirmation& confirmation,
+                       std::function<void(bool)> completion) override {
+        application->engineConfirm(engine, confirmation, std::move(completion));
+    }
+
+    std::shared_ptr<MailEngineDelegate> application;
+    std::vector<CommandOutcome> heard;
+};
 
 KeyTour::KeyTour(DesktopProgram& program, std::vector<TourKey> keys, std::ostream& out,
                  std::function<void(int)> done)
@@ -91,15 +200,57 @@ KeyTour::KeyTour(DesktopProgram& program, std::vector<TourKey> keys, std::ostrea
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
 }
 
+KeyTour::~KeyTour() {
+    if (outcomes_) {
+        program_.engine().setDelegate(outcomes_->application);
+    }
+}
+
 void KeyTour::start() {
     timer_.start();
+}
+
+namespace {
+
+bool quieted = false;
+QtMessageHandler otherHandler = nullptr;
+
+void dropOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) {
+        return;
+    }
+    if (otherHandler != nullptr) {
+        otherHandler(type, context, message);
+    } else {
+        std::cerr << qFormatLogMessage(type, context, message).toStdString() << std::endl;
+    }
+}
+
+} // namespace
+
+void KeyTour::quietOffscreenWarnings() {
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen") && !quieted) {
+        quieted = true;
+        otherHandler = qInstallMessageHandler(dropOffscreenWarnings);
+    }
 }
 
 void KeyTour::poll() {
     ++ticks_;
     if (!ready_) {
-        ready_ = program_.engine().isTapInstalled() && program_.engine().selfCheckReport().has_value();
+        // A person types once Kestrova has started and checked Mail, after a click into Mail's
+        // window (on a first start the Welcome window has the keyboard).
+        const bool started = program_.engine().isTapInstalled() &&
+                             program_.engine().selfCheckReport().has_value() &&
+                             program_.engine().mailIsFrontmost();
+        if (started && QApplication::activeWindow() != &program_.window() && program_.window().isVisible()) {
+            program_.window().activateWindow();
+            return;
+        }
+        ready_ = started;
         if (ready_) {
+            outcomes_ = std::make_shared<Outcomes>(program_.engine().delegate());
+            program_.engine().setDelegate(outcomes_);
             typeNext();
         } else if (ticks_ > readyTicks) {
             out_ << "Kestrova did not start: the engine is not running.\n";
@@ -118,23 +269,41 @@ void KeyTour::typeNext() {
         return;
     }
     const TourKey& key = keys_[next_];
+    outcomesBefore_ = outcomes_->heard.size();
     linesBefore_ = commandLines().size();
     mailKeysBefore_ = program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size();
+    pickerBefore_ = program_.delegate().pickers()->isPresented();
     ticks_ = 0;
+    // The key goes where a person's would: into an open picker, which has the keyboard, else into
+    // the simulated Mail (a person at the Welcome window clicks Mail first).
+    QWidget* target = pickerBefore_ ? QApplication::focusWidget() : nullptr;
+    if (target == nullptr) {
+        target = &program_.window();
+    }
+    const QString text = QString::fromStdString(key.text);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key.qtKey, key.modifiers);
-        QApplication::sendEvent(&program_.window(), &event);
+        QKeyEvent event(type, key.qtKey, key.modifiers, text);
+        QApplication::sendEvent(target, &event);
     }
 }
 
 bool KeyTour::settle() {
     const TourKey& key = keys_[next_];
-    const std::vector<std::string> lines = commandLines();
+    const bool pickerOpen = program_.delegate().pickers()->isPresented();
     std::string report;
-    if (lines.size() > linesBefore_) {
-        const auto entry = CommandLogEntry::fromJsonLine(lines.back());
-        report =
-            fmt::format("{:<22} {}", entry && entry->command ? rawValue(*entry->command) : "?", lines.back());
+    if (outcomes_->heard.size() > outcomesBefore_) {
+        const CommandOutcome& outcome = outcomes_->heard.back();
+        const std::vector<std::string> lines = commandLines();
+        report = fmt::format("{:<22} {}", rawValue(outcome.command),
+                             lines.size() > linesBefore_ ? lines.back() : "(no line in the Command Log)");
+    } else if (pickerOpen && !pickerBefore_ && !pickerHasContent() && ticks_ < commandTicks) {
+        return false;
+    } else if (pickerOpen && !pickerBefore_) {
+        report = "(a picker opened: the next keys go to it)";
+    } else if (pickerOpen && pickerBefore_ && (!closesPicker(key) || ticks_ >= commandTicks)) {
+        report = "(typed into the picker)";
+    } else if (pickerOpen) {
+        return false;
     } else if (program_.engine().gate().hasPendingCommand() && ticks_ < commandTicks) {
         return false;
     } else if (program_.engine().gate().pendingPrefix()) {

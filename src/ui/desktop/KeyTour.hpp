@@ -1,18 +1,20 @@
 #pragma once
 
-// A scripted tour for a machine without a display: keys typed one after the other into the
-// simulated Mail's window, each reported with the Command it ran and the line the Command Log
-// holds for it.
+// A scripted tour for a machine without a display: keys typed one after the other, as a person
+// types them, into whichever window has the keyboard (the simulated Mail's, or a picker open over
+// it), each reported with the Command it ran and the line the Command Log holds for it.
 
 #include "ui/desktop/DesktopProgram.hpp"
 
 #include <QTimer>
 #include <Qt>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kestrova::ui {
@@ -22,31 +24,52 @@ struct TourKey {
     std::string label;
     int qtKey = 0;
     Qt::KeyboardModifiers modifiers{};
+    /// What the key types into a text field; nothing for a key that types nothing.
+    std::string text{};
     bool operator==(const TourKey&) const = default;
 };
 
 namespace TourKeys {
 
 /// The tour `script/run` plays without a display.
-inline constexpr std::string_view defaultTour = "j j e gi u ⌘z";
+inline constexpr std::string_view defaultTour = "j j e g i u ⌘z";
 
-/// The keys of `text`: words apart by spaces, each word's characters typed in turn; a word that
-/// starts with "⌘" or "cmd+" holds Command for its characters, and "esc", "return", "space",
-/// "up" and "down" name their keys. Nothing for an empty text or a character no key types.
-std::optional<std::vector<TourKey>> parse(std::string_view text);
+/// A word of the keys that names no key, and why.
+struct Refusal {
+    std::string word;
+    std::string reason;
+    bool operator==(const Refusal&) const = default;
+};
+
+/// The keys of `text`, words apart by spaces. A word is a single character; a named key ("esc",
+/// "return", "space", "tab", "up", "down", "left", "right", "delete", in any case); either of
+/// them after "⌘" or "cmd+", which hold Command; or lowercase letters, digits and punctuation
+/// typed one by one ("tomorrow", "9am"). Characters that take Shift on a US keyboard hold it.
+/// Anything else is refused before a key is typed: another modifier ("ctrl+k"), capitals in a
+/// longer word ("ESC" is Escape, "Tab" is Tab, but "ABC" is no key), a character beyond ASCII, an
+/// empty text.
+std::variant<std::vector<TourKey>, Refusal> parse(std::string_view text);
 
 } // namespace TourKeys
 
 class KeyTour {
 public:
-    /// Plays `keys` into `program`'s window once the engine has started and checked Mail, writing
-    /// one line per key to `out`, then calls `done` with the exit status (0; 1 when the engine
-    /// never started).
+    /// Plays `keys` into `program` once the engine has started and checked Mail, writing one line
+    /// per key to `out`, then calls `done` with the exit status (0; 1 when the engine never
+    /// started).
     KeyTour(DesktopProgram& program, std::vector<TourKey> keys, std::ostream& out,
             std::function<void(int)> done);
+    ~KeyTour();
 
     /// Starts the tour on the event loop.
     void start();
+
+    /// On Qt's offscreen platform, keeps its warnings about what it cannot do ("This plugin does
+    /// not support raise()") out of the tour's output; other messages pass. Call before the first
+    /// window shows.
+    static void quietOffscreenWarnings();
+
+    struct Outcomes;
 
 private:
     void poll();
@@ -61,12 +84,16 @@ private:
     std::ostream& out_;
     std::function<void(int)> done_;
     QTimer timer_;
+    /// The engine's outcomes, heard between the engine and the application.
+    std::shared_ptr<Outcomes> outcomes_;
     std::size_t next_ = 0;
     bool ready_ = false;
     /// Ticks of the poll since the tour began or the current key was typed.
     int ticks_ = 0;
+    std::size_t outcomesBefore_ = 0;
     std::size_t linesBefore_ = 0;
     std::size_t mailKeysBefore_ = 0;
+    bool pickerBefore_ = false;
 };
 
 } // namespace kestrova::ui

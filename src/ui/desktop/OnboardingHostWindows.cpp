@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace kestrova::ui {
 
@@ -19,10 +20,11 @@ namespace {
 /// A titled window with only a close button around one view.
 class HostWindow final : public QWidget, public OnboardingWindow {
 public:
-    HostWindow(QWidget* view, const QString& title, bool floating, std::function<void()> closedByUser)
+    HostWindow(QWidget* view, const QString& title, bool floating, QWidget* mail,
+               std::function<void()> closedByUser)
         : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                (floating ? Qt::WindowStaysOnTopHint : Qt::Widget)),
-          closedByUser_(std::move(closedByUser)) {
+          mail_(mail), closedByUser_(std::move(closedByUser)) {
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -33,10 +35,20 @@ public:
         if (screen != nullptr) {
             move(screen->availableGeometry().center() - rect().center());
         }
+        if (mail_) {
+            mail_->installEventFilter(this);
+        }
         bringForward();
     }
 
     void bringForward() override {
+        // A window manager keeps a window above the one it stands for; without one, the raise
+        // below puts it there.
+        if (mail_) {
+            mail_->winId();
+            winId();
+            windowHandle()->setTransientParent(mail_->windowHandle());
+        }
         show();
         raise();
         activateWindow();
@@ -65,6 +77,14 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Mail's window shown after this one would cover it: come back above it once it is mapped.
+        if (watched == mail_ && event->type() == QEvent::Show && isVisible()) {
+            QMetaObject::invokeMethod(this, &HostWindow::bringForward, Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void closeEvent(QCloseEvent* event) override {
         if (const std::function<void()> closed = std::exchange(closedByUser_, nullptr)) {
             closed();
@@ -73,15 +93,16 @@ protected:
     }
 
 private:
+    QPointer<QWidget> mail_;
     std::function<void()> closedByUser_;
 };
 
 /// A window let go of leaves the screen at once, even when its controller goes with the program
 /// that showed it. The controller may let go of it inside its own close notice or a click of its
 /// button, so the window itself goes on the event loop's next turn.
-std::shared_ptr<HostWindow> hosted(QWidget* view, const QString& title, bool floating,
+std::shared_ptr<HostWindow> hosted(QWidget* view, const QString& title, bool floating, QWidget* mail,
                                    std::function<void()> closedByUser) {
-    return {new HostWindow(view, title, floating, std::move(closedByUser)), [](HostWindow* window) {
+    return {new HostWindow(view, title, floating, mail, std::move(closedByUser)), [](HostWindow* window) {
                 window->hide();
                 window->deleteLater();
             }};
@@ -92,7 +113,7 @@ std::shared_ptr<HostWindow> hosted(QWidget* view, const QString& title, bool flo
 std::shared_ptr<OnboardingWindow> OnboardingHostWindows::openWelcome(std::function<void()> cont,
                                                                      std::function<void()> closedByUser) {
     return hosted(new WelcomeView(std::move(cont)), QString::fromUtf8(WelcomeSheet::title.data()), false,
-                  std::move(closedByUser));
+                  mail_, std::move(closedByUser));
 }
 
 std::shared_ptr<OnboardingWindow>
@@ -100,7 +121,7 @@ OnboardingHostWindows::openAccessibility(std::shared_ptr<AccessibilitySheetModel
                                          std::function<void(AccessibilitySheetModel::Action)> act,
                                          std::function<void()> closedByUser) {
     return hosted(new AccessibilityView(std::move(model), std::move(act)),
-                  QString::fromUtf8(AccessibilitySheetModel::windowTitle.data()), true,
+                  QString::fromUtf8(AccessibilitySheetModel::windowTitle.data()), true, mail_,
                   std::move(closedByUser));
 }
 

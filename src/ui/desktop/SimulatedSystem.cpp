@@ -21,10 +21,10 @@ std::filesystem::path writtenBundle(const QTemporaryDir& root) {
 
 SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch,
                                  const sim::MailScenario& scenario, bool trusted)
-    : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)), mail(ax, scenario),
-      life(mail, workspace), effects(mail, ax, dispatch, scenario.menuQuirks()), writes(mail, ax, dispatch),
-      composeText(mail, ax), keys(mail, events, dispatch), windowList(mail, events),
-      contextMenus(mail, ax, dispatch) {
+    : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)),
+      mail(ax, sim::MailScenario(scenario).datedBefore(clock.wallDate())), life(mail, workspace),
+      effects(mail, ax, dispatch, scenario.menuQuirks()), writes(mail, ax, dispatch), composeText(mail, ax),
+      keys(mail, events, dispatch), windowList(mail, events), contextMenus(mail, ax, dispatch) {
     system.version = {platformMajorVersion, 0, 0};
     ax.setTrusted(trusted);
     events.setFrontmost(mail.pid());

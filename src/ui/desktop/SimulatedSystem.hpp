@@ -2,7 +2,8 @@
 
 // What Linux lacks, for the desktop program: the simulated Accessibility, event services,
 // workspace and system, and the simulated Mail running on them with real threads and the real
-// clock. Mail is frontmost from the start and stays so; the process is trusted unless asked.
+// clock, its messages dated in the days before the program started. Mail is frontmost from the
+// start and stays so; the process is trusted unless asked.
 
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/UnsubscribeBlockWork.hpp"

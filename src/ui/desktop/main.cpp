@@ -87,11 +87,13 @@ int main(int argc, char** argv) {
                                           : std::optional<std::string>(kestrova::ui::TourKeys::defaultTour);
     std::optional<std::vector<kestrova::ui::TourKey>> keys;
     if (typed) {
-        keys = kestrova::ui::TourKeys::parse(*typed);
-        if (!keys) {
-            std::cerr << "kestrova: cannot type the keys \"" << *typed << "\"\n";
+        auto parsed = kestrova::ui::TourKeys::parse(*typed);
+        if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
+            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
             return 2;
         }
+        keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
+        kestrova::ui::KeyTour::quietOffscreenWarnings();
     }
     const kestrova::BundleFacts facts = bundle();
     if (const std::optional<int> status = handOver(arguments.all, facts)) {

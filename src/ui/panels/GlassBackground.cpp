@@ -24,16 +24,36 @@ GlassBackground::GlassBackground(double cornerRadius, QWidget* parent)
 
 void GlassBackground::setCornerRadius(double cornerRadius) {
     cornerRadius_ = cornerRadius;
+    cutWindowToShape();
     update();
+}
+
+QPainterPath GlassBackground::shape() const {
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min(cornerRadius_, std::min(bounds.width(), bounds.height()) / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    return shape;
+}
+
+void GlassBackground::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    cutWindowToShape();
+}
+
+void GlassBackground::cutWindowToShape() {
+    // X without a compositor shows the clear corners of a translucent window black; a window
+    // cut to the rounded shape has none.
+    QWidget* top = window();
+    if (top != this && geometry() == top->rect()) {
+        top->setMask(QRegion(shape().toFillPolygon().toPolygon()));
+    }
 }
 
 void GlassBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::min(cornerRadius_, std::min(bounds.width(), bounds.height()) / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius, radius);
+    const QPainterPath shape = this->shape();
     QColor fill = palette().color(QPalette::Window);
     fill.setAlpha(fillAlpha);
     QColor edge = palette().color(QPalette::WindowText);

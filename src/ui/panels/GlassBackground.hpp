@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 #include <limits>
 
 namespace kestrova::ui {
 
 /// The translucent rounded background of every panel and card: a rounded fill with a hairline
-/// edge, and a content widget that the panel puts its own widgets into.
+/// edge, and a content widget that the panel puts its own widgets into. A window it fills is cut
+/// to its shape, so no corner of the window shows beyond it.
 class GlassBackground final : public QWidget {
 public:
     /// Radii the panels use.
@@ -25,8 +27,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPainterPath shape() const;
+    /// When the background fills its window, cuts the window to the rounded shape.
+    void cutWindowToShape();
+
     double cornerRadius_;
     QWidget* content_;
 };

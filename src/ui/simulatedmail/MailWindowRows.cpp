@@ -16,8 +16,10 @@ void addMailboxes(std::vector<MailWindowRow>& rows, const sim::MailState& state,
     for (const sim::MailMailbox& mailbox : mailboxes) {
         sim::MailboxPath path = parent;
         path.push_back(mailbox.name);
-        rows.push_back(
-            {.title = mailbox.name, .depth = static_cast<int>(parent.size()), .selected = path == selected});
+        rows.push_back({.title = mailbox.name,
+                        .depth = static_cast<int>(parent.size()),
+                        .selected = path == selected,
+                        .mailbox = path});
         if (std::ranges::find(state.collapsedMailboxes, path) == state.collapsedMailboxes.end()) {
             addMailboxes(rows, state, path, mailbox.children, selected);
         }
@@ -39,7 +41,8 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
             // An account's mailbox keeps its selection on the account's own row.
             rows.push_back({.title = favorite.title(state.language),
                             .depth = 1,
-                            .selected = favorite.own && favorite.mailbox == selected});
+                            .selected = favorite.own && favorite.mailbox == selected,
+                            .mailbox = favorite.mailbox});
         }
     }
     if (!state.smartMailboxes.empty()) {
@@ -56,6 +59,14 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
         }
     }
     return rows;
+}
+
+std::string title(const sim::MailState& state, const sim::MailViewer& viewer) {
+    // An account's mailbox is named with its account: "Home — Inbox".
+    const std::string name = sim::MailFavorite::ownString(viewer.shownMailbox)
+                                 ? state.mailboxTitle(viewer.shownMailbox)
+                                 : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
+    return name + " — Simulated Mail";
 }
 
 std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer) {
@@ -77,9 +88,9 @@ const sim::MailMessage* shownMessage(const sim::MailState& state, const sim::Mai
 }
 
 std::string messageText(const sim::MailMessage& message, const std::function<std::string(double)>& date) {
-    return fmt::format("From: {}\nSubject: {}\nDate: {}{}", message.sender, message.subject,
-                       date(message.date),
-                       message.flag ? fmt::format("\nFlag: {}", name(*message.flag)) : "");
+    return fmt::format("From: {}\nSubject: {}\nDate: {}{}{}", message.sender, message.subject,
+                       date(message.date), message.flag ? fmt::format("\nFlag: {}", name(*message.flag)) : "",
+                       message.remindAt ? fmt::format("\nRemind Me: {}", date(*message.remindAt)) : "");
 }
 
 std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim::MailWindow& window,

@@ -28,6 +28,9 @@ struct MailWindowRow {
     bool unread = false;
     std::optional<FlagColor> flag{};
     bool selected = false;
+    /// The mailbox a sidebar row stands for, which a click on it shows; nothing for a heading, a
+    /// smart mailbox or a message.
+    std::optional<sim::MailboxPath> mailbox{};
     bool operator==(const MailWindowRow&) const = default;
 };
 
@@ -43,6 +46,8 @@ namespace MailWindowRows {
 /// The favourites, the smart mailboxes and every account with its mailboxes as Mail's sidebar lists
 /// them; the children of a collapsed row are left out.
 std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer);
+/// The viewer window's title: the shown mailbox by the name Mail gives it.
+std::string title(const sim::MailState& state, const sim::MailViewer& viewer);
 /// The viewer's message list in its sort order.
 std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer);
 /// The message the reading pane shows: the only selected one.
@@ -51,7 +56,7 @@ const sim::MailMessage* shownMessage(const sim::MailState& state, const sim::Mai
 /// message's date.
 std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim::MailWindow& window,
                                           const std::function<std::string(double)>& date);
-/// A message's headers as the reading pane shows them.
+/// A message's headers as the reading pane shows them, with when Mail is to bring it back.
 std::string messageText(const sim::MailMessage& message, const std::function<std::string(double)>& date);
 
 } // namespace MailWindowRows

@@ -12,8 +12,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace kestrova::ui {
 
@@ -88,10 +86,18 @@ SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventSe
     split->setSizes({190, 380, 430});
     column->addWidget(split);
     setCentralWidget(central);
+    // A click on a mailbox in the sidebar shows it, as in Mail.
+    connect(sidebar_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const std::optional<sim::MailboxPath>& mailbox = sidebarModel_->rowAt(index.row()).mailbox;
+        if (mailbox && viewer_) {
+            model_.showMailbox(*viewer_, *mailbox);
+        }
+    });
     simulationMenu_ = menuBar()->addMenu(QStringLiteral("Simulation"));
     setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
-    resize(1000, 640);
+    // Large enough for the help overlay to show every column of its keys whole, at 90 % of it.
+    resize(1400, 920);
 
     model_.addListener([weak = std::weak_ptr(refreshState_), window = this] {
         const auto state = weak.lock();
@@ -132,6 +138,7 @@ void SimulatedMailWindow::refresh() {
 
 void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::MailWindow& window,
                                      const sim::MailViewer& viewer) {
+    viewer_ = window.id;
     sidebarModel_->setRows(MailWindowRows::sidebar(state, viewer));
     messageModel_->setRows(MailWindowRows::messages(state, viewer));
     keepInView(*messages_, *messageModel_);
@@ -145,8 +152,7 @@ void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::Mai
     }
     banner_->setText(bannerOf(window));
     banner_->setVisible(!banner_->text().isEmpty());
-    setWindowTitle(
-        QString::fromStdString(fmt::format("{} — Simulated Mail", fmt::join(viewer.shownMailbox, " — "))));
+    setWindowTitle(QString::fromStdString(MailWindowRows::title(state, viewer)));
 }
 
 void SimulatedMailWindow::showOthers(const sim::MailState& state) {

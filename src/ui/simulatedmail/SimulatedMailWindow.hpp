@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QListView;
@@ -72,6 +73,8 @@ private:
     QPlainTextEdit* readingPane_;
     QLabel* banner_;
     QMenu* simulationMenu_;
+    /// The viewer the window shows, once it showed one.
+    std::optional<sim::MailWindowId> viewer_;
     std::map<sim::MailWindowId, std::unique_ptr<QWidget>> others_;
 };
 

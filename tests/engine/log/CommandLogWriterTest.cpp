@@ -263,23 +263,32 @@ TEST_F(CommandLogWriterTest, DeleteRemovesTheFileAndTheNextAppendStartsAnew) {
     EXPECT_EQ(log->contents(), lineAt(now) + "\n");
 }
 
-TEST_F(CommandLogWriterTest, OnlyFailuresAfterOpeningReachTheSystemLog) {
+TEST_F(CommandLogWriterTest, AFailedWriteIsToldToTheSystemLogOnceUntilALineGoesInAgain) {
     const auto log = writer();
     fs::create_directories(log->fileURL());
     log->append(entryAt(now));
+    log->append(entryAt(now));
     drain();
-    EXPECT_TRUE(systemLog->lines().empty()) << "a file that cannot be opened drops the line silently";
+    EXPECT_EQ(systemLog->lines(),
+              std::vector<std::string>{"Kestrova: Command Log write failed: Is a directory"})
+        << "a file that cannot be opened is told once, not per line";
     log->trim();
     drain();
     EXPECT_EQ(log->contents(), "");
 
+    fs::remove(log->fileURL());
+    log->append(entryAt(now));
+    drain();
+    EXPECT_EQ(log->contents(), lineAt(now) + "\n");
     fs::remove(log->fileURL());
     fs::create_symlink("/dev/full", log->fileURL());
     log->append(entryAt(now));
     log->append(entryAt(now));
     drain();
     EXPECT_EQ(systemLog->lines(),
-              std::vector<std::string>(2, "Kestrova: Command Log write failed: No space left on device"));
+              (std::vector<std::string>{"Kestrova: Command Log write failed: Is a directory",
+                                        "Kestrova: Command Log write failed: No space left on device"}))
+        << "a line that went in between tells the next failure again";
 }
 
 TEST(CommandLogWriterThreadTest, ContentsSeesEveryEarlierAppend) {

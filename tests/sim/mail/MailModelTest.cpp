@@ -1,6 +1,7 @@
 #include "sim/mail/MailModel.hpp"
 
 #include "sim/mail/MailScenario.hpp"
+#include "sim/mail/MailStringCatalog.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,49 @@ TEST(MailModelTest, TheListShowsAMailboxNewestFirst) {
     }
     EXPECT_THAT(subjects, ElementsAre("Re: Holiday plans", "Friday's match", "Re: Holiday plans",
                                       "Your receipt", "Holiday plans"));
+}
+
+TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsOwnTitles) {
+    MailState state = MailScenario::defaultMail().language("de").state();
+    const auto subjectsIn = [&](const MailboxPath& mailbox) {
+        std::vector<std::string> subjects;
+        for (const MailMessage* message : state.messagesIn(mailbox)) {
+            subjects.push_back(message->subject);
+        }
+        return subjects;
+    };
+    const MailboxPath allInboxes = MailFavorite::ownMailbox(MailString::allInboxes);
+    const MailboxPath remindMe = MailFavorite::ownMailbox(MailString::remindMe);
+    EXPECT_THAT(subjectsIn(allInboxes),
+                ElementsAre("Lunch?", "Re: Holiday plans", "Quarterly figures", "Friday's match",
+                            "Re: Holiday plans", "Your receipt", "Holiday plans"));
+    EXPECT_THAT(subjectsIn(remindMe), ElementsAre());
+    EXPECT_EQ(state.mailboxTitle(allInboxes), MailStringCatalog::text(MailString::allInboxes, "de"));
+    EXPECT_EQ(state.mailboxTitle({"Work", "Clients"}), "Clients");
+    EXPECT_EQ(MailFavorite::ownString(remindMe), MailString::remindMe);
+    EXPECT_EQ(MailFavorite::ownString({"Home", "Inbox"}), std::nullopt);
+
+    // A message Mail is to bring back later leaves its mailbox, and All Inboxes, for Remind Me.
+    for (MailMessage& message : state.messages) {
+        if (message.messageId == "<lunch@work.example>") {
+            message.remindAt = message.date + 3600;
+        }
+    }
+    EXPECT_THAT(subjectsIn(remindMe), ElementsAre("Lunch?"));
+    EXPECT_THAT(subjectsIn({"Work", "Inbox"}), ElementsAre("Quarterly figures"));
+    EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
+}
+
+TEST(MailModelTest, TheRowBelowTheLeavingOnesOrAboveTheLastIsTheNeighbour) {
+    const MailState state = MailScenario::defaultMail().state();
+    const auto neighbour = [&](std::vector<std::string> leaving, MailNeighbour side) {
+        return state.neighbourOf(MailScenario::viewer, leaving, side);
+    };
+    EXPECT_EQ(neighbour({"<plan-3@home.example>", "<news@club.example>"}, MailNeighbour::below),
+              "<plan-2@home.example>");
+    EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::below), std::nullopt);
+    EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::above), "<bill@shop.example>");
+    EXPECT_EQ(neighbour({"<news@club.example>"}, MailNeighbour::none), std::nullopt);
 }
 
 } // namespace

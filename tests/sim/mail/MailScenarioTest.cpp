@@ -242,5 +242,22 @@ TEST_F(MailScenarioTest, FailingMailAnswersThroughThePortAsItsScenarioSays) {
     }
 }
 
+TEST(MailScenarioDates, TheDesktopsMailIsDatedInTheDaysBeforeNowWithItsNewestAFewMinutesOld) {
+    constexpr double now = 1'900'000'000;
+    const MailState state = MailScenario::desktopMail().newMailWaiting().datedBefore(now).state();
+    double newest = 0;
+    double oldest = now;
+    for (const std::vector<MailMessage>* messages : {&state.messages, &state.incoming}) {
+        for (const MailMessage& message : *messages) {
+            newest = std::max(newest, message.date);
+            oldest = std::min(oldest, message.date);
+        }
+    }
+    EXPECT_EQ(newest, now - 5 * 60);
+    EXPECT_GT(oldest, now - 60 * 86400) << "within weeks, not years";
+    EXPECT_EQ(state.messagesIn(MailScenario::inbox()).front()->messageId, "<plan-3@home.example>")
+        << "the order stays";
+}
+
 } // namespace
 } // namespace kestrova::sim

@@ -47,15 +47,17 @@ TEST_F(DesktopCoachCard, AShownCardFollowsTheSimulatedMailsWindow) {
     program.window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
     startWatching();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return follows(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return follows(); }, uitest::windowPatience));
     saveScreenshot(*window, "CoachCardOverMail");
 
     program.window().move(200, 140);
     EXPECT_FALSE(follows());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return follows(); }, 10'000)) << "moved with Mail's window";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return follows(); }, uitest::windowPatience))
+        << "moved with Mail's window";
 
     program.window().resize(1300, 700);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return follows(); }, 10'000)) << "moved with Mail's resized window";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return follows(); }, uitest::windowPatience))
+        << "moved with Mail's resized window";
 }
 
 } // namespace

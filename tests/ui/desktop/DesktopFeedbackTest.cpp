@@ -45,7 +45,7 @@ QRect mailWindow(DesktopProgram& program) {
 TEST_F(DesktopFeedback, AnArchiveShowsItsToastOverMailsWindowUntilItExpires) {
     showAndWaitUntilReady();
     type(Qt::Key_E);
-    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("Archived"); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("Archived"); }, uitest::windowPatience));
     SlotWindow& toast = *shown<SlotWindow>();
     uitest::saveScreenshot(toast, "toast");
     EXPECT_EQ(texts(toast), (std::vector<std::string>{"Archived", "cap:z", "to undo"}));
@@ -53,14 +53,14 @@ TEST_F(DesktopFeedback, AnArchiveShowsItsToastOverMailsWindowUntilItExpires) {
     EXPECT_NEAR(toast.geometry().center().x(), mail.center().x(), 1);
     EXPECT_EQ(toast.geometry().bottom() + 1, mail.bottom() + 1 - 48);
     EXPECT_TRUE(toast.testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, 10'000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, uitest::windowPatience))
         << "the toast fades out after its time";
 }
 
 TEST_F(DesktopFeedback, APrefixKeyShowsItsLegendWithTheCountdownUntilTheSecondKey) {
     showAndWaitUntilReady();
     type(Qt::Key_G);
-    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("cap:g"); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("cap:g"); }, uitest::windowPatience));
     SlotWindow& legend = *shown<SlotWindow>();
     uitest::saveScreenshot(legend, "legend");
     const std::vector<std::string> shownTexts = texts(legend);
@@ -71,14 +71,14 @@ TEST_F(DesktopFeedback, APrefixKeyShowsItsLegendWithTheCountdownUntilTheSecondKe
 
     // Going to a mailbox shows no toast: the legend goes and nothing takes its place.
     type(Qt::Key_I);
-    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, uitest::windowPatience));
     EXPECT_FALSE(program.delegate().feedback()->legend());
 }
 
 TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) {
     showAndWaitUntilReady();
     type(Qt::Key_Question, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
     HelpWindow& overlay = *shown<HelpWindow>();
     uitest::saveScreenshot(overlay, "help");
     QStringList labels;
@@ -87,13 +87,17 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
     }
     EXPECT_TRUE(labels.contains("Keyboard shortcuts"));
     EXPECT_TRUE(labels.contains("Press any key to close"));
+    EXPECT_EQ(overlay.scrollArea(), nullptr)
+        << "at the simulated Mail's own size every column shows whole, with nothing to scroll";
     EXPECT_TRUE(program.engine().isTapInstalled());
     EXPECT_NEAR(overlay.geometry().center().x(), mailWindow(program).center().x(), 1);
 
     type(Qt::Key_Question, Qt::ShiftModifier);
-    EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, 10'000));
-    // Nothing opens it again behind the key that closed it.
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));
+    // Nothing opens it again behind the key that closed it, once the engine is done with the key.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !program.engine().gate().hasPendingCommand(); },
+                                uitest::windowPatience));
+    QApplication::processEvents();
     EXPECT_EQ(shown<HelpWindow>(), nullptr);
 }
 

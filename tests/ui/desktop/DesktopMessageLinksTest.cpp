@@ -36,7 +36,7 @@ struct DesktopMessageLinks : uitest::DesktopProgramRig {
             [&] {
                 return program.log().contents().find("copyMessageLink", linesBefore) != std::string::npos;
             },
-            10'000));
+            uitest::windowPatience));
         return toastShown();
     }
 };

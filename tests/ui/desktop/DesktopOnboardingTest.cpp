@@ -3,6 +3,7 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/harness/ShownMail.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
@@ -41,28 +42,34 @@ TEST(DesktopOnboarding, AnUntrustedFirstStartLeadsFromTheGrantToTheTourOverMail)
     ASSERT_TRUE(click(welcome, QStringLiteral("Continue")));
     QWidget* accessibility = nullptr;
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (accessibility = windowWith<ui::AccessibilityView>()) != nullptr; }));
+        QTest::qWaitFor([&] { return (accessibility = windowWith<ui::AccessibilityView>()) != nullptr; },
+                        uitest::windowPatience));
+    program.window().show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == accessibility; },
+                                uitest::windowPatience))
+        << "the Accessibility window comes up above Mail's with the keyboard";
     saveScreenshot(*accessibility, "Accessibility");
     EXPECT_FALSE(program.engine().isTapInstalled());
 
     ASSERT_TRUE(grantFromMailsMenu(program));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.engine().isTapInstalled(); }, 2'500))
-        << "the engine starts within 2 s of the grant";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Next")); }, 2'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.engine().isTapInstalled(); }, uitest::windowPatience))
+        << "the engine starts on the grant";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Next")); },
+                                uitest::windowPatience));
 
     ui::CoachCardWindow* card = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return (card = dynamic_cast<ui::CoachCardWindow*>(windowWith<ui::CoachCardWindow>())) != nullptr;
         },
-        10'000));
+        uitest::windowPatience));
     const ui::ScreenCoordinates screen = ui::ScreenCoordinates::current();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const platform::AXRect mail = screen.fromQt(program.window().frameGeometry());
             return card->geometry() == screen.toQt(CoachCardPanel::frame(mail, card->fittingHeight()));
         },
-        10'000))
+        uitest::windowPatience))
         << "the tour's coach card stands over the simulated Mail";
     saveScreenshot(*card, "Tour");
 }

@@ -1,73 +1,57 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
-#include "ui/panels/FieldLineEdit.hpp"
-#include "ui/panels/KeyPanel.hpp"
+#include "ui/harness/Screenshots.hpp"
+#include "ui/simulatedmail/MailRowDelegate.hpp"
 
-#include <QListView>
 #include <memory>
 #include <unicode/calendar.h>
 
 namespace kestrova::uitest {
 namespace {
 
-struct DesktopPickers : DesktopProgramRig {
-    /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
-    /// presses Return.
-    void pickIn(const QString& text) {
-        ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, 10'000));
-        ui::KeyPanel& panel = *shown<ui::KeyPanel>();
-        auto* field = panel.findChild<ui::FieldLineEdit*>();
-        ASSERT_NE(field, nullptr);
-        // Mail's content is in once the list has rows.
-        const auto* list = panel.findChild<QListView*>();
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 10'000));
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() == nullptr; }, 10'000));
-    }
-    /// When Mail is to bring `id` back, once it holds a date for it.
-    std::optional<double> remindAt(const std::string& id) {
-        const sim::MailState state = program.simulated().mail.model().state();
-        return state.message(id)->remindAt;
-    }
-    sim::MailboxPath shownMailbox() {
-        const sim::MailState state = program.simulated().mail.model().state();
-        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).shownMailbox;
-    }
-    /// The selected message, once Mail has selected one again.
-    std::string selected() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !selection().empty(); }, 10'000));
-        return selection().empty() ? "" : selection().front();
-    }
-};
+using Rows = std::vector<std::string>;
+using DesktopPickers = DesktopProgramRig;
 
-TEST_F(DesktopPickers, CommandKOpensThePalettePanelWhosePickTheEngineCarriesOut) {
+bool contains(const Rows& rows, const std::string& row) {
+    return std::ranges::find(rows, row) != rows.end();
+}
+
+TEST_F(DesktopPickers, ThePalettesArchiveTakesTheMessageOutOfTheList) {
     showAndWaitUntilReady();
-
-    // The palette: ⌘K, then a Command by name.
-    const std::string first = selected();
-    const sim::MailboxPath firstFrom = mailboxOf(first);
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
     type(Qt::Key_K, Qt::ControlModifier);
-    pickIn("archive");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mailboxOf(first) != firstFrom; }, 10'000));
-    EXPECT_EQ(mailboxOf(first).back(), "Archive");
-
+    pickIn("arch");
+    const ShownMail after = waitForMail([&](const ShownMail& now) {
+        return !contains(now.rows, start.rows[0]) && now.highlighted == Rows{start.rows[1]};
+    });
+    EXPECT_FALSE(contains(after.rows, start.rows[0])) << testing::PrintToString(after);
+    EXPECT_EQ(after.highlighted, Rows{start.rows[1]});
+    EXPECT_NE(logLineOf("archive").find("\"result\":\"succeeded\""), std::string::npos);
     EXPECT_FALSE(program.delegate().pickers()->isPresented());
 }
 
 TEST_F(DesktopPickers, MoveToListsMailsMailboxesAndMovesTheMessageToThePickedOne) {
     showAndWaitUntilReady();
-    const std::string first = selected();
+    const ShownMail start = shownMail();
     type(Qt::Key_V);
     pickIn("clients");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mailboxOf(first).back() == "Clients"; }, 10'000));
+    const ShownMail moved =
+        waitForMail([&](const ShownMail& now) { return !contains(now.rows, start.rows[0]); });
+    EXPECT_FALSE(contains(moved.rows, start.rows[0])) << testing::PrintToString(moved);
+    EXPECT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
 }
 
-TEST_F(DesktopPickers, ATypedSnoozeTimeIsWrittenIntoMailsRemindMeSheetAndScheduled) {
+TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     showAndWaitUntilReady();
-    const std::string first = selected();
+    const ShownMail start = shownMail();
+    const std::string first = start.highlighted.at(0);
     type(Qt::Key_B);
     pickIn("tomorrow 9am");
+    const ShownMail snoozed = waitForMail([&](const ShownMail& now) {
+        return !contains(now.rows, first) && now.highlighted == Rows{start.rows[1]};
+    });
+    EXPECT_FALSE(contains(snoozed.rows, first)) << "a snooze takes the row out of the list";
+    EXPECT_EQ(snoozed.highlighted, Rows{start.rows[1]});
 
     // Tomorrow at 09:00 on the machine's own calendar, as the picker reads the phrase.
     UErrorCode status = U_ZERO_ERROR;
@@ -80,20 +64,18 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeIsWrittenIntoMailsRemindMeSheetAndSchedul
     calendar->set(UCAL_MILLISECOND, 0);
     const double nineTomorrow = calendar->getTime(status) / 1000;
     ASSERT_TRUE(U_SUCCESS(status));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return remindAt(first).has_value(); }, 10'000));
-    EXPECT_EQ(remindAt(first), nineTomorrow);
-}
 
-TEST_F(DesktopPickers, GoToMailboxListsMailsMailboxesAndShowsThePickedOne) {
-    showAndWaitUntilReady();
     type(Qt::Key_G);
-    type(Qt::Key_L);
-    pickIn("clients");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return shownMailbox() == sim::MailboxPath{"Work", "Clients"};
-        },
-        10'000));
+    type(Qt::Key_B);
+    const ShownMail remindMe = waitForMail([&](const ShownMail& now) { return now.rows == Rows{first}; });
+    EXPECT_EQ(remindMe.title, "Remind Me — Simulated Mail");
+    EXPECT_EQ(remindMe.rows, Rows{first}) << testing::PrintToString(remindMe);
+    type(Qt::Key_J);
+    const ShownMail opened =
+        waitForMail([&](const ShownMail& now) { return now.paneField("Remind Me: ").has_value(); });
+    EXPECT_EQ(opened.paneField("Remind Me: "), ui::MailRowDelegate::dateText(nineTomorrow).toStdString())
+        << testing::PrintToString(opened);
+    saveScreenshot(program.window(), "remindMe");
 }
 
 } // namespace

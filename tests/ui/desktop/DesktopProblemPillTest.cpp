@@ -7,6 +7,7 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/harness/ShownMail.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 #include "ui/status/ProblemPillWindow.hpp"
@@ -53,21 +54,25 @@ struct DesktopProblemPill : testing::Test {
 TEST_F(DesktopProblemPill, ThePillSaysAccessibilityIsOffOverMailUntilTheGrantAndTurnOnAsksForIt) {
     QWidget* accessibility = windowWith<ui::AccessibilityView>();
     ASSERT_NE(accessibility, nullptr) << "a finished onboarding asks for the grant at launch";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Not Now")); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Not Now")); },
+                                uitest::windowPatience));
 
     program->window().show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return pill() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pill() != nullptr; }, uitest::windowPatience));
     EXPECT_EQ(pill()->message().text(), QStringLiteral("Kestrova keys are off. Accessibility is off."));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() && pill()->geometry() == expected(*pill()); }, 5'000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() && pill()->geometry() == expected(*pill()); },
+                                uitest::windowPatience))
         << "centred on Mail's window, 64 points below its top";
     saveScreenshot(*pill(), "AccessibilityOff");
 
     pill()->button().click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return windowWith<ui::AccessibilityView>() != nullptr; }, 5'000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return windowWith<ui::AccessibilityView>() != nullptr; },
+                                uitest::windowPatience))
         << "Turn On opens the Accessibility window";
 
     program->simulated().ax.setTrusted(true);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() == nullptr; }, 5'000)) << "gone with the problem";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() == nullptr; }, uitest::windowPatience))
+        << "gone with the problem";
 }
 
 } // namespace

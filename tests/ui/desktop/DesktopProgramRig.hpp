@@ -1,14 +1,19 @@
 #pragma once
 
 // The desktop program in the test's own process, with its settings, Command Log and running
-// copies in a folder of the test's own, and what the tests read of it: the simulated Mail's
-// selection and the program's top-level windows.
+// copies in a folder of the test's own, and what the tests read of it: what the simulated Mail's
+// window shows, the program's top-level windows and its pickers.
 
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/harness/ShownMail.hpp"
+#include "ui/panels/FieldLineEdit.hpp"
+#include "ui/panels/KeyPanel.hpp"
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace kestrova::uitest {
@@ -26,8 +31,9 @@ struct DesktopProgramRig : testing::Test {
         program.window().show();
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return program.engine().isTapInstalled() && program.engine().selfCheckReport(); },
-            60'000));
+            windowPatience));
     }
+    /// The simulated Mail's selection, as its model holds it.
     std::vector<std::string> selection() {
         const sim::MailState state = program.simulated().mail.model().state();
         return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
@@ -35,6 +41,12 @@ struct DesktopProgramRig : testing::Test {
     sim::MailboxPath mailboxOf(const std::string& id) {
         const sim::MailState state = program.simulated().mail.model().state();
         return state.message(id)->mailbox;
+    }
+    /// What the simulated Mail's window shows now.
+    ShownMail shownMail() { return ShownMail::of(program.window()); }
+    /// What it shows once `expected` accepts it, or when the patience ran out.
+    ShownMail waitForMail(const std::function<bool(const ShownMail&)>& expected) {
+        return waitForShown(program.window(), expected);
     }
     /// The text of the toast the feedback centre shows now.
     std::optional<std::string> toastShown() {
@@ -44,6 +56,39 @@ struct DesktopProgramRig : testing::Test {
     }
     void type(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(&program.window(), key, modifiers);
+    }
+    /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
+    /// presses Return.
+    void pickIn(const QString& text) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, windowPatience));
+        ui::KeyPanel& panel = *shown<ui::KeyPanel>();
+        auto* field = panel.findChild<ui::FieldLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        // Mail's content is in once the list has rows.
+        const auto* list = panel.findChild<QListView*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, windowPatience));
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() == nullptr; }, windowPatience));
+    }
+    /// The Command Log's last Command line, once one names `command`.
+    std::string logLineOf(std::string_view command) {
+        const std::string named = fmt::format("\"command\":\"{}\"", command);
+        std::string line;
+        (void)QTest::qWaitFor(
+            [&] {
+                const std::string log = program.log().contents();
+                const std::size_t found = log.rfind(named);
+                if (found == std::string::npos) {
+                    return false;
+                }
+                const std::size_t start = log.rfind('\n', found) + 1;
+                line = log.substr(start, log.find('\n', start) - start);
+                return true;
+            },
+            windowPatience);
+        return line;
     }
     /// The program's one visible top-level window of type `Window`; nothing when none shows.
     template <typename Window> static Window* shown() {

@@ -23,22 +23,24 @@ TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndB
     ASSERT_EQ(store.setBody(id, "Thank you for writing."), std::nullopt);
 
     type(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody().has_value(); }, uitest::windowPatience));
     // The chord passes to Mail while Mail may still be moving focus into the new window.
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             type(Qt::Key_Semicolon, Qt::ControlModifier);
             return QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, 2000);
         },
-        20'000));
+        uitest::windowPatience));
     auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, "thanks");
     QTest::keyClick(field, Qt::Key_Return);
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody() == "Thank you for writing."; }, 10'000))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody() == "Thank you for writing."; },
+                                uitest::windowPatience))
         << composedBody().value_or("(no compose window)");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store.recentIDs() == std::vector<std::string>{id}; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.recentIDs() == std::vector<std::string>{id}; },
+                                uitest::windowPatience));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "engine/mail/ComposeTies.hpp"
 #include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/help/HelpWindow.hpp"
 
+#include <QProcess>
 #include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -18,53 +21,46 @@ std::vector<std::string> labels(const std::vector<TourKey>& keys) {
     return shown;
 }
 
-TEST(TourKeys, ReadsWordsOfKeysWithCommandAndNamedKeys) {
-    const auto keys = TourKeys::parse(TourKeys::defaultTour);
-    ASSERT_TRUE(keys);
+TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
+    const auto tour = TourKeys::parse(TourKeys::defaultTour);
+    const auto* keys = std::get_if<std::vector<TourKey>>(&tour);
+    ASSERT_NE(keys, nullptr);
     EXPECT_EQ(labels(*keys), (std::vector<std::string>{"j", "j", "e", "g", "i", "u", "⌘z"}));
-    EXPECT_EQ(keys->back(), (TourKey{"⌘z", Qt::Key_Z, Qt::ControlModifier}));
+    EXPECT_EQ(keys->back(), (TourKey{"⌘z", Qt::Key_Z, Qt::ControlModifier, ""}));
 
-    static const struct {
+    const struct {
         std::string_view text;
-        std::optional<std::vector<TourKey>> keys;
+        std::vector<TourKey> keys;
     } cases[] = {
-        {"  k\tJ ", std::vector<TourKey>{{"k", Qt::Key_K, {}}, {"J", Qt::Key_J, Qt::ShiftModifier}}},
-        {"cmd+k esc",
-         std::vector<TourKey>{{"⌘k", Qt::Key_K, Qt::ControlModifier}, {"esc", Qt::Key_Escape, {}}}},
-        {"*a", std::vector<TourKey>{{"*", Qt::Key_Asterisk, {}}, {"a", Qt::Key_A, {}}}},
-        {"⌘", std::nullopt},
-        {"é", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
+        {"  k\tJ ", {{"k", Qt::Key_K, {}, "k"}, {"J", Qt::Key_J, Qt::ShiftModifier, "J"}}},
+        // Characters that take Shift on the keyboard are typed with it, as a person types them.
+        {"? *",
+         {{"?", Qt::Key_Question, Qt::ShiftModifier, "?"}, {"*", Qt::Key_Asterisk, Qt::ShiftModifier, "*"}}},
+        {"cmd+k ESC Return",
+         {{"⌘k", Qt::Key_K, Qt::ControlModifier, ""},
+          {"esc", Qt::Key_Escape, {}, "\x1b"},
+          {"return", Qt::Key_Return, {}, "\r"}}},
+        {"9am", {{"9", Qt::Key_9, {}, "9"}, {"a", Qt::Key_A, {}, "a"}, {"m", Qt::Key_M, {}, "m"}}},
+        {"tab", {{"tab", Qt::Key_Tab, {}, "\t"}}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.text);
-        EXPECT_EQ(TourKeys::parse(testCase.text), testCase.keys);
+        EXPECT_EQ(TourKeys::parse(testCase.text),
+                  (std::variant<std::vector<TourKey>, TourKeys::Refusal>(testCase.keys)));
     }
+
+    // Refused before anything is typed, with the word named.
+    for (const std::string_view refused : {"ctrl+k", "⌘", "⌘ab", "ABC", "é", "", "   "}) {
+        SCOPED_TRACE(refused);
+        const auto parsed = TourKeys::parse(refused);
+        const auto* refusal = std::get_if<TourKeys::Refusal>(&parsed);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_FALSE(refusal->reason.empty());
+    }
+    EXPECT_EQ(std::get<TourKeys::Refusal>(TourKeys::parse("j ctrl+k")).word, "ctrl+k");
 }
 
 using DesktopProgramTest = uitest::DesktopProgramRig;
-
-TEST_F(DesktopProgramTest, KeysTypedIntoTheWindowRunCommandsInTheSimulatedMail) {
-    showAndWaitUntilReady();
-    ASSERT_EQ(selection(), std::vector<std::string>{"<plan-3@home.example>"});
-
-    QTest::keyClick(&program.window(), Qt::Key_J);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return selection() == std::vector<std::string>{"<news@club.example>"}; }, 10'000));
-    QTest::keyClick(&program.window(), Qt::Key_E);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return toastShown() == "Archived"; }, 10'000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return mailboxOf("<news@club.example>") == sim::MailboxPath{"Home", "Archive"};
-        },
-        10'000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return program.log().contents().find("\"archive\"") != std::string::npos; }, 10'000));
-    EXPECT_NE(selection(), std::vector<std::string>{"<news@club.example>"});
-    const std::string log = program.log().contents();
-    EXPECT_LT(log.find("\"command\":\"next\""), log.find("\"command\":\"archive\""));
-}
 
 TEST_F(DesktopProgramTest, SendAndArchiveTypedInAReplySendsItAndArchivesTheOriginal) {
     showAndWaitUntilReady();
@@ -81,15 +77,16 @@ TEST_F(DesktopProgramTest, SendAndArchiveTypedInAReplySendsItAndArchivesTheOrigi
             program.simulated().mail.facade().node("w" + std::to_string(state.windows.front().id));
         return reply && program.engine().ties()->original(program.simulated().ax.element(*reply)).has_value();
     };
-    ASSERT_TRUE(QTest::qWaitFor(replyTied, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor(replyTied, uitest::windowPatience));
     type(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return program.log().contents().find("\"sendAndArchive\"") != std::string::npos; }, 20'000));
+        [this] { return program.log().contents().find("\"sendAndArchive\"") != std::string::npos; },
+        uitest::windowPatience));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
             return mailboxOf("<plan-3@home.example>") == sim::MailboxPath{"Home", "Archive"};
         },
-        10'000));
+        uitest::windowPatience));
     const std::string log = program.log().contents();
     const std::size_t start = log.rfind('\n', log.find("\"sendAndArchive\"")) + 1;
     const std::string line = log.substr(start, log.find('\n', start) - start);
@@ -97,21 +94,159 @@ TEST_F(DesktopProgramTest, SendAndArchiveTypedInAReplySendsItAndArchivesTheOrigi
     EXPECT_EQ(line.find("notArchived"), std::string::npos) << line;
 }
 
-TEST_F(DesktopProgramTest, TheTourPrintsEachKeyWithItsCommandAndLogLine) {
+/// A tour over the program, with what it printed.
+struct Tour {
+    Tour(DesktopProgram& program, std::string_view keys)
+        : tour(program, std::get<std::vector<TourKey>>(TourKeys::parse(keys)), out,
+               [this](int done) { status = done; }) {
+        tour.start();
+    }
+    /// The printed lines once the tour ended, each cut to `width`.
+    std::vector<std::string> lines(std::size_t width = 30) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 4 * uitest::windowPatience));
+        EXPECT_EQ(status, 0);
+        std::istringstream printed(out.str());
+        std::vector<std::string> cut;
+        for (std::string line; std::getline(printed, line);) {
+            cut.push_back(line.substr(0, width));
+        }
+        return cut;
+    }
+
     std::ostringstream out;
     std::optional<int> status;
-    KeyTour tour(program, *TourKeys::parse("j gi"), out, [&](int done) { status = done; });
-    tour.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 90'000));
-    EXPECT_EQ(status, 0);
-    std::istringstream lines(out.str());
-    std::vector<std::string> printed;
-    for (std::string line; std::getline(lines, line);) {
-        printed.push_back(line.substr(0, 30));
-    }
-    EXPECT_EQ(printed,
+    KeyTour tour;
+};
+
+TEST_F(DesktopProgramTest, TheTourPrintsEachKeyWithItsCommandAndLogLine) {
+    Tour tour(program, "j g i");
+    EXPECT_EQ(tour.lines(),
               (std::vector<std::string>{"j      next                   ", "g      (prefix: waits for the ",
                                         "i      goToInbox              "}));
+    EXPECT_EQ(waitForMail([](const uitest::ShownMail& now) {
+                  return now.title == "All Inboxes — Simulated Mail";
+              }).title,
+              "All Inboxes — Simulated Mail");
+}
+
+TEST_F(DesktopProgramTest, TheToursKeysAfterCommandKGoToThePaletteWhichArchives) {
+    program.window().show();
+    const std::string first = "Ada Byron — Re: Holiday plans";
+    Tour tour(program, "⌘k arch return");
+    const std::vector<std::string> lines = tour.lines(36);
+    ASSERT_EQ(lines.size(), 6u) << tour.out.str();
+    EXPECT_EQ(lines[0], "⌘k     (a picker opened: the next ");
+    EXPECT_EQ(lines[1], "a      (typed into the picker)");
+    EXPECT_EQ(lines[5].substr(0, 29), "return archive               ");
+    const uitest::ShownMail after = waitForMail(
+        [&](const uitest::ShownMail& now) { return std::ranges::find(now.rows, first) == now.rows.end(); });
+    EXPECT_EQ(std::ranges::find(after.rows, first), after.rows.end()) << testing::PrintToString(after);
+}
+
+TEST_F(DesktopProgramTest, TheToursQuestionMarkOpensTheHelp) {
+    program.window().show();
+    Tour tour(program, "?");
+    EXPECT_EQ(tour.lines(), (std::vector<std::string>{"?      showHelp               "}));
+    EXPECT_NE(shown<HelpWindow>(), nullptr);
+}
+
+TEST_F(DesktopProgramTest, TheTourReportsCommandsFromTheEngineWhenTheLogCannotBeWritten) {
+    std::filesystem::create_directories(program.log().fileURL());
+    Tour tour(program, "j e");
+    EXPECT_EQ(tour.lines(60), (std::vector<std::string>{
+                                  fmt::format("{:<6} {:<22} (no line in the Command Log)", "j", "next"),
+                                  fmt::format("{:<6} {:<22} (no line in the Command Log)", "e", "archive")}));
+}
+
+/// The program as the build made it, run to its end on the offscreen platform with a private home
+/// that `prepare` may fill first.
+struct ProgramRun {
+    explicit ProgramRun(const QStringList& arguments,
+                        const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const auto& [variable, folder] :
+             {std::pair{"XDG_RUNTIME_DIR", "runtime"}, std::pair{"XDG_CONFIG_HOME", "config"},
+              std::pair{"XDG_STATE_HOME", "state"}}) {
+            std::filesystem::create_directories(home.path() / folder);
+            std::filesystem::permissions(home.path() / folder, std::filesystem::perms::owner_all);
+            environment.insert(variable, QString::fromStdString((home.path() / folder).string()));
+        }
+        if (prepare) {
+            prepare(home.path());
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
+        EXPECT_TRUE(process.waitForFinished(4 * uitest::windowPatience));
+        out = process.readAllStandardOutput().toStdString();
+        errors = process.readAllStandardError().toStdString();
+    }
+    /// How often `text` stands in the standard error.
+    std::size_t told(std::string_view text) const {
+        std::size_t count = 0;
+        for (std::size_t at = errors.find(text); at != std::string::npos; at = errors.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    TemporaryFolder home;
+    QProcess process;
+    std::string out;
+    std::string errors;
+};
+
+TEST(KestrovaKeys, AWordThatNamesNoKeyIsRefusedBeforeAnythingIsTyped) {
+    ProgramRun run({"--keys", "j ctrl+k"});
+    EXPECT_EQ(run.process.exitCode(), 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.told("cannot type \"ctrl+k\""), 1u) << run.errors;
+}
+
+TEST(KestrovaKeys, TheTourPrintsItsLinesWithoutTheOffscreenPlatformsWarnings) {
+    ProgramRun run({"--keys", "j"});
+    EXPECT_EQ(run.process.exitCode(), 0) << run.errors;
+    EXPECT_EQ(run.out.substr(0, 29), "j      next                  ") << run.out;
+    EXPECT_EQ(run.told("This plugin does not support"), 0u) << run.errors;
+}
+
+TEST(KestrovaKeys, TheSnoozeKeysReportThePickerAtOnceAndTheSnoozeOnReturn) {
+    ProgramRun run({"--keys", "b tomorrow space 9am return"});
+    EXPECT_EQ(run.process.exitCode(), 0) << run.errors;
+    std::istringstream printed(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 14u) << run.out;
+    EXPECT_EQ(lines.front(), "b      (a picker opened: the next keys go to it)");
+    EXPECT_EQ(lines[1], "t      (typed into the picker)");
+    EXPECT_EQ(lines.back().substr(0, 30), "return snooze                 ");
+    EXPECT_NE(lines.back().find("\"result\":\"succeeded\""), std::string::npos) << lines.back();
+}
+
+TEST(KestrovaKeys, ACommandLogThatCannotBeWrittenIsToldOnceAndTheTourStillNamesTheCommands) {
+    ProgramRun run({"--keys", "k e"}, [](const std::filesystem::path& home) {
+        std::filesystem::create_directories(home / "state" / "Kestrova" / "commands.jsonl");
+    });
+    EXPECT_EQ(run.process.exitCode(), 0) << run.errors;
+    EXPECT_EQ(run.told("Kestrova: Command Log write failed: "), 1u) << run.errors;
+    for (const std::string_view command : {"previous", "archive"}) {
+        EXPECT_NE(run.out.find(fmt::format("{:<22} (no line in the Command Log)", command)),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+TEST(KestrovaKeys, ADamagedSettingsFileIsKeptAsideWithOneLineNamingIt) {
+    ProgramRun run({"--keys", "j"}, [](const std::filesystem::path& home) {
+        std::filesystem::create_directories(home / "config" / "Kestrova");
+        std::ofstream(home / "config" / "Kestrova" / "org.tallowmere.Kestrova.plist") << "not settings";
+    });
+    EXPECT_EQ(run.process.exitCode(), 0) << run.errors;
+    EXPECT_EQ(run.told("org.tallowmere.Kestrova.plist.bad"), 1u) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(run.home.path() / "config" / "Kestrova" /
+                                        "org.tallowmere.Kestrova.plist.bad"));
 }
 
 } // namespace

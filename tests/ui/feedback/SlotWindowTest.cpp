@@ -116,6 +116,21 @@ TEST(SlotWindow, NeverBecomesActiveAndLetsClicksThrough) {
     EXPECT_FALSE(rig.window->hasFocus());
 }
 
+TEST(SlotWindow, TheWindowIsCutToTheRoundedToastSoNoCornerShowsWithoutACompositor) {
+    Rig rig;
+    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindow);
+    QApplication::processEvents();
+    const QRegion shown = rig.window->mask();
+    const QRect bounds = rig.window->rect();
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QPoint corner :
+         {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+        EXPECT_FALSE(shown.contains(corner)) << corner.x() << "," << corner.y();
+    }
+    EXPECT_TRUE(shown.contains(bounds.center()));
+    EXPECT_TRUE(shown.contains(QPoint(bounds.center().x(), bounds.top() + 1))) << "only the corners are cut";
+}
+
 TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {
     Rig rig;
     const std::vector<PrefixLegendItem> items{
