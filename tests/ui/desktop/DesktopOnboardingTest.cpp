@@ -3,11 +3,11 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
-#include "ui/harness/ShownMail.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/simulatedmail/ShownMail.hpp"
 
 #include <QAction>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
-#include "ui/harness/ShownMail.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/simulatedmail/ShownMail.hpp"
 #include "ui/status/ProblemPillWindow.hpp"
 
 #include <QTest>

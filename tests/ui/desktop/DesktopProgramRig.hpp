@@ -6,9 +6,9 @@
 
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
-#include "ui/harness/ShownMail.hpp"
 #include "ui/panels/FieldLineEdit.hpp"
 #include "ui/panels/KeyPanel.hpp"
+#include "ui/simulatedmail/ShownMail.hpp"
 
 #include <QApplication>
 #include <QListView>

@@ -1,4 +1,4 @@
-#include "ui/harness/ShownMail.hpp"
+#include "ui/simulatedmail/ShownMail.hpp"
 
 #include <QLabel>
 #include <QListView>
