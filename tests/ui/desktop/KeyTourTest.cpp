@@ -2,6 +2,7 @@
 
 #include "engine/mail/ComposeTies.hpp"
 #include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/desktop/ProgramCopy.hpp"
 #include "ui/help/HelpWindow.hpp"
 
 #include <QProcess>
@@ -162,24 +163,19 @@ TEST_F(DesktopProgramTest, TheTourReportsCommandsFromTheEngineWhenTheLogCannotBe
 /// that `prepare` may fill first.
 struct ProgramRun {
     explicit ProgramRun(const QStringList& arguments,
-                        const std::function<void(const std::filesystem::path&)>& prepare = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const auto& [variable, folder] :
-             {std::pair{"XDG_RUNTIME_DIR", "runtime"}, std::pair{"XDG_CONFIG_HOME", "config"},
-              std::pair{"XDG_STATE_HOME", "state"}}) {
-            std::filesystem::create_directories(home.path() / folder);
-            std::filesystem::permissions(home.path() / folder, std::filesystem::perms::owner_all);
-            environment.insert(variable, QString::fromStdString((home.path() / folder).string()));
-        }
-        if (prepare) {
-            prepare(home.path());
-        }
-        process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
+                        const std::function<void(const std::filesystem::path&)>& prepare = {})
+        : copy(prepared(home, prepare), arguments) {
         EXPECT_TRUE(process.waitForFinished(4 * uitest::windowPatience));
         out = process.readAllStandardOutput().toStdString();
         errors = process.readAllStandardError().toStdString();
+    }
+    /// `home`'s path, once `prepare` has filled it.
+    static std::filesystem::path prepared(const TemporaryFolder& home,
+                                          const std::function<void(const std::filesystem::path&)>& prepare) {
+        if (prepare) {
+            prepare(home.path());
+        }
+        return home.path();
     }
     /// How often `text` stands in the standard error.
     std::size_t told(std::string_view text) const {
@@ -191,7 +187,8 @@ struct ProgramRun {
     }
 
     TemporaryFolder home;
-    QProcess process;
+    uitest::ProgramCopy copy;
+    QProcess& process = copy.process;
     std::string out;
     std::string errors;
 };

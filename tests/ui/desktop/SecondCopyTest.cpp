@@ -1,6 +1,7 @@
 #include "support/OtherProgram.hpp"
 #include "support/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/desktop/ProgramCopy.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 
 #include <QCoreApplication>
@@ -14,29 +15,6 @@
 
 namespace kestrova::ui {
 namespace {
-
-/// The program as the build made it, in its bundle, started with a private home and runtime
-/// folder on the offscreen platform.
-struct Copy {
-    explicit Copy(const TemporaryFolder& home, const QStringList& arguments = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const auto& [variable, folder] :
-             {std::pair{"XDG_RUNTIME_DIR", "runtime"}, std::pair{"XDG_CONFIG_HOME", "config"},
-              std::pair{"XDG_STATE_HOME", "state"}}) {
-            environment.insert(variable, QString::fromStdString((home.path() / folder).string()));
-        }
-        process.setProcessEnvironment(environment);
-        // The tests run from their folder in the build folder, beside the program's bundle.
-        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
-    }
-    ~Copy() {
-        process.kill();
-        process.waitForFinished();
-    }
-
-    QProcess process;
-};
 
 /// Whether a settings file in `folder` holds the Settings window's frame.
 bool keepsWindowFrame(const std::filesystem::path& folder) {
@@ -59,7 +37,7 @@ void makeRuntimeFolder(const TemporaryFolder& home) {
 
 /// Where a copy started in `home` listens once its launch is through; the bundle's info file names
 /// the socket.
-std::filesystem::path socketOf(const TemporaryFolder& home, const Copy& copy) {
+std::filesystem::path socketOf(const TemporaryFolder& home, const uitest::ProgramCopy& copy) {
     return home.path() / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" /
            std::to_string(copy.process.processId());
 }
@@ -68,11 +46,11 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
 
-    Copy first(home);
+    uitest::ProgramCopy first(home.path());
     ASSERT_TRUE(first.process.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
 
-    Copy second(home);
+    uitest::ProgramCopy second(home.path());
     ASSERT_TRUE(second.process.waitForFinished(60'000));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
@@ -97,7 +75,7 @@ TEST(SecondCopy, HandsItsLinksToTheRunningCopyWhichOpensTheirMessage) {
     };
     ASSERT_NE(selection(), std::vector<std::string>{"<lunch@work.example>"});
 
-    Copy second(home, {"kestrova://message/lunch%40work.example"});
+    uitest::ProgramCopy second(home.path(), {"kestrova://message/lunch%40work.example"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
@@ -119,7 +97,7 @@ TEST(SecondCopy, HandsOverTheLinksThatFitAndTellsWhichWereLeftOut) {
         links << "kestrova://message/lunch%40work.example";
     }
     links << "kestrova://message/thirty-three%40work.example";
-    Copy second(home, links);
+    uitest::ProgramCopy second(home.path(), links);
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
     const std::string errors = second.process.readAllStandardError().toStdString();
     EXPECT_EQ(second.process.exitCode(), 0) << errors;
@@ -146,7 +124,7 @@ TEST(SecondCopy, RegistrationsOfProcessesThatAreGoneOrOthersDoNotStopAStart) {
     });
     ASSERT_TRUE(zombie);
 
-    Copy copy(home);
+    uitest::ProgramCopy copy(home.path());
     ASSERT_TRUE(copy.process.waitForStarted());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
