@@ -3,6 +3,7 @@
 // Apple event descriptor trees read from fuzz input, one byte choosing each node's type and value,
 // for the targets that decode what a script answers.
 
+#include "FuzzBytes.hpp"
 #include "platform/automation/AppleEventDescriptor.hpp"
 
 #include <array>
@@ -12,9 +13,9 @@
 
 namespace kestrova::fuzz {
 
-class AppleEventInput {
+class AppleEventInput : FuzzBytes {
 public:
-    AppleEventInput(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    using FuzzBytes::FuzzBytes;
 
     platform::AppleEventDescriptor descriptor(int depth = 0) {
         static const std::array<std::string, 6> types{"list", "utxt", "TEXT", "utf8", "ldt ", "long"};
@@ -44,21 +45,6 @@ public:
         }
         return made;
     }
-
-private:
-    bool atEnd() const { return offset_ >= size_; }
-    std::uint8_t next() { return atEnd() ? 0 : bytes_[offset_++]; }
-    std::string text() {
-        std::string made;
-        for (std::uint8_t length = next() % 16; length > 0 && !atEnd(); --length) {
-            made.push_back(static_cast<char>(next()));
-        }
-        return made;
-    }
-
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::size_t offset_ = 0;
 };
 
 } // namespace kestrova::fuzz

@@ -4,6 +4,7 @@
 // throws; an index is taken only as a non-negative integer, and the markers the window is given
 // back are exactly the ones Mail answered.
 
+#include "FuzzBytes.hpp"
 #include "FuzzCheck.hpp"
 #include "core/mail/SendAndArchive.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
@@ -46,19 +47,10 @@ Part partOf(const AXElement& element) {
     return element.objectAs<PartObject>()->part;
 }
 
-class Input {
+class Input : public fuzz::FuzzBytes {
 public:
-    Input(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    using FuzzBytes::FuzzBytes;
 
-    bool atEnd() const { return offset_ >= size_; }
-    std::uint8_t next() { return atEnd() ? 0 : bytes_[offset_++]; }
-    std::string text() {
-        std::string made;
-        for (std::uint8_t length = next() % 16; length > 0 && !atEnd(); --length) {
-            made.push_back(static_cast<char>(next()));
-        }
-        return made;
-    }
     std::int64_t number() {
         return static_cast<std::int64_t>(static_cast<std::int8_t>(next())) * (next() + 1);
     }
@@ -110,11 +102,6 @@ public:
         }
         return {error, next() % 8 == 0 ? std::nullopt : std::optional(value())};
     }
-
-private:
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::size_t offset_ = 0;
 };
 
 /// A compose window whose structure is Mail's and whose text answers are the input's. It keeps
