@@ -87,7 +87,9 @@ TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocuses
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandLines().size() > linesBefore; }, windowPatience));
     const std::string line = commandLines().back();
     EXPECT_NE(line.find("\"result\":\"succeeded\""), std::string::npos) << line;
-    EXPECT_FALSE(program.engine().gate().isInSelectMode());
+    // The Command Log's line is written on a queue of its own, so it may come before the mode ends.
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !program.engine().gate().isInSelectMode(); }, windowPatience));
 }
 
 } // namespace
