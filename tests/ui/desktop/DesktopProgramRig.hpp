@@ -54,8 +54,13 @@ struct DesktopProgramRig : testing::Test {
         const auto* toast = current ? std::get_if<FeedbackSlot::ShowsToast>(&*current) : nullptr;
         return toast ? std::optional(toast->toast.text) : std::nullopt;
     }
+    /// Types a key into the simulated Mail window. The engine lets a key it hears more than a
+    /// moment after it was pressed pass to Mail, so what was queued before is handled first and
+    /// the key is handed over at once: a loaded machine must not turn a typed Command into a late key.
     void type(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QCoreApplication::sendPostedEvents();
         QTest::keyClick(&program.window(), key, modifiers);
+        QCoreApplication::sendPostedEvents();
     }
     /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
     /// presses Return.
