@@ -176,7 +176,7 @@ ActionResult ListNavigation::postArrow(Command command, CommandContext context, 
             return focused;
         }
     }
-    if (!postKey(command == Command::next ? downArrow : upArrow, arrowFlags, pid)) {
+    if (!postKey(command == Command::next ? downArrow : upArrow, SyntheticKeys::arrowKeyFlags, pid)) {
         return ActionResult::fails(FailureReason::keyNotPosted);
     }
     return ActionResult::ok();
@@ -210,7 +210,7 @@ ActionResult ListNavigation::stepInConversation(std::uint16_t keyCode, CommandCo
                 return focused;
             }
         }
-        flags = arrowFlags;
+        flags = SyntheticKeys::arrowKeyFlags;
     }
     if (!postKey(keyCode, flags, pid)) {
         return ActionResult::fails(FailureReason::keyNotPosted);
@@ -255,7 +255,7 @@ ActionResult ListNavigation::archiveThenPrevious(CommandContext context, std::in
         return archived;
     }
     // The step up is best effort: the archive is what the Command reports.
-    postKey(upArrow, arrowFlags, pid);
+    postKey(upArrow, SyntheticKeys::arrowKeyFlags, pid);
     return archived;
 }
 
@@ -264,7 +264,7 @@ bool ListNavigation::step(AfterArchiveMove move, const AXElement& list, std::int
     if (!front || front->pid != pid || !focusIsInside(list, pid)) {
         return false;
     }
-    return postKey(move == AfterArchiveMove::down ? downArrow : upArrow, arrowFlags, pid);
+    return postKey(move == AfterArchiveMove::down ? downArrow : upArrow, SyntheticKeys::arrowKeyFlags, pid);
 }
 
 bool ListNavigation::select(int row, const AXElement& list, std::int32_t pid) const {

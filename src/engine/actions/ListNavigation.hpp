@@ -10,6 +10,7 @@
 #include "core/commands/CommandContext.hpp"
 #include "engine/accessibility/AXTimings.hpp"
 #include "engine/actions/ActionResult.hpp"
+#include "engine/events/SyntheticKeys.hpp"
 #include "platform/ax/Accessibility.hpp"
 #include "platform/events/EventServices.hpp"
 #include "platform/workspace/Workspace.hpp"
@@ -45,9 +46,9 @@ public:
     /// Virtual key codes of the arrow keys posted to Mail.
     static constexpr std::uint16_t downArrow = 125;
     static constexpr std::uint16_t upArrow = 126;
-    /// The flags of an arrow key, and with Option for a step inside a conversation.
-    static constexpr platform::EventFlags arrowFlags = 0xA00000;
-    static constexpr platform::EventFlags optionArrowFlags = 0xA80000;
+    /// The flags of an arrow key with Option, for a step inside a conversation.
+    static constexpr platform::EventFlags optionArrowFlags =
+        SyntheticKeys::arrowKeyFlags | platform::EventFlag::option;
     /// The messaging time-out of every read and write of the actions, and of a press.
     static constexpr float readTimeout = AXTimings::readTimeout.inSecondsFloat();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/events/EventFlag.hpp"
 #include "platform/events/EventServices.hpp"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace kestrova::SyntheticKeys {
 inline constexpr std::int64_t tag = 0x4B657374726F7661; // "Kestrova"
 
 /// Flags of a real arrow key: the numeric-pad and function-key flags.
-inline constexpr platform::EventFlags arrowKeyFlags = 0xA00000;
+inline constexpr platform::EventFlags arrowKeyFlags =
+    platform::EventFlag::numericPad | platform::EventFlag::secondaryFunction;
 
 /// Whether `event` is one of the system's own.
 bool isTagged(const platform::Event& event);

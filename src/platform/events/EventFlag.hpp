@@ -11,6 +11,8 @@ inline constexpr EventFlags shift = 0x20000;
 inline constexpr EventFlags control = 0x40000;
 inline constexpr EventFlags option = 0x80000;
 inline constexpr EventFlags command = 0x100000;
+/// Set for the keys of the numeric pad, and for the arrow keys, which the system counts among them.
+inline constexpr EventFlags numericPad = 0x200000;
 /// Set for the arrow keys and the other keys that type no character of their own.
 inline constexpr EventFlags secondaryFunction = 0x800000;
 

@@ -173,7 +173,7 @@ TEST_F(MailActionsNavigationTest, ConversationStepsFollowTheMessagesTheReadingPa
     mail->model().focus(MailScenario::viewer, MailWindowFocus::message);
     EXPECT_EQ(perform(Command::previousInConversation, CommandContext::readingPane), ActionResult::ok());
     EXPECT_EQ(lastKey(),
-              (std::pair<int, platform::EventFlags>{ListNavigation::upArrow, ListNavigation::arrowFlags}))
+              (std::pair<int, platform::EventFlags>{ListNavigation::upArrow, SyntheticKeys::arrowKeyFlags}))
         << "a single message: the list's own Up";
     EXPECT_EQ(viewerFocus(), MailWindowFocus::messageList);
 }

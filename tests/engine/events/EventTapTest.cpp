@@ -2,6 +2,7 @@
 
 #include "core/keys/EventAge.hpp"
 #include "engine/events/SyntheticKeys.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 
@@ -74,7 +75,7 @@ TEST_F(EventTapTest, TheHandlerSwallowsOrPassesKeysAndNeverSeesOtherEvents) {
     ASSERT_TRUE(tap->install());
     services.press({keyA});
     services.press({keyJ});
-    services.send(std::make_shared<platform::Event>(type::flagsChanged, 0x20000, 0));
+    services.send(std::make_shared<platform::Event>(type::flagsChanged, platform::EventFlag::shift, 0));
     scheduler.runUntilIdle();
     EXPECT_THAT(seen, ElementsAre("down 0", "up 0", "down 38", "up 38"));
     EXPECT_EQ(services.keysReceived(mailPid).size(), 3u); // A down and up, and the modifier change

@@ -5,6 +5,7 @@
 #include "engine/mailengine/CommandOutcome.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
@@ -23,7 +24,7 @@ constexpr std::uint16_t zKey = 6;
 constexpr std::uint16_t uKey = 32;
 constexpr std::uint16_t oKey = 31;
 constexpr std::uint16_t mKey = 46;
-constexpr platform::EventFlags shift = 0x20000;
+constexpr platform::EventFlags shift = platform::EventFlag::shift;
 
 const std::string newest = "<plan-3@home.example>";
 const std::string club = "<news@club.example>";

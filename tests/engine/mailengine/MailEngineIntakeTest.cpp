@@ -3,6 +3,7 @@
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PrefixReport.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
@@ -19,7 +20,7 @@ using testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 constexpr std::uint16_t eight = 28;
-constexpr platform::EventFlags shift = 0x20000;
+constexpr platform::EventFlags shift = platform::EventFlag::shift;
 
 std::string down(std::uint16_t code) {
     return std::to_string(code) + " down";
@@ -117,7 +118,7 @@ TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRea
 
 TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts) {
     constexpr std::uint16_t returnKey = 36;
-    constexpr platform::EventFlags command = 0x100000;
+    constexpr platform::EventFlags command = platform::EventFlag::command;
     struct Case {
         std::optional<SelfCheckReport> report;
         bool readsTheWindow;
@@ -147,7 +148,7 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
 }
 
 TEST_F(MailEngineIntakeTest, TheHelpOverlayTakesTheNextKeyAndAShortcutStillReachesMail) {
-    constexpr platform::EventFlags command = 0x100000;
+    constexpr platform::EventFlags command = platform::EventFlag::command;
     rig.delegate->helpVisible = true;
     rig.type(key::e);
     rig.type(key::r, command);

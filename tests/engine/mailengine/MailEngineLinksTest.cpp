@@ -4,6 +4,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/UnsubscribeBlockWork.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>
@@ -19,7 +20,7 @@ using UnsubscribeBlock::Plan;
 
 constexpr std::uint16_t keyQ = 12;
 constexpr std::uint16_t keyU = 32;
-constexpr platform::EventFlags command = 0x100000;
+constexpr platform::EventFlags command = platform::EventFlag::command;
 
 /// One run of Unsubscribe & Block whose reading and steps the test sets; each takes a second of
 /// Mail's time, as a script does.

@@ -3,6 +3,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -19,7 +20,7 @@ using testing::IsEmpty;
 
 constexpr std::uint16_t kKey = 40;
 constexpr std::uint16_t eKey = 14;
-constexpr platform::EventFlags commandFlag = 0x100000;
+constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
 
 const PickerKind paletteKind = PickerKind::palette();
 

@@ -1,6 +1,7 @@
 #include "core/snippets/Snippet.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
 #include "engine/mailengine/PickerServices.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
 #include <functional>
@@ -22,7 +23,7 @@ namespace code = platform::AXErrorCode;
 /// The reply the scenarios put in front of the viewer.
 constexpr sim::MailWindowId reply = 2;
 constexpr std::uint16_t semicolonKey = 41;
-constexpr platform::EventFlags commandFlag = 0x100000;
+constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
 
 Snippet snippet(std::string body, std::string subject = "") {
     return {"s", "S", std::move(subject), std::move(body), 0, {}};

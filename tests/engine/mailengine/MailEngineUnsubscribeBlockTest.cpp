@@ -1,4 +1,5 @@
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/UnsubscribeBlockRig.hpp"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ using sim::MailScenario;
 using testing::Contains;
 
 constexpr std::uint16_t keyU = 32;
-constexpr platform::EventFlags command = 0x100000;
+constexpr platform::EventFlags command = platform::EventFlag::command;
 
 TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessagesLeaveTheList) {
     UnsubscribeBlockRig rig(MailScenario::defaultMail().mailingLists());
