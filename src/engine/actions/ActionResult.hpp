@@ -36,9 +36,9 @@ struct [[nodiscard]] ActionResult {
 };
 
 /// A failed result carried as the error side of an answer that is otherwise a value.
-struct ActionResultBox {
+struct ActionFailure {
     ActionResult result;
-    bool operator==(const ActionResultBox&) const = default;
+    bool operator==(const ActionFailure&) const = default;
 };
 
 } // namespace kestrova

@@ -45,7 +45,7 @@ std::optional<ActionResult> probeFailure(Command command, MailPort& mail) {
         return std::nullopt;
     }
     LookUp lookup = lookUp(*probe, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
+    if (const auto* box = std::get_if<ActionFailure>(&lookup)) {
         return box->result;
     }
     if (isEnabled(std::get<MenuItem>(lookup))) {
@@ -194,14 +194,14 @@ LookUp lookUp(const MailMenuItemSpec& spec, MailPort& mail) {
         return std::move(found->item);
     }
     if (const auto* failed = std::get_if<MenuItemLookup::Failed>(&lookup.value)) {
-        return ActionResultBox{fails(failed->reason)};
+        return ActionFailure{fails(failed->reason)};
     }
-    return ActionResultBox{ActionResult::fails(FailureReason::menuItemMissing, spec.identifier)};
+    return ActionFailure{ActionResult::fails(FailureReason::menuItemMissing, spec.identifier)};
 }
 
 ActionResult pressEnabled(const MailMenuItemSpec& spec, MailPort& mail) {
     LookUp lookup = lookUp(spec, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
+    if (const auto* box = std::get_if<ActionFailure>(&lookup)) {
         return box->result;
     }
     const MenuItem& item = std::get<MenuItem>(lookup);
@@ -228,7 +228,7 @@ ActionResult pressMenuCommand(Command command, MailPort& mail, bool rowsReadable
         }
     }
     LookUp lookup = lookUp(*commandSpec.menuItem, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&lookup)) {
+    if (const auto* box = std::get_if<ActionFailure>(&lookup)) {
         return box->result;
     }
     const MenuItem& item = std::get<MenuItem>(lookup);

@@ -20,7 +20,7 @@ namespace MenuCommands {
 
 using IsCancelled = std::function<bool()>;
 /// The look-up of a menu item: the item, or the failed result that ends the action.
-using LookUp = std::variant<MenuItem, ActionResultBox>;
+using LookUp = std::variant<MenuItem, ActionFailure>;
 
 /// Presses the menu item of `command` once its checks pass; `rowsReadable` says whether the
 /// selected rows can tell a mark that is done already.

@@ -20,26 +20,26 @@ constexpr double fileSpan = 2.5;
 
 /// Whether the filing's mailbox can take the selection (false: it is there already), or the
 /// failed result that ends the filing.
-using MailboxCheck = std::variant<bool, ActionResultBox>;
+using MailboxCheck = std::variant<bool, ActionFailure>;
 
 MailboxCheck findMailbox(const QuickFile& quickFile, MailPort& mail) {
     MenuCommands::LookUp lookup = MenuCommands::lookUp(menuItem(quickFile.mode), mail);
-    if (auto* box = std::get_if<ActionResultBox>(&lookup)) {
+    if (auto* box = std::get_if<ActionFailure>(&lookup)) {
         return std::move(*box);
     }
     const MenuItem& item = std::get<MenuItem>(lookup);
     if (item.enabled != true) {
-        return ActionResultBox{ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
-                                                   FailureToast::selectMessageFirst())};
+        return ActionFailure{ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
+                                                 FailureToast::selectMessageFirst())};
     }
     const MailboxLookup mailbox = mail.mailbox(item.node, quickFile.mailbox, true);
     if (std::holds_alternative<MailboxLookup::Unresolved>(mailbox.value)) {
-        return ActionResultBox{ActionResult::notResponding()};
+        return ActionFailure{ActionResult::notResponding()};
     }
     if (std::holds_alternative<MailboxLookup::NotFound>(mailbox.value)) {
         const QuickFileReport report{.mailbox = quickFile.mailboxName(), .mode = quickFile.mode};
-        return ActionResultBox{ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
-                                                   FailureToast::quickFileMailboxMissing(report))};
+        return ActionFailure{ActionResult::fails(FailureReason::mailboxNotFound, std::nullopt, false,
+                                                 FailureToast::quickFileMailboxMissing(report))};
     }
     // Mail disables the mailbox that already holds the selection; an unknown state is no such sign.
     return std::get<MailboxLookup::Found>(mailbox.value).enabled != false;
@@ -51,7 +51,7 @@ ActionResult file(const QuickFile& quickFile, MailPort& mail, bool rowsReadable,
                   const std::function<bool()>& isCancelled) {
     const std::string name = quickFile.mailboxName();
     const MailboxCheck check = findMailbox(quickFile, mail);
-    if (const auto* box = std::get_if<ActionResultBox>(&check)) {
+    if (const auto* box = std::get_if<ActionFailure>(&check)) {
         return box->result;
     }
     if (!std::get<bool>(check)) {

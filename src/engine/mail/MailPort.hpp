@@ -1,6 +1,6 @@
 #pragma once
 
-// The one road of the mail actions into Mail: a menu side, a window and message-list side and
+// The one way of the mail actions into Mail: a menu side, a window and message-list side and
 // the clock their polls wait on. Mail's elements pass through it as opaque nodes, so the actions
 // run against any implementation. Node arguments must be nodes the same port handed out; a null
 // node result means there is none.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The road to Mail's mailboxes: reads the mailbox tree below Message › Move to or Copy to, presses
+// The way to Mail's mailboxes: reads the mailbox tree below Message › Move to or Copy to, presses
 // one mailbox item of it, and reaches a mailbox for viewing by stepping through the sidebar. The
 // menus are read in place, never opened on screen. No state survives a call, no operation throws,
 // and every Accessibility call carries a messaging time-out. Runs on its caller's thread, which is

@@ -49,12 +49,12 @@ struct CommandRun {
     /// The Select Mode state of a step's session.
     std::optional<SelectMode> selectModeState{};
     std::shared_ptr<MailActions> actions{};
-    /// The mail road's readings of the message list around the Command.
+    /// The mail route's readings of the message list around the Command.
     std::shared_ptr<ListWatch> listWatch{};
-    /// The mail road's tie of a reply window to its original, for the Commands that answer the
+    /// The mail route's tie of a reply window to its original, for the Commands that answer the
     /// selection.
     std::shared_ptr<const TieWatch> tieWatch{};
-    /// The snippet road's: the value of the date marker, made on the main thread, and the
+    /// The snippet route's: the value of the date marker, made on the main thread, and the
     /// services it types through.
     std::string today{};
     std::shared_ptr<const PickerServices> services{};

@@ -175,7 +175,7 @@ public:
 
     // Command run and completion, main thread.
 
-    /// The one door of every ticketed Command: vetoes, then the worker of its road.
+    /// The one door of every ticketed Command: vetoes, then the worker of its route.
     void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
              const CommandTicket& ticket);
     /// As above, for a mailbox picked in the palette or a snippet picked for a compose window.
@@ -340,12 +340,12 @@ private:
     std::shared_ptr<const TieWatch> tieWatch() const;
 
     // The workers.
-    /// The mail road's worker, on the actions queue: the Command's action in Mail with what its
+    /// The mail route's worker, on the actions queue: the Command's action in Mail with what its
     /// outcome needs read around it, then its completion.
     static void carryOut(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
     /// The Copy Message Link worker: the delegate copies, its answer ends the Command. Main thread.
     static void copyMessageLink(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);
-    /// What the snippet road takes along from the main thread.
+    /// What the snippet route takes along from the main thread.
     void prepareSnippet(CommandRun& commandRun) const;
     /// Actions queue: types the picked snippet into its compose window and completes the ticket.
     static void carryOutSnippet(const std::weak_ptr<MailEngine>& engine, const CommandRun& run);

@@ -121,7 +121,7 @@ void MailEngine::runRoute(CommandRun commandRun) {
         dispatch(workers_.snippet, actionQueue_.get(), std::move(commandRun));
         return;
     case CommandRoute::unsubscribeBlock:
-        // The road carries out this one Command, whatever Command shares its route.
+        // Only Unsubscribe & Block runs down this route, whichever Command came to it.
         commandRun.command = Command::unsubscribeAndBlock;
         commandRun.actions = actions();
         dispatch(workers_.unsubscribeBlock, actionQueue_.get(), std::move(commandRun));

@@ -9,7 +9,7 @@ namespace kestrova {
 
 namespace {
 
-/// Ends a Command whose road has no worker yet without a trace, so that its ticket never holds
+/// Ends a Command whose route has no worker yet without a trace, so that its ticket never holds
 /// the key gate.
 void endQuietly(const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
     MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });

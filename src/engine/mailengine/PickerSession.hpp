@@ -4,7 +4,7 @@
 #include "core/commands/CommandContext.hpp"
 #include "core/gate/CommandTicket.hpp"
 #include "engine/actions/ListWatchPlan.hpp"
-#include "engine/mailengine/BeforeBox.hpp"
+#include "engine/mailengine/ListBeforePick.hpp"
 #include "engine/pickers/PickerKind.hpp"
 #include "platform/ax/AXValue.hpp"
 
@@ -33,7 +33,7 @@ struct PickerSession {
     /// The message-list follow-up after a successful move.
     std::optional<ListWatchPlan> watch{};
     /// The list snapshot taken before acting, shared with the work on the picks queue.
-    std::shared_ptr<BeforeBox> before = std::make_shared<BeforeBox>();
+    std::shared_ptr<ListBeforePick> before = std::make_shared<ListBeforePick>();
 };
 
 } // namespace kestrova

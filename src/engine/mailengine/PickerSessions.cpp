@@ -51,7 +51,7 @@ struct PickJob {
     std::shared_ptr<const PickerServices> services;
     /// The list follow-up, with the snapshot taken before on the same queue.
     std::optional<ListWatchPlan> plan;
-    std::shared_ptr<BeforeBox> before;
+    std::shared_ptr<ListBeforePick> before;
     std::shared_ptr<ListWatch> listWatch;
     std::shared_ptr<MailActions> actions;
     /// The follow-up gives up here, so that its facts still arrive before the watchdog.

@@ -29,7 +29,7 @@ void PickerSessions::openSnippetPicker(std::int32_t pid, const std::string& key,
     }
     const std::int64_t id = ++snippetCount_;
     // Read behind any Mail work still queued, so it is the window the user sees when the picker opens.
-    auto box = std::make_shared<WindowBox>();
+    auto box = std::make_shared<WindowAtOpen>();
     context_.actionQueue->async(
         [focus = context_.focus, box, pid] { box->window = focus->focusedWindow(pid, windowReadTimeout); });
     const std::optional<platform::AXRect> frame = context_.windowFrame(pid);

@@ -11,14 +11,14 @@ namespace kestrova {
 
 /// Mail's focused window when the snippet picker opened: written on the actions queue right
 /// after, read by the insertion on the same queue, so it needs no lock.
-struct WindowBox {
+struct WindowAtOpen {
     std::optional<platform::AXElement> window{};
 };
 
 /// A snippet chosen for the compose window that was focused when the picker opened.
 struct SnippetPick {
     Snippet snippet;
-    std::shared_ptr<WindowBox> window = std::make_shared<WindowBox>();
+    std::shared_ptr<WindowAtOpen> window = std::make_shared<WindowAtOpen>();
     /// Mail's window in screen coordinates with the origin at the bottom left.
     std::optional<platform::AXRect> frame{};
 };

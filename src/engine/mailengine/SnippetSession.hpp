@@ -20,7 +20,7 @@ struct SnippetSession {
     std::string key{};
     std::int64_t resetEpoch = 0;
     /// The compose window the snippet goes into, read on the actions queue as the picker opened.
-    std::shared_ptr<WindowBox> window = std::make_shared<WindowBox>();
+    std::shared_ptr<WindowAtOpen> window = std::make_shared<WindowAtOpen>();
 };
 
 } // namespace kestrova

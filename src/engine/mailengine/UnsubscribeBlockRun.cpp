@@ -34,7 +34,7 @@ Workers::Worker UnsubscribeBlockRun::worker(UnsubscribeBlockWorkMaker makeWork) 
 
 void UnsubscribeBlockRun::read(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
                                const std::optional<platform::AXRect>& frame, const Answer& answer) {
-    if (const auto* failed = std::get_if<UnsubscribeBlockWork::ActionResultBox>(&answer)) {
+    if (const auto* failed = std::get_if<ActionFailure>(&answer)) {
         finish(run, frame, failed->result);
         return;
     }

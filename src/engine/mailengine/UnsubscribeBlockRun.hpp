@@ -44,11 +44,11 @@ public:
 
     explicit UnsubscribeBlockRun(Context context);
 
-    /// The road's worker, on the actions queue; each run gets new work from `makeWork`.
+    /// The route's worker, on the actions queue; each run gets new work from `makeWork`.
     Workers::Worker worker(UnsubscribeBlockWorkMaker makeWork);
 
 private:
-    using Answer = std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox>;
+    using Answer = std::variant<UnsubscribeBlockWork::Reading, ActionFailure>;
 
     void read(const CommandRun& run, const std::shared_ptr<UnsubscribeBlockWork>& work,
               const std::optional<platform::AXRect>& frame, const Answer& answer);

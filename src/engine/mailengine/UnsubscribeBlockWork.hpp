@@ -23,16 +23,11 @@ public:
         UnsubscribeBlock::Plan plan;
         bool operator==(const Reading&) const = default;
     };
-    /// Reading failed with this result.
-    struct ActionResultBox {
-        ActionResult result;
-        bool operator==(const ActionResultBox&) const = default;
-    };
 
     virtual ~UnsubscribeBlockWork() = default;
 
     /// Asks for Automation over Mail, reads the selection, groups its senders and plans.
-    [[nodiscard]] virtual std::variant<Reading, ActionResultBox> read() = 0;
+    [[nodiscard]] virtual std::variant<Reading, ActionFailure> read() = 0;
     /// Unsubscribes, blocks and archives the groups' senders.
     virtual ActionResult perform(const std::vector<UnsubscribeBlock::SenderGroup>& groups, std::int32_t pid,
                                  MailActions& actions, const std::function<bool()>& isCancelled) = 0;

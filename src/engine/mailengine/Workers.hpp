@@ -15,13 +15,13 @@ namespace platform {
 struct RunningApplication;
 }
 
-/// The workers `MailEngine::run` hands Commands to, one per road, and the engine's other outside
+/// The workers `MailEngine::run` hands Commands to, one per route, and the engine's other outside
 /// work.
 ///
 /// To plug a worker in, define it with the topic it serves and name it in
 /// `MailEngine::defaultWorkers` in MailEngineWorkers.cpp; tests may
 /// replace any entry through `MailEngine::workers()`. `run` has already put the work on the queue
-/// named at each road, so a worker does its job where it is called. The contract: every road ends
+/// named at each route, so a worker does its job where it is called. The contract: every route ends
 /// in exactly one `complete(ticket, result)` on the main thread (post it with
 /// `MailEngine::finishOnMain`), or in nothing at all once the ticket is cancelled or the engine is
 /// gone. A worker off the main queue never locks the engine: what it needs is in the `CommandRun`.

@@ -47,13 +47,13 @@ ActionResult MailUnsubscribeBlockWork::failure(UnsubscribeBlockScript::Failure f
     return ActionResult::fails(FailureReason::selectionUnreadable);
 }
 
-auto MailUnsubscribeBlockWork::read() -> std::variant<Reading, ActionResultBox> {
+auto MailUnsubscribeBlockWork::read() -> std::variant<Reading, ActionFailure> {
     if (AutomationPermission::askMail(services_.permissions) == PermissionState::denied) {
-        return ActionResultBox{failure(UnsubscribeBlockScript::Failure::automationDenied)};
+        return ActionFailure{failure(UnsubscribeBlockScript::Failure::automationDenied)};
     }
     const auto answer = script_.readSelection();
     if (const auto* failed = std::get_if<UnsubscribeBlockScript::Failure>(&answer)) {
-        return ActionResultBox{failure(*failed)};
+        return ActionFailure{failure(*failed)};
     }
     const auto& selection = std::get<UnsubscribeBlockScript::Selection>(answer);
     const std::vector<UnsubscribeBlock::SenderGroup> groups =

@@ -41,7 +41,7 @@ public:
 
     explicit MailUnsubscribeBlockWork(Services services);
 
-    [[nodiscard]] std::variant<Reading, ActionResultBox> read() override;
+    [[nodiscard]] std::variant<Reading, ActionFailure> read() override;
     ActionResult perform(const std::vector<UnsubscribeBlock::SenderGroup>& groups, std::int32_t pid,
                          MailActions& actions, const std::function<bool()>& isCancelled) override;
 

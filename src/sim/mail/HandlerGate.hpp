@@ -1,8 +1,8 @@
 #pragma once
 
 // The simulated Mail's handlers run on Mail's own queue and on whichever thread calls the fake
-// Accessibility or posts a key. A weak reference alone keeps their engine alive while they run,
-// but not the simulated Mail the engine points at: the gate makes the owner's destructor wait for
+// Accessibility or posts a key. A weak reference alone keeps their core alive while they run,
+// but not the simulated Mail the core points at: the gate makes the owner's destructor wait for
 // the handlers already inside and turn later ones away, so none reaches a Mail being destroyed.
 
 #include <condition_variable>
@@ -45,52 +45,52 @@ private:
     bool closed_ = false;
 };
 
-template <class Engine> class Gated;
+template <class Core> class Gated;
 
-/// An engine in use by one handler: empty when the engine is gone or its gate closed.
-template <class Engine> class GatedLease {
+/// A core in use by one handler: empty when the core is gone or its gate closed.
+template <class Core> class GatedLease {
 public:
     GatedLease() = default;
-    explicit GatedLease(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
+    explicit GatedLease(std::shared_ptr<Core> core) : core_(std::move(core)) {}
     GatedLease(GatedLease&& other) noexcept = default;
     GatedLease(const GatedLease&) = delete;
     GatedLease& operator=(const GatedLease&) = delete;
     GatedLease& operator=(GatedLease&&) = delete;
     ~GatedLease() {
-        if (engine_) {
-            engine_->handlerGate().leave();
+        if (core_) {
+            core_->handlerGate().leave();
         }
     }
 
-    explicit operator bool() const { return engine_ != nullptr; }
-    Engine* operator->() const { return engine_.get(); }
-    Engine& operator*() const { return *engine_; }
+    explicit operator bool() const { return core_ != nullptr; }
+    Core* operator->() const { return core_.get(); }
+    Core& operator*() const { return *core_; }
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 /// What a handler holds instead of a weak reference; `lock` passes the gate.
-template <class Engine> class GatedRef {
+template <class Core> class GatedRef {
 public:
-    explicit GatedRef(std::weak_ptr<Engine> engine) : engine_(std::move(engine)) {}
+    explicit GatedRef(std::weak_ptr<Core> core) : core_(std::move(core)) {}
 
-    GatedLease<Engine> lock() const {
-        std::shared_ptr<Engine> engine = engine_.lock();
-        if (!engine || !engine->handlerGate().enter()) {
+    GatedLease<Core> lock() const {
+        std::shared_ptr<Core> core = core_.lock();
+        if (!core || !core->handlerGate().enter()) {
             return {};
         }
-        return GatedLease<Engine>(std::move(engine));
+        return GatedLease<Core>(std::move(core));
     }
 
 private:
-    std::weak_ptr<Engine> engine_;
+    std::weak_ptr<Core> core_;
 };
 
-/// The base of an engine whose handlers go through a gate its owner closes before it lets go.
-template <class Engine> class Gated : public std::enable_shared_from_this<Engine> {
+/// The base of a core whose handlers go through a gate its owner closes before it lets go.
+template <class Core> class Gated : public std::enable_shared_from_this<Core> {
 public:
-    GatedRef<Engine> gated() { return GatedRef<Engine>(this->weak_from_this()); }
+    GatedRef<Core> gated() { return GatedRef<Core>(this->weak_from_this()); }
     HandlerGate& handlerGate() { return gate_; }
 
 private:

@@ -61,7 +61,7 @@ bool isTrue(const AXValue& value) {
 
 } // namespace
 
-struct MailComposeText::Engine : Gated<Engine> {
+struct MailComposeText::Core : Gated<Core> {
     SimulatedMail& mail;
     FakeAX& fake;
     mutable std::mutex mutex;
@@ -72,7 +72,7 @@ struct MailComposeText::Engine : Gated<Engine> {
     std::set<MailWindowId> subjectSelected;
     std::set<FakeAXNodeId> installed;
 
-    Engine(SimulatedMail& mail, FakeAX& fake, MailComposeTextQuirks quirks)
+    Core(SimulatedMail& mail, FakeAX& fake, MailComposeTextQuirks quirks)
         : mail(mail), fake(fake), quirks(quirks) {}
 
     MailComposeTextQuirks currentQuirks() const {
@@ -145,7 +145,7 @@ struct MailComposeText::Engine : Gated<Engine> {
         return node && installed.insert(*node).second ? node : std::nullopt;
     }
 
-    // Handlers reach the engine while it lives; once it is gone the element counts as destroyed.
+    // Handlers reach the core while it lives; once it is gone the element counts as destroyed.
 
     template <typename Work> FakeAX::Getter getter(Work work) {
         return [weak = gated(), work] {
@@ -172,27 +172,27 @@ struct MailComposeText::Engine : Gated<Engine> {
             return;
         }
         fake.setGetter(*node, "AXSelectedTextMarkerRange",
-                       getter([id](Engine& self) { return self.selectedMarkers(id); }));
-        fake.setSetter(*node, "AXSelectedTextMarkerRange", setter([id](Engine& self, const AXValue& value) {
+                       getter([id](Core& self) { return self.selectedMarkers(id); }));
+        fake.setSetter(*node, "AXSelectedTextMarkerRange", setter([id](Core& self, const AXValue& value) {
             return self.selectMarkers(id, value);
         }));
-        fake.setGetter(*node, "AXStartTextMarker", getter([id](Engine&) {
+        fake.setGetter(*node, "AXStartTextMarker", getter([id](Core&) {
             return AXValueAnswer{code::success, marker(id, 0)};
         }));
         fake.setParameterized(
             *node, "AXIndexForTextMarker",
-            parameterized([id](Engine& self, const AXValue& value) { return self.indexFor(id, value); }));
+            parameterized([id](Core& self, const AXValue& value) { return self.indexFor(id, value); }));
         fake.setParameterized(
             *node, "AXTextMarkerForIndex",
-            parameterized([id](Engine& self, const AXValue& value) { return self.markerFor(id, value); }));
-        fake.setParameterized(
-            *node, "AXTextOperation",
-            parameterized([id](Engine& self, const AXValue& value) { return self.operate(id, value); }));
-        fake.setSetter(*node, "AXFocused", setter([id](Engine& self, const AXValue& value) {
+            parameterized([id](Core& self, const AXValue& value) { return self.markerFor(id, value); }));
+        fake.setParameterized(*node, "AXTextOperation", parameterized([id](Core& self, const AXValue& value) {
+            return self.operate(id, value);
+        }));
+        fake.setSetter(*node, "AXFocused", setter([id](Core& self, const AXValue& value) {
             return self.focus(id, value, MailWindowFocus::body);
         }));
         fake.setSetter(*node, "AXValue",
-                       setter([id](Engine& self, const AXValue& value) { return self.setBody(id, value); }));
+                       setter([id](Core& self, const AXValue& value) { return self.setBody(id, value); }));
     }
 
     void installSubject(MailWindowId id) {
@@ -200,10 +200,10 @@ struct MailComposeText::Engine : Gated<Engine> {
         if (!node) {
             return;
         }
-        fake.setSetter(*node, "AXFocused", setter([id](Engine& self, const AXValue& value) {
+        fake.setSetter(*node, "AXFocused", setter([id](Core& self, const AXValue& value) {
             return self.focus(id, value, MailWindowFocus::subjectField);
         }));
-        fake.setSetter(*node, "AXSelectedText", setter([id](Engine& self, const AXValue& value) {
+        fake.setSetter(*node, "AXSelectedText", setter([id](Core& self, const AXValue& value) {
             return self.writeSubject(id, value);
         }));
     }
@@ -334,29 +334,29 @@ struct MailComposeText::Engine : Gated<Engine> {
 };
 
 MailComposeText::MailComposeText(SimulatedMail& mail, FakeAX& fake, MailComposeTextQuirks quirks)
-    : engine_(std::make_shared<Engine>(mail, fake, quirks)) {
-    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
-        if (const auto engine = weak.lock()) {
-            engine->install(state);
+    : core_(std::make_shared<Core>(mail, fake, quirks)) {
+    mail.facade().addPreparer([weak = core_->gated()](const MailState& state) {
+        if (const auto core = weak.lock()) {
+            core->install(state);
         }
     });
 }
 
 MailComposeText::~MailComposeText() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 void MailComposeText::setQuirks(MailComposeTextQuirks quirks) {
-    std::lock_guard lock(engine_->mutex);
-    engine_->quirks = quirks;
+    std::lock_guard lock(core_->mutex);
+    core_->quirks = quirks;
 }
 
 std::optional<platform::AXRange> MailComposeText::selection(MailWindowId id) const {
-    return engine_->selection(id);
+    return core_->selection(id);
 }
 
 void MailComposeText::select(MailWindowId id, std::optional<platform::AXRange> range) {
-    engine_->record(id, range);
+    core_->record(id, range);
 }
 
 } // namespace kestrova::sim

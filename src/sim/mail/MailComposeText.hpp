@@ -44,10 +44,10 @@ public:
     /// The user selects `range` of the body, or leaves it without a selection.
     void select(MailWindowId id, std::optional<platform::AXRange> range);
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

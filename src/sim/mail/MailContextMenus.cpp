@@ -96,8 +96,8 @@ MailAlert MailContextMenus::unsubscribeAlert(const MailState& state, const MailM
     return alert;
 }
 
-struct MailContextMenus::Engine : Gated<Engine> {
-    using Work = std::function<void(Engine&)>;
+struct MailContextMenus::Core : Gated<Core> {
+    using Work = std::function<void(Core&)>;
 
     SimulatedMail& mail;
     FakeAX& fake;
@@ -106,7 +106,7 @@ struct MailContextMenus::Engine : Gated<Engine> {
     std::mutex mutex;
     std::set<FakeAXNodeId> installed;
 
-    Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailContextMenuTimes times)
+    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailContextMenuTimes times)
         : mail(mail), fake(fake), times(times),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
@@ -122,7 +122,7 @@ struct MailContextMenus::Engine : Gated<Engine> {
     }
 
     /// Gives the node shown under `key` its one action the first time it is shown.
-    void action(const std::string& key, const std::string& name, std::function<AXError(Engine&)> act) {
+    void action(const std::string& key, const std::string& name, std::function<AXError(Core&)> act) {
         const auto node = mail.facade().node(key);
         if (!node) {
             return;
@@ -159,14 +159,14 @@ struct MailContextMenus::Engine : Gated<Engine> {
         const std::string window = windowKey(id);
         for (const MailMessage* message : state.rowsOf(viewer)) {
             const std::string row = window + "/row/" + message->messageId;
-            action(row, "AXShowMenu", [id, messageId = message->messageId](Engine& self) {
+            action(row, "AXShowMenu", [id, messageId = message->messageId](Core& self) {
                 return self.showMenu(id, messageId, true);
             });
-            action(row + "/cell", "AXShowMenu", [id, messageId = message->messageId](Engine& self) {
+            action(row + "/cell", "AXShowMenu", [id, messageId = message->messageId](Core& self) {
                 return self.showMenu(id, messageId, false);
             });
         }
-        action(window + "/list", "AXShowMenu", [id](Engine& self) {
+        action(window + "/list", "AXShowMenu", [id](Core& self) {
             const MailState now = self.mail.model().state();
             const MailWindow* shown = now.window(id);
             const auto* list = shown ? std::get_if<MailViewer>(&shown->content) : nullptr;
@@ -182,7 +182,7 @@ struct MailContextMenus::Engine : Gated<Engine> {
             return code::success;
         }
         const bool foreign = onRow && kind == MailBlockingQuirks::Menu::foreignOnRow;
-        later(times.menuOpens, [id, messageId, foreign](Engine& self) {
+        later(times.menuOpens, [id, messageId, foreign](Core& self) {
             self.mail.model().change([&](MailState& state) {
                 state.blocking.contextMenu = MailContextMenu{id, messageId, foreign};
             });
@@ -191,14 +191,14 @@ struct MailContextMenus::Engine : Gated<Engine> {
     }
 
     void installMenu(const MailState& state) {
-        action(std::string(menuKey), "AXCancel", [](Engine& self) {
+        action(std::string(menuKey), "AXCancel", [](Core& self) {
             self.closeMenu();
             return code::success;
         });
         const std::vector<MenuItem> items = menuItems(state);
         for (std::size_t index = 0; index < items.size(); ++index) {
             action(itemKey(index), "AXPress",
-                   [item = items[index]](Engine& self) { return self.choose(item); });
+                   [item = items[index]](Core& self) { return self.choose(item); });
         }
     }
 
@@ -218,11 +218,11 @@ struct MailContextMenus::Engine : Gated<Engine> {
         }
         closeMenu();
         if (item.effect == ItemEffect::unsubscribe) {
-            later(times.alertShows, [window = menu->window, messageId = message->messageId](Engine& self) {
+            later(times.alertShows, [window = menu->window, messageId = message->messageId](Core& self) {
                 self.showAlert(window, messageId);
             });
         } else if (item.effect == ItemEffect::block) {
-            later(times.blockChanges, [window = menu->window, address = message->address](Engine& self) {
+            later(times.blockChanges, [window = menu->window, address = message->address](Core& self) {
                 self.toggleBlock(window, address);
             });
         }
@@ -272,9 +272,9 @@ struct MailContextMenus::Engine : Gated<Engine> {
     void installAlert(const std::string& holder, MailWindowId id, const MailAlert& alert) {
         for (std::size_t index = 0; index < alert.buttons.size(); ++index) {
             const bool confirms = index != alert.cancelButton;
-            action(MailTree::alertButtonKey(holder, index), "AXPress", [id, confirms](Engine& self) {
+            action(MailTree::alertButtonKey(holder, index), "AXPress", [id, confirms](Core& self) {
                 self.later(self.times.alertCloses,
-                           [id, confirms](Engine& again) { again.answer(id, confirms); });
+                           [id, confirms](Core& again) { again.answer(id, confirms); });
                 return code::success;
             });
         }
@@ -311,16 +311,16 @@ struct MailContextMenus::Engine : Gated<Engine> {
 
 MailContextMenus::MailContextMenus(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
                                    MailContextMenuTimes times)
-    : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
-    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
-        if (const auto engine = weak.lock()) {
-            engine->install(state);
+    : core_(std::make_shared<Core>(mail, fake, dispatch, times)) {
+    mail.facade().addPreparer([weak = core_->gated()](const MailState& state) {
+        if (const auto core = weak.lock()) {
+            core->install(state);
         }
     });
 }
 
 MailContextMenus::~MailContextMenus() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 } // namespace kestrova::sim

@@ -56,10 +56,10 @@ public:
     MailContextMenus& operator=(const MailContextMenus&) = delete;
     ~MailContextMenus();
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

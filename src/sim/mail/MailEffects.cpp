@@ -175,13 +175,13 @@ MailMessage* messageIn(MailState& state, const std::string& messageId) {
 
 } // namespace
 
-struct MailEffects::Engine : Gated<Engine> {
+struct MailEffects::Core : Gated<Core> {
     struct UndoStep {
         std::string title;
         std::vector<MailMessage> messages;
         std::vector<MailWindow> windows;
     };
-    using Work = std::function<void(Engine&)>;
+    using Work = std::function<void(Core&)>;
 
     SimulatedMail& mail;
     FakeAX& fake;
@@ -193,8 +193,8 @@ struct MailEffects::Engine : Gated<Engine> {
     std::set<FakeAXNodeId> pressable;
     std::vector<UndoStep> undoSteps;
 
-    Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
-           MailEffectTimes times)
+    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
+         MailEffectTimes times)
         : mail(mail), fake(fake), quirks(std::move(quirks)), times(times),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
@@ -275,9 +275,9 @@ struct MailEffects::Engine : Gated<Engine> {
                 target, [path = effect.mailbox](const MailMessage&) { return path; }, "Move");
         case EffectKind::copyTo:
             return later(times.marks,
-                         [target, path = effect.mailbox](Engine& self) { self.copy(target, path); });
+                         [target, path = effect.mailbox](Core& self) { self.copy(target, path); });
         case EffectKind::showMailbox:
-            return later(times.focusMoves, [target, path = effect.mailbox](Engine& self) {
+            return later(times.focusMoves, [target, path = effect.mailbox](Core& self) {
                 if (target.viewer) {
                     self.mail.model().showMailbox(*target.viewer, path);
                 }
@@ -306,22 +306,22 @@ struct MailEffects::Engine : Gated<Engine> {
         case EffectKind::forward:
             return composeReply(effect.kind, target, state);
         case EffectKind::newMessage:
-            return later(times.composeOpens, [](Engine& self) {
+            return later(times.composeOpens, [](Core& self) {
                 self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
             });
         case EffectKind::send:
-            return later(times.send.after, [window = target.window](Engine& self) {
+            return later(times.send.after, [window = target.window](Core& self) {
                 if (window && self.times.send.end(self.mail.model(), *window)) {
                     self.later(self.times.send.archiveHeldFor,
-                               [](Engine& again) { MailSend::releaseArchive(again.mail.model()); });
+                               [](Core& again) { MailSend::releaseArchive(again.mail.model()); });
                 }
             });
         case EffectKind::undo:
             return undo();
         case EffectKind::selectAll:
-            return later(times.focusMoves, [target](Engine& self) { self.selectAll(target); });
+            return later(times.focusMoves, [target](Core& self) { self.selectAll(target); });
         case EffectKind::mailboxSearch:
-            return later(times.focusMoves, [target](Engine& self) {
+            return later(times.focusMoves, [target](Core& self) {
                 if (target.viewer) {
                     self.mail.model().focus(*target.viewer, MailWindowFocus::searchField);
                 }
@@ -331,7 +331,7 @@ struct MailEffects::Engine : Gated<Engine> {
             const MailMessage* first =
                 target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
             const double offered = first ? first->date + 24 * 3600 : 0;
-            return later(times.remindMeSheet, [window = target.window, offered](Engine& self) {
+            return later(times.remindMeSheet, [window = target.window, offered](Core& self) {
                 self.mail.model().change([&](MailState& changed) {
                     for (MailWindow& shown : changed.windows) {
                         if (shown.id == window) {
@@ -344,7 +344,7 @@ struct MailEffects::Engine : Gated<Engine> {
             });
         }
         case EffectKind::getNewMail:
-            return later(times.newMailArrives, [](Engine& self) {
+            return later(times.newMailArrives, [](Core& self) {
                 self.mail.model().change([](MailState& state) {
                     std::ranges::move(state.incoming, std::back_inserter(state.messages));
                     state.incoming.clear();
@@ -366,7 +366,7 @@ struct MailEffects::Engine : Gated<Engine> {
 
     /// Changes how the focused viewer shows its list; Mail keeps no Undo step for it.
     void changeView(const Target& target, std::function<void(MailViewer&)> apply) {
-        later(times.viewChanges, [viewer = target.viewer, apply = std::move(apply)](Engine& self) {
+        later(times.viewChanges, [viewer = target.viewer, apply = std::move(apply)](Core& self) {
             self.mail.model().change([&](MailState& state) {
                 if (MailViewer* shown = viewerIn(state, viewer)) {
                     apply(*shown);
@@ -390,7 +390,7 @@ struct MailEffects::Engine : Gated<Engine> {
     using Destination = std::function<MailboxPath(const MailMessage&)>;
 
     void moveLater(const Target& target, Destination destination, std::string title) {
-        later(times.rowsLeave, [target, destination = std::move(destination), title](Engine& self) {
+        later(times.rowsLeave, [target, destination = std::move(destination), title](Core& self) {
             self.move(target, destination, title);
         });
     }
@@ -423,7 +423,7 @@ struct MailEffects::Engine : Gated<Engine> {
                           [&](const MailWindow& window) { return closing.contains(window.id); });
         });
         if (neighbour) {
-            later(times.neighbourSelected, [viewer = *target.viewer, row = *neighbour](Engine& self) {
+            later(times.neighbourSelected, [viewer = *target.viewer, row = *neighbour](Core& self) {
                 self.mail.model().change([&](MailState& state) {
                     MailViewer* shown = viewerIn(state, viewer);
                     const MailMessage* message = state.message(row);
@@ -453,7 +453,7 @@ struct MailEffects::Engine : Gated<Engine> {
     }
 
     void markLater(const Target& target, std::string title, std::function<void(MailMessage&)> mark) {
-        later(times.marks, [target, title = std::move(title), mark = std::move(mark)](Engine& self) {
+        later(times.marks, [target, title = std::move(title), mark = std::move(mark)](Core& self) {
             self.changeWithUndo(title, [&](MailState& state) {
                 for (const std::string& messageId : target.messageIds) {
                     if (MailMessage* message = messageIn(state, messageId)) {
@@ -487,10 +487,10 @@ struct MailEffects::Engine : Gated<Engine> {
         MailCompose compose{.subject = prefixed ? original->subject : prefix + original->subject,
                             .to = forward ? std::vector<std::string>{} : std::vector{original->sender},
                             .titlePending = true};
-        later(times.composeOpens, [compose = std::move(compose), forward](Engine& self) {
+        later(times.composeOpens, [compose = std::move(compose), forward](Core& self) {
             const MailWindowId id = self.mail.model().openWindow(
                 {.content = compose, .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body});
-            self.later(self.times.composeTitled, [id](Engine& again) {
+            self.later(self.times.composeTitled, [id](Core& again) {
                 again.mail.model().change([id](MailState& state) {
                     for (MailWindow& window : state.windows) {
                         if (auto* shown =
@@ -531,9 +531,9 @@ struct MailEffects::Engine : Gated<Engine> {
         if (!step) {
             return;
         }
-        later(times.undoApplied, [step = std::move(*step)](Engine& self) {
+        later(times.undoApplied, [step = std::move(*step)](Core& self) {
             self.restore(step);
-            self.later(self.times.undoEnabledAgain, [](Engine& again) {
+            self.later(self.times.undoEnabledAgain, [](Core& again) {
                 std::optional<std::string> title;
                 {
                     std::lock_guard lock(again.mutex);
@@ -563,20 +563,20 @@ struct MailEffects::Engine : Gated<Engine> {
 
 MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
                          MailMenuQuirks menuQuirks, MailEffectTimes times)
-    : engine_(std::make_shared<Engine>(mail, fake, dispatch, std::move(menuQuirks), times)) {
-    mail.setMenuPress([weak = engine_->gated()](const std::string& itemKey) {
-        const auto engine = weak.lock();
-        return engine ? engine->press(itemKey) : code::failure;
+    : core_(std::make_shared<Core>(mail, fake, dispatch, std::move(menuQuirks), times)) {
+    mail.setMenuPress([weak = core_->gated()](const std::string& itemKey) {
+        const auto core = weak.lock();
+        return core ? core->press(itemKey) : code::failure;
     });
-    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
-        if (const auto engine = weak.lock()) {
-            engine->install(state);
+    mail.facade().addPreparer([weak = core_->gated()](const MailState& state) {
+        if (const auto core = weak.lock()) {
+            core->install(state);
         }
     });
 }
 
 MailEffects::~MailEffects() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 } // namespace kestrova::sim

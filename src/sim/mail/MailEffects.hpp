@@ -59,10 +59,10 @@ public:
     MailEffects& operator=(const MailEffects&) = delete;
     ~MailEffects();
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

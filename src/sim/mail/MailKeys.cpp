@@ -115,12 +115,12 @@ void type(MailState& state, const std::string& text) {
 
 } // namespace
 
-struct MailKeys::Engine : Gated<Engine> {
+struct MailKeys::Core : Gated<Core> {
     SimulatedMail& mail;
     Delay delay;
     std::shared_ptr<platform::SerialQueue> queue;
 
-    Engine(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
+    Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
         : mail(mail), delay(delay),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
@@ -140,7 +140,7 @@ struct MailKeys::Engine : Gated<Engine> {
         if ((flags & platform::EventFlag::command) != 0) {
             if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
                 // Mail picks the item itself, as if chosen from its menu.
-                return later([item = *item](Engine& self) { self.mail.pressMenuItem(item); });
+                return later([item = *item](Core& self) { self.mail.pressMenuItem(item); });
             }
             return;
         }
@@ -154,11 +154,11 @@ struct MailKeys::Engine : Gated<Engine> {
             change = [text = *typed](MailState& state) { type(state, text); };
         }
         if (change) {
-            later([change](Engine& self) { self.mail.model().change(change); });
+            later([change](Core& self) { self.mail.model().change(change); });
         }
     }
 
-    void later(std::function<void(Engine&)> work) {
+    void later(std::function<void(Core&)> work) {
         if (!delay) {
             return;
         }
@@ -195,19 +195,19 @@ struct MailKeys::Engine : Gated<Engine> {
 };
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
-    : engine_(std::make_shared<Engine>(mail, dispatch, delay)) {
-    const auto sinkFor = [&events, weak = engine_->gated()](std::int32_t pid) {
+    : core_(std::make_shared<Core>(mail, dispatch, delay)) {
+    const auto sinkFor = [&events, weak = core_->gated()](std::int32_t pid) {
         events.setKeySink(pid, [weak, pid](const platform::EventRef& event) {
-            if (const auto engine = weak.lock()) {
-                engine->receive(pid, event);
+            if (const auto core = weak.lock()) {
+                core->receive(pid, event);
             }
         });
     };
     // A launched Mail takes keys under its new pid.
-    mail.model().addListener([&mail, sinkFor, weak = engine_->gated(),
+    mail.model().addListener([&mail, sinkFor, weak = core_->gated(),
                               last = std::make_shared<std::atomic<std::int32_t>>(mail.pid())] {
         const std::int32_t pid = mail.pid();
-        if (const auto engine = weak.lock(); engine && last->exchange(pid) != pid) {
+        if (const auto core = weak.lock(); core && last->exchange(pid) != pid) {
             sinkFor(pid);
         }
     });
@@ -215,7 +215,7 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
 }
 
 MailKeys::~MailKeys() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 } // namespace kestrova::sim

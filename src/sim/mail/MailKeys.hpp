@@ -28,10 +28,10 @@ public:
     MailKeys& operator=(const MailKeys&) = delete;
     ~MailKeys();
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

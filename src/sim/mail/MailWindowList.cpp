@@ -27,8 +27,8 @@ PropertyList entry(std::int64_t number, std::int32_t pid, std::int64_t layer, co
 
 } // namespace
 
-struct MailWindowList::Engine : Gated<Engine> {
-    Engine(SimulatedMail& mail, FakeEventServices& events) : mail(mail), events(events) {}
+struct MailWindowList::Core : Gated<Core> {
+    Core(SimulatedMail& mail, FakeEventServices& events) : mail(mail), events(events) {}
 
     SimulatedMail& mail;
     FakeEventServices& events;
@@ -42,17 +42,17 @@ struct MailWindowList::Engine : Gated<Engine> {
 };
 
 MailWindowList::MailWindowList(SimulatedMail& mail, FakeEventServices& events)
-    : engine_(std::make_shared<Engine>(mail, events)) {
-    mail.model().addListener([weak = engine_->gated()] {
-        if (const auto engine = weak.lock()) {
-            engine->update();
+    : core_(std::make_shared<Core>(mail, events)) {
+    mail.model().addListener([weak = core_->gated()] {
+        if (const auto core = weak.lock()) {
+            core->update();
         }
     });
-    engine_->update();
+    core_->update();
 }
 
 MailWindowList::~MailWindowList() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 PropertyList::Array MailWindowList::entries(const MailState& state) {

@@ -35,10 +35,10 @@ public:
     /// The entries `state` shows, front to back.
     static PropertyList::Array entries(const MailState& state);
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

@@ -109,8 +109,8 @@ bool isTrue(const AXValue& value) {
 
 } // namespace
 
-struct MailWrites::Engine : Gated<Engine> {
-    using Work = std::function<void(Engine&)>;
+struct MailWrites::Core : Gated<Core> {
+    using Work = std::function<void(Core&)>;
 
     SimulatedMail& mail;
     FakeAX& fake;
@@ -121,7 +121,7 @@ struct MailWrites::Engine : Gated<Engine> {
     /// Sidebar rows are also chosen by their selection, so their disclosure is set up apart.
     std::set<FakeAXNodeId> disclosing;
 
-    Engine(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
+    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
         : mail(mail), fake(fake), times(times),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
@@ -148,7 +148,7 @@ struct MailWrites::Engine : Gated<Engine> {
         return installed.insert(*node).second ? node : std::nullopt;
     }
 
-    using Write = std::function<AXError(Engine&, const AXValue&)>;
+    using Write = std::function<AXError(Core&, const AXValue&)>;
 
     void setter(FakeAXNodeId node, const std::string& name, Write write) {
         fake.setSetter(node, name, [weak = gated(), write = std::move(write)](const AXValue& value) {
@@ -176,14 +176,14 @@ struct MailWrites::Engine : Gated<Engine> {
         if (!node) {
             return;
         }
-        const auto raise = [id](Engine& self) { self.mail.model().bringToFront(id); };
+        const auto raise = [id](Core& self) { self.mail.model().bringToFront(id); };
         fake.setAction(*node, "AXRaise", [weak = gated(), raise] {
             if (const auto self = weak.lock()) {
                 self->later(self->times.windowOrder, raise);
             }
             return code::success;
         });
-        setter(*node, "AXMain", [raise](Engine& self, const AXValue& value) {
+        setter(*node, "AXMain", [raise](Core& self, const AXValue& value) {
             if (!isTrue(value)) {
                 return code::illegalArgument;
             }
@@ -195,17 +195,16 @@ struct MailWrites::Engine : Gated<Engine> {
     void installViewer(const MailState& state, MailWindowId id, const MailViewer& viewer) {
         const std::string window = windowKey(id);
         if (const auto list = fresh(window + "/list")) {
-            setter(*list, "AXFocused", [id](Engine& self, const AXValue& value) {
+            setter(*list, "AXFocused", [id](Core& self, const AXValue& value) {
                 if (!isTrue(value)) {
                     return code::illegalArgument;
                 }
-                self.later(self.times.listFocus, [id](Engine& again) {
-                    again.mail.model().focus(id, MailWindowFocus::messageList);
-                });
+                self.later(self.times.listFocus,
+                           [id](Core& again) { again.mail.model().focus(id, MailWindowFocus::messageList); });
                 return code::success;
             });
             setter(*list, "AXSelectedRows",
-                   [id](Engine& self, const AXValue& value) { return self.selectRows(id, value); });
+                   [id](Core& self, const AXValue& value) { return self.selectRows(id, value); });
         }
         for (const MailMessage* message : state.rowsOf(viewer)) {
             if (const auto row = fresh(window + "/row/" + message->messageId)) {
@@ -224,7 +223,7 @@ struct MailWrites::Engine : Gated<Engine> {
             }
         }
         if (const auto outline = fresh(window + "/sidebar")) {
-            setter(*outline, "AXSelectedRows", [id](Engine& self, const AXValue& value) {
+            setter(*outline, "AXSelectedRows", [id](Core& self, const AXValue& value) {
                 const auto* rows = value.as<AXValue::Array>();
                 const auto* row =
                     rows && rows->size() == 1 ? rows->front().as<platform::AXElement>() : nullptr;
@@ -233,7 +232,7 @@ struct MailWrites::Engine : Gated<Engine> {
         }
         for (const auto& [key, path] : sidebarMailboxes(state, id)) {
             if (const auto row = fresh(key)) {
-                setter(*row, "AXSelected", [id, shown = path](Engine& self, const AXValue& value) {
+                setter(*row, "AXSelected", [id, shown = path](Core& self, const AXValue& value) {
                     if (!isTrue(value)) {
                         return code::illegalArgument;
                     }
@@ -256,7 +255,7 @@ struct MailWrites::Engine : Gated<Engine> {
         const std::string sheet = windowKey(id) + "/overlay";
         for (const bool isTime : {false, true}) {
             if (const auto node = fresh(sheet + (isTime ? "/time" : "/date"))) {
-                setter(*node, "AXValue", [id, isTime](Engine& self, const AXValue& value) {
+                setter(*node, "AXValue", [id, isTime](Core& self, const AXValue& value) {
                     const auto date = MailTree::remindMeDate(value);
                     if (!date) {
                         return code::illegalArgument;
@@ -286,7 +285,7 @@ struct MailWrites::Engine : Gated<Engine> {
                         return code::failure;
                     }
                     self->later(self->times.sheetCloses,
-                                [id, schedules](Engine& again) { again.closeRemindMe(id, schedules); });
+                                [id, schedules](Core& again) { again.closeRemindMe(id, schedules); });
                     return code::success;
                 });
             }
@@ -333,7 +332,7 @@ struct MailWrites::Engine : Gated<Engine> {
 
     void installDisclosure(const std::string& row, const MailboxPath& path) {
         if (const auto node = freshIn(row, disclosing)) {
-            setter(*node, "AXDisclosing", [path](Engine& self, const AXValue& value) {
+            setter(*node, "AXDisclosing", [path](Core& self, const AXValue& value) {
                 const bool* expanded = value.as<bool>();
                 if (!expanded) {
                     return code::illegalArgument;
@@ -358,17 +357,17 @@ struct MailWrites::Engine : Gated<Engine> {
 
     void disclose(const MailboxPath& path, bool expanded) {
         later(times.disclosure,
-              [path, expanded](Engine& self) { self.mail.model().setExpanded(path, expanded); });
+              [path, expanded](Core& self) { self.mail.model().setExpanded(path, expanded); });
     }
 
     /// Every message the pane shows takes focus in its web area, not only the selected one.
     void installPane(MailWindowId id, const std::string& messageId) {
         if (const auto web = fresh(fmt::format("{}/pane/{}/web", windowKey(id), messageId))) {
-            setter(*web, "AXFocused", [id, messageId](Engine& self, const AXValue& value) {
+            setter(*web, "AXFocused", [id, messageId](Core& self, const AXValue& value) {
                 if (!isTrue(value)) {
                     return code::illegalArgument;
                 }
-                self.later(self.times.readingPaneFocus, [id, messageId](Engine& again) {
+                self.later(self.times.readingPaneFocus, [id, messageId](Core& again) {
                     again.mail.model().change([&](MailState& state) {
                         const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
                         if (window == state.windows.end()) {
@@ -400,8 +399,7 @@ struct MailWrites::Engine : Gated<Engine> {
             }
             selection.push_back(*messageId);
         }
-        later(times.listSelection,
-              [id, selection](Engine& self) { self.mail.model().select(id, selection); });
+        later(times.listSelection, [id, selection](Core& self) { self.mail.model().select(id, selection); });
         return code::success;
     }
 
@@ -440,21 +438,21 @@ struct MailWrites::Engine : Gated<Engine> {
                 viewer->chosenMailbox = path;
             }
         });
-        later(times.sidebarSelection, [id, path](Engine& self) { self.mail.model().showMailbox(id, path); });
+        later(times.sidebarSelection, [id, path](Core& self) { self.mail.model().showMailbox(id, path); });
     }
 };
 
 MailWrites::MailWrites(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailWriteTimes times)
-    : engine_(std::make_shared<Engine>(mail, fake, dispatch, times)) {
-    mail.facade().addPreparer([weak = engine_->gated()](const MailState& state) {
-        if (const auto engine = weak.lock()) {
-            engine->install(state);
+    : core_(std::make_shared<Core>(mail, fake, dispatch, times)) {
+    mail.facade().addPreparer([weak = core_->gated()](const MailState& state) {
+        if (const auto core = weak.lock()) {
+            core->install(state);
         }
     });
 }
 
 MailWrites::~MailWrites() {
-    engine_->handlerGate().close();
+    core_->handlerGate().close();
 }
 
 } // namespace kestrova::sim

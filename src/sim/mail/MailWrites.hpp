@@ -42,10 +42,10 @@ public:
     MailWrites& operator=(const MailWrites&) = delete;
     ~MailWrites();
 
-    struct Engine;
+    struct Core;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Core> core_;
 };
 
 } // namespace kestrova::sim

@@ -29,7 +29,7 @@ public:
     ScriptedUnsubscribeBlock(platform::Clock& clock, std::function<void()> duringRead)
         : clock_(clock), duringRead_(std::move(duringRead)) {}
 
-    std::variant<Reading, ActionResultBox> read() override {
+    std::variant<Reading, ActionFailure> read() override {
         calls.push_back("read");
         duringRead_();
         clock_.sleep(1.0);
@@ -42,7 +42,7 @@ public:
         return performed;
     }
 
-    std::variant<Reading, ActionResultBox> answer = Reading{Plan::go({})};
+    std::variant<Reading, ActionFailure> answer = Reading{Plan::go({})};
     ActionResult performed = ActionResult::ok();
     std::vector<std::string> calls;
 
@@ -135,7 +135,7 @@ TEST_F(MailEngineLinksTest, CopyMessageLinkWithoutADelegateEndsQuietly) {
 
 struct UnsubscribeCase {
     std::string name;
-    std::variant<UnsubscribeBlockWork::Reading, UnsubscribeBlockWork::ActionResultBox> answer;
+    std::variant<UnsubscribeBlockWork::Reading, ActionFailure> answer;
     /// How the user answers the question, when one is asked.
     std::optional<bool> confirms;
     std::vector<std::string> calls;
@@ -156,7 +156,7 @@ TEST_F(MailEngineLinksTest, UnsubscribeAndBlockEndsAsItsReadingPlanAndQuestionSa
                                                   "Unsubscribe & Block"};
     using Reading = UnsubscribeBlockWork::Reading;
     const std::vector<UnsubscribeCase> cases{
-        {"Automation refused", UnsubscribeBlockWork::ActionResultBox{denied}, std::nullopt, {"read"}, denied},
+        {"Automation refused", ActionFailure{denied}, std::nullopt, {"read"}, denied},
         {"the plan fails",
          Reading{Plan::fail(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
          std::nullopt,

@@ -166,8 +166,8 @@ TEST_F(MailUnsubscribeBlockWorkTest, AReadThatFailsEndsTheCommandWithItsResult) 
         showMail(MailScenario::defaultMail().mailingLists(), {shopMail});
         entry.setUp(*scripts, mail->model());
         const auto read = work().read();
-        ASSERT_TRUE(std::holds_alternative<UnsubscribeBlockWork::ActionResultBox>(read));
-        EXPECT_EQ(std::get<UnsubscribeBlockWork::ActionResultBox>(read).result, entry.result);
+        ASSERT_TRUE(std::holds_alternative<ActionFailure>(read));
+        EXPECT_EQ(std::get<ActionFailure>(read).result, entry.result);
     }
 }
 
