@@ -236,7 +236,7 @@ void AppDelegate::makeSettingsWindow() {
     });
     made_.pickers->setSnippetsOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
         if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
-            shown->show(SettingsModel::Pane::snippets);
+            shown->show(SettingsPaneID::snippets);
         }
     });
 }
@@ -247,8 +247,8 @@ void AppDelegate::makeStatusMenu() {
         made_,
         StatusMenuSetup{
             .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
-            .openSettings = [window = made_.settingsWindow](
-                                std::optional<SettingsModel::Pane> pane) { window->show(pane); }});
+            .openSettings =
+                [window = made_.settingsWindow](std::optional<SettingsPaneID> pane) { window->show(pane); }});
 }
 
 void AppDelegate::settingsChanged(const KestrovaSettings& settings) {

@@ -14,68 +14,6 @@ constexpr std::string_view loginItemFailure =
 
 } // namespace
 
-std::string_view title(SettingsModel::Pane pane) {
-    using P = SettingsModel::Pane;
-    switch (pane) {
-    case P::kestrova:
-        return "Kestrova";
-    case P::keymap:
-        return "Keymap";
-    case P::quickFiles:
-        return "Quick Filing";
-    case P::behavior:
-        return "Behavior";
-    case P::snippets:
-        return "Snippets";
-    case P::updates:
-        return "Updates";
-    case P::diagnostics:
-        return "Diagnostics";
-    }
-    return "";
-}
-
-std::string_view symbolName(SettingsModel::Pane pane) {
-    using P = SettingsModel::Pane;
-    switch (pane) {
-    case P::kestrova:
-    case P::keymap:
-        return "keyboard";
-    case P::quickFiles:
-        return "tray.and.arrow.down";
-    case P::behavior:
-        return "arrow.turn.down.right";
-    case P::snippets:
-        return "text.quote";
-    case P::updates:
-        return "arrow.down.circle";
-    case P::diagnostics:
-        return "stethoscope";
-    }
-    return "";
-}
-
-SettingsModel::PaneColor color(SettingsModel::Pane pane) {
-    using P = SettingsModel::Pane;
-    using C = SettingsModel::PaneColor;
-    switch (pane) {
-    case P::kestrova:
-    case P::keymap:
-        return C::blue;
-    case P::quickFiles:
-        return C::purple;
-    case P::behavior:
-        return C::indigo;
-    case P::snippets:
-        return C::teal;
-    case P::updates:
-        return C::orange;
-    case P::diagnostics:
-        return C::gray;
-    }
-    return C::gray;
-}
-
 std::shared_ptr<SettingsModel> SettingsModel::make(Members members, Ports ports) {
     return std::make_shared<SettingsModel>(Passkey{}, std::move(members), std::move(ports));
 }
@@ -97,7 +35,7 @@ SettingsModel::weakly(std::function<void(SettingsModel&, const Answer&)> answer)
     };
 }
 
-void SettingsModel::setPane(Pane pane) {
+void SettingsModel::setPane(SettingsPaneID pane) {
     if (pane == pane_) {
         return;
     }
@@ -301,7 +239,7 @@ void SettingsModel::stopContextLine() {
 }
 
 void SettingsModel::windowClosed() {
-    setPane(Pane::kestrova);
+    setPane(SettingsPaneID::kestrova);
     cancelRecording();
     stopContextLine();
     publish(mailboxes_, SettingsMailReads::Mailboxes(), Property::mailboxes);

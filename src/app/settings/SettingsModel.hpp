@@ -14,6 +14,7 @@
 #include "app/settings/QuickFileChoice.hpp"
 #include "app/settings/SettingsMailReads.hpp"
 #include "app/settings/SettingsModelActions.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "core/filing/QuickFileRecording.hpp"
 #include "core/keymap/KeymapEdit.hpp"
@@ -46,10 +47,6 @@ class SettingsModel : public std::enable_shared_from_this<SettingsModel> {
     struct Passkey {};
 
 public:
-    /// The panes in the order the window lists them.
-    enum class Pane { kestrova, keymap, quickFiles, behavior, snippets, updates, diagnostics };
-    enum class PaneColor { blue, purple, indigo, teal, orange, gray };
-
     /// The published properties, in declaration order.
     enum class Property {
         pane,
@@ -104,8 +101,6 @@ public:
         icu::Locale locale;
     };
 
-    /// The identifier and frame name of the Settings window; keys are recorded only from it.
-    static constexpr std::string_view windowID = "KestrovaSettings";
     static constexpr double contextLineInterval = 1.0;
 
     static std::shared_ptr<SettingsModel> make(Members members, Ports ports);
@@ -117,7 +112,7 @@ public:
 
     // Published state.
 
-    Pane pane() const { return pane_; }
+    SettingsPaneID pane() const { return pane_; }
     const KestrovaSettings& settings() const { return settings_; }
     const EffectiveKeymap& keymap() const { return keymap_; }
     const std::optional<SelfCheckReport>& selfCheck() const { return selfCheck_; }
@@ -155,7 +150,7 @@ public:
     LayoutFallback keyboardLayout() const { return members_.engine->keyboardLayout(); }
 
     /// A different pane cancels any recording.
-    void setPane(Pane pane);
+    void setPane(SettingsPaneID pane);
 
     // Written from outside.
 
@@ -261,7 +256,7 @@ private:
     platform::Subscription keyMonitor_;
     platform::RepeatingTimer contextTimer_;
 
-    Pane pane_ = Pane::kestrova;
+    SettingsPaneID pane_ = SettingsPaneID::kestrova;
     KestrovaSettings settings_;
     EffectiveKeymap keymap_;
     std::optional<SelfCheckReport> selfCheck_;
@@ -293,21 +288,5 @@ template <typename Value> void SettingsModel::publish(Value& field, Value value,
     }
     field = std::move(value);
 }
-
-template <> struct RawValues<SettingsModel::Pane> {
-    using P = SettingsModel::Pane;
-    static constexpr std::array table{
-        RawValue{P::kestrova, "kestrova"},       RawValue{P::keymap, "keymap"},
-        RawValue{P::quickFiles, "quickFiles"},   RawValue{P::behavior, "behavior"},
-        RawValue{P::snippets, "snippets"},       RawValue{P::updates, "updates"},
-        RawValue{P::diagnostics, "diagnostics"},
-    };
-};
-
-/// The sidebar's, the pane's and the window's title.
-std::string_view title(SettingsModel::Pane pane);
-/// The symbol of the pane's icon.
-std::string_view symbolName(SettingsModel::Pane pane);
-SettingsModel::PaneColor color(SettingsModel::Pane pane);
 
 } // namespace kestrova

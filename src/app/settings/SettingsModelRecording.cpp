@@ -1,4 +1,5 @@
 #include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
 #include "core/filing/QuickFileRules.hpp"
 #include "core/keymap/QuickFileSuggestedKey.hpp"
 #include "engine/identity/MacIdentity.hpp"
@@ -25,7 +26,8 @@ void SettingsModel::installKeyMonitor() {
     keyMonitor_ =
         ports_.keyMonitor.addLocalKeyDownMonitor([self = weak_from_this()](const MonitoredKeyDown& event) {
             const std::shared_ptr<SettingsModel> model = self.lock();
-            if (!model || (!model->recording_ && !model->quickFileRecording_) || event.window != windowID) {
+            if (!model || (!model->recording_ && !model->quickFileRecording_) ||
+                event.window != SettingsWindow::windowID) {
                 return false;
             }
             model->heard(event.press);

@@ -9,7 +9,7 @@ namespace kestrova {
 
 namespace {
 
-const std::string frameKey(SettingsModel::windowID);
+const std::string frameKey(SettingsWindow::windowID);
 
 platform::AXRect centred(platform::AXSize size, const platform::AXRect& area) {
     return {{area.origin.x + (area.size.width - size.width) / 2,
@@ -41,7 +41,7 @@ SettingsWindowController::SettingsWindowController(Passkey, std::shared_ptr<Sett
                                                    MakeView makeView)
     : model_(std::move(model)), ports_(std::move(ports)), makeView_(std::move(makeView)) {}
 
-void SettingsWindowController::show(std::optional<SettingsModel::Pane> pane) {
+void SettingsWindowController::show(std::optional<SettingsPaneID> pane) {
     if (pane) {
         model_->setPane(*pane);
     }
@@ -52,7 +52,7 @@ void SettingsWindowController::show(std::optional<SettingsModel::Pane> pane) {
     view_->refresh();
     model_->refreshFromSystem();
     startPermissionTimer();
-    if (model_->pane() == SettingsModel::Pane::diagnostics) {
+    if (model_->pane() == SettingsPaneID::diagnostics) {
         model_->startContextLine();
     }
     view_->present();

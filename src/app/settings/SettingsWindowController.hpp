@@ -29,7 +29,7 @@ public:
 
     struct Ports {
         std::shared_ptr<platform::MainQueue> mainQueue;
-        /// Where the window's frame is kept, under `SettingsModel::windowID`.
+        /// Where the window's frame is kept, under `SettingsWindow::windowID`.
         std::shared_ptr<platform::UserDefaults> defaults;
         std::shared_ptr<Screens> screens;
     };
@@ -46,7 +46,7 @@ public:
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
     SettingsModel& model() override { return *model_; }
-    void show(std::optional<SettingsModel::Pane> pane) override;
+    void show(std::optional<SettingsPaneID> pane) override;
 
     /// The window once made, else null.
     const std::shared_ptr<SettingsWindowView>& view() const { return view_; }

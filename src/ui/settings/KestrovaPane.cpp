@@ -66,8 +66,7 @@ void KestrovaPane::buildStatus() {
 void KestrovaPane::buildKeymap() {
     FormSection* section = page_->addSection("keymap");
     keymapLink_ = new LinkButton;
-    connect(keymapLink_, &QPushButton::clicked, this,
-            [this] { model_.setPane(SettingsModel::Pane::keymap); });
+    connect(keymapLink_, &QPushButton::clicked, this, [this] { model_.setPane(SettingsPaneID::keymap); });
     section->add("keymap", new FormRow(Texts::keymap))->setValue(keymapLink_);
     accessibilityRow_ = section->add("accessibility", new FormRow(Texts::accessibility));
     accessibilityRow_->setSecondLine(std::string(Texts::accessibilityNote));

@@ -109,7 +109,7 @@ void KeymapPaneView::refresh() {
             return new CommandRow(command,
                                   {[this](KeymapRecording::Target target) { model_.startRecording(target); },
                                    [this, command] { resetKeys(model_, command); },
-                                   [this] { model_.setPane(SettingsModel::Pane::quickFiles); },
+                                   [this] { model_.setPane(SettingsPaneID::quickFiles); },
                                    [this] { model_.undoNotice(); }});
         });
         for (const CommandRowState& row : section.rows) {

@@ -13,6 +13,6 @@ namespace kestrova::ui {
 
 /// Makes the pane's widget over the model, which outlives it; the window owns the widget.
 using PaneMaker = std::function<SettingsPane*(SettingsModel& model)>;
-using PaneMakers = std::map<SettingsModel::Pane, PaneMaker>;
+using PaneMakers = std::map<SettingsPaneID, PaneMaker>;
 
 } // namespace kestrova::ui

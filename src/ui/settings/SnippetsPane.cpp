@@ -104,7 +104,7 @@ PaneMaker SnippetsPane::maker(std::shared_ptr<Beeper> beeper, icu::Locale locale
             .beeper = beeper,
             .locale = locale,
             .pickerKey = [&model] { return model.keymap().chord(ChordAction::snippetPicker).label(); },
-            .showSyncSetting = [&model] { model.setPane(SettingsModel::Pane::kestrova); },
+            .showSyncSetting = [&model] { model.setPane(SettingsPaneID::kestrova); },
         });
     };
 }

@@ -11,7 +11,7 @@
 namespace kestrova::ui {
 
 PaneMakers standardPanes(const PaneServices& services) {
-    using P = SettingsModel::Pane;
+    using P = SettingsPaneID;
     return {
         {P::kestrova,
          [services](SettingsModel& model) {

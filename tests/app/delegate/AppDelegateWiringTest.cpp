@@ -142,7 +142,7 @@ TEST(AppDelegateCallbacks, TheirTargetsAreTheObjectsLaunchMade) {
     rig.sync->statusChanged(SyncStatus{SyncStatus::Synced{}});
     rig.pickers->paletteOpenSettings();
     rig.pickers->snippetsOpenSettings();
-    rig.statusMenu->setup.openSettings(SettingsModel::Pane::keymap);
+    rig.statusMenu->setup.openSettings(SettingsPaneID::keymap);
     rig.statusMenu->setup.grantAccessibility();
     rig.model->actions().grantAccessibility();
     rig.model->actions().createDiagnosticsReport();

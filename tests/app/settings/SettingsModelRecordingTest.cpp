@@ -70,7 +70,7 @@ TEST(SettingsModelRecording, StartingOneRecordingEndsTheOther) {
     EXPECT_EQ(model.quickFileRecording(), std::nullopt);
     EXPECT_EQ(rig.keyMonitor.activeMonitors(), 1U);
 
-    model.setPane(SettingsModel::Pane::keymap);
+    model.setPane(SettingsPaneID::keymap);
     EXPECT_EQ(model.recording(), std::nullopt) << "a change of pane cancels";
 }
 

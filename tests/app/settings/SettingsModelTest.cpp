@@ -17,14 +17,6 @@ MailboxEntry entry(std::vector<std::string> path) {
     return MailboxEntry(std::move(path), {0});
 }
 
-TEST(SettingsModelPanes, DecodeTheirRawValuesAndRefuseUnknownOnes) {
-    EXPECT_EQ(fromRawValue<SettingsModel::Pane>("quickFiles"), SettingsModel::Pane::quickFiles);
-    EXPECT_EQ(fromRawValue<SettingsModel::Pane>("Quick Filing"), std::nullopt);
-    EXPECT_EQ(title(SettingsModel::Pane::quickFiles), "Quick Filing");
-    EXPECT_EQ(symbolName(SettingsModel::Pane::diagnostics), "stethoscope");
-    EXPECT_EQ(color(SettingsModel::Pane::behavior), SettingsModel::PaneColor::indigo);
-}
-
 TEST(SettingsModelFlow, RepublishesOnlyWhatAStoredChangeChanged) {
     static const struct {
         const char* name;
@@ -238,7 +230,7 @@ TEST(SettingsModelWindow, ClosingResetsExactlyTheWindowsOwnState) {
     rig.reads->answerAtOnce = true;
     rig.reads->atOnce = std::vector{entry({"Receipts"})};
     rig.reads->flagNames = std::map<FlagColor, std::string>{{FlagColor::red, "Red"}};
-    model.setPane(SettingsModel::Pane::diagnostics);
+    model.setPane(SettingsPaneID::diagnostics);
     model.startContextLine();
     model.readMailboxes();
     model.readFilingMailboxes(QuickFileChoice::add());
@@ -248,7 +240,7 @@ TEST(SettingsModelWindow, ClosingResetsExactlyTheWindowsOwnState) {
     model.setInboxZeroMode(true);
 
     model.windowClosed();
-    EXPECT_EQ(model.pane(), SettingsModel::Pane::kestrova);
+    EXPECT_EQ(model.pane(), SettingsPaneID::kestrova);
     EXPECT_EQ(model.recording(), std::nullopt);
     EXPECT_FALSE(rig.keyMonitor.activeMonitors());
     EXPECT_EQ(model.mailboxes(), std::nullopt);

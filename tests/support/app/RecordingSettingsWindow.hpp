@@ -15,10 +15,10 @@ public:
         : model_(std::move(model)), journal_(journal) {}
 
     SettingsModel& model() override { return *model_; }
-    void show(std::optional<SettingsModel::Pane> pane) override {
-        journal_.note(pane == SettingsModel::Pane::snippets ? "settingsWindow.show snippets"
-                      : pane                                ? "settingsWindow.show a pane"
-                                                            : "settingsWindow.show");
+    void show(std::optional<SettingsPaneID> pane) override {
+        journal_.note(pane == SettingsPaneID::snippets ? "settingsWindow.show snippets"
+                      : pane                           ? "settingsWindow.show a pane"
+                                                       : "settingsWindow.show");
     }
 
 private:

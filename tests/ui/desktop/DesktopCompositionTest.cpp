@@ -24,7 +24,7 @@
 namespace kestrova::uitest {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 /// Generous: the tests run on loaded machines.
 constexpr int deadline = 60'000;

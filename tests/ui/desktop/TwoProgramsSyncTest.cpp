@@ -65,13 +65,13 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
                                 .cloudFolder = cloud});
     ASSERT_TRUE(program.launch());
     SettingsWindow& settingsWindow = *program.delegate().settingsWindow();
-    settingsWindow.show(SettingsModel::Pane::kestrova);
+    settingsWindow.show(SettingsPaneID::kestrova);
     ui::SettingsWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         window = window != nullptr ? window : dynamic_cast<ui::SettingsWindow*>(widget);
     }
     ASSERT_NE(window, nullptr);
-    auto& general = dynamic_cast<ui::KestrovaPane&>(*window->pane(SettingsModel::Pane::kestrova));
+    auto& general = dynamic_cast<ui::KestrovaPane&>(*window->pane(SettingsPaneID::kestrova));
     ASSERT_TRUE(general.sync().isVisible());
     general.sync().toggle().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return general.sync().line().isVisible(); }, deadline));

@@ -9,7 +9,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 /// The window on the first pane, with the panes the program has.
 struct PaneRig : SettingsWindowRig {

@@ -1,5 +1,6 @@
 #include "ui/settings/KeymapPaneView.hpp"
 
+#include "app/settings/SettingsWindow.hpp"
 #include "core/panes/KestrovaCard.hpp"
 #include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
@@ -35,7 +36,7 @@ struct KeymapRig {
     KeymapRig() {
         settings.reads->layout = LayoutFallback(fixtures::usScan(), {});
         SettingsModel& model = settings.make();
-        window.setObjectName(qString(SettingsModel::windowID));
+        window.setObjectName(qString(kestrova::SettingsWindow::windowID));
         window.resize(640, 900);
         auto* column = new QVBoxLayout(&window);
         pane = new KeymapPaneView(model, &window);
@@ -65,7 +66,7 @@ struct KeymapRig {
         KeyPress press;
         press.keyCode = keyCode;
         press.modifiers = modifiers;
-        settings.keyMonitor.send({press, std::string(SettingsModel::windowID)});
+        settings.keyMonitor.send({press, std::string(kestrova::SettingsWindow::windowID)});
         settle();
     }
 

@@ -58,7 +58,7 @@ struct SettingsWindowRig {
     SettingsModel& model() { return *settings.model; }
     SettingsWindow& window() { return dynamic_cast<SettingsWindow&>(*controller->view()); }
     /// Shows the window on `pane` and gives its widget.
-    template <typename PaneWidget> PaneWidget& show(SettingsModel::Pane pane) {
+    template <typename PaneWidget> PaneWidget& show(SettingsPaneID pane) {
         controller->show(pane);
         settle();
         return dynamic_cast<PaneWidget&>(*window().pane(pane));

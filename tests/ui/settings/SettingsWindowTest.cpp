@@ -11,7 +11,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 TEST(SettingsWindowTest, FirstShowMakesACentredWindowOfTheDefaultSizeOnTheFirstPane) {
     SettingsWindowRig rig;

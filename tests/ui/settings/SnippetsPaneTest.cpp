@@ -206,7 +206,7 @@ TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
 
 TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheModelsStore) {
     SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
-    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsModel::Pane::snippets);
+    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsPaneID::snippets);
     EXPECT_TRUE(pane->showsEmptyState());
     EXPECT_THAT(pane->emptyText().text().toStdString(), testing::HasSubstr("press ⌘; and pick one."));
 

@@ -11,7 +11,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 std::string textOf(const QWidget* label) {
     return dynamic_cast<const QLabel&>(*label).text().toStdString();
