@@ -7,7 +7,7 @@
 
 namespace kestrova {
 
-class SettingsModel;
+struct SettingsPaneModels;
 
 /// The Settings window, as the application delegate uses it.
 class SettingsWindow {
@@ -17,7 +17,7 @@ public:
 
     virtual ~SettingsWindow() = default;
 
-    virtual SettingsModel& model() = 0;
+    virtual SettingsPaneModels& models() = 0;
     /// Shows the window in front, switching to `pane` when one is given.
     virtual void show(std::optional<SettingsPaneID> pane) = 0;
 };

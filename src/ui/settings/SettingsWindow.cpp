@@ -32,7 +32,7 @@ SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers 
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
     layout->addWidget(split);
-    sidebar_->setOnChoose([this](SettingsPaneID pane) { controller_.model().setPane(pane); });
+    sidebar_->setOnChoose([this](SettingsPaneID pane) { controller_.models().settings->setPane(pane); });
     for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
         if (!makers_.contains(pane) || !makers_.at(pane)) {
             // Every pane is the program's own; a window without one is a programming error.
@@ -65,7 +65,7 @@ void SettingsWindow::setTitle(const std::string& title) {
 SettingsPane& SettingsWindow::paneMade(SettingsPaneID pane) {
     SettingsPane*& made = panes_[pane];
     if (!made) {
-        made = makers_.at(pane)(controller_.model());
+        made = makers_.at(pane)(controller_.models());
         made->setRefreshRequest([this] { controller_.refreshSoon(); });
         detail_->addWidget(made);
     }
@@ -73,8 +73,9 @@ SettingsPane& SettingsWindow::paneMade(SettingsPaneID pane) {
 }
 
 void SettingsWindow::refresh() {
-    SettingsModel& model = controller_.model();
-    sidebar_->display(model.pane(), model.card());
+    const SettingsPaneModels& models = controller_.models();
+    const SettingsModel& model = *models.settings;
+    sidebar_->display(model.pane(), card(model, *models.system));
     SettingsPane& current = paneMade(model.pane());
     if (shown_ != model.pane()) {
         if (SettingsPane* before = shownPane()) {

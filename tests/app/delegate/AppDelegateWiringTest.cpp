@@ -144,8 +144,8 @@ TEST(AppDelegateCallbacks, TheirTargetsAreTheObjectsLaunchMade) {
     rig.pickers->snippetsOpenSettings();
     rig.statusMenu->setup.openSettings(SettingsPaneID::keymap);
     rig.statusMenu->setup.grantAccessibility();
-    rig.model->actions().grantAccessibility();
-    rig.model->actions().createDiagnosticsReport();
+    rig.models->actions.grantAccessibility();
+    rig.models->actions.createDiagnosticsReport();
     rig.problems->setup.openAccessibilitySheet();
     EXPECT_THAT(rig.journal.take(),
                 ElementsAre("model.syncStatus", "model.snippets.library", "settingsWindow.show",

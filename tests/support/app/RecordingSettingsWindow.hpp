@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "support/app/Journal.hpp"
 
@@ -11,10 +11,10 @@ namespace kestrova::fixtures {
 
 class RecordingSettingsWindow final : public SettingsWindow {
 public:
-    RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsModel> model)
-        : model_(std::move(model)), journal_(journal) {}
+    RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsPaneModels> models)
+        : models_(std::move(models)), journal_(journal) {}
 
-    SettingsModel& model() override { return *model_; }
+    SettingsPaneModels& models() override { return *models_; }
     void show(std::optional<SettingsPaneID> pane) override {
         journal_.note(pane == SettingsPaneID::snippets ? "settingsWindow.show snippets"
                       : pane                           ? "settingsWindow.show a pane"
@@ -22,7 +22,7 @@ public:
     }
 
 private:
-    std::shared_ptr<SettingsModel> model_;
+    std::shared_ptr<SettingsPaneModels> models_;
     Journal& journal_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "ui/settings/FormLabel.hpp"
 #include "ui/settings/SettingsPane.hpp"
 #include "ui/settings/SettingsPanes.hpp"
@@ -23,7 +23,7 @@ public:
 /// `makers` with a placeholder for every pane it has no maker for.
 inline PaneMakers withPlaceholders(PaneMakers makers) {
     for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
-        makers.try_emplace(pane, [pane](SettingsModel&) { return new PlaceholderPane(pane); });
+        makers.try_emplace(pane, [pane](SettingsPaneModels&) { return new PlaceholderPane(pane); });
     }
     return makers;
 }

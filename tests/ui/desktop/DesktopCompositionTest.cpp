@@ -2,7 +2,7 @@
 // diagnostics facts of the simulated system and Mail, and the updater's switch kept in the
 // settings.
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "sim/mail/MailBundle.hpp"

@@ -215,8 +215,8 @@ TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheM
     thanks.name = "Thanks";
     thanks.body = "Thank you";
     rig.settings.snippets->held.library.snippets = {thanks};
-    rig.model().refreshSnippets();
-    rig.model().snippets().setSelected("thanks");
+    rig.models().snippets->refresh();
+    rig.models().snippets->setSelected("thanks");
     rig.settle();
     ASSERT_TRUE(pane->showsEditor());
     pane->bodyEditor().setFocus();
