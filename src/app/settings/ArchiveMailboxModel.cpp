@@ -2,6 +2,8 @@
 
 #include "app/settings/MailboxReadProblem.hpp"
 #include "app/settings/ModelPublishing.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 
 namespace kestrova {
 

@@ -5,8 +5,6 @@
 // through the Settings model. Main thread only; every engine answer holds the model weakly.
 
 #include "app/settings/SettingsMailReads.hpp"
-#include "app/settings/SettingsModel.hpp"
-#include "app/settings/SystemStateModel.hpp"
 
 #include <functional>
 #include <memory>
@@ -14,6 +12,9 @@
 #include <string>
 
 namespace kestrova {
+
+class SettingsModel;
+class SystemStateModel;
 
 class ArchiveMailboxModel : public std::enable_shared_from_this<ArchiveMailboxModel> {
     struct Passkey {};

@@ -1,6 +1,7 @@
 #include "app/settings/ArchiveMailboxState.hpp"
 
 #include "app/settings/ArchiveMailboxModel.hpp"
+#include "app/settings/SettingsModel.hpp"
 #include "core/panes/BehaviorNotes.hpp"
 
 #include <fmt/format.h>

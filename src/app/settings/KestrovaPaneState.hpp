@@ -1,6 +1,6 @@
 #pragma once
 
-// What the first pane of the Settings window shows, worked out from the model in one go each
+// What the first pane of the Settings window shows, worked out from the models in one go each
 // time the pane is drawn: the status card, the switches' values, which rows and notes appear and
 // the iCloud section's line.
 
@@ -60,7 +60,8 @@ struct KestrovaPaneState {
     /// `now` in seconds since 1970; dates are written in `locale` and the calendar's time zone.
     static KestrovaPaneState make(const SettingsPaneModels& models, double now, const icu::Calendar& calendar,
                                   const icu::Locale& locale);
-    /// Turns iCloud sync on or off, then shows its new status in the model and the Snippets pane.
+    /// Turns iCloud sync on or off, then shows its new status in the system state and the Snippets
+    /// pane.
     static void setSyncOn(const SettingsPaneModels& models, bool on);
 };
 

@@ -1,6 +1,7 @@
 #include "app/settings/KeymapPaneModel.hpp"
 
 #include "app/settings/ModelPublishing.hpp"
+#include "app/settings/SettingsModel.hpp"
 
 namespace kestrova {
 

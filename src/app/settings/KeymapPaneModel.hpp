@@ -8,7 +8,7 @@
 #include "app/settings/KeymapNotice.hpp"
 #include "app/settings/SettingsKeyRecorder.hpp"
 #include "app/settings/SettingsMailReads.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "core/keymap/BaseKeymap.hpp"
 #include "core/keymap/KeymapEdit.hpp"
 #include "core/panes/KeymapRecording.hpp"
 
@@ -17,6 +17,8 @@
 #include <optional>
 
 namespace kestrova {
+
+class SettingsModel;
 
 class KeymapPaneModel : public std::enable_shared_from_this<KeymapPaneModel> {
     struct Passkey {};

@@ -1,6 +1,7 @@
 #include "app/settings/KeymapPaneState.hpp"
 
 #include "app/settings/KeymapPaneModel.hpp"
+#include "app/settings/SettingsModel.hpp"
 #include "core/keymap/KeymapEdit.hpp"
 #include "core/panes/KeymapPane.hpp"
 

@@ -2,6 +2,8 @@
 
 #include "app/settings/MailboxReadProblem.hpp"
 #include "app/settings/ModelPublishing.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "core/filing/QuickFileRules.hpp"
 #include "core/keymap/QuickFileSuggestedKey.hpp"
 #include "engine/identity/MacIdentity.hpp"

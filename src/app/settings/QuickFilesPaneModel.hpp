@@ -9,9 +9,10 @@
 #include "app/settings/QuickFileChoice.hpp"
 #include "app/settings/SettingsKeyRecorder.hpp"
 #include "app/settings/SettingsMailReads.hpp"
-#include "app/settings/SettingsModel.hpp"
-#include "app/settings/SystemStateModel.hpp"
+#include "core/filing/QuickFile.hpp"
 #include "core/filing/QuickFileRecording.hpp"
+#include "core/keys/KeyBinding.hpp"
+#include "core/mail/MailboxEntry.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 
@@ -22,6 +23,9 @@
 #include <string>
 
 namespace kestrova {
+
+class SettingsModel;
+class SystemStateModel;
 
 class QuickFilesPaneModel : public std::enable_shared_from_this<QuickFilesPaneModel> {
     struct Passkey {};

@@ -2,6 +2,8 @@
 
 #include "app/settings/ArchiveMailboxState.hpp"
 #include "app/settings/QuickFilesPaneModel.hpp"
+#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "core/filing/QuickFileRules.hpp"
 
 namespace kestrova {

@@ -1,6 +1,7 @@
 #include "ui/settings/KeymapPaneView.hpp"
 
 #include "app/settings/KeymapPaneState.hpp"
+#include "app/settings/SettingsModel.hpp"
 #include "core/panes/KeymapPane.hpp"
 #include "ui/settings/ChordRowView.hpp"
 #include "ui/settings/CommandRow.hpp"
