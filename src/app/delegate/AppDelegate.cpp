@@ -14,7 +14,7 @@
 #include "app/ports/DistributedNotificationCenter.hpp"
 #include "app/settings/AppSettingsSync.hpp"
 #include "app/settings/AppSnippetStore.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/status/ProblemMonitor.hpp"
 #include "app/status/StatusMenuController.hpp"
@@ -214,21 +214,22 @@ void AppDelegate::watchMail() {
 void AppDelegate::makeSettingsWindow() {
     made_.diagnostics = makers_.diagnostics(made_);
     sync();
-    made_.settingsModel = makers_.settingsModel(
+    made_.settingsModels = makers_.settingsModels(
         made_,
         SettingsModelActions{
             .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
             .createDiagnosticsReport = [reports = made_.diagnostics] { reports->create(); }});
     made_.settingsWindow = makers_.settingsWindow(made_);
-    // Weakly: the model holds the sync service, which holds this handler; the delegate keeps the
-    // model.
-    made_.sync->setOnStatusChange([weakModel = std::weak_ptr(made_.settingsModel)](const SyncStatus& status) {
-        if (const std::shared_ptr<SettingsModel> model = weakModel.lock()) {
-            model->setSyncStatus(status);
-            model->refreshSnippets();
-        }
-    });
-    // Held weakly: the window's model holds the engine, which holds the pickers.
+    // Weakly: the models hold the sync service, which holds this handler; the delegate keeps the
+    // models.
+    made_.sync->setOnStatusChange(
+        [weakModels = std::weak_ptr(made_.settingsModels)](const SyncStatus& status) {
+            if (const std::shared_ptr<SettingsPaneModels> models = weakModels.lock()) {
+                models->system->setSyncStatus(status);
+                models->snippets->refresh();
+            }
+        });
+    // Held weakly: the window's models hold the engine, which holds the pickers.
     made_.pickers->setPaletteOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
         if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
             shown->show(std::nullopt);
@@ -236,7 +237,7 @@ void AppDelegate::makeSettingsWindow() {
     });
     made_.pickers->setSnippetsOpenSettings([window = std::weak_ptr(made_.settingsWindow)] {
         if (const std::shared_ptr<SettingsWindow> shown = window.lock()) {
-            shown->show(SettingsModel::Pane::snippets);
+            shown->show(SettingsPaneID::snippets);
         }
     });
 }
@@ -247,8 +248,8 @@ void AppDelegate::makeStatusMenu() {
         made_,
         StatusMenuSetup{
             .grantAccessibility = [onboarding = made_.onboarding] { onboarding->showAccessibilitySheet(); },
-            .openSettings = [window = made_.settingsWindow](
-                                std::optional<SettingsModel::Pane> pane) { window->show(pane); }});
+            .openSettings =
+                [window = made_.settingsWindow](std::optional<SettingsPaneID> pane) { window->show(pane); }});
 }
 
 void AppDelegate::settingsChanged(const KestrovaSettings& settings) {
@@ -258,7 +259,7 @@ void AppDelegate::settingsChanged(const KestrovaSettings& settings) {
     made_.engine->setSettings(settings);
     made_.log->setEnabled(settings.commandLogEnabled);
     if (made_.settingsWindow) {
-        made_.settingsWindow->model().settingsChanged(settings);
+        made_.settingsWindow->models().settings->settingsChanged(settings);
     }
     if (made_.statusMenu && made_.statusMenu->isItemVisible() != settings.showsMenuBarIcon) {
         made_.statusMenu->setItemVisible(settings.showsMenuBarIcon);

@@ -9,7 +9,7 @@
 #include "app/ports/Activation.hpp"
 #include "app/ports/Alerts.hpp"
 #include "app/settings/AppSnippetStore.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "core/feedback/PrefixLegend.hpp"
 #include "core/keymap/HelpSheet.hpp"
@@ -59,7 +59,7 @@ void AppDelegate::noteMissingMailbox(const CommandOutcome& outcome) {
         return;
     }
     if (const auto* missing = outcome.failure->toast->as<FailureToast::QuickFileMailboxMissing>()) {
-        made_.settingsWindow->model().noteMissingMailbox(missing->report.mailbox);
+        made_.settingsWindow->models().quickFiles->noteMissingMailbox(missing->report.mailbox);
     }
 }
 

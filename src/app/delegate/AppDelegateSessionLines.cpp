@@ -1,6 +1,6 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/diagnostics/DiagnosticsFacts.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/status/ProblemMonitor.hpp"
 #include "app/status/StatusMenuController.hpp"
@@ -52,7 +52,7 @@ void AppDelegate::engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& r
         made_.problems->update();
     }
     if (made_.settingsWindow) {
-        made_.settingsWindow->model().setSelfCheck(report);
+        made_.settingsWindow->models().system->setSelfCheck(report);
     }
     if (sessionLinePending_) {
         writePendingSessionLine();

@@ -46,10 +46,10 @@ struct AppMakers {
     Maker<DiagnosticsReports> diagnostics;
     /// Over the settings store and the snippet store.
     Maker<AppSettingsSync> sync;
-    /// The model starts from the current settings, the engine's self-check report, the trust and
-    /// the sync status; it makes its Snippets pane over the snippet store and the sync service.
-    SetUpMaker<SettingsModel, SettingsModelActions> settingsModel;
-    /// Over `made.settingsModel`.
+    /// The models start from the current settings, the engine's self-check report, the trust and
+    /// the sync status; the Snippets pane's is made over the snippet store and the sync service.
+    SetUpMaker<SettingsPaneModels, SettingsModelActions> settingsModels;
+    /// Over `made.settingsModels`.
     Maker<SettingsWindow> settingsWindow;
     /// The controller makes the status item, visible exactly when the settings say so.
     SetUpMaker<StatusMenuController, StatusMenuSetup> statusMenu;

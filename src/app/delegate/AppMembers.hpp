@@ -21,7 +21,7 @@ class OnboardingController;
 class Pickers;
 class ProblemMonitor;
 class SelectModeRingPanel;
-class SettingsModel;
+struct SettingsPaneModels;
 class SettingsStore;
 class SettingsWindow;
 class StatusMenuController;
@@ -45,7 +45,7 @@ struct AppMembers {
     std::shared_ptr<MessageLinks> messageLinks;
     std::shared_ptr<StatusMenuController> statusMenu;
     std::shared_ptr<DiagnosticsReports> diagnostics;
-    std::shared_ptr<SettingsModel> settingsModel;
+    std::shared_ptr<SettingsPaneModels> settingsModels;
     std::shared_ptr<SettingsWindow> settingsWindow;
     std::shared_ptr<UpdateController> updates;
     std::shared_ptr<MailWatcher> mailWatcher;

@@ -1,5 +1,6 @@
 #include "app/settings/ArchiveMailboxState.hpp"
 
+#include "app/settings/ArchiveMailboxModel.hpp"
 #include "app/settings/SettingsModel.hpp"
 #include "core/panes/BehaviorNotes.hpp"
 
@@ -8,9 +9,9 @@
 
 namespace kestrova {
 
-ArchiveMailboxState ArchiveMailboxState::of(const SettingsModel& model) {
-    const std::optional<std::vector<std::string>>& stored = model.settings().archiveMailbox;
-    return {.footer = BehaviorNotes::archiveMailbox(model.keymap()),
+ArchiveMailboxState ArchiveMailboxState::of(const ArchiveMailboxModel& model) {
+    const std::optional<std::vector<std::string>>& stored = model.settings().settings().archiveMailbox;
+    return {.footer = BehaviorNotes::archiveMailbox(model.settings().keymap()),
             .subtitle = stored ? pathText(*stored) : "None",
             .spinner = model.readingMailboxes(),
             .showsClear = stored.has_value(),

@@ -12,7 +12,7 @@
 
 namespace kestrova {
 
-class SettingsModel;
+class ArchiveMailboxModel;
 
 struct ArchiveMailboxState {
     static constexpr std::string_view header = "Go to Archive";
@@ -32,7 +32,7 @@ struct ArchiveMailboxState {
     /// What the chooser lists; nothing while it is closed.
     std::optional<std::vector<MailboxEntry>> chooser{};
 
-    static ArchiveMailboxState of(const SettingsModel& model);
+    static ArchiveMailboxState of(const ArchiveMailboxModel& model);
 
     bool operator==(const ArchiveMailboxState&) const = default;
 };

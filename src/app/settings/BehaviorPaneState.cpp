@@ -1,6 +1,7 @@
 #include "app/settings/BehaviorPaneState.hpp"
 
 #include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "core/links/UnsubscribeBlockPlan.hpp"
 #include "core/panes/BehaviorNotes.hpp"
 #include "core/panes/RemindMeHint.hpp"
@@ -8,7 +9,8 @@
 
 namespace kestrova {
 
-BehaviorPaneState BehaviorPaneState::of(const SettingsModel& model, int macOSMajorVersion) {
+BehaviorPaneState BehaviorPaneState::of(const SettingsModel& model, const SystemStateModel& system,
+                                        int macOSMajorVersion) {
     const EffectiveKeymap& keymap = model.keymap();
     BehaviorPaneState state{
         .sections = {Section::afterCommand, Section::replying, Section::replyLater, Section::unsubscribeBlock,
@@ -16,7 +18,7 @@ BehaviorPaneState BehaviorPaneState::of(const SettingsModel& model, int macOSMaj
         .afterArchiveNote = BehaviorNotes::afterArchive(keymap),
         .replyKeyNote = BehaviorNotes::replyKey(keymap),
         .replyLaterNote = ReplyLater::note(keymap),
-        .flagChoices = FlagChoice::list(model.flagNames(), false),
+        .flagChoices = FlagChoice::list(system.flagNames(), false),
         .unsubscribeNote = UnsubscribeBlock::settingsNote(keymap),
         .filteringNote = std::string(UnsubscribeBlock::filteringNote),
         .snoozeHint = RemindMeHint::text(macOSMajorVersion),

@@ -13,6 +13,7 @@
 namespace kestrova {
 
 class SettingsModel;
+class SystemStateModel;
 
 struct BehaviorPaneState {
     enum class Section {
@@ -52,7 +53,8 @@ struct BehaviorPaneState {
     std::string filteringNote{};
     std::optional<std::string> snoozeHint{};
 
-    static BehaviorPaneState of(const SettingsModel& model, int macOSMajorVersion);
+    static BehaviorPaneState of(const SettingsModel& model, const SystemStateModel& system,
+                                int macOSMajorVersion);
 
     bool operator==(const BehaviorPaneState&) const = default;
 };

@@ -2,11 +2,12 @@
 
 namespace kestrova {
 
-DiagnosticsPaneState DiagnosticsPaneState::make(const SettingsModel& model, bool logFileExists) {
+DiagnosticsPaneState DiagnosticsPaneState::make(const SettingsModel& model, const SystemStateModel& system,
+                                                bool logFileExists) {
     const bool enabled = model.settings().commandLogEnabled;
     return {enabled, logFileExists,
             std::string(enabled ? DiagnosticsPaneTexts::deleteWhileOn : DiagnosticsPaneTexts::deleteWhileOff),
-            model.contextLine()};
+            system.contextLine()};
 }
 
 } // namespace kestrova

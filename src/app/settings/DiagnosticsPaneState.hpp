@@ -4,6 +4,7 @@
 // deleted, the delete question's message and the context line.
 
 #include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ struct DiagnosticsPaneState {
 
     bool operator==(const DiagnosticsPaneState&) const = default;
 
-    static DiagnosticsPaneState make(const SettingsModel& model, bool logFileExists);
+    static DiagnosticsPaneState make(const SettingsModel& model, const SystemStateModel& system,
+                                     bool logFileExists);
 };
 
 namespace DiagnosticsPaneTexts {

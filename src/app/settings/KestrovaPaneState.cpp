@@ -17,10 +17,10 @@ std::string conflictText(const SyncStatus::Choosing& choosing) {
     return text + std::string(conflictTail);
 }
 
-KestrovaPaneState::Sync syncContent(SettingsModel& model, double now, const icu::Calendar& calendar,
-                                    const icu::Locale& locale) {
-    const SyncStatus& status = model.syncStatus();
-    KestrovaPaneState::Sync sync{model.sync().isOn(), std::nullopt, std::nullopt};
+KestrovaPaneState::Sync syncContent(const SettingsPaneModels& models, double now,
+                                    const icu::Calendar& calendar, const icu::Locale& locale) {
+    const SyncStatus& status = models.system->syncStatus();
+    KestrovaPaneState::Sync sync{models.sync->isOn(), std::nullopt, std::nullopt};
     if (const auto* choosing = std::get_if<SyncStatus::Choosing>(&status.value)) {
         sync.conflict = conflictText(*choosing);
     } else if (std::optional<std::string> line = status.line(now, calendar, locale)) {
@@ -30,7 +30,7 @@ KestrovaPaneState::Sync syncContent(SettingsModel& model, double now, const icu:
     return sync;
 }
 
-KestrovaPaneState::Login loginContent(const SettingsModel& model) {
+KestrovaPaneState::Login loginContent(const LoginItemModel& model) {
     const bool waiting = model.loginItemStatus() == LoginItem::Status::requiresApproval;
     KestrovaPaneState::Login login{model.startsAtLogin(), std::nullopt, model.loginItemMessage(), false};
     if (waiting) {
@@ -42,33 +42,34 @@ KestrovaPaneState::Login loginContent(const SettingsModel& model) {
 
 } // namespace
 
-KestrovaPaneState KestrovaPaneState::make(SettingsModel& model, double now, const icu::Calendar& calendar,
-                                          const icu::Locale& locale) {
-    KestrovaPaneState content{.card = model.card()};
-    content.isEnabled = model.settings().isEnabled;
+KestrovaPaneState KestrovaPaneState::make(const SettingsPaneModels& models, double now,
+                                          const icu::Calendar& calendar, const icu::Locale& locale) {
+    const SettingsModel& settings = *models.settings;
+    KestrovaPaneState content{.card = kestrova::card(settings, *models.system)};
+    content.isEnabled = settings.settings().isEnabled;
     if (!content.isEnabled) {
         content.statusFooter = std::string(KestrovaCard::pausedNote);
     }
-    content.keymapSummary = KeymapEdit::summary(model.keymap());
-    if (model.accessibilityTrusted()) {
+    content.keymapSummary = KeymapEdit::summary(settings.keymap());
+    if (models.system->accessibilityTrusted()) {
         content.accessibility = content.card.accessibility;
     }
-    if (model.sync().isAvailable()) {
-        content.sync = syncContent(model, now, calendar, locale);
+    if (models.sync->isAvailable()) {
+        content.sync = syncContent(models, now, calendar, locale);
     }
-    content.login = loginContent(model);
-    content.showsMenuBarIcon = model.settings().showsMenuBarIcon;
-    content.menuBarNote = KestrovaCard::menuBarIconNote(model.keymap());
+    content.login = loginContent(*models.loginItem);
+    content.showsMenuBarIcon = settings.settings().showsMenuBarIcon;
+    content.menuBarNote = KestrovaCard::menuBarIconNote(settings.keymap());
     if (!content.card.unavailableCommands.empty()) {
         content.commandsFooter = std::string(KestrovaPaneTexts::commandsFooter);
     }
     return content;
 }
 
-void KestrovaPaneState::setSyncOn(SettingsModel& model, bool on) {
-    model.sync().setOn(on);
-    model.setSyncStatus(model.sync().status());
-    model.refreshSnippets();
+void KestrovaPaneState::setSyncOn(const SettingsPaneModels& models, bool on) {
+    models.sync->setOn(on);
+    models.system->setSyncStatus(models.sync->status());
+    models.snippets->refresh();
 }
 
 } // namespace kestrova

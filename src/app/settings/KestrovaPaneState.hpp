@@ -1,10 +1,10 @@
 #pragma once
 
-// What the first pane of the Settings window shows, worked out from the model in one go each
+// What the first pane of the Settings window shows, worked out from the models in one go each
 // time the pane is drawn: the status card, the switches' values, which rows and notes appear and
 // the iCloud section's line.
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "core/panes/KestrovaCard.hpp"
 
 #include <optional>
@@ -58,10 +58,11 @@ struct KestrovaPaneState {
     bool operator==(const KestrovaPaneState&) const = default;
 
     /// `now` in seconds since 1970; dates are written in `locale` and the calendar's time zone.
-    static KestrovaPaneState make(SettingsModel& model, double now, const icu::Calendar& calendar,
+    static KestrovaPaneState make(const SettingsPaneModels& models, double now, const icu::Calendar& calendar,
                                   const icu::Locale& locale);
-    /// Turns iCloud sync on or off, then shows its new status in the model and the Snippets pane.
-    static void setSyncOn(SettingsModel& model, bool on);
+    /// Turns iCloud sync on or off, then shows its new status in the system state and the Snippets
+    /// pane.
+    static void setSyncOn(const SettingsPaneModels& models, bool on);
 };
 
 namespace KestrovaPaneTexts {

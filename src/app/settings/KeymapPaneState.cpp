@@ -1,5 +1,6 @@
 #include "app/settings/KeymapPaneState.hpp"
 
+#include "app/settings/KeymapPaneModel.hpp"
 #include "app/settings/SettingsModel.hpp"
 #include "core/keymap/KeymapEdit.hpp"
 #include "core/panes/KeymapPane.hpp"
@@ -8,16 +9,16 @@ namespace kestrova {
 
 namespace {
 
-std::optional<std::string> noticeAt(const SettingsModel& model, const KeymapNotice::Place& place) {
+std::optional<std::string> noticeAt(const KeymapPaneModel& model, const KeymapNotice::Place& place) {
     const std::optional<KeymapNotice>& notice = model.notice();
     return notice && notice->place == place ? std::optional(notice->text) : std::nullopt;
 }
 
-bool isRecording(const SettingsModel& model, const KeymapRecording::Target& target) {
+bool isRecording(const KeymapPaneModel& model, const KeymapRecording::Target& target) {
     return model.recording() && model.recording()->target == target;
 }
 
-CommandRowState commandRow(const SettingsModel& model, const KeymapPane::Row& row) {
+CommandRowState commandRow(const KeymapPaneModel& model, const KeymapPane::Row& row) {
     CommandRowState state{.command = row.command, .title = row.title, .changed = row.isChanged};
     for (const KeymapPane::Chip& chip : row.chips) {
         state.chips.push_back(
@@ -34,8 +35,8 @@ CommandRowState commandRow(const SettingsModel& model, const KeymapPane::Row& ro
     state.addChip = {.empty = row.chips.empty(),
                      .recording = isRecording(model, KeymapRecording::Target::newKey(row.command))};
     if (row.isChanged) {
-        state.reset =
-            ResetArrow{"Reset to " + std::string(name(model.keymap().base())), "Reset " + row.title};
+        state.reset = ResetArrow{"Reset to " + std::string(name(model.settings().keymap().base())),
+                                 "Reset " + row.title};
     }
     state.takenNotes = row.takenNotes;
     if (model.recording() && model.recording()->target.command() == row.command) {
@@ -45,7 +46,7 @@ CommandRowState commandRow(const SettingsModel& model, const KeymapPane::Row& ro
     return state;
 }
 
-ChordRowState chordRow(const SettingsModel& model, const KeymapPane::ChordRow& row) {
+ChordRowState chordRow(const KeymapPaneModel& model, const KeymapPane::ChordRow& row) {
     const bool recording = isRecording(model, KeymapRecording::Target::chord(row.action));
     ChordRowState state{
         .action = row.action,
@@ -68,8 +69,8 @@ ChordRowState chordRow(const SettingsModel& model, const KeymapPane::ChordRow& r
 
 } // namespace
 
-KeymapPaneState KeymapPaneState::of(const SettingsModel& model) {
-    const EffectiveKeymap& keymap = model.keymap();
+KeymapPaneState KeymapPaneState::of(const KeymapPaneModel& model) {
+    const EffectiveKeymap& keymap = model.settings().keymap();
     const LayoutFallback layout = model.keyboardLayout();
     KeymapPaneState state{.base = keymap.base(),
                           .description = KeymapPane::description(keymap.base()),
@@ -92,9 +93,9 @@ KeymapPaneState KeymapPaneState::of(const SettingsModel& model) {
     return state;
 }
 
-void resetKeys(SettingsModel& model, Command command) {
+void resetKeys(KeymapPaneModel& model, Command command) {
     model.cancelRecording();
-    const EffectiveKeymap& keymap = model.keymap();
+    const EffectiveKeymap& keymap = model.settings().keymap();
     model.apply(KeymapEdit::setting(keymap, keymap.baseBindings(command), command), command);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the Keymap pane shows, worked out from the Settings model's published keymap, recording
-// and notice on every drawing: the widgets draw these values and call the model back.
+// What the Keymap pane shows, worked out from the Settings model's published keymap and the pane
+// model's recording and notice on every drawing: the widgets draw these values and call the model back.
 
 #include "app/settings/KeyChipState.hpp"
 #include "app/settings/RecordingLine.hpp"
@@ -17,7 +17,7 @@
 
 namespace kestrova {
 
-class SettingsModel;
+class KeymapPaneModel;
 
 /// The button that takes one row back to its unchanged keys.
 struct ResetArrow {
@@ -104,13 +104,13 @@ struct KeymapPaneState {
     std::vector<ChordRowState> chordRows{};
 
     /// The keyboard layout's notes join the chips only once a layout has been scanned.
-    static KeymapPaneState of(const SettingsModel& model);
+    static KeymapPaneState of(const KeymapPaneModel& model);
 
     bool operator==(const KeymapPaneState&) const = default;
 };
 
 /// The reset arrow of a Command row: ends any recording, then gives the Command exactly its keys
 /// of the base keymap, with the edit's notice under the row.
-void resetKeys(SettingsModel& model, Command command);
+void resetKeys(KeymapPaneModel& model, Command command);
 
 } // namespace kestrova

@@ -1,18 +1,20 @@
 #include "app/settings/QuickFilesPaneState.hpp"
 
 #include "app/settings/ArchiveMailboxState.hpp"
+#include "app/settings/QuickFilesPaneModel.hpp"
 #include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "core/filing/QuickFileRules.hpp"
 
 namespace kestrova {
 
 namespace {
 
-QuickFileRowState row(const SettingsModel& model, const QuickFile& quickFile) {
+QuickFileRowState row(const QuickFilesPaneModel& model, const QuickFile& quickFile) {
     const std::optional<QuickFileRecording>& recording = model.quickFileRecording();
     const bool recordsThis =
         recording && recording->target == QuickFileRecording::Target::existing(quickFile.id);
-    const bool warns = !model.keymap().hasKey(quickFile);
+    const bool warns = !model.settings().keymap().hasKey(quickFile);
     QuickFileRowState state{.quickFile = quickFile,
                             .chip = {.text = quickFile.key.label(),
                                      .warns = warns,
@@ -34,7 +36,7 @@ QuickFileRowState row(const SettingsModel& model, const QuickFile& quickFile) {
     return state;
 }
 
-std::optional<NewQuickFileRowState> newShortcutRow(const SettingsModel& model) {
+std::optional<NewQuickFileRowState> newShortcutRow(const QuickFilesPaneModel& model) {
     const std::optional<QuickFileRecording>& recording = model.quickFileRecording();
     const auto* target =
         recording ? std::get_if<QuickFileRecording::Target::NewShortcut>(&recording->target.value) : nullptr;
@@ -50,7 +52,7 @@ std::optional<NewQuickFileRowState> newShortcutRow(const SettingsModel& model) {
     };
 }
 
-std::optional<QuickFilesPaneState::Chooser> chooserOf(const SettingsModel& model) {
+std::optional<QuickFilesPaneState::Chooser> chooserOf(const QuickFilesPaneModel& model) {
     const std::optional<QuickFileChoice>& choice = model.quickFileChoice();
     if (!choice || !model.filingMailboxes()) {
         return std::nullopt;
@@ -62,15 +64,15 @@ std::optional<QuickFilesPaneState::Chooser> chooserOf(const SettingsModel& model
 
 } // namespace
 
-QuickFilesPaneState QuickFilesPaneState::of(const SettingsModel& model) {
-    const std::vector<QuickFile>& quickFiles = model.settings().quickFiles;
+QuickFilesPaneState QuickFilesPaneState::of(const QuickFilesPaneModel& model) {
+    const std::vector<QuickFile>& quickFiles = model.settings().settings().quickFiles;
     QuickFilesPaneState state{.showsEmpty = quickFiles.empty() && !model.quickFileRecording(),
                               .newRow = newShortcutRow(model),
                               .spinner = model.readingFilingMailboxes(),
                               .addEnabled = !model.readingFilingMailboxes(),
                               .message = model.quickFileMessage(),
                               .chooser = chooserOf(model),
-                              .flagChoices = FlagChoice::list(model.flagNames(), true)};
+                              .flagChoices = FlagChoice::list(model.system().flagNames(), true)};
     for (const QuickFile& quickFile : quickFiles) {
         state.rows.push_back(row(model, quickFile));
     }

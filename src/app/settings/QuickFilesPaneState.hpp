@@ -2,7 +2,7 @@
 
 // What the Quick Filing pane shows: a row per filing shortcut with its warnings, the new
 // shortcut while its key is recorded, the add row and the mailbox chooser, worked out from the
-// Settings model's published state on every drawing.
+// pane model's published state on every drawing.
 
 #include "app/settings/FlagChoice.hpp"
 #include "app/settings/KeyChipState.hpp"
@@ -17,7 +17,7 @@
 
 namespace kestrova {
 
-class SettingsModel;
+class QuickFilesPaneModel;
 
 /// One stored filing shortcut.
 struct QuickFileRowState {
@@ -80,7 +80,7 @@ struct QuickFilesPaneState {
     /// "No Flag", then the seven colours.
     std::vector<FlagChoice> flagChoices{};
 
-    static QuickFilesPaneState of(const SettingsModel& model);
+    static QuickFilesPaneState of(const QuickFilesPaneModel& model);
 
     bool operator==(const QuickFilesPaneState&) const = default;
 };

@@ -4,7 +4,7 @@
 
 namespace kestrova {
 
-/// What the delegate supplies to the Settings model's buttons.
+/// What the delegate supplies to the Settings window's buttons.
 struct SettingsModelActions {
     std::function<void()> grantAccessibility;
     std::function<void()> createDiagnosticsReport;

@@ -9,7 +9,7 @@ namespace kestrova {
 
 namespace {
 
-const std::string frameKey(SettingsModel::windowID);
+const std::string frameKey(SettingsWindow::windowID);
 
 platform::AXRect centred(platform::AXSize size, const platform::AXRect& area) {
     return {{area.origin.x + (area.size.width - size.width) / 2,
@@ -19,17 +19,12 @@ platform::AXRect centred(platform::AXSize size, const platform::AXRect& area) {
 
 } // namespace
 
-std::shared_ptr<SettingsWindowController> SettingsWindowController::make(std::shared_ptr<SettingsModel> model,
-                                                                         Ports ports, MakeView makeView) {
-    auto controller = std::make_shared<SettingsWindowController>(Passkey{}, std::move(model),
+std::shared_ptr<SettingsWindowController>
+SettingsWindowController::make(std::shared_ptr<SettingsPaneModels> models, Ports ports, MakeView makeView) {
+    auto controller = std::make_shared<SettingsWindowController>(Passkey{}, std::move(models),
                                                                  std::move(ports), std::move(makeView));
     // The observers hear of a change before it is stored, so the panes are drawn once it is.
-    controller->model_->setObserver([weak = controller->weak_from_this()](SettingsModel::Property) {
-        if (const auto self = weak.lock()) {
-            self->refreshSoon();
-        }
-    });
-    controller->model_->snippets().setObserver([weak = controller->weak_from_this()](auto) {
+    controller->models_->observe([weak = controller->weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->refreshSoon();
         }
@@ -37,23 +32,23 @@ std::shared_ptr<SettingsWindowController> SettingsWindowController::make(std::sh
     return controller;
 }
 
-SettingsWindowController::SettingsWindowController(Passkey, std::shared_ptr<SettingsModel> model, Ports ports,
-                                                   MakeView makeView)
-    : model_(std::move(model)), ports_(std::move(ports)), makeView_(std::move(makeView)) {}
+SettingsWindowController::SettingsWindowController(Passkey, std::shared_ptr<SettingsPaneModels> models,
+                                                   Ports ports, MakeView makeView)
+    : models_(std::move(models)), ports_(std::move(ports)), makeView_(std::move(makeView)) {}
 
-void SettingsWindowController::show(std::optional<SettingsModel::Pane> pane) {
+void SettingsWindowController::show(std::optional<SettingsPaneID> pane) {
     if (pane) {
-        model_->setPane(*pane);
+        models_->settings->setPane(*pane);
     }
     if (!view_) {
         makeWindow();
     }
-    view_->setTitle(std::string(title(model_->pane())));
+    view_->setTitle(std::string(title(models_->settings->pane())));
     view_->refresh();
-    model_->refreshFromSystem();
+    models_->refreshFromSystem();
     startPermissionTimer();
-    if (model_->pane() == SettingsModel::Pane::diagnostics) {
-        model_->startContextLine();
+    if (models_->settings->pane() == SettingsPaneID::diagnostics) {
+        models_->system->startContextLine();
     }
     view_->present();
 }
@@ -81,22 +76,22 @@ void SettingsWindowController::startPermissionTimer() {
     permissionTimer_ =
         ports_.mainQueue->scheduleRepeating(permissionRefreshInterval, 0, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
-                self->model_->refreshFromSystem();
+                self->models_->refreshFromSystem();
             }
         });
 }
 
 void SettingsWindowController::becameKey() {
-    model_->refreshFromSystem();
+    models_->refreshFromSystem();
 }
 
 void SettingsWindowController::resignedKey() {
-    model_->cancelRecording();
+    models_->recorder->cancel();
 }
 
 void SettingsWindowController::closed() {
     permissionTimer_.invalidate();
-    model_->windowClosed();
+    models_->windowClosed();
 }
 
 void SettingsWindowController::frameChanged(const platform::AXRect& frame) {
@@ -114,7 +109,7 @@ void SettingsWindowController::refreshSoon() {
     ports_.mainQueue->async([weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->refreshPending_ = false;
-            self->view_->setTitle(std::string(title(self->model_->pane())));
+            self->view_->setTitle(std::string(title(self->models_->settings->pane())));
             self->view_->refresh();
         }
     });

@@ -1,13 +1,13 @@
 #pragma once
 
-// Owns the one Settings window and keeps it in step with the Settings model: makes the window on
+// Owns the one Settings window and keeps it in step with the models behind it: makes the window on
 // the first `show` and reuses it, places it where it was left (centred the first time), keeps the
-// title on the pane, redraws the panes after each change of the model, refreshes the system facts
-// every 2 s while the window is shown, and tells the model when the window stops being key or
+// title on the pane, redraws the panes after each change of a model, refreshes the system facts
+// every 2 s while the window is shown, and tells the models when the window stops being key or
 // closes. Main thread only.
 
 #include "app/ports/Screens.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/settings/SettingsWindowView.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -29,7 +29,7 @@ public:
 
     struct Ports {
         std::shared_ptr<platform::MainQueue> mainQueue;
-        /// Where the window's frame is kept, under `SettingsModel::windowID`.
+        /// Where the window's frame is kept, under `SettingsWindow::windowID`.
         std::shared_ptr<platform::UserDefaults> defaults;
         std::shared_ptr<Screens> screens;
     };
@@ -38,15 +38,16 @@ public:
     static constexpr platform::AXSize minimumContentSize{640, 420};
     static constexpr double permissionRefreshInterval = 2.0;
 
-    /// Takes over the model's observers.
-    static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsModel> model, Ports ports,
-                                                          MakeView makeView);
-    SettingsWindowController(Passkey, std::shared_ptr<SettingsModel> model, Ports ports, MakeView makeView);
+    /// Takes over the models' observers.
+    static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsPaneModels> models,
+                                                          Ports ports, MakeView makeView);
+    SettingsWindowController(Passkey, std::shared_ptr<SettingsPaneModels> models, Ports ports,
+                             MakeView makeView);
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
-    SettingsModel& model() override { return *model_; }
-    void show(std::optional<SettingsModel::Pane> pane) override;
+    SettingsPaneModels& models() override { return *models_; }
+    void show(std::optional<SettingsPaneID> pane) override;
 
     /// The window once made, else null.
     const std::shared_ptr<SettingsWindowView>& view() const { return view_; }
@@ -59,7 +60,7 @@ public:
     void closed();
     /// The user moved or resized the window.
     void frameChanged(const platform::AXRect& frame);
-    /// Something a pane shows outside the model changed: the panes are drawn again soon.
+    /// Something a pane shows outside the models changed: the panes are drawn again soon.
     void refreshSoon();
 
 private:
@@ -67,7 +68,7 @@ private:
     platform::AXRect initialFrame() const;
     void startPermissionTimer();
 
-    std::shared_ptr<SettingsModel> model_;
+    std::shared_ptr<SettingsPaneModels> models_;
     Ports ports_;
     MakeView makeView_;
     std::shared_ptr<SettingsWindowView> view_;

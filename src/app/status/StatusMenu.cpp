@@ -93,7 +93,7 @@ void StatusMenu::choose(StatusMenuAction action) {
         setup_.openSettings(std::nullopt);
         break;
     case StatusMenuAction::showUnavailableCommands:
-        setup_.openSettings(SettingsModel::Pane::kestrova);
+        setup_.openSettings(SettingsPaneID::kestrova);
         break;
     case StatusMenuAction::checkForUpdates:
         if (members_.updates) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 
 #include <functional>
 #include <optional>
@@ -10,7 +10,7 @@ namespace kestrova {
 /// What the delegate hands the status menu's controller when it makes it.
 struct StatusMenuSetup {
     std::function<void()> grantAccessibility;
-    std::function<void(std::optional<SettingsModel::Pane>)> openSettings;
+    std::function<void(std::optional<SettingsPaneID>)> openSettings;
 };
 
 } // namespace kestrova

@@ -18,7 +18,7 @@
 #include "app/settings/EngineMailReads.hpp"
 #include "app/settings/EngineSettingsSync.hpp"
 #include "app/settings/EngineSnippetStore.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindowController.hpp"
 #include "app/status/PillProblemMonitor.hpp"
 #include "app/status/StatusMenu.hpp"
@@ -450,19 +450,19 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                         return platform::DirectoryCloudStore::make(folder, dispatch_.mainQueue(), systemLog_);
                     }));
             },
-        .settingsModel =
+        .settingsModels =
             [this, defaults](const AppMembers& made, SettingsModelActions actions) {
-                return SettingsModel::make({made.settings, std::make_shared<EngineMailReads>(made.engine),
-                                            made.permission, made.updates, made.log, made.sync, made.snippets,
-                                            std::move(actions)},
-                                           {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_,
-                                            keyMonitor_, loginItem_, icu::Locale::getDefault()});
+                return SettingsPaneModels::make(
+                    {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
+                     made.updates, made.log, made.sync, made.snippets, std::move(actions)},
+                    {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_, keyMonitor_, loginItem_,
+                     icu::Locale::getDefault()});
             },
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
                 const auto terminate = [this] { application_.terminate(); };
                 return SettingsWindowController::make(
-                    made.settingsModel, {dispatch_.mainQueue(), defaults, screens},
+                    made.settingsModels, {dispatch_.mainQueue(), defaults, screens},
                     SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate,
                                                          version, revealFolder, simulated_.system}),
                                           terminate));

@@ -20,7 +20,7 @@ constexpr std::string_view chooserID = "chooser";
 
 } // namespace
 
-ArchiveMailboxSection::ArchiveMailboxSection(SettingsModel& model, FormSection& section)
+ArchiveMailboxSection::ArchiveMailboxSection(ArchiveMailboxModel& model, FormSection& section)
     : model_(model), section_(section), row_(new FormRow(ArchiveMailboxState::title)),
       spinner_(new QProgressBar), clear_(new QPushButton(qString(ArchiveMailboxState::clear))),
       choose_(new QPushButton(qString(ArchiveMailboxState::choose))),

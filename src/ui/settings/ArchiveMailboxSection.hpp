@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/ArchiveMailboxModel.hpp"
 
 #include <string>
 
@@ -19,7 +19,7 @@ class MailboxChooser;
 /// list is open. It fills the section it is given and keeps only the chooser's search text.
 class ArchiveMailboxSection {
 public:
-    ArchiveMailboxSection(SettingsModel& model, FormSection& section);
+    ArchiveMailboxSection(ArchiveMailboxModel& model, FormSection& section);
 
     void refresh();
 
@@ -32,7 +32,7 @@ public:
     MailboxChooser* chooser() const;
 
 private:
-    SettingsModel& model_;
+    ArchiveMailboxModel& model_;
     FormSection& section_;
     FormRow* row_;
     QProgressBar* spinner_;

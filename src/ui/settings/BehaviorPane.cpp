@@ -56,9 +56,11 @@ FormLabel* textRow(FormSection& section, std::string id) {
 
 } // namespace
 
-BehaviorPane::BehaviorPane(SettingsModel& model, std::function<int()> macOSMajorVersion, QWidget* parent)
-    : SettingsPane(parent), model_(model), macOSMajorVersion_(std::move(macOSMajorVersion)),
-      page_(new FormPage),
+BehaviorPane::BehaviorPane(SettingsModel& model, SystemStateModel& system,
+                           ArchiveMailboxModel& archiveMailbox, std::function<int()> macOSMajorVersion,
+                           QWidget* parent)
+    : SettingsPane(parent), model_(model), system_(system), archiveMailboxModel_(archiveMailbox),
+      macOSMajorVersion_(std::move(macOSMajorVersion)), page_(new FormPage),
       afterArchive_(picker({BehaviorPaneState::olderMessage, BehaviorPaneState::newerMessage})),
       inboxZero_(new SwitchButton(BehaviorPaneState::inboxZeroTitle)),
       replyKey_(picker({BehaviorPaneState::replyChoice, BehaviorPaneState::replyAllChoice})),
@@ -99,8 +101,8 @@ void BehaviorPane::build() {
     filteringNote_ = textRow(unsubscribe, "filtering");
     row(*page_->section(idOf(Section::prefixKeys)), BehaviorPaneState::prefixTitle, prefixLegend_)
         ->setSecondLine(std::string(BehaviorPaneState::prefixNote));
-    archiveMailbox_ =
-        std::make_unique<ArchiveMailboxSection>(model_, *page_->section(idOf(Section::goToArchive)));
+    archiveMailbox_ = std::make_unique<ArchiveMailboxSection>(archiveMailboxModel_,
+                                                              *page_->section(idOf(Section::goToArchive)));
 
     auto* hint = new QWidget;
     auto* hintLine = new QHBoxLayout(hint);
@@ -123,11 +125,11 @@ void BehaviorPane::build() {
 }
 
 void BehaviorPane::paneShown() {
-    model_.readFlagNames();
+    system_.readFlagNames();
 }
 
 void BehaviorPane::refresh() {
-    const BehaviorPaneState state = BehaviorPaneState::of(model_, macOSMajorVersion_());
+    const BehaviorPaneState state = BehaviorPaneState::of(model_, system_, macOSMajorVersion_());
     const KestrovaSettings& settings = model_.settings();
     for (const Section section : allSections) {
         page_->section(idOf(section))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/settings/ArchiveMailboxModel.hpp"
 #include "app/settings/SettingsModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "ui/settings/SettingsPane.hpp"
 
 #include <functional>
@@ -19,12 +21,13 @@ class SwitchButton;
 
 /// The Behavior pane: what follows a Command, the reply key, Reply Later's flag, Unsubscribe &
 /// Block, the prefix legend, the Go to Archive mailbox and, from macOS 27 on, a word on Snooze.
-/// Every control shows the stored record and writes through the model's setter; the notes are
+/// Every control shows the stored record and writes through the Settings model's setter; the notes are
 /// worked out from the keymap in force on every redraw.
 class BehaviorPane final : public SettingsPane {
 public:
     /// `macOSMajorVersion` reads the running system's major version, afresh on every redraw.
-    BehaviorPane(SettingsModel& model, std::function<int()> macOSMajorVersion, QWidget* parent = nullptr);
+    BehaviorPane(SettingsModel& model, SystemStateModel& system, ArchiveMailboxModel& archiveMailbox,
+                 std::function<int()> macOSMajorVersion, QWidget* parent = nullptr);
     ~BehaviorPane() override;
 
     void refresh() override;
@@ -50,6 +53,8 @@ private:
     void build();
 
     SettingsModel& model_;
+    SystemStateModel& system_;
+    ArchiveMailboxModel& archiveMailboxModel_;
     std::function<int()> macOSMajorVersion_;
     FormPage* page_;
     FormRow* afterArchiveRow_;

@@ -11,8 +11,8 @@ namespace Texts = DiagnosticsPaneTexts;
 
 } // namespace
 
-DiagnosticsPane::DiagnosticsPane(SettingsModel& model, RevealFolder revealFolder)
-    : model_(model), revealFolder_(std::move(revealFolder)), commandLog_(new SwitchButton),
+DiagnosticsPane::DiagnosticsPane(SettingsPaneModels& models, RevealFolder revealFolder)
+    : models_(models), revealFolder_(std::move(revealFolder)), commandLog_(new SwitchButton),
       showInFinder_(new QPushButton(qString(Texts::showInFinder))),
       deleteLog_(new QPushButton(qString(Texts::deleteLog))),
       createReport_(new QPushButton(qString(Texts::createReport))), contextRow_(new FormRow(Texts::context)),
@@ -43,27 +43,28 @@ DiagnosticsPane::DiagnosticsPane(SettingsModel& model, RevealFolder revealFolder
     static_cast<FormLabel*>(contextRow_->value())->setSelectable();
     context->setFooter(std::string(Texts::contextFooter));
 
-    commandLog_->setOnToggle([this](bool on) { model_.setCommandLogEnabled(on); });
-    connect(showInFinder_, &QPushButton::clicked, this, [this] { revealFolder_(model_.log()->directory()); });
+    commandLog_->setOnToggle([this](bool on) { models_.settings->setCommandLogEnabled(on); });
+    connect(showInFinder_, &QPushButton::clicked, this, [this] { revealFolder_(models_.log->directory()); });
     connect(deleteLog_, &QPushButton::clicked, this, [this] {
         refresh();
         confirmation_->ask();
     });
     connect(createReport_, &QPushButton::clicked, this,
-            [this] { model_.actions().createDiagnosticsReport(); });
+            [this] { models_.actions.createDiagnosticsReport(); });
     confirmation_->setOnConfirm([this] {
-        model_.log()->deleteFile();
+        models_.log->deleteFile();
         requestRefresh();
     });
 }
 
 bool DiagnosticsPane::logFileExists() const {
     std::error_code error;
-    return model_.log() && std::filesystem::exists(model_.log()->fileURL(), error);
+    return models_.log && std::filesystem::exists(models_.log->fileURL(), error);
 }
 
 void DiagnosticsPane::refresh() {
-    const DiagnosticsPaneState content = DiagnosticsPaneState::make(model_, logFileExists());
+    const DiagnosticsPaneState content =
+        DiagnosticsPaneState::make(*models_.settings, *models_.system, logFileExists());
     commandLog_->setOn(content.commandLogEnabled);
     showInFinder_->setEnabled(content.logButtonsEnabled);
     deleteLog_->setEnabled(content.logButtonsEnabled);
@@ -72,11 +73,11 @@ void DiagnosticsPane::refresh() {
 }
 
 void DiagnosticsPane::paneShown() {
-    model_.startContextLine();
+    models_.system->startContextLine();
 }
 
 void DiagnosticsPane::paneHidden() {
-    model_.stopContextLine();
+    models_.system->stopContextLine();
 }
 
 } // namespace kestrova::ui

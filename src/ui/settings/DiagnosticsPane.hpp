@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/DiagnosticsPaneState.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "ui/settings/ConfirmationDialog.hpp"
 #include "ui/settings/FormPage.hpp"
 #include "ui/settings/FormRow.hpp"
@@ -20,7 +21,7 @@ public:
     /// Opens a folder in the file manager.
     using RevealFolder = std::function<void(const std::filesystem::path& folder)>;
 
-    DiagnosticsPane(SettingsModel& model, RevealFolder revealFolder);
+    DiagnosticsPane(SettingsPaneModels& models, RevealFolder revealFolder);
 
     void refresh() override;
     void paneShown() override;
@@ -36,7 +37,7 @@ public:
 private:
     bool logFileExists() const;
 
-    SettingsModel& model_;
+    SettingsPaneModels& models_;
     RevealFolder revealFolder_;
     SwitchButton* commandLog_;
     QPushButton* showInFinder_;

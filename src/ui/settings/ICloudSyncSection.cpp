@@ -13,7 +13,8 @@ constexpr int lineIconSize = 14;
 
 } // namespace
 
-ICloudSyncSection::ICloudSyncSection(SettingsModel& model, std::function<void()> changed, QWidget* parent)
+ICloudSyncSection::ICloudSyncSection(SettingsPaneModels& models, std::function<void()> changed,
+                                     QWidget* parent)
     : QWidget(parent), toggle_(new SwitchButton(KestrovaPaneTexts::sync)), conflictBlock_(new QWidget),
       conflict_(new FormLabel), useICloud_(new QPushButton(qString(KestrovaPaneTexts::useICloud))),
       replaceICloud_(new QPushButton(qString(KestrovaPaneTexts::replaceICloud))), lineBlock_(new QWidget),
@@ -42,14 +43,14 @@ ICloudSyncSection::ICloudSyncSection(SettingsModel& model, std::function<void()>
     line->addWidget(line_, 1);
     layout->addWidget(lineBlock_);
 
-    toggle_->setOnToggle([&model, changed](bool on) {
-        KestrovaPaneState::setSyncOn(model, on);
+    toggle_->setOnToggle([&models, changed](bool on) {
+        KestrovaPaneState::setSyncOn(models, on);
         changed();
     });
     connect(useICloud_, &QPushButton::clicked, this,
-            [&model] { model.sync().choose(SettingsSync::Choice::useICloud); });
+            [&models] { models.sync->choose(SettingsSync::Choice::useICloud); });
     connect(replaceICloud_, &QPushButton::clicked, this,
-            [&model] { model.sync().choose(SettingsSync::Choice::replaceICloud); });
+            [&models] { models.sync->choose(SettingsSync::Choice::replaceICloud); });
 }
 
 void ICloudSyncSection::display(const KestrovaPaneState::Sync& sync) {

@@ -17,7 +17,7 @@ namespace kestrova::ui {
 class ICloudSyncSection : public QWidget {
 public:
     /// `changed` is called after the switch wrote the value the model does not publish.
-    ICloudSyncSection(SettingsModel& model, std::function<void()> changed, QWidget* parent = nullptr);
+    ICloudSyncSection(SettingsPaneModels& models, std::function<void()> changed, QWidget* parent = nullptr);
 
     void display(const KestrovaPaneState::Sync& sync);
 

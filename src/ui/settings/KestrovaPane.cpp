@@ -26,15 +26,15 @@ QWidget* trailing(QPushButton* button) {
 
 } // namespace
 
-KestrovaPane::KestrovaPane(SettingsModel& model, Ports ports)
-    : model_(model), ports_(std::move(ports)), page_(new FormPage) {
+KestrovaPane::KestrovaPane(SettingsPaneModels& models, Ports ports)
+    : models_(models), ports_(std::move(ports)), page_(new FormPage) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page_);
     buildStatus();
     buildKeymap();
-    sync_ =
-        page_->addSection("iCloud")->add("sync", new ICloudSyncSection(model_, [this] { requestRefresh(); }));
+    sync_ = page_->addSection("iCloud")->add("sync",
+                                             new ICloudSyncSection(models_, [this] { requestRefresh(); }));
     buildLogin();
     buildCommands();
     buildQuit();
@@ -58,7 +58,7 @@ void KestrovaPane::buildStatus() {
     texts->addLayout(status);
     layout->addLayout(texts, 1);
     enabled_ = new SwitchButton("Enabled");
-    enabled_->setOnToggle([this](bool on) { model_.setEnabled(on); });
+    enabled_->setOnToggle([this](bool on) { models_.settings->setEnabled(on); });
     layout->addWidget(enabled_, 0, Qt::AlignVCenter);
     page_->addSection("status")->add("status", row);
 }
@@ -67,7 +67,7 @@ void KestrovaPane::buildKeymap() {
     FormSection* section = page_->addSection("keymap");
     keymapLink_ = new LinkButton;
     connect(keymapLink_, &QPushButton::clicked, this,
-            [this] { model_.setPane(SettingsModel::Pane::keymap); });
+            [this] { models_.settings->setPane(SettingsPaneID::keymap); });
     section->add("keymap", new FormRow(Texts::keymap))->setValue(keymapLink_);
     accessibilityRow_ = section->add("accessibility", new FormRow(Texts::accessibility));
     accessibilityRow_->setSecondLine(std::string(Texts::accessibilityNote));
@@ -77,7 +77,7 @@ void KestrovaPane::buildLogin() {
     FormSection* section = page_->addSection("login");
     loginRow_ = section->add("startAtLogin", new FormRow(Texts::startAtLogin));
     startAtLogin_ = new SwitchButton;
-    startAtLogin_->setOnToggle([this](bool on) { model_.setStartsAtLogin(on); });
+    startAtLogin_->setOnToggle([this](bool on) { models_.loginItem->setStartsAtLogin(on); });
     loginRow_->setValue(startAtLogin_);
 
     loginBlock_ = section->add("loginBlock", new QWidget);
@@ -87,12 +87,12 @@ void KestrovaPane::buildLogin() {
     loginMessage_->setContentsMargins(12, 0, 12, 0);
     block->addWidget(loginMessage_);
     openLoginItems_ = new QPushButton(qString(Texts::openLoginItems));
-    connect(openLoginItems_, &QPushButton::clicked, this, [this] { model_.openLoginItems(); });
+    connect(openLoginItems_, &QPushButton::clicked, this, [this] { models_.loginItem->openLoginItems(); });
     block->addWidget(trailing(openLoginItems_));
 
     menuBarRow_ = section->add("showInMenuBar", new FormRow(Texts::showInMenuBar));
     showInMenuBar_ = new SwitchButton;
-    showInMenuBar_->setOnToggle([this](bool on) { model_.setShowsMenuBarIcon(on); });
+    showInMenuBar_->setOnToggle([this](bool on) { models_.settings->setShowsMenuBarIcon(on); });
     menuBarRow_->setValue(showInMenuBar_);
 }
 
@@ -114,7 +114,7 @@ void KestrovaPane::refresh() {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(ports_.locale, status));
     const KestrovaPaneState content =
-        KestrovaPaneState::make(model_, ports_.clock.wallDate(), *calendar, ports_.locale);
+        KestrovaPaneState::make(models_, ports_.clock.wallDate(), *calendar, ports_.locale);
 
     dot_->setStatus(content.card.status);
     statusLine_->display(content.card.statusLine);
@@ -153,7 +153,7 @@ void KestrovaPane::showAccessibility(const std::optional<std::string>& allowed) 
         label->display(*allowed);
     } else if (!dynamic_cast<QPushButton*>(accessibilityRow_->value())) {
         auto* button = new QPushButton(qString(Texts::turnOn));
-        connect(button, &QPushButton::clicked, this, [this] { model_.actions().grantAccessibility(); });
+        connect(button, &QPushButton::clicked, this, [this] { models_.actions.grantAccessibility(); });
         accessibilityRow_->setValue(button);
     }
 }

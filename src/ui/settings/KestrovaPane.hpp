@@ -25,7 +25,7 @@ public:
         std::function<void()> terminate;
     };
 
-    KestrovaPane(SettingsModel& model, Ports ports);
+    KestrovaPane(SettingsPaneModels& models, Ports ports);
 
     void refresh() override;
 
@@ -55,7 +55,7 @@ private:
     void showAccessibility(const std::optional<std::string>& allowed);
     void showCommands(const KestrovaPaneState& content);
 
-    SettingsModel& model_;
+    SettingsPaneModels& models_;
     Ports ports_;
     FormPage* page_;
     StatusDot* dot_ = nullptr;

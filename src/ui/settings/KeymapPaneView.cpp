@@ -1,6 +1,7 @@
 #include "ui/settings/KeymapPaneView.hpp"
 
 #include "app/settings/KeymapPaneState.hpp"
+#include "app/settings/SettingsModel.hpp"
 #include "core/panes/KeymapPane.hpp"
 #include "ui/settings/ChordRowView.hpp"
 #include "ui/settings/CommandRow.hpp"
@@ -32,11 +33,11 @@ std::string idOf(ChordAction action) {
 
 } // namespace
 
-KeymapPaneView::KeymapPaneView(SettingsModel& model, QWidget* parent)
-    : SettingsPane(parent), model_(model), page_(new FormPage), segments_(new QButtonGroup(this)),
-      keymapRow_(new FormRow(KeymapPaneState::keymapTitle)), summaryRow_(new FormRow),
-      resetAll_(new QPushButton), summaryNotice_(new NoticeLine([this] { model_.undoNotice(); })),
-      sendKey_(new QComboBox) {
+KeymapPaneView::KeymapPaneView(KeymapPaneModel& model, SettingsModel& settings, QWidget* parent)
+    : SettingsPane(parent), model_(model), settings_(settings), page_(new FormPage),
+      segments_(new QButtonGroup(this)), keymapRow_(new FormRow(KeymapPaneState::keymapTitle)),
+      summaryRow_(new FormRow), resetAll_(new QPushButton),
+      summaryNotice_(new NoticeLine([this] { model_.undoNotice(); })), sendKey_(new QComboBox) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page_);
@@ -109,7 +110,7 @@ void KeymapPaneView::refresh() {
             return new CommandRow(command,
                                   {[this](KeymapRecording::Target target) { model_.startRecording(target); },
                                    [this, command] { resetKeys(model_, command); },
-                                   [this] { model_.setPane(SettingsModel::Pane::quickFiles); },
+                                   [this] { settings_.setPane(SettingsPaneID::quickFiles); },
                                    [this] { model_.undoNotice(); }});
         });
         for (const CommandRowState& row : section.rows) {

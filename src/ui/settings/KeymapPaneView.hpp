@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/KeymapPaneModel.hpp"
 #include "ui/settings/ConfirmationDialog.hpp"
 #include "ui/settings/SettingsPane.hpp"
 
@@ -22,11 +22,13 @@ class FormRow;
 class NoticeLine;
 
 /// The Keymap pane: the base keymap, the summary with "Reset All", a section of Command rows per
-/// catalogue section, and the ⌘-shortcuts. It draws what the Settings model publishes and calls
-/// the model for every change; rows are kept by Command and by action across redraws.
+/// catalogue section, and the ⌘-shortcuts. It draws the stored keymap and what its pane model
+/// publishes, and calls the pane model for every change; rows are kept by Command and by action across
+/// redraws.
 class KeymapPaneView final : public SettingsPane {
 public:
-    explicit KeymapPaneView(SettingsModel& model, QWidget* parent = nullptr);
+    /// `settings` only for its link to the Quick Filing pane.
+    KeymapPaneView(KeymapPaneModel& model, SettingsModel& settings, QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -47,7 +49,8 @@ private:
     void build();
     void confirmResetAll();
 
-    SettingsModel& model_;
+    KeymapPaneModel& model_;
+    SettingsModel& settings_;
     FormPage* page_;
     QButtonGroup* segments_;
     FormRow* keymapRow_;

@@ -23,8 +23,8 @@ QPixmap whiteSymbol(std::string_view symbol, int points) {
 
 } // namespace
 
-QColor paneColor(SettingsModel::PaneColor color) {
-    using C = SettingsModel::PaneColor;
+QColor paneColor(SettingsPaneColor color) {
+    using C = SettingsPaneColor;
     switch (color) {
     case C::blue:
         return {0x00, 0x7A, 0xFF};
@@ -42,7 +42,7 @@ QColor paneColor(SettingsModel::PaneColor color) {
     return {0x8E, 0x8E, 0x93};
 }
 
-QIcon paneIcon(SettingsModel::Pane pane, int size) {
+QIcon paneIcon(SettingsPaneID pane, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 
 #include <QColor>
 #include <QIcon>
 
 namespace kestrova::ui {
 
-QColor paneColor(SettingsModel::PaneColor color);
+QColor paneColor(SettingsPaneColor color);
 /// The pane's symbol in white on a rounded square of its colour, `size` points across.
-QIcon paneIcon(SettingsModel::Pane pane, int size);
+QIcon paneIcon(SettingsPaneID pane, int size);
 
 } // namespace kestrova::ui

@@ -1,6 +1,6 @@
 #include "ui/settings/QtKeyMonitor.hpp"
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsWindow.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/WindowKeys.hpp"
 #include "ui/settings/FormLabel.hpp"
@@ -19,7 +19,7 @@ const QWidget* settingsWindow(const QObject* receiver) {
         return nullptr;
     }
     const QWidget* window = static_cast<const QWidget*>(receiver)->window();
-    if (window->objectName() != qString(SettingsModel::windowID) ||
+    if (window->objectName() != qString(kestrova::SettingsWindow::windowID) ||
         !WindowKeys::isFirstDelivery(receiver, *window)) {
         return nullptr;
     }

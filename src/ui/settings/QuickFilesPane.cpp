@@ -31,8 +31,8 @@ std::string rowID(const std::string& id) {
 
 } // namespace
 
-QuickFilesPane::QuickFilesPane(SettingsModel& model, QWidget* parent)
-    : SettingsPane(parent), model_(model), page_(new FormPage),
+QuickFilesPane::QuickFilesPane(QuickFilesPaneModel& model, SystemStateModel& system, QWidget* parent)
+    : SettingsPane(parent), model_(model), system_(system), page_(new FormPage),
       empty_(new FormLabel(QuickFilesPaneState::empty, NamedColor::secondary)), spinner_(new QProgressBar),
       add_(new QPushButton(qString(QuickFilesPaneState::addButton))),
       message_(new FormLabel({}, NamedColor::orange, FormLabel::Font::callout)) {
@@ -68,7 +68,7 @@ void QuickFilesPane::build() {
 }
 
 void QuickFilesPane::paneShown() {
-    model_.readFlagNames();
+    system_.readFlagNames();
     model_.readFilingMailboxes(std::nullopt);
 }
 

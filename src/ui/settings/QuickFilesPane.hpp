@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/QuickFilesPaneModel.hpp"
+#include "app/settings/SystemStateModel.hpp"
 #include "ui/settings/SettingsPane.hpp"
 
 #include <string>
@@ -21,7 +22,8 @@ class QuickFileRow;
 /// mailbox Mail no longer has. Rows are kept by the shortcut's id across redraws.
 class QuickFilesPane final : public SettingsPane {
 public:
-    explicit QuickFilesPane(SettingsModel& model, QWidget* parent = nullptr);
+    /// `system` only for Mail's names of the flag colours.
+    QuickFilesPane(QuickFilesPaneModel& model, SystemStateModel& system, QWidget* parent = nullptr);
 
     void refresh() override;
     /// Reads Mail's flag names and refreshes Mail's mailboxes, so missing ones show.
@@ -44,7 +46,8 @@ private:
     /// Starting a chooser ends a recording and begins with an empty search.
     void openChooser(const QuickFileChoice& choice);
 
-    SettingsModel& model_;
+    QuickFilesPaneModel& model_;
+    SystemStateModel& system_;
     FormPage* page_;
     FormLabel* empty_;
     QProgressBar* spinner_;

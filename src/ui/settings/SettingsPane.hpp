@@ -6,13 +6,13 @@
 namespace kestrova::ui {
 
 /// One pane of the Settings window. The window makes it the first time its pane is chosen and
-/// keeps it; after every change of the model it calls `refresh`, which updates the pane's widgets
+/// keeps it; after every change of a model it calls `refresh`, which updates the pane's widgets
 /// in place, so focus, selection and typing survive.
 class SettingsPane : public QWidget {
 public:
     using QWidget::QWidget;
 
-    /// Draws the model's current state.
+    /// Draws the models' current state.
     virtual void refresh() = 0;
     /// The pane came on screen, or left it.
     virtual void paneShown() {}

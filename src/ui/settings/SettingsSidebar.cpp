@@ -21,13 +21,13 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(n
     auto* cardRow = new QListWidgetItem(this);
     cardRow->setSizeHint(card_->sizeHint());
     setItemWidget(cardRow, card_);
-    for (const SettingsModel::Pane pane : allCases<SettingsModel::Pane>()) {
-        if (pane != SettingsModel::Pane::kestrova) {
+    for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
+        if (pane != SettingsPaneID::kestrova) {
             new QListWidgetItem(paneIcon(pane, paneIconSize), qString(title(pane)), this);
         }
     }
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        const auto panes = allCases<SettingsModel::Pane>();
+        const auto panes = allCases<SettingsPaneID>();
         // A selection of no row is ignored, and so is the one `show` makes.
         if (!showing_ && row >= 0 && row < static_cast<int>(panes.size()) && onChoose_) {
             onChoose_(panes[static_cast<std::size_t>(row)]);
@@ -35,12 +35,12 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(n
     });
 }
 
-int SettingsSidebar::row(SettingsModel::Pane pane) const {
-    const auto panes = allCases<SettingsModel::Pane>();
+int SettingsSidebar::row(SettingsPaneID pane) const {
+    const auto panes = allCases<SettingsPaneID>();
     return static_cast<int>(std::find(panes.begin(), panes.end(), pane) - panes.begin());
 }
 
-void SettingsSidebar::display(SettingsModel::Pane pane, const KestrovaCard& card) {
+void SettingsSidebar::display(SettingsPaneID pane, const KestrovaCard& card) {
     card_->setCard(card);
     item(0)->setSizeHint(card_->sizeHint());
     showing_ = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "ui/settings/KestrovaSidebarCard.hpp"
 
 #include <QListWidget>
@@ -14,15 +14,15 @@ class SettingsSidebar : public QListWidget {
 public:
     explicit SettingsSidebar(QWidget* parent = nullptr);
 
-    void display(SettingsModel::Pane pane, const KestrovaCard& card);
-    void setOnChoose(std::function<void(SettingsModel::Pane)> onChoose) { onChoose_ = std::move(onChoose); }
+    void display(SettingsPaneID pane, const KestrovaCard& card);
+    void setOnChoose(std::function<void(SettingsPaneID)> onChoose) { onChoose_ = std::move(onChoose); }
     KestrovaSidebarCard& card() { return *card_; }
     /// The row that stands for `pane`.
-    int row(SettingsModel::Pane pane) const;
+    int row(SettingsPaneID pane) const;
 
 private:
     KestrovaSidebarCard* card_;
-    std::function<void(SettingsModel::Pane)> onChoose_;
+    std::function<void(SettingsPaneID)> onChoose_;
     bool showing_ = false;
 };
 

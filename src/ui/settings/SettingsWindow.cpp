@@ -22,7 +22,7 @@ SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers 
                                std::function<void()> terminate)
     : EditingWindow(std::move(terminate)), controller_(controller), makers_(std::move(makers)),
       sidebar_(new SettingsSidebar), detail_(new QStackedWidget) {
-    setObjectName(qString(SettingsModel::windowID));
+    setObjectName(qString(kestrova::SettingsWindow::windowID));
     setMinimumSize(qSize(SettingsWindowController::minimumContentSize));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,8 +32,8 @@ SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers 
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
     layout->addWidget(split);
-    sidebar_->setOnChoose([this](SettingsModel::Pane pane) { controller_.model().setPane(pane); });
-    for (const SettingsModel::Pane pane : allCases<SettingsModel::Pane>()) {
+    sidebar_->setOnChoose([this](SettingsPaneID pane) { controller_.models().settings->setPane(pane); });
+    for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
         if (!makers_.contains(pane) || !makers_.at(pane)) {
             // Every pane is the program's own; a window without one is a programming error.
             std::abort();
@@ -62,10 +62,10 @@ void SettingsWindow::setTitle(const std::string& title) {
     setWindowTitle(qString(title));
 }
 
-SettingsPane& SettingsWindow::paneMade(SettingsModel::Pane pane) {
+SettingsPane& SettingsWindow::paneMade(SettingsPaneID pane) {
     SettingsPane*& made = panes_[pane];
     if (!made) {
-        made = makers_.at(pane)(controller_.model());
+        made = makers_.at(pane)(controller_.models());
         made->setRefreshRequest([this] { controller_.refreshSoon(); });
         detail_->addWidget(made);
     }
@@ -73,8 +73,9 @@ SettingsPane& SettingsWindow::paneMade(SettingsModel::Pane pane) {
 }
 
 void SettingsWindow::refresh() {
-    SettingsModel& model = controller_.model();
-    sidebar_->display(model.pane(), model.card());
+    const SettingsPaneModels& models = controller_.models();
+    const SettingsModel& model = *models.settings;
+    sidebar_->display(model.pane(), card(model, *models.system));
     SettingsPane& current = paneMade(model.pane());
     if (shown_ != model.pane()) {
         if (SettingsPane* before = shownPane()) {
@@ -91,7 +92,7 @@ SettingsPane* SettingsWindow::shownPane() const {
     return shown_ ? pane(*shown_) : nullptr;
 }
 
-SettingsPane* SettingsWindow::pane(SettingsModel::Pane pane) const {
+SettingsPane* SettingsWindow::pane(SettingsPaneID pane) const {
     const auto made = panes_.find(pane);
     return made == panes_.end() ? nullptr : made->second;
 }

@@ -40,7 +40,7 @@ public:
     /// The pane on screen; null before the first refresh.
     SettingsPane* shownPane() const;
     /// The pane's widget once it has been made.
-    SettingsPane* pane(SettingsModel::Pane pane) const;
+    SettingsPane* pane(SettingsPaneID pane) const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -49,15 +49,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    SettingsPane& paneMade(SettingsModel::Pane pane);
+    SettingsPane& paneMade(SettingsPaneID pane);
     void userMoved();
 
     SettingsWindowController& controller_;
     PaneMakers makers_;
     SettingsSidebar* sidebar_;
     QStackedWidget* detail_;
-    std::map<SettingsModel::Pane, SettingsPane*> panes_;
-    std::optional<SettingsModel::Pane> shown_;
+    std::map<SettingsPaneID, SettingsPane*> panes_;
+    std::optional<SettingsPaneID> shown_;
     bool placing_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/settings/SnippetsPane.hpp"
 
+#include "app/settings/SettingsPaneModels.hpp"
 #include "ui/panels/SymbolIcons.hpp"
 #include "ui/pickers/PickerStyle.hpp"
 #include "ui/settings/LinkButton.hpp"
@@ -93,18 +94,19 @@ SnippetsPane::SnippetsPane(Setup setup) : setup_(std::move(setup)), stack_(new Q
 }
 
 PaneMaker SnippetsPane::maker(std::shared_ptr<Beeper> beeper, icu::Locale locale) {
-    return [beeper = std::move(beeper), locale = std::move(locale)](SettingsModel& model) {
-        AppSnippetStore& store = model.snippetStore();
+    return [beeper = std::move(beeper), locale = std::move(locale)](SettingsPaneModels& models) {
+        AppSnippetStore& store = *models.snippetStore;
+        SettingsModel& settings = *models.settings;
         return new SnippetsPane({
-            .model = model.snippets(),
+            .model = *models.snippets,
             .setSubject = [&store](const std::string& id,
                                    const std::string& subject) { (void)store.setSubject(id, subject); },
             .setBody = [&store](const std::string& id,
                                 const std::string& body) { (void)store.setBody(id, body); },
             .beeper = beeper,
             .locale = locale,
-            .pickerKey = [&model] { return model.keymap().chord(ChordAction::snippetPicker).label(); },
-            .showSyncSetting = [&model] { model.setPane(SettingsModel::Pane::kestrova); },
+            .pickerKey = [&settings] { return settings.keymap().chord(ChordAction::snippetPicker).label(); },
+            .showSyncSetting = [&settings] { settings.setPane(SettingsPaneID::kestrova); },
         });
     };
 }

@@ -43,7 +43,7 @@ public:
     };
 
     explicit SnippetsPane(Setup setup);
-    /// The Settings window's maker of the pane: over the model's Snippets pane model and snippet
+    /// The Settings window's maker of the pane: over the Snippets pane model and the snippet
     /// store, naming the snippet picker's chord in force, with the link going to the first pane.
     static PaneMaker maker(std::shared_ptr<Beeper> beeper, icu::Locale locale);
 

@@ -1,5 +1,6 @@
 #include "ui/settings/StandardPanes.hpp"
 
+#include "app/settings/SettingsPaneModels.hpp"
 #include "ui/ports/DesktopFeedbackPorts.hpp"
 #include "ui/settings/BehaviorPane.hpp"
 #include "ui/settings/KestrovaPane.hpp"
@@ -11,22 +12,30 @@
 namespace kestrova::ui {
 
 PaneMakers standardPanes(const PaneServices& services) {
-    using P = SettingsModel::Pane;
+    using P = SettingsPaneID;
     return {
         {P::kestrova,
-         [services](SettingsModel& model) {
-             return new KestrovaPane(model, {services.clock, services.locale, services.terminate});
+         [services](SettingsPaneModels& models) {
+             return new KestrovaPane(models, {services.clock, services.locale, services.terminate});
          }},
-        {P::keymap, [](SettingsModel& model) { return new KeymapPaneView(model); }},
-        {P::quickFiles, [](SettingsModel& model) { return new QuickFilesPane(model); }},
+        {P::keymap,
+         [](SettingsPaneModels& models) { return new KeymapPaneView(*models.keymap, *models.settings); }},
+        {P::quickFiles,
+         [](SettingsPaneModels& models) { return new QuickFilesPane(*models.quickFiles, *models.system); }},
         {P::behavior,
-         [&system = services.system](SettingsModel& model) {
-             return new BehaviorPane(model, [&system] { return system.operatingSystemVersion().major; });
+         [&system = services.system](SettingsPaneModels& models) {
+             return new BehaviorPane(*models.settings, *models.system, *models.archiveMailbox,
+                                     [&system] { return system.operatingSystemVersion().major; });
          }},
         {P::snippets, SnippetsPane::maker(std::make_shared<QtBeeper>(), services.locale)},
-        {P::updates, [services](SettingsModel& model) { return new UpdatesPane(model, services.version); }},
+        {P::updates,
+         [services](SettingsPaneModels& models) {
+             return new UpdatesPane(models.updates, services.version);
+         }},
         {P::diagnostics,
-         [services](SettingsModel& model) { return new DiagnosticsPane(model, services.revealFolder); }},
+         [services](SettingsPaneModels& models) {
+             return new DiagnosticsPane(models, services.revealFolder);
+         }},
     };
 }
 

@@ -17,9 +17,9 @@ FormRow* switchRow(std::string_view title, std::string_view note, SwitchButton* 
 
 } // namespace
 
-UpdatesPane::UpdatesPane(SettingsModel& model, std::string version)
-    : model_(model), version_(std::move(version)), automatic_(new SwitchButton), beta_(new SwitchButton),
-      versionRow_(new FormRow), check_(new QPushButton(qString(Texts::check))) {
+UpdatesPane::UpdatesPane(std::shared_ptr<UpdateController> updates, std::string version)
+    : updates_(std::move(updates)), version_(std::move(version)), automatic_(new SwitchButton),
+      beta_(new SwitchButton), versionRow_(new FormRow), check_(new QPushButton(qString(Texts::check))) {
     auto* page = new FormPage;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,19 +31,19 @@ UpdatesPane::UpdatesPane(SettingsModel& model, std::string version)
 
     // These values live with the updater, so the pane is drawn again after each write.
     automatic_->setOnToggle([this](bool on) {
-        UpdatesPaneState::setInstallsAutomatically(model_.updates().get(), on);
+        UpdatesPaneState::setInstallsAutomatically(updates_.get(), on);
         requestRefresh();
     });
     beta_->setOnToggle([this](bool on) {
-        UpdatesPaneState::setReceivesBetas(model_.updates().get(), on);
+        UpdatesPaneState::setReceivesBetas(updates_.get(), on);
         requestRefresh();
     });
     connect(check_, &QPushButton::clicked, this,
-            [this] { UpdatesPaneState::checkForUpdates(model_.updates().get()); });
+            [this] { UpdatesPaneState::checkForUpdates(updates_.get()); });
 }
 
 void UpdatesPane::refresh() {
-    const UpdatesPaneState content = UpdatesPaneState::make(model_.updates().get(), version_);
+    const UpdatesPaneState content = UpdatesPaneState::make(updates_.get(), version_);
     automatic_->setOn(content.installsAutomatically);
     beta_->setOn(content.receivesBetas);
     versionRow_->setTitle(content.versionLine);

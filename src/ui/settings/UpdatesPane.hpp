@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
 #include "app/settings/UpdatesPaneState.hpp"
 #include "ui/settings/FormPage.hpp"
 #include "ui/settings/FormRow.hpp"
@@ -8,6 +7,7 @@
 #include "ui/settings/SwitchButton.hpp"
 
 #include <QPushButton>
+#include <memory>
 #include <string>
 
 namespace kestrova::ui {
@@ -16,7 +16,8 @@ namespace kestrova::ui {
 class UpdatesPane final : public SettingsPane {
 public:
     /// `version` as the diagnostics facts write it.
-    UpdatesPane(SettingsModel& model, std::string version);
+    /// `updates` may be null: no updater.
+    UpdatesPane(std::shared_ptr<UpdateController> updates, std::string version);
 
     void refresh() override;
 
@@ -26,7 +27,7 @@ public:
     QPushButton& check() { return *check_; }
 
 private:
-    SettingsModel& model_;
+    std::shared_ptr<UpdateController> updates_;
     std::string version_;
     SwitchButton* automatic_;
     SwitchButton* beta_;

@@ -167,9 +167,9 @@ TEST(AppDelegateReportsSettings, TheModelHearsOfMissingMailboxesAndSelfChecks) {
     Reporting rig;
     rig.carryOut(missingMailbox());
     rig.delegate->engineDidFinishSelfCheck(*rig.engine, {{}, {}, "en"});
-    EXPECT_THAT(rig.model->reportedMissing(), ElementsAre("Receipts"));
-    ASSERT_TRUE(rig.model->selfCheck());
-    EXPECT_EQ(rig.model->selfCheck()->language, "en");
+    EXPECT_THAT(rig.models->quickFiles->reportedMissing(), ElementsAre("Receipts"));
+    ASSERT_TRUE(rig.models->system->selfCheck());
+    EXPECT_EQ(rig.models->system->selfCheck()->language, "en");
 }
 
 TEST(AppDelegateReportsHelp, ShowHelpTogglesTheOverlayNearMailsWindow) {

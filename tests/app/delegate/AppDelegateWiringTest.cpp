@@ -142,10 +142,10 @@ TEST(AppDelegateCallbacks, TheirTargetsAreTheObjectsLaunchMade) {
     rig.sync->statusChanged(SyncStatus{SyncStatus::Synced{}});
     rig.pickers->paletteOpenSettings();
     rig.pickers->snippetsOpenSettings();
-    rig.statusMenu->setup.openSettings(SettingsModel::Pane::keymap);
+    rig.statusMenu->setup.openSettings(SettingsPaneID::keymap);
     rig.statusMenu->setup.grantAccessibility();
-    rig.model->actions().grantAccessibility();
-    rig.model->actions().createDiagnosticsReport();
+    rig.models->actions.grantAccessibility();
+    rig.models->actions.createDiagnosticsReport();
     rig.problems->setup.openAccessibilitySheet();
     EXPECT_THAT(rig.journal.take(),
                 ElementsAre("model.syncStatus", "model.snippets.library", "settingsWindow.show",

@@ -29,9 +29,10 @@ TEST(BehaviorPaneState, SnoozeJoinsTheSectionsFromMacOS27On) {
         std::vector<S> sections;
     } cases[] = {{26, six}, {27, seven}, {28, seven}};
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    const SettingsPaneModels& models = rig.make();
     for (const auto& example : cases) {
-        const BehaviorPaneState state = BehaviorPaneState::of(model, example.major);
+        const BehaviorPaneState state =
+            BehaviorPaneState::of(*models.settings, *models.system, example.major);
         EXPECT_EQ(state.sections, example.sections) << example.major;
         EXPECT_EQ(state.snoozeHint.has_value(), example.major >= 27) << example.major;
     }
@@ -41,15 +42,17 @@ TEST(BehaviorPaneState, SnoozeJoinsTheSectionsFromMacOS27On) {
 
 TEST(BehaviorPaneState, FlagChoicesCarryMailsTitlesOnceRead) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    const SettingsPaneModels& models = rig.make();
     const std::vector<std::string> english{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"};
-    EXPECT_EQ(titles(BehaviorPaneState::of(model, 26).flagChoices), english) << "never read";
+    EXPECT_EQ(titles(BehaviorPaneState::of(*models.settings, *models.system, 26).flagChoices), english)
+        << "never read";
 
     rig.reads->answerAtOnce = true;
     rig.reads->flagNames =
         std::map<FlagColor, std::string>{{FlagColor::orange, "Work"}, {FlagColor::red, "Red"}};
-    model.readFlagNames();
-    const std::vector<FlagChoice> choices = BehaviorPaneState::of(model, 26).flagChoices;
+    models.system->readFlagNames();
+    const std::vector<FlagChoice> choices =
+        BehaviorPaneState::of(*models.settings, *models.system, 26).flagChoices;
     EXPECT_EQ(titles(choices), (std::vector<std::string>{"Red", "Work (Orange)", "Yellow", "Green", "Blue",
                                                          "Purple", "Gray"}));
     EXPECT_EQ(choices[1].color, FlagColor::orange);
@@ -57,19 +60,19 @@ TEST(BehaviorPaneState, FlagChoicesCarryMailsTitlesOnceRead) {
 
 TEST(BehaviorPaneState, NotesFollowTheKeymapInForce) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
-    const BehaviorPaneState gmail = BehaviorPaneState::of(model, 26);
+    const SettingsPaneModels& models = rig.make();
+    const BehaviorPaneState gmail = BehaviorPaneState::of(*models.settings, *models.system, 26);
     EXPECT_EQ(gmail.replyKeyNote, "r replies to the sender and a replies to everyone.");
     EXPECT_EQ(gmail.replyLaterNote,
               "Shift+L flags the selected messages with this color. g r opens them. s clears the flag once "
               "you’ve replied.");
 
-    model.setReplyKey(ReplyKey::replyAll);
-    EXPECT_EQ(BehaviorPaneState::of(model, 26).replyKeyNote,
+    models.settings->setReplyKey(ReplyKey::replyAll);
+    EXPECT_EQ(BehaviorPaneState::of(*models.settings, *models.system, 26).replyKeyNote,
               "r replies to everyone and Shift+R replies to the sender.");
 
-    model.setBaseKeymap(BaseKeymap::none);
-    const BehaviorPaneState none = BehaviorPaneState::of(model, 26);
+    models.settings->setBaseKeymap(BaseKeymap::none);
+    const BehaviorPaneState none = BehaviorPaneState::of(*models.settings, *models.system, 26);
     EXPECT_EQ(none.replyLaterNote, "Reply Later has no keys in this Keymap.");
     EXPECT_NE(none.afterArchiveNote, gmail.afterArchiveNote);
     EXPECT_EQ(none.unsubscribeNote.substr(0, std::string("⌘U").size()), "⌘U");
@@ -77,7 +80,7 @@ TEST(BehaviorPaneState, NotesFollowTheKeymapInForce) {
 
 TEST(ArchiveMailboxState, ShowsTheStoredPathAndOffersClearOnlyWhenOneIsSet) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    ArchiveMailboxModel& model = *rig.make().archiveMailbox;
     ArchiveMailboxState state = ArchiveMailboxState::of(model);
     EXPECT_EQ(state.subtitle, "None");
     EXPECT_FALSE(state.showsClear);

@@ -28,7 +28,7 @@ KestrovaPaneState contentOf(SettingsModelRig& rig) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(
         icu::Calendar::createInstance(icu::TimeZone::createTimeZone("UTC"), icu::Locale::getUS(), status));
-    return KestrovaPaneState::make(*rig.model, now, *calendar, icu::Locale::getUS());
+    return KestrovaPaneState::make(*rig.models, now, *calendar, icu::Locale::getUS());
 }
 
 const std::string notChecked = "Mail’s menus are checked when Mail opens";
@@ -48,7 +48,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
         Login login;
     } cases[] = {
         {"paused and trusted",
-         [](auto& rig) { rig.model->setEnabled(false); },
+         [](auto& rig) { rig.models->settings->setEnabled(false); },
          Status::off,
          "Paused",
          true,
@@ -60,7 +60,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
         {"untrusted",
          [](auto& rig) {
              rig.fake.setTrusted(false);
-             rig.model->refreshFromSystem();
+             rig.models->refreshFromSystem();
          },
          Status::needsAccessibility,
          "Kestrova needs Accessibility",
@@ -82,8 +82,8 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          {}},
         {"paused with Commands turned off",
          [](auto& rig) {
-             rig.model->setEnabled(false);
-             rig.model->setSelfCheck(turnedOff({Command::archive, Command::trash}));
+             rig.models->settings->setEnabled(false);
+             rig.models->system->setSelfCheck(turnedOff({Command::archive, Command::trash}));
          },
          Status::off,
          "Paused",
@@ -97,7 +97,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          [](auto& rig) {
              rig.sync->available = true;
              rig.sync->on = true;
-             rig.model->setSyncStatus(
+             rig.models->system->setSyncStatus(
                  {SyncStatus::Choosing{{SyncedSetting::setting(Setting::afterArchive),
                                         SyncedSetting::keyOverrides(BaseKeymap::gmail)}}});
          },
@@ -127,7 +127,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          [](auto& rig) {
              rig.sync->available = true;
              rig.sync->on = true;
-             rig.model->setSyncStatus({SyncStatus::Synced{}});
+             rig.models->system->setSyncStatus({SyncStatus::Synced{}});
          },
          Status::on,
          "On",
@@ -143,7 +143,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          [](auto& rig) {
              rig.sync->available = true;
              rig.sync->on = true;
-             rig.model->setSyncStatus({SyncStatus::SignedOut{}});
+             rig.models->system->setSyncStatus({SyncStatus::SignedOut{}});
          },
          Status::on,
          "On",
@@ -159,14 +159,14 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
         {"login item waiting for approval",
          [](auto& rig) {
              rig.loginItem.current = LoginItem::Status::requiresApproval;
-             rig.model->refreshFromSystem();
+             rig.models->refreshFromSystem();
          },
          Status::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
          Login{true, approval, std::nullopt, true}},
         {"a failed login change",
          [](auto& rig) {
              rig.loginItem.failure = "no autostart folder";
-             rig.model->setStartsAtLogin(true);
+             rig.models->loginItem->setStartsAtLogin(true);
          },
          Status::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
          Login{false, std::nullopt,
@@ -212,9 +212,9 @@ TEST(KestrovaPaneStateTest, TurningSyncOnShowsItsNewStatusInTheModelAndTheSnippe
     rig.sync->available = true;
     rig.journal.take();
 
-    KestrovaPaneState::setSyncOn(*rig.model, true);
+    KestrovaPaneState::setSyncOn(*rig.models, true);
 
-    EXPECT_EQ(rig.model->syncStatus(), SyncStatus{SyncStatus::Synced{}});
+    EXPECT_EQ(rig.models->system->syncStatus(), SyncStatus{SyncStatus::Synced{}});
     EXPECT_EQ(rig.journal.take().front(), "sync.setOn true");
     EXPECT_EQ(contentOf(rig).sync->isOn, true);
 }

@@ -57,7 +57,7 @@ void storeOverrides(SettingsModelRig& rig, const KeyOverrides& overrides) {
 
 TEST(KeymapPaneState, ResetArrowsShowOnChangedRowsThatCanChange) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    KeymapPaneModel& model = *rig.make().keymap;
     KeyOverrides overrides;
     overrides.bindings[Command::archive] = {KeyBinding::key("y")};
     overrides.chords.insert_or_assign(ChordAction::commandPalette, KeyChord::parse("⌘P").value());
@@ -91,7 +91,7 @@ TEST(KeymapPaneState, ResetArrowsShowOnChangedRowsThatCanChange) {
 
 TEST(KeymapPaneState, ResetAllNeedsAnOverrideOfAKeyOrAShortcut) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    KeymapPaneModel& model = *rig.make().keymap;
     EXPECT_FALSE(KeymapPaneState::of(model).resetAllEnabled);
     EXPECT_EQ(KeymapPaneState::of(model).summaryLine, "Gmail · no changes");
 
@@ -118,14 +118,14 @@ TEST(KeymapPaneState, ResetAllNeedsAnOverrideOfAKeyOrAShortcut) {
 
 TEST(KeymapPaneState, ChipsWarnWithTheLayoutsNoteOnlyOnceALayoutIsScanned) {
     SettingsModelRig unscanned;
-    const CommandRowState plain = rowOf(KeymapPaneState::of(unscanned.make()), Command::archive);
+    const CommandRowState plain = rowOf(KeymapPaneState::of(*unscanned.make().keymap), Command::archive);
     EXPECT_TRUE(plain.noteLines.empty());
     EXPECT_EQ(plain.chips[1].look,
               (KeyChipState{.text = "]", .help = "Click, then press a new key", .clickable = true}));
 
     SettingsModelRig german;
     german.reads->layout = LayoutFallback(fixtures::germanScan(), EffectiveKeymap::gmail().characters());
-    const CommandRowState noted = rowOf(KeymapPaneState::of(german.make()), Command::archive);
+    const CommandRowState noted = rowOf(KeymapPaneState::of(*german.make().keymap), Command::archive);
     EXPECT_EQ(noted.noteLines, std::vector<std::string>{"]: On German you’ll press ⌥6"});
     EXPECT_EQ(
         noted.chips[1].look,
@@ -136,7 +136,7 @@ TEST(KeymapPaneState, ChipsWarnWithTheLayoutsNoteOnlyOnceALayoutIsScanned) {
 TEST(KeymapPaneState, ARecordingShowsUnderItsOwnKindOfRowOnly) {
     SettingsModelRig rig;
     rig.reads->layout = LayoutFallback(fixtures::usScan(), {});
-    SettingsModel& model = rig.make();
+    KeymapPaneModel& model = *rig.make().keymap;
 
     model.startRecording(KeymapRecording::Target::chord(ChordAction::commandPalette));
     KeymapPaneState state = KeymapPaneState::of(model);
@@ -163,7 +163,7 @@ TEST(KeymapPaneState, ARecordingShowsUnderItsOwnKindOfRowOnly) {
 TEST(KeymapPaneState, ARefusedKeyStaysUnderThePromptAndTheRecordingGoesOn) {
     SettingsModelRig rig;
     rig.reads->layout = LayoutFallback(fixtures::usScan(), {});
-    SettingsModel& model = rig.make();
+    KeymapPaneModel& model = *rig.make().keymap;
     model.startRecording(KeymapRecording::Target::chord(ChordAction::snippetPicker));
     rig.press(keyJ);
     const KeymapPaneState state = KeymapPaneState::of(model);

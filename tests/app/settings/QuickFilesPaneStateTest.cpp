@@ -14,7 +14,7 @@ using fixtures::SettingsModelRig;
 
 TEST(QuickFilesPaneState, TheEmptyLineGoesOnceAShortcutExistsOrOneIsBeingAdded) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    QuickFilesPaneModel& model = *rig.make().quickFiles;
     QuickFilesPaneState state = QuickFilesPaneState::of(model);
     EXPECT_TRUE(state.showsEmpty);
     EXPECT_EQ(state.flagChoices.front(), (FlagChoice{std::nullopt, "No Flag"}));
@@ -41,7 +41,7 @@ TEST(QuickFilesPaneState, TheEmptyLineGoesOnceAShortcutExistsOrOneIsBeingAdded) 
 
 TEST(QuickFilesPaneState, OnlyTheShortcutThatLostItsKeyWarns) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    QuickFilesPaneModel& model = *rig.make().quickFiles;
     EXPECT_TRUE(rig.store->update([](KestrovaSettings& settings) {
         settings.quickFiles = {quickFile("a", "Receipts", "5", 1), quickFile("b", "Bills", "5", 2)};
     }));
@@ -64,7 +64,7 @@ TEST(QuickFilesPaneState, OnlyTheShortcutThatLostItsKeyWarns) {
 
 TEST(QuickFilesPaneState, AMissingMailboxOffersChooseAgainExceptDuringARead) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    QuickFilesPaneModel& model = *rig.make().quickFiles;
     model.addQuickFile(entry({"Receipts"}));
     EXPECT_EQ(QuickFilesPaneState::of(model).rows[0].missingNote, std::nullopt);
 
@@ -89,7 +89,7 @@ TEST(QuickFilesPaneState, AMissingMailboxOffersChooseAgainExceptDuringARead) {
 
 TEST(QuickFilesPaneState, AddingOpensTheChooserUnderItsOwnHeaderOrShowsWhyNot) {
     SettingsModelRig rig;
-    SettingsModel& model = rig.make();
+    QuickFilesPaneModel& model = *rig.make().quickFiles;
     rig.reads->answerAtOnce = true;
     model.readFilingMailboxes(QuickFileChoice::add());
     QuickFilesPaneState state = QuickFilesPaneState::of(model);

@@ -104,18 +104,18 @@ struct StatusMenuRig {
         if (withUpdates) {
             updates = std::make_shared<RecordingUpdates>(UpdateController::Setup{});
         }
-        menu = StatusMenu::make(
-            {view,
-             [this] {
-                 ++contextReads;
-                 return std::string("Message List");
-             },
-             26, [this] { actions.push_back("quit"); }},
-            {settings, permission, updates},
-            {[this] { actions.push_back("grant"); },
-             [this](std::optional<SettingsModel::Pane> pane) {
-                 actions.push_back(pane == SettingsModel::Pane::kestrova ? "settings general" : "settings");
-             }});
+        menu = StatusMenu::make({view,
+                                 [this] {
+                                     ++contextReads;
+                                     return std::string("Message List");
+                                 },
+                                 26, [this] { actions.push_back("quit"); }},
+                                {settings, permission, updates},
+                                {[this] { actions.push_back("grant"); },
+                                 [this](std::optional<SettingsPaneID> pane) {
+                                     actions.push_back(pane == SettingsPaneID::kestrova ? "settings general"
+                                                                                        : "settings");
+                                 }});
     }
 
     /// Chooses the line titled `title` in a freshly opened menu.

@@ -11,7 +11,7 @@
 #include "app/links/MessageLinks.hpp"
 #include "app/ports/QueueMainSchedule.hpp"
 #include "app/settings/EngineMailReads.hpp"
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "engine/log/CommandLogWriter.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/permissions/AccessibilityPermission.hpp"
@@ -120,7 +120,7 @@ struct AppDelegateRig {
         updates.reset();
         onboarding.reset();
         problems.reset();
-        model.reset();
+        models.reset();
         reports.reset();
         settingsWindow.reset();
         statusMenu.reset();
@@ -204,29 +204,36 @@ struct AppDelegateRig {
                     journal.note("make sync");
                     return sync;
                 },
-            .settingsModel =
+            .settingsModels =
                 [this](const AppMembers& made, SettingsModelActions actions) {
                     journal.note("make settingsModel");
-                    model = SettingsModel::make(
+                    models = SettingsPaneModels::make(
                         {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
                          made.updates, made.log, made.sync, made.snippets, std::move(actions)},
                         {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor, loginItem,
                          icu::Locale::getUS()});
-                    model->setObserver([this](SettingsModel::Property property) {
+                    const auto named = [this](auto property) {
                         journal.note(std::string("model.") + modelPropertyName(property));
-                    });
-                    model->snippets().setObserver([this](SnippetsPaneModel::Property property) {
+                    };
+                    models->settings->setObserver(named);
+                    models->system->setObserver(named);
+                    const auto other = [this](auto) { journal.note("model.other"); };
+                    models->keymap->setObserver(other);
+                    models->quickFiles->setObserver(other);
+                    models->archiveMailbox->setObserver(other);
+                    models->loginItem->setObserver(other);
+                    models->snippets->setObserver([this](SnippetsPaneModel::Property property) {
                         if (property == SnippetsPaneModel::Property::library) {
                             journal.note("model.snippets.library");
                         }
                     });
-                    return model;
+                    return models;
                 },
             .settingsWindow =
                 [this](const AppMembers& made) {
                     journal.note("make settingsWindow");
                     return settingsWindow =
-                               std::make_shared<RecordingSettingsWindow>(journal, made.settingsModel);
+                               std::make_shared<RecordingSettingsWindow>(journal, made.settingsModels);
                 },
             .statusMenu =
                 [this](const AppMembers& made, StatusMenuSetup setup) {
@@ -271,30 +278,23 @@ struct AppDelegateRig {
             return "settings";
         case SettingsModel::Property::keymap:
             return "keymap";
-        case SettingsModel::Property::selfCheck:
-            return "selfCheck";
-        case SettingsModel::Property::syncStatus:
-            return "syncStatus";
         case SettingsModel::Property::pane:
-        case SettingsModel::Property::accessibilityTrusted:
-        case SettingsModel::Property::recording:
-        case SettingsModel::Property::notice:
-        case SettingsModel::Property::contextLine:
-        case SettingsModel::Property::mailboxes:
-        case SettingsModel::Property::mailboxMessage:
-        case SettingsModel::Property::readingMailboxes:
-        case SettingsModel::Property::quickFileRecording:
-        case SettingsModel::Property::quickFileChoice:
-        case SettingsModel::Property::filingMailboxes:
-        case SettingsModel::Property::readingFilingMailboxes:
-        case SettingsModel::Property::quickFileMessage:
-        case SettingsModel::Property::reportedMissing:
-        case SettingsModel::Property::flagNames:
-        case SettingsModel::Property::loginItemStatus:
-        case SettingsModel::Property::loginItemMessage:
             return "other";
         }
         // Only a value cast from outside the enumeration gets here: a programming error.
+        std::abort();
+    }
+    static const char* modelPropertyName(SystemStateModel::Property property) {
+        switch (property) {
+        case SystemStateModel::Property::selfCheck:
+            return "selfCheck";
+        case SystemStateModel::Property::syncStatus:
+            return "syncStatus";
+        case SystemStateModel::Property::accessibilityTrusted:
+        case SystemStateModel::Property::contextLine:
+        case SystemStateModel::Property::flagNames:
+            return "other";
+        }
         std::abort();
     }
 
@@ -423,7 +423,7 @@ struct AppDelegateRig {
     std::shared_ptr<RecordingProblems> problems;
     FakeKeyMonitor keyMonitor;
     FakeLoginItem loginItem;
-    std::shared_ptr<SettingsModel> model;
+    std::shared_ptr<SettingsPaneModels> models;
     std::shared_ptr<RecordingSettingsWindow> settingsWindow;
     std::shared_ptr<RecordingStatusMenu> statusMenu;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "support/app/Journal.hpp"
 
@@ -11,18 +11,18 @@ namespace kestrova::fixtures {
 
 class RecordingSettingsWindow final : public SettingsWindow {
 public:
-    RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsModel> model)
-        : model_(std::move(model)), journal_(journal) {}
+    RecordingSettingsWindow(Journal& journal, std::shared_ptr<SettingsPaneModels> models)
+        : models_(std::move(models)), journal_(journal) {}
 
-    SettingsModel& model() override { return *model_; }
-    void show(std::optional<SettingsModel::Pane> pane) override {
-        journal_.note(pane == SettingsModel::Pane::snippets ? "settingsWindow.show snippets"
-                      : pane                                ? "settingsWindow.show a pane"
-                                                            : "settingsWindow.show");
+    SettingsPaneModels& models() override { return *models_; }
+    void show(std::optional<SettingsPaneID> pane) override {
+        journal_.note(pane == SettingsPaneID::snippets ? "settingsWindow.show snippets"
+                      : pane                           ? "settingsWindow.show a pane"
+                                                       : "settingsWindow.show");
     }
 
 private:
-    std::shared_ptr<SettingsModel> model_;
+    std::shared_ptr<SettingsPaneModels> models_;
     Journal& journal_;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// The Settings model over a real settings store in memory, a real Accessibility permission over
+// The Settings window's models over a real settings store in memory, a real Accessibility permission over
 // the fake Accessibility backend, and fakes for Mail's reads, the key monitor and the login item,
-// on the virtual clock. The store reports each change to the model as the delegate does.
+// on the virtual clock. The store reports each change to the Settings model as the delegate does.
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -16,6 +16,7 @@
 #include "support/app/RecordingSync.hpp"
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace kestrova::fixtures {
@@ -24,24 +25,37 @@ struct SettingsModelRig {
     SettingsModelRig() {
         store->setOnChange([this](const KestrovaSettings& settings) {
             ++stored;
-            if (model) {
-                model->settingsChanged(settings);
+            if (models) {
+                models->settings->settingsChanged(settings);
             }
         });
     }
     SettingsModelRig(const SettingsModelRig&) = delete;
     SettingsModelRig& operator=(const SettingsModelRig&) = delete;
 
-    /// Makes the model, with an observer that keeps what it announces.
-    SettingsModel& make() {
-        model = SettingsModel::make({store, reads, permission, updates, log, sync, snippets, actions},
-                                    {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor,
-                                     loginItem, icu::Locale::getUS()});
-        model->setObserver([this](SettingsModel::Property property) { announced.push_back(property); });
-        return *model;
+    /// A property of one of the models.
+    using Announced =
+        std::variant<SettingsModel::Property, SystemStateModel::Property, KeymapPaneModel::Property,
+                     QuickFilesPaneModel::Property, ArchiveMailboxModel::Property, LoginItemModel::Property,
+                     SnippetsPaneModel::Property>;
+
+    /// Makes the models, with observers that keep what they announce.
+    SettingsPaneModels& make() {
+        models = SettingsPaneModels::make({store, reads, permission, updates, log, sync, snippets, actions},
+                                          {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
+                                           keyMonitor, loginItem, icu::Locale::getUS()});
+        const auto keep = [this](auto property) { announced.emplace_back(property); };
+        models->settings->setObserver(keep);
+        models->system->setObserver(keep);
+        models->keymap->setObserver(keep);
+        models->quickFiles->setObserver(keep);
+        models->archiveMailbox->setObserver(keep);
+        models->loginItem->setObserver(keep);
+        models->snippets->setObserver(keep);
+        return *models;
     }
-    /// What the observer heard since the last call.
-    std::vector<SettingsModel::Property> takeAnnounced() { return std::exchange(announced, {}); }
+    /// What the observers heard since the last call, in order.
+    std::vector<Announced> takeAnnounced() { return std::exchange(announced, {}); }
     /// A key-down of the Settings window, or of the window named.
     bool press(std::uint16_t keyCode, bool isRepeat = false, std::string window = "KestrovaSettings") {
         KeyPress press;
@@ -67,13 +81,13 @@ struct SettingsModelRig {
     /// No update controller and no Command Log unless the test gives them before `make`.
     std::shared_ptr<UpdateController> updates;
     std::shared_ptr<CommandLogWriter> log;
-    SettingsModel::Actions actions{[this] { journal.note("grantAccessibility"); },
-                                   [this] { journal.note("createDiagnosticsReport"); }};
+    SettingsPaneModels::Actions actions{[this] { journal.note("grantAccessibility"); },
+                                        [this] { journal.note("createDiagnosticsReport"); }};
     FakeKeyMonitor keyMonitor;
     FakeLoginItem loginItem;
     int stored = 0;
-    std::vector<SettingsModel::Property> announced;
-    std::shared_ptr<SettingsModel> model;
+    std::vector<Announced> announced;
+    std::shared_ptr<SettingsPaneModels> models;
 };
 
 } // namespace kestrova::fixtures

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "ui/settings/FormLabel.hpp"
 #include "ui/settings/SettingsPane.hpp"
 #include "ui/settings/SettingsPanes.hpp"
@@ -12,7 +12,7 @@ namespace kestrova::ui {
 /// A pane that shows its title only, for the window tests that need no real pane.
 class PlaceholderPane final : public SettingsPane {
 public:
-    explicit PlaceholderPane(SettingsModel::Pane pane) {
+    explicit PlaceholderPane(SettingsPaneID pane) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new FormLabel(title(pane), NamedColor::secondary, FormLabel::Font::title), 0,
                           Qt::AlignCenter);
@@ -22,8 +22,8 @@ public:
 
 /// `makers` with a placeholder for every pane it has no maker for.
 inline PaneMakers withPlaceholders(PaneMakers makers) {
-    for (const SettingsModel::Pane pane : allCases<SettingsModel::Pane>()) {
-        makers.try_emplace(pane, [pane](SettingsModel&) { return new PlaceholderPane(pane); });
+    for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
+        makers.try_emplace(pane, [pane](SettingsPaneModels&) { return new PlaceholderPane(pane); });
     }
     return makers;
 }

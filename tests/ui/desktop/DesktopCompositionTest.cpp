@@ -2,7 +2,7 @@
 // diagnostics facts of the simulated system and Mail, and the updater's switch kept in the
 // settings.
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneID.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "sim/mail/MailBundle.hpp"
@@ -24,7 +24,7 @@
 namespace kestrova::uitest {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 /// Generous: the tests run on loaded machines.
 constexpr int deadline = 60'000;

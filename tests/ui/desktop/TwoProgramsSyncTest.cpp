@@ -1,7 +1,7 @@
 // Two programs, each a process with settings of its own, over one cloud folder: what one changes
 // through its Settings window reaches the other.
 
-#include "app/settings/SettingsModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
@@ -65,26 +65,26 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
                                 .cloudFolder = cloud});
     ASSERT_TRUE(program.launch());
     SettingsWindow& settingsWindow = *program.delegate().settingsWindow();
-    settingsWindow.show(SettingsModel::Pane::kestrova);
+    settingsWindow.show(SettingsPaneID::kestrova);
     ui::SettingsWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         window = window != nullptr ? window : dynamic_cast<ui::SettingsWindow*>(widget);
     }
     ASSERT_NE(window, nullptr);
-    auto& general = dynamic_cast<ui::KestrovaPane&>(*window->pane(SettingsModel::Pane::kestrova));
+    auto& general = dynamic_cast<ui::KestrovaPane&>(*window->pane(SettingsPaneID::kestrova));
     ASSERT_TRUE(general.sync().isVisible());
     general.sync().toggle().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return general.sync().line().isVisible(); }, deadline));
     EXPECT_EQ(general.sync().line().text(), "Last synced just now.");
 
-    SettingsModel& model = settingsWindow.model();
+    QuickFilesPaneModel& quickFiles = *settingsWindow.models().quickFiles;
     program.delegate().settings()->update(
         [](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
     AppSnippetStore& snippets = *program.delegate().snippets();
     const std::string id = snippets.add().id;
     ASSERT_EQ(snippets.rename(id, "Thanks"), std::nullopt);
     ASSERT_EQ(snippets.setBody(id, "Thank you for writing."), std::nullopt);
-    model.addQuickFile(MailboxEntry({"Receipts"}, {4}));
+    quickFiles.addQuickFile(MailboxEntry({"Receipts"}, {4}));
     ASSERT_EQ(program.delegate().settings()->current().quickFiles.size(), 1U);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaKeymap", "superhuman"); }, deadline));

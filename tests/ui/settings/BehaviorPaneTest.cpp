@@ -28,17 +28,18 @@ MailboxEntry entry(std::vector<std::string> path) {
 }
 
 /// The Behavior pane over the model rig, on a system of the given major version, redrawn after
-/// each change of the model.
+/// each change of a model.
 struct BehaviorRig {
     explicit BehaviorRig(int major = 26) : major(major) {
-        SettingsModel& model = settings.make();
-        pane = std::make_unique<BehaviorPane>(model, [this] { return this->major; });
+        SettingsPaneModels& models = settings.make();
+        pane = std::make_unique<BehaviorPane>(*models.settings, *models.system, *models.archiveMailbox,
+                                              [this] { return this->major; });
         pane->resize(620, 1100);
-        model.setObserver([this](SettingsModel::Property) { redrawPending = true; });
+        models.observe([this] { redrawPending = true; });
         uitest::showWindow(*pane);
     }
 
-    SettingsModel& model() { return *settings.model; }
+    SettingsPaneModels& models() { return *settings.models; }
     void settle() {
         QCoreApplication::processEvents();
         if (std::exchange(redrawPending, false)) {

@@ -9,7 +9,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 /// The window on the first pane, with the panes the program has.
 struct PaneRig : SettingsWindowRig {
@@ -19,7 +19,7 @@ struct PaneRig : SettingsWindowRig {
 
 TEST(KestrovaPaneTest, DrawsTheStatusTheAccessibilityRowAndTheSectionsThatApply) {
     PaneRig rig;
-    rig.model().setEnabled(false);
+    rig.models().settings->setEnabled(false);
     KestrovaPane& pane = rig.show();
 
     EXPECT_EQ(pane.dot().color(), NamedColor::grey);
@@ -49,7 +49,7 @@ TEST(KestrovaPaneTest, TurnedOffCommandsAreListedAsSelectablePlainTextUnderTheir
     PaneRig rig;
     SelfCheckReport report;
     report.disabled.emplace(Command::archive, SelfCheckProblem::missingMenuIdentifier("Mail.menuBar.x"));
-    rig.model().setSelfCheck(report);
+    rig.models().system->setSelfCheck(report);
     KestrovaPane& pane = rig.show();
 
     FormSection& commands = *pane.page().section("Commands");
@@ -71,17 +71,17 @@ TEST(KestrovaPaneTest, ControlsWriteThroughTheModelAndRedrawInPlace) {
 
     QTest::mouseClick(enabled, Qt::LeftButton);
     rig.settle();
-    EXPECT_FALSE(rig.model().settings().isEnabled);
+    EXPECT_FALSE(rig.models().settings->settings().isEnabled);
     EXPECT_EQ(&pane.enabled(), enabled);
     EXPECT_FALSE(pane.enabled().isOn());
 
     QTest::mouseClick(&pane.showInMenuBar(), Qt::LeftButton);
     rig.settle();
-    EXPECT_FALSE(rig.model().settings().showsMenuBarIcon);
+    EXPECT_FALSE(rig.models().settings->settings().showsMenuBarIcon);
 
     pane.keymapLink().click();
     rig.settle();
-    EXPECT_EQ(rig.model().pane(), Pane::keymap);
+    EXPECT_EQ(rig.models().settings->pane(), Pane::keymap);
     EXPECT_EQ(rig.window().windowTitle(), "Keymap");
 
     pane.quit().click();
@@ -114,8 +114,9 @@ TEST(KestrovaPaneTest, TheICloudSectionSettlesAConflictOrShowsTheStatusLine) {
     PaneRig rig;
     rig.settings.sync->available = true;
     rig.settings.sync->on = true;
-    rig.model().setSyncStatus({SyncStatus::Choosing{{SyncedSetting::keyOverrides(BaseKeymap::gmail),
-                                                     SyncedSetting::keyOverrides(BaseKeymap::superhuman)}}});
+    rig.models().system->setSyncStatus(
+        {SyncStatus::Choosing{{SyncedSetting::keyOverrides(BaseKeymap::gmail),
+                               SyncedSetting::keyOverrides(BaseKeymap::superhuman)}}});
     KestrovaPane& pane = rig.show();
     ICloudSyncSection& sync = pane.sync();
 

@@ -1,5 +1,6 @@
 #include "ui/settings/KeymapPaneView.hpp"
 
+#include "app/settings/SettingsWindow.hpp"
 #include "core/panes/KestrovaCard.hpp"
 #include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
@@ -28,25 +29,25 @@ constexpr std::uint16_t keyJ = 38;
 constexpr std::uint16_t keyP = 35;
 
 /// The Keymap pane in a window named as the Settings window, over a model that records the
-/// window's key presses on the US layout. The pane redraws after every change of the model, as
+/// window's key presses on the US layout. The pane redraws after every change of a model, as
 /// the Settings window has it do. The offscreen platform gives key events no key codes, so the
-/// presses go to the model's key monitor as the Settings window would hand them over.
+/// presses go to the key monitor as the Settings window would hand them over.
 struct KeymapRig {
     KeymapRig() {
         settings.reads->layout = LayoutFallback(fixtures::usScan(), {});
-        SettingsModel& model = settings.make();
-        window.setObjectName(qString(SettingsModel::windowID));
+        SettingsPaneModels& models = settings.make();
+        window.setObjectName(qString(kestrova::SettingsWindow::windowID));
         window.resize(640, 900);
         auto* column = new QVBoxLayout(&window);
-        pane = new KeymapPaneView(model, &window);
+        pane = new KeymapPaneView(*models.keymap, *models.settings, &window);
         column->addWidget(pane);
-        model.setObserver([this](SettingsModel::Property) { redrawPending = true; });
+        models.observe([this] { redrawPending = true; });
         uitest::showWindow(window);
     }
     ~KeymapRig() { window.hide(); }
 
-    SettingsModel& model() { return *settings.model; }
-    /// Redraws the pane when the model changed since the last redraw.
+    SettingsPaneModels& models() { return *settings.models; }
+    /// Redraws the pane when a model changed since the last redraw.
     void settle() {
         QCoreApplication::processEvents();
         if (std::exchange(redrawPending, false)) {
@@ -65,7 +66,7 @@ struct KeymapRig {
         KeyPress press;
         press.keyCode = keyCode;
         press.modifiers = modifiers;
-        settings.keyMonitor.send({press, std::string(SettingsModel::windowID)});
+        settings.keyMonitor.send({press, std::string(kestrova::SettingsWindow::windowID)});
         settle();
     }
 
@@ -77,7 +78,7 @@ struct KeymapRig {
 
 TEST(KeymapPaneView, RecordsAKeyFromTheKeyboardAndUndoesTheEditFromItsNotice) {
     KeymapRig rig;
-    const KeyOverrides before = rig.model().keymap().overrides();
+    const KeyOverrides before = rig.models().settings->keymap().overrides();
     CommandRow& archive = rig.row(Command::archive);
     EXPECT_EQ(archive.addChip().text(), "+");
     EXPECT_EQ(archive.addChip().toolTip(), "Add another key");
@@ -89,7 +90,7 @@ TEST(KeymapPaneView, RecordsAKeyFromTheKeyboardAndUndoesTheEditFromItsNotice) {
     uitest::saveScreenshot(rig.window, "KeymapRecording");
 
     rig.press(keyJ);
-    EXPECT_NE(rig.model().keymap().overrides(), before);
+    EXPECT_NE(rig.models().settings->keymap().overrides(), before);
     EXPECT_NE(archive.chip(KeyBinding::key("j")), nullptr);
     EXPECT_FALSE(archive.recordingLine().isVisible());
     ASSERT_TRUE(archive.noticeLine().isVisible());
@@ -102,7 +103,7 @@ TEST(KeymapPaneView, RecordsAKeyFromTheKeyboardAndUndoesTheEditFromItsNotice) {
     uitest::saveScreenshot(rig.window, "KeymapNotice");
 
     rig.click(archive.noticeLine().undo());
-    EXPECT_EQ(rig.model().keymap().overrides(), before);
+    EXPECT_EQ(rig.models().settings->keymap().overrides(), before);
     EXPECT_FALSE(archive.noticeLine().isVisible());
     EXPECT_EQ(archive.chip(KeyBinding::key("j")), nullptr);
 }
@@ -110,7 +111,7 @@ TEST(KeymapPaneView, RecordsAKeyFromTheKeyboardAndUndoesTheEditFromItsNotice) {
 TEST(KeymapPaneView, ARefusedShortcutStaysUnderItsOwnRowUntilAnAcceptedOneEndsIt) {
     KeymapRig rig;
     ChordRowView& palette = rig.chordRow(ChordAction::commandPalette);
-    const std::string noteBefore = KestrovaCard::menuBarIconNote(rig.model().keymap());
+    const std::string noteBefore = KestrovaCard::menuBarIconNote(rig.models().settings->keymap());
     rig.click(palette.change());
     EXPECT_EQ(palette.chip().text(), "Press a shortcut…");
 
@@ -124,7 +125,7 @@ TEST(KeymapPaneView, ARefusedShortcutStaysUnderItsOwnRowUntilAnAcceptedOneEndsIt
     rig.press(keyP, Modifiers{Modifiers::control, Modifiers::command});
     EXPECT_FALSE(palette.recordingLine().isVisible());
     EXPECT_EQ(palette.chip().text(), "⌃⌘P");
-    EXPECT_NE(KestrovaCard::menuBarIconNote(rig.model().keymap()), noteBefore)
+    EXPECT_NE(KestrovaCard::menuBarIconNote(rig.models().settings->keymap()), noteBefore)
         << "the General pane's note follows";
     EXPECT_TRUE(palette.resetArrow().isVisible());
     EXPECT_EQ(palette.resetArrow().toolTip(), "Reset to ⌘K");
@@ -137,12 +138,12 @@ TEST(KeymapPaneView, TheFixedShortcutOffersNothingAndItsChipDoesNothing) {
     EXPECT_TRUE(send.resetArrow().isHidden());
     EXPECT_EQ(send.chip().toolTip(), "Set with ⌘Return above.");
     rig.click(send.chip());
-    EXPECT_EQ(rig.model().recording(), std::nullopt);
+    EXPECT_EQ(rig.models().keymap->recording(), std::nullopt);
 
     rig.pane->sendKey().setCurrentIndex(1);
     emit rig.pane->sendKey().activated(1);
     rig.settle();
-    EXPECT_EQ(rig.model().settings().sendKey, SendKey::sendAndArchive);
+    EXPECT_EQ(rig.models().settings->settings().sendKey, SendKey::sendAndArchive);
     EXPECT_FALSE(rig.chordRow(ChordAction::send).change().isHidden()) << "Send moves to ⌘⇧Return";
     EXPECT_TRUE(rig.chordRow(ChordAction::sendAndArchive).change().isHidden());
 }
@@ -152,12 +153,12 @@ TEST(KeymapPaneView, AnotherKeymapEndsTheRecordingAndTheNoticeBeforeItIsStored) 
     rig.click(rig.row(Command::archive).addChip());
     rig.press(keyJ);
     rig.click(rig.row(Command::trash).addChip());
-    ASSERT_TRUE(rig.model().recording());
+    ASSERT_TRUE(rig.models().keymap->recording());
 
     rig.click(rig.pane->segment(BaseKeymap::superhuman));
-    EXPECT_EQ(rig.model().recording(), std::nullopt);
-    EXPECT_EQ(rig.model().notice(), std::nullopt);
-    EXPECT_EQ(rig.model().settings().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(rig.models().keymap->recording(), std::nullopt);
+    EXPECT_EQ(rig.models().keymap->notice(), std::nullopt);
+    EXPECT_EQ(rig.models().settings->settings().keymap, BaseKeymap::superhuman);
     EXPECT_TRUE(rig.pane->segment(BaseKeymap::superhuman).isChecked());
     EXPECT_EQ(rig.pane->keymapRow().secondLine().text(),
               "Superhuman’s keys, such as h to snooze. Return and Escape are Commands too.");
@@ -179,12 +180,12 @@ TEST(KeymapPaneView, ResetAllAsksFirstAndOnlyItsDestructiveButtonResets) {
     uitest::saveScreenshot(rig.window, "KeymapResetAll");
     rig.pane->confirmation()->button(QMessageBox::Cancel)->click();
     rig.settle();
-    EXPECT_TRUE(rig.model().keymap().changeCount() > 0) << "cancel changes nothing";
+    EXPECT_TRUE(rig.models().settings->keymap().changeCount() > 0) << "cancel changes nothing";
 
     rig.click(rig.pane->resetAll());
     rig.pane->confirmation()->destructiveButton()->click();
     rig.settle();
-    EXPECT_EQ(rig.model().keymap().changeCount(), 0U);
+    EXPECT_EQ(rig.models().settings->keymap().changeCount(), 0U);
     EXPECT_TRUE(rig.pane->summaryNotice().isVisible());
     EXPECT_EQ(rig.pane->summaryNotice().text().text(), "Keys reset to Gmail");
 }
@@ -196,12 +197,12 @@ TEST(KeymapPaneView, TheResetArrowEndsARecordingThenGivesBackTheBaseKeys) {
     rig.click(archive.addChip());
     rig.press(keyJ);
     rig.click(*archive.chip(KeyBinding::key("e")));
-    ASSERT_TRUE(rig.model().recording());
+    ASSERT_TRUE(rig.models().keymap->recording());
 
     rig.click(archive.resetArrow());
-    EXPECT_EQ(rig.model().recording(), std::nullopt);
-    EXPECT_EQ(rig.model().keymap().bindings(Command::archive),
-              rig.model().keymap().baseBindings(Command::archive));
+    EXPECT_EQ(rig.models().keymap->recording(), std::nullopt);
+    EXPECT_EQ(rig.models().settings->keymap().bindings(Command::archive),
+              rig.models().settings->keymap().baseBindings(Command::archive));
     EXPECT_EQ(archive.chips().size(), 2U);
 }
 

@@ -74,24 +74,24 @@ TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecordi
     // The rig's parts, with the real monitor in place of its fake one.
     fixtures::SettingsModelRig settings;
     auto recorded =
-        SettingsModel::make({settings.store,
-                             settings.reads,
-                             settings.permission,
-                             nullptr,
-                             nullptr,
-                             settings.sync,
-                             settings.snippets,
-                             {}},
-                            {settings.scheduler.mainQueue(), settings.scheduler, *settings.defaults,
-                             *settings.systemLog, monitor, settings.loginItem, icu::Locale::getUS()});
+        SettingsPaneModels::make({settings.store,
+                                  settings.reads,
+                                  settings.permission,
+                                  nullptr,
+                                  nullptr,
+                                  settings.sync,
+                                  settings.snippets,
+                                  {}},
+                                 {settings.scheduler.mainQueue(), settings.scheduler, *settings.defaults,
+                                  *settings.systemLog, monitor, settings.loginItem, icu::Locale::getUS()});
     TwoWindows windows;
-    recorded->startRecording(KeymapRecording::Target::newKey(Command::archive));
+    recorded->keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
 
     QTest::keyClick(&windows.otherField, Qt::Key_Escape);
-    EXPECT_TRUE(recorded->recording());
+    EXPECT_TRUE(recorded->keymap->recording());
     QTest::keyClick(&windows.settingsField, Qt::Key_Escape);
-    EXPECT_FALSE(recorded->recording());
-    EXPECT_FALSE(recorded->hasKeyMonitor());
+    EXPECT_FALSE(recorded->keymap->recording());
+    EXPECT_FALSE(recorded->recorder->hasKeyMonitor());
 }
 
 } // namespace

@@ -27,17 +27,17 @@ using fixtures::entry;
 using fixtures::FakeMailReads;
 using fixtures::quickFile;
 
-/// The Quick Filing pane over the model rig, redrawn after each change of the model.
+/// The Quick Filing pane over the model rig, redrawn after each change of a model.
 struct QuickFilesRig {
     QuickFilesRig() {
-        SettingsModel& model = settings.make();
-        pane = std::make_unique<QuickFilesPane>(model);
+        SettingsPaneModels& models = settings.make();
+        pane = std::make_unique<QuickFilesPane>(*models.quickFiles, *models.system);
         pane->resize(620, 700);
-        model.setObserver([this](SettingsModel::Property) { redrawPending = true; });
+        models.observe([this] { redrawPending = true; });
         uitest::showWindow(*pane);
     }
 
-    SettingsModel& model() { return *settings.model; }
+    QuickFilesPaneModel& model() { return *settings.models->quickFiles; }
     std::vector<QuickFile> stored() { return settings.store->current().quickFiles; }
     void settle() {
         QCoreApplication::processEvents();

@@ -45,7 +45,7 @@ struct SettingsWindowRig {
         settings.log = std::move(options.log);
         settings.make();
         controller = SettingsWindowController::make(
-            settings.model, {settings.scheduler.mainQueue(), frameDefaults, std::make_shared<QtScreens>()},
+            settings.models, {settings.scheduler.mainQueue(), frameDefaults, std::make_shared<QtScreens>()},
             SettingsWindow::maker(withPlaceholders(options.makers ? options.makers(*this) : PaneMakers{}),
                                   [this] { ++terminations; }));
     }
@@ -55,15 +55,15 @@ struct SettingsWindowRig {
         }
     }
 
-    SettingsModel& model() { return *settings.model; }
+    SettingsPaneModels& models() { return *settings.models; }
     SettingsWindow& window() { return dynamic_cast<SettingsWindow&>(*controller->view()); }
     /// Shows the window on `pane` and gives its widget.
-    template <typename PaneWidget> PaneWidget& show(SettingsModel::Pane pane) {
+    template <typename PaneWidget> PaneWidget& show(SettingsPaneID pane) {
         controller->show(pane);
         settle();
         return dynamic_cast<PaneWidget&>(*window().pane(pane));
     }
-    /// Runs what the model's changes left for the main queue, then Qt's posted events.
+    /// Runs what the models' changes left for the main queue, then Qt's posted events.
     void settle() {
         settings.scheduler.runUntilIdle();
         QCoreApplication::processEvents();

@@ -11,7 +11,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 TEST(SettingsWindowTest, FirstShowMakesACentredWindowOfTheDefaultSizeOnTheFirstPane) {
     SettingsWindowRig rig;
@@ -46,15 +46,15 @@ TEST(SettingsWindowTest, ANewWindowOpensWhereTheLastOneWasLeft) {
 TEST(SettingsWindowTest, ShowingAnotherPaneSwitchesRetitlesAndEndsTheRecording) {
     SettingsWindowRig rig;
     rig.controller->show(Pane::keymap);
-    rig.model().startRecording(KeymapRecording::Target::newKey(Command::archive));
+    rig.models().keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
 
     rig.controller->show(Pane::snippets);
     rig.settle();
 
-    EXPECT_EQ(rig.model().pane(), Pane::snippets);
+    EXPECT_EQ(rig.models().settings->pane(), Pane::snippets);
     EXPECT_EQ(rig.window().windowTitle(), "Snippets");
     EXPECT_EQ(rig.window().sidebar().currentRow(), rig.window().sidebar().row(Pane::snippets));
-    EXPECT_FALSE(rig.model().recording());
+    EXPECT_FALSE(rig.models().keymap->recording());
     EXPECT_EQ(rig.settings.keyMonitor.activeMonitors(), 0U);
 }
 
@@ -65,12 +65,12 @@ TEST(SettingsWindowTest, ChoosingRowsOfTheSidebarShowsTheirPanesAndTheCardStands
 
     sidebar.setCurrentRow(sidebar.row(Pane::diagnostics));
     rig.settle();
-    EXPECT_EQ(rig.model().pane(), Pane::diagnostics);
+    EXPECT_EQ(rig.models().settings->pane(), Pane::diagnostics);
     EXPECT_EQ(rig.window().windowTitle(), "Diagnostics");
 
     sidebar.setCurrentRow(0);
     rig.settle();
-    EXPECT_EQ(rig.model().pane(), Pane::kestrova);
+    EXPECT_EQ(rig.models().settings->pane(), Pane::kestrova);
     EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
     EXPECT_EQ(sidebar.card().statusLine().text(), "On");
 }
@@ -78,14 +78,14 @@ TEST(SettingsWindowTest, ChoosingRowsOfTheSidebarShowsTheirPanesAndTheCardStands
 TEST(SettingsWindowTest, ResigningKeyEndsARecordingAndBecomingKeyRereadsTheSystem) {
     SettingsWindowRig rig;
     rig.controller->show(Pane::keymap);
-    rig.model().startRecording(KeymapRecording::Target::newKey(Command::archive));
+    rig.models().keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
 
     rig.window().resignedKey();
-    EXPECT_FALSE(rig.model().recording());
+    EXPECT_FALSE(rig.models().keymap->recording());
 
     rig.settings.fake.setTrusted(false);
     rig.window().becameKey();
-    EXPECT_FALSE(rig.model().accessibilityTrusted());
+    EXPECT_FALSE(rig.models().system->accessibilityTrusted());
 }
 
 TEST(SettingsWindowTest, ThePermissionRefreshRunsEveryTwoSecondsUntilTheWindowCloses) {
@@ -94,9 +94,9 @@ TEST(SettingsWindowTest, ThePermissionRefreshRunsEveryTwoSecondsUntilTheWindowCl
     rig.settings.loginItem.current = LoginItem::Status::requiresApproval;
 
     rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 1.9);
-    EXPECT_EQ(rig.model().loginItemStatus(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(rig.models().loginItem->loginItemStatus(), LoginItem::Status::notRegistered);
     rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 0.2);
-    EXPECT_EQ(rig.model().loginItemStatus(), LoginItem::Status::requiresApproval);
+    EXPECT_EQ(rig.models().loginItem->loginItemStatus(), LoginItem::Status::requiresApproval);
 
     rig.window().close();
     EXPECT_FALSE(rig.controller->isRefreshingPermissions());
@@ -107,18 +107,18 @@ TEST(SettingsWindowTest, ClosingOnDiagnosticsStopsTheContextLineAndReopensTheSam
     SettingsWindowRig rig;
     rig.settings.reads->contextLabel = "message list";
     rig.controller->show(Pane::diagnostics);
-    EXPECT_EQ(rig.model().contextLine(), "message list");
+    EXPECT_EQ(rig.models().system->contextLine(), "message list");
     SettingsWindow* first = &rig.window();
 
     rig.window().close();
     rig.settings.reads->contextLabel = "viewer";
     rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 5);
-    EXPECT_EQ(rig.model().contextLine(), "message list");
+    EXPECT_EQ(rig.models().system->contextLine(), "message list");
 
     rig.controller->show(std::nullopt);
     rig.settle();
     EXPECT_EQ(&rig.window(), first);
-    EXPECT_EQ(rig.model().pane(), Pane::kestrova);
+    EXPECT_EQ(rig.models().settings->pane(), Pane::kestrova);
     EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
 }
 
@@ -140,7 +140,7 @@ TEST(SettingsWindowTest, APaneIsMadeOnceByItsMakerAndDrawnAfterEachChangeOfTheMo
     int made = 0;
     CountingPane* pane = nullptr;
     SettingsWindowRig rig({.makers = [&](SettingsWindowRig&) {
-        return PaneMakers{{Pane::updates, [&](SettingsModel&) {
+        return PaneMakers{{Pane::updates, [&](SettingsPaneModels&) {
                                ++made;
                                pane = new CountingPane;
                                return pane;
@@ -149,8 +149,8 @@ TEST(SettingsWindowTest, APaneIsMadeOnceByItsMakerAndDrawnAfterEachChangeOfTheMo
     rig.controller->show(Pane::updates);
     const int afterShow = pane->refreshes;
 
-    rig.model().setEnabled(false);
-    rig.model().setShowsMenuBarIcon(false);
+    rig.models().settings->setEnabled(false);
+    rig.models().settings->setShowsMenuBarIcon(false);
     rig.settle();
     rig.controller->show(Pane::kestrova);
     rig.controller->show(Pane::updates);

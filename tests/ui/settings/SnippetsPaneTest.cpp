@@ -206,7 +206,7 @@ TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
 
 TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheModelsStore) {
     SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
-    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsModel::Pane::snippets);
+    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsPaneID::snippets);
     EXPECT_TRUE(pane->showsEmptyState());
     EXPECT_THAT(pane->emptyText().text().toStdString(), testing::HasSubstr("press ⌘; and pick one."));
 
@@ -215,8 +215,8 @@ TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheM
     thanks.name = "Thanks";
     thanks.body = "Thank you";
     rig.settings.snippets->held.library.snippets = {thanks};
-    rig.model().refreshSnippets();
-    rig.model().snippets().setSelected("thanks");
+    rig.models().snippets->refresh();
+    rig.models().snippets->setSelected("thanks");
     rig.settle();
     ASSERT_TRUE(pane->showsEditor());
     pane->bodyEditor().setFocus();

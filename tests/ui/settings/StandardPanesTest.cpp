@@ -18,7 +18,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 struct ProgramRig : SettingsWindowRig {
     ProgramRig() : SettingsWindowRig({.makers = programPanes}) {}
@@ -58,7 +58,8 @@ TEST(StandardPanesTest, AShortcutRecordedForThePaletteChangesTheGeneralPanesMenu
     KeyPress press;
     press.keyCode = 35; // P
     press.modifiers = Modifiers{Modifiers::control, Modifiers::command};
-    EXPECT_FALSE(rig.settings.keyMonitor.send({press, std::string(SettingsModel::windowID)})) << "recorded";
+    EXPECT_FALSE(rig.settings.keyMonitor.send({press, std::string(kestrova::SettingsWindow::windowID)}))
+        << "recorded";
     rig.settle();
 
     const QString after = rig.show<KestrovaPane>(Pane::kestrova).menuBarRow().secondLine().text();

@@ -11,7 +11,7 @@
 namespace kestrova::ui {
 namespace {
 
-using Pane = SettingsModel::Pane;
+using Pane = SettingsPaneID;
 
 std::string textOf(const QWidget* label) {
     return dynamic_cast<const QLabel&>(*label).text().toStdString();
@@ -63,7 +63,9 @@ TEST(UpdatesPaneTest, TheSwitchesWriteTheUpdaterAndTheCheckFollowsTheUpdater) {
 
 /// The Diagnostics pane over a real Command Log in a folder of its own.
 struct DiagnosticsRig {
-    DiagnosticsRig() { rig.settings.model->log()->setEnabled(rig.model().settings().commandLogEnabled); }
+    DiagnosticsRig() {
+        rig.settings.models->log->setEnabled(rig.models().settings->settings().commandLogEnabled);
+    }
     std::shared_ptr<CommandLogWriter> makeLog() {
         return std::make_shared<CommandLogWriter>(
             folder.path(), scheduler,
@@ -118,7 +120,7 @@ TEST(DiagnosticsPaneTest, WithLoggingOffTheQuestionSaysNothingNewIsWrittenAndCan
     DiagnosticsPane& pane = diagnostics.show();
     QTest::mouseClick(&pane.commandLog(), Qt::LeftButton);
     diagnostics.rig.settle();
-    EXPECT_FALSE(diagnostics.rig.model().settings().commandLogEnabled);
+    EXPECT_FALSE(diagnostics.rig.models().settings->settings().commandLogEnabled);
     EXPECT_FALSE(pane.commandLog().isOn());
 
     pane.deleteLog().click();
@@ -147,11 +149,11 @@ TEST(DiagnosticsPaneTest, TheContextLineRunsOnlyWhileThePaneShowsAndRestartsAtOn
     rig.settle();
     rig.settings.reads->contextLabel = "compose";
     rig.settings.scheduler.runUntil(rig.settings.scheduler.now() + 3);
-    EXPECT_EQ(rig.model().contextLine(), "viewer");
+    EXPECT_EQ(rig.models().system->contextLine(), "viewer");
 
     rig.window().sidebar().setCurrentRow(rig.window().sidebar().row(Pane::diagnostics));
     rig.settle();
-    EXPECT_EQ(rig.model().contextLine(), "compose");
+    EXPECT_EQ(rig.models().system->contextLine(), "compose");
     EXPECT_EQ(textOf(pane.contextRow().value()), "compose");
 }
 

@@ -1,0 +1,17 @@
+#include "app/settings/SettingsPaneID.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+TEST(SettingsPanes, DecodeTheirRawValuesAndRefuseUnknownOnes) {
+    EXPECT_EQ(fromRawValue<SettingsPaneID>("quickFiles"), SettingsPaneID::quickFiles);
+    EXPECT_EQ(fromRawValue<SettingsPaneID>("Quick Filing"), std::nullopt);
+    EXPECT_EQ(title(SettingsPaneID::quickFiles), "Quick Filing");
+    EXPECT_EQ(symbolName(SettingsPaneID::diagnostics), "stethoscope");
+    EXPECT_EQ(color(SettingsPaneID::behavior), SettingsPaneColor::indigo);
+}
+
+} // namespace
+} // namespace kestrova
