@@ -97,15 +97,18 @@ void GlassBackground::paintEvent(QPaintEvent* event) {
     // and forth between a few heights as the user types and erases, so the last few are kept.
     const QImage& glass = this->glass();
     QPainter painter(this);
-    if (fillsWindow() && window()->testAttribute(Qt::WA_TranslucentBackground)) {
-        // Where the window system keeps no transparency for the window (the offscreen platform, a
-        // screen without an alpha visual), nothing clears a repainted part first: the glass
-        // replaces what lay there instead of going over it and leaving the old text showing through.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-    }
-    // Each dirty rectangle apart: a copy under a rectangular clip is a plain copy.
+    // Where the window system keeps no transparency for the window (the offscreen platform, a
+    // screen without an alpha visual), nothing clears a repainted part first; cleared here, the old
+    // text does not show through the glass.
+    const bool clear = fillsWindow() && window()->testAttribute(Qt::WA_TranslucentBackground);
+    // Each dirty rectangle apart: a fill or a copy under a rectangular clip is a plain one.
     for (const QRect& rect : event->region()) {
         painter.setClipRect(rect);
+        if (clear) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.drawImage(QPointF(0, 0), glass);
     }
 }
