@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
+#include <deque>
 #include <limits>
 
 namespace kestrova::ui {
@@ -31,11 +34,23 @@ protected:
 
 private:
     QPainterPath shape() const;
+    /// Whether the background covers the whole of its window, as the panels' does.
+    bool fillsWindow() const;
     /// When the background fills its window, cuts the window to the rounded shape.
     void cutWindowToShape();
+    /// The fill and edge at the background's size and colours, drawn when no kept one is.
+    const QImage& glass();
 
     double cornerRadius_;
     QWidget* content_;
+    /// The fill and edge drawn at one size in two colours.
+    struct Drawing {
+        QImage image;
+        QColor fill;
+        QColor edge;
+    };
+    /// The last few drawings, the latest used first.
+    std::deque<Drawing> drawings_;
 };
 
 } // namespace kestrova::ui

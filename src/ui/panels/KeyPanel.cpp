@@ -58,10 +58,10 @@ void KeyPanel::focusField() {
     }
 }
 
-// Qt draws no shadow of its own for a frameless window; a repaint is all a refresh can do.
-void KeyPanel::invalidateShadow() {
-    update();
-}
+// Qt draws no shadow of its own for a frameless window, so there is nothing to recompute; a
+// repaint here would redraw the whole translucent panel on every keystroke. A panel that moves or
+// resizes is repainted by Qt.
+void KeyPanel::invalidateShadow() {}
 
 void KeyPanel::setOnCancel(std::function<void()> onCancel) {
     routing.onCancel = std::move(onCancel);

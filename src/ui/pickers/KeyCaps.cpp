@@ -13,10 +13,9 @@ namespace {
 
 namespace look = KeyCapStyle::paletteRow;
 
-/// One font for every cap, made once.
+/// One font for every cap.
 const QFont& capFont() {
-    static const QFont font = PickerStyle::font(look::fontSize, QFont::DemiBold);
-    return font;
+    return PickerStyle::font(look::fontSize, QFont::DemiBold);
 }
 
 QColor withAlpha(QColor colour, double alpha) {
@@ -27,7 +26,7 @@ QColor withAlpha(QColor colour, double alpha) {
 } // namespace
 
 QSizeF size(const QString& text) {
-    const double textWidth = std::ceil(QFontMetricsF(capFont()).horizontalAdvance(text));
+    const double textWidth = std::ceil(PickerStyle::advance(capFont(), text));
     return {std::max(textWidth + look::padding, look::minimumWidth), height};
 }
 
@@ -44,7 +43,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& text, bool sele
     painter.setPen(textColour);
     const QFontMetricsF metrics(capFont());
     // Whole points, so the text stays sharp.
-    const double x = std::round(rect.center().x() - metrics.horizontalAdvance(text) / 2);
+    const double x = std::round(rect.center().x() - PickerStyle::advance(capFont(), text) / 2);
     const double y = std::round(rect.center().y() + (metrics.ascent() - metrics.descent()) / 2);
     painter.drawText(QPointF(x, y), text);
     painter.restore();

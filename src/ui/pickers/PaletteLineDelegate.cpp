@@ -4,9 +4,9 @@
 #include "ui/pickers/PaletteLinesModel.hpp"
 #include "ui/pickers/PickerStyle.hpp"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kestrova::ui {
@@ -30,9 +30,8 @@ struct KeyItem {
 };
 
 std::vector<KeyItem> keyItems(const PaletteRow& row) {
-    const QFontMetricsF noteMetrics(PickerStyle::font(noteSize));
-    const auto label = [&noteMetrics](const QString& text) {
-        return KeyItem{text, false, std::ceil(noteMetrics.horizontalAdvance(text))};
+    const auto label = [](const QString& text) {
+        return KeyItem{text, false, std::ceil(PickerStyle::advance(PickerStyle::font(noteSize), text))};
     };
     std::vector<KeyItem> items;
     if (PaletteLines::showsNoKey(row)) {

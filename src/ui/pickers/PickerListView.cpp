@@ -1,6 +1,6 @@
 #include "ui/pickers/PickerListView.hpp"
 
-#include <QScrollBar>
+#include "ui/pickers/PickerScrollBar.hpp"
 
 namespace kestrova::ui {
 
@@ -19,6 +19,7 @@ PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new PickerScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSpacing(0);

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTextBoundaryFinder>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace kestrova::ui::PickerStyle {
 
@@ -27,9 +29,12 @@ struct Piece {
     double width;
 };
 
-/// The fonts of the three weights at one size, made once per paint.
+/// The fonts of the four weights at one size.
 struct RunFonts {
-    QFont regular, medium, semibold, bold;
+    const QFont& regular;
+    const QFont& medium;
+    const QFont& semibold;
+    const QFont& bold;
     explicit RunFonts(double size)
         : regular(font(size, QFont::Normal)), medium(font(size, QFont::Medium)),
           semibold(font(size, QFont::DemiBold)), bold(font(size, QFont::Bold)) {}
@@ -53,14 +58,13 @@ std::vector<Piece> pieces(const std::vector<TextRun>& runs, const RunFonts& font
     std::vector<Piece> result;
     for (const TextRun& run : runs) {
         const QFont& runFont = fonts.of(run.weight);
-        const QFontMetricsF metrics(runFont);
         const QColor& colour = run.tone == TextRun::Tone::primary ? colours.primary : colours.secondary;
         const QString text = QString::fromStdString(run.text);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype start = 0;
         for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
             const QString character = text.mid(start, end - start);
-            result.push_back({character, &runFont, &colour, metrics.horizontalAdvance(character)});
+            result.push_back({character, &runFont, &colour, advance(runFont, character)});
             start = end;
         }
     }
@@ -69,18 +73,39 @@ std::vector<Piece> pieces(const std::vector<TextRun>& runs, const RunFonts& font
 
 } // namespace
 
-QFont font(double size, QFont::Weight weight) {
-    // Made once per size and weight: every row paint asks for the same few.
-    static QHash<QPair<int, int>, QFont> fonts;
-    const QPair<int, int> key(static_cast<int>(std::lround(size)), static_cast<int>(weight));
+const QFont& font(double size, QFont::Weight weight) {
+    // Made once per size and weight: every row paint asks for the same few. A map's entries stay
+    // where they are, so the references handed out stay good.
+    static std::map<std::pair<int, int>, QFont> fonts;
+    const std::pair<int, int> key(static_cast<int>(std::lround(size)), static_cast<int>(weight));
     auto found = fonts.find(key);
     if (found == fonts.end()) {
         QFont made = QApplication::font();
         made.setPixelSize(key.first);
         made.setWeight(weight);
-        found = fonts.insert(key, made);
+        found = fonts.emplace(key, made).first;
     }
-    return *found;
+    return found->second;
+}
+
+double advance(const QFont& textFont, const QString& text) {
+    // Each keystroke draws much the same titles, details and keys again; shaping them again would
+    // cost more than drawing them. Emptied when full, so a long session cannot grow it for ever.
+    constexpr qsizetype limit = 20'000;
+    static QHash<QPair<int, int>, QHash<QString, double>> measured;
+    static qsizetype count = 0;
+    QHash<QString, double>& widths = measured[{textFont.pixelSize(), textFont.weight()}];
+    if (const auto found = widths.constFind(text); found != widths.cend()) {
+        return *found;
+    }
+    if (count >= limit) {
+        for (QHash<QString, double>& each : measured) {
+            each.clear();
+        }
+        count = 0;
+    }
+    ++count;
+    return widths[text] = QFontMetricsF(textFont).horizontalAdvance(text);
 }
 
 RowColours rowColours(const QPalette& palette, bool selected) {
@@ -153,7 +178,7 @@ double width(const std::vector<TextRun>& runs, double size) {
     const RunFonts fonts(size);
     double total = 0;
     for (const TextRun& run : runs) {
-        total += QFontMetricsF(fonts.of(run.weight)).horizontalAdvance(QString::fromStdString(run.text));
+        total += advance(fonts.of(run.weight), QString::fromStdString(run.text));
     }
     return total;
 }
@@ -173,7 +198,7 @@ void paintRuns(QPainter& painter, const QRectF& rect, const std::vector<TextRun>
         painter.setFont(textFont);
         painter.setPen(colour);
         painter.drawText(QPointF(x, baseline), text);
-        x += QFontMetricsF(textFont).horizontalAdvance(text);
+        x += advance(textFont, text);
     };
     // Measured whole, as `width` measures: a character's own advance may differ from its share.
     if (width(runs, size) <= rect.width() + fitSlack) {
@@ -186,7 +211,7 @@ void paintRuns(QPainter& painter, const QRectF& rect, const std::vector<TextRun>
     }
     // Characters give way one by one at the cut end for the ellipsis.
     const std::vector<Piece> all = pieces(runs, fonts, colours);
-    const double room = rect.width() - metrics.horizontalAdvance(ellipsis);
+    const double room = rect.width() - advance(fonts.regular, ellipsis);
     std::size_t first = 0;
     std::size_t last = all.size();
     double kept = 0;

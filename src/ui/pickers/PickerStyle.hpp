@@ -17,7 +17,9 @@
 namespace kestrova::ui::PickerStyle {
 
 /// The system font at `size` points (one point a pixel, as the panels are laid out).
-QFont font(double size, QFont::Weight weight = QFont::Normal);
+const QFont& font(double size, QFont::Weight weight = QFont::Normal);
+/// The advance of `text` in `font`, one that `font()` made, measured once and remembered.
+double advance(const QFont& font, const QString& text);
 
 /// The two colours of a row's text.
 struct RowColours {

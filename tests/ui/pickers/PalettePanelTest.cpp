@@ -8,6 +8,8 @@
 #include "ui/harness/Typing.hpp"
 #include "ui/pickers/PaletteLinesModel.hpp"
 
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,6 +71,41 @@ TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
     QTest::keyClick(&view.field(), Qt::Key_Return);
     EXPECT_EQ(rig.picks, Picks{Pick::command(Command::archive)});
     EXPECT_FALSE(view.panel().isVisible());
+}
+
+/// Whether the panel shows, from its list down, what a fresh drawing of it shows: a keystroke
+/// repaints only what it changed, and anything it left unpainted differs.
+bool showsWhatAFreshDrawingShows(PalettePanel& view) {
+    QWidget& panel = view.panel();
+    const int top = view.list().mapTo(&panel, QPoint(0, 0)).y();
+    const QRect below(0, top, panel.width(), panel.height() - top);
+    // The screen keeps the translucent panel's pixels as if over black.
+    const QImage shown = panel.screen()
+                             ->grabWindow(panel.winId(), below.x(), below.y(), below.width(), below.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QImage fresh(below.size(), QImage::Format_RGB32);
+    fresh.fill(Qt::black);
+    QPainter(&fresh).drawPixmap(0, 0, panel.grab(below));
+    return !shown.isNull() && shown == fresh;
+}
+
+TEST(PalettePanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
+    Rig rig;
+    rig.open();
+    PalettePanel& view = *rig.view;
+    // Rows narrowing and coming back, headings moving, nothing matching, the list scrolled and the
+    // panel changing height.
+    static const Qt::Key keys[] = {Qt::Key_A,         Qt::Key_R,         Qt::Key_C,         Qt::Key_H,
+                                   Qt::Key_Z,         Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace,
+                                   Qt::Key_Backspace, Qt::Key_PageDown,  Qt::Key_PageDown,  Qt::Key_E,
+                                   Qt::Key_Backspace, Qt::Key_Up};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsWhatAFreshDrawingShows(view); }, 10'000));
+    for (std::size_t step = 0; step < std::size(keys); ++step) {
+        QTest::keyClick(&view.field(), keys[step]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsWhatAFreshDrawingShows(view); }, 10'000))
+            << "after key " << step + 1 << ", with \"" << view.field().text().toStdString() << "\" typed";
+    }
 }
 
 TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
