@@ -10,7 +10,7 @@ namespace {
 
 using fixtures::UnsubscribeBlockRig;
 using sim::MailScenario;
-using testing::Contains;
+using ::testing::Contains;
 
 constexpr std::uint16_t keyU = 32;
 constexpr platform::EventFlags command = 0x100000;
