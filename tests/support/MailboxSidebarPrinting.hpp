@@ -1,6 +1,6 @@
 #pragma once
 
-// Readable sidebar steps and rows in test failures.
+// Sidebar steps and rows for tests: short to write, readable in failures.
 
 #include "core/mail/MailboxSidebarRow.hpp"
 #include "core/mail/MailboxSidebarStep.hpp"
@@ -21,6 +21,10 @@ inline void PrintTo(const MailboxSidebarStep& step, std::ostream* out) {
         *out << "notFound";
     }
 }
+
+inline const auto select = MailboxSidebarStep::select;
+inline const auto expand = MailboxSidebarStep::expand;
+inline const MailboxSidebarStep notFound = MailboxSidebarStep::notFound();
 
 /// A sidebar row as read by the stepping callers.
 inline MailboxSidebarRow sidebarRow(std::string name, std::optional<int> level,

@@ -10,7 +10,7 @@
 namespace kestrova {
 namespace {
 
-namespace Field {
+namespace FieldName {
 constexpr const char* id = "id";
 constexpr const char* mailbox = "mailbox";
 constexpr const char* mode = "mode";
@@ -20,7 +20,7 @@ constexpr const char* created = "created";
 constexpr const char* at = "at";
 constexpr const char* by = "by";
 constexpr const char* flag = "flag";
-} // namespace Field
+} // namespace FieldName
 
 const std::string* stringField(const PropertyList& list, const char* key) {
     const PropertyList* value = list.find(key);
@@ -34,7 +34,7 @@ std::optional<double> finiteField(const PropertyList& list, const char* key) {
 
 // Every title must be a string with something besides spaces and tabs; titles keep their blanks.
 std::optional<std::vector<std::string>> mailboxField(const PropertyList& list) {
-    const PropertyList* value = list.find(Field::mailbox);
+    const PropertyList* value = list.find(FieldName::mailbox);
     const PropertyList::Array* titles = value ? value->array() : nullptr;
     if (!titles || titles->empty()) {
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<std::vector<std::string>> mailboxField(const PropertyList& list) {
 
 // Absent means no flag; anything present must name a colour, or the shortcut is refused.
 std::optional<std::optional<FlagColor>> flagField(const PropertyList& list) {
-    const PropertyList* value = list.find(Field::flag);
+    const PropertyList* value = list.find(FieldName::flag);
     if (!value) {
         return std::optional<FlagColor>();
     }
@@ -118,17 +118,17 @@ std::string QuickFile::summary() const {
 PropertyList QuickFile::propertyList() const {
     PropertyList::Array titles(mailbox.begin(), mailbox.end());
     PropertyList::Dictionary fields{
-        {Field::id, id},
-        {Field::mailbox, std::move(titles)},
-        {Field::mode, std::string(rawValue(mode))},
-        {Field::read, marksRead},
-        {Field::key, key.text()},
-        {Field::created, created},
-        {Field::at, stamp.at},
-        {Field::by, stamp.by},
+        {FieldName::id, id},
+        {FieldName::mailbox, std::move(titles)},
+        {FieldName::mode, std::string(rawValue(mode))},
+        {FieldName::read, marksRead},
+        {FieldName::key, key.text()},
+        {FieldName::created, created},
+        {FieldName::at, stamp.at},
+        {FieldName::by, stamp.by},
     };
     if (flag) {
-        fields.emplace(Field::flag, std::string(rawValue(*flag)));
+        fields.emplace(FieldName::flag, std::string(rawValue(*flag)));
     }
     return fields;
 }
@@ -137,21 +137,21 @@ std::optional<QuickFile> QuickFile::fromPropertyList(const PropertyList& value) 
     if (!value.dictionary()) {
         return std::nullopt;
     }
-    const std::string* id = stringField(value, Field::id);
+    const std::string* id = stringField(value, FieldName::id);
     const std::optional<std::vector<std::string>> mailbox = mailboxField(value);
-    const std::string* modeText = stringField(value, Field::mode);
+    const std::string* modeText = stringField(value, FieldName::mode);
     const std::optional<QuickFileMode> mode =
         modeText ? fromRawValue<QuickFileMode>(*modeText) : std::nullopt;
-    const std::string* keyText = stringField(value, Field::key);
+    const std::string* keyText = stringField(value, FieldName::key);
     const std::optional<KeyBinding> key = keyText ? KeyBinding::fromText(*keyText) : std::nullopt;
-    const std::optional<double> created = finiteField(value, Field::created);
-    const std::optional<double> at = finiteField(value, Field::at);
-    const std::string* by = stringField(value, Field::by);
+    const std::optional<double> created = finiteField(value, FieldName::created);
+    const std::optional<double> at = finiteField(value, FieldName::at);
+    const std::string* by = stringField(value, FieldName::by);
     const std::optional<std::optional<FlagColor>> flag = flagField(value);
     if (!id || id->empty() || !mailbox || !mode || !key || !created || !at || !by || !flag) {
         return std::nullopt;
     }
-    const PropertyList* read = value.find(Field::read);
+    const PropertyList* read = value.find(FieldName::read);
     return QuickFile{
         .id = *id,
         .mailbox = *mailbox,

@@ -26,7 +26,7 @@ const typename Map::mapped_type* entry(const Map& table, const Key& key) {
     return found == table.end() ? nullptr : &found->second;
 }
 
-template <typename Value> std::optional<Value> copied(const Value* value) {
+template <typename Value> std::optional<Value> optionalCopy(const Value* value) {
     return value ? std::optional<Value>(*value) : std::nullopt;
 }
 
@@ -186,7 +186,7 @@ std::optional<BindingRefusal> EffectiveKeymap::refusal(const KeyBinding& binding
 }
 
 std::optional<Command> EffectiveKeymap::command(const KeyInput& input) const {
-    return Keymap::isUnmodified(input) ? copied(entry(singles_, input.character)) : std::nullopt;
+    return Keymap::isUnmodified(input) ? optionalCopy(entry(singles_, input.character)) : std::nullopt;
 }
 
 std::optional<std::string> EffectiveKeymap::prefix(const KeyInput& input) const {
@@ -202,14 +202,14 @@ std::optional<Command> EffectiveKeymap::commandAfterPrefix(std::string_view pref
         return std::nullopt;
     }
     const SingleKeyTable* seconds = entry(prefixes_, std::string(prefix));
-    return seconds ? copied(entry(*seconds, input.character)) : std::nullopt;
+    return seconds ? optionalCopy(entry(*seconds, input.character)) : std::nullopt;
 }
 
 std::optional<QuickFile> EffectiveKeymap::quickFile(const KeyInput& input) const {
     if (!Keymap::isUnmodified(input)) {
         return std::nullopt;
     }
-    return copied(entry(quickFileKeys_, KeyBinding::key(input.character)));
+    return optionalCopy(entry(quickFileKeys_, KeyBinding::key(input.character)));
 }
 
 std::optional<QuickFile> EffectiveKeymap::quickFileAfterPrefix(std::string_view prefix,
@@ -217,7 +217,7 @@ std::optional<QuickFile> EffectiveKeymap::quickFileAfterPrefix(std::string_view 
     if (!Keymap::isUnmodified(input)) {
         return std::nullopt;
     }
-    return copied(entry(quickFileKeys_, KeyBinding::sequence(std::string(prefix), input.character)));
+    return optionalCopy(entry(quickFileKeys_, KeyBinding::sequence(std::string(prefix), input.character)));
 }
 
 bool EffectiveKeymap::isSpecialKey(const KeyInput& input) const {
@@ -256,11 +256,11 @@ std::vector<KeyBinding> EffectiveKeymap::baseBindings(Command command) const {
 
 std::optional<Command> EffectiveKeymap::commandBound(const KeyBinding& binding) const {
     if (const KeyBinding::Key* single = binding.asKey()) {
-        return copied(entry(singles_, single->character));
+        return optionalCopy(entry(singles_, single->character));
     }
     if (const KeyBinding::Sequence* pair = binding.asSequence()) {
         const SingleKeyTable* seconds = entry(prefixes_, pair->prefix);
-        return seconds ? copied(entry(*seconds, pair->second)) : std::nullopt;
+        return seconds ? optionalCopy(entry(*seconds, pair->second)) : std::nullopt;
     }
     for (const auto& [command, list] : byCommand_) {
         if (contains(list, binding)) {
@@ -271,7 +271,7 @@ std::optional<Command> EffectiveKeymap::commandBound(const KeyBinding& binding) 
 }
 
 std::optional<QuickFile> EffectiveKeymap::quickFileBound(const KeyBinding& binding) const {
-    return copied(entry(quickFileKeys_, binding));
+    return optionalCopy(entry(quickFileKeys_, binding));
 }
 
 bool EffectiveKeymap::hasKey(const QuickFile& quickFile) const {

@@ -12,9 +12,9 @@ namespace {
 
 using R = BindingRefusal;
 
-const KeyBinding helpKey = KeyBinding::key("?");
+const KeyBinding showHelpKey = KeyBinding::key("?");
 
-bool contains(const std::vector<KeyBinding>& list, const KeyBinding& binding) {
+bool isListed(const std::vector<KeyBinding>& list, const KeyBinding& binding) {
     return std::find(list.begin(), list.end(), binding) != list.end();
 }
 
@@ -26,7 +26,7 @@ std::vector<KeyBinding> without(std::vector<KeyBinding> list, const KeyBinding& 
 std::vector<KeyBinding> withoutDuplicates(const std::vector<KeyBinding>& list) {
     std::vector<KeyBinding> unique;
     for (const KeyBinding& binding : list) {
-        if (!contains(unique, binding)) {
+        if (!isListed(unique, binding)) {
             unique.push_back(binding);
         }
     }
@@ -68,14 +68,14 @@ std::optional<BindingRefusal> listRefusal(const EffectiveKeymap& keymap, const s
     const std::vector<KeyBinding> base = keymap.baseBindings(command);
     ownOrBase.insert(ownOrBase.end(), base.begin(), base.end());
     for (const KeyBinding& binding : list) {
-        if (contains(inForce, binding) || (contains(ownOrBase, binding) && keymap.quickFileBound(binding))) {
+        if (isListed(inForce, binding) || (isListed(ownOrBase, binding) && keymap.quickFileBound(binding))) {
             continue;
         }
         if (std::optional<BindingRefusal> refused = KeymapEdit::refusal(keymap, binding, command)) {
             return refused;
         }
     }
-    if (command == Command::showHelp && !contains(list, helpKey)) {
+    if (command == Command::showHelp && !isListed(list, showHelpKey)) {
         return R{R::HelpNeedsQuestionMark{}};
     }
     return std::nullopt;
@@ -216,7 +216,7 @@ std::optional<BindingRefusal> KeymapEdit::refusal(const EffectiveKeymap& keymap,
     if (std::optional<QuickFile> holder = keymap.quickFileBound(binding)) {
         return R{R::UsedByQuickFile{holder->title()}};
     }
-    if (binding == helpKey && command != Command::showHelp) {
+    if (binding == showHelpKey && command != Command::showHelp) {
         return R{R::HelpNeedsQuestionMark{}};
     }
     return std::nullopt;
@@ -256,7 +256,7 @@ std::optional<std::string> KeymapEdit::notice(const EffectiveKeymap& keymap) con
     }
     std::vector<std::string> lost;
     for (const KeyBinding& binding : keymap.bindings(*edit->displaced)) {
-        if (!contains(left, binding)) {
+        if (!isListed(left, binding)) {
             lost.push_back(binding.label());
         }
     }

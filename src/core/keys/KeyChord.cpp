@@ -22,7 +22,7 @@ constexpr std::array glyphs{
     Glyph{"⇧", Modifiers::shift},
 };
 
-constexpr std::string_view returnText = "Return";
+constexpr std::string_view returnKeyText = "Return";
 constexpr Modifiers chordMembers{Modifiers::shift, Modifiers::control, Modifiers::option, Modifiers::command};
 
 const Glyph* leadingGlyph(std::string_view text) {
@@ -69,7 +69,7 @@ std::optional<KeyChord> KeyChord::parse(std::string_view text) {
         modifiers.insert(glyph->modifier);
         text.remove_prefix(glyph->text.size());
     }
-    if (text == returnText) {
+    if (text == returnKeyText) {
         return KeyChord(modifiers, returnKey);
     }
     if (!text::isSingleCharacter(text)) {
@@ -85,7 +85,7 @@ std::string KeyChord::label() const {
             label += glyph.text;
         }
     }
-    label += key_ == returnKey ? std::string(returnText) : displayedKey(key_);
+    label += key_ == returnKey ? std::string(returnKeyText) : displayedKey(key_);
     return label;
 }
 

@@ -11,7 +11,6 @@
 namespace kestrova {
 
 namespace {
-constexpr double millisecondsPerSecond = 1000.0;
 constexpr double millisecondsPerDay = 86'400'000.0;
 constexpr double millisecondsPerHour = 3'600'000.0;
 constexpr double millisecondsPerMinute = 60'000.0;

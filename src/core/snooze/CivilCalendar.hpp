@@ -11,6 +11,9 @@
 
 namespace kestrova {
 
+/// ICU dates count milliseconds since 1970; the clocks here count seconds.
+inline constexpr double millisecondsPerSecond = 1000.0;
+
 /// The answers of a lenient Gregorian ICU calendar worked out on plain day numbers, with its time
 /// zone asked only for the offset between a moment and a wall time: a calendar clone recomputes
 /// every field for each question, which the snooze picker asks many times per keystroke. It

@@ -118,7 +118,6 @@ constexpr std::array<DayPartName, 4> dayParts{{
 }};
 
 constexpr int32_t unsaidHour = 12;
-constexpr int32_t pmHours = 12;
 
 struct RelativeDay {
     int64_t offset = 0;

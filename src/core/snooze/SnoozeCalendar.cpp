@@ -6,7 +6,6 @@
 namespace kestrova::SnoozeCalendar {
 
 namespace {
-constexpr double millisecondsPerSecond = 1000.0;
 constexpr int32_t lastYear = 9999;
 
 bool fitsInt32(int64_t value) {

@@ -9,7 +9,6 @@
 namespace kestrova {
 
 namespace {
-constexpr double millisecondsPerSecond = 1000.0;
 
 /// The local Julian day number of `moment`: counting days this way sidesteps days that are 23 or
 /// 25 hours long and days whose midnight a time-zone change skips.

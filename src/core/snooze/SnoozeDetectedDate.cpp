@@ -27,7 +27,6 @@ constexpr int32_t eveningHour = 19;
 constexpr int32_t lateEveningHour = 21;
 constexpr double lateEveningLead = 1800;
 constexpr int32_t lastHour = 23;
-constexpr int32_t pmHours = 12;
 
 using HourKind = SnoozeDetectedDate::HourKind;
 

@@ -13,7 +13,6 @@
 namespace kestrova::SnoozeFormat {
 
 namespace {
-constexpr double millisecondsPerSecond = 1000.0;
 
 /// The locale's own pattern for a CLDR skeleton; empty when ICU cannot give one. Building a
 /// pattern generator costs milliseconds.

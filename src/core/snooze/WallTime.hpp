@@ -4,6 +4,9 @@
 
 namespace kestrova {
 
+/// What turns a morning hour on the 12-hour clock into the same hour after noon.
+inline constexpr int32_t pmHours = 12;
+
 /// A day of the clock's calendar; month 1 to 12.
 struct CalendarDay {
     int32_t year = 0;

@@ -10,7 +10,7 @@ std::int64_t kilobytes(std::int64_t bytes) {
     return std::llround(static_cast<double>(bytes) / 1000.0);
 }
 
-struct Sentence {
+struct NoteSentence {
     std::string operator()(const SnippetSyncNote::OverBudget& over) const {
         return "Snippets use " + std::to_string(kilobytes(over.usedBytes)) + " KB of 800 KB in iCloud. " +
                std::to_string(over.localOnly) + (over.localOnly == 1 ? " stays" : " stay") + " on this Mac.";
@@ -45,7 +45,7 @@ std::optional<SnippetSyncNote> SnippetSyncNote::make(bool syncOn, const SyncStat
 }
 
 std::string SnippetSyncNote::line() const {
-    return std::visit(Sentence{}, value);
+    return std::visit(NoteSentence{}, value);
 }
 
 std::optional<std::string> SnippetSyncNote::linkTitle() const {

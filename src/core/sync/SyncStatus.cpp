@@ -11,7 +11,6 @@
 namespace kestrova {
 namespace {
 
-constexpr double millisecondsPerSecond = 1000.0;
 constexpr double justNowSeconds = 60;
 
 std::string formatted(const icu::DateFormat& formatter, double date) {
@@ -49,7 +48,7 @@ std::string monthDayText(double date, const icu::Calendar& calendar, const icu::
     return formatted(formatter, date);
 }
 
-struct Sentence {
+struct StatusSentence {
     double now;
     const icu::Calendar& calendar;
     const icu::Locale& locale;
@@ -79,7 +78,7 @@ struct Sentence {
 
 std::optional<std::string> SyncStatus::line(double now, const icu::Calendar& calendar,
                                             const icu::Locale& locale) const {
-    return std::visit(Sentence{now, calendar, locale}, value);
+    return std::visit(StatusSentence{now, calendar, locale}, value);
 }
 
 bool SyncStatus::isProblem() const {

@@ -22,15 +22,10 @@ namespace kestrova::platform {
 namespace {
 
 // The random part of a temporary file's name, as mkostemp makes it.
-constexpr std::string_view temporarySuffix = "XXXXXX";
+constexpr std::string_view randomNamePart = "XXXXXX";
 
 std::string errorText(int error) {
     return std::generic_category().message(error);
-}
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
 }
 
 std::filesystem::path withoutTrailingSeparator(std::filesystem::path folder) {
@@ -57,8 +52,8 @@ FileUserDefaults::FileUserDefaults(const std::string& domain, std::shared_ptr<Sy
 FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::string& domain,
                                    std::shared_ptr<SystemLog> log)
     : folder_(withoutTrailingSeparator(std::move(folder))), fileName_(domain + ".plist"),
-      path_(folder_ / fileName_), log_(std::move(log)), usable_(!folder_.empty() && isPlainFileName(domain)),
-      observers_(log_) {
+      path_(folder_ / fileName_), log_(std::move(log)),
+      usable_(!folder_.empty() && FileIO::isPlainFileName(domain)), observers_(log_) {
     if (!usable_) {
         return;
     }
@@ -232,7 +227,7 @@ bool FileUserDefaults::moveAside(const std::string& problem) const {
 
 bool FileUserDefaults::writeFile(const std::string& xml) const {
     // The temporary file sits in the same folder so that the rename replaces the file atomically.
-    std::string temporary = (folder_ / (temporaryPrefix() + std::string(temporarySuffix))).string();
+    std::string temporary = (folder_ / (temporaryPrefix() + std::string(randomNamePart))).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;

@@ -18,10 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 /// A name in the trash's "files" folder that is not taken yet: the item's own, else with a count.
 fs::path freeTrashName(const fs::path& files, const fs::path& name) {
     fs::path candidate = files / name;
@@ -82,7 +78,7 @@ std::optional<fs::path> LinuxBundleFiles::makeStagingFolder(const Path& destinat
                                                             std::error_code& error) {
     std::string pattern = (destinationFolder / ".Kestrova-staging.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        error = lastError();
+        error = FileIO::lastError();
         return std::nullopt;
     }
     error.clear();
@@ -109,7 +105,7 @@ void LinuxBundleFiles::removeQuarantine(const Path& folder) {
 
 std::error_code LinuxBundleFiles::replaceItem(const Path& existing, const Path& replacement) {
     if (::renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, existing.c_str(), RENAME_EXCHANGE) != 0) {
-        return lastError();
+        return FileIO::lastError();
     }
     return {};
 }

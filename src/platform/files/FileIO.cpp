@@ -18,17 +18,13 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
     return "." + path.filename().string() + ".";
 }
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 /// Gives the temporary file the permissions of the file it replaces, when there is one.
 std::error_code copyPermissions(int fd, const std::filesystem::path& from) {
     struct stat status {};
     if (::stat(from.c_str(), &status) != 0) {
         return {};
     }
-    return ::fchmod(fd, status.st_mode & 07777) == 0 ? std::error_code{} : lastError();
+    return ::fchmod(fd, status.st_mode & 07777) == 0 ? std::error_code{} : FileIO::lastError();
 }
 
 void flushFolder(const std::filesystem::path& folder) {
@@ -45,7 +41,7 @@ std::error_code writeFlushed(int fd, const std::filesystem::path& path, std::str
     if (auto error = FileIO::writeAll(fd, bytes)) {
         return error;
     }
-    return ::fsync(fd) == 0 ? std::error_code{} : lastError();
+    return ::fsync(fd) == 0 ? std::error_code{} : FileIO::lastError();
 }
 
 } // namespace
@@ -73,6 +69,15 @@ int FileDescriptor::release() {
 }
 
 namespace FileIO {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
 
 std::optional<std::string> readWhole(const std::filesystem::path& path, std::size_t maxSize) {
     // Not blocking, so that opening a FIFO put in a file's place returns at once.
@@ -117,7 +122,7 @@ std::error_code writeAll(int fd, std::string_view bytes) {
             continue;
         }
         if (written < 0) {
-            return lastError();
+            return FileIO::lastError();
         }
         if (written == 0) {
             return std::make_error_code(std::errc::io_error);
@@ -133,14 +138,14 @@ std::error_code replaceAtomically(const std::filesystem::path& path, std::string
         (path.parent_path() / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isOpen()) {
-        return lastError();
+        return FileIO::lastError();
     }
     std::error_code error = writeFlushed(fd.get(), path, bytes);
     if (!error && ::close(fd.release()) != 0) {
-        error = lastError();
+        error = FileIO::lastError();
     }
     if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = lastError();
+        error = FileIO::lastError();
     }
     if (error) {
         ::unlink(temporary.c_str());

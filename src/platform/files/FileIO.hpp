@@ -33,6 +33,11 @@ private:
 
 namespace FileIO {
 
+/// `errno` as an error code.
+std::error_code lastError();
+/// Whether `name` names one entry of a folder: not empty, not "." or "..", without "/" or NUL.
+bool isPlainFileName(const std::string& name);
+
 /// The whole contents of a regular file; nothing when it cannot be opened or read, is no regular
 /// file, or holds more than `maxSize` bytes.
 std::optional<std::string> readWhole(const std::filesystem::path& path,

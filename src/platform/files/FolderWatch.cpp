@@ -26,7 +26,7 @@ constexpr std::uint32_t folderEvents =
 // In the parent, the folder appearing or going away.
 constexpr std::uint32_t parentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR;
 
-std::string errorText(int error) {
+std::string errnoText(int error) {
     return std::generic_category().message(error);
 }
 
@@ -76,7 +76,7 @@ void FolderWatch::run() {
             if (error == EINTR) {
                 continue;
             }
-            report_(fmt::format("Stopped noticing changes to {}: {}", description_, errorText(error)));
+            report_(fmt::format("Stopped noticing changes to {}: {}", description_, errnoText(error)));
             return;
         }
         if (watched[1].revents != 0) {

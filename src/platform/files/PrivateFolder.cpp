@@ -13,10 +13,6 @@ bool isAbsolute(std::optional<std::string_view> path) {
     return path && !path->empty() && path->front() == '/';
 }
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> resolve(std::string_view name,
@@ -40,11 +36,11 @@ std::error_code make(const std::filesystem::path& folder) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return lastError();
+        return FileIO::lastError();
     }
     struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0) {
-        return lastError();
+        return FileIO::lastError();
     }
     if (!S_ISDIR(status.st_mode)) {
         return std::make_error_code(std::errc::not_a_directory);
@@ -53,7 +49,7 @@ std::error_code make(const std::filesystem::path& folder) {
         return std::make_error_code(std::errc::permission_denied);
     }
     if ((status.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
-        return lastError();
+        return FileIO::lastError();
     }
     return {};
 }

@@ -11,11 +11,6 @@ namespace kestrova::platform {
 
 namespace {
 
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
@@ -36,7 +31,7 @@ LinuxSystemFacts::LinuxSystemFacts(std::optional<std::filesystem::path> preferen
 
 std::optional<PropertyList> LinuxSystemFacts::applicationPreference(const std::string& applicationId,
                                                                     const std::string& key) const {
-    if (!preferencesFolder_ || !isPlainFileName(applicationId)) {
+    if (!preferencesFolder_ || !FileIO::isPlainFileName(applicationId)) {
         return std::nullopt;
     }
     const auto text = FileIO::readWhole(*preferencesFolder_ / (applicationId + ".plist"));

@@ -1,5 +1,7 @@
 #include "sim/mail/MailComposeText.hpp"
 
+#include "sim/mail/MailTree.hpp"
+
 #include <charconv>
 #include <fmt/format.h>
 #include <map>
@@ -18,10 +20,6 @@ using platform::AXTextMarker;
 using platform::AXTextMarkerRange;
 using platform::AXValue;
 using platform::AXValueAnswer;
-
-std::string windowKey(MailWindowId id) {
-    return fmt::format("w{}", id);
-}
 
 icu::UnicodeString utf16(const std::string& text) {
     return icu::UnicodeString::fromUTF8(text);
@@ -54,7 +52,7 @@ std::optional<std::int64_t> positionOf(const AXTextMarker& marker, MailWindowId 
     return index;
 }
 
-bool isTrue(const AXValue& value) {
+bool flagIsSet(const AXValue& value) {
     const bool* flag = value.as<bool>();
     return flag && *flag;
 }
@@ -167,7 +165,7 @@ struct MailComposeText::Core : Gated<Core> {
     }
 
     void installBody(MailWindowId id) {
-        const auto node = fresh(windowKey(id) + "/body");
+        const auto node = fresh(MailTree::windowKey(id) + "/body");
         if (!node) {
             return;
         }
@@ -196,7 +194,7 @@ struct MailComposeText::Core : Gated<Core> {
     }
 
     void installSubject(MailWindowId id) {
-        const auto node = fresh(windowKey(id) + "/subject");
+        const auto node = fresh(MailTree::windowKey(id) + "/subject");
         if (!node) {
             return;
         }
@@ -289,7 +287,7 @@ struct MailComposeText::Core : Gated<Core> {
     }
 
     AXError focus(MailWindowId id, const AXValue& value, MailWindowFocus where) {
-        if (!isTrue(value)) {
+        if (!flagIsSet(value)) {
             return code::illegalArgument;
         }
         if (where == MailWindowFocus::subjectField) {

@@ -25,10 +25,6 @@ struct MenuItem {
     ItemEffect effect = ItemEffect::none;
 };
 
-std::string windowKey(MailWindowId id) {
-    return fmt::format("w{}", id);
-}
-
 const MailMessage* menuMessage(const MailState& state) {
     const auto& menu = state.blocking.contextMenu;
     return menu ? state.message(menu->messageId) : nullptr;
@@ -146,17 +142,17 @@ struct MailContextMenus::Core : Gated<Core> {
             }
             const auto* dialog = std::get_if<MailDialog>(&window.content);
             if (dialog && dialog->alert) {
-                installAlert(windowKey(window.id), window.id, *dialog->alert);
+                installAlert(MailTree::windowKey(window.id), window.id, *dialog->alert);
             }
             if (window.alertSheet) {
-                installAlert(windowKey(window.id) + "/alert", window.id, *window.alertSheet);
+                installAlert(MailTree::windowKey(window.id) + "/alert", window.id, *window.alertSheet);
             }
         }
         installMenu(state);
     }
 
     void installViewer(const MailState& state, MailWindowId id, const MailViewer& viewer) {
-        const std::string window = windowKey(id);
+        const std::string window = MailTree::windowKey(id);
         for (const MailMessage* message : state.rowsOf(viewer)) {
             const std::string row = window + "/row/" + message->messageId;
             action(row, "AXShowMenu", [id, messageId = message->messageId](Core& self) {

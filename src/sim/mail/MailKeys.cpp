@@ -19,8 +19,6 @@ constexpr std::uint16_t upArrow = 126;
 constexpr std::uint16_t escape = 53;
 constexpr std::uint16_t deleteKey = 51;
 /// The glyph Mail shows for a key equivalent on the Delete key.
-constexpr std::int64_t deleteLeftGlyph = 23;
-
 /// The row `step` rows from the single selected one, among `rows`; the ends hold.
 std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
     const auto found = std::ranges::find(rows, from);
@@ -181,10 +179,11 @@ struct MailKeys::Core : Gated<Core> {
                 const auto found = spec.attributes.find(name);
                 return found == spec.attributes.end() ? platform::AXValue() : found->second;
             };
-            const bool sameKey = keyCode == deleteKey
-                                     ? attribute("AXMenuItemCmdGlyph") == platform::AXValue(deleteLeftGlyph)
-                                     : character && attribute("AXMenuItemCmdChar") ==
-                                                        platform::AXValue(std::string(1, upper(*character)));
+            const bool sameKey =
+                keyCode == deleteKey
+                    ? attribute("AXMenuItemCmdGlyph") == platform::AXValue(MailMenus::deleteLeftGlyph)
+                    : character && attribute("AXMenuItemCmdChar") ==
+                                       platform::AXValue(std::string(1, upper(*character)));
             if (sameKey && attribute("AXMenuItemCmdModifiers") == platform::AXValue(modifiers) &&
                 attribute("AXEnabled") == platform::AXValue(true)) {
                 return spec.key;

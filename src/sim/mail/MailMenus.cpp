@@ -21,8 +21,6 @@ constexpr std::int64_t commandOnly = 0;
 constexpr std::int64_t shift = 1;
 constexpr std::int64_t option = 2;
 constexpr std::int64_t control = 4;
-constexpr std::int64_t deleteLeftGlyph = 23;
-
 struct KeyEquivalent {
     std::string character;
     std::int64_t modifiers = commandOnly;
@@ -148,7 +146,8 @@ private:
         redo.enabled = false;
         return {std::move(undo),
                 std::move(redo),
-                needsSelection(titled(ids::deleteItem, KeyEquivalent{"", commandOnly, deleteLeftGlyph})),
+                needsSelection(
+                    titled(ids::deleteItem, KeyEquivalent{"", commandOnly, MailMenus::deleteLeftGlyph})),
                 titled(ids::selectAll, KeyEquivalent{"A"}),
                 withSubmenu(titled("Mail.menuBar.editMenu.find"),
                             {titled(ids::mailboxSearch, KeyEquivalent{"F", option})}),

@@ -34,6 +34,8 @@ namespace MailMenus {
 inline constexpr std::string_view menuBarKey = "menubar";
 /// View › Sort By › From, the one sort by no date the simulated Mail offers.
 inline constexpr std::string_view sortByFrom = "Mail.menuBar.viewMenu.sortBy.from";
+/// The menu glyph of the Delete key (⌫) in an item's key equivalent.
+inline constexpr std::int64_t deleteLeftGlyph = 23;
 
 /// The menu bar's elements below the application; nothing with `noMenuBar`.
 std::vector<MailNodeSpec> menuBar(const MailState& state, const MailMenuQuirks& quirks);

@@ -24,15 +24,6 @@ constexpr double sidebarWidth = 220;
 /// The list's width beside a reading pane.
 constexpr double listWidth = 420;
 
-std::string pathKey(const MailboxPath& path) {
-    std::string key;
-    for (const std::string& name : path) {
-        key += '/';
-        key += name;
-    }
-    return key;
-}
-
 std::string dateText(double date) {
     const std::time_t seconds = static_cast<std::time_t>(date);
     std::tm utc{};
@@ -79,8 +70,6 @@ public:
     }
 
 private:
-    static std::string windowKey(MailWindowId windowId) { return fmt::format("w{}", windowId); }
-
     std::string focusedWindow(const std::string& frontKey) const {
         const bool sheetFocused =
             state_.remindMeSheet.focusedWindow && state_.windows.front().overlay == MailOverlay::remindMe;
@@ -98,7 +87,7 @@ private:
     }
 
     std::string addWindow(const MailWindow& window) {
-        const std::string key = windowKey(window.id);
+        const std::string key = MailTree::windowKey(window.id);
         window_.clear();
         const bool isDialog = std::holds_alternative<MailDialog>(window.content);
         add(key, std::string(MailTree::applicationKey),
@@ -344,7 +333,7 @@ private:
                        const std::vector<MailMailbox>& children, int level, const std::string& parentRow,
                        const MailboxPath& shown, std::optional<std::string> title = std::nullopt) {
         const std::string name = title.value_or(path.back());
-        const std::string row = key + "/side" + pathKey(path);
+        const std::string row = key + "/side" + MailTree::pathKey(path);
         const bool selected = path == shown;
         const bool expanded = !children.empty() && std::ranges::find(state_.collapsedMailboxes, path) ==
                                                        state_.collapsedMailboxes.end();
@@ -505,7 +494,7 @@ private:
                 window = behind;
             }
         }
-        const std::string key = windowKey(window->id);
+        const std::string key = MailTree::windowKey(window->id);
         if (std::holds_alternative<MailDialog>(window->content)) {
             return key + "/ok";
         }
@@ -536,7 +525,7 @@ private:
         if (!viewer || !viewer->sidebarShown) {
             return std::nullopt;
         }
-        return key + "/side" + pathKey(viewer->sidebarSelection());
+        return key + "/side" + MailTree::pathKey(viewer->sidebarSelection());
     }
 
     std::optional<std::string> messageWebArea(const std::string& key, const MailWindow& window) const {
@@ -595,6 +584,19 @@ double MailListGeometry::scrolledTo(std::size_t index) const {
 }
 
 namespace MailTree {
+
+std::string windowKey(MailWindowId window) {
+    return fmt::format("w{}", window);
+}
+
+std::string pathKey(const MailboxPath& path) {
+    std::string key;
+    for (const std::string& name : path) {
+        key += '/';
+        key += name;
+    }
+    return key;
+}
 
 platform::AXValue remindMeFieldValue(double secondsSince1970) {
     return platform::AXDate{secondsSince1970};

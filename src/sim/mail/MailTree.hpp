@@ -140,6 +140,11 @@ platform::AXValue remindMeFieldValue(double secondsSince1970);
 /// The date a value written to a Remind Me field stands for, in seconds since 1970.
 std::optional<double> remindMeDate(const platform::AXValue& value);
 
+/// The key of the element of `window`.
+std::string windowKey(MailWindowId window);
+/// The part of a sidebar row's key that names the mailbox at `path`.
+std::string pathKey(const MailboxPath& path);
+
 /// The key of an alert's button, in the dialog or sheet of `holder`.
 std::string alertButtonKey(const std::string& holder, std::size_t index);
 

@@ -21,18 +21,6 @@ namespace code = platform::AXErrorCode;
 using platform::AXError;
 using platform::AXValue;
 
-std::string windowKey(MailWindowId id) {
-    return fmt::format("w{}", id);
-}
-
-std::string pathKey(const MailboxPath& path) {
-    std::string key;
-    for (const std::string& name : path) {
-        key += '/' + name;
-    }
-    return key;
-}
-
 /// Seconds since midnight, UTC: the sheet tells days and times of day apart in UTC.
 double timeOfDay(double date) {
     constexpr double day = 86400;
@@ -63,16 +51,16 @@ void addSidebarMailboxes(std::map<std::string, MailboxPath>& rows, const std::st
     for (const MailMailbox& mailbox : mailboxes) {
         MailboxPath path = parent;
         path.push_back(mailbox.name);
-        rows[window + "/side" + pathKey(path)] = path;
+        rows[window + "/side" + MailTree::pathKey(path)] = path;
         addSidebarMailboxes(rows, window, path, mailbox.children);
     }
 }
 
 std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, MailWindowId id) {
     std::map<std::string, MailboxPath> rows;
-    const std::string window = windowKey(id);
+    const std::string window = MailTree::windowKey(id);
     for (const MailFavorite& favorite : state.favorites) {
-        rows[window + "/side" + pathKey(favorite.sidebarPath(state.language))] = favorite.mailbox;
+        rows[window + "/side" + MailTree::pathKey(favorite.sidebarPath(state.language))] = favorite.mailbox;
     }
     for (const MailAccount& account : state.accounts) {
         addSidebarMailboxes(rows, window, {account.name}, account.mailboxes);
@@ -83,13 +71,13 @@ std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, Mail
 /// The sidebar rows that can open, by key: the accounts and every mailbox with mailboxes below.
 std::map<std::string, MailboxPath> disclosableRows(const MailState& state, MailWindowId id) {
     std::map<std::string, MailboxPath> rows;
-    const std::string window = windowKey(id);
+    const std::string window = MailTree::windowKey(id);
     const std::function<void(const MailboxPath&, const std::vector<MailMailbox>&)> addParents =
         [&](const MailboxPath& path, const std::vector<MailMailbox>& children) {
             if (children.empty()) {
                 return;
             }
-            rows[window + "/side" + pathKey(path)] = path;
+            rows[window + "/side" + MailTree::pathKey(path)] = path;
             for (const MailMailbox& child : children) {
                 MailboxPath childPath = path;
                 childPath.push_back(child.name);
@@ -172,7 +160,7 @@ struct MailWrites::Core : Gated<Core> {
     }
 
     void installWindow(MailWindowId id) {
-        const auto node = fresh(windowKey(id));
+        const auto node = fresh(MailTree::windowKey(id));
         if (!node) {
             return;
         }
@@ -193,7 +181,7 @@ struct MailWrites::Core : Gated<Core> {
     }
 
     void installViewer(const MailState& state, MailWindowId id, const MailViewer& viewer) {
-        const std::string window = windowKey(id);
+        const std::string window = MailTree::windowKey(id);
         if (const auto list = fresh(window + "/list")) {
             setter(*list, "AXFocused", [id](Core& self, const AXValue& value) {
                 if (!isTrue(value)) {
@@ -252,7 +240,7 @@ struct MailWrites::Core : Gated<Core> {
     }
 
     void installRemindMe(MailWindowId id) {
-        const std::string sheet = windowKey(id) + "/overlay";
+        const std::string sheet = MailTree::windowKey(id) + "/overlay";
         for (const bool isTime : {false, true}) {
             if (const auto node = fresh(sheet + (isTime ? "/time" : "/date"))) {
                 setter(*node, "AXValue", [id, isTime](Core& self, const AXValue& value) {
@@ -362,7 +350,7 @@ struct MailWrites::Core : Gated<Core> {
 
     /// Every message the pane shows takes focus in its web area, not only the selected one.
     void installPane(MailWindowId id, const std::string& messageId) {
-        if (const auto web = fresh(fmt::format("{}/pane/{}/web", windowKey(id), messageId))) {
+        if (const auto web = fresh(fmt::format("{}/pane/{}/web", MailTree::windowKey(id), messageId))) {
             setter(*web, "AXFocused", [id, messageId](Core& self, const AXValue& value) {
                 if (!isTrue(value)) {
                     return code::illegalArgument;
@@ -412,7 +400,7 @@ struct MailWrites::Core : Gated<Core> {
             return std::nullopt;
         }
         for (const MailMessage* message : state.rowsOf(*viewer)) {
-            if (mail.facade().node(windowKey(id) + "/row/" + message->messageId) == node) {
+            if (mail.facade().node(MailTree::windowKey(id) + "/row/" + message->messageId) == node) {
                 return message->messageId;
             }
         }

@@ -12,7 +12,7 @@
 namespace kestrova {
 namespace {
 
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 constexpr double fifthOfJanuary2026At1403 = 1767621780;
 

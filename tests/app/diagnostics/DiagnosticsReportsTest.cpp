@@ -14,8 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::AppDelegateRig;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 /// The report service over the delegate rig's engine (Mail not running), settings store,
 /// permission and Command Log, with the real facts over the rig's files.

@@ -22,15 +22,15 @@ using fixtures::FakeScreens;
 using fixtures::FakeSystemPreferences;
 using fixtures::RecordingAnnouncer;
 using fixtures::screenAt;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Announcements = std::vector<std::pair<std::string, int>>;
 
-const platform::AXRect mailWindow{{100, 200}, {800, 600}};
+const platform::AXRect toastMailWindow{{100, 200}, {800, 600}};
 const platform::AXRect otherMailWindow{{300, 100}, {600, 400}};
 
 /// A centre over a recording window on the virtual clock, one 1440 × 875 visible screen.
-struct Rig {
+struct FeedbackCenterRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<QueueMainSchedule> schedule =
         std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler);
@@ -42,7 +42,7 @@ struct Rig {
         {schedule, announcer});
     AbsoluteTime start = scheduler->now();
 
-    Rig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
+    FeedbackCenterRig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
     void runUntil(double seconds) { scheduler->runUntil(start + seconds); }
     /// The texts of the toasts drawn and the legends and fades since the last call.
     std::vector<std::string> drawn() {
@@ -66,8 +66,8 @@ Toast toast(std::string text) {
 }
 
 TEST(FeedbackCenter, ShowsToastsEnqueuedWhileNothingShowsOneAfterAnotherThenFadesOut) {
-    Rig rig;
-    rig.center->enqueue(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->enqueue(toast("A"), toastMailWindow);
     rig.center->enqueue(toast("B"), std::nullopt);
     rig.center->enqueue(toast("C"), std::nullopt);
     EXPECT_THAT(rig.drawn(), ElementsAre("toast A"));
@@ -86,8 +86,8 @@ TEST(FeedbackCenter, ShowsToastsEnqueuedWhileNothingShowsOneAfterAnotherThenFade
 }
 
 TEST(FeedbackCenter, ASecondShowReplacesTheFirstToastWhichKeepsNoHoldOnTheSlot) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
     rig.runUntil(1);
     rig.center->show(toast("B"), std::nullopt);
     rig.runUntil(2.49);
@@ -98,15 +98,15 @@ TEST(FeedbackCenter, ASecondShowReplacesTheFirstToastWhichKeepsNoHoldOnTheSlot) 
 }
 
 TEST(FeedbackCenter, ALegendDropsTheToastShowingAndToastsEnqueuedDuringItFollowInOrder) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
     rig.showLegend();
     rig.center->enqueue(toast("B"), otherMailWindow);
     rig.center->enqueue(toast("C"), std::nullopt);
     rig.runUntil(5);
     EXPECT_THAT(rig.drawn(), ElementsAre("toast A", "legend g 1 items"))
         << "expiry never ends a legend, and queued toasts wait";
-    EXPECT_EQ(rig.center->anchor(), mailWindow) << "enqueue while something shows keeps the anchor";
+    EXPECT_EQ(rig.center->anchor(), toastMailWindow) << "enqueue while something shows keeps the anchor";
 
     rig.center->endHUD();
     EXPECT_FALSE(rig.center->legend());
@@ -116,8 +116,8 @@ TEST(FeedbackCenter, ALegendDropsTheToastShowingAndToastsEnqueuedDuringItFollowI
 }
 
 TEST(FeedbackCenter, ALegendShownAgainRedrawsWithItsNewRecordAndRestartsTheBar) {
-    Rig rig;
-    rig.showLegend(mailWindow);
+    FeedbackCenterRig rig;
+    rig.showLegend(toastMailWindow);
     rig.center->showHUD("*", KeyLabel::plain("*"), {}, 3, std::nullopt);
     const std::vector<std::string> calls = rig.view->take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "bar 172 over 2"), 1);
@@ -129,8 +129,8 @@ TEST(FeedbackCenter, ALegendShownAgainRedrawsWithItsNewRecordAndRestartsTheBar) 
 }
 
 TEST(FeedbackCenter, EndingALegendWhileAToastShowsChangesAndRedrawsNothing) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
     const int serial = rig.center->renderedSerial();
     rig.view->take();
     rig.center->endHUD();
@@ -141,18 +141,18 @@ TEST(FeedbackCenter, EndingALegendWhileAToastShowsChangesAndRedrawsNothing) {
 }
 
 TEST(FeedbackCenter, KeepsReplacesOrClearsTheAnchorAsEachCallSays) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
-    EXPECT_EQ(rig.center->anchor(), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
+    EXPECT_EQ(rig.center->anchor(), toastMailWindow);
     rig.center->enqueue(toast("B"), otherMailWindow);
-    EXPECT_EQ(rig.center->anchor(), mailWindow) << "something shows";
+    EXPECT_EQ(rig.center->anchor(), toastMailWindow) << "something shows";
     rig.center->show(toast("C"), std::nullopt);
-    EXPECT_EQ(rig.center->anchor(), mailWindow) << "no frame keeps the old one";
-    EXPECT_THAT(rig.view->take(), testing::Contains("frame 400 248 200 30"));
+    EXPECT_EQ(rig.center->anchor(), toastMailWindow) << "no frame keeps the old one";
+    EXPECT_THAT(rig.view->take(), ::testing::Contains("frame 400 248 200 30"));
 
     rig.center->showOnMainScreen(toast("Copied link"));
     EXPECT_FALSE(rig.center->anchor());
-    EXPECT_THAT(rig.view->take(), testing::Contains("frame 620 48 200 30"))
+    EXPECT_THAT(rig.view->take(), ::testing::Contains("frame 620 48 200 30"))
         << "on the main screen's visible frame";
 
     rig.showLegend(otherMailWindow);
@@ -160,7 +160,7 @@ TEST(FeedbackCenter, KeepsReplacesOrClearsTheAnchorAsEachCallSays) {
 }
 
 TEST(FeedbackCenter, WithNothingToPlaceItOverAToastIsStillAnnouncedAndExpires) {
-    Rig rig;
+    FeedbackCenterRig rig;
     rig.screens->all.clear();
     rig.center->enqueue(toast("A"), std::nullopt);
     rig.center->enqueue(toast("B"), std::nullopt);
@@ -183,15 +183,15 @@ TEST(FeedbackCenter, AnnouncesFailuresHigherAndSpeaksTheDetailButNotTheUndoHint)
         {{"Moved to <i>x</i>", std::nullopt, true, false}, {"Moved to <i>x</i>", 50}},
     };
     for (const Case& test : cases) {
-        Rig rig;
-        rig.center->show(test.toast, mailWindow);
+        FeedbackCenterRig rig;
+        rig.center->show(test.toast, toastMailWindow);
         EXPECT_EQ(rig.announcer->announcements, (Announcements{test.announced})) << test.toast.text;
     }
 }
 
 TEST(FeedbackCenter, AToastShownDuringTheFadeComesBackAndStays) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
     rig.runUntil(1.6);
     EXPECT_THAT(rig.drawn(), ElementsAre("toast A", "fade 0.2"));
     rig.center->show(toast("B"), std::nullopt);
@@ -202,8 +202,8 @@ TEST(FeedbackCenter, AToastShownDuringTheFadeComesBackAndStays) {
 }
 
 TEST(FeedbackCenter, AnExpiryAfterTheCentreWentDoesNothing) {
-    Rig rig;
-    rig.center->show(toast("A"), mailWindow);
+    FeedbackCenterRig rig;
+    rig.center->show(toast("A"), toastMailWindow);
     rig.center.reset();
     rig.view->take();
     rig.runUntil(2);

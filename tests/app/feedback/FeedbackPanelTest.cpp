@@ -19,7 +19,7 @@ using fixtures::FakeFeedbackView;
 using fixtures::FakeScreens;
 using fixtures::FakeSystemPreferences;
 using fixtures::screenAt;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 struct PlacementCase {
     std::string name;
@@ -73,7 +73,7 @@ struct PanelRig {
     void runUntil(double seconds) { scheduler->runUntil(start + seconds); }
 };
 
-Toast toast(std::string text) {
+Toast plainToast(std::string text) {
     return Toast{std::move(text), std::nullopt, false, false};
 }
 
@@ -82,7 +82,7 @@ const std::vector<PrefixLegendItem> inboxItems{{KeyLabel::plain("i"), "All Inbox
 
 TEST(FeedbackPanel, DrawsAToastAsACapsuleWithoutTheBarAndTheLegendWithIt) {
     PanelRig rig;
-    rig.panel->show(toast("Archived"), platform::AXRect{{100, 200}, {800, 600}});
+    rig.panel->show(plainToast("Archived"), platform::AXRect{{100, 200}, {800, 600}});
     // Fitting 168 × 12 plus the toast's insets: 200 × 30, half as round.
     EXPECT_THAT(rig.view->take(), ElementsAre("toast Archived", "shape 9 16 r 15", "frame 400 248 200 30",
                                               "alpha 1", "front", "no bar"));
@@ -110,10 +110,10 @@ TEST(FeedbackPanel, WithNothingToPlaceItOverDrawsNothing) {
 
 TEST(FeedbackPanel, OrdersOutAfterTheFadeUnlessSomethingWasPresentedMeanwhile) {
     PanelRig rig;
-    rig.panel->show(toast("Archived"), std::nullopt);
+    rig.panel->show(plainToast("Archived"), std::nullopt);
     rig.panel->hide();
     rig.runUntil(0.1);
-    rig.panel->show(toast("Moved"), std::nullopt);
+    rig.panel->show(plainToast("Moved"), std::nullopt);
     rig.runUntil(1);
     EXPECT_TRUE(rig.view->ordered) << "the old fade does not order the new toast out";
     EXPECT_EQ(rig.view->alpha, 1);
@@ -128,7 +128,7 @@ TEST(FeedbackPanel, OrdersOutAfterTheFadeUnlessSomethingWasPresentedMeanwhile) {
 
 TEST(FeedbackPanel, AFadeEndingAfterThePanelWentDoesNothing) {
     PanelRig rig;
-    rig.panel->show(toast("Archived"), std::nullopt);
+    rig.panel->show(plainToast("Archived"), std::nullopt);
     rig.panel->hide();
     rig.panel.reset();
     rig.view->take();

@@ -23,9 +23,9 @@ using fixtures::FakeScreens;
 using fixtures::FakeVoiceOverTipView;
 using fixtures::RecordingAnnouncer;
 using fixtures::screenAt;
-using testing::ElementsAre;
-using testing::IsEmpty;
-using testing::Pair;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
 
 const std::string tipText(VoiceOverTip::text);
 

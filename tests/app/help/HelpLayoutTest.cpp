@@ -29,7 +29,7 @@ TEST(HelpLayout, PartitionRaisesTheCapacityUntilAtMostKRunsResult) {
     };
     for (const Case& test : cases) {
         EXPECT_EQ(HelpLayout::partition(test.weights, test.into), test.expected)
-            << testing::PrintToString(test.weights) << " into " << test.into;
+            << ::testing::PrintToString(test.weights) << " into " << test.into;
     }
 }
 

@@ -22,14 +22,14 @@ using fixtures::FakeHelpWindow;
 using fixtures::FakeScreens;
 using fixtures::screenAt;
 
-const platform::AXRect mailWindow{{100, 200}, {800, 600}};
+const platform::AXRect helpMailWindow{{100, 200}, {800, 600}};
 const std::vector<HelpSection> sheet{
     {"Navigation", {HelpEntry({KeyLabel::plain("j")}, "Next message", false)}},
     {"Empty", {}},
     {"Actions", {HelpEntry({KeyLabel::plain("e")}, "Archive", true)}},
 };
 
-struct Rig {
+struct HelpPanelRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<FakeHelpWindow> window = std::make_shared<FakeHelpWindow>();
     std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
@@ -39,8 +39,8 @@ struct Rig {
         HelpPanel::make(window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler),
                                  screens, monitor, activation});
 
-    Rig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
-    void show() { panel->toggle("Keyboard shortcuts", sheet, mailWindow); }
+    HelpPanelRig() { screens->all = {screenAt(0, 0, 1440, 900, 25)}; }
+    void show() { panel->toggle("Keyboard shortcuts", sheet, helpMailWindow); }
     bool observed() const {
         return monitor->activeMonitors() == 2 && activation->activationObserverCount() == 1;
     }
@@ -58,7 +58,7 @@ struct Rig {
 };
 
 TEST(HelpPanel, ShowsTheSheetsNonEmptySectionsCentredOnMailsWindowAndToggles) {
-    Rig rig;
+    HelpPanelRig rig;
     rig.show();
     EXPECT_TRUE(rig.panel->isVisible());
     EXPECT_EQ(rig.window->title, "Keyboard shortcuts");
@@ -76,7 +76,7 @@ TEST(HelpPanel, ShowsTheSheetsNonEmptySectionsCentredOnMailsWindowAndToggles) {
 }
 
 TEST(HelpPanel, FallsBackToTheMainScreenAndShowsNothingWithoutOne) {
-    Rig rig;
+    HelpPanelRig rig;
     rig.panel->toggle("Keyboard shortcuts", sheet, std::nullopt);
     EXPECT_EQ(rig.window->frame, (platform::AXRect{{496, 231}, {448, 414}}));
     rig.panel->close();
@@ -93,21 +93,21 @@ TEST(HelpPanel, ClosesOnEveryClosingEventButThePressThatOpenedItAndClicksElsewhe
     const platform::AXPoint offOverlay{150, 250};
     struct Case {
         std::string name;
-        std::function<bool(Rig&)> send; // answers whether the event goes on, where that applies
+        std::function<bool(HelpPanelRig&)> send; // answers whether the event goes on, where that applies
         bool closes;
         bool goesOn;
     };
     const auto global = [](MonitoredEventKind kind, double at) {
-        return [=](Rig& rig) {
+        return [=](HelpPanelRig& rig) {
             rig.monitor->sendGlobal(rig.event(kind, at));
             return true;
         };
     };
     const auto local = [](MonitoredEventKind kind, double at, std::optional<platform::AXPoint> where) {
-        return [=](Rig& rig) { return rig.monitor->sendLocal(rig.event(kind, at, where)); };
+        return [=](HelpPanelRig& rig) { return rig.monitor->sendLocal(rig.event(kind, at, where)); };
     };
     const auto activate = [](std::string bundle) {
-        return [=](Rig& rig) {
+        return [=](HelpPanelRig& rig) {
             rig.activation->bringToFront(42, bundle);
             return true;
         };
@@ -129,7 +129,7 @@ TEST(HelpPanel, ClosesOnEveryClosingEventButThePressThatOpenedItAndClicksElsewhe
         {"an application without an identifier", activate(""), true, true},
     };
     for (const Case& test : cases) {
-        Rig rig;
+        HelpPanelRig rig;
         rig.show();
         EXPECT_EQ(test.send(rig), test.goesOn) << test.name;
         EXPECT_EQ(rig.panel->isVisible(), !test.closes) << test.name;
@@ -138,7 +138,7 @@ TEST(HelpPanel, ClosesOnEveryClosingEventButThePressThatOpenedItAndClicksElsewhe
 }
 
 TEST(HelpPanel, ClosedByTheDelegateItHearsNothingMoreAndShowsAnewNextTime) {
-    Rig rig;
+    HelpPanelRig rig;
     rig.show();
     rig.panel->close();
     EXPECT_FALSE(rig.panel->isVisible());
@@ -151,7 +151,7 @@ TEST(HelpPanel, ClosedByTheDelegateItHearsNothingMoreAndShowsAnewNextTime) {
 }
 
 TEST(HelpPanel, ObserversHoldThePanelWeakly) {
-    Rig rig;
+    HelpPanelRig rig;
     rig.show();
     const std::weak_ptr<HelpPanel> weak = rig.panel;
     rig.panel.reset();

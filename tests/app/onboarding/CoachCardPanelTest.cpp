@@ -15,9 +15,9 @@ using fixtures::RecordingAnnouncer;
 using platform::AXRect;
 using Announcements = std::vector<std::pair<std::string, int>>;
 
-const AXRect mailWindow{{200, 100}, {1000, 700}};
+const AXRect coachMailWindow{{200, 100}, {1000, 700}};
 
-struct Rig {
+struct CoachCardRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<FakeCoachCardView> view = std::make_shared<FakeCoachCardView>();
     std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
@@ -38,7 +38,7 @@ TEST(CoachCardPanel, SitsAtTheTopRightOfMailsWindowWithItsOriginRounded) {
         double height;
         AXRect card;
     } cases[] = {
-        {"a plain window", mailWindow, 150, {{836, 586}, {340, 150}}},
+        {"a plain window", coachMailWindow, 150, {{836, 586}, {340, 150}}},
         {"halves round away from zero", {{0.5, -0.5}, {976, 64}}, 105, {{613, -106}, {340, 105}}},
         {"below the screen's left edge", {{-700.5, 50}, {600, 500}}, 120.5, {{-465, 366}, {340, 120.5}}},
         {"a window smaller than the card", {{0, 0}, {300, 200}}, 150, {{-64, -14}, {340, 150}}},
@@ -49,8 +49,8 @@ TEST(CoachCardPanel, SitsAtTheTopRightOfMailsWindowWithItsOriginRounded) {
 }
 
 TEST(CoachCardPanel, BuildsAndSpeaksEachNewContentOnceAndOnlyMovesForTheSame) {
-    Rig rig;
-    rig.card->show(tourAt(0), mailWindow);
+    CoachCardRig rig;
+    rig.card->show(tourAt(0), coachMailWindow);
     EXPECT_TRUE(rig.view->visible);
     EXPECT_EQ(rig.view->frame, (AXRect{{836, 586}, {340, 150}}));
     EXPECT_EQ(rig.view->built, tourAt(0));
@@ -67,25 +67,25 @@ TEST(CoachCardPanel, BuildsAndSpeaksEachNewContentOnceAndOnlyMovesForTheSame) {
     EXPECT_TRUE(rig.spoken().empty());
 
     rig.view->height = 170;
-    rig.card->show(tourAt(1), mailWindow);
+    rig.card->show(tourAt(1), coachMailWindow);
     EXPECT_EQ(rig.view->rebuilds, 2);
     EXPECT_EQ(rig.view->frame, (AXRect{{836, 566}, {340, 170}})) << "resized to the new fitting height";
     EXPECT_EQ(rig.spoken(), (Announcements{{"Press k to move back up. Arrow keys still work too.", 90}}));
 
     rig.card->orderOut();
     EXPECT_FALSE(rig.view->visible);
-    rig.card->show(tourAt(1), mailWindow);
+    rig.card->show(tourAt(1), coachMailWindow);
     EXPECT_TRUE(rig.view->visible) << "back with Mail in front";
     EXPECT_EQ(rig.view->rebuilds, 2);
     EXPECT_TRUE(rig.spoken().empty()) << "the same step is not spoken again";
 
     rig.card->orderOut();
     rig.card->clearContent();
-    rig.card->show(tourAt(1), mailWindow);
+    rig.card->show(tourAt(1), coachMailWindow);
     EXPECT_EQ(rig.view->rebuilds, 3) << "a cleared card builds afresh";
     EXPECT_EQ(rig.spoken().size(), 1U);
 
-    rig.card->show(CoachContent::loginQuestion(), mailWindow);
+    rig.card->show(CoachContent::loginQuestion(), coachMailWindow);
     EXPECT_EQ(rig.spoken(), (Announcements{{"Done. Start Kestrova at login?", 90}}));
     EXPECT_EQ(rig.view->accessibilityLabel, "Done. Start Kestrova at login?");
 }
@@ -100,8 +100,8 @@ TEST(CoachCardPanel, FillsTheDotsUpToTheCurrentStep) {
 }
 
 TEST(CoachCardPanel, ButtonsAnswerWithTheCheckboxAndDoNothingWithoutAHandler) {
-    Rig rig;
-    rig.card->show(CoachContent::loginQuestion(), mailWindow);
+    CoachCardRig rig;
+    rig.card->show(CoachContent::loginQuestion(), coachMailWindow);
     rig.view->actions.skip();
     rig.view->actions.notNow();
     rig.view->actions.startAtLogin();
@@ -119,14 +119,14 @@ TEST(CoachCardPanel, ButtonsAnswerWithTheCheckboxAndDoNothingWithoutAHandler) {
     EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
     EXPECT_EQ(skips, 1);
 
-    rig.card->show(tourAt(0), mailWindow);
+    rig.card->show(tourAt(0), coachMailWindow);
     rig.view->actions.notNow();
     EXPECT_EQ(answers.back(), std::make_pair(false, false))
         << "without the checkbox no updates are asked for";
 }
 
 TEST(CoachCardPanel, ButtonsDoNothingOnceTheCardIsGone) {
-    Rig rig;
+    CoachCardRig rig;
     int skips = 0;
     rig.card->onSkip = [&] { ++skips; };
     const CoachCardView::Actions actions = rig.view->actions;

@@ -29,8 +29,8 @@ using fixtures::FakeOnboardingWindows;
 using fixtures::Journal;
 using fixtures::RecordingAlerts;
 using fixtures::RecordingUpdates;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Action = AccessibilitySheetModel::Action;
 
 struct OnboardingRig {

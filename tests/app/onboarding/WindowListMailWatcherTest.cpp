@@ -17,8 +17,8 @@ namespace {
 using platform::AXRect;
 using Dictionary = PropertyList::Dictionary;
 
-constexpr std::int32_t mailPid = 41;
-constexpr std::int32_t otherPid = 77;
+constexpr std::int32_t watchedMailPid = 41;
+constexpr std::int32_t otherAppPid = 77;
 /// The primary screen is 1080 high: a window server y of 50 with a height of 700 lies at 330.
 const std::vector<platform::ScreenFrame> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 800}};
 
@@ -32,8 +32,8 @@ PropertyList bounds(double x, double y, double width, double height) {
     return Dictionary{{"X", x}, {"Y", y}, {"Width", width}, {"Height", height}};
 }
 
-PropertyList mailWindow(double x, double y, double width, double height) {
-    return window(mailPid, 0, bounds(x, y, width, height));
+PropertyList mailWindowEntry(double x, double y, double width, double height) {
+    return window(watchedMailPid, 0, bounds(x, y, width, height));
 }
 
 /// The frame of a window server rectangle on the 1080-high primary screen.
@@ -50,42 +50,47 @@ TEST(WindowListMailWatcher, TakesMailsLargestLayerZeroWindowOfAtLeast300By200) {
         std::optional<AXRect> frame;
     } cases[] = {
         {"no window", {}, screens, std::nullopt},
-        {"the coordinate flip", {mailWindow(100, 50, 900, 700)}, screens, AXRect{{100, 330}, {900, 700}}},
-        {"too narrow", {mailWindow(0, 0, 280, 400)}, screens, std::nullopt},
-        {"too low", {mailWindow(0, 0, 640, 150)}, screens, std::nullopt},
-        {"exactly 300 by 200", {mailWindow(0, 0, 300, 200)}, screens, flipped(0, 0, 300, 200)},
+        {"the coordinate flip",
+         {mailWindowEntry(100, 50, 900, 700)},
+         screens,
+         AXRect{{100, 330}, {900, 700}}},
+        {"too narrow", {mailWindowEntry(0, 0, 280, 400)}, screens, std::nullopt},
+        {"too low", {mailWindowEntry(0, 0, 640, 150)}, screens, std::nullopt},
+        {"exactly 300 by 200", {mailWindowEntry(0, 0, 300, 200)}, screens, flipped(0, 0, 300, 200)},
         {"the viewer over a compose window",
-         {mailWindow(10, 10, 700, 600), mailWindow(20, 20, 1200, 800)},
+         {mailWindowEntry(10, 10, 700, 600), mailWindowEntry(20, 20, 1200, 800)},
          screens,
          flipped(20, 20, 1200, 800)},
         {"equal areas keep the first listed",
-         {mailWindow(10, 10, 800, 600), mailWindow(30, 30, 600, 800)},
+         {mailWindowEntry(10, 10, 800, 600), mailWindowEntry(30, 30, 600, 800)},
          screens,
          flipped(10, 10, 800, 600)},
         {"another process and another layer do not count",
-         {window(otherPid, 0, bounds(0, 0, 1500, 900)), window(mailPid, 101, bounds(0, 0, 1500, 900)),
-          mailWindow(5, 5, 400, 300)},
+         {window(otherAppPid, 0, bounds(0, 0, 1500, 900)),
+          window(watchedMailPid, 101, bounds(0, 0, 1500, 900)), mailWindowEntry(5, 5, 400, 300)},
          screens,
          flipped(5, 5, 400, 300)},
         {"damaged entries are skipped",
-         {window(mailPid, "0", bounds(0, 0, 1500, 900)), window(mailPid, 0, bounds(0, 0, nan, 900)),
-          window(mailPid, 0, "bounds"), PropertyList("window"), mailWindow(5, 5, 400, 300)},
+         {window(watchedMailPid, "0", bounds(0, 0, 1500, 900)),
+          window(watchedMailPid, 0, bounds(0, 0, nan, 900)), window(watchedMailPid, 0, "bounds"),
+          PropertyList("window"), mailWindowEntry(5, 5, 400, 300)},
          screens,
          flipped(5, 5, 400, 300)},
         {"a layer given as a real counts",
-         {window(mailPid, 0.0, bounds(1, 2, 400, 300))},
+         {window(watchedMailPid, 0.0, bounds(1, 2, 400, 300))},
          screens,
          flipped(1, 2, 400, 300)},
-        {"no screen", {mailWindow(100, 50, 900, 700)}, {}, std::nullopt},
+        {"no screen", {mailWindowEntry(100, 50, 900, 700)}, {}, std::nullopt},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(WindowListMailWatcher::mainWindowFrame(test.windows, mailPid, test.screens), test.frame)
+        EXPECT_EQ(WindowListMailWatcher::mainWindowFrame(test.windows, watchedMailPid, test.screens),
+                  test.frame)
             << test.name;
     }
 }
 
 /// A watcher over a fake workspace and window list on the virtual clock, recording each report.
-struct Rig {
+struct MailWatcherRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     sim::FakeWorkspace workspace;
     sim::FakeEventServices events{*scheduler, scheduler->mainQueue()};
@@ -94,15 +99,15 @@ struct Rig {
     std::vector<MailSnapshot> reports;
     platform::AbsoluteTime start = scheduler->now();
 
-    Rig() {
+    MailWatcherRig() {
         workspace.setScreens(screens);
-        workspace.launch({otherPid, "org.example.Other", "", false});
+        workspace.launch({otherAppPid, "org.example.Other", "", false});
         watcher->setOnChange([this](const MailSnapshot& snapshot) {
             EXPECT_EQ(watcher->snapshot(), snapshot) << "the snapshot is stored before the report";
             reports.push_back(snapshot);
         });
     }
-    void launchMail() { workspace.launch({mailPid, "com.apple.mail", "", false}); }
+    void launchMail() { workspace.launch({watchedMailPid, "com.apple.mail", "", false}); }
     void setMailWindows(PropertyList::Array windows) { events.setWindowList(std::move(windows)); }
     std::size_t runUntil(double seconds) { return scheduler->runUntil(start + seconds); }
 };
@@ -114,44 +119,53 @@ MailSnapshot frontAt(double x, double y, double width, double height) {
 }
 
 TEST(WindowListMailWatcher, ReportsEachChangeOnTheNextTickOrActivationAndNothingElse) {
-    Rig rig;
+    MailWatcherRig rig;
     const struct {
         double at;
         const char* what;
-        std::function<void(Rig&)> act;
+        std::function<void(MailWatcherRig&)> act;
         /// The reports made from this row's moment until the next row's.
         std::vector<MailSnapshot> reports;
     } rows[] = {
-        {0.0, "start without Mail", [](Rig& r) { r.watcher->start(); }, {}},
-        {0.5, "Mail launches behind the other application", [](Rig& r) { r.launchMail(); }, {}},
+        {0.0, "start without Mail", [](MailWatcherRig& r) { r.watcher->start(); }, {}},
+        {0.5, "Mail launches behind the other application", [](MailWatcherRig& r) { r.launchMail(); }, {}},
         {0.6,
          "Mail comes to the front without a window",
-         [](Rig& r) { r.workspace.activate(mailPid); },
+         [](MailWatcherRig& r) { r.workspace.activate(watchedMailPid); },
          {frontWithoutWindow}},
-        {0.7, "a small window opens", [](Rig& r) { r.setMailWindows({mailWindow(0, 0, 280, 400)}); }, {}},
+        {0.7,
+         "a small window opens",
+         [](MailWatcherRig& r) { r.setMailWindows({mailWindowEntry(0, 0, 280, 400)}); },
+         {}},
         {1.2,
          "the viewer opens; the tick at 2 s reports it",
-         [](Rig& r) { r.setMailWindows({mailWindow(100, 50, 900, 700)}); },
+         [](MailWatcherRig& r) { r.setMailWindows({mailWindowEntry(100, 50, 900, 700)}); },
          {frontAt(100, 50, 900, 700)}},
         {2.5,
          "moved by one point",
-         [](Rig& r) { r.setMailWindows({mailWindow(101, 50, 900, 700)}); },
+         [](MailWatcherRig& r) { r.setMailWindows({mailWindowEntry(101, 50, 900, 700)}); },
          {frontAt(101, 50, 900, 700)}},
-        {3.5, "the same frame again", [](Rig& r) { r.setMailWindows({mailWindow(101, 50, 900, 700)}); }, {}},
+        {3.5,
+         "the same frame again",
+         [](MailWatcherRig& r) { r.setMailWindows({mailWindowEntry(101, 50, 900, 700)}); },
+         {}},
         {4.5,
          "another application comes to the front at once",
-         [](Rig& r) { r.workspace.activate(otherPid); },
+         [](MailWatcherRig& r) { r.workspace.activate(otherAppPid); },
          {background}},
         {5.5,
          "Mail's window moves behind it",
-         [](Rig& r) { r.setMailWindows({mailWindow(0, 0, 900, 700)}); },
+         [](MailWatcherRig& r) { r.setMailWindows({mailWindowEntry(0, 0, 900, 700)}); },
          {}},
-        {6.2, "Mail comes back", [](Rig& r) { r.workspace.activate(mailPid); }, {frontAt(0, 0, 900, 700)}},
+        {6.2,
+         "Mail comes back",
+         [](MailWatcherRig& r) { r.workspace.activate(watchedMailPid); },
+         {frontAt(0, 0, 900, 700)}},
         {7.2,
          "the window list is gone",
-         [](Rig& r) { r.events.setWindowList(std::nullopt); },
+         [](MailWatcherRig& r) { r.events.setWindowList(std::nullopt); },
          {frontWithoutWindow}},
-        {8.5, "Mail quits", [](Rig& r) { r.workspace.terminate(mailPid); }, {background}},
+        {8.5, "Mail quits", [](MailWatcherRig& r) { r.workspace.terminate(watchedMailPid); }, {background}},
     };
     for (std::size_t index = 0; index < std::size(rows); ++index) {
         const auto& row = rows[index];
@@ -164,10 +178,10 @@ TEST(WindowListMailWatcher, ReportsEachChangeOnTheNextTickOrActivationAndNothing
 }
 
 TEST(WindowListMailWatcher, ReportsAFrontmostMailAtStartAndStartsOnlyOnce) {
-    Rig rig;
+    MailWatcherRig rig;
     rig.launchMail();
-    rig.workspace.activate(mailPid);
-    rig.setMailWindows({mailWindow(100, 50, 900, 700)});
+    rig.workspace.activate(watchedMailPid);
+    rig.setMailWindows({mailWindowEntry(100, 50, 900, 700)});
     rig.watcher->start();
     EXPECT_EQ(rig.reports, std::vector<MailSnapshot>{frontAt(100, 50, 900, 700)}) << "reported within start";
     rig.watcher->start();
@@ -175,21 +189,21 @@ TEST(WindowListMailWatcher, ReportsAFrontmostMailAtStartAndStartsOnlyOnce) {
 }
 
 TEST(WindowListMailWatcher, TheFirstListedMailDecides) {
-    Rig rig;
+    MailWatcherRig rig;
     rig.launchMail();
-    rig.workspace.launch({mailPid + 1, "com.apple.mail", "", false});
-    rig.workspace.activate(mailPid + 1);
-    rig.setMailWindows({window(mailPid + 1, 0, bounds(0, 0, 900, 700))});
+    rig.workspace.launch({watchedMailPid + 1, "com.apple.mail", "", false});
+    rig.workspace.activate(watchedMailPid + 1);
+    rig.setMailWindows({window(watchedMailPid + 1, 0, bounds(0, 0, 900, 700))});
     rig.watcher->start();
     EXPECT_EQ(rig.reports, std::vector<MailSnapshot>{}) << "a second Mail in front is not the Mail watched";
 }
 
 TEST(WindowListMailWatcher, StopsLookingOnceReleased) {
-    Rig rig;
+    MailWatcherRig rig;
     rig.watcher->start();
     rig.watcher.reset();
     rig.launchMail();
-    rig.workspace.activate(mailPid);
+    rig.workspace.activate(watchedMailPid);
     rig.runUntil(3);
     EXPECT_TRUE(rig.reports.empty());
 }

@@ -28,7 +28,7 @@ constexpr std::int32_t otherPid = 77;
 
 /// A session over a recording panel, with Mail running, on the virtual clock; `log` gets each
 /// opening's begin and its completion ("A begins", "B refused", "A nothing", "A pick").
-struct Rig {
+struct KeyPanelRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<QueueMainSchedule> schedule =
         std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler);
@@ -41,7 +41,7 @@ struct Rig {
     std::vector<std::string> log;
     AbsoluteTime start = scheduler->now();
 
-    Rig() { activation->launch(mailPid); }
+    KeyPanelRig() { activation->launch(mailPid); }
 
     std::shared_ptr<KeyPanelSession> make(std::shared_ptr<FakeKeyPanelWindow> window) {
         return KeyPanelSession::make(std::move(window), {schedule, activation, screens});
@@ -57,37 +57,37 @@ struct Rig {
 
 struct Step {
     double at;
-    std::function<void(Rig&)> act;
+    std::function<void(KeyPanelRig&)> act;
 };
 
 Step begin(double at, std::string name = "A") {
-    return {at, [name](Rig& rig) { rig.begin(*rig.session, name); }};
+    return {at, [name](KeyPanelRig& rig) { rig.begin(*rig.session, name); }};
 }
 Step takeFocus(double at) {
-    return {at, [](Rig& rig) { rig.session->takeFocus(); }};
+    return {at, [](KeyPanelRig& rig) { rig.session->takeFocus(); }};
 }
 Step reveal(double at) {
-    return {at, [](Rig& rig) { rig.session->reveal(); }};
+    return {at, [](KeyPanelRig& rig) { rig.session->reveal(); }};
 }
 Step finish(double at, bool withPick, bool handBack) {
-    return {at, [=](Rig& rig) {
+    return {at, [=](KeyPanelRig& rig) {
                 rig.session->finish(withPick ? std::optional(Pick::command(Command::archive)) : std::nullopt,
                                     handBack);
             }};
 }
 Step escape(double at) {
-    return {at, [](Rig& rig) { rig.panel->onCancel(); }};
+    return {at, [](KeyPanelRig& rig) { rig.panel->onCancel(); }};
 }
-Step set(double at, std::function<void(Rig&)> act) {
+Step set(double at, std::function<void(KeyPanelRig&)> act) {
     return {at, std::move(act)};
 }
 
 TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsStillOurs) {
-    const auto weFront = [](Rig& rig) { rig.activation->active = true; };
-    const auto mailFront = [](Rig& rig) { rig.activation->frontmost = mailPid; };
-    const auto cannotTakeKey = [](Rig& rig) { rig.panel->canBecomeKey = false; };
-    const auto activationHelps = [](Rig& rig) { rig.panel->canBecomeKey = true; };
-    const auto loseKey = [](Rig& rig) {
+    const auto weFront = [](KeyPanelRig& rig) { rig.activation->active = true; };
+    const auto mailFront = [](KeyPanelRig& rig) { rig.activation->frontmost = mailPid; };
+    const auto cannotTakeKey = [](KeyPanelRig& rig) { rig.panel->canBecomeKey = false; };
+    const auto activationHelps = [](KeyPanelRig& rig) { rig.panel->canBecomeKey = true; };
+    const auto loseKey = [](KeyPanelRig& rig) {
         rig.panel->key = false;
         rig.session->windowDidResignKey();
     };
@@ -128,7 +128,7 @@ TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsSti
          {}},
         {"Escape gives Mail in front the keyboard 0.08 s later",
          {set(0, mailFront), begin(0), reveal(0), takeFocus(0), escape(0.5),
-          set(0.579, [](Rig& rig) { EXPECT_TRUE(rig.activation->calls.empty()) << "too early"; })},
+          set(0.579, [](KeyPanelRig& rig) { EXPECT_TRUE(rig.activation->calls.empty()) << "too early"; })},
          State::idle,
          {"alpha 1", "shadow", "alpha 1", "front", "field", "shadow", "shadow", "shadow", "out"},
          {"A begins", "A nothing"},
@@ -158,27 +158,27 @@ TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsSti
          {"activateSelf"}},
         {"losing and regaining the keyboard within one turn keeps the panel",
          {begin(0), reveal(0), takeFocus(0), set(0.5, loseKey),
-          set(0.5, [](Rig& rig) { rig.panel->key = true; })},
+          set(0.5, [](KeyPanelRig& rig) { rig.panel->key = true; })},
          State::shown,
          {"alpha 1", "shadow", "alpha 1", "front", "field", "shadow", "shadow", "shadow"},
          {"A begins"},
          {}},
         {"a click into another application closes and leaves it in front",
-         {set(0, [](Rig& rig) { rig.activation->launch(otherPid, true); }), begin(0), reveal(0), takeFocus(0),
-          set(0.5, loseKey)},
+         {set(0, [](KeyPanelRig& rig) { rig.activation->launch(otherPid, true); }), begin(0), reveal(0),
+          takeFocus(0), set(0.5, loseKey)},
          State::idle,
          {"alpha 1", "shadow", "alpha 1", "front", "field", "shadow", "shadow", "shadow", "out"},
          {"A begins", "A nothing"},
          {}},
         {"Mail quitting closes and the hand-back finds it gone",
          {set(0, mailFront), begin(0), reveal(0), takeFocus(0),
-          set(0.5, [](Rig& rig) { rig.activation->terminate(mailPid); })},
+          set(0.5, [](KeyPanelRig& rig) { rig.activation->terminate(mailPid); })},
          State::idle,
          {"alpha 1", "shadow", "alpha 1", "front", "field", "shadow", "shadow", "shadow", "out"},
          {"A begins", "A nothing"},
          {}},
         {"Mail refusing a request on our behalf is asked plainly",
-         {set(0, weFront), set(0, [](Rig& rig) { rig.activation->activateFromSelfSucceeds = false; }),
+         {set(0, weFront), set(0, [](KeyPanelRig& rig) { rig.activation->activateFromSelfSucceeds = false; }),
           begin(0), reveal(0), escape(0.5)},
          State::idle,
          {"alpha 1", "shadow", "shadow", "shadow", "shadow", "out"},
@@ -187,7 +187,7 @@ TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsSti
         {"another picker opening within 0.08 s cancels the hand-back",
          {set(0, mailFront), begin(0), reveal(0), escape(0.5),
           set(0.55,
-              [](Rig& rig) {
+              [](KeyPanelRig& rig) {
                   rig.other = rig.make(std::make_shared<FakeKeyPanelWindow>());
                   rig.begin(*rig.other, "C");
               })},
@@ -210,7 +210,7 @@ TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsSti
          {}},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        KeyPanelRig rig;
         double now = 0;
         for (const Step& step : c.steps) {
             // Steps at one time run in one turn; the main queue's work waits until time moves on.
@@ -229,7 +229,7 @@ TEST(KeyPanelSession, EndsEachOpeningOnceAndHandsTheKeyboardBackOnlyWhileItIsSti
 }
 
 TEST(KeyPanelSession, ARefusedBeginKeepsTheRunningOpening) {
-    Rig rig;
+    KeyPanelRig rig;
     const platform::AXRect frame{{100, 100}, {800, 600}};
     ASSERT_TRUE(rig.session->begin(mailPid, frame, [](std::optional<Pick>) {}));
     const std::uint64_t gen = rig.session->gen();
@@ -247,7 +247,7 @@ TEST(KeyPanelSession, ARefusedBeginKeepsTheRunningOpening) {
 }
 
 TEST(KeyPanelSession, WatchesMailsTerminationOnlyWhileAnOpeningRuns) {
-    Rig rig;
+    KeyPanelRig rig;
     rig.begin(*rig.session, "A");
     EXPECT_EQ(rig.activation->observerCount(), 1U);
     rig.activation->terminate(otherPid);
@@ -262,7 +262,7 @@ TEST(KeyPanelSession, WatchesMailsTerminationOnlyWhileAnOpeningRuns) {
 }
 
 TEST(KeyPanelSession, PositionLeavesThePanelWhereItIsWithoutAnyScreenOrFrame) {
-    Rig rig;
+    KeyPanelRig rig;
     rig.screens->all.clear();
     rig.screens->mainIndex.reset();
     rig.begin(*rig.session, "A");
@@ -271,7 +271,7 @@ TEST(KeyPanelSession, PositionLeavesThePanelWhereItIsWithoutAnyScreenOrFrame) {
 }
 
 TEST(KeyPanelSession, RefreshesNoShadowOnAWindowWithout) {
-    Rig rig;
+    KeyPanelRig rig;
     rig.panel->shadow = false;
     rig.screens->all = {fixtures::screenAt(0, 0, 1440, 900)};
     rig.begin(*rig.session, "A");
@@ -283,7 +283,7 @@ TEST(KeyPanelSession, RefreshesNoShadowOnAWindowWithout) {
 TEST(KeyPanelSessionDeathTest, BeginOffTheMainThreadStopsTheProcess) {
     EXPECT_DEATH(
         {
-            Rig rig;
+            KeyPanelRig rig;
             auto queue =
                 rig.scheduler->makeSerialQueue("Kestrova.test", platform::QualityOfService::userInitiated);
             queue->async([&] { rig.begin(*rig.session, "A"); });

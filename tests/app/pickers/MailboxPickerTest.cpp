@@ -22,7 +22,7 @@ std::vector<MailboxEntry> boxes(int count) {
     return entries;
 }
 
-struct Rig : fixtures::PickerWorld {
+struct MailboxPickerRig : fixtures::PickerWorld {
     std::shared_ptr<FakeMailboxPickerView> view = std::make_shared<FakeMailboxPickerView>();
     MailboxPicker picker{{session(), beeper, [this] { return view; }}};
 
@@ -48,7 +48,7 @@ TEST(MailboxPicker, OpensWaitingForTheListUnderItsModesTitle) {
                  {MailboxPickerMode::copyTo, "Copy to\u2026 (label)"},
                  {MailboxPickerMode::goTo, "Go to\u2026"}};
     for (const auto& testCase : cases) {
-        Rig rig;
+        MailboxPickerRig rig;
         rig.view->text = "left from before";
         rig.open(testCase.mode);
         EXPECT_EQ(rig.view->title, testCase.title);
@@ -82,7 +82,7 @@ TEST(MailboxPicker, MovesTheHighlightWithoutWrappingAndPagesByTen) {
         {"down at the last stays", 25, 24, FieldCommand::down, 24},
     };
     for (const auto& testCase : cases) {
-        Rig rig;
+        MailboxPickerRig rig;
         rig.open();
         rig.picker.offer(boxes(testCase.matches));
         rig.view->selected = testCase.from;
@@ -90,7 +90,7 @@ TEST(MailboxPicker, MovesTheHighlightWithoutWrappingAndPagesByTen) {
         EXPECT_EQ(rig.view->selected, testCase.to) << testCase.name;
     }
 
-    Rig rig;
+    MailboxPickerRig rig;
     rig.open();
     rig.picker.offer(boxes(3));
     EXPECT_TRUE(rig.view->hooks.onControlKey("n"));
@@ -102,7 +102,7 @@ TEST(MailboxPicker, MovesTheHighlightWithoutWrappingAndPagesByTen) {
 }
 
 TEST(MailboxPicker, AppliesWhatWasTypedWhileLoadingWhenTheListArrives) {
-    Rig rig;
+    MailboxPickerRig rig;
     rig.open(MailboxPickerMode::moveTo);
     rig.view->type("box 07");
     rig.key(FieldCommand::down);
@@ -130,7 +130,7 @@ TEST(MailboxPicker, AppliesWhatWasTypedWhileLoadingWhenTheListArrives) {
 }
 
 TEST(MailboxPicker, WithNoMatchSaysSoKeepsOneRowAndBeepsOnReturn) {
-    Rig rig;
+    MailboxPickerRig rig;
     rig.open();
     rig.picker.offer(boxes(3));
     EXPECT_EQ(rig.lastFrame(), "frame 460 462 520 186");
@@ -148,7 +148,7 @@ TEST(MailboxPicker, WithNoMatchSaysSoKeepsOneRowAndBeepsOnReturn) {
 }
 
 TEST(MailboxPicker, ADoubleClickPicksTheRowInTheOpeningsMode) {
-    Rig rig;
+    MailboxPickerRig rig;
     rig.open(MailboxPickerMode::copyTo);
     rig.picker.offer(boxes(5));
     rig.view->hooks.onDoubleClick(5);

@@ -13,6 +13,7 @@
 namespace kestrova {
 namespace {
 
+using fixtures::commandKey;
 using fixtures::FakePalettePickerView;
 using Picks = std::vector<std::optional<Pick>>;
 
@@ -25,16 +26,12 @@ PalettePicker::Setup gmail() {
     return {EffectiveKeymap::gmail(), std::nullopt};
 }
 
-KeyEvent commandKey(std::uint16_t keyCode, std::string characters, KeyEventFlags more = {}) {
-    return {keyCode, characters, characters, KeyEventFlags::command | more, false, true};
-}
-
-struct Rig : fixtures::PickerWorld {
+struct PalettePickerRig : fixtures::PickerWorld {
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
     std::shared_ptr<FakePalettePickerView> view = std::make_shared<FakePalettePickerView>();
     PalettePicker picker;
 
-    explicit Rig(PropertyList::Dictionary stored = {})
+    explicit PalettePickerRig(PropertyList::Dictionary stored = {})
         : defaults(std::make_shared<platform::InMemoryUserDefaults>(std::move(stored))),
           picker({session(), defaults, beeper, [this] { return view; }}) {}
 
@@ -75,7 +72,7 @@ struct Rig : fixtures::PickerWorld {
 };
 
 TEST(PalettePicker, OpensWithTheEmptyQueryRowsTheStoredRecentsFirst) {
-    Rig fresh;
+    PalettePickerRig fresh;
     fresh.open();
     ASSERT_FALSE(fresh.view->lines.empty());
     EXPECT_EQ(fresh.view->lines[0], PaletteLine::heading(PaletteSection::commands));
@@ -88,7 +85,7 @@ TEST(PalettePicker, OpensWithTheEmptyQueryRowsTheStoredRecentsFirst) {
         std::find(fresh.view->panel->calls.begin(), fresh.view->panel->calls.end(), "frame 440 230 560 440"),
         fresh.view->panel->calls.end());
 
-    Rig remembered(
+    PalettePickerRig remembered(
         {{"paletteRecents", PropertyList::Array{"action.openSettings", "command.nope", "command.trash"}}});
     remembered.open();
     EXPECT_EQ(remembered.view->lines[0], PaletteLine::heading(PaletteSection::recent));
@@ -96,13 +93,13 @@ TEST(PalettePicker, OpensWithTheEmptyQueryRowsTheStoredRecentsFirst) {
     EXPECT_EQ(remembered.view->lines[2].asRow()->item, PaletteItem::command(Command::trash));
     EXPECT_EQ(remembered.view->lines[3], PaletteLine::heading(PaletteSection::commands));
 
-    Rig damaged({{"paletteRecents", PropertyList::Array{"command.trash", 7}}});
+    PalettePickerRig damaged({{"paletteRecents", PropertyList::Array{"command.trash", 7}}});
     damaged.open();
     EXPECT_EQ(damaged.view->lines[0], PaletteLine::heading(PaletteSection::commands));
 }
 
 TEST(PalettePicker, KeepsTheHighlightedItemWhenTheMailboxesArrive) {
-    Rig rig;
+    PalettePickerRig rig;
     rig.open();
     const PaletteItem moveTo = PaletteItem::action(PaletteAction::moveTo);
     rig.view->setHighlight(rig.lineOf(moveTo));
@@ -157,7 +154,7 @@ TEST(PalettePicker, MovesTheHighlightOverRowsOnlyWithoutWrapping) {
         {"a highlighted heading counts as nothing", heading, FieldCommand::down, 0},
     };
     for (const auto& testCase : cases) {
-        Rig rig;
+        PalettePickerRig rig;
         rig.open();
         rig.picker.offer({inbox, acme}, {});
         const std::vector<int> rows = rig.rowLines();
@@ -192,7 +189,7 @@ TEST(PalettePicker, MovesTheHighlightOverRowsOnlyWithoutWrapping) {
 }
 
 TEST(PalettePicker, ControlNAndPMoveLikeDownAndUp) {
-    Rig rig;
+    PalettePickerRig rig;
     rig.open();
     const std::vector<int> rows = rig.rowLines();
     EXPECT_TRUE(rig.view->hooks.onControlKey("n"));
@@ -235,7 +232,7 @@ TEST(PalettePicker, ThePaletteChordClosesItAsTheOpeningsKeymapNamesIt) {
         {"... but not without the layout", gmail(), commandKey(40, "\u043B"), false},
     };
     for (const auto& testCase : cases) {
-        Rig rig;
+        PalettePickerRig rig;
         rig.open(testCase.setup);
         EXPECT_EQ(rig.view->hooks.onCommandKey(testCase.event), testCase.closes) << testCase.name;
         EXPECT_EQ(rig.picker.isOpen(), !testCase.closes) << testCase.name;
@@ -244,7 +241,7 @@ TEST(PalettePicker, ThePaletteChordClosesItAsTheOpeningsKeymapNamesIt) {
 }
 
 TEST(PalettePicker, MoveToFillsTheFieldWhileItsListIsKnownAndEndsWithTheCommandOtherwise) {
-    Rig rig;
+    PalettePickerRig rig;
     rig.open();
     rig.picker.offer({inbox}, {acme});
     rig.click(PaletteItem::action(PaletteAction::moveTo));
@@ -265,7 +262,7 @@ TEST(PalettePicker, MoveToFillsTheFieldWhileItsListIsKnownAndEndsWithTheCommandO
     EXPECT_EQ(rig.picks, Picks{Pick::mailbox(acme, MailboxPickerMode::copyTo)});
     EXPECT_EQ(rig.stored(), PropertyList(PropertyList::Array{})) << "a mailbox is never stored";
 
-    Rig empty;
+    PalettePickerRig empty;
     empty.open();
     empty.picker.offer({inbox}, {});
     empty.click(PaletteItem::action(PaletteAction::moveTo));
@@ -274,7 +271,7 @@ TEST(PalettePicker, MoveToFillsTheFieldWhileItsListIsKnownAndEndsWithTheCommandO
 }
 
 TEST(PalettePicker, StoresTheLastThreeCommandsAndActionsNewestFirst) {
-    Rig rig;
+    PalettePickerRig rig;
     const auto pickOnce = [&rig](const PaletteItem& item) {
         rig.open();
         rig.picker.offer({inbox, acme}, {acme});
@@ -301,7 +298,7 @@ TEST(PalettePicker, StoresTheLastThreeCommandsAndActionsNewestFirst) {
 }
 
 TEST(PalettePicker, KestrovaSettingsIsRememberedAndLeavesTheKeyboardWithTheSettings) {
-    Rig rig;
+    PalettePickerRig rig;
     int opened = 0;
     rig.picker.onOpenSettings = [&rig, &opened] {
         EXPECT_TRUE(rig.picks.empty()) << "before the palette ends";
@@ -322,7 +319,7 @@ TEST(PalettePicker, KestrovaSettingsIsRememberedAndLeavesTheKeyboardWithTheSetti
 }
 
 TEST(PalettePicker, ReturnWithNothingToPickBeepsAndHeadingsAreNeverPicked) {
-    Rig rig;
+    PalettePickerRig rig;
     rig.open();
     rig.view->hooks.onClick(0);
     rig.view->hooks.onClick(static_cast<int>(rig.view->lines.size()));

@@ -10,16 +10,16 @@
 namespace kestrova {
 namespace {
 
-const MailboxEntry inbox({"Inbox"}, {0});
-const MailboxEntry acme({"Work", "Clients", "Acme"}, {1, 0, 0});
+const MailboxEntry inboxRow({"Inbox"}, {0});
+const MailboxEntry acmeRow({"Work", "Clients", "Acme"}, {1, 0, 0});
 const MailboxEntry receipts({"Work", "Receipts"}, {1, 1});
 
 // Made by index, the lines are exactly those of every row made at once, asked for in any order;
 // each row's item is found at its own line, since no item shows twice.
 TEST(PaletteRows, AgreeWithEveryRowMadeAtOnce) {
     const auto palette = std::make_shared<const CommandPalette>(
-        EffectiveKeymap::gmail(), nullptr, std::vector<MailboxEntry>{inbox, acme, receipts},
-        std::vector<MailboxEntry>{acme, receipts},
+        EffectiveKeymap::gmail(), nullptr, std::vector<MailboxEntry>{inboxRow, acmeRow, receipts},
+        std::vector<MailboxEntry>{acmeRow, receipts},
         std::vector<PaletteItem>{PaletteItem::mailbox(receipts, MailboxPickerMode::goTo),
                                  PaletteItem::command(Command::trash)});
     static const char* const queries[] = {

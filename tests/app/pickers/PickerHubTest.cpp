@@ -22,7 +22,7 @@ using fixtures::FakeSnippetPickerView;
 using fixtures::FakeSnoozePickerView;
 using Picks = std::vector<std::optional<Pick>>;
 
-const MailboxEntry inbox({"Inbox"}, {0});
+const MailboxEntry inboxEntry({"Inbox"}, {0});
 const Snippet thanks{
     .id = "thanks", .name = "Thanks", .subject = "", .body = "Thank you!", .created = 0, .stamp = {}};
 
@@ -30,7 +30,7 @@ Pickers::SnippetSetup withThanks() {
     return {SnippetLibrary{{thanks}}, {}, EffectiveKeymap::gmail(), std::nullopt};
 }
 
-struct Rig : fixtures::PickerWorld {
+struct PickerHubRig : fixtures::PickerWorld {
     std::shared_ptr<FakeMailboxPickerView> mailboxView = std::make_shared<FakeMailboxPickerView>();
     std::shared_ptr<FakeSnoozePickerView> snoozeView = std::make_shared<FakeSnoozePickerView>();
     std::shared_ptr<FakePalettePickerView> paletteView = std::make_shared<FakePalettePickerView>();
@@ -45,7 +45,7 @@ struct Rig : fixtures::PickerWorld {
     });
     PickerHub& hub = *made;
 
-    Rig() { hub.setSnippetSetup(withThanks); }
+    PickerHubRig() { hub.setSnippetSetup(withThanks); }
     void present(const PickerKind& kind) { hub.present(kind, mailPid, std::nullopt, completion()); }
     /// Return in the field of the picker of `kind`.
     void pressReturn(const PickerKind& kind) {
@@ -67,22 +67,22 @@ TEST(PickerHub, RoutesEachKindAndItsContentToItsPicker) {
         PickerKind kind;
         PickerContent content;
         const char* typed;
-        std::function<Pick(const Rig&)> expected;
+        std::function<Pick(const PickerHubRig&)> expected;
     } cases[] = {
-        {"mailbox", PickerKind::mailbox(MailboxPickerMode::moveTo), PickerContent::mailboxes({inbox}), "inb",
-         [](const Rig&) { return Pick::mailbox(inbox, MailboxPickerMode::moveTo); }},
+        {"mailbox", PickerKind::mailbox(MailboxPickerMode::moveTo), PickerContent::mailboxes({inboxEntry}),
+         "inb", [](const PickerHubRig&) { return Pick::mailbox(inboxEntry, MailboxPickerMode::moveTo); }},
         {"snooze", PickerKind::snooze(), PickerContent::snooze(), "tom",
-         [](const Rig& rig) {
+         [](const PickerHubRig& rig) {
              return Pick::snooze(SnoozeMenu("tom", rig.clock).rows().front().date, rig.clock.calendar());
          }},
-        {"palette", PickerKind::palette(), PickerContent::palette({inbox}, {inbox}), "archive",
-         [](const Rig&) { return Pick::command(Command::archive); }},
+        {"palette", PickerKind::palette(), PickerContent::palette({inboxEntry}, {inboxEntry}), "archive",
+         [](const PickerHubRig&) { return Pick::command(Command::archive); }},
         {"snippets", PickerKind::snippets(), PickerContent::snippets(), "than",
-         [](const Rig&) { return Pick::snippet(thanks); }},
+         [](const PickerHubRig&) { return Pick::snippet(thanks); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        PickerHubRig rig;
         rig.present(testCase.kind);
         EXPECT_TRUE(rig.hub.isPresented());
         rig.hub.offer(testCase.content);
@@ -102,7 +102,7 @@ TEST(PickerHub, RoutesEachKindAndItsContentToItsPicker) {
 }
 
 TEST(PickerHub, AsksThePaletteSetupAtEachOpening) {
-    Rig rig;
+    PickerHubRig rig;
     int asked = 0;
     rig.hub.setPaletteSetup([&asked] {
         ++asked;
@@ -115,7 +115,7 @@ TEST(PickerHub, AsksThePaletteSetupAtEachOpening) {
 }
 
 TEST(PickerHub, ASecondOpeningOfAnOpenPickerIsAnsweredWithNothingAtOnce) {
-    Rig rig;
+    PickerHubRig rig;
     rig.present(PickerKind::snooze());
     rig.snoozeView->type("tom");
     rig.present(PickerKind::snooze());
@@ -125,10 +125,10 @@ TEST(PickerHub, ASecondOpeningOfAnOpenPickerIsAnsweredWithNothingAtOnce) {
 }
 
 TEST(PickerHub, OffersReachTheirPickersOnlyWhileTheyWaitAndSnippetOffersDoNothing) {
-    Rig rig;
+    PickerHubRig rig;
     rig.hub.offer(PickerContent::snippets());
     rig.hub.offer(PickerContent::snooze());
-    rig.hub.offer(PickerContent::mailboxes({inbox}));
+    rig.hub.offer(PickerContent::mailboxes({inboxEntry}));
     rig.hub.offer(PickerContent::palette({}, {}));
     EXPECT_FALSE(rig.hub.isPresented());
     EXPECT_TRUE(rig.picks.empty());
@@ -144,10 +144,10 @@ TEST(PickerHub, OffersReachTheirPickersOnlyWhileTheyWaitAndSnippetOffersDoNothin
 }
 
 TEST(PickerHub, RemembersAPickedSnippetBeforeTheEngineHearsOfIt) {
-    Rig rig;
+    PickerHubRig rig;
     std::vector<std::optional<std::string>> seen;
     const auto open = [&rig, &seen] {
-        rig.hub.present(PickerKind::snippets(), Rig::mailPid, std::nullopt,
+        rig.hub.present(PickerKind::snippets(), PickerHubRig::mailPid, std::nullopt,
                         [&rig, &seen](std::optional<Pick>) { seen.push_back(rig.hub.lastPickedSnippet()); });
     };
     EXPECT_EQ(rig.hub.lastPickedSnippet(), std::nullopt);
@@ -161,7 +161,7 @@ TEST(PickerHub, RemembersAPickedSnippetBeforeTheEngineHearsOfIt) {
 }
 
 TEST(PickerHub, AsksTheSnippetSetupAtEachOpening) {
-    Rig rig;
+    PickerHubRig rig;
     int asked = 0;
     rig.hub.setSnippetSetup([&asked] {
         ++asked;
@@ -197,7 +197,7 @@ TEST(PickerHub, DismissEndsEveryOpenPickerOnceWithNothing) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        PickerHubRig rig;
         for (const PickerKind& kind : testCase.open) {
             rig.present(kind);
         }
@@ -210,7 +210,7 @@ TEST(PickerHub, DismissEndsEveryOpenPickerOnceWithNothing) {
 }
 
 /// Twelve of each thing a picker lists, so that every move has room.
-struct KeyRig : Rig {
+struct KeyRig : PickerHubRig {
     KeyRig() {
         hub.setSnippetSetup([] {
             std::vector<Snippet> snippets;

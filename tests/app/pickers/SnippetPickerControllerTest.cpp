@@ -12,6 +12,7 @@
 namespace kestrova {
 namespace {
 
+using fixtures::commandKey;
 using fixtures::FakeSnippetPickerView;
 using Picks = std::vector<std::optional<Pick>>;
 
@@ -38,16 +39,12 @@ SnippetPickerController::Setup empty() {
     return {{}, {}, EffectiveKeymap::gmail(), std::nullopt};
 }
 
-KeyEvent commandKey(std::uint16_t keyCode, std::string characters, KeyEventFlags more = {}) {
-    return {keyCode, characters, characters, KeyEventFlags::command | more, false, true};
-}
-
-struct Rig : fixtures::PickerWorld {
+struct SnippetPickerRig : fixtures::PickerWorld {
     std::shared_ptr<FakeSnippetPickerView> view = std::make_shared<FakeSnippetPickerView>();
     SnippetPickerController picker{{session(), beeper, icu::Locale("en_US"), [this] { return view; }}};
     int settingsOpened = 0;
 
-    Rig() {
+    SnippetPickerRig() {
         picker.onOpenSettings = [this] { ++settingsOpened; };
     }
     void open(SnippetPickerController::Setup setup = library()) {
@@ -80,7 +77,7 @@ struct Rig : fixtures::PickerWorld {
 };
 
 TEST(SnippetPickerController, OpensShownWithTheRecentSnippetsFirstAndPreviewsTheHighlightedOne) {
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open();
     EXPECT_TRUE(rig.picker.isOpen());
     EXPECT_EQ(rig.view->panel->calls.at(0), "alpha 1") << "never loading";
@@ -118,7 +115,7 @@ TEST(SnippetPickerController, MovesOverSnippetsOnlyWithoutWrapping) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        SnippetPickerRig rig;
         rig.open();
         std::vector<int> rows;
         for (std::size_t index = 0; index < rig.view->lines.size(); ++index) {
@@ -135,7 +132,7 @@ TEST(SnippetPickerController, MovesOverSnippetsOnlyWithoutWrapping) {
         rig.key(testCase.command);
         EXPECT_EQ(rig.view->selected, at(testCase.to));
     }
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open();
     EXPECT_TRUE(rig.view->hooks.onControlKey("n"));
     EXPECT_EQ(rig.view->highlightedName(), "Snippet 10");
@@ -145,7 +142,7 @@ TEST(SnippetPickerController, MovesOverSnippetsOnlyWithoutWrapping) {
 }
 
 TEST(SnippetPickerController, SearchesOnEveryChangeAndSaysWhenNothingMatches) {
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open();
     rig.view->selected.reset();
     rig.view->type("snippet 03");
@@ -168,7 +165,7 @@ TEST(SnippetPickerController, SearchesOnEveryChangeAndSaysWhenNothingMatches) {
 }
 
 TEST(SnippetPickerController, PicksBySelectionOrClickButNeverAHeading) {
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open();
     rig.view->hooks.onClick(0);
     EXPECT_TRUE(rig.picks.empty());
@@ -179,7 +176,7 @@ TEST(SnippetPickerController, PicksBySelectionOrClickButNeverAHeading) {
     rig.view->hooks.onClick(5);
     EXPECT_EQ(rig.picks.size(), 1u) << "a click after the end is ignored";
 
-    Rig returned;
+    SnippetPickerRig returned;
     returned.open();
     returned.key(FieldCommand::down);
     returned.key(FieldCommand::newline);
@@ -190,7 +187,7 @@ TEST(SnippetPickerController, PicksBySelectionOrClickButNeverAHeading) {
 }
 
 TEST(SnippetPickerController, WithoutSnippetsOffersTheSettingsAndExplainsTheChord) {
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open(empty());
     EXPECT_EQ(rig.lineTexts(), std::vector<std::string>{"Add snippets in Settings\u2026"});
     EXPECT_EQ(rig.view->selected, 0);
@@ -237,7 +234,7 @@ TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) 
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        SnippetPickerRig rig;
         rig.open(testCase.setup);
         EXPECT_EQ(rig.view->hooks.onCommandKey(testCase.event), testCase.closes);
         EXPECT_EQ(rig.picker.isOpen(), !testCase.closes);
@@ -246,7 +243,7 @@ TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) 
 }
 
 TEST(SnippetPickerController, ASecondOpeningIsAnsweredWithNothingAndLateKeysAreIgnored) {
-    Rig rig;
+    SnippetPickerRig rig;
     rig.open();
     rig.view->type("snippet 05");
     rig.open(empty());

@@ -18,7 +18,7 @@ using testing::wallMoment;
 
 constexpr const char* newYork = "America/New_York";
 
-struct Rig : fixtures::PickerWorld {
+struct SnoozePickerRig : fixtures::PickerWorld {
     std::shared_ptr<FakeSnoozePickerView> view = std::make_shared<FakeSnoozePickerView>();
     /// Wednesday 2026-01-14 10:15:20 in New York; tests move it.
     SnoozeClock clock = newYorkAt(2026, 1, 14, 10, 15, 20);
@@ -75,7 +75,7 @@ TEST(SnoozePicker, MeasuresRowsAndPanelsAndNamesEachKindsSymbol) {
 }
 
 TEST(SnoozePicker, PlacesThePanelForItsRowsWithTheMeasuredHeightAndInset) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.view->height = 32;
     rig.view->inset = 8;
     rig.open();
@@ -86,7 +86,7 @@ TEST(SnoozePicker, PlacesThePanelForItsRowsWithTheMeasuredHeightAndInset) {
 }
 
 TEST(SnoozePicker, ReturnWhileLoadingChoosesTheSameKindOfRowOnceShown) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.open();
     rig.view->type("t");
     EXPECT_EQ(rig.view->titles(), (std::vector<std::string>{"Later today", "Tomorrow", "This weekend",
@@ -102,7 +102,7 @@ TEST(SnoozePicker, ReturnWhileLoadingChoosesTheSameKindOfRowOnceShown) {
 }
 
 TEST(SnoozePicker, ReturnWhileLoadingWithNothingHighlightedBeepsOnce) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.open();
     rig.view->type("qqq");
     rig.key(FieldCommand::newline);
@@ -113,7 +113,7 @@ TEST(SnoozePicker, ReturnWhileLoadingWithNothingHighlightedBeepsOnce) {
 }
 
 TEST(SnoozePicker, APendingReturnWhoseRowVanishedBeepsAndStaysOpen) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.clock = newYorkAt(2026, 1, 14, 20, 20);
     rig.open();
     ASSERT_EQ(rig.view->titles().front(), "Later today");
@@ -126,7 +126,7 @@ TEST(SnoozePicker, APendingReturnWhoseRowVanishedBeepsAndStaysOpen) {
 }
 
 TEST(SnoozePicker, TakesTheDateTheTextGivesAtTheMomentOfTheChoice) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.openShown("2h");
     const std::optional<double> drawn = rig.view->rows.front().date;
     rig.later(3600);
@@ -138,7 +138,7 @@ TEST(SnoozePicker, TakesTheDateTheTextGivesAtTheMomentOfTheChoice) {
 }
 
 TEST(SnoozePicker, PickDateTimeEndsWithNoTarget) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.openShown();
     rig.view->setHighlight(std::nullopt);
     rig.key(FieldCommand::up);
@@ -165,7 +165,7 @@ TEST(SnoozePicker, MovesOverRowsThatCanBeChosenWithoutWrapping) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        SnoozePickerRig rig;
         rig.openShown(testCase.text);
         rig.view->setHighlight(testCase.from);
         for (FieldCommand command : testCase.keys) {
@@ -176,7 +176,7 @@ TEST(SnoozePicker, MovesOverRowsThatCanBeChosenWithoutWrapping) {
 }
 
 TEST(SnoozePicker, ControlNAndPMoveAndOtherKeysAreLeftToTheField) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.openShown();
     EXPECT_TRUE(rig.view->hooks.onControlKey("n"));
     EXPECT_EQ(rig.view->selected, 1);
@@ -190,13 +190,13 @@ TEST(SnoozePicker, ControlNAndPMoveAndOtherKeysAreLeftToTheField) {
 }
 
 TEST(SnoozePicker, AClickChoosesARowAndAClickOnTheUnreadableRowChoosesNothing) {
-    Rig clicked;
+    SnoozePickerRig clicked;
     clicked.openShown();
     clicked.view->hooks.onClick(1);
     ASSERT_EQ(clicked.picks.size(), 1U);
     EXPECT_EQ(clicked.pickedTarget(), wallMoment(newYork, 2026, 1, 15, 8, 0));
 
-    Rig unreadable;
+    SnoozePickerRig unreadable;
     unreadable.openShown("qqq");
     unreadable.view->hooks.onClick(0);
     EXPECT_TRUE(unreadable.picks.empty());
@@ -204,7 +204,7 @@ TEST(SnoozePicker, AClickChoosesARowAndAClickOnTheUnreadableRowChoosesNothing) {
 }
 
 TEST(SnoozePicker, ASecondOpeningIsAnsweredWithNothingAndKeepsTheOpenOne) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.openShown("tom");
     const std::vector<std::string> rows = rig.view->titles();
     rig.open();
@@ -215,7 +215,7 @@ TEST(SnoozePicker, ASecondOpeningIsAnsweredWithNothingAndKeepsTheOpenOne) {
 }
 
 TEST(SnoozePicker, EscapeAndDismissEndWithNothingAndLateWordsAreIgnored) {
-    Rig rig;
+    SnoozePickerRig rig;
     rig.open();
     rig.key(FieldCommand::cancel);
     rig.picker.offer();

@@ -10,7 +10,7 @@ namespace kestrova {
 namespace {
 
 using fixtures::SettingsModelRig;
-using Status = KestrovaCard::Status;
+using CardStatus = KestrovaCard::Status;
 using Login = KestrovaPaneState::Login;
 using Sync = KestrovaPaneState::Sync;
 
@@ -38,7 +38,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
     const struct {
         const char* name;
         std::function<void(SettingsModelRig&)> arrange;
-        Status status;
+        CardStatus status;
         std::string statusLine;
         bool pausedFooter;
         std::optional<std::string> accessibility;
@@ -49,7 +49,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
     } cases[] = {
         {"paused and trusted",
          [](auto& rig) { rig.models->settings->setEnabled(false); },
-         Status::off,
+         CardStatus::off,
          "Paused",
          true,
          "Allowed",
@@ -62,7 +62,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
              rig.fake.setTrusted(false);
              rig.models->refreshFromSystem();
          },
-         Status::needsAccessibility,
+         CardStatus::needsAccessibility,
          "Kestrova needs Accessibility",
          false,
          std::nullopt,
@@ -72,7 +72,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          {}},
         {"no self-check yet",
          [](auto&) {},
-         Status::on,
+         CardStatus::on,
          "On",
          false,
          "Allowed",
@@ -85,7 +85,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
              rig.models->settings->setEnabled(false);
              rig.models->system->setSelfCheck(turnedOff({Command::archive, Command::trash}));
          },
-         Status::off,
+         CardStatus::off,
          "Paused",
          true,
          "Allowed",
@@ -101,7 +101,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
                  {SyncStatus::Choosing{{SyncedSetting::setting(Setting::afterArchive),
                                         SyncedSetting::keyOverrides(BaseKeymap::gmail)}}});
          },
-         Status::on,
+         CardStatus::on,
          "On",
          false,
          "Allowed",
@@ -115,7 +115,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
          {}},
         {"sync off",
          [](auto& rig) { rig.sync->available = true; },
-         Status::on,
+         CardStatus::on,
          "On",
          false,
          "Allowed",
@@ -129,7 +129,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
              rig.sync->on = true;
              rig.models->system->setSyncStatus({SyncStatus::Synced{}});
          },
-         Status::on,
+         CardStatus::on,
          "On",
          false,
          "Allowed",
@@ -145,7 +145,7 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
              rig.sync->on = true;
              rig.models->system->setSyncStatus({SyncStatus::SignedOut{}});
          },
-         Status::on,
+         CardStatus::on,
          "On",
          false,
          "Allowed",
@@ -161,14 +161,14 @@ TEST(KestrovaPaneStateTest, FollowsTheModelsState) {
              rig.loginItem.current = LoginItem::Status::requiresApproval;
              rig.models->refreshFromSystem();
          },
-         Status::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
+         CardStatus::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
          Login{true, approval, std::nullopt, true}},
         {"a failed login change",
          [](auto& rig) {
              rig.loginItem.failure = "no autostart folder";
              rig.models->loginItem->setStartsAtLogin(true);
          },
-         Status::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
+         CardStatus::on, "On", false, "Allowed", notChecked, 0, std::nullopt,
          Login{false, std::nullopt,
                "Kestrova couldn’t change this. You can do it in System Settings ▸ General ▸ Login Items. (no "
                "autostart folder)",

@@ -11,7 +11,7 @@
 namespace kestrova {
 namespace {
 
-using S = LoginItem::Status;
+using LoginStatus = LoginItem::Status;
 
 TEST(XdgLoginItem, FindsTheAutostartFolderAsTheBaseFoldersSay) {
     static const struct {
@@ -44,12 +44,12 @@ TEST(XdgLoginItem, RegistersAndUnregistersItsEntry) {
     sim::FakeProcessRunner runner{scheduler};
     const std::filesystem::path folder = root.path() / "config" / "autostart";
     XdgLoginItem item(folder, "/opt/kestrova", runner);
-    EXPECT_EQ(item.status(), S::notRegistered);
+    EXPECT_EQ(item.status(), LoginStatus::notRegistered);
     EXPECT_EQ(item.registerItem(), std::nullopt);
-    EXPECT_EQ(item.status(), S::enabled);
+    EXPECT_EQ(item.status(), LoginStatus::enabled);
     EXPECT_EQ(platform::FileIO::readWhole(folder / "Kestrova.desktop"), XdgLoginItem::entry("/opt/kestrova"));
     EXPECT_EQ(item.unregisterItem(), std::nullopt);
-    EXPECT_EQ(item.status(), S::notRegistered);
+    EXPECT_EQ(item.status(), LoginStatus::notRegistered);
     EXPECT_EQ(item.unregisterItem(), std::nullopt) << "nothing to remove is no failure";
 
     item.openSettings();
@@ -65,7 +65,7 @@ TEST(XdgLoginItem, SaysWhyItCannotRegister) {
     XdgLoginItem blocked(root.path() / "file" / "autostart", "/opt/kestrova", runner);
     EXPECT_TRUE(blocked.registerItem());
     XdgLoginItem nowhere(std::nullopt, "/opt/kestrova", runner);
-    EXPECT_EQ(nowhere.status(), S::notFound);
+    EXPECT_EQ(nowhere.status(), LoginStatus::notFound);
     EXPECT_TRUE(nowhere.registerItem());
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 using fixtures::FakeProblemPillView;
 using fixtures::RecordingAnnouncer;
-using testing::ElementsAre;
-using testing::IsEmpty;
-using testing::Pair;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
 
 const std::string accessibilityOff = "Kestrova keys are off. Accessibility is off.";
 const platform::AXRect mailFrame{{0, 0}, {1000, 800}};

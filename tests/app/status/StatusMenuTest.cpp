@@ -18,7 +18,7 @@ namespace {
 
 using fixtures::FakeStatusItemView;
 using fixtures::RecordingUpdates;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 /// One line as the user reads it: "---" for a separator, the title, "✓" before a checked line,
 /// "⌘," after a key, "(off)" after a line that cannot be chosen.
@@ -182,7 +182,7 @@ TEST(StatusMenu, RunsTheActionOfEachLine) {
 
     rig.choose("Enabled");
     EXPECT_FALSE(rig.settings->current().isEnabled);
-    EXPECT_THAT(describe(rig.view->open()), testing::Contains("Enabled")) << "shown without the mark";
+    EXPECT_THAT(describe(rig.view->open()), ::testing::Contains("Enabled")) << "shown without the mark";
     rig.choose("Enabled");
     EXPECT_TRUE(rig.settings->current().isEnabled);
 }

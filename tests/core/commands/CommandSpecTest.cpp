@@ -37,7 +37,7 @@ using C = Command;
 using S = MailString;
 
 // The top menu is the identifier's first three dot-separated parts.
-MailMenuItemSpec item(const std::string& identifier, bool mustBeInTopMenu = false) {
+MailMenuItemSpec specItem(const std::string& identifier, bool mustBeInTopMenu = false) {
     std::string topMenu;
     int dots = 0;
     for (char character : identifier) {
@@ -143,16 +143,16 @@ struct MenuItems {
 };
 
 const std::map<Command, MenuItems>& menuItems() {
-    const auto archive = item("Mail.menuBar.messageMenu.archive", true);
-    const auto moveTo = item("Mail.menuBar.messageMenu.moveTo");
-    const auto copyTo = item("Mail.menuBar.messageMenu.copyTo");
-    const auto send = item("Mail.menuBar.messageMenu.send");
-    const auto markAsRead = item("Mail.menuBar.messageMenu.markAsRead");
+    const auto archive = specItem("Mail.menuBar.messageMenu.archive", true);
+    const auto moveTo = specItem("Mail.menuBar.messageMenu.moveTo");
+    const auto copyTo = specItem("Mail.menuBar.messageMenu.copyTo");
+    const auto send = specItem("Mail.menuBar.messageMenu.send");
+    const auto markAsRead = specItem("Mail.menuBar.messageMenu.markAsRead");
     const Items flags{
-        item("Mail.menuBar.messageMenu.flag.red"),    item("Mail.menuBar.messageMenu.flag.orange"),
-        item("Mail.menuBar.messageMenu.flag.yellow"), item("Mail.menuBar.messageMenu.flag.green"),
-        item("Mail.menuBar.messageMenu.flag.blue"),   item("Mail.menuBar.messageMenu.flag.purple"),
-        item("Mail.menuBar.messageMenu.flag.gray"),
+        specItem("Mail.menuBar.messageMenu.flag.red"),    specItem("Mail.menuBar.messageMenu.flag.orange"),
+        specItem("Mail.menuBar.messageMenu.flag.yellow"), specItem("Mail.menuBar.messageMenu.flag.green"),
+        specItem("Mail.menuBar.messageMenu.flag.blue"),   specItem("Mail.menuBar.messageMenu.flag.purple"),
+        specItem("Mail.menuBar.messageMenu.flag.gray"),
     };
     auto pressing = [](const MailMenuItemSpec& pressed) {
         return MenuItems{pressed, std::nullopt, {pressed}};
@@ -161,30 +161,30 @@ const std::map<Command, MenuItems>& menuItems() {
         first.insert(first.end(), then.begin(), then.end());
         return first;
     };
-    const auto toggleFlag = item("Mail.menuBar.messageMenu.flag.toggleFlag");
-    const auto mute = item("Mail.menuBar.messageMenu.mute");
+    const auto toggleFlag = specItem("Mail.menuBar.messageMenu.flag.toggleFlag");
+    const auto mute = specItem("Mail.menuBar.messageMenu.mute");
     static const std::map<Command, MenuItems> rows{
         {C::archive, pressing(archive)},
-        {C::trash, pressing(item("Mail.menuBar.editMenu.delete", true))},
-        {C::junk, pressing(item("Mail.menuBar.messageMenu.moveToJunk", true))},
-        {C::reply, pressing(item("Mail.menuBar.messageMenu.reply"))},
-        {C::replyAll, pressing(item("Mail.menuBar.messageMenu.replyAll"))},
-        {C::forward, pressing(item("Mail.menuBar.messageMenu.forward"))},
-        {C::compose, pressing(item("Mail.menuBar.fileMenu.newMessage"))},
-        {C::search, pressing(item("Mail.menuBar.editMenu.find.mailboxSearch"))},
+        {C::trash, pressing(specItem("Mail.menuBar.editMenu.delete", true))},
+        {C::junk, pressing(specItem("Mail.menuBar.messageMenu.moveToJunk", true))},
+        {C::reply, pressing(specItem("Mail.menuBar.messageMenu.reply"))},
+        {C::replyAll, pressing(specItem("Mail.menuBar.messageMenu.replyAll"))},
+        {C::forward, pressing(specItem("Mail.menuBar.messageMenu.forward"))},
+        {C::compose, pressing(specItem("Mail.menuBar.fileMenu.newMessage"))},
+        {C::search, pressing(specItem("Mail.menuBar.editMenu.find.mailboxSearch"))},
         {C::toggleFlag, {toggleFlag, moveTo, {toggleFlag, moveTo}}},
         {C::markRead, pressing(markAsRead)},
         {C::markUnread, pressing(markAsRead)},
-        {C::undo, pressing(item("Mail.menuBar.editMenu.undo"))},
-        {C::snooze, pressing(item("Mail.menuBar.messageMenu.remindMeLater"))},
+        {C::undo, pressing(specItem("Mail.menuBar.editMenu.undo"))},
+        {C::snooze, pressing(specItem("Mail.menuBar.messageMenu.remindMeLater"))},
         {C::toggleMute, {mute, moveTo, {mute, moveTo}}},
-        {C::getNewMail, pressing(item("Mail.menuBar.mailboxMenu.getNewMail"))},
-        {C::expandConversations, pressing(item("Mail.menuBar.viewMenu.expandAllConversations"))},
-        {C::collapseConversations, pressing(item("Mail.menuBar.viewMenu.collapseAllConversations"))},
+        {C::getNewMail, pressing(specItem("Mail.menuBar.mailboxMenu.getNewMail"))},
+        {C::expandConversations, pressing(specItem("Mail.menuBar.viewMenu.expandAllConversations"))},
+        {C::collapseConversations, pressing(specItem("Mail.menuBar.viewMenu.collapseAllConversations"))},
         {C::archiveThenPrevious, pressing(archive)},
         {C::moveTo, {std::nullopt, std::nullopt, {moveTo}}},
         {C::copyTo, {std::nullopt, std::nullopt, {copyTo}}},
-        {C::selectAll, pressing(item("Mail.menuBar.editMenu.selectAll"))},
+        {C::selectAll, pressing(specItem("Mail.menuBar.editMenu.selectAll"))},
         {C::send, pressing(send)},
         {C::sendAndArchive, {send, std::nullopt, {send, archive}}},
         {C::replyLater, {std::nullopt, moveTo, withThen(flags, {moveTo})}},
@@ -253,7 +253,7 @@ const std::map<Command, Toasts>& toasts() {
 }
 
 // Mail strings, titles and the mark toasts; Commands not listed need none.
-struct Titles {
+struct MenuTitles {
     Strings mailStrings;
     std::optional<MarkTitles> markTitles;
     std::optional<Strings> titleStates;
@@ -263,10 +263,10 @@ struct Titles {
     std::optional<std::string> alreadyDoneToast;
 };
 
-const std::map<Command, Titles>& titles() {
+const std::map<Command, MenuTitles>& titles() {
     const auto none = std::nullopt;
-    auto strings = [](Strings needed) { return Titles{std::move(needed), {}, {}, {}, {}, {}, {}}; };
-    static const std::map<Command, Titles> rows{
+    auto strings = [](Strings needed) { return MenuTitles{std::move(needed), {}, {}, {}, {}, {}, {}}; };
+    static const std::map<Command, MenuTitles> rows{
         {C::markRead,
          {{S::markRead, S::markUnread},
           MarkTitles{S::markRead, S::markUnread},
@@ -322,7 +322,7 @@ TEST(CommandSpecTest, EveryRecordHoldsTheValuesOfTheFourTables) {
         const Placement& placement = placements()[index];
         ASSERT_EQ(placement.command, command);
         const MenuItems items = rowOrDefault(menuItems(), command);
-        const Titles titled = rowOrDefault(titles(), command);
+        const MenuTitles titled = rowOrDefault(titles(), command);
         const Toasts& toast = toasts().at(command);
         const CommandSpec& record = spec(command);
 
@@ -424,8 +424,8 @@ TEST(CommandSpecTest, OnlyRepliesAndForwardsAnswerTheSelection) {
 }
 
 TEST(CommandSpecTest, RequiredItemsDefaultToThePressedItemThenTheProbe) {
-    const auto pressed = item("Mail.menuBar.messageMenu.mute");
-    const auto probe = item("Mail.menuBar.messageMenu.moveTo");
+    const auto pressed = specItem("Mail.menuBar.messageMenu.mute");
+    const auto probe = specItem("Mail.menuBar.messageMenu.moveTo");
     auto made = [](std::optional<MailMenuItemSpec> menuItem, std::optional<MailMenuItemSpec> selectionProbe,
                    std::optional<Items> required) {
         return CommandSpec({.effect = Effect::none(),

@@ -6,10 +6,10 @@
 namespace kestrova {
 namespace {
 
-using Change = std::function<void(ComposeWindowFacts&)>;
+using ComposeChange = std::function<void(ComposeWindowFacts&)>;
 
 /// An untied reply window in German Mail, ready to send.
-ComposeWindowFacts composeWindow(const Change& change = [](ComposeWindowFacts&) {}) {
+ComposeWindowFacts composeWindow(const ComposeChange& change = [](ComposeWindowFacts&) {}) {
     ComposeWindowFacts facts{
         .windowRole = "AXWindow",
         .windowSubrole = "AXStandardWindow",

@@ -10,10 +10,10 @@
 namespace kestrova {
 namespace {
 
-using Rows = std::optional<std::vector<std::optional<bool>>>;
-constexpr std::optional<bool> unread = true;
-constexpr std::optional<bool> read = false;
-constexpr std::optional<bool> unknown = std::nullopt;
+using ReadFlags = std::optional<std::vector<std::optional<bool>>>;
+constexpr std::optional<bool> unreadRow = true;
+constexpr std::optional<bool> readRow = false;
+constexpr std::optional<bool> unknownRow = std::nullopt;
 
 TEST(MarkPlannerRows, UnreadIndicatorThenStatusStackDecide) {
     using Identifiers = std::set<std::string, std::less<>>;
@@ -49,27 +49,29 @@ TEST(MarkPlannerPlan, DecidesFromTitlesAndSelectedRows) {
         Command command;
         bool expectedPresent;
         bool counterpartEnabled;
-        Rows rows;
+        ReadFlags rows;
         MarkPlan plan;
         int rowReads;
     } cases[] = {
         {"wanted title showing", Command::markRead, true, false, std::nullopt, MarkPlan::pressExpected(), 0},
-        {"counterpart missing", Command::markRead, false, false, Rows{{unread}},
+        {"counterpart missing", Command::markRead, false, false, ReadFlags{{unreadRow}},
          MarkPlan::fail(FailureReason::menuItemMissing), 0},
-        {"not a Mark command", Command::archive, false, true, Rows{{unread}},
+        {"not a Mark command", Command::archive, false, true, ReadFlags{{unreadRow}},
          MarkPlan::fail(FailureReason::menuItemMissing), 0},
         {"rows unreadable", Command::markRead, false, true, std::nullopt,
          MarkPlan::fail(FailureReason::selectionUnreadable), 1},
-        {"mixed with an unknown row", Command::markRead, false, true, Rows{{read, unknown, unread}},
-         MarkPlan::pressCounterpartThenExpected(), 1},
-        {"all read already", Command::markRead, false, true, Rows{{read, read}}, MarkPlan::alreadyDone(), 1},
-        {"read and unknown", Command::markRead, false, true, Rows{{read, unknown}},
+        {"mixed with an unknown row", Command::markRead, false, true,
+         ReadFlags{{readRow, unknownRow, unreadRow}}, MarkPlan::pressCounterpartThenExpected(), 1},
+        {"all read already", Command::markRead, false, true, ReadFlags{{readRow, readRow}},
+         MarkPlan::alreadyDone(), 1},
+        {"read and unknown", Command::markRead, false, true, ReadFlags{{readRow, unknownRow}},
          MarkPlan::fail(FailureReason::selectionUnreadable), 1},
-        {"no rows", Command::markRead, false, true, Rows{std::vector<std::optional<bool>>{}},
+        {"no rows", Command::markRead, false, true, ReadFlags{std::vector<std::optional<bool>>{}},
          MarkPlan::fail(FailureReason::selectionUnreadable), 1},
-        {"unread mix for Mark Unread", Command::markUnread, false, true, Rows{{unread, read}},
+        {"unread mix for Mark Unread", Command::markUnread, false, true, ReadFlags{{unreadRow, readRow}},
          MarkPlan::pressCounterpartThenExpected(), 1},
-        {"all unread already", Command::markUnread, false, true, Rows{{unread}}, MarkPlan::alreadyDone(), 1},
+        {"all unread already", Command::markUnread, false, true, ReadFlags{{unreadRow}},
+         MarkPlan::alreadyDone(), 1},
     };
     for (const auto& testCase : cases) {
         int reads = 0;

@@ -5,7 +5,7 @@
 namespace kestrova {
 namespace {
 
-ComposeWindowFacts composeWindow() {
+ComposeWindowFacts emptyComposeWindow() {
     ComposeWindowFacts facts;
     facts.windowRole = "AXWindow";
     facts.windowSubrole = "AXStandardWindow";
@@ -17,7 +17,7 @@ ComposeWindowFacts composeWindow() {
 
 TEST(SnippetInsert, OpensThePickerOnlyInAComposeWindowWithFocusInTheMessage) {
     const auto with = [](auto change) {
-        ComposeWindowFacts facts = composeWindow();
+        ComposeWindowFacts facts = emptyComposeWindow();
         change(facts);
         return facts;
     };
@@ -26,7 +26,7 @@ TEST(SnippetInsert, OpensThePickerOnlyInAComposeWindowWithFocusInTheMessage) {
         ComposeWindowFacts facts;
         bool expected;
     } cases[] = {
-        {"a compose window", composeWindow(), true},
+        {"a compose window", emptyComposeWindow(), true},
         {"other facts play no part",
          with([](ComposeWindowFacts& f) { f.windowHasMessageList = true, f.isTied = true; }), true},
         {"a pop-over open", with([](ComposeWindowFacts& f) { f.modalUIOpen = true; }), false},

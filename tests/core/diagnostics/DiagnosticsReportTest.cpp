@@ -29,7 +29,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 const std::string sessionLine =
     R"({"kestrova":"1.4","keymap":"gmail","kind":"session","time":"2026-01-05T14:00:00Z"})";
-const std::string commandLine =
+const std::string commandLogLine =
     R"({"command":"archive","context":"messageList","kind":"command","result":"succeeded","time":"2026-01-05T14:01:00Z"})";
 
 DiagnosticsReport fixtureReport() {
@@ -52,7 +52,7 @@ DiagnosticsReport fixtureReport() {
         .layoutID = "",
         .selfCheck = selfCheck,
         .settings = reportSettings(settings),
-        .commandLog = sessionLine + "\n\nnot json\n" + commandLine + "\n",
+        .commandLog = sessionLine + "\n\nnot json\n" + commandLogLine + "\n",
         .structureDump = "Not read: Mail is not running.",
         .crashReports = {{"Kestrova-2026-01-05.crash",
                           "Application Specific Information: Fatal error: mailbox Bank\n\nThread 0\n"}},
@@ -98,7 +98,7 @@ TEST(DiagnosticsReportTest, BuildsTheWholeText) {
         "",
         "== Command Log (last 2 lines) ==",
         sessionLine,
-        commandLine,
+        commandLogLine,
         "(1 unreadable line left out)",
         "",
         "== Mail's focused window ==",
@@ -145,11 +145,11 @@ TEST(DiagnosticsReportTest, EmptyPartsPrintTheirPlaceholders) {
 
 TEST(DiagnosticsReportTest, CountsUnreadableLogLines) {
     DiagnosticsReport report;
-    report.commandLog = "a\n" + commandLine + "\nb\nc\n";
+    report.commandLog = "a\n" + commandLogLine + "\nb\nc\n";
     const std::string text = report.factsText();
-    EXPECT_NE(
-        text.find("== Command Log (last 1 lines) ==\n" + commandLine + "\n(3 unreadable lines left out)\n"),
-        std::string::npos);
+    EXPECT_NE(text.find("== Command Log (last 1 lines) ==\n" + commandLogLine +
+                        "\n(3 unreadable lines left out)\n"),
+              std::string::npos);
 }
 
 TEST(DiagnosticsReportTest, CutsALongCrashReportAtItsCharacterLimit) {

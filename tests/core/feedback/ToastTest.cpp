@@ -42,7 +42,8 @@ Toast plain(std::string text, bool undoHint = false, std::optional<std::string> 
     return Toast{std::move(text), std::move(detail), undoHint, false};
 }
 
-QuickFileReport report(QuickFileMode mode, bool read = false, std::optional<FlagColor> flag = std::nullopt) {
+QuickFileReport filingReport(QuickFileMode mode, bool read = false,
+                             std::optional<FlagColor> flag = std::nullopt) {
     return QuickFileReport{"Receipts", mode, flag, read};
 }
 
@@ -128,13 +129,15 @@ TEST(CommandFeedbackTest, EverySuccessGivesItsToast) {
         {"set aside counted", Command::replyLater, CommandSuccess::setAside(true), counted(messages(4)),
          plain("Set aside and archived 4 messages")},
         {"filed by moving", Command::quickFile,
-         CommandSuccess::quickFiled(report(QuickFileMode::move, true, FlagColor::orange)),
+         CommandSuccess::quickFiled(filingReport(QuickFileMode::move, true, FlagColor::orange)),
          counted(messages(3), 4), plain("Moved 3 messages to Receipts · read · orange", true, "4 left")},
-        {"filed one by moving", Command::quickFile, CommandSuccess::quickFiled(report(QuickFileMode::move)),
-         counted(messages(1), 0), plain("Moved to Receipts", true, "Inbox Zero")},
-        {"filed by copying", Command::quickFile, CommandSuccess::quickFiled(report(QuickFileMode::copy)),
-         inbox(4), plain("Copied to Receipts", true)},
-        {"already filed", Command::quickFile, CommandSuccess::alreadyFiled(report(QuickFileMode::move)),
+        {"filed one by moving", Command::quickFile,
+         CommandSuccess::quickFiled(filingReport(QuickFileMode::move)), counted(messages(1), 0),
+         plain("Moved to Receipts", true, "Inbox Zero")},
+        {"filed by copying", Command::quickFile,
+         CommandSuccess::quickFiled(filingReport(QuickFileMode::copy)), inbox(4),
+         plain("Copied to Receipts", true)},
+        {"already filed", Command::quickFile, CommandSuccess::alreadyFiled(filingReport(QuickFileMode::move)),
          inbox(4), plain("Already in Receipts")},
         {"unsubscribed, archiving",
          Command::unsubscribeAndBlock,
@@ -186,10 +189,10 @@ TEST(CommandFeedbackTest, FailureToastsPreferTheFailuresOwnText) {
     const std::vector<FailureCase> cases{
         {Command::insertSnippet, std::nullopt, "Couldn't insert the snippet."},
         {Command::goToMailbox, FailureToast::cantGoTo(projects2024), "Can't go to 2024"},
-        {Command::quickFile, FailureToast::quickFileMailboxMissing(report(QuickFileMode::move)),
+        {Command::quickFile, FailureToast::quickFileMailboxMissing(filingReport(QuickFileMode::move)),
          "Receipts isn't in Mail any more"},
         {Command::quickFile,
-         FailureToast::quickFileNotFiled(report(QuickFileMode::copy, true, FlagColor::red)),
+         FailureToast::quickFileNotFiled(filingReport(QuickFileMode::copy, true, FlagColor::red)),
          "Flagged and marked read, but couldn't copy to Receipts"},
         {Command::unsubscribeAndBlock, FailureToast::unsubscribeBlock(UnsubscribeBlock::OnlyOwnMessages{}),
          "These messages are yours"},
@@ -247,10 +250,10 @@ TEST(ToastTest, SuccessesThatActOnTheSelection) {
         {CommandSuccess::copied(projects2024), true},
         {CommandSuccess::snoozed(0), true},
         {CommandSuccess::setAside(false), true},
-        {CommandSuccess::quickFiled(report(QuickFileMode::copy)), true},
+        {CommandSuccess::quickFiled(filingReport(QuickFileMode::copy)), true},
         {CommandSuccess::done(), true},
         {CommandSuccess::wentTo(projects2024), false},
-        {CommandSuccess::alreadyFiled(report(QuickFileMode::move)), false},
+        {CommandSuccess::alreadyFiled(filingReport(QuickFileMode::move)), false},
         {CommandSuccess::alreadyDone(), false},
         {CommandSuccess::copiedLinks(1), false},
     };

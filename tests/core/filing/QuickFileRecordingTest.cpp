@@ -1,5 +1,7 @@
 #include "core/filing/QuickFileRecording.hpp"
 
+#include "support/KeyPresses.hpp"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -9,11 +11,7 @@ namespace kestrova {
 namespace {
 
 using R = BindingRefusal;
-using Step = QuickFileRecording::Step;
-
-KeyInput press(std::string character, Modifiers modifiers = {}) {
-    return KeyInput{.character = std::move(character), .modifiers = modifiers, .isRepeat = false};
-}
+using FilingStep = QuickFileRecording::Step;
 
 QuickFile shortcut(std::string id, KeyBinding key) {
     return QuickFile{.id = std::move(id),
@@ -30,8 +28,6 @@ QuickFileRecording recording() {
     return QuickFileRecording(QuickFileRecording::Target::existing("A1"), "Receipts");
 }
 
-const std::string escapeCharacter = "\x1B";
-
 TEST(QuickFileRecording, StartsEmptyAndPrompts) {
     const QuickFileRecording fresh(
         QuickFileRecording::Target::newShortcut(MailboxEntry({"On My Mac", "Receipts"}, {0, 3})), "Receipts");
@@ -45,100 +41,100 @@ TEST(QuickFileRecording, HandlesPresses) {
     const struct {
         const char* name;
         std::vector<KeyInput> presses;
-        Step last;
+        FilingStep last;
         std::optional<BindingRefusal> refusal;
         std::string prompt;
     } cases[] = {
         {"a free key",
          {press("5")},
-         Step::finished(KeyBinding::key("5")),
+         FilingStep::finished(KeyBinding::key("5")),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"Escape cancels",
          {press(escapeCharacter)},
-         Step::cancelled(),
+         FilingStep::cancelled(),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"Escape cancels with a prefix pending",
          {press("g"), press(escapeCharacter)},
-         Step::cancelled(),
+         FilingStep::cancelled(),
          std::nullopt,
          "g, then the second key. Esc cancels."},
         {"Shift+Escape goes to the recorder",
          {press(escapeCharacter, Modifiers::shift)},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::Modified{}},
          "Press a key for Receipts. Esc cancels."},
         {"a prefix waits",
          {press("g")},
-         Step::recording(),
+         FilingStep::recording(),
          std::nullopt,
          "g, then the second key. Esc cancels."},
         {"a free sequence",
          {press("g"), press("j")},
-         Step::finished(KeyBinding::sequence("g", "j")),
+         FilingStep::finished(KeyBinding::sequence("g", "j")),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"another shortcut's sequence",
          {press("g"), press("k")},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::UsedByQuickFile{"Quick Filing: Bills"}},
          "Press a key for Receipts. Esc cancels."},
         {"Delete drops the prefix",
          {press("?"), press("g"), press("\x7F")},
-         Step::recording(),
+         FilingStep::recording(),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"Backspace drops the prefix",
          {press("*"), press("\b")},
-         Step::recording(),
+         FilingStep::recording(),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"Forward Delete drops the prefix",
          {press("*"), press("\uF728")},
-         Step::recording(),
+         FilingStep::recording(),
          std::nullopt,
          "Press a key for Receipts. Esc cancels."},
         {"Delete without a prefix is refused",
          {press("\x7F")},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::Delete{}},
          "Press a key for Receipts. Esc cancels."},
         {"⌘Delete with a prefix goes to the recorder",
          {press("g"), press("\x7F", Modifiers::command)},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::Modified{}},
          "Press a key for Receipts. Esc cancels."},
         {"Return",
          {press("\r")},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::ReturnEscapeUnavailable{}},
          "Press a key for Receipts. Esc cancels."},
         {"help's key",
          {press("?")},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::HelpNeedsQuestionMark{}},
          "Press a key for Receipts. Esc cancels."},
         {"a prefix clears the refusal",
          {press("?"), press("g")},
-         Step::recording(),
+         FilingStep::recording(),
          std::nullopt,
          "g, then the second key. Esc cancels."},
         {"finishing keeps the last refusal",
          {press("?"), press("5")},
-         Step::finished(KeyBinding::key("5")),
+         FilingStep::finished(KeyBinding::key("5")),
          R{R::HelpNeedsQuestionMark{}},
          "Press a key for Receipts. Esc cancels."},
         {"a timed-out style prefix alone",
          {press("g"), press("\r")},
-         Step::recording(),
+         FilingStep::recording(),
          R{R::PrefixAlone{"g"}},
          "Press a key for Receipts. Esc cancels."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         QuickFileRecording state = recording();
-        std::optional<Step> last;
+        std::optional<FilingStep> last;
         for (const KeyInput& input : testCase.presses) {
             last = state.handle(input, others);
         }
@@ -154,7 +150,7 @@ TEST(QuickFileRecording, CancellingLeavesTheRecordingAsItWas) {
     (void)state.handle(press("g"), {});
     state.refusal = R{R::Tab{}};
     const QuickFileRecording before = state;
-    EXPECT_EQ(state.handle(press(escapeCharacter), {}), Step::cancelled());
+    EXPECT_EQ(state.handle(press(escapeCharacter), {}), FilingStep::cancelled());
     EXPECT_EQ(state, before);
 }
 

@@ -11,7 +11,7 @@ namespace {
 using Dictionary = PropertyList::Dictionary;
 using Incoming = QuickFileSyncState::Incoming;
 
-QuickFile shortcut(std::string id, double created, SyncStamp stamp = {50, "mac-a"}) {
+QuickFile syncedShortcut(std::string id, double created, SyncStamp stamp = {50, "mac-a"}) {
     return QuickFile{.id = std::move(id),
                      .mailbox = {"Receipts"},
                      .mode = QuickFileMode::move,
@@ -41,7 +41,7 @@ TEST(QuickFileEntry, CloudKeys) {
     EXPECT_EQ(QuickFileEntry::idOfCloudKey("quickFile."), std::nullopt);
     EXPECT_EQ(QuickFileEntry::idOfCloudKey("snippet.A1"), std::nullopt);
     EXPECT_EQ(QuickFileEntry::idOfCloudKey("QuickFile.A1"), std::nullopt);
-    EXPECT_EQ(live(shortcut("A1", 1)).cloudKey(), "quickFile.A1");
+    EXPECT_EQ(live(syncedShortcut("A1", 1)).cloudKey(), "quickFile.A1");
     EXPECT_EQ(QuickFileEntry::deleted("B2", {1, "m"}).cloudKey(), "quickFile.B2");
 }
 
@@ -52,7 +52,7 @@ TEST(QuickFileEntry, StoresMarkersAndShortcuts) {
     EXPECT_EQ(QuickFileEntry::fromPropertyList(stored), marker);
     EXPECT_EQ(marker.stamp(), (SyncStamp{12.5, "mac-b"}));
 
-    const QuickFile quickFile = shortcut("A1", 1);
+    const QuickFile quickFile = syncedShortcut("A1", 1);
     EXPECT_EQ(live(quickFile).propertyList(), quickFile.propertyList());
     EXPECT_EQ(QuickFileEntry::fromPropertyList(quickFile.propertyList()), live(quickFile));
     EXPECT_EQ(live(quickFile).stamp(), quickFile.stamp);
@@ -68,14 +68,14 @@ TEST(QuickFileEntry, ReadingRefusesDamagedRecords) {
         }
         return PropertyList(record);
     };
-    Dictionary notDeleted = *shortcut("A1", 1).propertyList().dictionary();
+    Dictionary notDeleted = *syncedShortcut("A1", 1).propertyList().dictionary();
     notDeleted["deleted"] = false;
     Dictionary deletedAsText = notDeleted;
     deletedAsText["deleted"] = "true";
 
     EXPECT_EQ(QuickFileEntry::fromPropertyList(marker), QuickFileEntry::deleted("B2", {12, "mac-b"}));
-    EXPECT_EQ(QuickFileEntry::fromPropertyList(notDeleted), live(shortcut("A1", 1)));
-    EXPECT_EQ(QuickFileEntry::fromPropertyList(deletedAsText), live(shortcut("A1", 1)));
+    EXPECT_EQ(QuickFileEntry::fromPropertyList(notDeleted), live(syncedShortcut("A1", 1)));
+    EXPECT_EQ(QuickFileEntry::fromPropertyList(deletedAsText), live(syncedShortcut("A1", 1)));
     const struct {
         const char* name;
         PropertyList record;
@@ -96,26 +96,27 @@ TEST(QuickFileEntry, ReadingRefusesDamagedRecords) {
 }
 
 TEST(QuickFileSyncState, KeepsShortcutsInFilingOrder) {
-    const QuickFileSyncState state({shortcut("c", 3), shortcut("b", 1), shortcut("a", 3)}, {{"z", {1, "m"}}});
+    const QuickFileSyncState state({syncedShortcut("c", 3), syncedShortcut("b", 1), syncedShortcut("a", 3)},
+                                   {{"z", {1, "m"}}});
     EXPECT_EQ(ids(state.entries()), (std::vector<std::string>{"b", "a", "c", "z"}));
-    EXPECT_EQ(state.quickFile("a"), shortcut("a", 3));
+    EXPECT_EQ(state.quickFile("a"), syncedShortcut("a", 3));
     EXPECT_EQ(state.quickFile("z"), std::nullopt);
-    EXPECT_EQ(state.entry("a"), live(shortcut("a", 3)));
+    EXPECT_EQ(state.entry("a"), live(syncedShortcut("a", 3)));
     EXPECT_EQ(state.entry("z"), QuickFileEntry::deleted("z", {1, "m"}));
     EXPECT_EQ(state.entry("y"), std::nullopt);
 }
 
 TEST(QuickFileSyncState, PutReplacesSortsAndClearsTheMarker) {
-    QuickFileSyncState state({shortcut("a", 1), shortcut("b", 2)}, {{"c", {9, "m"}}});
-    state.put(shortcut("a", 5));
-    state.put(shortcut("c", 3));
-    EXPECT_EQ(state.quickFiles(),
-              (std::vector<QuickFile>{shortcut("b", 2), shortcut("c", 3), shortcut("a", 5)}));
+    QuickFileSyncState state({syncedShortcut("a", 1), syncedShortcut("b", 2)}, {{"c", {9, "m"}}});
+    state.put(syncedShortcut("a", 5));
+    state.put(syncedShortcut("c", 3));
+    EXPECT_EQ(state.quickFiles(), (std::vector<QuickFile>{syncedShortcut("b", 2), syncedShortcut("c", 3),
+                                                          syncedShortcut("a", 5)}));
     EXPECT_TRUE(state.deletions().empty());
 }
 
 TEST(QuickFileSyncState, DeleteRecordsAMarkerOnlyForAKnownShortcut) {
-    QuickFileSyncState state({shortcut("a", 1)}, {});
+    QuickFileSyncState state({syncedShortcut("a", 1)}, {});
     const SyncStamp stamp{70, "mac-b"};
     EXPECT_EQ(state.deleteItem("missing", stamp), std::nullopt);
     EXPECT_TRUE(state.deletions().empty());
@@ -125,7 +126,7 @@ TEST(QuickFileSyncState, DeleteRecordsAMarkerOnlyForAKnownShortcut) {
 }
 
 TEST(QuickFileSyncState, TakesTheGreaterStamp) {
-    const QuickFile local = shortcut("a", 1, {50, "mac-a"});
+    const QuickFile local = syncedShortcut("a", 1, {50, "mac-a"});
     QuickFile edited = local;
     edited.mailbox = {"Bills"};
     const struct {
@@ -165,15 +166,16 @@ TEST(QuickFileSyncState, TakesTheGreaterStamp) {
 
 TEST(QuickFileSyncState, ANewerShortcutComesBackOverItsMarker) {
     QuickFileSyncState state({}, {{"a", {50, "mac-a"}}});
-    const QuickFile revived = shortcut("a", 1, {80, "mac-b"});
+    const QuickFile revived = syncedShortcut("a", 1, {80, "mac-b"});
     EXPECT_EQ(state.take(live(revived)), (Incoming{Incoming::Changed{}}));
     EXPECT_EQ(state.entries(), std::vector<QuickFileEntry>{live(revived)});
-    EXPECT_EQ(state.take(live(shortcut("a", 1, {10, "mac-c"}))), (Incoming{Incoming::Upload{live(revived)}}));
+    EXPECT_EQ(state.take(live(syncedShortcut("a", 1, {10, "mac-c"}))),
+              (Incoming{Incoming::Upload{live(revived)}}));
 }
 
 TEST(QuickFileSyncState, SettlesAShortcutStoredWithItsOwnMarkerByTheirStamps) {
-    const QuickFile stored = shortcut("a", 1, {50, "mac-a"});
-    const QuickFile unrelated = shortcut("b", 2);
+    const QuickFile stored = syncedShortcut("a", 1, {50, "mac-a"});
+    const QuickFile unrelated = syncedShortcut("b", 2);
     const SyncStamp otherMarker{1, "mac-c"};
     const struct {
         const char* name;
@@ -198,13 +200,13 @@ TEST(QuickFileSyncState, SettlesAShortcutStoredWithItsOwnMarkerByTheirStamps) {
 }
 
 TEST(QuickFileSyncState, MergeUploadsLocalWinnersThenWhatTheCloudLacks) {
-    const QuickFile older = shortcut("a", 1, {10, "mac-a"});
-    const QuickFile mine = shortcut("b", 2, {90, "mac-a"});
-    const QuickFile onlyHere = shortcut("c", 3, {20, "mac-a"});
+    const QuickFile older = syncedShortcut("a", 1, {10, "mac-a"});
+    const QuickFile mine = syncedShortcut("b", 2, {90, "mac-a"});
+    const QuickFile onlyHere = syncedShortcut("c", 3, {20, "mac-a"});
     QuickFileSyncState state({older, mine, onlyHere}, {{"m", {5, "mac-a"}}});
     const std::vector<QuickFileEntry> cloud{
         QuickFileEntry::deleted("a", {30, "mac-b"}),
-        live(shortcut("b", 2, {40, "mac-b"})),
+        live(syncedShortcut("b", 2, {40, "mac-b"})),
     };
     EXPECT_EQ(state.merge(cloud), (std::vector<QuickFileEntry>{live(mine), live(onlyHere),
                                                                QuickFileEntry::deleted("m", {5, "mac-a"})}));
@@ -216,10 +218,10 @@ TEST(QuickFileSyncState, MergeUploadsLocalWinnersThenWhatTheCloudLacks) {
 
 TEST(QuickFileSyncState, ExpiresMarkersOlderThanNinetyDays) {
     const double now = 10'000'000;
-    QuickFileSyncState state({shortcut("live", 0, {0, "m"})}, {{"exact", {now - 7'776'000, "m"}},
-                                                               {"older", {now - 7'776'001, "m"}},
-                                                               {"b-older", {now - 8'000'000, "m"}},
-                                                               {"young", {now - 10, "m"}}});
+    QuickFileSyncState state({syncedShortcut("live", 0, {0, "m"})}, {{"exact", {now - 7'776'000, "m"}},
+                                                                     {"older", {now - 7'776'001, "m"}},
+                                                                     {"b-older", {now - 8'000'000, "m"}},
+                                                                     {"young", {now - 10, "m"}}});
     EXPECT_EQ(state.expireMarkers(now), (std::vector<std::string>{"b-older", "older"}));
     EXPECT_EQ(ids(state.entries()), (std::vector<std::string>{"live", "exact", "young"}));
     EXPECT_TRUE(state.expireMarkers(now).empty());

@@ -1,6 +1,7 @@
 #include "core/gate/KeyGate.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "support/KeyPresses.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -59,8 +60,6 @@ constexpr std::uint16_t a = 0, s = 1, g = 5, q = 12, z = 6, x = 7, c = 8, e = 14
                         m = 46, returnKey = 36, space = 49, escape = 53, down = 125, up = 126;
 } // namespace code
 
-const std::string returnCharacter = "\r";
-const std::string escapeCharacter = "\x1B";
 const std::string downArrow = "\xEF\x9C\x81"; // U+F701
 const std::string upArrow = "\xEF\x9C\x80";   // U+F700
 
@@ -97,9 +96,6 @@ Finish finish(std::uint64_t id, SelectModeUpdate update) {
     return {id, true, std::move(update)};
 }
 
-const Modifiers command{Modifiers::command};
-const Modifiers shift{Modifiers::shift};
-
 /// What the engine can observe of the gate after an event.
 struct GateState {
     bool pending = false;
@@ -124,7 +120,7 @@ void PrintTo(const GateState& state, std::ostream* out) {
 /// key-up is swallowed), leaves the gate in `state`, and asks the GateInputs functions in the order
 /// `calls` spells: O mailOwnsKeyboardFocus, W focusedWindowChangedSinceCommand, F focus,
 /// C composeWindow, A sendAndArchiveWindow, P snippetWindow, M messagesShown, N selectedMessageCount.
-struct Row {
+struct ScriptLine {
     double clock;
     Event event;
     std::optional<GateVerdict> verdict{};
@@ -189,7 +185,7 @@ FocusSnapshot messageWindowFocus() {
 }
 
 /// A compose window that Send applies to; `tied` makes it a reply Send & Archive applies to.
-ComposeWindowFacts composeWindow(bool tied = false) {
+ComposeWindowFacts tiedComposeWindow(bool tied = false) {
     ComposeWindowFacts facts;
     facts.windowRole = "AXWindow";
     facts.windowSubrole = "AXStandardWindow";
@@ -210,7 +206,7 @@ QuickFile filing(std::string id, KeyBinding key) {
     return quickFile;
 }
 
-std::shared_ptr<const EffectiveKeymap> keymap(BaseKeymap base, std::vector<QuickFile> quickFiles = {}) {
+std::shared_ptr<const EffectiveKeymap> sharedKeymap(BaseKeymap base, std::vector<QuickFile> quickFiles = {}) {
     return std::make_shared<const EffectiveKeymap>(base, KeyOverrides::none(), ReplyKey::reply, SendKey::send,
                                                    std::move(quickFiles));
 }
@@ -219,7 +215,7 @@ SelectMode listSession(int ring) {
     return SelectMode{ring, RowIdentity{"Hello", "9:41", "Ada"}, {ring}, 10};
 }
 
-class KeyGateTest : public testing::Test {
+class KeyGateTest : public ::testing::Test {
 protected:
     double now = 100;
     KeyGate gate{[this] { return now; }};
@@ -243,7 +239,7 @@ protected:
         made.isEnabled = true;
         made.mailIsFrontmost = true;
         made.eventAge = 0.01;
-        made.keymap = keymap(BaseKeymap::gmail);
+        made.keymap = sharedKeymap(BaseKeymap::gmail);
         made.mailOwnsKeyboardFocus = [this] { return log('O', ownsFocus); };
         made.focusedWindowChangedSinceCommand = [this] { return log('W', windowChanged); };
         made.focus = [this] { return log('F', focus); };
@@ -260,9 +256,9 @@ protected:
         return answer;
     }
 
-    void play(const std::vector<Row>& rows) {
+    void play(const std::vector<ScriptLine>& rows) {
         for (std::size_t index = 0; index < rows.size(); ++index) {
-            const Row& row = rows[index];
+            const ScriptLine& row = rows[index];
             SCOPED_TRACE("row " + std::to_string(index));
             now = row.clock;
             calls.clear();
@@ -348,7 +344,7 @@ TEST_F(KeyGateTest, KeysOutsideKestrovasBusinessPassWithoutAskingMail) {
         play({
             {100, down(code::e, "e"), pass, idle, ""},
             {100, down(code::g, "g"), pass, idle, ""},
-            {100, down(code::k, "k", command), pass, idle, ""},
+            {100, down(code::k, "k", Modifiers::command), pass, idle, ""},
             {100, up(code::e), pass, idle, ""},
         });
     }
@@ -377,7 +373,7 @@ TEST_F(KeyGateTest, PrefixWaitsForItsSecondKeyUntilTheDeadline) {
         {120, down(code::g, "g"), swallow, {.held = true, .prefix = PendingPrefix{"g", 121, 1}}, "OF"},
         {121, up(code::g), swallow, idle, ""},
         {130,
-         down(code::eight, "*", shift),
+         down(code::eight, "*", Modifiers::shift),
          swallow,
          {.held = true, .prefix = PendingPrefix{"*", 131, 1}},
          "OF"},
@@ -389,7 +385,7 @@ TEST_F(KeyGateTest, SecondKeyIsReadInTheKeymapOfItsPrefixKey) {
     inputs.voiceOverRunning = true;
     play(
         {{100, down(code::g, "g"), swallow, {.held = true, .prefix = PendingPrefix{"g", 102.5, 2.5}}, "OF"}});
-    inputs.keymap = keymap(BaseKeymap::none);
+    inputs.keymap = sharedKeymap(BaseKeymap::none);
     play({{102, down(code::i, "i"), run(1, Command::goToInbox, "g i"), runningHeld, "OF"}});
 }
 
@@ -404,7 +400,7 @@ TEST_F(KeyGateTest, StaleKeysPassAndLateTypingDropsQueuedBarriers) {
     inputs.eventAge = 0.3;
     play({
         {100, down(code::j, "j"), pass, idle, ""},
-        {100, down(code::k, "k", command), pass, idle, ""},
+        {100, down(code::k, "k", Modifiers::command), pass, idle, ""},
     });
     inputs.eventAge = 0.01;
     play({
@@ -440,15 +436,15 @@ TEST_F(KeyGateTest, CommandKeysPassWhileABarrierRuns) {
 
 TEST_F(KeyGateTest, PaletteChordOpensThePaletteForTheContext) {
     play({
-        {100, down(code::k, "k", command), GateVerdict::openPalette(CommandContext::messageList), heldIdle,
-         "OOF"},
+        {100, down(code::k, "k", Modifiers::command), GateVerdict::openPalette(CommandContext::messageList),
+         heldIdle, "OOF"},
         {100, up(code::k), swallow, idle, ""},
         {100, down(code::e, "e"), run(1, Command::archive, "e"), runningHeld, "OF"},
-        {100, down(code::k, "k", command), pass, running, ""},
+        {100, down(code::k, "k", Modifiers::command), pass, running, ""},
     });
     EXPECT_TRUE(gate.finish(tickets.at(1), true));
     focus = textFieldFocus();
-    play({{101, down(code::k, "k", command), pass, idle, "OOF"}});
+    play({{101, down(code::k, "k", Modifiers::command), pass, idle, "OOF"}});
 }
 
 TEST_F(KeyGateTest, HelpOverlayTakesTheNextKey) {
@@ -468,7 +464,7 @@ TEST_F(KeyGateTest, HelpOverlayTakesTheNextKey) {
     play({
         {100, down(code::j, "j"), GateVerdict::dismissHelp(true), heldIdle, "O"},
         {100, up(code::j), swallow, idle, ""},
-        {100, down(code::c, "c", command), GateVerdict::dismissHelp(false), idle, "O"},
+        {100, down(code::c, "c", Modifiers::command), GateVerdict::dismissHelp(false), idle, "O"},
         {100, up(code::c), pass, idle, ""},
     });
     // Focus in one of Kestrova's panels: the key is decided as if the overlay were not shown.
@@ -486,13 +482,13 @@ TEST_F(KeyGateTest, PickerTakesTheKeysAndEmptiesTheQueue) {
         {100, down(code::j, "j"), pass, running, ""},
         {100, repeat(code::s, "s"), swallow, runningHeld, ""},
         {100, repeat(code::j, "j"), pass, running, ""},
-        {100, down(code::c, "c", command), pass, running, ""},
+        {100, down(code::c, "c", Modifiers::command), pass, running, ""},
     });
     inputs.pickerPresented = false;
     inputs.pickerActing = true;
     play({
         {100, down(code::j, "j"), swallow, runningHeld, "OF"},
-        {100, down(code::c, "c", command), pass, running, ""},
+        {100, down(code::c, "c", Modifiers::command), pass, running, ""},
     });
     focus = textFieldFocus();
     play({{100, down(code::j, "j"), pass, running, "OF"}});
@@ -510,7 +506,7 @@ TEST_F(KeyGateTest, ShortcutWhileACommandRunsPassesEverythingUntilItFinishes) {
          swallow,
          {.pending = true, .queued = 1, .held = true, .prefix = PendingPrefix{"g", 101, 1}},
          "OF"},
-        {100.1, down(code::c, "c", command), pass, running, ""},
+        {100.1, down(code::c, "c", Modifiers::command), pass, running, ""},
         {100.2, down(code::e, "e"), pass, running, ""},
         {100.3, down(code::g, "g"), pass, running, ""},
         {100.4, finish(1), std::nullopt, idle, ""},
@@ -525,7 +521,7 @@ TEST_F(KeyGateTest, ShortcutWithNothingRunningPassesOnlyItself) {
         {100, finish(1), std::nullopt, {.pending = true, .queued = 1}, ""},
         // Between a finish and the next start: the queue goes, but no Command is left to end a
         // pass-everything wait, so none begins.
-        {100, down(code::c, "c", command), pass, idle, ""},
+        {100, down(code::c, "c", Modifiers::command), pass, idle, ""},
         {100, Next{}, std::nullopt, idle, ""},
         {100, down(code::j, "j"), run(3, Command::next, "j"), runningHeld, "OF"},
     });
@@ -594,18 +590,18 @@ TEST_F(KeyGateTest, UnboundTextKeysAreSwallowedInACommandContext) {
     });
     focus = textFieldFocus();
     play({{100, down(code::q, "q"), pass, idle, "OF"}});
-    inputs.keymap = keymap(BaseKeymap::none);
+    inputs.keymap = sharedKeymap(BaseKeymap::none);
     focus = listFocus();
     play({
         {100, down(code::q, "q"), pass, idle, ""},
-        {100, down(code::slash, "?", shift), run(1, Command::showHelp, "?"), runningHeld, "OF"},
+        {100, down(code::slash, "?", Modifiers::shift), run(1, Command::showHelp, "?"), runningHeld, "OF"},
     });
 }
 
 TEST_F(KeyGateTest, FilingShortcutKeysCarryTheirShortcut) {
     const QuickFile receipts = filing("receipts", KeyBinding::key("1"));
     const QuickFile travel = filing("travel", KeyBinding::sequence("g", "1"));
-    inputs.keymap = keymap(BaseKeymap::gmail, {receipts, travel});
+    inputs.keymap = sharedKeymap(BaseKeymap::gmail, {receipts, travel});
     play({
         {100, down(code::one, "1"),
          GateVerdict::execute(Command::quickFile, CommandContext::messageList,
@@ -625,20 +621,20 @@ TEST_F(KeyGateTest, SendChordsAskOnlyForTheComposeWindow) {
     const auto sends = [](std::uint64_t id, Command sent, std::string keys) {
         return GateVerdict::execute(sent, CommandContext::composeWindow, ticket(id, sent, std::move(keys)));
     };
-    composeFacts = composeWindow();
+    composeFacts = tiedComposeWindow();
     play({
-        {100, down(code::returnKey, returnCharacter, command), sends(1, Command::send, "⌘Return"),
+        {100, down(code::returnKey, returnCharacter, Modifiers::command), sends(1, Command::send, "⌘Return"),
          runningHeld, "OC"},
         {100, finish(1, false), std::nullopt, idle, ""},
     });
-    sendAndArchiveFacts = composeWindow(true);
+    sendAndArchiveFacts = tiedComposeWindow(true);
     play({
         {100, down(code::returnKey, returnCharacter, commandShift),
          sends(2, Command::sendAndArchive, "⌘⇧Return"), runningHeld, "OA"},
         {100, finish(2, false), std::nullopt, idle, ""},
     });
     // Not a reply: the chord still sends.
-    sendAndArchiveFacts = composeWindow(false);
+    sendAndArchiveFacts = tiedComposeWindow(false);
     play({
         {100, down(code::returnKey, returnCharacter, commandShift), sends(3, Command::send, "⌘⇧Return"),
          runningHeld, "OA"},
@@ -651,25 +647,25 @@ TEST_F(KeyGateTest, SendChordsAskOnlyForTheComposeWindow) {
         {100, finish(4, true), std::nullopt, idle, ""},
     });
     // Send closed its window: a chord while Mail settles passes.
-    play({{101, down(code::returnKey, returnCharacter, command), pass, idle, "W"}});
+    play({{101, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "W"}});
     composeFacts = std::nullopt;
-    play({{106, down(code::returnKey, returnCharacter, command), pass, idle, "OC"}});
+    play({{106, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "OC"}});
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {
-    play({{100, down(code::k, "k", command), GateVerdict::openPalette(CommandContext::messageList), heldIdle,
-           "OOF"}});
+    play({{100, down(code::k, "k", Modifiers::command), GateVerdict::openPalette(CommandContext::messageList),
+           heldIdle, "OOF"}});
     // Stored overrides may hold a chord without ⌘; it is still never queued.
     KeyOverrides overrides;
     overrides.chords.emplace(ChordAction::commandPalette, KeyChord(Modifiers::shift, "k"));
     inputs.keymap = std::make_shared<const EffectiveKeymap>(BaseKeymap::gmail, overrides, ReplyKey::reply,
                                                             SendKey::send, std::vector<QuickFile>{});
     play({
-        {100, down(code::k, "k", command), pass, idle, ""},
-        {100, down(code::k, "K", shift), GateVerdict::openPalette(CommandContext::messageList), heldIdle,
-         "OOF"},
+        {100, down(code::k, "k", Modifiers::command), pass, idle, ""},
+        {100, down(code::k, "K", Modifiers::shift), GateVerdict::openPalette(CommandContext::messageList),
+         heldIdle, "OOF"},
         {100, down(code::e, "e"), run(1, Command::archive, "e"), runningHeld, "OF"},
-        {100, down(code::k, "K", shift), pass, running, ""},
+        {100, down(code::k, "K", Modifiers::shift), pass, running, ""},
     });
 }
 
@@ -692,23 +688,25 @@ TEST_F(KeyGateTest, SequencesAreRoutedOnlyWhereTheContextAllowsThem) {
 }
 
 TEST_F(KeyGateTest, SnippetAndUnsubscribeChords) {
-    snippetFacts = composeWindow();
-    play({{100, down(code::semicolon, ";", command), GateVerdict::openSnippetPicker(), heldIdle, "OP"}});
+    snippetFacts = tiedComposeWindow();
+    play({{100, down(code::semicolon, ";", Modifiers::command), GateVerdict::openSnippetPicker(), heldIdle,
+           "OP"}});
     snippetFacts = std::nullopt;
     play({
-        {100, down(code::semicolon, ";", command), pass, idle, "OP"},
-        {100, down(code::u, "u", command), run(1, Command::unsubscribeAndBlock, "⌘U"), runningHeld, "OOF"},
-        {100, down(code::semicolon, ";", command), pass, running, ""},
+        {100, down(code::semicolon, ";", Modifiers::command), pass, idle, "OP"},
+        {100, down(code::u, "u", Modifiers::command), run(1, Command::unsubscribeAndBlock, "⌘U"), runningHeld,
+         "OOF"},
+        {100, down(code::semicolon, ";", Modifiers::command), pass, running, ""},
         {100, finish(1), std::nullopt, idle, ""},
     });
     focus = messageWindowFocus();
-    play({{100, down(code::u, "u", command), pass, idle, "OOF"}});
+    play({{100, down(code::u, "u", Modifiers::command), pass, idle, "OOF"}});
     ownsFocus = false;
-    play({{100, down(code::u, "u", command), pass, idle, "O"}});
+    play({{100, down(code::u, "u", Modifiers::command), pass, idle, "O"}});
 }
 
 TEST_F(KeyGateTest, ReturnAndEscapeFollowTheContextInSuperhuman) {
-    inputs.keymap = keymap(BaseKeymap::superhuman);
+    inputs.keymap = sharedKeymap(BaseKeymap::superhuman);
     selectedCount = 1;
     play({
         {100, down(code::returnKey, returnCharacter), run(1, Command::openMessage, "Return"), runningHeld,
@@ -716,7 +714,7 @@ TEST_F(KeyGateTest, ReturnAndEscapeFollowTheContextInSuperhuman) {
         {100, finish(1), std::nullopt, idle, ""},
         // Escape deselects only a multiple selection.
         {100, down(code::escape, escapeCharacter), pass, idle, "OFN"},
-        {100, down(code::returnKey, returnCharacter, shift), pass, idle, ""},
+        {100, down(code::returnKey, returnCharacter, Modifiers::shift), pass, idle, ""},
     });
     selectedCount = std::nullopt;
     play({{100, down(code::escape, escapeCharacter), pass, idle, "OFN"}});
@@ -770,7 +768,7 @@ TEST_F(KeyGateTest, SelectModeSessionMovesTheRingAndOpens) {
          selectingHeld, "OF"},
         {100.6, finish(4, SelectModeUpdate::on(listSession(4))), std::nullopt, selecting, ""},
         // Shift-Down is not a Select Mode key, and types nothing.
-        {100.7, down(code::down, downArrow, shift), pass, selecting, ""},
+        {100.7, down(code::down, downArrow, Modifiers::shift), pass, selecting, ""},
         {100.8, down(code::returnKey, returnCharacter),
          runStep(5, Command::openMessage, "Return", SelectModeStep::open(), 1), selectingHeld, "OF"},
         {100.9, finish(5, SelectModeUpdate::off()), std::nullopt, idle, ""},
@@ -898,7 +896,7 @@ TEST_F(KeyGateTest, EscapeClosesSelectModesKeys) {
 
     // Where Escape is a special key it is swallowed, and does not also run its Command.
     gate.reset();
-    inputs.keymap = keymap(BaseKeymap::superhuman);
+    inputs.keymap = sharedKeymap(BaseKeymap::superhuman);
     play({
         {100, down(code::x, "x"),
          GateVerdict::execute(Command::toggleSelect, CommandContext::messageList,
@@ -934,7 +932,7 @@ TEST_F(KeyGateTest, ClosingTheKeysKeepsQueuedStepsEndingRemovesThem) {
          "OF"},
         // A Command that changes mail closes Select Mode's keys; the queued step stays.
         {100, down(code::e, "e"), wait(3, Command::archive, "e"), queuedHeld(2), "OF"},
-        {100, down(code::slash, "?", shift), wait(4, Command::showHelp, "?"), queuedHeld(3), "OF"},
+        {100, down(code::slash, "?", Modifiers::shift), wait(4, Command::showHelp, "?"), queuedHeld(3), "OF"},
     });
     EXPECT_TRUE(gate.isCurrent(tickets.at(2)));
     gate.endSelectMode();
@@ -1016,7 +1014,7 @@ TEST_F(KeyGateTest, FinishAcceptsOnlyTheRunningTicket) {
     otherEpoch.epoch = 7;
     CommandTicket otherKeys = current;
     otherKeys.keys = "]";
-    play({{100, down(code::c, "c", command), pass, running, ""}});
+    play({{100, down(code::c, "c", Modifiers::command), pass, running, ""}});
     EXPECT_FALSE(gate.finish(otherEpoch, true));
     EXPECT_FALSE(gate.finish(otherKeys, true));
     // A stale finish does not end the pass-until-idle of the shortcut.

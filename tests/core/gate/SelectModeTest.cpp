@@ -9,12 +9,12 @@
 namespace kestrova {
 namespace {
 
-RowIdentity row(const char* subject, const char* date = "9:41", const char* sender = "Ada") {
+RowIdentity messageRow(const char* subject, const char* date = "9:41", const char* sender = "Ada") {
     return RowIdentity{subject, date, sender};
 }
 
 SelectMode session(int ring, std::set<int> selection, int rowCount = 10) {
-    return SelectMode{ring, row("ringed"), std::move(selection), rowCount};
+    return SelectMode{ring, messageRow("ringed"), std::move(selection), rowCount};
 }
 
 MessageListFacts list(std::set<int> selected, int rowCount = 10,
@@ -57,12 +57,12 @@ TEST(SelectModeStart, RingsTheFocusedSelectedRowElseTheFirstSelected) {
         std::vector<int> asked;
         const auto identity = [&asked](int index) {
             asked.push_back(index);
-            return std::optional(row("subject"));
+            return std::optional(messageRow("subject"));
         };
         const auto start = SelectMode::start(list({4, 7, 9}, 12, c.focusedRow), identity);
         ASSERT_TRUE(std::holds_alternative<SelectMode::Started>(start));
         EXPECT_EQ(std::get<SelectMode::Started>(start).mode,
-                  (SelectMode{c.ring, row("subject"), {4, 7, 9}, 12}));
+                  (SelectMode{c.ring, messageRow("subject"), {4, 7, 9}, 12}));
         EXPECT_EQ(asked, std::vector<int>{c.ring});
     }
 }
@@ -88,8 +88,8 @@ TEST(SelectMode, RingStopsAtTheEndsOfTheList) {
 }
 
 TEST(SelectMode, MovingTheRingKeepsTheSelection) {
-    const SelectMode moved = session(2, {2, 5}).movingRing(3, row("next"), 11);
-    EXPECT_EQ(moved, (SelectMode{3, row("next"), {2, 5}, 11}));
+    const SelectMode moved = session(2, {2, 5}).movingRing(3, messageRow("next"), 11);
+    EXPECT_EQ(moved, (SelectMode{3, messageRow("next"), {2, 5}, 11}));
 }
 
 TEST(SelectModeToggle, WritesTheNewSelectionOrStops) {
@@ -101,23 +101,24 @@ TEST(SelectModeToggle, WritesTheNewSelectionOrStops) {
         SelectMode::Toggle result;
     };
     const Case cases[] = {
-        {"onlySelectedRowExits", session(3, {3}), row("ringed"), list({3}), SelectMode::ExitKeeping{}},
-        {"takesOneOfThreeOut", session(3, {1, 3, 5}), row("ringed"), list({1, 3, 5}),
+        {"onlySelectedRowExits", session(3, {3}), messageRow("ringed"), list({3}), SelectMode::ExitKeeping{}},
+        {"takesOneOfThreeOut", session(3, {1, 3, 5}), messageRow("ringed"), list({1, 3, 5}),
          SelectMode::Write{{1, 5}}},
-        {"addsAnUnselectedRow", session(3, {1, 5}), row("ringed"), list({1, 5}),
+        {"addsAnUnselectedRow", session(3, {1, 5}), messageRow("ringed"), list({1, 5}),
          SelectMode::Write{{1, 3, 5}}},
-        {"fullSelection", session(1000, rows(1000), 2000), row("ringed"), list(rows(1000), 2000),
+        {"fullSelection", session(1000, rows(1000), 2000), messageRow("ringed"), list(rows(1000), 2000),
          SelectMode::SelectionChanged{}},
-        {"selectionChangedInMail", session(3, {1, 5}), row("ringed"), list({1, 6}),
+        {"selectionChangedInMail", session(3, {1, 5}), messageRow("ringed"), list({1, 6}),
          SelectMode::SelectionChanged{}},
-        {"rowShowsAnotherMessage", session(3, {1, 5}), row("other"), list({1, 5}),
+        {"rowShowsAnotherMessage", session(3, {1, 5}), messageRow("other"), list({1, 5}),
          SelectMode::SelectionChanged{}},
-        {"emptyDateLabel", SelectMode{3, row("ringed", ""), {1, 5}, 10}, row("ringed", ""), list({1, 5}),
-         SelectMode::SelectionChanged{}},
+        {"emptyDateLabel", SelectMode{3, messageRow("ringed", ""), {1, 5}, 10}, messageRow("ringed", ""),
+         list({1, 5}), SelectMode::SelectionChanged{}},
         {"rowUnreadable", session(3, {1, 5}), std::nullopt, list({1, 5}), SelectMode::SelectionChanged{}},
-        {"ringNotReadWhenItArrived", SelectMode{3, std::nullopt, {1, 5}, 10}, row("ringed"), list({1, 5}),
+        {"ringNotReadWhenItArrived", SelectMode{3, std::nullopt, {1, 5}, 10}, messageRow("ringed"),
+         list({1, 5}), SelectMode::SelectionChanged{}},
+        {"ringBeyondTheList", session(3, {1}), messageRow("ringed"), list({1}, 3),
          SelectMode::SelectionChanged{}},
-        {"ringBeyondTheList", session(3, {1}), row("ringed"), list({1}, 3), SelectMode::SelectionChanged{}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.mode.toggle(c.rowNow, c.list), c.result) << c.name;
@@ -126,15 +127,16 @@ TEST(SelectModeToggle, WritesTheNewSelectionOrStops) {
 
 TEST(SelectModeOpen, SelectsTheRingedRowWhileItShowsTheSameMessage) {
     const SelectMode mode = session(3, {1, 5});
-    EXPECT_EQ(mode.open(row("ringed"), list({8})), SelectMode::Open(SelectMode::SelectOnly{3}));
-    EXPECT_EQ(mode.open(row("other"), list({1, 5})), SelectMode::Open(SelectMode::SelectionChanged{}));
-    EXPECT_EQ(mode.open(row("ringed"), list({1, 5}, 3)), SelectMode::Open(SelectMode::SelectionChanged{}));
+    EXPECT_EQ(mode.open(messageRow("ringed"), list({8})), SelectMode::Open(SelectMode::SelectOnly{3}));
+    EXPECT_EQ(mode.open(messageRow("other"), list({1, 5})), SelectMode::Open(SelectMode::SelectionChanged{}));
+    EXPECT_EQ(mode.open(messageRow("ringed"), list({1, 5}, 3)),
+              SelectMode::Open(SelectMode::SelectionChanged{}));
     EXPECT_EQ(mode.open(RowIdentity{}, list({1, 5})), SelectMode::Open(SelectMode::SelectionChanged{}));
 }
 
 TEST(SelectMode, WrittenSelectionAndChangesElsewhere) {
     const SelectMode mode = session(3, {1, 5}).written({1, 3, 5}, 12);
-    EXPECT_EQ(mode, (SelectMode{3, row("ringed"), {1, 3, 5}, 12}));
+    EXPECT_EQ(mode, (SelectMode{3, messageRow("ringed"), {1, 3, 5}, 12}));
     EXPECT_FALSE(mode.isChangedElsewhere({1, 3, 5}));
     EXPECT_TRUE(mode.isChangedElsewhere({1, 3}));
 }

@@ -9,7 +9,7 @@
 namespace kestrova {
 namespace {
 
-std::map<Command, std::vector<std::string>> texts(const BindingTable& table) {
+std::map<Command, std::vector<std::string>> textsByCommand(const BindingTable& table) {
     std::map<Command, std::vector<std::string>> result;
     for (const auto& [command, list] : table) {
         for (const KeyBinding& binding : list) {
@@ -46,7 +46,7 @@ TEST(BaseKeymaps, ASpecialKeyReachesEachDistinctCommandOnce) {
                                     {{CommandContext::messageList, Command::openMessage},
                                      {CommandContext::readingPane, Command::openMessage}}}};
     const std::map<Command, std::vector<std::string>> expected{{Command::openMessage, {"o", "Return"}}};
-    EXPECT_EQ(texts(CommandTables::table({{"o", Command::openMessage}}, {}, specials)), expected);
+    EXPECT_EQ(textsByCommand(CommandTables::table({{"o", Command::openMessage}}, {}, specials)), expected);
 }
 
 TEST(BaseKeymaps, KeymapLooksUpTheBuiltInGmailTables) {

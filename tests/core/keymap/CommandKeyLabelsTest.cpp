@@ -2,16 +2,13 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "support/EffectiveKeymaps.hpp"
 #include "support/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
-
-EffectiveKeymap keymap(BaseKeymap base, KeyOverrides overrides = {}, SendKey sendKey = SendKey::send) {
-    return EffectiveKeymap(base, std::move(overrides), ReplyKey::reply, sendKey, {});
-}
 
 std::vector<std::string> keys(const std::vector<KeyLabel>& labels) {
     std::vector<std::string> texts;

@@ -1,13 +1,11 @@
 #include "core/keymap/ComposeSendKeys.hpp"
 
+#include "support/KeyPresses.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
-
-KeyInput press(std::string character, Modifiers modifiers) {
-    return KeyInput{.character = std::move(character), .modifiers = modifiers, .isRepeat = false};
-}
 
 TEST(ComposeSendKeys, MatchesTheSendChordsInForce) {
     const Modifiers commandShift{Modifiers::command, Modifiers::shift};

@@ -2,6 +2,7 @@
 
 #include "core/keys/Keymap.hpp"
 #include "support/KeyBindingFixtures.hpp"
+#include "support/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,10 +12,6 @@ namespace kestrova {
 namespace {
 
 using R = BindingRefusal;
-
-KeyInput press(std::string character, Modifiers modifiers = {}) {
-    return KeyInput{.character = std::move(character), .modifiers = modifiers, .isRepeat = false};
-}
 
 QuickFile quickFile(std::string id, const std::string& key, double created) {
     return QuickFile{.id = std::move(id),
@@ -27,8 +24,8 @@ QuickFile quickFile(std::string id, const std::string& key, double created) {
                      .stamp = SyncStamp{created, "mac"}};
 }
 
-EffectiveKeymap keymap(BaseKeymap base, std::map<Command, std::vector<std::string>> overridden,
-                       std::vector<QuickFile> quickFiles = {}) {
+EffectiveKeymap keymapOverriding(BaseKeymap base, std::map<Command, std::vector<std::string>> overridden,
+                                 std::vector<QuickFile> quickFiles = {}) {
     KeyOverrides overrides;
     for (const auto& [command, texts] : overridden) {
         overrides.bindings[command] = bindingList(texts);
@@ -87,7 +84,8 @@ TEST(EffectiveKeymap, OverridesMergeByFirstClaim) {
         {"Escape kept", BaseKeymap::superhuman, Command::returnToList, {"Escape", "u"}, {"u", "Escape"}},
     };
     for (const auto& testCase : cases) {
-        const EffectiveKeymap merged = keymap(testCase.base, {{testCase.command, testCase.overriding}});
+        const EffectiveKeymap merged =
+            keymapOverriding(testCase.base, {{testCase.command, testCase.overriding}});
         EXPECT_EQ(merged.bindings(testCase.command), bindingList(testCase.expected)) << testCase.name;
         EXPECT_EQ(merged.byCommand().contains(testCase.command), !testCase.expected.empty()) << testCase.name;
         EXPECT_TRUE(merged.isChanged(testCase.command)) << testCase.name;
@@ -95,24 +93,24 @@ TEST(EffectiveKeymap, OverridesMergeByFirstClaim) {
 }
 
 TEST(EffectiveKeymap, LosersKeepTheirOtherKeys) {
-    const EffectiveKeymap stolen = keymap(BaseKeymap::gmail, {{Command::archive, {"j"}}});
+    const EffectiveKeymap stolen = keymapOverriding(BaseKeymap::gmail, {{Command::archive, {"j"}}});
     EXPECT_EQ(stolen.command(press("j")), Command::next);
     EXPECT_EQ(stolen.command(press("e")), std::nullopt);
     EXPECT_EQ(stolen.baseBindings(Command::archive), bindingList({"e", "]"}));
 
     // A later Command loses a key an earlier one took by override.
-    const EffectiveKeymap taken = keymap(BaseKeymap::gmail, {{Command::archive, {"s"}}});
+    const EffectiveKeymap taken = keymapOverriding(BaseKeymap::gmail, {{Command::archive, {"s"}}});
     EXPECT_EQ(taken.command(press("s")), Command::archive);
     EXPECT_EQ(taken.bindings(Command::toggleFlag), std::vector<KeyBinding>());
     EXPECT_FALSE(taken.byCommand().contains(Command::toggleFlag));
 
-    const EffectiveKeymap chordOnly = keymap(BaseKeymap::gmail, {{Command::send, {"s"}}});
+    const EffectiveKeymap chordOnly = keymapOverriding(BaseKeymap::gmail, {{Command::send, {"s"}}});
     EXPECT_EQ(chordOnly.command(press("s")), Command::toggleFlag);
 }
 
 TEST(EffectiveKeymap, FilingShortcutsClaimKeysBeforeCommands) {
     const QuickFile receipts = quickFile("receipts", "e", 10);
-    const EffectiveKeymap merged = keymap(BaseKeymap::gmail, {}, {receipts});
+    const EffectiveKeymap merged = keymapOverriding(BaseKeymap::gmail, {}, {receipts});
     EXPECT_EQ(merged.command(press("e")), Command::quickFile);
     EXPECT_EQ(merged.quickFile(press("e")), receipts);
     EXPECT_EQ(merged.quickFile(press("e", Modifiers::command)), std::nullopt);
@@ -131,7 +129,7 @@ TEST(EffectiveKeymap, FilingShortcutsClaimKeysBeforeCommands) {
 TEST(EffectiveKeymap, FilingShortcutSequencesJoinThePrefixTables) {
     const QuickFile receipts = quickFile("receipts", "g 1", 10);
     const EffectiveKeymap merged =
-        keymap(BaseKeymap::gmail, {{Command::goToInbox, {"g 1", "g i"}}}, {receipts});
+        keymapOverriding(BaseKeymap::gmail, {{Command::goToInbox, {"g 1", "g i"}}}, {receipts});
     EXPECT_EQ(merged.commandAfterPrefix("g", press("1")), Command::quickFile);
     EXPECT_EQ(merged.quickFileAfterPrefix("g", press("1")), receipts);
     EXPECT_EQ(merged.quickFileAfterPrefix("*", press("1")), std::nullopt);
@@ -145,7 +143,7 @@ TEST(EffectiveKeymap, EarlierFilingShortcutKeepsASharedKey) {
     const QuickFile later = quickFile("later", "1", 20);
     const QuickFile earlier = quickFile("earlier", "1", 10);
     const QuickFile refused = quickFile("refused", "g", 5);
-    const EffectiveKeymap merged = keymap(BaseKeymap::gmail, {}, {later, refused, earlier});
+    const EffectiveKeymap merged = keymapOverriding(BaseKeymap::gmail, {}, {later, refused, earlier});
     EXPECT_EQ(merged.quickFiles(), (std::vector<QuickFile>{refused, earlier, later}));
     EXPECT_EQ(merged.quickFile(press("1")), earlier);
     EXPECT_TRUE(merged.hasKey(earlier));
@@ -156,7 +154,7 @@ TEST(EffectiveKeymap, EarlierFilingShortcutKeepsASharedKey) {
 }
 
 TEST(EffectiveKeymap, SpecialKeysDependOnTheContext) {
-    const EffectiveKeymap superhuman = keymap(BaseKeymap::superhuman, {});
+    const EffectiveKeymap superhuman = keymapOverriding(BaseKeymap::superhuman, {});
     const KeyInput returnKey = press("\r");
     const KeyInput escapeKey = press(std::string(Keymap::escape));
     const struct {
@@ -190,14 +188,14 @@ TEST(EffectiveKeymap, SpecialKeysDependOnTheContext) {
 }
 
 TEST(EffectiveKeymap, ARemovedSpecialKeyLeavesOnlyItsOtherContext) {
-    const EffectiveKeymap merged = keymap(BaseKeymap::superhuman, {{Command::openMessage, {"o"}}});
+    const EffectiveKeymap merged = keymapOverriding(BaseKeymap::superhuman, {{Command::openMessage, {"o"}}});
     EXPECT_EQ(merged.commandForSpecial(press("\r"), CommandContext::messageList), std::nullopt);
     EXPECT_EQ(merged.commandForSpecial(press("\r"), CommandContext::readingPane), Command::replyAll);
     EXPECT_TRUE(merged.isSpecialKey(press("\r")));
 }
 
 TEST(EffectiveKeymap, OnlyEscapeInTheListNeedsSeveralSelected) {
-    const EffectiveKeymap superhuman = keymap(BaseKeymap::superhuman, {});
+    const EffectiveKeymap superhuman = keymapOverriding(BaseKeymap::superhuman, {});
     const std::string escape(Keymap::escape);
     EXPECT_TRUE(superhuman.needsSeveralSelected(press(escape), CommandContext::messageList));
     EXPECT_FALSE(superhuman.needsSeveralSelected(press(escape), CommandContext::readingPane));
@@ -308,13 +306,13 @@ TEST(EffectiveKeymap, EqualityComparesWhatIsInForce) {
               EffectiveKeymap::gmail());
     EXPECT_NE(EffectiveKeymap(BaseKeymap::gmail, {}, ReplyKey::replyAll, SendKey::send, {}),
               EffectiveKeymap::gmail());
-    EXPECT_NE(keymap(BaseKeymap::gmail, {}, {quickFile("a", "1", 1)}), EffectiveKeymap::gmail());
-    EXPECT_NE(keymap(BaseKeymap::gmail, {{Command::archive, {"e"}}}), EffectiveKeymap::gmail());
+    EXPECT_NE(keymapOverriding(BaseKeymap::gmail, {}, {quickFile("a", "1", 1)}), EffectiveKeymap::gmail());
+    EXPECT_NE(keymapOverriding(BaseKeymap::gmail, {{Command::archive, {"e"}}}), EffectiveKeymap::gmail());
 }
 
 TEST(EffectiveKeymap, CharactersCoverEveryKeyInForce) {
     const EffectiveKeymap merged =
-        keymap(BaseKeymap::none, {{Command::archive, {"e", "* 7"}}}, {quickFile("a", "5", 1)});
+        keymapOverriding(BaseKeymap::none, {{Command::archive, {"e", "* 7"}}}, {quickFile("a", "5", 1)});
     EXPECT_EQ(merged.characters(), (std::set<std::string>{"?", "e", "*", "7", "5"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "support/EffectiveKeymaps.hpp"
 #include "support/LayoutFixtures.hpp"
 
 #include <algorithm>
@@ -83,11 +84,6 @@ std::vector<std::string> titles(const std::vector<HelpSection>& sections) {
 
 const std::vector<std::string> catalogueTitles{"Navigation", "Actions", "Reply", "Go to",
                                                "Selection",  "Compose", "Other"};
-
-EffectiveKeymap keymap(BaseKeymap base, KeyOverrides overrides = {}, SendKey sendKey = SendKey::send,
-                       std::vector<QuickFile> quickFiles = {}) {
-    return EffectiveKeymap(base, std::move(overrides), ReplyKey::reply, sendKey, std::move(quickFiles));
-}
 
 TEST(HelpSheet, DefaultSheetShowsGmailKeys) {
     const std::vector<HelpSection> sheet = HelpSheet::sections();

@@ -44,7 +44,7 @@ QuickFile shortcut(const std::string& key, std::string mailbox = "Receipts") {
                      .stamp = SyncStamp{1, "mac"}};
 }
 
-struct Keys {
+struct KeySetup {
     BaseKeymap base = BaseKeymap::gmail;
     BindingTexts bindings{};
     std::vector<QuickFile> quickFiles{};
@@ -101,7 +101,7 @@ Edit resettingChord(ChordAction action) {
 TEST(KeymapEdit, CommandKeyEditsOnEachKeymap) {
     const struct {
         const char* name;
-        Keys setup;
+        KeySetup setup;
         Edit edit;
         BindingTexts expected;
         std::optional<Command> displaced;
@@ -238,7 +238,7 @@ TEST(KeymapEdit, CommandKeyEditsOnEachKeymap) {
 TEST(KeymapEdit, RefusesKeysThatCannotBeBound) {
     const struct {
         const char* name;
-        Keys setup;
+        KeySetup setup;
         Edit edit;
         BindingRefusal expected;
     } cases[] = {
@@ -310,7 +310,7 @@ TEST(KeymapEdit, ChordEdits) {
     const KeyChord commandF5(Modifiers::command, "\uF708");
     const struct {
         const char* name;
-        Keys setup;
+        KeySetup setup;
         Edit edit;
         std::variant<ChordTexts, BindingRefusal> expected;
     } cases[] = {
@@ -400,8 +400,8 @@ TEST(KeymapEdit, ChordEdits) {
 }
 
 TEST(KeymapEdit, ResettingAllDropsEveryOverrideUnchecked) {
-    const Keys setup{.bindings = {{Command::archive, {"j"}}, {Command::showHelp, {"h"}}},
-                     .chords = {{ChordAction::commandPalette, "⌘⇧X"}}};
+    const KeySetup setup{.bindings = {{Command::archive, {"j"}}, {Command::showHelp, {"h"}}},
+                         .chords = {{ChordAction::commandPalette, "⌘⇧X"}}};
     const EffectiveKeymap keymap = setup.keymap();
     EXPECT_EQ(KeymapEdit::resettingAll(keymap),
               KeymapEdit::applied(KeyOverrides::none(), keymap.overrides(), std::nullopt));
@@ -410,7 +410,7 @@ TEST(KeymapEdit, ResettingAllDropsEveryOverrideUnchecked) {
 TEST(KeymapEdit, NoticeNamesTheKeysTheDisplacedCommandLost) {
     const struct {
         const char* name;
-        Keys setup;
+        KeySetup setup;
         Edit edit;
         std::optional<std::string> expected;
     } cases[] = {
@@ -445,7 +445,7 @@ TEST(KeymapEdit, SummaryCountsChanges) {
         twelve[command] = {};
     }
     const struct {
-        Keys setup;
+        KeySetup setup;
         std::string summary;
         std::string resetAllTitle;
     } cases[] = {

@@ -12,9 +12,7 @@ namespace {
 using fixtures::Keys;
 using fixtures::row;
 
-const Modifiers none{};
-const Modifiers shift = Modifiers::shift;
-const Modifiers option = Modifiers::option;
+const Modifiers noModifiers{};
 const Modifiers optionShift{Modifiers::option, Modifiers::shift};
 
 LayoutFallback gmailOn(LayoutScan scan) {
@@ -42,7 +40,7 @@ const LayoutFallback& russian() {
     return fallback;
 }
 
-KeyPress press(std::uint16_t keyCode, Modifiers modifiers = {}) {
+KeyPress pressKey(std::uint16_t keyCode, Modifiers modifiers = {}) {
     return KeyPress{keyCode, modifiers};
 }
 
@@ -76,8 +74,9 @@ TEST(LayoutFallbackPhysicalKeys, FollowTheKeyCodeRule) {
 
 TEST(LayoutFallbackPhysicalKeys, OnlyTheKeyboardsKeysAreSearched) {
     // § is on key 10, which ANSI keyboards lack, and on Option-6.
-    EXPECT_EQ(us().reach("§"), KeyReach::option({22, option, "6"}));
-    EXPECT_EQ(gmailOn(fixtures::usScan(KeyboardKind::iso)).reach("§"), KeyReach::typed({10, none, "§"}));
+    EXPECT_EQ(us().reach("§"), KeyReach::option({22, Modifiers::option, "6"}));
+    EXPECT_EQ(gmailOn(fixtures::usScan(KeyboardKind::iso)).reach("§"),
+              KeyReach::typed({10, noModifiers, "§"}));
 
     const Keys yenKeys{{93, "¥"}, {94, "_"}};
     for (KeyboardKind kind : allCases<KeyboardKind>()) {
@@ -113,8 +112,8 @@ TEST(LayoutFallbackFold, FullWidthLayoutTypesAscii) {
         "com.example.fullwidth", KeyboardKind::jis, row("ａｓｄｆｈｇｚｘｃｖ∅ｂｑｗｅｒｙｔ"),
         row("ＡＳＤＦＨＧＺＸＣＶ∅ＢＱＷＥＲＹＴ"), {}, {}, {}, {}));
     EXPECT_TRUE(fullWidth.isLatin());
-    EXPECT_EQ(fullWidth.input(press(14), false), (KeyInput{"e", none, false}));
-    EXPECT_EQ(fullWidth.reach("E"), KeyReach::typed({14, shift, "E"}));
+    EXPECT_EQ(fullWidth.input(pressKey(14), false), (KeyInput{"e", noModifiers, false}));
+    EXPECT_EQ(fullWidth.reach("E"), KeyReach::typed({14, Modifiers::shift, "E"}));
 }
 
 TEST(LayoutFallbackConstruction, LatinNeedsMoreThanTwelveLetters) {
@@ -205,25 +204,25 @@ TEST(LayoutFallbackReach, FindsTheFirstKeyOnTheFirstLayer) {
         std::string character;
         KeyReach reach;
     } cases[] = {
-        {&us(), "a", KeyReach::typed({0, none, "A"})},
-        {&us(), "#", KeyReach::typed({20, shift, "3"})},
+        {&us(), "a", KeyReach::typed({0, noModifiers, "A"})},
+        {&us(), "#", KeyReach::typed({20, Modifiers::shift, "3"})},
         {&us(), "", KeyReach::unreachable()},
         {&us(), "é", KeyReach::unreachable()}, // only through the dead key Option-E
-        {&german(), "z", KeyReach::typed({16, none, "Z"})},
-        {&german(), "y", KeyReach::typed({6, none, "Y"})},
-        {&german(), "/", KeyReach::typed({26, shift, "7"})},
-        {&german(), "[", KeyReach::option({23, option, "5"})},
+        {&german(), "z", KeyReach::typed({16, noModifiers, "Z"})},
+        {&german(), "y", KeyReach::typed({6, noModifiers, "Y"})},
+        {&german(), "/", KeyReach::typed({26, Modifiers::shift, "7"})},
+        {&german(), "[", KeyReach::option({23, Modifiers::option, "5"})},
         {&german(), "\\", KeyReach::option({26, optionShift, "7"})},
         {&german(), "^", KeyReach::unreachable()},
-        {&german(), "<", KeyReach::typed({10, none, "<"})},
-        {&french(), "a", KeyReach::typed({12, none, "A"})},
-        {&french(), "1", KeyReach::typed({18, shift, "1"})},
-        {&french(), "#", KeyReach::typed({10, shift, "@"})},
+        {&german(), "<", KeyReach::typed({10, noModifiers, "<"})},
+        {&french(), "a", KeyReach::typed({12, noModifiers, "A"})},
+        {&french(), "1", KeyReach::typed({18, Modifiers::shift, "1"})},
+        {&french(), "#", KeyReach::typed({10, Modifiers::shift, "@"})},
         {&french(), "]", KeyReach::option({27, optionShift, ")"})},
-        {&british(), "#", KeyReach::option({20, option, "3"})},
-        {&russian(), "j", KeyReach::typed({38, none, "О"})},
-        {&russian(), "J", KeyReach::typed({38, shift, "О"})},
-        {&russian(), "[", KeyReach::typed({33, none, "Х"})},
+        {&british(), "#", KeyReach::option({20, Modifiers::option, "3"})},
+        {&russian(), "j", KeyReach::typed({38, noModifiers, "О"})},
+        {&russian(), "J", KeyReach::typed({38, Modifiers::shift, "О"})},
+        {&russian(), "[", KeyReach::typed({33, noModifiers, "Х"})},
         {&russian(), "о", KeyReach::unreachable()}, // the Cyrillic letter itself is read as j
         {&russian(), "#", KeyReach::unreachable()},
     };
@@ -239,31 +238,31 @@ TEST(LayoutFallbackInput, ReadsPressesThroughTheLayout) {
         KeyPress press;
         KeyInput input;
     } cases[] = {
-        {&us(), press(0), {"a", none, false}},
-        {&us(), press(0, shift), {"A", shift, false}},
+        {&us(), pressKey(0), {"a", noModifiers, false}},
+        {&us(), pressKey(0, Modifiers::shift), {"A", Modifiers::shift, false}},
         {&us(),
-         press(0, {Modifiers::command, Modifiers::shift}),
+         pressKey(0, {Modifiers::command, Modifiers::shift}),
          {"A", {Modifiers::command, Modifiers::shift}, false}},
-        {&us(), press(0, Modifiers::control), {"a", Modifiers::control, false}},
-        {&us(), press(0, option), {"a", option, false}}, // å is no keymap character
-        {&us(), press(36, shift), {"\r", shift, false}},
-        {&us(), press(53), {"\x1B", none, false}},
-        {&us(), KeyPress{38, none, false, false, true}, {"j", none, true}},
-        {&us(), press(38, Modifiers(0xC0)), {"j", none, false}}, // unknown flags are ignored
-        {&russian(), press(38), {"j", none, false}},
-        {&russian(), press(38, shift), {"J", shift, false}},
-        {&russian(), press(38, Modifiers::command), {"j", Modifiers::command, false}},
-        {&russian(), press(38, Modifiers::control), {"j", Modifiers::control, false}},
-        {&british(), press(20, option), {"#", none, false}},
-        {&british(), press(20, optionShift), {"£", optionShift, false}}, // ‹ is no keymap character
+        {&us(), pressKey(0, Modifiers::control), {"a", Modifiers::control, false}},
+        {&us(), pressKey(0, Modifiers::option), {"a", Modifiers::option, false}}, // å is no keymap character
+        {&us(), pressKey(36, Modifiers::shift), {"\r", Modifiers::shift, false}},
+        {&us(), pressKey(53), {"\x1B", noModifiers, false}},
+        {&us(), KeyPress{38, noModifiers, false, false, true}, {"j", noModifiers, true}},
+        {&us(), pressKey(38, Modifiers(0xC0)), {"j", noModifiers, false}}, // unknown flags are ignored
+        {&russian(), pressKey(38), {"j", noModifiers, false}},
+        {&russian(), pressKey(38, Modifiers::shift), {"J", Modifiers::shift, false}},
+        {&russian(), pressKey(38, Modifiers::command), {"j", Modifiers::command, false}},
+        {&russian(), pressKey(38, Modifiers::control), {"j", Modifiers::control, false}},
+        {&british(), pressKey(20, Modifiers::option), {"#", noModifiers, false}},
+        {&british(), pressKey(20, optionShift), {"£", optionShift, false}}, // ‹ is no keymap character
         {&british(),
-         press(20, {Modifiers::option, Modifiers::control}),
+         pressKey(20, {Modifiers::option, Modifiers::control}),
          {"3", {Modifiers::option, Modifiers::control}, false}},
-        {&german(), press(22, option), {"]", none, false}},
-        {&german(), press(24), {"", none, false}}, // a dead key
-        {&LayoutFallback::none(), press(0), {"", none, false}},
-        {&LayoutFallback::none(), press(36), {"\r", none, false}},
-        {&LayoutFallback::none(), press(53, Modifiers::command), {"\x1B", Modifiers::command, false}},
+        {&german(), pressKey(22, Modifiers::option), {"]", noModifiers, false}},
+        {&german(), pressKey(24), {"", noModifiers, false}}, // a dead key
+        {&LayoutFallback::none(), pressKey(0), {"", noModifiers, false}},
+        {&LayoutFallback::none(), pressKey(36), {"\r", noModifiers, false}},
+        {&LayoutFallback::none(), pressKey(53, Modifiers::command), {"\x1B", Modifiers::command, false}},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(testCase.fallback->input(testCase.press, false), testCase.input)
@@ -274,8 +273,9 @@ TEST(LayoutFallbackInput, ReadsPressesThroughTheLayout) {
 
 TEST(LayoutFallbackInput, OptionShiftCharacterTheKeymapNeedsKeepsShiftAlone) {
     const LayoutFallback german(fixtures::germanScan(), {"\\", "["});
-    EXPECT_EQ(german.input(press(26, optionShift), false), (KeyInput{"\\", shift, false}));
-    EXPECT_EQ(german.input(press(26, option), false), (KeyInput{"7", option, false}));
+    EXPECT_EQ(german.input(pressKey(26, optionShift), false), (KeyInput{"\\", Modifiers::shift, false}));
+    EXPECT_EQ(german.input(pressKey(26, Modifiers::option), false),
+              (KeyInput{"7", Modifiers::option, false}));
 }
 
 TEST(LayoutFallbackInput, FnMarksTextKeysAndCapsLockMarksVoiceOverPresses) {
@@ -284,11 +284,11 @@ TEST(LayoutFallbackInput, FnMarksTextKeysAndCapsLockMarksVoiceOverPresses) {
         bool voiceOverRunning;
         Modifiers modifiers;
     } cases[] = {
-        {KeyPress{14, none, true}, false, Modifiers::function},
-        {KeyPress{126, none, true}, false, none}, // an arrow key types no text
-        {KeyPress{36, none, true}, false, none},
-        {KeyPress{14, none, false, true}, false, none},
-        {KeyPress{14, none, false, true}, true, Modifiers::capsLock},
+        {KeyPress{14, noModifiers, true}, false, Modifiers::function},
+        {KeyPress{126, noModifiers, true}, false, noModifiers}, // an arrow key types no text
+        {KeyPress{36, noModifiers, true}, false, noModifiers},
+        {KeyPress{14, noModifiers, false, true}, false, noModifiers},
+        {KeyPress{14, noModifiers, false, true}, true, Modifiers::capsLock},
         {KeyPress{14, Modifiers::command, true, true},
          true,
          {Modifiers::command, Modifiers::function, Modifiers::capsLock}},
@@ -306,16 +306,17 @@ TEST(LayoutFallbackRecordingInput, TakesOptionCharactersAsThemselves) {
         KeyPress press;
         KeyInput input;
     } cases[] = {
-        {press(23, option), {"[", none, false}},
-        {press(26, optionShift), {"\\", none, false}},
-        {KeyPress{23, option, false, false, true}, {"[", none, true}},
-        {press(23, {Modifiers::option, Modifiers::command}),
+        {pressKey(23, Modifiers::option), {"[", noModifiers, false}},
+        {pressKey(26, optionShift), {"\\", noModifiers, false}},
+        {KeyPress{23, Modifiers::option, false, false, true}, {"[", noModifiers, true}},
+        {pressKey(23, {Modifiers::option, Modifiers::command}),
          {"5", {Modifiers::option, Modifiers::command}, false}},
-        {press(23, {Modifiers::option, Modifiers::control}),
+        {pressKey(23, {Modifiers::option, Modifiers::control}),
          {"5", {Modifiers::option, Modifiers::control}, false}},
-        {KeyPress{23, option, true}, {"5", {Modifiers::option, Modifiers::function}, false}},
-        {press(24, option), {"", option, false}},  // ' is also typed with Shift: no Option character
-        {press(32, option), {"u", option, false}}, // Option-U is a dead key
+        {KeyPress{23, Modifiers::option, true}, {"5", {Modifiers::option, Modifiers::function}, false}},
+        {pressKey(24, Modifiers::option),
+         {"", Modifiers::option, false}}, // ' is also typed with Shift: no Option character
+        {pressKey(32, Modifiers::option), {"u", Modifiers::option, false}}, // Option-U is a dead key
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(germanWithoutKeymap.recordingInput(testCase.press), testCase.input)

@@ -112,8 +112,8 @@ TEST(MailShortcutsReadsSubmenu, SkipsServicesAndMailboxes) {
     }
 }
 
-MailMenuNode item(std::optional<std::string> title, std::optional<std::string> key,
-                  std::int64_t modifiers = 0) {
+MailMenuNode shortcutItem(std::optional<std::string> title, std::optional<std::string> key,
+                          std::int64_t modifiers = 0) {
     MailMenuNode node;
     node.title = std::move(title);
     node.keyEquivalent = std::move(key);
@@ -145,18 +145,20 @@ std::vector<std::pair<std::string, std::string>> entries(const HelpSection& sect
 TEST(MailShortcutsSections, OneSectionPerMenuWithShortcuts) {
     using namespace MailMenuIdentifier;
     const std::vector<MailMenuNode> menuBar{
-        menu(std::nullopt, "Apple", {item("About This Mac", "a")}),
+        menu(std::nullopt, "Apple", {shortcutItem("About This Mac", "a")}),
         menu("Mail.menuBar.mailMenu", "Mail",
-             {item("Settings…", ","), menu(services, "Services", {item("Make Sticky", "y", 1)})}),
+             {shortcutItem("Settings…", ","),
+              menu(services, "Services", {shortcutItem("Make Sticky", "y", 1)})}),
         menu(fileMenu, "File",
-             {item("New Message", "n"), item("New Message", "n"), item("Close", std::nullopt)}),
+             {shortcutItem("New Message", "n"), shortcutItem("New Message", "n"),
+              shortcutItem("Close", std::nullopt)}),
         menu(messageMenu, "Message",
-             {menu(flagMenu, "Flag", {item(" Red\t", "1", 2), item("", "2", 2)}),
-              menu(moveTo, "Move to", {item("Inbox", "i", 3)}),
-              menu(std::nullopt, "", {item("Send Again", "d", 1)}), item("Reply", "r")}),
-        menu("Mail.menuBar.windowMenu", "Window", {item("Zoom", std::nullopt)}),
-        menu("Mail.menuBar.helpMenu", "", {item("Mail Help", "?")}),
-        menu(viewMenu, " View ", {item("Show Favorites Bar", "f", 5)}),
+             {menu(flagMenu, "Flag", {shortcutItem(" Red\t", "1", 2), shortcutItem("", "2", 2)}),
+              menu(moveTo, "Move to", {shortcutItem("Inbox", "i", 3)}),
+              menu(std::nullopt, "", {shortcutItem("Send Again", "d", 1)}), shortcutItem("Reply", "r")}),
+        menu("Mail.menuBar.windowMenu", "Window", {shortcutItem("Zoom", std::nullopt)}),
+        menu("Mail.menuBar.helpMenu", "", {shortcutItem("Mail Help", "?")}),
+        menu(viewMenu, " View ", {shortcutItem("Show Favorites Bar", "f", 5)}),
     };
     const std::vector<HelpSection> sections = MailShortcuts::sections(menuBar);
     ASSERT_EQ(sections.size(), 4u);
@@ -175,7 +177,8 @@ TEST(MailShortcutsSections, OneSectionPerMenuWithShortcuts) {
 
 TEST(MailShortcutsSections, TitlesLoseSpacesButNotLineBreaks) {
     std::vector<HelpEntry> collected;
-    MailShortcuts::collect({item("\u00A0Next\u2009", "n"), item("Two\nLines ", "t")}, {"Go"}, collected);
+    MailShortcuts::collect({shortcutItem("\u00A0Next\u2009", "n"), shortcutItem("Two\nLines ", "t")}, {"Go"},
+                           collected);
     ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].description, "Go › Next");
     EXPECT_EQ(collected[1].description, "Go › Two\nLines");

@@ -8,7 +8,7 @@
 namespace kestrova {
 namespace {
 
-QuickFile shortcut(const std::string& key) {
+QuickFile quickFileOn(const std::string& key) {
     return QuickFile{.id = "id-" + key,
                      .mailbox = {"Receipts"},
                      .mode = QuickFileMode::move,
@@ -22,7 +22,7 @@ QuickFile shortcut(const std::string& key) {
 std::vector<QuickFile> shortcuts(const std::vector<std::string>& keys) {
     std::vector<QuickFile> result;
     for (const std::string& key : keys) {
-        result.push_back(shortcut(key));
+        result.push_back(quickFileOn(key));
     }
     return result;
 }

@@ -8,7 +8,7 @@ namespace {
 
 using Decision = ShortcutEngine::Decision;
 
-FocusSnapshot messageListFocus() {
+FocusSnapshot messageListSnapshot() {
     FocusSnapshot snapshot;
     snapshot.role = "AXTable";
     snapshot.identifier = "Mail.messageList";
@@ -27,17 +27,17 @@ struct Situation {
     bool mailIsFrontmost = true;
     bool secureInputActive = false;
     bool mailOwnsFocus = true;
-    std::optional<FocusSnapshot> focus = messageListFocus();
+    std::optional<FocusSnapshot> focus = messageListSnapshot();
 };
 
-struct Outcome {
+struct EngineOutcome {
     Decision decision;
     int ownsFocusCalls = 0;
     int focusCalls = 0;
 };
 
-Outcome decide(const Situation& situation, const EffectiveKeymap& keymap = EffectiveKeymap::gmail()) {
-    Outcome outcome{.decision = {Decision::PassThrough{}}, .ownsFocusCalls = 0, .focusCalls = 0};
+EngineOutcome decide(const Situation& situation, const EffectiveKeymap& keymap = EffectiveKeymap::gmail()) {
+    EngineOutcome outcome{.decision = {Decision::PassThrough{}}, .ownsFocusCalls = 0, .focusCalls = 0};
     outcome.decision = ShortcutEngine::decide(
         KeyInput{.character = situation.character,
                  .modifiers = situation.modifiers,
@@ -95,7 +95,7 @@ TEST(ShortcutEngine, DecidesOneKey) {
          1},
     };
     for (const auto& testCase : cases) {
-        const Outcome outcome = decide(testCase.situation);
+        const EngineOutcome outcome = decide(testCase.situation);
         EXPECT_EQ(outcome.decision, testCase.expected) << testCase.name;
         EXPECT_EQ(outcome.ownsFocusCalls, testCase.ownsFocusCalls) << testCase.name;
         EXPECT_EQ(outcome.focusCalls, testCase.focusCalls) << testCase.name;

@@ -23,7 +23,7 @@ struct AgeCase {
     std::optional<double> age;
 };
 
-class EventAgeSeconds : public testing::TestWithParam<AgeCase> {};
+class EventAgeSeconds : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(EventAgeSeconds, GivesTheAgeOrNothing) {
     const AgeCase& c = GetParam();
@@ -37,22 +37,22 @@ TEST_P(EventAgeSeconds, GivesTheAgeOrNothing) {
 // With a time base of 125/3 one absolute-time unit is 41.67 ns.
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventAgeSeconds,
-    testing::Values(AgeCase{"noTimestamp", 0, now, 1, 1, std::nullopt},
-                    AgeCase{"slightlyAhead", now + 5 * millisecond, now, 1, 1, 0.0},
-                    AgeCase{"exactlyToleranceAhead", now + 10 * millisecond, now, 1, 1, 0.0},
-                    AgeCase{"farAhead", now + 20 * millisecond, now, 1, 1, std::nullopt},
-                    AgeCase{"sameInstant", now, now, 1, 1, 0.0},
-                    AgeCase{"threeSecondsOld", now - 3 * second, now, 1, 1, 3.0},
-                    AgeCase{"tenSecondsOld", now - 10 * second, now, 1, 1, 10.0},
-                    AgeCase{"absoluteUnitsOneSecondOld", (now - second) * 3 / 125, now, 125, 3, 1.0},
-                    AgeCase{"absoluteUnitsSlightlyAhead", (now + 5 * millisecond) * 3 / 125, now, 125, 3,
-                            0.0},
-                    AgeCase{"elevenSecondsOldWithUnitBase", now - 11 * second, now, 1, 1, 11.0},
-                    AgeCase{"elevenSecondsOldConvertingPastNow", now - 11 * second, now, 125, 3, 11.0},
-                    AgeCase{"zeroDenominator", now - 11 * second, now, 125, 0, 11.0},
-                    AgeCase{"conversionWouldOverflow", maxTimestamp / 2, maxTimestamp - 1, 125, 3,
-                            static_cast<double>(maxTimestamp - 1 - maxTimestamp / 2) / second}),
-    [](const testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(AgeCase{"noTimestamp", 0, now, 1, 1, std::nullopt},
+                      AgeCase{"slightlyAhead", now + 5 * millisecond, now, 1, 1, 0.0},
+                      AgeCase{"exactlyToleranceAhead", now + 10 * millisecond, now, 1, 1, 0.0},
+                      AgeCase{"farAhead", now + 20 * millisecond, now, 1, 1, std::nullopt},
+                      AgeCase{"sameInstant", now, now, 1, 1, 0.0},
+                      AgeCase{"threeSecondsOld", now - 3 * second, now, 1, 1, 3.0},
+                      AgeCase{"tenSecondsOld", now - 10 * second, now, 1, 1, 10.0},
+                      AgeCase{"absoluteUnitsOneSecondOld", (now - second) * 3 / 125, now, 125, 3, 1.0},
+                      AgeCase{"absoluteUnitsSlightlyAhead", (now + 5 * millisecond) * 3 / 125, now, 125, 3,
+                              0.0},
+                      AgeCase{"elevenSecondsOldWithUnitBase", now - 11 * second, now, 1, 1, 11.0},
+                      AgeCase{"elevenSecondsOldConvertingPastNow", now - 11 * second, now, 125, 3, 11.0},
+                      AgeCase{"zeroDenominator", now - 11 * second, now, 125, 0, 11.0},
+                      AgeCase{"conversionWouldOverflow", maxTimestamp / 2, maxTimestamp - 1, 125, 3,
+                              static_cast<double>(maxTimestamp - 1 - maxTimestamp / 2) / second}),
+    [](const ::testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
 
 TEST(EventAge, HugeTimestampAheadOfNowIsUnknownWithoutUnderflow) {
     EXPECT_EQ(EventAge::seconds(maxTimestamp, 1, 1, 1), std::nullopt);

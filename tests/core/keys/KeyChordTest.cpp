@@ -1,12 +1,11 @@
 #include "core/keys/KeyChord.hpp"
 
+#include "support/KeyPresses.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
-
-const Modifiers command = Modifiers::command;
-const Modifiers commandShift{Modifiers::command, Modifiers::shift};
 
 KeyChord parsed(std::string_view text) {
     std::optional<KeyChord> chord = KeyChord::parse(text);
@@ -20,7 +19,7 @@ TEST(KeyChord, KeepsOnlyChordModifiersAndLowercasesTheKey) {
     EXPECT_EQ(chord.modifiers(), commandShift);
     EXPECT_EQ(chord.key(), "k");
     EXPECT_EQ(KeyChord(KeyInput{"K", commandShift, true}), parsed("⇧⌘K"));
-    EXPECT_EQ(KeyChord(command, "ẞ").key(), "ß");
+    EXPECT_EQ(KeyChord(Modifiers::command, "ẞ").key(), "ß");
 }
 
 TEST(KeyChordLabel, WritesGlyphsInFixedOrderThenTheKey) {
@@ -32,16 +31,16 @@ TEST(KeyChordLabel, WritesGlyphsInFixedOrderThenTheKey) {
         {commandShift, "\r", "⌘⇧Return"},
         {{Modifiers::control, Modifiers::option, Modifiers::command}, "[", "⌃⌥⌘["},
         {Modifiers::chord.unionWith(Modifiers::shift), "a", "⌃⌥⌘⇧A"},
-        {command, "k", "⌘K"},
-        {command, ";", "⌘;"},
+        {Modifiers::command, "k", "⌘K"},
+        {Modifiers::command, ";", "⌘;"},
         {{Modifiers::control, Modifiers::command}, "1", "⌃⌘1"},
         {{}, "x", "X"},
         // Keys whose uppercase is no single character that lowercases back stay as they are.
-        {command, "ß", "⌘ß"},
-        {command, "ﬁ", "⌘ﬁ"},
-        {command, "ς", "⌘ς"},
-        {command, "σ", "⌘Σ"},
-        {command, "İ", "⌘I\u0307"}, // the key lowercases to i with a combining dot above
+        {Modifiers::command, "ß", "⌘ß"},
+        {Modifiers::command, "ﬁ", "⌘ﬁ"},
+        {Modifiers::command, "ς", "⌘ς"},
+        {Modifiers::command, "σ", "⌘Σ"},
+        {Modifiers::command, "İ", "⌘I\u0307"}, // the key lowercases to i with a combining dot above
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(KeyChord(testCase.modifiers, testCase.key).label(), testCase.label) << testCase.label;
@@ -56,12 +55,12 @@ TEST(KeyChordParse, ReadsGlyphsInAnyOrderThenOneKey) {
         {"⇧⌘Return", KeyChord(commandShift, "\r")},
         {"⌘⇧Return", KeyChord(commandShift, "\r")},
         {"⌘⌘⇧K", KeyChord(commandShift, "k")},
-        {"⌘K", KeyChord(command, "k")},
+        {"⌘K", KeyChord(Modifiers::command, "k")},
         {"k", KeyChord({}, "k")},
         {"Return", KeyChord({}, "\r")},
-        {"⌘é", KeyChord(command, "é")},
+        {"⌘é", KeyChord(Modifiers::command, "é")},
         // A combining mark after the glyphs is a key of its own, not part of the glyph.
-        {"⌘\u0301", KeyChord(command, "\u0301")},
+        {"⌘\u0301", KeyChord(Modifiers::command, "\u0301")},
         {"⌘return", std::nullopt},
         {"⌘RETURN", std::nullopt},
         {"⌘KK", std::nullopt},
@@ -91,20 +90,20 @@ TEST(KeyChordParse, ReadsBackTheLabelOfEveryChordOfOneCharacter) {
 }
 
 TEST(KeyChordMatches, NeedsTheSameModifiersAndKeyInAnyCase) {
-    const KeyChord chord(command, "k");
+    const KeyChord chord(Modifiers::command, "k");
     const struct {
         KeyInput input;
         bool matches;
     } cases[] = {
-        {{"k", command}, true},
-        {{"K", command}, true},
-        {{"k", command, true}, true},
+        {{"k", Modifiers::command}, true},
+        {{"K", Modifiers::command}, true},
+        {{"k", Modifiers::command, true}, true},
         {{"k", {Modifiers::command, Modifiers::capsLock}}, false},
         {{"k", {Modifiers::command, Modifiers::function}}, false},
         {{"k", {Modifiers::command, Modifiers::option}}, false},
         {{"k", {}}, false},
-        {{"j", command}, false},
-        {{"", command}, false},
+        {{"j", Modifiers::command}, false},
+        {{"", Modifiers::command}, false},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(chord.matches(testCase.input), testCase.matches)

@@ -1,12 +1,13 @@
 #include "core/keys/Modifiers.hpp"
 
+#include "support/KeyPresses.hpp"
+
 #include <gtest/gtest.h>
 #include <unordered_set>
 
 namespace kestrova {
 namespace {
 
-const Modifiers commandShift{Modifiers::command, Modifiers::shift};
 const Modifiers commandOption{Modifiers::command, Modifiers::option};
 
 TEST(Modifiers, MembersOccupyTheirBits) {

@@ -11,11 +11,7 @@ using Rows = std::vector<MailboxSidebarRow>;
 using Labels = std::vector<std::optional<std::string>>;
 using Path = std::optional<std::vector<std::string>>;
 
-const auto select = MailboxSidebarStep::select;
-const auto expand = MailboxSidebarStep::expand;
-const MailboxSidebarStep notFound = MailboxSidebarStep::notFound();
-
-const GoToArchive::Names names{"Archive", {"Favorites", "Smart Mailboxes"}, "All Inboxes"};
+const GoToArchive::Names archiveNames{"Archive", {"Favorites", "Smart Mailboxes"}, "All Inboxes"};
 
 /// Favorites, All Inboxes with both inboxes, then the iCloud and Work accounts, each with an
 /// Archive, Work's Archive inside a folder too.
@@ -71,7 +67,7 @@ TEST(GoToArchive, FindsTheAccountOfTheSelection) {
         {"no labels, no clue among two accounts", sidebar, {std::nullopt}, {}, notFound},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(GoToArchive::step(example.rows, example.labels, names, example.chosen, {}),
+        EXPECT_EQ(GoToArchive::step(example.rows, example.labels, archiveNames, example.chosen, {}),
                   example.expected)
             << example.what;
     }
@@ -97,7 +93,7 @@ TEST(GoToArchive, OpensTheAccountAndLooksOnlyOneLevelDown) {
         {"open account without Archive tries the chosen path", withChosen, {}, chosen, select(2)},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(GoToArchive::step(example.rows, {std::nullopt}, names, example.chosen, example.skip),
+        EXPECT_EQ(GoToArchive::step(example.rows, {std::nullopt}, archiveNames, example.chosen, example.skip),
                   example.expected)
             << example.what;
     }

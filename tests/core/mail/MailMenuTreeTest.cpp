@@ -13,7 +13,7 @@ namespace {
 
 namespace Id = MailMenuIdentifier;
 
-MailMenuNode item(std::string_view identifier, std::string title = {}) {
+MailMenuNode menuNode(std::string_view identifier, std::string title = {}) {
     MailMenuNode node;
     node.identifier = std::string(identifier);
     if (!title.empty()) {
@@ -37,16 +37,17 @@ MailMenuNode menu(std::optional<std::string_view> identifier, std::vector<MailMe
 MailMenuTree fixtureTree() {
     MailMenuTree tree{"live", std::nullopt, "26.0", "16.0", "en", {}};
     tree.menus = {
-        menu(std::nullopt, {item(Id::moveToJunk, "Junk in unnamed menu")}),
+        menu(std::nullopt, {menuNode(Id::moveToJunk, "Junk in unnamed menu")}),
         menu(Id::messageMenu,
-             {menu(Id::moveTo, {item("Mail.menuBar.messageMenu.moveTo.inbox", "Inbox")}),
-              menu("Mail.menuBar.messageMenu.sub", {item("Mail.menuBar.messageMenu.deep", "Depth 3")}),
-              menu("Plugin.item", {item("Mail.menuBar.messageMenu.pluginChild")}),
-              menu(std::nullopt, {item("Mail.menuBar.messageMenu.anonymousChild")}),
-              item("Mail.menuBar.messageMenu.deep", "Depth 2"), item(Id::archive, "Archive in Message")}),
-        menu(Id::editMenu, {item(Id::deleteItem, "Delete"), item(Id::archive, "Archive in Edit")}),
-        item(Id::viewMenu),
-        menu(Id::messageMenu, {item(Id::replyAll, "Reply All in second Message")}),
+             {menu(Id::moveTo, {menuNode("Mail.menuBar.messageMenu.moveTo.inbox", "Inbox")}),
+              menu("Mail.menuBar.messageMenu.sub", {menuNode("Mail.menuBar.messageMenu.deep", "Depth 3")}),
+              menu("Plugin.item", {menuNode("Mail.menuBar.messageMenu.pluginChild")}),
+              menu(std::nullopt, {menuNode("Mail.menuBar.messageMenu.anonymousChild")}),
+              menuNode("Mail.menuBar.messageMenu.deep", "Depth 2"),
+              menuNode(Id::archive, "Archive in Message")}),
+        menu(Id::editMenu, {menuNode(Id::deleteItem, "Delete"), menuNode(Id::archive, "Archive in Edit")}),
+        menuNode(Id::viewMenu),
+        menu(Id::messageMenu, {menuNode(Id::replyAll, "Reply All in second Message")}),
     };
     return tree;
 }
@@ -112,7 +113,7 @@ TEST(MailMenuTreeContains, LooksWhereASearchCanReachAndAtTopMenus) {
 TEST(MailMenuTreeJson, RoundTripsAndWritesOnlyPresentFields) {
     MailMenuTree tree = fixtureTree();
     tree.note = "recorded by hand";
-    MailMenuNode shortcut = item(Id::archive, "Archive");
+    MailMenuNode shortcut = menuNode(Id::archive, "Archive");
     shortcut.enabled = false;
     shortcut.keyEquivalent = "A";
     shortcut.modifiers = 12;
@@ -123,7 +124,7 @@ TEST(MailMenuTreeJson, RoundTripsAndWritesOnlyPresentFields) {
     EXPECT_EQ(MailMenuTree::fromJson(tree.toJson()), tree);
     EXPECT_EQ(MailMenuTree::fromJsonText(tree.toJson().dump()), tree);
 
-    EXPECT_EQ(item(Id::archive).toJson(),
+    EXPECT_EQ(menuNode(Id::archive).toJson(),
               nlohmann::json::parse(R"({"identifier":"Mail.menuBar.messageMenu.archive"})"));
     const MailMenuTree bare{"live", std::nullopt, "26.0", "16.0", std::nullopt, {}};
     EXPECT_EQ(bare.toJson(),

@@ -71,7 +71,7 @@ TEST(MailStringCases, RawValuesAndClassifications) {
 }
 
 // Mail's tables for a few languages, with the differences that matter below.
-MailStringTables fixtureTables() {
+MailStringTables sampleTables() {
     MailStringTables tables;
     tables.tables["MainMenu"] = {{"en", {{"1100456.title", "Archive"}}},
                                  {"en_GB", {{"1100456.title", "Archive"}}},
@@ -87,7 +87,7 @@ MailStringTables fixtureTables() {
 }
 
 TEST(MailStringTablesLookup, FindsTextsByTableLanguageAndKey) {
-    const MailStringTables tables = fixtureTables();
+    const MailStringTables tables = sampleTables();
     EXPECT_EQ(tables.value(MailString::archive, "de"), "Archivieren");
     EXPECT_EQ(tables.value(MailString::archive, "fr"), std::nullopt);    // no such language in the table
     EXPECT_EQ(tables.value(MailString::send, "en"), std::nullopt);       // no such key
@@ -96,7 +96,7 @@ TEST(MailStringTablesLookup, FindsTextsByTableLanguageAndKey) {
 }
 
 TEST(MailStringTablesStrings, CollectsAlternativesOnlyForVariantTolerantTexts) {
-    const MailStringTables tables = fixtureTables();
+    const MailStringTables tables = sampleTables();
     const MailStrings strings = tables.strings("en", {"en_GB", "de", "en_AU", "fr"});
     EXPECT_EQ(strings.language, "en");
     EXPECT_EQ(strings[MailString::archive], "Archive");
@@ -151,11 +151,11 @@ TEST(MailStringsMatching, ComparesNormalisedTitlesWithTextAndAlternatives) {
 }
 
 TEST(MailStringTablesJson, RoundTripsAndRejectsDamagedDocuments) {
-    MailStringTables tables = fixtureTables();
+    MailStringTables tables = sampleTables();
     tables.source = "bundle";
     EXPECT_EQ(MailStringTables::fromJson(tables.toJson()), tables);
-    EXPECT_FALSE(fixtureTables().toJson().contains("source"));
-    EXPECT_FALSE(fixtureTables().toJson().contains("macOS"));
+    EXPECT_FALSE(sampleTables().toJson().contains("source"));
+    EXPECT_FALSE(sampleTables().toJson().contains("macOS"));
 
     const struct {
         std::string name;

@@ -21,10 +21,6 @@ MailboxSidebarRow row(std::string name, std::optional<int> level,
     return {std::move(name), level, expanded, false};
 }
 
-const auto select = MailboxSidebarStep::select;
-const auto expand = MailboxSidebarStep::expand;
-const MailboxSidebarStep notFound = MailboxSidebarStep::notFound();
-
 TEST(MailboxSidebarStep, DescendsTowardTheMailbox) {
     const Titles clientsAcme{"iCloud", "Clients", "Acme"};
     const struct {

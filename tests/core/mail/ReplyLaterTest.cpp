@@ -9,10 +9,6 @@ namespace {
 
 using Rows = std::vector<MailboxSidebarRow>;
 
-const auto select = MailboxSidebarStep::select;
-const auto expand = MailboxSidebarStep::expand;
-const MailboxSidebarStep notFound = MailboxSidebarStep::notFound();
-
 TEST(ReplyLater, StepsTowardTheColoursMailboxUnderFlagged) {
     const Rows open{sidebarRow("Inbox", 0), sidebarRow("Flagged", 0, true), sidebarRow("Red", 1),
                     sidebarRow("Work", 1), sidebarRow("Deeper", 2)};

@@ -12,7 +12,7 @@ using SendAndArchive::ArchivePlan;
 using SendAndArchive::CloseLook;
 using SendAndArchive::CloseOutcome;
 
-const SubjectPrefixes english("Re:", "Fwd:");
+const SubjectPrefixes englishPrefixes("Re:", "Fwd:");
 const MessageRowFacts lunch{"Ann Lee", "Lunch", "Yesterday"};
 
 TEST(SendAndArchiveSubjects, AgreeOnceTheirPrefixesAreStripped) {
@@ -32,7 +32,8 @@ TEST(SendAndArchiveSubjects, AgreeOnceTheirPrefixesAreStripped) {
         {"Re:", "Fwd:", false},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(SendAndArchive::sameSubject(testCase.first, testCase.second, english), testCase.same)
+        EXPECT_EQ(SendAndArchive::sameSubject(testCase.first, testCase.second, englishPrefixes),
+                  testCase.same)
             << testCase.first << " / " << testCase.second;
     }
 }
@@ -49,26 +50,28 @@ TEST(SendAndArchiveOriginal, IsTheTieOrTheSingleSelectedRowTheReplyAnswers) {
         std::optional<SubjectPrefixes> prefixes;
         std::optional<MessageRowFacts> original;
     } cases[] = {
-        {"the reply answers the selected row", std::nullopt, selection, reply, english, lunch},
+        {"the reply answers the selected row", std::nullopt, selection, reply, englishPrefixes, lunch},
         {"a tie, whatever else", tie, std::vector<MessageRowFacts>{}, ComposeHeaders{}, std::nullopt, tie},
         {"no prefixes", std::nullopt, selection, reply, std::nullopt, std::nullopt},
-        {"no selection", std::nullopt, std::nullopt, reply, english, std::nullopt},
-        {"two selected rows", std::nullopt, std::vector<MessageRowFacts>{lunch, lunch}, reply, english,
-         std::nullopt},
+        {"no selection", std::nullopt, std::nullopt, reply, englishPrefixes, std::nullopt},
+        {"two selected rows", std::nullopt, std::vector<MessageRowFacts>{lunch, lunch}, reply,
+         englishPrefixes, std::nullopt},
         {"no reply subject", std::nullopt, selection, ComposeHeaders{std::nullopt, reply.recipients, {}},
-         english, std::nullopt},
+         englishPrefixes, std::nullopt},
         {"a reply subject without a prefix", std::nullopt, selection,
-         ComposeHeaders{"Lunch", reply.recipients, {}}, english, std::nullopt},
+         ComposeHeaders{"Lunch", reply.recipients, {}}, englishPrefixes, std::nullopt},
         {"another subject", std::nullopt, selection, ComposeHeaders{"Re: Dinner", reply.recipients, {}},
-         english, std::nullopt},
+         englishPrefixes, std::nullopt},
         {"a row without a subject", std::nullopt,
-         std::vector<MessageRowFacts>{{"Ann Lee", std::nullopt, "Yesterday"}}, reply, english, std::nullopt},
+         std::vector<MessageRowFacts>{{"Ann Lee", std::nullopt, "Yesterday"}}, reply, englishPrefixes,
+         std::nullopt},
         {"a row without a sender", std::nullopt,
-         std::vector<MessageRowFacts>{{std::nullopt, "Lunch", "Yesterday"}}, reply, english, std::nullopt},
+         std::vector<MessageRowFacts>{{std::nullopt, "Lunch", "Yesterday"}}, reply, englishPrefixes,
+         std::nullopt},
         {"no recipients read", std::nullopt, selection, ComposeHeaders{"Re: Lunch", std::nullopt, {}},
-         english, std::nullopt},
+         englishPrefixes, std::nullopt},
         {"a forward to someone else", std::nullopt, selection,
-         ComposeHeaders{"Fwd: Lunch", std::vector<std::string>{"Bob"}, {}}, english, std::nullopt},
+         ComposeHeaders{"Fwd: Lunch", std::vector<std::string>{"Bob"}, {}}, englishPrefixes, std::nullopt},
         {"the sender as a token", std::nullopt, selection,
          ComposeHeaders{"AW: Lunch", std::vector<std::string>{"\uFFFC"}, {"Ann Lee"}},
          SubjectPrefixes("AW:", "WG:"), lunch},
@@ -90,10 +93,10 @@ TEST(SendAndArchiveWindows, AnswerARowByAPrefixedTitleAndShowItByTheSubjectAndAS
         {"Lunch", false},    {"Re: Dinner", false}, {std::nullopt, false},
     };
     for (const auto& reply : replies) {
-        EXPECT_EQ(SendAndArchive::windowAnswers(reply.title, lunch, english), reply.answers)
+        EXPECT_EQ(SendAndArchive::windowAnswers(reply.title, lunch, englishPrefixes), reply.answers)
             << reply.title.value_or("(none)");
     }
-    EXPECT_FALSE(SendAndArchive::windowAnswers("Re: Lunch", MessageRowFacts{}, english));
+    EXPECT_FALSE(SendAndArchive::windowAnswers("Re: Lunch", MessageRowFacts{}, englishPrefixes));
 
     const struct {
         std::optional<std::string> title;
@@ -126,28 +129,29 @@ TEST(SendAndArchivePlan, ArchivesOnlyASingleSelectedRowThatIsStillTheOriginal) {
         ArchivePlan plan;
         MessageRowFacts original = lunch;
     } cases[] = {
-        {"the original", std::vector<MessageRowFacts>{lunch}, false, english, ArchivePlan::archiveSelection},
+        {"the original", std::vector<MessageRowFacts>{lunch}, false, englishPrefixes,
+         ArchivePlan::archiveSelection},
         {"its subject in capitals", std::vector<MessageRowFacts>{{"Ann Lee", "LUNCH", "Yesterday"}}, false,
-         english, ArchivePlan::archiveSelection},
+         englishPrefixes, ArchivePlan::archiveSelection},
         {"its subject in capitals, without prefixes",
          std::vector<MessageRowFacts>{{"Ann Lee", "LUNCH", "Yesterday"}}, false, std::nullopt,
          ArchivePlan::notFound},
         {"the same subject, without prefixes", std::vector<MessageRowFacts>{lunch}, false, std::nullopt,
          ArchivePlan::archiveSelection},
-        {"another date", std::vector<MessageRowFacts>{{"Ann Lee", "Lunch", "Today"}}, false, english,
+        {"another date", std::vector<MessageRowFacts>{{"Ann Lee", "Lunch", "Today"}}, false, englishPrefixes,
          ArchivePlan::notFound},
         {"another date, the recorded row", std::vector<MessageRowFacts>{{"Ann Lee", "Lunch", "Today"}}, true,
-         english, ArchivePlan::archiveSelection},
+         englishPrefixes, ArchivePlan::archiveSelection},
         {"another subject, the recorded row",
-         std::vector<MessageRowFacts>{{"Ann Lee", "Dinner", "Yesterday"}}, true, english,
+         std::vector<MessageRowFacts>{{"Ann Lee", "Dinner", "Yesterday"}}, true, englishPrefixes,
          ArchivePlan::notFound},
-        {"no date", std::vector<MessageRowFacts>{{"Ann Lee", "Lunch", std::nullopt}}, false, english,
+        {"no date", std::vector<MessageRowFacts>{{"Ann Lee", "Lunch", std::nullopt}}, false, englishPrefixes,
          ArchivePlan::notFound},
-        {"a blank sender on both", std::vector<MessageRowFacts>{{" ", "Lunch", "Yesterday"}}, false, english,
-         ArchivePlan::notFound, MessageRowFacts{" ", "Lunch", "Yesterday"}},
-        {"two rows, one the original", std::vector<MessageRowFacts>{lunch, lunch}, true, english,
+        {"a blank sender on both", std::vector<MessageRowFacts>{{" ", "Lunch", "Yesterday"}}, false,
+         englishPrefixes, ArchivePlan::notFound, MessageRowFacts{" ", "Lunch", "Yesterday"}},
+        {"two rows, one the original", std::vector<MessageRowFacts>{lunch, lunch}, true, englishPrefixes,
          ArchivePlan::notFound},
-        {"no selection read", std::nullopt, false, english, ArchivePlan::notFound},
+        {"no selection read", std::nullopt, false, englishPrefixes, ArchivePlan::notFound},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(SendAndArchive::plan(testCase.original, testCase.selected, testCase.recordedRow,

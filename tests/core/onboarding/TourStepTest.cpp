@@ -1,15 +1,12 @@
 #include "core/onboarding/TourStep.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "support/EffectiveKeymaps.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
-
-EffectiveKeymap keymap(BaseKeymap base, KeyOverrides overrides = {}) {
-    return EffectiveKeymap(base, std::move(overrides), ReplyKey::reply, SendKey::send, {});
-}
 
 KeyOverrides overrides(std::optional<KeyChord> palette) {
     KeyOverrides result;

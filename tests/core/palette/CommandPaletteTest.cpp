@@ -29,7 +29,7 @@ namespace {
 
 using Titles = std::vector<std::string>;
 
-MailboxEntry mailbox(const Titles& displayPath, int index = 0) {
+MailboxEntry paletteMailbox(const Titles& displayPath, int index = 0) {
     return MailboxEntry(displayPath, std::vector<int>(displayPath.size(), index), displayPath);
 }
 
@@ -153,8 +153,8 @@ TEST(CommandPaletteCandidates, DescribeTheActions) {
 }
 
 TEST(CommandPaletteCandidates, MailboxRowsShowNameAndParents) {
-    const std::vector<MailboxEntry> entries{mailbox({"Inbox"}), mailbox({"Work", "Clients", "Acme"}),
-                                            mailbox({})};
+    const std::vector<MailboxEntry> entries{paletteMailbox({"Inbox"}),
+                                            paletteMailbox({"Work", "Clients", "Acme"}), paletteMailbox({})};
     const std::vector<PaletteRow> rows = palette(entries).rows("");
     std::vector<PaletteRow> mailboxRows;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(mailboxRows),
@@ -185,7 +185,7 @@ TEST(CommandPaletteCandidates, MailboxRowsShowNameAndParents) {
 
 TEST(CommandPaletteCandidates, FillsMailboxModesOnlyWithMailboxesToOffer) {
     const CommandPalette loading = palette();
-    const CommandPalette loaded = palette({}, {mailbox({"Archive"})});
+    const CommandPalette loaded = palette({}, {paletteMailbox({"Archive"})});
     const struct {
         PaletteAction action;
         std::optional<std::string> whileLoading;
@@ -216,21 +216,22 @@ TEST(CommandPaletteCandidates, CommandRowsCarryTheirKeyCaps) {
 }
 
 TEST(CommandPaletteItems, CompareTheWholePayload) {
-    const MailboxEntry inbox = mailbox({"Inbox"});
+    const MailboxEntry inbox = paletteMailbox({"Inbox"});
     const std::vector<PaletteItem> distinct{
         PaletteItem::command(Command::archive),
         PaletteItem::command(Command::reply),
         PaletteItem::action(PaletteAction::moveTo),
         PaletteItem::mailbox(inbox, MailboxPickerMode::goTo),
         PaletteItem::mailbox(inbox, MailboxPickerMode::moveTo),
-        PaletteItem::mailbox(mailbox({"Inbox"}, 4), MailboxPickerMode::goTo)};
+        PaletteItem::mailbox(paletteMailbox({"Inbox"}, 4), MailboxPickerMode::goTo)};
     for (std::size_t left = 0; left < distinct.size(); ++left) {
         for (std::size_t right = 0; right < distinct.size(); ++right) {
             EXPECT_EQ(distinct[left] == distinct[right], left == right) << left << " " << right;
         }
     }
-    EXPECT_EQ(std::hash<PaletteItem>{}(PaletteItem::mailbox(inbox, MailboxPickerMode::goTo)),
-              std::hash<PaletteItem>{}(PaletteItem::mailbox(mailbox({"Inbox"}), MailboxPickerMode::goTo)));
+    EXPECT_EQ(
+        std::hash<PaletteItem>{}(PaletteItem::mailbox(inbox, MailboxPickerMode::goTo)),
+        std::hash<PaletteItem>{}(PaletteItem::mailbox(paletteMailbox({"Inbox"}), MailboxPickerMode::goTo)));
 }
 
 const auto commands = PaletteSection::commands;
@@ -238,7 +239,8 @@ const auto mailboxes = PaletteSection::mailboxes;
 const auto actions = PaletteSection::actions;
 
 TEST(CommandPaletteRanking, RanksTypedKeysFuzzyMatchesWordsAndPaths) {
-    const CommandPalette withMailboxes = palette({mailbox({"Inbox"}), mailbox({"Work", "Clients", "Acme"})});
+    const CommandPalette withMailboxes =
+        palette({paletteMailbox({"Inbox"}), paletteMailbox({"Work", "Clients", "Acme"})});
     const struct {
         const char* what;
         std::string query;
@@ -268,7 +270,8 @@ TEST(CommandPaletteRanking, RanksTypedKeysFuzzyMatchesWordsAndPaths) {
 }
 
 TEST(CommandPaletteRanking, GivesExactlyTheQualifyingRows) {
-    const CommandPalette withMailboxes = palette({mailbox({"Inbox"}), mailbox({"Work", "Clients", "Acme"})});
+    const CommandPalette withMailboxes =
+        palette({paletteMailbox({"Inbox"}), paletteMailbox({"Work", "Clients", "Acme"})});
     const struct {
         const char* what;
         std::string query;
@@ -288,7 +291,7 @@ TEST(CommandPaletteRanking, GivesExactlyTheQualifyingRows) {
 
 TEST(CommandPaletteRanking, TiedSectionsShowInCaseOrder) {
     // "goto" scores 118 on every "Go to …" title, Command or mailbox.
-    const std::vector<PaletteRow> rows = palette({mailbox({"Inbox"})}).rows("goto");
+    const std::vector<PaletteRow> rows = palette({paletteMailbox({"Inbox"})}).rows("goto");
     std::vector<PaletteSection> sections;
     for (const PaletteRow& row : rows) {
         if (sections.empty() || sections.back() != row.section) {
@@ -301,7 +304,8 @@ TEST(CommandPaletteRanking, TiedSectionsShowInCaseOrder) {
 }
 
 TEST(CommandPaletteRanking, TheFirstWordPicksTheMailboxList) {
-    const CommandPalette filing = palette({mailbox({"Moves archive"})}, {mailbox({"Moves archive"})});
+    const CommandPalette filing =
+        palette({paletteMailbox({"Moves archive"})}, {paletteMailbox({"Moves archive"})});
     const struct {
         std::string query;
         MailboxPickerMode mode;
@@ -329,16 +333,16 @@ TEST(CommandPaletteRanking, TheFirstWordPicksTheMailboxList) {
 }
 
 TEST(CommandPaletteRanking, EmptyQueryOffersRecentsThenEverything) {
-    const MailboxEntry acme = mailbox({"Work", "Clients", "Acme"});
-    const std::vector<MailboxEntry> goTo{mailbox({"Inbox"}), acme};
+    const MailboxEntry acme = paletteMailbox({"Work", "Clients", "Acme"});
+    const std::vector<MailboxEntry> goTo{paletteMailbox({"Inbox"}), acme};
     const std::vector<PaletteItem> recents{
         PaletteItem::command(Command::archive),
-        PaletteItem::mailbox(mailbox({"Work", "Clients", "Acme"}, 7),
-                             MailboxPickerMode::goTo),                    // moved in the menu
-        PaletteItem::command(Command::archive),                           // repeated
-        PaletteItem::command(Command::send),                              // not listed
-        PaletteItem::mailbox(mailbox({"Gone"}), MailboxPickerMode::goTo), // vanished
-        PaletteItem::mailbox(acme, MailboxPickerMode::moveTo),            // no filing list
+        PaletteItem::mailbox(paletteMailbox({"Work", "Clients", "Acme"}, 7),
+                             MailboxPickerMode::goTo),                           // moved in the menu
+        PaletteItem::command(Command::archive),                                  // repeated
+        PaletteItem::command(Command::send),                                     // not listed
+        PaletteItem::mailbox(paletteMailbox({"Gone"}), MailboxPickerMode::goTo), // vanished
+        PaletteItem::mailbox(acme, MailboxPickerMode::moveTo),                   // no filing list
         PaletteItem::action(PaletteAction::openSettings),
         PaletteItem::command(Command::reply), // the three places are taken
     };

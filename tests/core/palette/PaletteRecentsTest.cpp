@@ -11,7 +11,7 @@ const PaletteItem archive = PaletteItem::command(Command::archive);
 const PaletteItem reply = PaletteItem::command(Command::reply);
 const PaletteItem undo = PaletteItem::command(Command::undo);
 const PaletteItem settings = PaletteItem::action(PaletteAction::openSettings);
-const PaletteItem inbox = PaletteItem::mailbox(MailboxEntry({"Inbox"}, {0}), MailboxPickerMode::goTo);
+const PaletteItem inboxItem = PaletteItem::mailbox(MailboxEntry({"Inbox"}, {0}), MailboxPickerMode::goTo);
 
 TEST(PaletteRecents, AddKeepsThreeNewestWithoutRepeats) {
     PaletteRecents recents;
@@ -27,8 +27,8 @@ TEST(PaletteRecents, StoresCommandsAndActionsButNotMailboxes) {
     PaletteRecents recents({archive, settings});
     EXPECT_EQ(recents.stored(), (std::vector<std::string>{"command.archive", "action.openSettings"}));
     EXPECT_EQ(PaletteRecents::fromStored(recents.stored()), recents);
-    recents.add(inbox);
-    EXPECT_EQ(recents.items, (std::vector<PaletteItem>{inbox, archive, settings}));
+    recents.add(inboxItem);
+    EXPECT_EQ(recents.items, (std::vector<PaletteItem>{inboxItem, archive, settings}));
     EXPECT_EQ(recents.stored(), (std::vector<std::string>{"command.archive", "action.openSettings"}));
 }
 

@@ -7,7 +7,7 @@
 namespace kestrova {
 namespace {
 
-using Status = KestrovaCard::Status;
+using CardStatus = KestrovaCard::Status;
 
 SelfCheckReport report(std::vector<Command> disabled, std::vector<std::string> missing = {}) {
     SelfCheckReport result;
@@ -27,19 +27,19 @@ TEST(KestrovaCard, TakesTheFirstMatchingState) {
         bool enabled;
         bool trusted;
         std::optional<SelfCheckReport> report;
-        Status status;
+        CardStatus status;
         std::string line;
         std::string selfCheck;
         std::size_t unavailable;
     } cases[] = {
-        {false, false, std::nullopt, Status::needsAccessibility, "Kestrova needs Accessibility", notChecked,
-         0},
-        {true, false, two, Status::needsAccessibility, "Kestrova needs Accessibility",
+        {false, false, std::nullopt, CardStatus::needsAccessibility, "Kestrova needs Accessibility",
+         notChecked, 0},
+        {true, false, two, CardStatus::needsAccessibility, "Kestrova needs Accessibility",
          "2 Commands unavailable in Mail", 2},
-        {true, true, std::nullopt, Status::on, "On", notChecked, 0},
-        {true, true, clean, Status::on, "On", "All Commands available in Mail", 0},
-        {false, true, two, Status::off, "Paused", "2 Commands unavailable in Mail", 2},
-        {true, true, one, Status::commandsUnavailable, "1 Command unavailable in Mail",
+        {true, true, std::nullopt, CardStatus::on, "On", notChecked, 0},
+        {true, true, clean, CardStatus::on, "On", "All Commands available in Mail", 0},
+        {false, true, two, CardStatus::off, "Paused", "2 Commands unavailable in Mail", 2},
+        {true, true, one, CardStatus::commandsUnavailable, "1 Command unavailable in Mail",
          "1 Command unavailable in Mail", 1},
     };
     for (const auto& testCase : cases) {

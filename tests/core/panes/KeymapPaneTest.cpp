@@ -3,6 +3,7 @@
 #include "core/keymap/BaseKeymaps.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "support/EffectiveKeymaps.hpp"
 #include "support/KeyBindingFixtures.hpp"
 #include "support/LayoutFixtures.hpp"
 
@@ -15,11 +16,6 @@ using KeymapPane::Chip;
 using KeymapPane::ChordRow;
 using KeymapPane::Row;
 using KeymapPane::Section;
-
-EffectiveKeymap keymap(BaseKeymap base, KeyOverrides overrides = {}, SendKey sendKey = SendKey::send,
-                       std::vector<QuickFile> quickFiles = {}) {
-    return EffectiveKeymap(base, std::move(overrides), ReplyKey::reply, sendKey, std::move(quickFiles));
-}
 
 Row rowOf(const std::vector<Section>& sections, Command command) {
     for (const Section& section : sections) {

@@ -2,25 +2,19 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "support/KeyBindingFixtures.hpp"
+#include "support/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
 
-using Step = KeymapRecording::Step;
+using KeymapStep = KeymapRecording::Step;
 using Target = KeymapRecording::Target;
 
-const Modifiers command = Modifiers::command;
-const Modifiers shift = Modifiers::shift;
-const Modifiers option = Modifiers::option;
 const std::string escape = "\x1B";
 const std::string backspace = "\b";
 const std::string forwardDelete = "\uF728";
-
-KeyInput press(std::string character, Modifiers modifiers = {}) {
-    return KeyInput{std::move(character), modifiers, false};
-}
 
 BindingRefusal refusal(BindingRefusal::Value value) {
     return BindingRefusal{std::move(value)};
@@ -42,105 +36,116 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
         std::string name;
         Target target;
         std::vector<KeyInput> presses;
-        Step step;
+        KeymapStep step;
         std::optional<BindingRefusal> refusal;
         std::string prompt;
     } cases[] = {
         {"new key",
          newArchiveKey,
          {press("y")},
-         Step::finished(KeymapEdit::adding(gmail, binding("y"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::adding(gmail, binding("y"), Command::archive)),
          std::nullopt,
          newKeyPrompt},
-        {"prefix waits", newArchiveKey, {press("g")}, Step::recording(), std::nullopt, pendingG},
+        {"prefix waits", newArchiveKey, {press("g")}, KeymapStep::recording(), std::nullopt, pendingG},
         {"sequence",
          newArchiveKey,
          {press("g"), press("y")},
-         Step::finished(KeymapEdit::adding(gmail, binding("g y"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::adding(gmail, binding("g y"), Command::archive)),
          std::nullopt,
          newKeyPrompt},
         {"delete cancels a new key",
          newArchiveKey,
          {press(backspace)},
-         Step::cancelled(),
+         KeymapStep::cancelled(),
          std::nullopt,
          newKeyPrompt},
         {"delete drops the prefix",
          newArchiveKey,
-         {press("g"), press("\x7F", shift)},
-         Step::recording(),
+         {press("g"), press("\x7F", Modifiers::shift)},
+         KeymapStep::recording(),
          std::nullopt,
          newKeyPrompt},
         {"delete removes the key",
          archiveE,
          {press(forwardDelete)},
-         Step::finished(KeymapEdit::removing(gmail, binding("e"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::removing(gmail, binding("e"), Command::archive)),
          std::nullopt,
          replacePrompt},
         {"second delete removes",
          archiveE,
          {press("g"), press(backspace), press(backspace)},
-         Step::finished(KeymapEdit::removing(gmail, binding("e"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::removing(gmail, binding("e"), Command::archive)),
          std::nullopt,
          replacePrompt},
         {"replace",
          archiveE,
          {press("y")},
-         Step::finished(KeymapEdit::replacing(gmail, binding("e"), binding("y"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::replacing(gmail, binding("e"), binding("y"), Command::archive)),
          std::nullopt,
          replacePrompt},
         {"option delete is no delete",
          archiveE,
-         {press(backspace, option)},
-         Step::recording(),
+         {press(backspace, Modifiers::option)},
+         KeymapStep::recording(),
          modified,
          replacePrompt},
-        {"esc cancels", archiveE, {press("g"), press(escape)}, Step::cancelled(), std::nullopt, pendingG},
+        {"esc cancels",
+         archiveE,
+         {press("g"), press(escape)},
+         KeymapStep::cancelled(),
+         std::nullopt,
+         pendingG},
         {"shift esc is refused",
          newArchiveKey,
-         {press(escape, shift)},
-         Step::recording(),
+         {press(escape, Modifiers::shift)},
+         KeymapStep::recording(),
          modified,
          newKeyPrompt},
         {"sequence start clears a refusal",
          newArchiveKey,
-         {press("x", option), press("g")},
-         Step::recording(),
+         {press("x", Modifiers::option), press("g")},
+         KeymapStep::recording(),
          std::nullopt,
          pendingG},
         {"refused edit keeps recording",
          newArchiveKey,
          {press("?")},
-         Step::recording(),
+         KeymapStep::recording(),
          refusal(BindingRefusal::HelpNeedsQuestionMark{}),
          newKeyPrompt},
         {"refusal outlives the finishing key",
          newArchiveKey,
          {press("?"), press("y")},
-         Step::finished(KeymapEdit::adding(gmail, binding("y"), Command::archive)),
+         KeymapStep::finished(KeymapEdit::adding(gmail, binding("y"), Command::archive)),
          refusal(BindingRefusal::HelpNeedsQuestionMark{}),
          newKeyPrompt},
-        {"chord without command", palette, {press("k")}, Step::recording(), needsCommand, chordPrompt},
-        {"chord shift esc", palette, {press(escape, shift)}, Step::recording(), needsCommand, chordPrompt},
-        {"chord delete", palette, {press(backspace)}, Step::recording(), needsCommand, chordPrompt},
+        {"chord without command", palette, {press("k")}, KeymapStep::recording(), needsCommand, chordPrompt},
+        {"chord shift esc",
+         palette,
+         {press(escape, Modifiers::shift)},
+         KeymapStep::recording(),
+         needsCommand,
+         chordPrompt},
+        {"chord delete", palette, {press(backspace)}, KeymapStep::recording(), needsCommand, chordPrompt},
         {"chord",
          palette,
-         {press("K", Modifiers{command, shift, Modifiers::control, Modifiers::function})},
-         Step::finished(KeymapEdit::setting(gmail,
-                                            KeyChord(Modifiers{command, shift, Modifiers::control}, "k"),
-                                            ChordAction::commandPalette)),
+         {press("K",
+                Modifiers{Modifiers::command, Modifiers::shift, Modifiers::control, Modifiers::function})},
+         KeymapStep::finished(KeymapEdit::setting(
+             gmail, KeyChord(Modifiers{Modifiers::command, Modifiers::shift, Modifiers::control}, "k"),
+             ChordAction::commandPalette)),
          std::nullopt,
          chordPrompt},
         {"fixed chord",
          Target::chord(ChordAction::send),
-         {press("s", command)},
-         Step::recording(),
+         {press("s", Modifiers::command)},
+         KeymapStep::recording(),
          refusal(BindingRefusal::CommandReturnIsFixed{}),
          "Press the new shortcut for Send, with ⌘. Esc cancels."},
     };
     for (const auto& testCase : cases) {
         KeymapRecording recording(testCase.target);
-        std::optional<Step> step;
+        std::optional<KeymapStep> step;
         for (const KeyInput& input : testCase.presses) {
             step = recording.handle(input, gmail);
         }
@@ -152,16 +157,16 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
 
 TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
     KeymapRecording recording(Target::newKey(Command::archive));
-    const Step step = recording.handle(press("y"), EffectiveKeymap::gmail());
-    ASSERT_TRUE(step.as<Step::Finished>());
-    EXPECT_TRUE(step.as<Step::Finished>()->payload.as<KeymapEdit::Applied>());
+    const KeymapStep step = recording.handle(press("y"), EffectiveKeymap::gmail());
+    ASSERT_TRUE(step.as<KeymapStep::Finished>());
+    EXPECT_TRUE(step.as<KeymapStep::Finished>()->payload.as<KeymapEdit::Applied>());
 }
 
 TEST(KeymapRecording, CancelForgetsThePendingPrefix) {
     KeymapRecording recording(Target::key(binding("R"), Command::reply));
     EXPECT_EQ(recording.prompt(), "Press the new key for Reply. Delete removes Shift+R. Esc cancels.");
     (void)recording.handle(press("g"), EffectiveKeymap::gmail());
-    EXPECT_EQ(recording.cancel(), Step::cancelled());
+    EXPECT_EQ(recording.cancel(), KeymapStep::cancelled());
     EXPECT_EQ(recording.recorder.pendingPrefix, std::nullopt);
 }
 

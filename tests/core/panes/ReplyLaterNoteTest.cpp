@@ -1,18 +1,13 @@
 #include "core/panes/ReplyLaterNote.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "support/EffectiveKeymaps.hpp"
 #include "support/KeyBindingFixtures.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
-
-EffectiveKeymap keymap(BaseKeymap base, std::map<Command, std::vector<KeyBinding>> bindings = {}) {
-    KeyOverrides overrides;
-    overrides.bindings = std::move(bindings);
-    return EffectiveKeymap(base, overrides, ReplyKey::reply, SendKey::send, {});
-}
 
 TEST(ReplyLaterNote, NamesTheFirstKeyOfEachReplyLaterCommand) {
     const std::map<Command, std::vector<KeyBinding>> noKeys{
@@ -22,15 +17,18 @@ TEST(ReplyLaterNote, NamesTheFirstKeyOfEachReplyLaterCommand) {
         EffectiveKeymap keymap;
         std::string note;
     } cases[] = {
-        {"all three", keymap(BaseKeymap::gmail),
+        {"all three", keymapWithBindings(BaseKeymap::gmail),
          "Shift+L flags the selected messages with this color. g r opens them. s clears the flag once "
          "you’ve replied."},
-        {"only Go to Reply Later", keymap(BaseKeymap::none, {{Command::goToReplyLater, bindingList({"y"})}}),
+        {"only Go to Reply Later",
+         keymapWithBindings(BaseKeymap::none, {{Command::goToReplyLater, bindingList({"y"})}}),
          "y opens them."},
-        {"the first of two keys", keymap(BaseKeymap::none, {{Command::toggleFlag, bindingList({"f", "F"})}}),
+        {"the first of two keys",
+         keymapWithBindings(BaseKeymap::none, {{Command::toggleFlag, bindingList({"f", "F"})}}),
          "f clears the flag once you’ve replied."},
-        {"none of the three", keymap(BaseKeymap::gmail, noKeys), "Reply Later has no keys in this Keymap."},
-        {"no keys at all", keymap(BaseKeymap::none), "Reply Later has no keys in this Keymap."},
+        {"none of the three", keymapWithBindings(BaseKeymap::gmail, noKeys),
+         "Reply Later has no keys in this Keymap."},
+        {"no keys at all", keymapWithBindings(BaseKeymap::none), "Reply Later has no keys in this Keymap."},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(ReplyLater::note(example.keymap), example.note) << example.what;

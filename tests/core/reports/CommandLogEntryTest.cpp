@@ -11,7 +11,7 @@ namespace {
 
 // 2024-03-05T14:07:09Z
 constexpr double march5 = 1'709'647'629;
-constexpr double day = 86'400;
+constexpr double oneDay = 86'400;
 
 template <typename Kind> bool passes(std::string_view text) {
     const auto token = LogToken<Kind>::make(text);
@@ -318,7 +318,7 @@ std::string lineAt(double time) {
 TEST(CommandLogTest, TrimKeepsTheNewestLinesUnchanged) {
     std::vector<std::string> lines;
     for (int index = 0; index < 6000; ++index) {
-        lines.push_back(lineAt(march5 - day + index));
+        lines.push_back(lineAt(march5 - oneDay + index));
     }
     const auto kept = CommandLog::trim(lines, march5, CommandLog::maxLines, CommandLog::maxAge);
     ASSERT_EQ(kept.size(), 5000U);
@@ -335,7 +335,7 @@ TEST(CommandLogTest, TrimDropsOldAndUnreadableLines) {
         "{}",
         R"({"failure":"gone","kind":"command","time":"2024-03-05T14:07:09Z"})",
         withExtraKey,
-        lineAt(march5 + day),
+        lineAt(march5 + oneDay),
     };
     const auto kept = CommandLog::trim(lines, march5, CommandLog::maxLines, CommandLog::maxAge);
     EXPECT_EQ(kept, (std::vector{lines[1], withExtraKey, lines[5]}));

@@ -17,7 +17,7 @@ constexpr std::string_view archiveItem = "Mail.menuBar.messageMenu.archive";
 constexpr std::string_view sendItem = "Mail.menuBar.messageMenu.send";
 constexpr std::string_view markItem = "Mail.menuBar.messageMenu.markAsRead";
 
-MailMenuNode item(std::string_view identifier, std::optional<std::string> title = std::nullopt) {
+MailMenuNode menuItem(std::string_view identifier, std::optional<std::string> title = std::nullopt) {
     MailMenuNode node;
     node.identifier = std::string{identifier};
     node.title = std::move(title);
@@ -45,7 +45,7 @@ public:
         if (found == order_.end()) {
             order_.emplace_back(topMenu);
         }
-        items_[std::string{topMenu}].push_back(item(identifier));
+        items_[std::string{topMenu}].push_back(menuItem(identifier));
     }
 
     void remove(std::string_view identifier) {
@@ -67,7 +67,7 @@ public:
     MailMenuTree tree() const {
         MailMenuTree tree{"test", std::nullopt, "14.4", "16.0", "en", {}};
         for (const std::string& topMenu : order_) {
-            MailMenuNode menu = item(topMenu);
+            MailMenuNode menu = menuItem(topMenu);
             menu.children = items_.at(topMenu);
             tree.menus.push_back(std::move(menu));
         }
@@ -79,7 +79,7 @@ private:
     std::map<std::string, std::vector<MailMenuNode>> items_;
 };
 
-MailStrings english() {
+MailStrings englishMailStrings() {
     MailStrings strings{"en", {}, {}};
     for (const MailString string : allCases<MailString>()) {
         strings.values[string] = std::string{rawValue(string)};
@@ -102,7 +102,7 @@ std::vector<Command> needingMailTexts() {
 }
 
 TEST(SelfCheckTest, EverythingInPlacePasses) {
-    const auto report = SelfCheck::run(MenuBar{}.tree(), english());
+    const auto report = SelfCheck::run(MenuBar{}.tree(), englishMailStrings());
     EXPECT_TRUE(report.allPassed());
     EXPECT_TRUE(report.disabled.empty());
     EXPECT_TRUE(report.missingIdentifiers.empty());
@@ -126,7 +126,7 @@ TEST(SelfCheckTest, WithoutMailsLanguageOnlyCommandsNeedingItsTextsAreDisabled) 
 TEST(SelfCheckTest, AMissingItemDisablesEveryCommandThatNeedsItAndIsListedOnce) {
     MenuBar bar;
     bar.remove(archiveItem);
-    const auto report = SelfCheck::run(bar.tree(), english());
+    const auto report = SelfCheck::run(bar.tree(), englishMailStrings());
     const auto missing = SelfCheckProblem::missingMenuIdentifier(std::string{archiveItem});
     EXPECT_EQ(report.disabledCommands(),
               (std::vector{Command::archive, Command::archiveThenPrevious, Command::sendAndArchive,
@@ -143,7 +143,7 @@ TEST(SelfCheckTest, AnItemThatMustStayInItsMenuIsReportedOutsideIt) {
     bar.put("Mail.menuBar.mailboxMenu", archiveItem);
     // Reply may live in any menu.
     bar.put("Mail.menuBar.editMenu", "Mail.menuBar.messageMenu.reply");
-    const auto report = SelfCheck::run(bar.tree(), english());
+    const auto report = SelfCheck::run(bar.tree(), englishMailStrings());
     EXPECT_EQ(report.problem(Command::archive),
               SelfCheckProblem::outsideMenu(std::string{archiveItem}, std::string{messageMenu}));
     EXPECT_EQ(report.problem(Command::reply), std::nullopt);
@@ -154,7 +154,7 @@ TEST(SelfCheckTest, TheFirstProblemOfACommandWinsAndEveryMissingItemIsListed) {
     MenuBar bar;
     bar.remove(sendItem);
     bar.put("Mail.menuBar.mailboxMenu", archiveItem);
-    const auto report = SelfCheck::run(bar.tree(), english());
+    const auto report = SelfCheck::run(bar.tree(), englishMailStrings());
     EXPECT_EQ(report.problem(Command::sendAndArchive),
               SelfCheckProblem::missingMenuIdentifier(std::string{sendItem}));
     EXPECT_EQ(report.missingIdentifiers,
@@ -162,7 +162,7 @@ TEST(SelfCheckTest, TheFirstProblemOfACommandWinsAndEveryMissingItemIsListed) {
 }
 
 TEST(SelfCheckTest, AMissingMailStringDisablesTheCommandsThatNeedIt) {
-    MailStrings strings = english();
+    MailStrings strings = englishMailStrings();
     strings.values.erase(MailString::schedule);
     strings.values[MailString::flagged] = " \u200e ";
     const auto report = SelfCheck::run(MenuBar{}.tree(), strings);
@@ -181,7 +181,7 @@ TEST(SelfCheckTest, TitlesAreCheckedOnlyWhenTheyHaveText) {
     for (const auto& [title, unrecognized] : cases) {
         MenuBar bar;
         bar.setTitle(markItem, title);
-        const auto report = SelfCheck::run(bar.tree(), english());
+        const auto report = SelfCheck::run(bar.tree(), englishMailStrings());
         const auto expected = unrecognized
                                   ? std::optional(SelfCheckProblem::unrecognizedTitle(std::string{markItem}))
                                   : std::nullopt;
@@ -194,7 +194,7 @@ TEST(SelfCheckTest, DetailsNameEachDisabledCommandOfTheCatalogueWithItsKeys) {
     MenuBar bar;
     bar.remove(archiveItem);
     bar.remove("Mail.menuBar.messageMenu.copyTo");
-    const auto report = SelfCheck::run(bar.tree(), english());
+    const auto report = SelfCheck::run(bar.tree(), englishMailStrings());
     // copyTo and the filing shortcut Command are disabled; only copyTo is in the catalogue.
     EXPECT_EQ(report.problem(Command::quickFile),
               SelfCheckProblem::missingMenuIdentifier("Mail.menuBar.messageMenu.copyTo"));
@@ -219,7 +219,7 @@ TEST(SelfCheckTest, DetailsNameEachDisabledCommandOfTheCatalogueWithItsKeys) {
 TEST(SelfCheckTest, SummaryCountsOneCommandInTheSingular) {
     MenuBar bar;
     bar.remove("Mail.menuBar.messageMenu.reply");
-    EXPECT_EQ(SelfCheck::run(bar.tree(), english()).summary(), "1 Command unavailable in Mail");
+    EXPECT_EQ(SelfCheck::run(bar.tree(), englishMailStrings()).summary(), "1 Command unavailable in Mail");
 }
 
 struct ProblemCase {

@@ -19,7 +19,7 @@ KestrovaSettings readFrom(const Dictionary& stored) {
     });
 }
 
-QuickFile shortcut(std::string id, double created, std::string key = "1") {
+QuickFile savedShortcut(std::string id, double created, std::string key = "1") {
     return QuickFile{.id = std::move(id),
                      .mailbox = {"Receipts"},
                      .mode = QuickFileMode::move,
@@ -101,19 +101,19 @@ TEST(KestrovaSettings, ReadsDeletionMarkersDroppingDamagedOnes) {
 }
 
 TEST(KestrovaSettings, ReadsFilingShortcutsFirstIdWinsThenSorted) {
-    QuickFile duplicate = shortcut("A", 5, "2");
+    QuickFile duplicate = savedShortcut("A", 5, "2");
     const Dictionary stored{
         {"KestrovaQuickFiles",
-         Array{shortcut("C", 9).propertyList(), shortcut("A", 5).propertyList(), "damaged",
-               duplicate.propertyList(), Dictionary{{"id", "D"}}, shortcut("B", 5).propertyList()}}};
+         Array{savedShortcut("C", 9).propertyList(), savedShortcut("A", 5).propertyList(), "damaged",
+               duplicate.propertyList(), Dictionary{{"id", "D"}}, savedShortcut("B", 5).propertyList()}}};
     EXPECT_EQ(readFrom(stored).quickFiles,
-              (std::vector{shortcut("A", 5), shortcut("B", 5), shortcut("C", 9)}));
-    EXPECT_TRUE(readFrom({{"KestrovaQuickFiles", shortcut("A", 5).propertyList()}}).quickFiles.empty());
+              (std::vector{savedShortcut("A", 5), savedShortcut("B", 5), savedShortcut("C", 9)}));
+    EXPECT_TRUE(readFrom({{"KestrovaQuickFiles", savedShortcut("A", 5).propertyList()}}).quickFiles.empty());
 }
 
 // A crash between the two writes of a deletion leaves the shortcut and its marker both stored.
 TEST(KestrovaSettings, ReadsAShortcutStoredWithItsMarkerAsTheLaterOfTheTwo) {
-    const QuickFile stored = shortcut("A", 5);
+    const QuickFile stored = savedShortcut("A", 5);
     const auto read = [&](double markerTime) {
         return readFrom({{"KestrovaQuickFiles", Array{stored.propertyList()}},
                          {"KestrovaQuickFileDeletions",
@@ -132,14 +132,14 @@ TEST(KestrovaSettings, ReadsAShortcutStoredWithItsMarkerAsTheLaterOfTheTwo) {
 TEST(KestrovaSettings, WhatIsWrittenReadsBackEqual) {
     KeyOverrides palette;
     palette.chords.emplace(ChordAction::commandPalette, KeyChord::parse("⌘P").value());
-    QuickFile flagged = shortcut("B", 3, "2");
+    QuickFile flagged = savedShortcut("B", 3, "2");
     flagged.flag = FlagColor::red;
     flagged.marksRead = true;
     const KestrovaSettings settings(
         false, std::vector<std::string>{"On My Mac", "Archive"}, BaseKeymap::superhuman,
         {{BaseKeymap::gmail, archiveWithoutKeys()}, {BaseKeymap::superhuman, palette}}, false,
         AfterArchive::newer, true, false, ReplyKey::replyAll, SendKey::sendAndArchive, FlagColor::blue, true,
-        false, {flagged, shortcut("A", 7)}, {{"Z", SyncStamp{40, "mac-b"}}});
+        false, {flagged, savedShortcut("A", 7)}, {{"Z", SyncStamp{40, "mac-b"}}});
     const Dictionary stored = settings.preferenceValues();
     EXPECT_EQ(stored.size(), KestrovaSettings::Key::all().size());
     EXPECT_EQ(stored.at("KestrovaQuickFileDeletions"),
@@ -156,10 +156,10 @@ TEST(KestrovaSettings, InitializerDropsEmptyOverridesAndSortsShortcuts) {
         true, std::nullopt, BaseKeymap::gmail,
         {{BaseKeymap::gmail, KeyOverrides::none()}, {BaseKeymap::none, archiveWithoutKeys()}}, true,
         AfterArchive::older, false, true, ReplyKey::reply, SendKey::send, FlagColor::orange, false, true,
-        {shortcut("B", 2), shortcut("A", 2)}, {});
+        {savedShortcut("B", 2), savedShortcut("A", 2)}, {});
     EXPECT_EQ(settings.keyOverrides,
               (std::map<BaseKeymap, KeyOverrides>{{BaseKeymap::none, archiveWithoutKeys()}}));
-    EXPECT_EQ(settings.quickFiles, (std::vector{shortcut("A", 2), shortcut("B", 2)}));
+    EXPECT_EQ(settings.quickFiles, (std::vector{savedShortcut("A", 2), savedShortcut("B", 2)}));
 }
 
 TEST(KestrovaSettings, SetKeyOverridesReplacesOrRemovesTheEntry) {
@@ -174,12 +174,12 @@ TEST(KestrovaSettings, EffectiveKeymapUsesTheOverridesOfItsKeymap) {
     KestrovaSettings settings;
     settings.setKeyOverrides(archiveWithoutKeys(), BaseKeymap::gmail);
     settings.replyKey = ReplyKey::replyAll;
-    settings.quickFiles = {shortcut("A", 1)};
+    settings.quickFiles = {savedShortcut("A", 1)};
     const EffectiveKeymap gmail = settings.effectiveKeymap();
     EXPECT_EQ(gmail.base(), BaseKeymap::gmail);
     EXPECT_TRUE(gmail.bindings(Command::archive).empty());
     EXPECT_EQ(gmail.replyKey(), ReplyKey::replyAll);
-    EXPECT_EQ(gmail.quickFileBound(KeyBinding::key("1")), shortcut("A", 1));
+    EXPECT_EQ(gmail.quickFileBound(KeyBinding::key("1")), savedShortcut("A", 1));
 
     settings.keymap = BaseKeymap::superhuman;
     const EffectiveKeymap superhuman = settings.effectiveKeymap();
@@ -194,7 +194,7 @@ TEST(KestrovaSettings, SameKeysLooksOnlyAtWhatBuildsTheKeymap) {
     EXPECT_TRUE(inboxZero.sameKeys(KestrovaSettings::defaults()));
 
     KestrovaSettings withShortcut;
-    withShortcut.quickFiles = {shortcut("A", 1)};
+    withShortcut.quickFiles = {savedShortcut("A", 1)};
     const std::vector<std::function<void(KestrovaSettings&)>> keyChanges{
         [](auto& s) { s.keymap = BaseKeymap::none; },
         [](auto& s) { s.setKeyOverrides(archiveWithoutKeys(), BaseKeymap::none); },
@@ -212,14 +212,14 @@ TEST(KestrovaSettings, SameKeysLooksOnlyAtWhatBuildsTheKeymap) {
 TEST(KestrovaSettings, FilingShortcutHelpersKeepShortcutsAndMarkersApart) {
     KestrovaSettings settings;
     settings.quickFileDeletions = {{"A", SyncStamp{1, "mac-b"}}};
-    settings.putQuickFile(shortcut("B", 4));
-    settings.putQuickFile(shortcut("A", 2));
-    EXPECT_EQ(settings.quickFiles, (std::vector{shortcut("A", 2), shortcut("B", 4)}));
+    settings.putQuickFile(savedShortcut("B", 4));
+    settings.putQuickFile(savedShortcut("A", 2));
+    EXPECT_EQ(settings.quickFiles, (std::vector{savedShortcut("A", 2), savedShortcut("B", 4)}));
     EXPECT_TRUE(settings.quickFileDeletions.empty());
 
-    QuickFile moved = shortcut("A", 2, "3");
+    QuickFile moved = savedShortcut("A", 2, "3");
     settings.putQuickFile(moved);
-    EXPECT_EQ(settings.quickFiles, (std::vector{moved, shortcut("B", 4)}));
+    EXPECT_EQ(settings.quickFiles, (std::vector{moved, savedShortcut("B", 4)}));
 
     settings.deleteQuickFile("B", SyncStamp{9, "mac-a"});
     settings.deleteQuickFile("unknown", SyncStamp{9, "mac-a"});

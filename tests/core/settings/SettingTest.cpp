@@ -11,7 +11,7 @@ namespace {
 using Array = PropertyList::Array;
 using Dictionary = PropertyList::Dictionary;
 
-struct RowCase {
+struct SettingRowCase {
     Setting setting;
     std::string_view preferenceKey;
     std::optional<std::string_view> cloudKey;
@@ -19,7 +19,7 @@ struct RowCase {
 };
 
 TEST(Setting, TableRowsInOrder) {
-    const std::vector<RowCase> rows{
+    const std::vector<SettingRowCase> rows{
         {Setting::enabled, "KestrovaEnabled", std::nullopt, "Kestrova"},
         {Setting::commandLog, "KestrovaCommandLogEnabled", std::nullopt, "Command Log"},
         {Setting::menuBarIcon, "KestrovaMenuBarIcon", std::nullopt, "Menu bar icon"},
@@ -37,7 +37,7 @@ TEST(Setting, TableRowsInOrder) {
     const auto cases = allCases<Setting>();
     ASSERT_EQ(cases.size(), rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        const RowCase& row = rows[index];
+        const SettingRowCase& row = rows[index];
         SCOPED_TRACE(row.preferenceKey);
         EXPECT_EQ(cases[index], row.setting);
         EXPECT_EQ(preferenceKey(row.setting), row.preferenceKey);

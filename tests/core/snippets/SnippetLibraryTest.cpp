@@ -10,7 +10,7 @@ namespace kestrova {
 namespace {
 
 const SyncStamp before{100, "MAC"};
-const SyncStamp now{200, "MAC"};
+const SyncStamp nowStamp{200, "MAC"};
 
 Snippet snippet(std::string id, std::string name, std::string body = "Hello", std::string subject = "") {
     return Snippet{.id = std::move(id),
@@ -31,20 +31,22 @@ std::vector<std::string> names(const std::vector<Snippet>& snippets) {
 
 TEST(SnippetLibrary, AddTakesTheFirstFreeNewName) {
     SnippetLibrary library;
-    EXPECT_EQ(library.add("A", now).name, "New Snippet");
-    EXPECT_EQ(library.add("B", now).name, "New Snippet 2");
-    EXPECT_EQ(library.add("C", now).name, "New Snippet 3");
+    EXPECT_EQ(library.add("A", nowStamp).name, "New Snippet");
+    EXPECT_EQ(library.add("B", nowStamp).name, "New Snippet 2");
+    EXPECT_EQ(library.add("C", nowStamp).name, "New Snippet 3");
     ASSERT_TRUE(library.deleteItem("B"));
-    const Snippet added = library.add("D", now);
-    EXPECT_EQ(
-        added,
-        (Snippet{
-            .id = "D", .name = "New Snippet 2", .subject = "", .body = "", .created = 200, .stamp = now}));
+    const Snippet added = library.add("D", nowStamp);
+    EXPECT_EQ(added, (Snippet{.id = "D",
+                              .name = "New Snippet 2",
+                              .subject = "",
+                              .body = "",
+                              .created = 200,
+                              .stamp = nowStamp}));
     EXPECT_EQ(names(library.snippets),
               (std::vector<std::string>{"New Snippet", "New Snippet 3", "New Snippet 2"}));
 
     SnippetLibrary lowerCase{{snippet("X", "new snippet")}};
-    EXPECT_EQ(lowerCase.add("Y", now).name, "New Snippet 2");
+    EXPECT_EQ(lowerCase.add("Y", nowStamp).name, "New Snippet 2");
 }
 
 TEST(SnippetLibrary, PutDeleteAndDuplicate) {
@@ -55,13 +57,17 @@ TEST(SnippetLibrary, PutDeleteAndDuplicate) {
 
     EXPECT_EQ(library.deleteItem("B"), snippet("B", "Other"));
     EXPECT_EQ(library.deleteItem("B"), std::nullopt);
-    EXPECT_EQ(library.duplicate("missing", "Z", now), std::nullopt);
+    EXPECT_EQ(library.duplicate("missing", "Z", nowStamp), std::nullopt);
     EXPECT_EQ(library.snippets.size(), 2u);
 
     library.put(snippet("A", "Ideas 2", "Body", "Subject"));
-    const std::optional<Snippet> copy = library.duplicate("A", "D", now);
-    const Snippet expected{
-        .id = "D", .name = "Ideas 2 2", .subject = "Subject", .body = "Body", .created = 200, .stamp = now};
+    const std::optional<Snippet> copy = library.duplicate("A", "D", nowStamp);
+    const Snippet expected{.id = "D",
+                           .name = "Ideas 2 2",
+                           .subject = "Subject",
+                           .body = "Body",
+                           .created = 200,
+                           .stamp = nowStamp};
     EXPECT_EQ(copy, expected);
     EXPECT_EQ(library.snippets.back(), expected);
     EXPECT_EQ(*library.find("A"), snippet("A", "Ideas 2", "Body", "Subject"));
@@ -87,23 +93,23 @@ TEST(SnippetLibrary, RenameChecksTheCleanedName) {
     };
     for (const Case& test : cases) {
         SnippetLibrary library{{snippet("A", "Mine"), snippet("B", "cafe")}};
-        EXPECT_EQ(library.rename("A", test.wanted, now), test.problem) << test.name;
+        EXPECT_EQ(library.rename("A", test.wanted, nowStamp), test.problem) << test.name;
         EXPECT_EQ(library.find("A")->name, test.stored) << test.name;
-        EXPECT_EQ(library.find("A")->stamp, test.problem ? before : now) << test.name;
+        EXPECT_EQ(library.find("A")->stamp, test.problem ? before : nowStamp) << test.name;
         EXPECT_EQ(library.nameProblem(test.wanted, "A"), test.problem) << test.name;
     }
 }
 
 TEST(SnippetLibrary, EditsThatChangeNothingKeepTheStamp) {
     SnippetLibrary library{{snippet("A", "Mine", "Body", "Subject")}};
-    EXPECT_EQ(library.rename("A", " Mine ", now), std::nullopt);
-    EXPECT_EQ(library.setBody("A", "Body", now), std::nullopt);
-    EXPECT_EQ(library.setSubject("A", "Subject\n", now), std::nullopt);
+    EXPECT_EQ(library.rename("A", " Mine ", nowStamp), std::nullopt);
+    EXPECT_EQ(library.setBody("A", "Body", nowStamp), std::nullopt);
+    EXPECT_EQ(library.setSubject("A", "Subject\n", nowStamp), std::nullopt);
     EXPECT_EQ(library.find("A")->stamp, before);
 
     const SnippetLibrary unchanged = library;
-    EXPECT_EQ(library.rename("missing", "Other", now), std::nullopt);
-    EXPECT_EQ(library.setBody("missing", "Other", now), std::nullopt);
+    EXPECT_EQ(library.rename("missing", "Other", nowStamp), std::nullopt);
+    EXPECT_EQ(library.setBody("missing", "Other", nowStamp), std::nullopt);
     EXPECT_EQ(library, unchanged);
 }
 
@@ -125,15 +131,15 @@ TEST(SnippetLibrary, SetBodyAndSubjectStoreAndReport) {
     };
     for (const Case& test : cases) {
         SnippetLibrary library{{snippet("A", "Mine")}};
-        EXPECT_EQ(library.setBody("A", test.body, now), test.problem) << test.name;
+        EXPECT_EQ(library.setBody("A", test.body, nowStamp), test.problem) << test.name;
         EXPECT_EQ(library.find("A")->body, test.stored ? test.body : "Hello") << test.name;
-        EXPECT_EQ(library.find("A")->stamp, test.stored ? now : before) << test.name;
+        EXPECT_EQ(library.find("A")->stamp, test.stored ? nowStamp : before) << test.name;
     }
 
     SnippetLibrary library{{snippet("A", "Mine")}};
-    EXPECT_EQ(library.setSubject("A", "Re {cursor}\nnext", now), SnippetProblem::cursorInSubject);
+    EXPECT_EQ(library.setSubject("A", "Re {cursor}\nnext", nowStamp), SnippetProblem::cursorInSubject);
     EXPECT_EQ(library.find("A")->subject, "Re {cursor} next");
-    EXPECT_EQ(library.find("A")->stamp, now);
+    EXPECT_EQ(library.find("A")->stamp, nowStamp);
 }
 
 TEST(SnippetLibrary, ProblemsComeErrorsFirst) {

@@ -11,7 +11,7 @@ using Quality = SnippetPicker::Quality;
 
 const icu::Locale english("en_US");
 
-Snippet snippet(std::string id, std::string name, std::string body = "Hello") {
+Snippet pickerSnippet(std::string id, std::string name, std::string body = "Hello") {
     return Snippet{.id = std::move(id),
                    .name = std::move(name),
                    .subject = "",
@@ -56,12 +56,12 @@ TEST(SnippetPicker, QualityOfANameMatch) {
 
 TEST(SnippetPicker, RanksPrefixThenWordStartThenLettersThenBody) {
     const SnippetLibrary library{{
-        snippet("1", "Meeting notes"),
-        snippet("2", "Thanks"),
-        snippet("3", "Team update"),
-        snippet("4", "Invoice", "Please pay by Friday."),
-        snippet("5", "Reminder", "The invoice is due at the end of the month."),
-        snippet("6", "Follow-up"),
+        pickerSnippet("1", "Meeting notes"),
+        pickerSnippet("2", "Thanks"),
+        pickerSnippet("3", "Team update"),
+        pickerSnippet("4", "Invoice", "Please pay by Friday."),
+        pickerSnippet("5", "Reminder", "The invoice is due at the end of the month."),
+        pickerSnippet("6", "Follow-up"),
     }};
     const SnippetPicker picker(library, {"2"}, english);
     const std::vector<SnippetRow> rows = picker.rows("t");
@@ -116,11 +116,11 @@ TEST(SnippetPicker, ExcerptsAroundTheFirstOccurrence) {
 
 TEST(SnippetPicker, RecentSnippetsComeFirstWithoutAQuery) {
     const SnippetLibrary library{{
-        snippet("a", "Alpha"),
-        snippet("b", "Bravo"),
-        snippet("c", "Charlie"),
-        snippet("d", "Delta"),
-        snippet("e", "Echo", " \n "),
+        pickerSnippet("a", "Alpha"),
+        pickerSnippet("b", "Bravo"),
+        pickerSnippet("c", "Charlie"),
+        pickerSnippet("d", "Delta"),
+        pickerSnippet("e", "Echo", " \n "),
     }};
     struct Case {
         const char* name;
@@ -142,14 +142,14 @@ TEST(SnippetPicker, RecentSnippetsComeFirstWithoutAQuery) {
 }
 
 TEST(SnippetPicker, OffersOnlyInsertableSnippets) {
-    const SnippetLibrary blankOnly{{snippet("a", "Blank", " \t\n"), snippet("b", "Empty", "")}};
+    const SnippetLibrary blankOnly{{pickerSnippet("a", "Blank", " \t\n"), pickerSnippet("b", "Empty", "")}};
     EXPECT_TRUE(SnippetPicker(blankOnly, {}, english).isEmpty());
 
     const SnippetLibrary library{{
-        snippet("a", "Zulu", "{cursor}{cursor} ok"),
-        snippet("b", "Blank", "   "),
-        snippet("c", "Huge", std::string(20001, 'h')),
-        snippet("d", "alpha", "text"),
+        pickerSnippet("a", "Zulu", "{cursor}{cursor} ok"),
+        pickerSnippet("b", "Blank", "   "),
+        pickerSnippet("c", "Huge", std::string(20001, 'h')),
+        pickerSnippet("d", "alpha", "text"),
     }};
     const SnippetPicker picker(library, {"b"}, english);
     EXPECT_FALSE(picker.isEmpty());

@@ -12,19 +12,19 @@ namespace {
 using testing::newYorkAt;
 using testing::wallText;
 
-struct Found {
+struct FoundDate {
     std::string text;
     std::string wall;
-    bool operator==(const Found&) const = default;
+    bool operator==(const FoundDate&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Found& found) {
+std::ostream& operator<<(std::ostream& out, const FoundDate& found) {
     return out << "\"" << found.text << "\" at " << found.wall;
 }
 
-std::vector<Found> detect(const std::string& text, const SnoozeClock& clock) {
+std::vector<FoundDate> detect(const std::string& text, const SnoozeClock& clock) {
     const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    std::vector<Found> result;
+    std::vector<FoundDate> result;
     for (const DateMatch& match : EnglishDateDetector().matches(unicode, clock)) {
         EXPECT_EQ(match.duration, 0);
         std::string matched;
@@ -36,7 +36,7 @@ std::vector<Found> detect(const std::string& text, const SnoozeClock& clock) {
 
 struct DetectorCase {
     std::string text;
-    std::vector<Found> found;
+    std::vector<FoundDate> found;
 };
 
 // Wednesday 6 March 2024, 10:15 in New York.
@@ -108,11 +108,11 @@ TEST(EnglishDateDetectorTest, ReadsDaysTimesAndPhrases) {
 
 TEST(EnglishDateDetectorTest, PutsTheDayFirstWhereTheLocaleDoes) {
     const SnoozeClock british = testing::clockAt("Europe/London", "en_GB", 2024, 3, 6, 10, 15);
-    EXPECT_EQ(detect("20/1", british), (std::vector<Found>{{"20/1", "2025-01-20 12:00"}}));
-    EXPECT_EQ(detect("1/20", british), std::vector<Found>{});
-    EXPECT_EQ(detect("2/1", british), (std::vector<Found>{{"2/1", "2025-01-02 12:00"}}));
+    EXPECT_EQ(detect("20/1", british), (std::vector<FoundDate>{{"20/1", "2025-01-20 12:00"}}));
+    EXPECT_EQ(detect("1/20", british), std::vector<FoundDate>{});
+    EXPECT_EQ(detect("2/1", british), (std::vector<FoundDate>{{"2/1", "2025-01-02 12:00"}}));
     EXPECT_EQ(detect("2/1", newYorkAt(2024, 3, 6, 10, 15)),
-              (std::vector<Found>{{"2/1", "2025-02-01 12:00"}}));
+              (std::vector<FoundDate>{{"2/1", "2025-02-01 12:00"}}));
 }
 
 TEST(EnglishDateDetectorTest, ReportsRangesInUtf16) {

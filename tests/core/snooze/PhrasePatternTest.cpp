@@ -12,22 +12,22 @@
 namespace kestrova {
 namespace {
 
-using Texts = PatternLiterals::Texts;
+using PhraseTexts = PatternLiterals::Texts;
 
 TEST(PatternLiteralsTest, ExpandsLiteralGroupsInThePatternsOrder) {
     EXPECT_EQ(PatternLiterals::ofGroups(R"(^(?:in )?(?:(\d{1,7}) ?|(an?) )(m|mins?|h)$)"),
-              (std::vector<Texts>{{u"in "}, {u"an", u"a"}, {u"m", u"mins", u"min", u"h"}}));
+              (std::vector<PhraseTexts>{{u"in "}, {u"an", u"a"}, {u"m", u"mins", u"min", u"h"}}));
     EXPECT_EQ(PatternLiterals::ofGroups(R"(^(?:(?:at|on) )+)"),
-              (std::vector<Texts>{{u"at ", u"on "}, {u"at", u"on"}}));
+              (std::vector<PhraseTexts>{{u"at ", u"on "}, {u"at", u"on"}}));
     EXPECT_EQ(PatternLiterals::ofGroups(R"(\d ?(?:am|a\.m\.)(?![a-z]))"),
-              (std::vector<Texts>{{u"am", u"a.m."}}));
-    EXPECT_EQ(PatternLiterals::ofGroups(R"(\b(\d{1,2}):(\d{2})\b)"), std::vector<Texts>{});
+              (std::vector<PhraseTexts>{{u"am", u"a.m."}}));
+    EXPECT_EQ(PatternLiterals::ofGroups(R"(\b(\d{1,2}):(\d{2})\b)"), std::vector<PhraseTexts>{});
 }
 
 TEST(PatternLiteralsTest, ExpandsWholeWordsAndRefusesAnythingElse) {
-    EXPECT_EQ(PatternLiterals::ofWholeWords(R"(\bweds?\b)"), (Texts{u"weds", u"wed"}));
+    EXPECT_EQ(PatternLiterals::ofWholeWords(R"(\bweds?\b)"), (PhraseTexts{u"weds", u"wed"}));
     EXPECT_EQ(PatternLiterals::ofWholeWords(R"(\b(?:today|this (?:morning|evening))\b)"),
-              (Texts{u"today", u"this morning", u"this evening"}));
+              (PhraseTexts{u"today", u"this morning", u"this evening"}));
     for (const char* pattern : {R"(\bat (\d{1,2})\b)", R"(\b(?:at|on )\b)", R"(tomorrow\b)", R"(\b\b)"}) {
         EXPECT_EQ(PatternLiterals::ofWholeWords(pattern), std::nullopt) << pattern;
     }

@@ -23,7 +23,7 @@ std::optional<Date> read(const std::string& text, const SnoozeClock& clock) {
     return Date::read(text, clock, EnglishDateDetector());
 }
 
-struct ReadCase {
+struct DetectionCase {
     std::string text;
     std::optional<Date> date;
 };
@@ -31,7 +31,7 @@ struct ReadCase {
 // Wednesday 6 March 2024, 10:15 in New York.
 TEST(SnoozeDetectedDateTest, ReadsPhrases) {
     const SnoozeClock clock = newYorkAt(2024, 3, 6, 10, 15);
-    const ReadCase cases[] = {
+    const DetectionCase cases[] = {
         // The hour after "at" alone, read without the detector.
         {"at 5", Date{Date::InDays{0}, 5, 0, Kind::bare, false, false}},
         {"at 05", Date{Date::InDays{0}, 5, 0, Kind::typed, false, false}},

@@ -12,7 +12,7 @@ namespace kestrova {
 namespace {
 
 constexpr double hour = 3600;
-constexpr double day = 24 * hour;
+constexpr double wholeDay = 24 * hour;
 // Saturday 15 June 2024, 12:30 UTC.
 constexpr double saturdayNoonUtc = 1718454600;
 
@@ -58,15 +58,17 @@ TEST_F(SnoozeFormatTest, ToastPicksTheFormByCalendarDay) {
     // New York is at 8:30 on Saturday, Berlin at 14:30, Tokyo at 21:30.
     const ToastCase cases[] = {
         {"later today", "en_US", "America/New_York", 5 * hour, "Snoozed until 1:30\u202FPM"},
-        {"tomorrow", "en_US", "America/New_York", day, "Snoozed until Sun 8:30\u202FAM"},
-        {"six days ahead", "en_US", "America/New_York", 6 * day, "Snoozed until Fri 8:30\u202FAM"},
-        {"seven days ahead", "en_US", "America/New_York", 7 * day, "Snoozed until Sat, Jun 22, 8:30\u202FAM"},
-        {"a past day", "en_US", "America/New_York", -day, "Snoozed until Fri, Jun 14, 8:30\u202FAM"},
-        {"next year", "en_US", "America/New_York", 200 * day, "Snoozed until Wed, Jan 1, 2025, 7:30\u202FAM"},
+        {"tomorrow", "en_US", "America/New_York", wholeDay, "Snoozed until Sun 8:30\u202FAM"},
+        {"six days ahead", "en_US", "America/New_York", 6 * wholeDay, "Snoozed until Fri 8:30\u202FAM"},
+        {"seven days ahead", "en_US", "America/New_York", 7 * wholeDay,
+         "Snoozed until Sat, Jun 22, 8:30\u202FAM"},
+        {"a past day", "en_US", "America/New_York", -wholeDay, "Snoozed until Fri, Jun 14, 8:30\u202FAM"},
+        {"next year", "en_US", "America/New_York", 200 * wholeDay,
+         "Snoozed until Wed, Jan 1, 2025, 7:30\u202FAM"},
         {"later today", "de_DE", "Europe/Berlin", 5 * hour, "Snoozed until 19:30"},
-        {"tomorrow", "de_DE", "Europe/Berlin", day, "Snoozed until So., 14:30"},
-        {"seven days ahead", "de_DE", "Europe/Berlin", 7 * day, "Snoozed until Sa., 22. Juni, 14:30"},
-        {"next year", "de_DE", "Europe/Berlin", 200 * day, "Snoozed until Mi., 1. Jan. 2025, 13:30"},
+        {"tomorrow", "de_DE", "Europe/Berlin", wholeDay, "Snoozed until So., 14:30"},
+        {"seven days ahead", "de_DE", "Europe/Berlin", 7 * wholeDay, "Snoozed until Sa., 22. Juni, 14:30"},
+        {"next year", "de_DE", "Europe/Berlin", 200 * wholeDay, "Snoozed until Mi., 1. Jan. 2025, 13:30"},
         // Five hours on from 21:30 in Tokyo is already the next day there.
         {"past midnight", "en_GB", "Asia/Tokyo", 5 * hour, "Snoozed until Sun 02:30"},
     };
@@ -79,8 +81,9 @@ TEST_F(SnoozeFormatTest, ToastPicksTheFormByCalendarDay) {
 
 TEST_F(SnoozeFormatTest, LongTextNamesTheYearOnlyOutsideTheYearOfNow) {
     const SnoozeClock clock = clockAt(saturdayNoonUtc, "en_US", "America/New_York");
-    EXPECT_EQ(SnoozeFormat::longText(saturdayNoonUtc + day, clock), "Sun, Jun 16, 8:30\u202FAM");
-    EXPECT_EQ(SnoozeFormat::longText(saturdayNoonUtc - 200 * day, clock), "Tue, Nov 28, 2023, 7:30\u202FAM");
+    EXPECT_EQ(SnoozeFormat::longText(saturdayNoonUtc + wholeDay, clock), "Sun, Jun 16, 8:30\u202FAM");
+    EXPECT_EQ(SnoozeFormat::longText(saturdayNoonUtc - 200 * wholeDay, clock),
+              "Tue, Nov 28, 2023, 7:30\u202FAM");
 }
 
 TEST_F(SnoozeFormatTest, DayOffsetCountsCalendarDaysInTheClocksZone) {

@@ -11,7 +11,7 @@ namespace {
 
 using Dictionary = PropertyList::Dictionary;
 
-const Snippet thanks{
+const Snippet thanksEntry{
     .id = "S1", .name = "Thanks", .subject = "", .body = "Thank you!", .created = 1, .stamp = {5, "M"}};
 
 TEST(SnippetEntry, CloudKeys) {
@@ -19,12 +19,12 @@ TEST(SnippetEntry, CloudKeys) {
     EXPECT_EQ(SnippetEntry::idOfCloudKey("snippet.A1"), "A1");
     EXPECT_EQ(SnippetEntry::idOfCloudKey("snippet."), std::nullopt);
     EXPECT_EQ(SnippetEntry::idOfCloudKey("quickFile.A1"), std::nullopt);
-    EXPECT_EQ(SnippetEntry{thanks}.cloudKey(), "snippet.S1");
+    EXPECT_EQ(SnippetEntry{thanksEntry}.cloudKey(), "snippet.S1");
 }
 
 TEST(SnippetEntry, ReadsSnippetsAndMarkers) {
     const Dictionary marker{{"id", "B2"}, {"deleted", true}, {"at", 12.5}, {"by", "mac-b"}};
-    Dictionary notDeleted = *thanks.propertyList().dictionary();
+    Dictionary notDeleted = *thanksEntry.propertyList().dictionary();
     notDeleted.emplace("deleted", false);
     struct Case {
         const char* name;
@@ -36,8 +36,8 @@ TEST(SnippetEntry, ReadsSnippetsAndMarkers) {
         {"marker with an integer time and other keys",
          Dictionary{{"id", "B2"}, {"deleted", true}, {"at", 12}, {"by", "m"}, {"name", 3}},
          SnippetEntry::deleted("B2", {12, "m"})},
-        {"snippet", thanks.propertyList(), SnippetEntry{thanks}},
-        {"deleted false reads the snippet", notDeleted, SnippetEntry{thanks}},
+        {"snippet", thanksEntry.propertyList(), SnippetEntry{thanksEntry}},
+        {"deleted false reads the snippet", notDeleted, SnippetEntry{thanksEntry}},
         {"marker without id", Dictionary{{"deleted", true}, {"at", 1.0}, {"by", "m"}}, std::nullopt},
         {"marker with an empty id", Dictionary{{"id", ""}, {"deleted", true}, {"at", 1.0}, {"by", "m"}},
          std::nullopt},
@@ -62,8 +62,8 @@ TEST(SnippetEntry, SizeIsTheKeyAndTheBinaryForm) {
     EXPECT_EQ(marker.size(), 11 + BinaryPropertyList::write(marker.propertyList()).size());
     // 40 bytes of frame; the dictionary's 9, the keys' 17, the values' 16 and 9 offsets
     EXPECT_EQ(marker.size(), 11u + 91u);
-    const SnippetEntry snippet{thanks};
-    EXPECT_EQ(snippet.size(), 10 + BinaryPropertyList::write(thanks.propertyList()).size());
+    const SnippetEntry snippet{thanksEntry};
+    EXPECT_EQ(snippet.size(), 10 + BinaryPropertyList::write(thanksEntry.propertyList()).size());
 }
 
 } // namespace

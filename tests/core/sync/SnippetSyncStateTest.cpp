@@ -7,10 +7,10 @@
 namespace kestrova {
 namespace {
 
-using Incoming = SnippetSyncState::Incoming;
+using SnippetIncoming = SnippetSyncState::Incoming;
 
-Snippet snippet(std::string id, std::string name, SyncStamp stamp = {1000, "B"}, double created = 1,
-                std::string body = "Hello") {
+Snippet syncedSnippet(std::string id, std::string name, SyncStamp stamp = {1000, "B"}, double created = 1,
+                      std::string body = "Hello") {
     return Snippet{.id = std::move(id),
                    .name = std::move(name),
                    .subject = "",
@@ -36,51 +36,51 @@ std::vector<std::string> ids(const std::vector<SnippetEntry>& entries) {
 }
 
 TEST(SnippetSyncState, DeleteLeavesAMarker) {
-    SnippetSyncState state{{{snippet("A", "One"), snippet("B", "Two")}}, {{"Z", {1, "M"}}}};
+    SnippetSyncState state{{{syncedSnippet("A", "One"), syncedSnippet("B", "Two")}}, {{"Z", {1, "M"}}}};
     EXPECT_EQ(state.deleteItem("A", {2000, "M"}), SnippetEntry::deleted("A", {2000, "M"}));
     EXPECT_EQ(state.deleteItem("missing", {2000, "M"}), std::nullopt);
     EXPECT_EQ(ids(state.entries()), (std::vector<std::string>{"B", "A", "Z"}));
     EXPECT_EQ(state.entry("A"), SnippetEntry::deleted("A", {2000, "M"}));
-    EXPECT_EQ(state.entry("B"), SnippetEntry{snippet("B", "Two")});
+    EXPECT_EQ(state.entry("B"), SnippetEntry{syncedSnippet("B", "Two")});
     EXPECT_EQ(state.entry("missing"), std::nullopt);
 }
 
 TEST(SnippetSyncState, TakeFollowsTheMergeRule) {
-    const Snippet local = snippet("A", "Notes");
+    const Snippet local = syncedSnippet("A", "Notes");
     struct Case {
         const char* name;
         SnippetEntry incoming;
-        Incoming expected;
+        SnippetIncoming expected;
         std::optional<SnippetEntry> after;
     };
     const std::vector<Case> cases{
         {"newer marker deletes",
          SnippetEntry::deleted("A", {1001, "A"}),
-         {Incoming::Changed{}},
+         {SnippetIncoming::Changed{}},
          SnippetEntry::deleted("A", {1001, "A"})},
         {"older marker sends the snippet back",
          SnippetEntry::deleted("A", {999, "Z"}),
-         {Incoming::Upload{SnippetEntry{local}}},
+         {SnippetIncoming::Upload{SnippetEntry{local}}},
          SnippetEntry{local}},
         {"same time, smaller Mac id loses",
-         SnippetEntry{snippet("A", "Other", {1000, "A"})},
-         {Incoming::Upload{SnippetEntry{local}}},
+         SnippetEntry{syncedSnippet("A", "Other", {1000, "A"})},
+         {SnippetIncoming::Upload{SnippetEntry{local}}},
          SnippetEntry{local}},
         {"identical stamp, other body",
-         SnippetEntry{snippet("A", "Notes", {1000, "B"}, 1, "Changed")},
-         {Incoming::Nothing{}},
+         SnippetEntry{syncedSnippet("A", "Notes", {1000, "B"}, 1, "Changed")},
+         {SnippetIncoming::Nothing{}},
          SnippetEntry{local}},
         {"newer snippet replaces",
-         SnippetEntry{snippet("A", "Renamed", {1000, "C"})},
-         {Incoming::Changed{}},
-         SnippetEntry{snippet("A", "Renamed", {1000, "C"})}},
+         SnippetEntry{syncedSnippet("A", "Renamed", {1000, "C"})},
+         {SnippetIncoming::Changed{}},
+         SnippetEntry{syncedSnippet("A", "Renamed", {1000, "C"})}},
         {"unknown snippet arrives",
-         SnippetEntry{snippet("N", "New")},
-         {Incoming::Changed{}},
-         SnippetEntry{snippet("N", "New")}},
+         SnippetEntry{syncedSnippet("N", "New")},
+         {SnippetIncoming::Changed{}},
+         SnippetEntry{syncedSnippet("N", "New")}},
         {"marker for an unknown id is kept",
          SnippetEntry::deleted("N", {5, "M"}),
-         {Incoming::Changed{}},
+         {SnippetIncoming::Changed{}},
          SnippetEntry::deleted("N", {5, "M"})},
     };
     for (const Case& test : cases) {
@@ -90,19 +90,21 @@ TEST(SnippetSyncState, TakeFollowsTheMergeRule) {
     }
 
     SnippetSyncState deleted{{}, {{"A", {1000, "B"}}}};
-    EXPECT_EQ(deleted.take(SnippetEntry{snippet("A", "Back", {1001, "B"})}), Incoming{Incoming::Changed{}});
+    EXPECT_EQ(deleted.take(SnippetEntry{syncedSnippet("A", "Back", {1001, "B"})}),
+              SnippetIncoming{SnippetIncoming::Changed{}});
     EXPECT_TRUE(deleted.deletions.empty()) << "a newer snippet clears its marker";
 }
 
 TEST(SnippetSyncState, ALaterSnippetWithTheSameNameGivesWay) {
-    SnippetSyncState state{{{snippet("A", "Notes", {10, "M"}, 5)}}, {}};
-    EXPECT_EQ(state.take(SnippetEntry{snippet("B", "NOTES", {20, "N"}, 6)}), Incoming{Incoming::Changed{}});
-    EXPECT_EQ(state.library.snippets, (std::vector<Snippet>{snippet("A", "Notes", {10, "M"}, 5),
-                                                            snippet("B", "NOTES 2", {20, "N"}, 6)}))
+    SnippetSyncState state{{{syncedSnippet("A", "Notes", {10, "M"}, 5)}}, {}};
+    EXPECT_EQ(state.take(SnippetEntry{syncedSnippet("B", "NOTES", {20, "N"}, 6)}),
+              SnippetIncoming{SnippetIncoming::Changed{}});
+    EXPECT_EQ(state.library.snippets, (std::vector<Snippet>{syncedSnippet("A", "Notes", {10, "M"}, 5),
+                                                            syncedSnippet("B", "NOTES 2", {20, "N"}, 6)}))
         << "both keep their stamps";
 
-    SnippetSyncState earlier{{{snippet("A", "Notes", {10, "M"}, 5)}}, {}};
-    earlier.take(SnippetEntry{snippet("B", "notes", {20, "N"}, 4)});
+    SnippetSyncState earlier{{{syncedSnippet("A", "Notes", {10, "M"}, 5)}}, {}};
+    earlier.take(SnippetEntry{syncedSnippet("B", "notes", {20, "N"}, 4)});
     EXPECT_EQ(names(earlier), (std::vector<std::string>{"Notes 2", "notes"}));
 }
 
@@ -114,17 +116,18 @@ TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun)
     };
     const std::vector<Case> cases{
         {"equal creation times: smaller id keeps the name",
-         {snippet("b", "Notes", {1, "M"}, 5), snippet("a", "Notes", {1, "M"}, 5)},
+         {syncedSnippet("b", "Notes", {1, "M"}, 5), syncedSnippet("a", "Notes", {1, "M"}, 5)},
          {"Notes 2", "Notes"}},
         {"a name taken before the run is skipped",
-         {snippet("A", "Notes", {1, "M"}, 1), snippet("B", "Notes", {1, "M"}, 2),
-          snippet("C", "Notes 2", {1, "M"}, 3)},
+         {syncedSnippet("A", "Notes", {1, "M"}, 1), syncedSnippet("B", "Notes", {1, "M"}, 2),
+          syncedSnippet("C", "Notes 2", {1, "M"}, 3)},
          {"Notes", "Notes 3", "Notes 2"}},
         {"clashes by width",
-         {snippet("A", "\uFF2E\uFF4F\uFF54\uFF45\uFF53", {1, "M"}, 1), snippet("B", "notes", {1, "M"}, 2)},
+         {syncedSnippet("A", "\uFF2E\uFF4F\uFF54\uFF45\uFF53", {1, "M"}, 1),
+          syncedSnippet("B", "notes", {1, "M"}, 2)},
          {"\uFF2E\uFF4F\uFF54\uFF45\uFF53", "notes 2"}},
         {"accents make another name",
-         {snippet("A", "Caf\u00e9", {1, "M"}, 1), snippet("B", "Cafe", {1, "M"}, 2)},
+         {syncedSnippet("A", "Caf\u00e9", {1, "M"}, 1), syncedSnippet("B", "Cafe", {1, "M"}, 2)},
          {"Caf\u00e9", "Cafe"}},
     };
     for (const Case& test : cases) {
@@ -135,18 +138,18 @@ TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun)
 }
 
 TEST(SnippetSyncState, MergeAnswersWinnersThenWhatICloudLacks) {
-    SnippetSyncState state{
-        {{snippet("A", "Old", {10, "M"}), snippet("B", "Kept", {30, "M"}), snippet("D", "Local")}},
-        {{"X", {5, "M"}}, {"W", {6, "M"}}}};
+    SnippetSyncState state{{{syncedSnippet("A", "Old", {10, "M"}), syncedSnippet("B", "Kept", {30, "M"}),
+                             syncedSnippet("D", "Local")}},
+                           {{"X", {5, "M"}}, {"W", {6, "M"}}}};
     const std::vector<SnippetEntry> cloud{
-        SnippetEntry{snippet("A", "New", {20, "N"})},
+        SnippetEntry{syncedSnippet("A", "New", {20, "N"})},
         SnippetEntry::deleted("B", {25, "N"}),
-        SnippetEntry{snippet("C", "Fresh", {40, "N"})},
+        SnippetEntry{syncedSnippet("C", "Fresh", {40, "N"})},
         SnippetEntry::deleted("X", {5, "M"}),
     };
     const std::vector<SnippetEntry> uploads = state.merge(cloud);
     EXPECT_EQ(ids(uploads), (std::vector<std::string>{"B", "D", "W"}));
-    EXPECT_EQ(uploads.front(), SnippetEntry{snippet("B", "Kept", {30, "M"})});
+    EXPECT_EQ(uploads.front(), SnippetEntry{syncedSnippet("B", "Kept", {30, "M"})});
     EXPECT_EQ(names(state), (std::vector<std::string>{"New", "Kept", "Local", "Fresh"}));
     EXPECT_EQ(state.merge({}).size(), 6u) << "an empty iCloud takes everything";
 }
@@ -165,10 +168,10 @@ std::int64_t sizeOf(const Snippet& each) {
 }
 
 TEST(SnippetSyncState, UsageKeepsOlderSnippetsInICloudWithinBytesAndKeys) {
-    const Snippet oldest = snippet("old", "Oldest", {10, "M"});
-    const Snippet middle = snippet("mid", "Middle", {20, "M"}, 1, std::string(400, 'm'));
-    const Snippet newest = snippet("new", "Newest", {30, "M"});
-    const Snippet big = snippet("big", "Big", {15, "M"}, 1, std::string(2000, 'b'));
+    const Snippet oldest = syncedSnippet("old", "Oldest", {10, "M"});
+    const Snippet middle = syncedSnippet("mid", "Middle", {20, "M"}, 1, std::string(400, 'm'));
+    const Snippet newest = syncedSnippet("new", "Newest", {30, "M"});
+    const Snippet big = syncedSnippet("big", "Big", {15, "M"}, 1, std::string(2000, 'b'));
     const std::map<std::string, SyncStamp> markers{{"gone", {5, "M"}}};
     const std::int64_t markerBytes =
         static_cast<std::int64_t>(SnippetEntry::deleted("gone", {5, "M"}).size());
@@ -236,9 +239,9 @@ TEST(SnippetSyncState, UsageKeepsOlderSnippetsInICloudWithinBytesAndKeys) {
 }
 
 TEST(SnippetSyncState, UsageBreaksTiesByMacThenId) {
-    const Snippet first = snippet("z", "First", {10, "A"});
-    const Snippet second = snippet("b", "Second", {10, "B"});
-    const Snippet third = snippet("c", "Third", {10, "B"});
+    const Snippet first = syncedSnippet("z", "First", {10, "A"});
+    const Snippet second = syncedSnippet("b", "Second", {10, "B"});
+    const Snippet third = syncedSnippet("c", "Third", {10, "B"});
     const SnippetSyncState state{{{third, second, first}}, {}};
     const std::int64_t two = sizeOf(first) + sizeOf(second);
     EXPECT_EQ(state.usage(two, {}, 1000), (SnippetSyncState::Usage{two, {"c"}}));

@@ -12,10 +12,10 @@ namespace {
 
 using Array = PropertyList::Array;
 using Dictionary = PropertyList::Dictionary;
-using Incoming = SyncLedger::Incoming;
+using LedgerIncoming = SyncLedger::Incoming;
 using TurnOn = SyncLedger::TurnOn;
 
-const SyncedSetting keymap = SyncedSetting::setting(Setting::keymap);
+const SyncedSetting keymapSetting = SyncedSetting::setting(Setting::keymap);
 const SyncedSetting replyKey = SyncedSetting::setting(Setting::replyKey);
 const SyncedSetting inboxZero = SyncedSetting::setting(Setting::inboxZeroMode);
 
@@ -51,15 +51,15 @@ TEST(SyncLedger, ReadsItsLocalFormDroppingWhatItCannotRead) {
                                           {"prefixHUD", Dictionary{{"at", nan}, {"by", "M"}}},
                                           {"inboxZeroMode", "at 5 by M"}}}},
          "MAC",
-         {{keymap, {5.0, "M"}}}},
+         {{keymapSetting, {5.0, "M"}}}},
         {"no Mac id keeps the stamps",
          Dictionary{{"stamps", Dictionary{{"keymap", keymapAt5}}}},
          "NEW",
-         {{keymap, {5.0, "M"}}}},
+         {{keymapSetting, {5.0, "M"}}}},
         {"a Mac id that is no string",
          Dictionary{{"mac", 42}, {"stamps", Dictionary{{"keymap", keymapAt5}}}},
          "NEW",
-         {{keymap, {5.0, "M"}}}},
+         {{keymapSetting, {5.0, "M"}}}},
         {"stamps that are no dictionary",
          Dictionary{{"mac", "MAC"}, {"stamps", Array{keymapAt5}}},
          "MAC",
@@ -83,7 +83,7 @@ TEST(SyncLedger, ReadsItsLocalFormDroppingWhatItCannotRead) {
 
 TEST(SyncLedger, WritesItsLocalForm) {
     const SyncLedger written =
-        ledger({{keymap, {5.5, "M"}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {7, "N"}}});
+        ledger({{keymapSetting, {5.5, "M"}}, {SyncedSetting::keyOverrides(BaseKeymap::gmail), {7, "N"}}});
     const Dictionary expected{
         {"mac", "HERE"},
         {"stamps", Dictionary{{"keymap", Dictionary{{"at", 5.5}, {"by", "M"}}},
@@ -105,7 +105,7 @@ TEST(SyncLedger, StampsOnlySettingsThatLeftTheirDefaults) {
     SyncLedger known = ledger({{replyKey, {300, "THERE"}}});
     known.stampUntracked(changed);
     const SyncLedger::Stamps expected{
-        {keymap, {SyncLedger::unknownTime, "HERE"}},
+        {keymapSetting, {SyncLedger::unknownTime, "HERE"}},
         {replyKey, {300, "THERE"}},
         {SyncedSetting::keyOverrides(BaseKeymap::gmail), {SyncLedger::unknownTime, "HERE"}},
     };
@@ -117,40 +117,47 @@ TEST(SyncLedger, IncomingFollowsTheMergeRule) {
     struct Case {
         const char* name;
         std::optional<SyncStamp> local;
-        Incoming expected;
+        LedgerIncoming expected;
     };
     const std::vector<Case> cases{
-        {"unknown here: incoming wins", std::nullopt, {Incoming::Apply{"superhuman"}}},
-        {"incoming later", SyncStamp{999.5, "Z"}, {Incoming::Apply{"superhuman"}}},
-        {"incoming earlier", SyncStamp{1000.5, "A"}, {Incoming::Upload{SyncRecord{"gmail", {1000.5, "A"}}}}},
-        {"same time, incoming Mac greater", SyncStamp{1000, "A"}, {Incoming::Apply{"superhuman"}}},
+        {"unknown here: incoming wins", std::nullopt, {LedgerIncoming::Apply{"superhuman"}}},
+        {"incoming later", SyncStamp{999.5, "Z"}, {LedgerIncoming::Apply{"superhuman"}}},
+        {"incoming earlier",
+         SyncStamp{1000.5, "A"},
+         {LedgerIncoming::Upload{SyncRecord{"gmail", {1000.5, "A"}}}}},
+        {"same time, incoming Mac greater", SyncStamp{1000, "A"}, {LedgerIncoming::Apply{"superhuman"}}},
         {"same time, incoming Mac smaller",
          SyncStamp{1000, "C"},
-         {Incoming::Upload{SyncRecord{"gmail", {1000, "C"}}}}},
-        {"identical stamps, other value", SyncStamp{1000, "B"}, {Incoming::Nothing{}}},
+         {LedgerIncoming::Upload{SyncRecord{"gmail", {1000, "C"}}}}},
+        {"identical stamps, other value", SyncStamp{1000, "B"}, {LedgerIncoming::Nothing{}}},
     };
     for (const Case& test : cases) {
         SyncLedger decider = ledger();
         if (test.local) {
-            decider.stamps.emplace(keymap, *test.local);
+            decider.stamps.emplace(keymapSetting, *test.local);
         }
-        EXPECT_EQ(decider.incoming(keymap, superhuman, withKeymap(BaseKeymap::gmail)), test.expected)
+        EXPECT_EQ(decider.incoming(keymapSetting, superhuman, withKeymap(BaseKeymap::gmail)), test.expected)
             << test.name;
-        const SyncStamp winner =
-            std::holds_alternative<Incoming::Apply>(test.expected.value) ? superhuman.stamp : *test.local;
-        EXPECT_EQ(decider.stamps.at(keymap), winner) << test.name;
+        const SyncStamp winner = std::holds_alternative<LedgerIncoming::Apply>(test.expected.value)
+                                     ? superhuman.stamp
+                                     : *test.local;
+        EXPECT_EQ(decider.stamps.at(keymapSetting), winner) << test.name;
     }
 }
 
 TEST(SyncLedger, IncomingAdoptsAStampOnlyForAValueItCanApply) {
-    SyncLedger decider = ledger({{keymap, {10, "A"}}});
+    SyncLedger decider = ledger({{keymapSetting, {10, "A"}}});
     const KestrovaSettings local = withKeymap(BaseKeymap::superhuman);
 
-    EXPECT_EQ(decider.incoming(keymap, {"qwerty", {20, "B"}}, local), Incoming{Incoming::Nothing{}});
-    EXPECT_EQ(decider.stamps.at(keymap), (SyncStamp{10, "A"})) << "an unreadable value keeps the old stamp";
+    EXPECT_EQ(decider.incoming(keymapSetting, {"qwerty", {20, "B"}}, local),
+              LedgerIncoming{LedgerIncoming::Nothing{}});
+    EXPECT_EQ(decider.stamps.at(keymapSetting), (SyncStamp{10, "A"}))
+        << "an unreadable value keeps the old stamp";
 
-    EXPECT_EQ(decider.incoming(keymap, {"superhuman", {20, "B"}}, local), Incoming{Incoming::Nothing{}});
-    EXPECT_EQ(decider.stamps.at(keymap), (SyncStamp{20, "B"})) << "a value already held adopts the stamp";
+    EXPECT_EQ(decider.incoming(keymapSetting, {"superhuman", {20, "B"}}, local),
+              LedgerIncoming{LedgerIncoming::Nothing{}});
+    EXPECT_EQ(decider.stamps.at(keymapSetting), (SyncStamp{20, "B"}))
+        << "a value already held adopts the stamp";
 }
 
 TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
@@ -159,7 +166,7 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
     after.inboxZeroMode = true;
     after.replyKey = ReplyKey::replyAll;
     const SyncLedger::CloudLookup cloud = [](const SyncedSetting& setting) -> std::optional<SyncRecord> {
-        if (setting == keymap) {
+        if (setting == keymapSetting) {
             return SyncRecord{"superhuman", {50, "THERE"}};
         }
         if (setting == inboxZero) {
@@ -174,7 +181,7 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
     SyncLedger offline = ledger({{SyncedSetting::setting(Setting::sendKey), {1, "HERE"}}});
     EXPECT_TRUE(offline.localChange(before, after, cloud, false, 100).empty());
     const SyncLedger::Stamps stampedNow{
-        {keymap, {100, "HERE"}},
+        {keymapSetting, {100, "HERE"}},
         {inboxZero, {100, "HERE"}},
         {replyKey, {100, "HERE"}},
         {SyncedSetting::setting(Setting::sendKey), {1, "HERE"}},
@@ -187,7 +194,7 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
         {replyKey, SyncRecord{"replyAll", {100, "HERE"}}},
     };
     EXPECT_EQ(online.localChange(before, after, cloud, true, 100), expected);
-    EXPECT_EQ(online.stamps.at(keymap), (SyncStamp{50, "THERE"})) << "the change came from iCloud";
+    EXPECT_EQ(online.stamps.at(keymapSetting), (SyncStamp{50, "THERE"})) << "the change came from iCloud";
     EXPECT_EQ(online.stamps.size(), 3u);
 }
 
@@ -201,22 +208,25 @@ TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {
         TurnOn expected;
     };
     const std::vector<Case> cases{
-        {"empty iCloud", {{keymap, {5, "HERE"}}}, {}, {TurnOn::Upload{}}},
+        {"empty iCloud", {{keymapSetting, {5, "HERE"}}}, {}, {TurnOn::Upload{}}},
         {"only unreadable values",
-         {{keymap, {5, "HERE"}}},
-         {{keymap, {"qwerty", {10, "THERE"}}},
+         {{keymapSetting, {5, "HERE"}}},
+         {{keymapSetting, {"qwerty", {10, "THERE"}}},
           {SyncedSetting::keyOverrides(BaseKeymap::gmail), {1, {1, "T"}}}},
          {TurnOn::Upload{}}},
-        {"stamped and different", {{keymap, {5, "HERE"}}}, {{keymap, superhuman}}, {TurnOn::Ask{{keymap}}}},
-        {"never stamped here", {}, {{keymap, superhuman}}, {TurnOn::Merge{}}},
+        {"stamped and different",
+         {{keymapSetting, {5, "HERE"}}},
+         {{keymapSetting, superhuman}},
+         {TurnOn::Ask{{keymapSetting}}}},
+        {"never stamped here", {}, {{keymapSetting, superhuman}}, {TurnOn::Merge{}}},
         {"stamped and equal",
-         {{keymap, {5, "HERE"}}},
-         {{keymap, {"gmail", {10, "THERE"}}}},
+         {{keymapSetting, {5, "HERE"}}},
+         {{keymapSetting, {"gmail", {10, "THERE"}}}},
          {TurnOn::Merge{}}},
         {"several, in order",
-         {{keymap, {5, "HERE"}}, {replyKey, {5, "HERE"}}, {inboxZero, {5, "HERE"}}},
-         {{replyKey, {"replyAll", {1, "T"}}}, {keymap, superhuman}, {inboxZero, {false, {1, "T"}}}},
-         {TurnOn::Ask{{keymap, replyKey}}}},
+         {{keymapSetting, {5, "HERE"}}, {replyKey, {5, "HERE"}}, {inboxZero, {5, "HERE"}}},
+         {{replyKey, {"replyAll", {1, "T"}}}, {keymapSetting, superhuman}, {inboxZero, {false, {1, "T"}}}},
+         {TurnOn::Ask{{keymapSetting, replyKey}}}},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(ledger(test.stamps).turnOn(local, test.cloud), test.expected) << test.name;
@@ -225,21 +235,21 @@ TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {
 
 TEST(SyncLedger, MissingCountsUnreadableRecordsAsPresent) {
     const SyncLedger stamped =
-        ledger({{keymap, {5, "HERE"}}, {replyKey, {6, "HERE"}}, {inboxZero, {7, "HERE"}}});
+        ledger({{keymapSetting, {5, "HERE"}}, {replyKey, {6, "HERE"}}, {inboxZero, {7, "HERE"}}});
     const SyncLedger::Cloud cloud{{replyKey, {"garbled", {1, "T"}}}};
     const std::vector<SyncLedger::SettingRecord> expected{
-        {keymap, SyncRecord{"gmail", {5, "HERE"}}},
+        {keymapSetting, SyncRecord{"gmail", {5, "HERE"}}},
         {inboxZero, SyncRecord{false, {7, "HERE"}}},
     };
     EXPECT_EQ(stamped.missing(cloud, KestrovaSettings::defaults()), expected);
 }
 
 TEST(SyncLedger, ReplaceCloudStampsEverySettingNow) {
-    SyncLedger replacing = ledger({{keymap, {5, "THERE"}}});
+    SyncLedger replacing = ledger({{keymapSetting, {5, "THERE"}}});
     const std::vector<SyncLedger::SettingRecord> records =
         replacing.replaceCloud(withKeymap(BaseKeymap::none), 400);
     ASSERT_EQ(records.size(), 12u);
-    EXPECT_EQ(records.front(), (SyncLedger::SettingRecord{keymap, {"none", {400, "HERE"}}}));
+    EXPECT_EQ(records.front(), (SyncLedger::SettingRecord{keymapSetting, {"none", {400, "HERE"}}}));
     for (std::size_t index = 0; index < records.size(); ++index) {
         EXPECT_EQ(records[index].setting, SyncedSetting::allCases()[index]);
         EXPECT_EQ(replacing.stamps.at(records[index].setting), (SyncStamp{400, "HERE"}));
@@ -251,11 +261,12 @@ TEST(SyncLedger, TakeCloudAdoptsReadableRecordsOnly) {
     const SyncLedger::Cloud cloud{
         {inboxZero, {true, {20, "T"}}},
         {replyKey, {"garbled", {30, "T"}}},
-        {keymap, {"none", {10, "T"}}},
+        {keymapSetting, {"none", {10, "T"}}},
     };
-    const std::vector<SyncLedger::SettingValue> expected{{keymap, "none"}, {inboxZero, true}};
+    const std::vector<SyncLedger::SettingValue> expected{{keymapSetting, "none"}, {inboxZero, true}};
     EXPECT_EQ(taking.takeCloud(cloud), expected);
-    const SyncLedger::Stamps stamps{{keymap, {10, "T"}}, {inboxZero, {20, "T"}}, {replyKey, {5, "HERE"}}};
+    const SyncLedger::Stamps stamps{
+        {keymapSetting, {10, "T"}}, {inboxZero, {20, "T"}}, {replyKey, {5, "HERE"}}};
     EXPECT_EQ(taking.stamps, stamps);
 }
 

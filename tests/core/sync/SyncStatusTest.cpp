@@ -9,7 +9,7 @@
 namespace kestrova {
 namespace {
 
-const icu::Locale english("en_US");
+const icu::Locale englishLocale("en_US");
 
 std::unique_ptr<icu::Calendar> calendarIn(const char* zone) {
     UErrorCode status = U_ZERO_ERROR;
@@ -54,7 +54,8 @@ TEST(SyncStatus, WhenReadsRelativeToNowAndNeverShowsAYear) {
         {"tomorrow", at(*calendar, 2026, 3, 7, 9, 15), morning, "Mar 7 at 9:15\u202FAM"},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(SyncStatus::when(test.date, test.now, *calendar, english), test.expected) << test.name;
+        EXPECT_EQ(SyncStatus::when(test.date, test.now, *calendar, englishLocale), test.expected)
+            << test.name;
     }
 }
 
@@ -66,7 +67,7 @@ TEST(SyncStatus, WhenTakesTheZoneFromTheCalendarAndWordsFromTheLocale) {
     EXPECT_EQ(SyncStatus::when(at(*berlin, 2026, 3, 4, 9, 15), now, *berlin, german),
               "4. M\u00e4rz at 09:15");
     // The same moment is still the day before in New York.
-    EXPECT_EQ(SyncStatus::when(now - 120, now + 3600, *calendarIn("America/New_York"), english),
+    EXPECT_EQ(SyncStatus::when(now - 120, now + 3600, *calendarIn("America/New_York"), englishLocale),
               "today at 5:58\u202FPM");
 }
 
@@ -100,7 +101,7 @@ TEST(SyncStatus, SentencesAndProblems) {
          true},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.status.line(now, *calendar, english), test.line) << test.line.value_or("(none)");
+        EXPECT_EQ(test.status.line(now, *calendar, englishLocale), test.line) << test.line.value_or("(none)");
         EXPECT_EQ(test.status.isProblem(), test.isProblem) << test.line.value_or("(none)");
     }
 }

@@ -12,7 +12,7 @@ namespace {
 using Array = PropertyList::Array;
 using Dictionary = PropertyList::Dictionary;
 
-const SyncedSetting keymap = SyncedSetting::setting(Setting::keymap);
+const SyncedSetting syncedKeymap = SyncedSetting::setting(Setting::keymap);
 const SyncedSetting gmailKeys = SyncedSetting::keyOverrides(BaseKeymap::gmail);
 
 TEST(SyncedSetting, TwelveInOrderWithTheirKeysAndTitles) {
@@ -37,7 +37,7 @@ TEST(SyncedSetting, TwelveInOrderWithTheirKeysAndTitles) {
         EXPECT_EQ(all[index].title(), expected[index].second);
         EXPECT_EQ(SyncedSetting::fromCloudKey(expected[index].first), all[index]);
     }
-    EXPECT_EQ(all[0], keymap);
+    EXPECT_EQ(all[0], syncedKeymap);
     EXPECT_EQ(all[9], gmailKeys);
     for (const char* other : {"enabled", "Keymap", "keyOverrides.", "keyOverrides.Gmail", "snippet.A", ""}) {
         EXPECT_EQ(SyncedSetting::fromCloudKey(other), std::nullopt) << other;
@@ -76,10 +76,10 @@ TEST(SyncedSetting, ReadsAndMatchesValues) {
         bool matchesDefaults;
     };
     const std::vector<Case> cases{
-        {keymap, "superhuman", true, false},
-        {keymap, "gmail", true, true},
-        {keymap, "dvorak", false, false},
-        {keymap, 1, false, false},
+        {syncedKeymap, "superhuman", true, false},
+        {syncedKeymap, "gmail", true, true},
+        {syncedKeymap, "dvorak", false, false},
+        {syncedKeymap, 1, false, false},
         {SyncedSetting::setting(Setting::inboxZeroMode), true, true, false},
         {SyncedSetting::setting(Setting::inboxZeroMode), 1, false, false},
         {SyncedSetting::setting(Setting::archiveMailbox), Array{}, true, true},
@@ -112,7 +112,8 @@ TEST(SyncedSetting, KeepingUnknownPutsBackOnlyNamesThisVersionDoesNotKnow) {
     };
     const Dictionary uploaded{{"bindings", Dictionary{{"trash", Array{"#"}}}}, {"chords", Dictionary{}}};
     const std::vector<Case> cases{
-        {"simple settings are sent as they are", keymap, PropertyList(currentOverrides), "gmail", "gmail"},
+        {"simple settings are sent as they are", syncedKeymap, PropertyList(currentOverrides), "gmail",
+         "gmail"},
         {"nothing in iCloud", gmailKeys, std::nullopt, uploaded, uploaded},
         {"iCloud holds no dictionary", gmailKeys, PropertyList("x"), uploaded, uploaded},
         {"the uploaded value is no dictionary", gmailKeys, PropertyList(currentOverrides), "x", "x"},

@@ -46,7 +46,7 @@ std::string counted(const std::vector<AXElement>& elements) {
 }
 
 /// Mail with a window that holds a list of two rows and an empty group.
-struct AXTest : testing::Test {
+struct AXTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler, [this] { return scheduler.currentQueueLabel(); }};
     platform::Accessibility& ax = fake;

@@ -16,14 +16,14 @@ using platform::AXValue;
 using sim::FakeAXCall;
 using sim::FakeAXCallKind;
 using sim::FakeAXNodeId;
-using testing::ElementsAre;
-using testing::FloatNear;
+using ::testing::ElementsAre;
+using ::testing::FloatNear;
 namespace code = platform::AXErrorCode;
 
 constexpr std::int32_t mailPid = 501;
 
 /// Mail's window: a toolbar with a search field, and a split view holding the list and the pane.
-struct AXWalkTest : testing::Test {
+struct AXWalkTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     platform::Accessibility& ax = fake;

@@ -15,7 +15,7 @@ namespace {
 using platform::EventRef;
 using platform::EventType;
 using sim::FakeEventServices;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 namespace type = platform::EventTypeCode;
 namespace field = platform::EventField;
 
@@ -28,7 +28,7 @@ std::int64_t keyCodeOf(const EventRef& event) {
 }
 
 /// A tap whose handler swallows J and passes everything else, and notes what it saw.
-struct EventTapTest : testing::Test {
+struct EventTapTest : ::testing::Test {
     sim::SimScheduler scheduler;
     FakeEventServices services{scheduler, scheduler.mainQueue()};
     std::vector<std::string> seen;

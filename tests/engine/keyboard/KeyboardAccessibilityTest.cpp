@@ -14,7 +14,7 @@ PropertyList parameters(PropertyList delay) {
     return PropertyList::Dictionary{{"HIDSlowKeysDelay", std::move(delay)}};
 }
 
-struct KeyboardAccessibilityTest : testing::Test {
+struct KeyboardAccessibilityTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeWorkspace workspace;
     sim::FakeHIDSystem hid;

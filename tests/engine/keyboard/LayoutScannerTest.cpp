@@ -39,7 +39,7 @@ public:
     int scans = 0;
 };
 
-struct LayoutScannerTest : testing::Test {
+struct LayoutScannerTest : ::testing::Test {
     std::shared_ptr<platform::ManualMainQueue> main = std::make_shared<platform::ManualMainQueue>();
 };
 

@@ -29,7 +29,7 @@ constexpr const char* compose = "w2";
 
 /// The simulated Mail read by `MailFocus::snippetFacts`, with elements added by hand where the
 /// simulated layout holds none of the kind.
-struct SnippetFactsTest : testing::Test {
+struct SnippetFactsTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};

@@ -27,7 +27,7 @@ constexpr float keyPathTimeout = 0.05F;
 
 /// The simulated Mail read by one `MailFocus`, with Mail's strings cached only when a test
 /// calibrates them.
-struct ComposeFactsTest : testing::Test {
+struct ComposeFactsTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};

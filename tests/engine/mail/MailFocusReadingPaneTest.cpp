@@ -15,7 +15,7 @@ using sim::MailScenario;
 constexpr float timeout = 0.5F;
 constexpr double span = 1.0;
 
-struct ReadingPaneTest : testing::Test {
+struct ReadingPaneTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};

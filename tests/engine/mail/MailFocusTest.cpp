@@ -23,7 +23,7 @@ using sim::FakeAXNodeId;
 using sim::MailOverlay;
 using sim::MailScenario;
 using sim::MailWindowFocus;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 
 constexpr float keyPathTimeout = 0.05f;
@@ -35,7 +35,7 @@ bool messages(const FakeAXCall& call) {
 }
 
 /// The simulated Mail, read by one `MailFocus` on the virtual clock.
-struct MailFocusTest : testing::Test {
+struct MailFocusTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};
@@ -261,7 +261,7 @@ TEST_F(MailFocusTest, AFifthWindowPushesOutTheOldestAndGivingUpIsNeverCached) {
 }
 
 /// A bare window whose tree a test builds to put the list where it wants.
-struct ListSearchTest : testing::Test {
+struct ListSearchTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};

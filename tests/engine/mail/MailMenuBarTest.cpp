@@ -20,7 +20,7 @@ using sim::FakeAXCall;
 using sim::FakeAXCallKind;
 using sim::FakeAXNodeId;
 using sim::MailScenario;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 namespace ids = MailMenuIdentifier;
 
@@ -36,7 +36,7 @@ MailMenuItemSpec specOf(std::string_view identifier, bool mustBeInTopMenu = fals
     return MailMenuItemSpec(identifier, topMenuOf(identifier), mustBeInTopMenu);
 }
 
-struct MailMenuBarTest : testing::Test {
+struct MailMenuBarTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     std::unique_ptr<sim::SimulatedMail> mail;
@@ -152,7 +152,7 @@ TEST_F(MailMenuBarTest, ASpentDeadlineMakesNoCall) {
 
 /// A menu bar of one top menu whose menu holds 200 items, the first three with submenus of 200
 /// more: more items than one search examines.
-struct WideMenuTest : testing::Test {
+struct WideMenuTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     FakeAXNodeId application = fake.addApplication(9);

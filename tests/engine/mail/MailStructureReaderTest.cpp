@@ -37,7 +37,7 @@ void collectTexts(const AXStructureNode& node, std::vector<std::string>& texts) 
 }
 
 /// A hand-built window, to reach each limit of the walk.
-struct MailStructureReaderTest : testing::Test {
+struct MailStructureReaderTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     FakeAXNodeId application = fake.addApplication(pid);

@@ -53,7 +53,7 @@ TEST(MessageIDSourceTest, DecodesOnlyAListOfMessagesWithATextIdentifierFirst) {
 }
 
 /// The simulated Mail, running in the fake workspace, with its script answers.
-struct MessageIDSourceMailTest : testing::Test {
+struct MessageIDSourceMailTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     sim::FakeWorkspace workspace;

@@ -42,7 +42,7 @@ QuickFile receiptsShortcut() {
 }
 
 /// Keys typed into the simulated Mail with the engine started and the real mail road.
-struct MailEngineCarryOutTest : testing::Test {
+struct MailEngineCarryOutTest : ::testing::Test {
     std::unique_ptr<MailEngineRig> rig;
 
     void SetUp() override { start(MailScenario::defaultMail()); }

@@ -15,8 +15,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 constexpr std::uint16_t eight = 28;
@@ -34,7 +34,7 @@ platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
     return {{frame.x, 900 - frame.y - frame.height}, {frame.width, frame.height}};
 }
 
-struct MailEngineIntakeTest : testing::Test {
+struct MailEngineIntakeTest : ::testing::Test {
     /// The self-check that starting runs is over before the keys come.
     void SetUp() override {
         ASSERT_TRUE(rig.engine->start());

@@ -15,8 +15,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 std::string down(std::uint16_t code) {
@@ -41,7 +41,7 @@ CommandOutcome succeeded(MailEngine& engine, const CommandRun& run) {
 /// Keys typed into the simulated Mail with the engine started; the mail route's worker acts for
 /// `actingTime` on the actions queue, notes each Command with the context it was given, and
 /// succeeds. A focus-moving Command watches the window it started from.
-struct MailEngineKeysTest : testing::Test {
+struct MailEngineKeysTest : ::testing::Test {
     void SetUp() override { start(); }
 
     void start() {

@@ -12,7 +12,7 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 const platform::RunningApplication editor{777, "org.example.editor", "", false};
 

@@ -14,8 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using UnsubscribeBlock::Plan;
 
 constexpr std::uint16_t keyQ = 12;
@@ -55,7 +55,7 @@ std::vector<UnsubscribeBlock::SenderGroup> oneSender() {
     return {{UnsubscribeBlock::Sender("news@club.example", std::nullopt), 0}};
 }
 
-struct MailEngineLinksTest : testing::Test {
+struct MailEngineLinksTest : ::testing::Test {
     void SetUp() override {
         KestrovaSettings settings = rig.engine->settings();
         settings.keyOverrides[BaseKeymap::gmail].bindings[Command::copyMessageLink] = {

@@ -15,8 +15,8 @@ namespace {
 
 using fixtures::MailEngineRig;
 using sim::MailScenario;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 constexpr std::uint16_t kKey = 40;
 constexpr std::uint16_t eKey = 14;
@@ -26,7 +26,7 @@ const PickerKind paletteKind = PickerKind::palette();
 
 /// The palette over the simulated Mail; Commands of the mail route are noted and succeed after
 /// `actingTime` on the actions queue.
-struct PaletteTest : testing::Test {
+struct PaletteTest : ::testing::Test {
     void SetUp() override { start(MailScenario::defaultMail()); }
 
     void start(const MailScenario& scenario) {

@@ -14,8 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 /// Mail's front window in screen coordinates with the origin at the bottom left of the default
@@ -33,7 +33,7 @@ SelfCheckReport turningOff(Command command, SelfCheckProblem problem) {
 
 /// Commands run straight through `run`, as the palette and the queue do; every road's worker is
 /// scripted to note where it ran and what it was given, then to succeed.
-struct MailEngineRunTest : testing::Test {
+struct MailEngineRunTest : ::testing::Test {
     MailEngineRunTest() {
         Workers& workers = rig.engine->workers();
         workers.mail = noting("mail");

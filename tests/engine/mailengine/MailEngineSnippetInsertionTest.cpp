@@ -33,7 +33,7 @@ const Snippet thanks = snippet("Hi {first_name},{cursor} thanks!", "Re: {first_n
 
 /// The engine over the simulated Mail, inserting snippets into its compose windows through
 /// Accessibility; the user opens and answers the snippet picker through the fake picker hub.
-struct InsertionTest : testing::Test {
+struct InsertionTest : ::testing::Test {
     std::unique_ptr<MailEngineRig> rig;
 
     void start(const MailScenario& scenario = MailScenario::defaultMail().composeWindow()) {
@@ -281,7 +281,7 @@ TEST_F(InsertionTest, EachFailureEndsAsItsRowSays) {
         openPicker();
         example.meanwhile(*this);
         choose(thanks);
-        EXPECT_THAT(shown().body, testing::Not(testing::HasSubstr("thanks"))) << "nothing typed";
+        EXPECT_THAT(shown().body, ::testing::Not(::testing::HasSubstr("thanks"))) << "nothing typed";
         ASSERT_EQ(rig->delegate->outcomes.size(), 1U);
         EXPECT_FALSE(rig->delegate->outcomes.front().succeeded);
         EXPECT_EQ(rig->delegate->outcomes.front().failure, example.failure);

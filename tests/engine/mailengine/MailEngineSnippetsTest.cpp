@@ -11,14 +11,14 @@ namespace {
 
 using fixtures::MailEngineRig;
 using sim::MailScenario;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 const Snippet thanks{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!", 0, {}};
 
 /// The snippet picker over a compose window of the simulated Mail; the window the snippet goes
 /// into is a script.
-struct SnippetTest : testing::Test {
+struct SnippetTest : ::testing::Test {
     void SetUp() override {
         session->compose.fill = ComposeFill{"Ada Byron <ada@home.example>", "Ben Ito <ben@home.example>", ""};
     }
@@ -85,7 +85,7 @@ TEST_F(SnippetTest, TypesTheExpandedSnippetIntoTheWindowItWasPickedForAndFillsAn
 TEST_F(SnippetTest, ASubjectIsWrittenOnlyIntoAnEmptyFieldAndOneThatCannotBeWrittenIsReported) {
     compose.subjectEmpty = false;
     pickSnippet();
-    EXPECT_THAT(compose.calls, testing::Not(testing::Contains(testing::StartsWith("writeSubject"))));
+    EXPECT_THAT(compose.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("writeSubject"))));
     EXPECT_THAT(outcomes(), ElementsAre(outcome(true, CommandSuccess::done(), std::nullopt)));
 
     session->rig.delegate->outcomes.clear();

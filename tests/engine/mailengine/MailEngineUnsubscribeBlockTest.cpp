@@ -11,7 +11,7 @@ namespace {
 
 using fixtures::UnsubscribeBlockRig;
 using sim::MailScenario;
-using testing::Contains;
+using ::testing::Contains;
 
 constexpr std::uint16_t keyU = 32;
 constexpr platform::EventFlags command = platform::EventFlag::command;

@@ -15,8 +15,8 @@ namespace {
 using fixtures::MailEngineRig;
 using sim::MailScenario;
 using SnoozeDialog::Outcome;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace key {
 inline constexpr std::uint16_t v = 9;
@@ -40,7 +40,7 @@ const icu::Calendar& gregorian() {
 constexpr double snoozeTarget = 1'790'000'000;
 
 /// The user picks through `rig->pickers`.
-struct PickerSessionTest : testing::Test {
+struct PickerSessionTest : ::testing::Test {
     void SetUp() override { start(MailScenario::defaultMail()); }
 
     void start(const MailScenario& scenario) {

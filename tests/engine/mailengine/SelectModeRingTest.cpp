@@ -14,8 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Event = SelectModeWatcher::Event;
 namespace key = fixtures::keyCode;
 
@@ -99,7 +99,7 @@ private:
     std::optional<std::int32_t> pid_;
 };
 
-struct MailEngineSelectModeTest : testing::Test {
+struct MailEngineSelectModeTest : ::testing::Test {
     void SetUp() override {
         rig.engine->setSelectModeWorkflows(actions, watcher);
         ASSERT_TRUE(rig.engine->start());
@@ -141,7 +141,7 @@ TEST_F(MailEngineSelectModeTest, ASessionStartsMovesItsRingAndEndsWithTheRingWit
     EXPECT_THAT(rig.delegate->rings, ElementsAre(shown(0), shown(1), std::nullopt));
     EXPECT_THAT(outcomes(), ElementsAre("toggleSelect succeeded", "next succeeded", "openMessage succeeded"));
     EXPECT_EQ(watcher->attached, 1);
-    EXPECT_THAT(actions->calls, testing::Contains("open"));
+    EXPECT_THAT(actions->calls, ::testing::Contains("open"));
 }
 
 TEST_F(MailEngineSelectModeTest, AFailedStepCarriesMailsWindowFrameAndASuccessNone) {
@@ -238,7 +238,7 @@ TEST_F(MailEngineSelectModeTest, AStepWhoseTicketIsResetBeforeItEndsGivesNoOutco
     rig.engine->selectModeRing().refresh();
     rig.typeAhead(key::j);
     runFor(0.1);
-    ASSERT_THAT(actions->calls, testing::Contains("move 1"));
+    ASSERT_THAT(actions->calls, ::testing::Contains("move 1"));
     rig.engine->resetKeyState();
     rig.scheduler.runUntilIdle();
     EXPECT_THAT(outcomes(), IsEmpty());

@@ -18,13 +18,13 @@ namespace {
 
 using fixtures::MailEngineRig;
 using sim::MailScenario;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Status = MailStructureReading::Status;
 
 constexpr std::string_view archiveItem = "Mail.menuBar.messageMenu.archive";
 
-struct MailEngineSelfCheckTest : testing::Test {
+struct MailEngineSelfCheckTest : ::testing::Test {
 
     void make(const MailScenario& scenario) { rig = std::make_unique<MailEngineRig>(scenario); }
     platform::RunningApplication mailApplication() const {
@@ -236,8 +236,8 @@ TEST_F(MailEngineSelfCheckTest, ReadsTheScenariosMailboxesAndFlagTitles) {
     rig->scheduler.runUntilIdle();
     ASSERT_TRUE(goTo && filing && flags);
     const std::vector<std::string> inbox(MailScenario::inbox().begin(), MailScenario::inbox().end());
-    EXPECT_THAT(paths(*goTo), testing::Contains(inbox));
-    EXPECT_THAT(paths(*filing), testing::Contains(inbox));
+    EXPECT_THAT(paths(*goTo), ::testing::Contains(inbox));
+    EXPECT_THAT(paths(*filing), ::testing::Contains(inbox));
     EXPECT_EQ(flags->size(), 7u);
     EXPECT_EQ(flags->at(FlagColor::red), "Red");
 }

@@ -15,7 +15,7 @@ using sim::FakeAXCall;
 using sim::FakeAXCallKind;
 using sim::FakeProcessRun;
 
-struct AccessibilityPermissionTest : testing::Test {
+struct AccessibilityPermissionTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     sim::FakeProcessRunner runner{scheduler};

@@ -10,10 +10,10 @@ namespace kestrova {
 namespace {
 
 using fixtures::FakePickers;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 /// The stand-in hub keeps the promises the engine relies on; each answer is noted as text.
-struct FakePickersTest : testing::Test {
+struct FakePickersTest : ::testing::Test {
     PickerPresenting::Completion noting(std::string name) {
         return [this, name](std::optional<Pick> pick) {
             answers.push_back(name + (pick ? " picked" : " nothing") +

@@ -209,7 +209,7 @@ TEST(PickerWorkPicks, ATimedOutSnoozeWithADateAsksTheUserToFinishInMail) {
               failed(FailureReason::timedOut));
 }
 
-struct PickerWorkLoad : testing::Test {
+struct PickerWorkLoad : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     std::unique_ptr<sim::SimulatedMail> mail;

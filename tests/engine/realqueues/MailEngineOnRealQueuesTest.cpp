@@ -150,7 +150,7 @@ public:
     }
 };
 
-struct MailEngineOnRealQueuesTest : testing::Test {};
+struct MailEngineOnRealQueuesTest : ::testing::Test {};
 
 TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAndTheEngineIsReleased) {
     RealQueuesRig rig;

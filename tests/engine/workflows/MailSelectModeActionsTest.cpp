@@ -112,7 +112,7 @@ TEST_F(MailSelectModeActionsTest, StartPutsTheRingOnMailsSelection) {
             EXPECT_EQ(started.result.failure->reason, *test.failure);
             continue;
         }
-        ASSERT_NE(on(started), nullptr) << testing::PrintToString(started);
+        ASSERT_NE(on(started), nullptr) << ::testing::PrintToString(started);
         EXPECT_EQ(started.result, ActionResult::ok());
         const SelectMode& mode = *on(started);
         EXPECT_EQ(mode.ring, 0) << "the lowest selected row, as focus is on no row";
@@ -141,9 +141,9 @@ TEST_F(MailSelectModeActionsTest, TheRingBuildsASelectionAndOpensItsRow) {
              {"toggle again", [&](const SelectMode& mode) { return select.toggle(mode, pid()); }, 1, {0, 2}},
          }) {
         SCOPED_TRACE(name);
-        ASSERT_NE(on(step), nullptr) << testing::PrintToString(step);
+        ASSERT_NE(on(step), nullptr) << ::testing::PrintToString(step);
         step = settled(next(*on(step)));
-        ASSERT_NE(on(step), nullptr) << testing::PrintToString(step);
+        ASSERT_NE(on(step), nullptr) << ::testing::PrintToString(step);
         EXPECT_EQ(on(step)->ring, ring);
         EXPECT_EQ(on(step)->selection, selection);
         EXPECT_EQ(mailSelection(), selection) << "Mail holds what the session holds";

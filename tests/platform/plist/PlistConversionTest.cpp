@@ -34,7 +34,7 @@ std::string repeated(const std::string& text, int times) {
     return result;
 }
 
-std::string xmlDocument(const std::string& body) {
+std::string plistDocument(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
 }
 
@@ -119,8 +119,8 @@ TEST(PlistConversion, DatesKeepFractionsInNodesAndWholeSecondsInXml) {
 
 TEST(PlistConversion, XmlDatesCountFromTheirOwnEpoch) {
     const auto entries =
-        dictionaryFromXml(xmlDocument("<dict><key>a</key><date>2001-01-01T00:00:00Z</date>"
-                                      "<key>b</key><date>1970-01-01T00:00:00Z</date></dict>"));
+        dictionaryFromXml(plistDocument("<dict><key>a</key><date>2001-01-01T00:00:00Z</date>"
+                                        "<key>b</key><date>1970-01-01T00:00:00Z</date></dict>"));
     EXPECT_EQ(entries, (PropertyList::Dictionary{{"a", PropertyList(PropertyList::Date{seconds2001})},
                                                  {"b", PropertyList(PropertyList::Date{0})}}));
 }
@@ -178,20 +178,20 @@ TEST(PlistConversion, DamagedEntriesAreDroppedAndTheirNeighboursSurvive) {
     const std::string tooDeep = repeated("<array>", PlistConversion::maxNesting) + "<true/>" +
                                 repeated("</array>", PlistConversion::maxNesting);
     const auto entries =
-        dictionaryFromXml(xmlDocument("<dict>"
-                                      "<key>first</key><string>kept</string>"
-                                      "<key>nul</key><string>a\0b</string>"s
-                                      "<key>nulInside</key><array><string>\0</string></array>"s +
-                                      "<key>huge</key><integer>18446744073709551615</integer>"
-                                      "<key>hugeInside</key><array><integer>1</integer>"
-                                      "<integer>18446744073709551615</integer></array>"
-                                      "<key>deep</key>" +
-                                      tooDeep +
-                                      "<key>largest</key><integer>9223372036854775807</integer>"
-                                      "<key>negative</key><integer>-1</integer>"
-                                      "<key>last</key><true/>"
-                                      "<key>orphan</key>"
-                                      "</dict>"));
+        dictionaryFromXml(plistDocument("<dict>"
+                                        "<key>first</key><string>kept</string>"
+                                        "<key>nul</key><string>a\0b</string>"s
+                                        "<key>nulInside</key><array><string>\0</string></array>"s +
+                                        "<key>huge</key><integer>18446744073709551615</integer>"
+                                        "<key>hugeInside</key><array><integer>1</integer>"
+                                        "<integer>18446744073709551615</integer></array>"
+                                        "<key>deep</key>" +
+                                        tooDeep +
+                                        "<key>largest</key><integer>9223372036854775807</integer>"
+                                        "<key>negative</key><integer>-1</integer>"
+                                        "<key>last</key><true/>"
+                                        "<key>orphan</key>"
+                                        "</dict>"));
     EXPECT_EQ(entries, (PropertyList::Dictionary{
                            {"first", PropertyList("kept")},
                            {"largest", PropertyList(std::numeric_limits<std::int64_t>::max())},
@@ -214,11 +214,11 @@ TEST(PlistConversion, HostileTextIsRefusedWhole) {
         {"binary garbage", garbage},
         {"binary header then garbage", "bplist00" + garbage},
         {"not XML", "KestrovaKeymap = superhuman"},
-        {"root is an array", xmlDocument("<array><string>a</string></array>")},
-        {"root is a string", xmlDocument("<string>a</string>")},
-        {"root is missing", xmlDocument("")},
-        {"too large", xmlDocument("<dict><key>a</key><string>" +
-                                  std::string(PlistConversion::maxXmlSize, 'x') + "</string></dict>")},
+        {"root is an array", plistDocument("<array><string>a</string></array>")},
+        {"root is a string", plistDocument("<string>a</string>")},
+        {"root is missing", plistDocument("")},
+        {"too large", plistDocument("<dict><key>a</key><string>" +
+                                    std::string(PlistConversion::maxXmlSize, 'x') + "</string></dict>")},
     };
     for (const auto& [name, text] : cases) {
         EXPECT_EQ(dictionaryFromXml(text), std::nullopt) << name;

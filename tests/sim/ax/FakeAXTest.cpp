@@ -13,7 +13,7 @@ using platform::AXElement;
 using platform::AXErrorValue;
 using platform::AXNull;
 using platform::AXValue;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 
 constexpr std::int32_t mailPid = 501;
@@ -23,7 +23,7 @@ AXElement elementAt(const platform::AXValueAnswer& answer, std::size_t index) {
 }
 
 /// Mail's application with a window holding a button and a field.
-struct FakeAXTest : testing::Test {
+struct FakeAXTest : ::testing::Test {
     SimScheduler scheduler;
     FakeAX fake{scheduler, [this] { return scheduler.currentQueueLabel(); }};
     FakeAXNodeId application = fake.addApplication(mailPid);

@@ -72,8 +72,8 @@ struct Seen {
 };
 
 void PrintTo(const Seen& seen, std::ostream* out) {
-    *out << "rows " << testing::PrintToString(seen.rows) << " selection "
-         << testing::PrintToString(seen.selection) << " undo " << seen.undo.value_or("-") << " front "
+    *out << "rows " << ::testing::PrintToString(seen.rows) << " selection "
+         << ::testing::PrintToString(seen.selection) << " undo " << seen.undo.value_or("-") << " front "
          << seen.front << " marks " << seen.marks;
 }
 
@@ -120,7 +120,7 @@ Seen seen(const MailState& state) {
     return result;
 }
 
-class MailEffectsTest : public testing::Test {
+class MailEffectsTest : public ::testing::Test {
 protected:
     void start(const MailScenario& scenario, MailEffectTimes times = {}) {
         mail.emplace(fake, scenario);

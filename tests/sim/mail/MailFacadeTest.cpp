@@ -13,7 +13,7 @@ namespace {
 
 using platform::AXElement;
 using platform::AXValue;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 
 std::optional<std::string> stringOf(platform::Accessibility& ax, const AXElement& element,
@@ -48,9 +48,9 @@ struct FocusView {
 
 void PrintTo(const FocusView& view, std::ostream* out) {
     *out << view.role << "/" << view.subrole << "/" << view.identifier << " in " << view.windowSubrole
-         << " ancestors " << testing::PrintToString(view.ancestors) << " reached " << view.reachedWindow
+         << " ancestors " << ::testing::PrintToString(view.ancestors) << " reached " << view.reachedWindow
          << " front " << view.focusedWindowIsItsWindow << " overlays "
-         << testing::PrintToString(view.overlays) << " subject " << view.subjectField;
+         << ::testing::PrintToString(view.overlays) << " subject " << view.subjectField;
 }
 
 /// Nothing when Mail is not the application that owns keyboard focus or names no focused element.
@@ -91,7 +91,7 @@ std::optional<FocusView> readFocus(FakeAX& ax, std::int32_t pid) {
     return view;
 }
 
-struct MailFacadeTest : testing::Test {
+struct MailFacadeTest : ::testing::Test {
     SimScheduler scheduler;
 };
 

@@ -9,7 +9,7 @@
 namespace kestrova::sim {
 namespace {
 
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 std::vector<MailWindowId> windowIds(const MailState& state) {
     std::vector<MailWindowId> ids;

@@ -17,7 +17,7 @@ namespace {
 
 using platform::AbsoluteTime;
 using platform::QualityOfService;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 struct Line {
     double time;
@@ -137,8 +137,8 @@ TEST(SimScheduler, TheSameWorkerCodeRunsOnTheRealQueues) {
         return std::find(seen.begin(), seen.end(), what) - seen.begin();
     };
     EXPECT_THAT(seen,
-                testing::UnorderedElementsAre("actions start", "picks start", "main delayed", "picks woke",
-                                              "picks later", "actions woke", "actions result on main"));
+                ::testing::UnorderedElementsAre("actions start", "picks start", "main delayed", "picks woke",
+                                                "picks later", "actions woke", "actions result on main"));
     EXPECT_LT(position("actions woke"), position("actions result on main"));
     EXPECT_LT(position("picks woke"), position("picks later"));
 }

@@ -10,7 +10,7 @@ namespace {
 
 using platform::ApplicationNotice;
 using platform::RunningApplication;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 TEST(FakeWorkspace, ToldApplicationNoticesOnTheObserversQueueUntilStopped) {
     SimScheduler scheduler;

@@ -195,6 +195,11 @@ public:
     }
 };
 
+/// A key pressed with Command, as a picker's keyboard sees it.
+inline KeyEvent commandKey(std::uint16_t keyCode, std::string characters, KeyEventFlags more = {}) {
+    return {keyCode, characters, characters, KeyEventFlags::command | more, false, true};
+}
+
 /// What a picker's session runs on: the virtual clock, Mail running with the given pid, one
 /// 1440 × 900 screen, and a beeper that counts.
 struct PickerWorld {

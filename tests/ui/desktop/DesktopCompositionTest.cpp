@@ -29,7 +29,7 @@ using Pane = SettingsPaneID;
 /// Generous: the tests run on loaded machines.
 constexpr int deadline = 60'000;
 
-struct DesktopComposition : testing::Test {
+struct DesktopComposition : ::testing::Test {
     TemporaryFolder home;
 
     std::unique_ptr<ui::DesktopProgram> start() {

@@ -59,7 +59,7 @@ TEST_F(DesktopFirstSession, TheReadmesFirstSessionMovesArchivesAndEndsInAllInbox
     const ShownMail archived = waitForMail([&](const ShownMail& now) {
         return !contains(now.rows, start.rows[0]) && now.highlighted == Rows{start.rows[1]};
     });
-    EXPECT_FALSE(contains(archived.rows, start.rows[0])) << testing::PrintToString(archived);
+    EXPECT_FALSE(contains(archived.rows, start.rows[0])) << ::testing::PrintToString(archived);
     EXPECT_EQ(archived.highlighted, Rows{start.rows[1]}) << "the row below takes the selection";
 
     typeSequence(Qt::Key_G, Qt::Key_I);
@@ -70,7 +70,7 @@ TEST_F(DesktopFirstSession, TheReadmesFirstSessionMovesArchivesAndEndsInAllInbox
     saveScreenshot(program.window(), "allInboxes");
     EXPECT_EQ(all.title, "All Inboxes — Simulated Mail");
     EXPECT_EQ(all.sidebarHighlighted, Rows{"All Inboxes"});
-    EXPECT_EQ(all.rows, inboxes) << testing::PrintToString(all);
+    EXPECT_EQ(all.rows, inboxes) << ::testing::PrintToString(all);
     EXPECT_TRUE(contains(all.rows, "Dana Osei — Quarterly figures")) << "the Work account's inbox is in";
     EXPECT_FALSE(contains(all.rows, start.rows[0])) << "the archived message is not";
 
@@ -130,7 +130,7 @@ TEST_F(DesktopFirstSession, EveryGoToCommandLandsInAMailboxWhoseListShowsItsMess
         });
         EXPECT_EQ(now.title, title);
         EXPECT_EQ(now.sidebarHighlighted, Rows{testCase.sidebar});
-        EXPECT_EQ(now.rows, expected) << testing::PrintToString(now);
+        EXPECT_EQ(now.rows, expected) << ::testing::PrintToString(now);
         EXPECT_TRUE(!expected.empty() || testCase.title == "Remind Me") << "the mailbox has messages to show";
     }
 }

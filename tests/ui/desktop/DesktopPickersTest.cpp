@@ -24,7 +24,7 @@ TEST_F(DesktopPickers, ThePalettesArchiveTakesTheMessageOutOfTheList) {
     const ShownMail after = waitForMail([&](const ShownMail& now) {
         return !contains(now.rows, start.rows[0]) && now.highlighted == Rows{start.rows[1]};
     });
-    EXPECT_FALSE(contains(after.rows, start.rows[0])) << testing::PrintToString(after);
+    EXPECT_FALSE(contains(after.rows, start.rows[0])) << ::testing::PrintToString(after);
     EXPECT_EQ(after.highlighted, Rows{start.rows[1]});
     EXPECT_NE(logLineOf("archive").find("\"result\":\"succeeded\""), std::string::npos);
     EXPECT_FALSE(program.delegate().pickers()->isPresented());
@@ -37,7 +37,7 @@ TEST_F(DesktopPickers, MoveToListsMailsMailboxesAndMovesTheMessageToThePickedOne
     pickIn("clients");
     const ShownMail moved =
         waitForMail([&](const ShownMail& now) { return !contains(now.rows, start.rows[0]); });
-    EXPECT_FALSE(contains(moved.rows, start.rows[0])) << testing::PrintToString(moved);
+    EXPECT_FALSE(contains(moved.rows, start.rows[0])) << ::testing::PrintToString(moved);
     EXPECT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
 }
 
@@ -69,12 +69,12 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     type(Qt::Key_B);
     const ShownMail remindMe = waitForMail([&](const ShownMail& now) { return now.rows == Rows{first}; });
     EXPECT_EQ(remindMe.title, "Remind Me — Simulated Mail");
-    EXPECT_EQ(remindMe.rows, Rows{first}) << testing::PrintToString(remindMe);
+    EXPECT_EQ(remindMe.rows, Rows{first}) << ::testing::PrintToString(remindMe);
     type(Qt::Key_J);
     const ShownMail opened =
         waitForMail([&](const ShownMail& now) { return now.paneField("Remind Me: ").has_value(); });
     EXPECT_EQ(opened.paneField("Remind Me: "), ui::MailRowDelegate::dateText(nineTomorrow).toStdString())
-        << testing::PrintToString(opened);
+        << ::testing::PrintToString(opened);
     saveScreenshot(program.window(), "remindMe");
 }
 

@@ -19,7 +19,7 @@ namespace kestrova::uitest {
 namespace {
 
 /// The desktop program started without Accessibility by a user who finished onboarding before.
-struct DesktopProblemPill : testing::Test {
+struct DesktopProblemPill : ::testing::Test {
     TemporaryFolder home;
     std::unique_ptr<ui::DesktopProgram> program;
 

@@ -18,7 +18,7 @@
 
 namespace kestrova::uitest {
 
-struct DesktopProgramRig : testing::Test {
+struct DesktopProgramRig : ::testing::Test {
     TemporaryFolder home;
     ui::DesktopProgram program{{.settingsFolder = home.path() / "settings",
                                 .logFolder = home.path() / "log",

@@ -82,7 +82,7 @@ TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocuses
     type(Qt::Key_Return);
     const ShownMail opened =
         waitForMail([&](const ShownMail& now) { return now.highlighted == Rows{start.rows[2]}; });
-    EXPECT_EQ(opened.highlighted, Rows{start.rows[2]}) << testing::PrintToString(opened);
+    EXPECT_EQ(opened.highlighted, Rows{start.rows[2]}) << ::testing::PrintToString(opened);
     EXPECT_EQ(opened.paneField("Subject: "), "Re: Holiday plans");
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandLines().size() > linesBefore; }, windowPatience));
     const std::string line = commandLines().back();

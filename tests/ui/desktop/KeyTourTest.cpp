@@ -141,7 +141,7 @@ TEST_F(DesktopProgramTest, TheToursKeysAfterCommandKGoToThePaletteWhichArchives)
     EXPECT_EQ(lines[5].substr(0, 29), "return archive               ");
     const uitest::ShownMail after = waitForMail(
         [&](const uitest::ShownMail& now) { return std::ranges::find(now.rows, first) == now.rows.end(); });
-    EXPECT_EQ(std::ranges::find(after.rows, first), after.rows.end()) << testing::PrintToString(after);
+    EXPECT_EQ(std::ranges::find(after.rows, first), after.rows.end()) << ::testing::PrintToString(after);
 }
 
 TEST_F(DesktopProgramTest, TheToursQuestionMarkOpensTheHelp) {

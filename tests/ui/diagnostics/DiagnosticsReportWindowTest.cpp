@@ -19,8 +19,8 @@
 namespace kestrova::ui {
 namespace {
 
-using testing::HasSubstr;
-using testing::StartsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::unique_ptr<icu::TimeZone> utc() {
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone("UTC"));

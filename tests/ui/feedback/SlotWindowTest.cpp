@@ -23,7 +23,7 @@ namespace {
 
 using fixtures::FakeScreens;
 using fixtures::FakeSystemPreferences;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 /// The row's parts in order: a label's text, "cap:" and a key cap's text, or "rule".
 void describe(const QLayout& layout, std::vector<std::string>& parts) {

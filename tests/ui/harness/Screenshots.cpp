@@ -15,7 +15,7 @@ void saveScreenshot(QWidget& window, std::string_view windowName) {
     }
     QDir().mkpath(QString::fromUtf8(folder));
     QApplication::processEvents();
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QString name =
         test == nullptr ? QString() : QString::fromUtf8(test->test_suite_name()) + "." + test->name();
     name.replace('/', '_');

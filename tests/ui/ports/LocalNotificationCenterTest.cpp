@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* name = "org.example.K.showSettings";
 
-struct LocalNotificationCenterTest : testing::Test {
+struct LocalNotificationCenterTest : ::testing::Test {
     TemporaryFolder folder;
     std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     /// Two processes' centres over the same folder; the first gives up on connections and checks

@@ -15,8 +15,8 @@
 namespace kestrova::ui {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
+using ::testing::Contains;
+using ::testing::ElementsAre;
 
 class StillSync final : public SnippetsPaneSync {
 public:
@@ -208,7 +208,7 @@ TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheM
     SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
     SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsPaneID::snippets);
     EXPECT_TRUE(pane->showsEmptyState());
-    EXPECT_THAT(pane->emptyText().text().toStdString(), testing::HasSubstr("press ⌘; and pick one."));
+    EXPECT_THAT(pane->emptyText().text().toStdString(), ::testing::HasSubstr("press ⌘; and pick one."));
 
     Snippet thanks;
     thanks.id = "thanks";

@@ -77,7 +77,7 @@ TEST(MailKeyPress, GivesTheKeyCodeAndFlagsThePanelsReadForEveryKeyOfTheUsGermanA
         ASSERT_GT(keys.size(), 40U);
         for (const int qtKey : keys) {
             for (const Qt::KeyboardModifiers held : modifiers) {
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << "key " << std::hex << qtKey << " modifiers " << held.toInt());
                 const auto mail = MailKeyPress::key(qtKey, held, false, layout);
                 ASSERT_TRUE(mail.has_value());

@@ -24,7 +24,7 @@ std::vector<std::string> titles(const MailRowsModel& rows) {
     return shown;
 }
 
-struct SimulatedMailWindowTest : testing::Test {
+struct SimulatedMailWindowTest : ::testing::Test {
     platform::SystemClock clock;
     std::shared_ptr<QtMainQueue> mainQueue = std::make_shared<QtMainQueue>();
     sim::FakeAX fake{clock};

@@ -9,7 +9,7 @@
 namespace kestrova::ui {
 namespace {
 
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 /// The menu's lines: "---", or the text with "✓" when checked, its shortcut and "(off)".
 std::vector<std::string> lines(QMenu& menu) {
