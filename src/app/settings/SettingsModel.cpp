@@ -288,12 +288,13 @@ KestrovaCard SettingsModel::card() const {
 
 void SettingsModel::startContextLine() {
     publish(contextLine_, members_.engine->currentContextLabel(), Property::contextLine);
-    contextTimer_ = ports_.mainQueue->scheduleRepeating(contextLineInterval, 0, [self = weak_from_this()] {
-        if (const std::shared_ptr<SettingsModel> model = self.lock()) {
-            model->publish(model->contextLine_, model->members_.engine->currentContextLabel(),
-                           Property::contextLine);
-        }
-    });
+    contextTimer_ = ports_.mainQueue->scheduleRepeating(
+        Duration::seconds(contextLineInterval), Duration(), [self = weak_from_this()] {
+            if (const std::shared_ptr<SettingsModel> model = self.lock()) {
+                model->publish(model->contextLine_, model->members_.engine->currentContextLabel(),
+                               Property::contextLine);
+            }
+        });
 }
 
 void SettingsModel::stopContextLine() {

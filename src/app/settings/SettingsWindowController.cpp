@@ -78,12 +78,12 @@ platform::AXRect SettingsWindowController::initialFrame() const {
 }
 
 void SettingsWindowController::startPermissionTimer() {
-    permissionTimer_ =
-        ports_.mainQueue->scheduleRepeating(permissionRefreshInterval, 0, [weak = weak_from_this()] {
-            if (const auto self = weak.lock()) {
-                self->model_->refreshFromSystem();
-            }
-        });
+    permissionTimer_ = ports_.mainQueue->scheduleRepeating(Duration::seconds(permissionRefreshInterval),
+                                                           Duration(), [weak = weak_from_this()] {
+                                                               if (const auto self = weak.lock()) {
+                                                                   self->model_->refreshFromSystem();
+                                                               }
+                                                           });
 }
 
 void SettingsWindowController::becameKey() {

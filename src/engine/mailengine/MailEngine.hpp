@@ -355,7 +355,7 @@ private:
     // Completion.
     /// One poll, after `delay` seconds, of whether Mail's focused window left `window`.
     void watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
-                     double delay);
+                     Duration delay);
     /// Runs the next Command typed ahead, with its context read anew.
     void startNext();
     void settle(const CommandTicket& ticket, const CommandCompletion& result);

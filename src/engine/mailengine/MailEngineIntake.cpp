@@ -40,7 +40,7 @@ constexpr double composeFactsFloor = 0.005;
 /// The budget of the reading pane's message count.
 constexpr double messagesShownBudget = 0.1;
 /// How long after a prefix's deadline its legend is withdrawn.
-constexpr double prefixWithdrawalDelay = 0.01;
+constexpr Duration prefixWithdrawalDelay = Duration::seconds(0.01);
 
 Modifiers modifiersOf(platform::EventFlags flags) {
     Modifiers modifiers;
@@ -124,7 +124,7 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     inputs.pickerActing = pickerSessions_->isActing();
     const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock();
     inputs.helpVisible = delegate && delegate->engineIsHelpVisible(*this);
-    inputs.slowKeysDelay = accessibility_->slowKeysDelay();
+    inputs.slowKeysDelay = accessibility_->slowKeysDelay().inSeconds();
     inputs.voiceOverRunning = accessibility_->voiceOverRunning();
     inputs.keymap = effectiveKeymap_;
 
@@ -229,7 +229,8 @@ void MailEngine::notePrefix(std::optional<std::int32_t> pid) {
     reportedPrefix_ = prefix;
     reportPrefix(prefix, pid);
     if (prefix) {
-        const double wait = std::max(prefix->deadline - ports_.clock.uptime().seconds(), 0.0);
+        const Duration wait =
+            Duration::seconds(std::max(prefix->deadline - ports_.clock.uptime().seconds(), 0.0));
         mainQueue_->asyncAfter(wait + prefixWithdrawalDelay, [weak = weak_from_this()] {
             if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
                 engine->notePrefix(std::nullopt);

@@ -29,8 +29,8 @@ using Phase = PickerSession::Phase;
 /// for Mail's sheet, so it gets longer, and its watchdog stays behind its own deadline.
 constexpr double workSpan = 2.5;
 constexpr double snoozeWorkSpan = 4.0;
-constexpr double watchdogDelay = 2.5;
-constexpr double snoozeWatchdogDelay = 5.0;
+constexpr Duration watchdogDelay = Duration::seconds(2.5);
+constexpr Duration snoozeWatchdogDelay = Duration::seconds(5);
 /// The list follow-up stops this long before the watchdog.
 constexpr double followUpMargin = 0.1;
 
@@ -284,7 +284,7 @@ void PickerSessions::picked(const std::optional<Pick>& pick, const CommandTicket
 void PickerSessions::actOnPick(const PickerSession& session, const Pick& pick) {
     const bool snooze = isSnooze(session.kind);
     const double now = context_.clock.now().secondsSince2001;
-    const double watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
+    const Duration watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
     PickJob job{&context_.ax,
                 &context_.clock,
                 context_.gate.cancellation(),
@@ -298,7 +298,7 @@ void PickerSessions::actOnPick(const PickerSession& session, const Pick& pick) {
                 session.before,
                 session.watch ? context_.listWatch() : nullptr,
                 context_.actions(),
-                now + watchdog - followUpMargin};
+                now + watchdog.inSeconds() - followUpMargin};
     const CommandTicket ticket = session.ticket;
     const auto endActing = [this, owner = context_.owner, ticket](const std::optional<PickResult>& result) {
         const std::shared_ptr<const void> alive = owner.lock();

@@ -15,8 +15,8 @@ namespace {
 constexpr float watchTimeout = 0.5f;
 constexpr double quickListSearch = 0.15;
 constexpr double fullListSearch = 1.0;
-constexpr double ringInterval = 0.5;
-constexpr double focusCheckDelay = 0.05;
+constexpr Duration ringInterval = Duration::seconds(0.5);
+constexpr Duration focusCheckDelay = Duration::seconds(0.05);
 constexpr float focusCheckTimeout = 0.25f;
 constexpr double focusCheckBudget = 0.5;
 
@@ -107,7 +107,7 @@ void SelectModeRing::attachWatch(std::shared_ptr<platform::AXObserver> observer,
         return;
     }
     watcher_->attach(std::move(observer), pid);
-    timer_ = context_.mainQueue->scheduleRepeating(ringInterval, 0, [this, owner = context_.owner] {
+    timer_ = context_.mainQueue->scheduleRepeating(ringInterval, Duration(), [this, owner = context_.owner] {
         if (const std::shared_ptr<const void> alive = owner.lock()) {
             refresh();
         }

@@ -162,7 +162,7 @@ struct MailKeys::Engine : Gated<Engine> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock(); self && self->mail.model().state().running) {
                 work(*self);
             }

@@ -129,7 +129,7 @@ struct MailWrites::Engine : Gated<Engine> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock()) {
                 work(*self);
             }

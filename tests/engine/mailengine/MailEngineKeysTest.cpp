@@ -51,7 +51,7 @@ struct MailEngineKeysTest : testing::Test {
             const std::optional<platform::AXElement> before =
                 movesFocus(run.command) ? focus->focusedWindow(run.pid, 0.5f) : std::nullopt;
             // Acting takes a while; the actions queue is busy meanwhile, the main thread is not.
-            actions->asyncAfter(actingTime, [engine, run, before] {
+            actions->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
                 MailEngine::finishOnMain(engine, run, [run, before](MailEngine& alive) {
                     return CommandCompletion{true, succeeded(alive, run), std::nullopt,
                                              before ? CommandCompletion::Settle::watch(*before, run.pid)
@@ -176,7 +176,7 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
                                 : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
                                               run.selectModeState ? run.selectModeState->ring : -1));
             const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
-            actions->asyncAfter(0.1, [engine, run, update] {
+            actions->asyncAfter(Duration::seconds(0.1), [engine, run, update] {
                 MailEngine::finishOnMain(engine, run, [run, update](MailEngine& alive) {
                     return CommandCompletion{true, succeeded(alive, run), update,
                                              CommandCompletion::Settle::keep()};
