@@ -49,7 +49,7 @@ public:
     static constexpr platform::EventFlags arrowFlags = 0xA00000;
     static constexpr platform::EventFlags optionArrowFlags = 0xA80000;
     /// The messaging time-out of every read and write of the actions, and of a press.
-    static constexpr float readTimeout = AXTimings::readTimeout.inSecondsFloat();
+    static constexpr Duration readTimeout = AXTimings::readTimeout;
 
     explicit ListNavigation(Services services);
 

@@ -53,7 +53,7 @@ MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
       gate_([&clock = ports.clock] { return clock.uptime().seconds(); }),
       actionQueue_(
           ports.dispatch.makeSerialQueue("Kestrova.actions", platform::QualityOfService::userInteractive)) {
-    ports_.ax.setMessagingTimeout(ports_.ax.createSystemWide(), defaultMessagingTimeout);
+    ports_.ax.setMessagingTimeout(ports_.ax.createSystemWide(), defaultMessagingTimeout.inSecondsFloat());
 }
 
 void MailEngine::connect() {

@@ -17,12 +17,12 @@ namespace kestrova {
 namespace {
 
 /// The messaging time-out of the settle watch's read and of the queued Command's focus owner.
-constexpr float quickReadTimeout = 0.05f;
+constexpr Duration quickReadTimeout = Duration::seconds(0.05);
 /// The time between two reads of the settle watch.
 constexpr Duration settlePollInterval = Duration::seconds(0.1);
 /// The focus snapshot of a queued Command: its messaging time-out and its budget.
-constexpr float queuedFocusTimeout = 0.25f;
-constexpr double queuedFocusBudget = 0.5;
+constexpr Duration queuedFocusTimeout = Duration::seconds(0.25);
+constexpr Duration queuedFocusBudget = Duration::seconds(0.5);
 
 } // namespace
 

@@ -52,7 +52,7 @@ void TieWatch::look(const TiedOriginal& original, const platform::AXElement& fro
         lookLater(original, from, pid, until, tiePollInterval);
         return;
     }
-    parts_.ax.setMessagingTimeout(*window, ListNavigation::readTimeout);
+    parts_.ax.setMessagingTimeout(*window, ListNavigation::readTimeout.inSecondsFloat());
     std::optional<std::string> title;
     try {
         const std::optional<platform::AXValue> value = AX::attribute(parts_.ax, *window, "AXTitle");

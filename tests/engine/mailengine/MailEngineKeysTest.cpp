@@ -49,7 +49,8 @@ struct MailEngineKeysTest : testing::Test {
         rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(fmt::format("{} in {}", rawValue(run.command), rawValue(run.context)));
             const std::optional<platform::AXElement> before =
-                movesFocus(run.command) ? focus->focusedWindow(run.pid, 0.5f) : std::nullopt;
+                movesFocus(run.command) ? focus->focusedWindow(run.pid, Duration::seconds(0.5))
+                                        : std::nullopt;
             // Acting takes a while; the actions queue is busy meanwhile, the main thread is not.
             actions->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
                 MailEngine::finishOnMain(engine, run, [run, before](MailEngine& alive) {

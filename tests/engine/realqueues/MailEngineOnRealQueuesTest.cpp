@@ -89,8 +89,8 @@ struct RealQueuesRig {
                 mailState,
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(fake, clock, pid, tables,
-                                                                                 0.5f, {"en"});
+                                              return MailLocalization::calibrate(
+                                                  fake, clock, pid, tables, Duration::seconds(0.5), {"en"});
                                           }},
                 files,
                 system};
