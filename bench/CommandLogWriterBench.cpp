@@ -30,7 +30,7 @@ public:
         return platform::QualityOfService::utility;
     }
     void async(Work work) override { benchmark::DoNotOptimize(work); }
-    void asyncAfter(double, Work work) override { benchmark::DoNotOptimize(work); }
+    void asyncAfter(Duration, Work work) override { benchmark::DoNotOptimize(work); }
     void sync(Work work) override { work(); }
 
 private:

@@ -45,7 +45,8 @@ struct Bench {
         const MailAdapterState::Loading mailStrings{[] { return sim::MailStringCatalog::tables(); },
                                                     [this](std::int32_t pid, const MailStringTables& tables) {
                                                         return MailLocalization::calibrate(
-                                                            fake, scheduler, pid, tables, 0.5f, {"en"});
+                                                            fake, scheduler, pid, tables,
+                                                            Duration::seconds(0.5), {"en"});
                                                     }};
         engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailState,
                                    mailStrings, files, system},

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         edit(argv[index], *settings, *snippets, *defaults, *clock);
     }
     std::string written;
-    const auto timer = mainQueue->scheduleRepeating(0.05, 0, [&] {
+    const auto timer = mainQueue->scheduleRepeating(Duration::seconds(0.05), Duration::seconds(0), [&] {
         const std::string state = stateText(settings->current(), snippets->library());
         if (state != written && !platform::FileIO::replaceAtomically(stateFile, state)) {
             written = state;

@@ -25,7 +25,7 @@ namespace kestrova::fixtures {
 class FakePickers final : public PickerPresenting {
 public:
     /// Seconds after taking the keyboard when an empty picker shows anyway.
-    static constexpr double showDelay = 0.12;
+    static constexpr Duration showDelay = Duration::seconds(0.12);
 
     /// One call of `present`, as the hub was asked.
     struct Presentation {

@@ -17,7 +17,7 @@ public:
         return name;
     }
     void async(Work work) override { work(); }
-    void asyncAfter(double, Work work) override { work(); }
+    void asyncAfter(Duration, Work work) override { work(); }
 };
 
 } // namespace kestrova::platform

@@ -76,8 +76,9 @@ struct MailActionsHarness {
     MailAccess access{fake, scheduler, adapter,
                       MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                                 [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(fake, scheduler, pid,
-                                                                                       tables, 0.5f, {"en"});
+                                                    return MailLocalization::calibrate(
+                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
+                                                        {"en"});
                                                 }}};
     ComposeTies ties;
     SendAndArchiveWork workflows{access, focus};

@@ -22,9 +22,10 @@ namespace kestrova {
 
 class ManualActionClock final : public ActionClock {
 public:
-    double now() const override { return now_; }
+    AbsoluteTime now() const override { return AbsoluteTime{now_}; }
 
-    void sleep(double seconds) override {
+    void sleep(Duration span) override {
+        const double seconds = span.inSeconds();
         slept_ += seconds > 0 ? seconds : 0;
         const double until = now_ + (seconds > 0 ? seconds : 0);
         while (!due_.empty() && due_.begin()->first <= until) {
@@ -137,7 +138,7 @@ public:
     }
 
     MailboxSource::Result pressMailbox(const MailboxEntry&, const MailMenuItemSpec& menuItem,
-                                       double) override {
+                                       AbsoluteTime) override {
         record("file " + menuItem.identifier);
         return fileAnswer;
     }
@@ -150,13 +151,14 @@ public:
     // The window side belongs to the workflows; the actions under test never ask it.
     std::shared_ptr<MailNode> focusedWindow() override { return nullptr; }
     std::shared_ptr<MailNode> viewerWindow(const std::shared_ptr<MailNode>&) override { return nullptr; }
-    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>&, double) override {
+    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>&, Duration) override {
         return nullptr;
     }
-    std::optional<std::vector<SelectedRow>> selectedRows(const std::shared_ptr<MailNode>&, double) override {
+    std::optional<std::vector<SelectedRow>> selectedRows(const std::shared_ptr<MailNode>&,
+                                                         Duration) override {
         return std::nullopt;
     }
-    ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>&, double) override { return {}; }
+    ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>&, Duration) override { return {}; }
     SendAndArchive::CloseLook closeLook(const std::shared_ptr<MailNode>&) override {
         return SendAndArchive::CloseLook::open;
     }

@@ -121,7 +121,7 @@ void AppDelegate::enginePrefixDidChange(MailEngine& engine, const std::optional<
         return;
     }
     feedback()->showHUD(report->key, PrefixLegend::lead(report->key, layout), std::move(items),
-                        report->timeout, report->mailWindowFrame);
+                        report->timeout.inSeconds(), report->mailWindowFrame);
 }
 
 // No legend shows before the feedback centre is made, so there is nothing to end then.

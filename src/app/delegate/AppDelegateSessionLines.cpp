@@ -23,7 +23,8 @@ void AppDelegate::startCommandLog() {
     made_.log->setEnabled(made_.settings->current().commandLogEnabled);
     made_.log->trim();
     sessionLinePending_ = true;
-    ports_.mainQueue->asyncAfter(sessionLineDelay, weakly(&AppDelegate::writePendingSessionLine));
+    ports_.mainQueue->asyncAfter(Duration::seconds(sessionLineDelay),
+                                 weakly(&AppDelegate::writePendingSessionLine));
 }
 
 void AppDelegate::writeSessionLine() {

@@ -177,8 +177,8 @@ void FirstRunController::startPollingForGrant() {
     if (accessibilityTimer_) {
         return;
     }
-    accessibilityTimer_ =
-        ports_.mainQueue->scheduleRepeating(grantPollInterval, 0, weakly(&FirstRunController::checkGrant));
+    accessibilityTimer_ = ports_.mainQueue->scheduleRepeating(
+        Duration::seconds(grantPollInterval), Duration(), weakly(&FirstRunController::checkGrant));
 }
 
 void FirstRunController::checkGrant() {

@@ -28,7 +28,7 @@ void WindowListMailWatcher::start() {
             watcher->refresh();
         }
     };
-    timer_ = ports_.mainQueue->scheduleRepeating(interval, 0, refresh);
+    timer_ = ports_.mainQueue->scheduleRepeating(Duration::seconds(interval), Duration(), refresh);
     observer_ = ports_.workspace.observe(platform::ApplicationNotice::activated, ports_.mainQueue,
                                          [refresh](const platform::RunningApplication&) { refresh(); });
     this->refresh();

@@ -14,7 +14,7 @@ bool QueueMainSchedule::isMainThread() const {
 
 DelayToken QueueMainSchedule::after(double seconds, Work work) {
     DelayToken token;
-    queue_->asyncAfter(seconds, [token, work = std::move(work)] {
+    queue_->asyncAfter(Duration::seconds(seconds), [token, work = std::move(work)] {
         if (!token.isCancelled()) {
             work();
         }

@@ -74,7 +74,7 @@ platform::AXRect SettingsWindowController::initialFrame() const {
 
 void SettingsWindowController::startPermissionTimer() {
     permissionTimer_ =
-        ports_.mainQueue->scheduleRepeating(permissionRefreshInterval, 0, [weak = weak_from_this()] {
+        ports_.mainQueue->scheduleRepeating(permissionRefreshInterval, Duration(), [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 self->models_->refreshFromSystem();
             }

@@ -36,7 +36,7 @@ public:
 
     static constexpr platform::AXSize contentSize{760, 560};
     static constexpr platform::AXSize minimumContentSize{640, 420};
-    static constexpr double permissionRefreshInterval = 2.0;
+    static constexpr Duration permissionRefreshInterval = Duration::seconds(2);
 
     /// Takes over the models' observers.
     static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsPaneModels> models,

@@ -38,12 +38,13 @@ void SystemStateModel::readFlagNames() {
 
 void SystemStateModel::startContextLine() {
     publishChange(observer_, contextLine_, members_.engine->currentContextLabel(), Property::contextLine);
-    contextTimer_ = members_.mainQueue->scheduleRepeating(contextLineInterval, 0, [self = weak_from_this()] {
-        if (const std::shared_ptr<SystemStateModel> model = self.lock()) {
-            publishChange(model->observer_, model->contextLine_,
-                          model->members_.engine->currentContextLabel(), Property::contextLine);
-        }
-    });
+    contextTimer_ =
+        members_.mainQueue->scheduleRepeating(contextLineInterval, Duration(), [self = weak_from_this()] {
+            if (const std::shared_ptr<SystemStateModel> model = self.lock()) {
+                publishChange(model->observer_, model->contextLine_,
+                              model->members_.engine->currentContextLabel(), Property::contextLine);
+            }
+        });
 }
 
 void SystemStateModel::stopContextLine() {

@@ -37,7 +37,7 @@ public:
         std::shared_ptr<platform::MainQueue> mainQueue;
     };
 
-    static constexpr double contextLineInterval = 1.0;
+    static constexpr Duration contextLineInterval = Duration::seconds(1);
 
     /// Starts from the engine's last report, the trust and `syncStatus`.
     static std::shared_ptr<SystemStateModel> make(Members members, const SyncStatus& syncStatus);

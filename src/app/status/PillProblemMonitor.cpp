@@ -23,11 +23,12 @@ void PillProblemMonitor::start() {
     if (timer_) {
         return;
     }
-    timer_ = ports_.mainQueue->scheduleRepeating(interval, 0, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->update();
-        }
-    });
+    timer_ = ports_.mainQueue->scheduleRepeating(Duration::seconds(interval), Duration(),
+                                                 [weak = weak_from_this()] {
+                                                     if (const auto self = weak.lock()) {
+                                                         self->update();
+                                                     }
+                                                 });
     update();
 }
 

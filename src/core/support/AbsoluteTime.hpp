@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/support/Duration.hpp"
+
 #include <compare>
+#include <limits>
 
 namespace kestrova {
 
@@ -17,6 +20,20 @@ struct AbsoluteTime {
     }
     /// The same instant as a date, in seconds since 1970.
     constexpr double secondsSince1970() const { return secondsSince2001 + secondsFrom1970To2001; }
+
+    /// Later than any clock reading: the deadline of a run bounded only by its per-call time-outs.
+    static constexpr AbsoluteTime never() { return AbsoluteTime{std::numeric_limits<double>::infinity()}; }
+
+    constexpr AbsoluteTime operator+(Duration span) const {
+        return AbsoluteTime{secondsSince2001 + span.inSeconds()};
+    }
+    constexpr AbsoluteTime operator-(Duration span) const {
+        return AbsoluteTime{secondsSince2001 - span.inSeconds()};
+    }
+    /// The time from `earlier` to this time.
+    constexpr Duration since(AbsoluteTime earlier) const {
+        return Duration::seconds(secondsSince2001 - earlier.secondsSince2001);
+    }
 
     constexpr AbsoluteTime operator+(double seconds) const {
         return AbsoluteTime{secondsSince2001 + seconds};

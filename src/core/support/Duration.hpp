@@ -27,6 +27,11 @@ public:
     /// For the Accessibility messaging time-out, which the platform takes as a float.
     constexpr float inSecondsFloat() const { return static_cast<float>(seconds_); }
 
+    constexpr Duration operator+(Duration other) const { return Duration(seconds_ + other.seconds_); }
+    constexpr Duration operator-(Duration other) const { return Duration(seconds_ - other.seconds_); }
+    constexpr Duration operator*(double factor) const { return Duration(seconds_ * factor); }
+    constexpr Duration operator/(double divisor) const { return Duration(seconds_ / divisor); }
+
     constexpr auto operator<=>(const Duration&) const = default;
 
 private:

@@ -183,10 +183,10 @@ std::optional<platform::AXSize> size(const std::optional<AXValue>& value) {
     return found != nullptr ? std::optional(*found) : std::nullopt;
 }
 
-std::optional<std::int32_t> keyboardFocusOwnerPid(platform::Accessibility& ax, float timeout) {
+std::optional<std::int32_t> keyboardFocusOwnerPid(platform::Accessibility& ax, Duration timeout) {
     std::optional<std::int32_t> pid;
     const AXElement systemWide = ax.createSystemWide();
-    ax.setMessagingTimeout(systemWide, timeout);
+    ax.setMessagingTimeout(systemWide, timeout.inSecondsFloat());
     const platform::AXValueAnswer focused = ax.copyAttributeValue(systemWide, "AXFocusedApplication");
     const AXElement* application =
         focused.error == code::success && focused.value ? focused.value->as<AXElement>() : nullptr;
@@ -202,12 +202,11 @@ std::optional<std::int32_t> keyboardFocusOwnerPid(platform::Accessibility& ax, f
 }
 
 bool applyBudget(platform::Accessibility& ax, const AXElement& element, const AXBudget& budget) {
-    const double remaining = budget.deadline - budget.now();
+    const Duration remaining = budget.deadline.since(budget.now());
     if (!(remaining > budget.floor)) {
         return false;
     }
-    ax.setMessagingTimeout(element,
-                           static_cast<float>(std::min(remaining, static_cast<double>(budget.timeout))));
+    ax.setMessagingTimeout(element, std::min(remaining, budget.timeout).inSecondsFloat());
     return true;
 }
 

@@ -48,7 +48,7 @@ std::optional<platform::AXSize> size(const std::optional<platform::AXValue>& val
 
 /// The pid of the application that owns keyboard focus, read with `timeout` on the system-wide
 /// element. Leaves the process default time-out at 0.5 s whatever happens.
-std::optional<std::int32_t> keyboardFocusOwnerPid(platform::Accessibility& ax, float timeout);
+std::optional<std::int32_t> keyboardFocusOwnerPid(platform::Accessibility& ax, Duration timeout);
 
 /// The budget rule: false when the budget is spent (no more than its floor left, or a time that is
 /// not a number); otherwise sets the element's messaging time-out to the smaller of the time left

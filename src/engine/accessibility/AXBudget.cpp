@@ -2,8 +2,8 @@
 
 namespace kestrova {
 
-AXBudget AXBudget::starting(const platform::Clock& clock, double span, float timeout, double floor) {
-    auto now = [&clock] { return clock.now().secondsSince2001; };
+AXBudget AXBudget::starting(const platform::Clock& clock, Duration span, Duration timeout, Duration floor) {
+    auto now = [&clock] { return clock.now(); };
     return AXBudget{now() + span, timeout, floor, now};
 }
 

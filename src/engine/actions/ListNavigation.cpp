@@ -18,23 +18,19 @@ using platform::AXElement;
 namespace {
 
 /// Budgets of the message-list search: the per-window cache first, then a fresh search.
-constexpr double cachedListBudget = 0.15;
-constexpr double freshListBudget = 1.0;
+constexpr Duration cachedListBudget = Duration::seconds(0.15);
+constexpr Duration freshListBudget = Duration::seconds(1.0);
 /// How many elements `focusIsInside` compares: the focused one and five ancestors.
 constexpr int focusChainLength = 6;
-constexpr double listFocusWait = 0.2;
-constexpr double listFocusPoll = 0.025;
-constexpr double readingPaneBudget = 1.0;
-constexpr double readingPaneCountBudget = 0.3;
+constexpr Duration listFocusWait = Duration::seconds(0.2);
+constexpr Duration listFocusPoll = Duration::seconds(0.025);
+constexpr Duration readingPaneBudget = Duration::seconds(1.0);
+constexpr Duration readingPaneCountBudget = Duration::seconds(0.3);
 /// Archive then previous: how long Mail is given to take the rows out, and the pause without a count.
-constexpr double rowsLeaveWait = 0.5;
-constexpr double rowsLeavePoll = 0.05;
-constexpr double rowsLeavePause = 0.15;
-constexpr double shortcutsBudget = 2.0;
-
-double seconds(const platform::Clock& clock) {
-    return clock.now().secondsSince2001;
-}
+constexpr Duration rowsLeaveWait = Duration::seconds(0.5);
+constexpr Duration rowsLeavePoll = Duration::seconds(0.05);
+constexpr Duration rowsLeavePause = Duration::seconds(0.15);
+constexpr Duration shortcutsBudget = Duration::seconds(2.0);
 
 } // namespace
 
@@ -42,7 +38,7 @@ ListNavigation::ListNavigation(Services services) : services_(std::move(services
 
 AXElement ListNavigation::application(std::int32_t pid) const {
     const AXElement app = services_.ax.createApplication(pid);
-    services_.ax.setMessagingTimeout(app, readTimeout);
+    services_.ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
     return app;
 }
 
@@ -75,7 +71,7 @@ ActionResult ListNavigation::focusMessageList(std::int32_t pid, bool useCache) c
     if (!list) {
         return ActionResult::fails(FailureReason::messageListNotFound);
     }
-    services_.ax.setMessagingTimeout(*list, readTimeout);
+    services_.ax.setMessagingTimeout(*list, readTimeout.inSecondsFloat());
     if (services_.ax.setAttributeValue(*list, "AXFocused", true) != platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::messageListNotFocusable);
     }
@@ -100,7 +96,7 @@ bool ListNavigation::focusIsInside(const AXElement& element, std::int32_t pid) c
             if (compared == focusChainLength) {
                 return false;
             }
-            ax.setMessagingTimeout(*current, readTimeout);
+            ax.setMessagingTimeout(*current, readTimeout.inSecondsFloat());
             const std::optional<platform::AXValue> parent = AX::attribute(ax, *current, "AXParent");
             const AXElement* parentElement = parent ? parent->as<AXElement>() : nullptr;
             if (!parentElement) {
@@ -119,13 +115,13 @@ bool ListNavigation::waitForListFocus(std::int32_t pid) const {
         return false;
     }
     platform::Clock& clock = services_.clock;
-    const double start = seconds(clock);
+    const AbsoluteTime start = clock.now();
     do {
         if (focusIsInside(*list, pid)) {
             return true;
         }
-        clock.sleep(listFocusPoll);
-    } while (start + listFocusWait > seconds(clock));
+        clock.sleep(listFocusPoll.inSeconds());
+    } while (start + listFocusWait > clock.now());
     return focusIsInside(*list, pid);
 }
 
@@ -139,7 +135,7 @@ ActionResult ListNavigation::openMessage(std::int32_t pid) const {
     if (!webArea) {
         return ActionResult::fails(FailureReason::readingPaneNotFound);
     }
-    services_.ax.setMessagingTimeout(*webArea, readTimeout);
+    services_.ax.setMessagingTimeout(*webArea, readTimeout.inSecondsFloat());
     if (services_.ax.setAttributeValue(*webArea, "AXFocused", true) != platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::readingPaneNotFocusable);
     }
@@ -151,7 +147,7 @@ ActionResult ListNavigation::deselectAll(std::int32_t pid) const {
     if (!list) {
         return ActionResult::fails(FailureReason::messageListNotFound);
     }
-    services_.ax.setMessagingTimeout(*list, readTimeout);
+    services_.ax.setMessagingTimeout(*list, readTimeout.inSecondsFloat());
     if (services_.ax.setAttributeValue(*list, "AXSelectedRows", platform::AXValue::Array{}) !=
         platform::AXErrorCode::success) {
         return ActionResult::fails(FailureReason::selectionNotSettable);
@@ -237,16 +233,16 @@ ActionResult ListNavigation::archiveThenPrevious(CommandContext context, std::in
     }
     platform::Clock& clock = services_.clock;
     if (before) {
-        const double deadline = seconds(clock) + rowsLeaveWait;
-        while (seconds(clock) < deadline) {
+        const AbsoluteTime deadline = clock.now() + rowsLeaveWait;
+        while (clock.now() < deadline) {
             const std::optional<std::int64_t> now = rowCount(*list);
             if (!now || *now != *before) {
                 break;
             }
-            clock.sleep(rowsLeavePoll);
+            clock.sleep(rowsLeavePoll.inSeconds());
         }
     } else {
-        clock.sleep(rowsLeavePause);
+        clock.sleep(rowsLeavePause.inSeconds());
     }
     if (isCancelled()) {
         return archived;
@@ -273,7 +269,7 @@ bool ListNavigation::select(int row, const AXElement& list, std::int32_t pid) co
         return false;
     }
     platform::Accessibility& ax = services_.ax;
-    ax.setMessagingTimeout(list, readTimeout);
+    ax.setMessagingTimeout(list, readTimeout.inSecondsFloat());
     const std::optional<AXElement> rowElement = AX::elementAt(ax, row, list, "AXRows");
     if (!rowElement) {
         return false;
@@ -282,7 +278,7 @@ bool ListNavigation::select(int row, const AXElement& list, std::int32_t pid) co
         platform::AXErrorCode::success) {
         return false;
     }
-    ax.setMessagingTimeout(*rowElement, readTimeout);
+    ax.setMessagingTimeout(*rowElement, readTimeout.inSecondsFloat());
     ax.performAction(*rowElement, "AXScrollToVisible");
     return true;
 }
@@ -303,7 +299,7 @@ std::optional<platform::AXRect> ListNavigation::focusedWindowAXFrame(std::int32_
     if (!window) {
         return std::nullopt;
     }
-    ax.setMessagingTimeout(*window, readTimeout);
+    ax.setMessagingTimeout(*window, readTimeout.inSecondsFloat());
     try {
         const AXAttributes frame = AX::attributes(ax, *window, {"AXPosition", "AXSize"});
         const auto valueOf = [&frame](const std::string& name) -> std::optional<platform::AXValue> {

@@ -50,7 +50,7 @@ public:
     static constexpr platform::EventFlags optionArrowFlags =
         SyntheticKeys::arrowKeyFlags | platform::EventFlag::option;
     /// The messaging time-out of every read and write of the actions, and of a press.
-    static constexpr float readTimeout = AXTimings::readTimeout.inSecondsFloat();
+    static constexpr Duration readTimeout = AXTimings::readTimeout;
 
     explicit ListNavigation(Services services);
 

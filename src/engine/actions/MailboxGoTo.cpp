@@ -28,24 +28,20 @@ using platform::AXElement;
 
 namespace {
 
-constexpr float readTimeout = ListNavigation::readTimeout;
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr Duration readTimeout = ListNavigation::readTimeout;
+constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
 /// After a go-to, focus goes to the shown list in at most this many attempts, this far apart.
 constexpr int listFocusAttempts = 4;
-constexpr double listFocusRetry = 0.1;
+constexpr Duration listFocusRetry = Duration::seconds(0.1);
 /// Sidebar walks toward Archive and Reply Later.
-constexpr double sidebarWalkSpan = 3.0;
+constexpr Duration sidebarWalkSpan = Duration::seconds(3.0);
 constexpr int sidebarWalkSteps = 8;
 /// Reading the selected rows' mailbox labels.
-constexpr double labelsSpan = 1.0;
-constexpr double labelRowFloor = 0.01;
+constexpr Duration labelsSpan = Duration::seconds(1.0);
+constexpr Duration labelRowFloor = Duration::seconds(0.01);
 constexpr std::size_t labelMaxElements = 3000;
 constexpr int labelMaxDepth = 4;
 constexpr int labelMaxChildren = 200;
-
-double seconds(const platform::Clock& clock) {
-    return clock.now().secondsSince2001;
-}
 
 ActionResult fails(FailureReason reason) {
     return ActionResult::fails(reason);
@@ -138,7 +134,7 @@ std::optional<ActionResult> MailboxGoTo::pressFavorite(const AXElement& favorite
 void MailboxGoTo::focusShownList(std::int32_t pid) const {
     for (int attempt = 0; attempt < listFocusAttempts; ++attempt) {
         if (attempt > 0) {
-            services_.clock.sleep(listFocusRetry);
+            services_.clock.sleep(listFocusRetry.inSeconds());
         }
         if (services_.navigation.focusMessageList(pid, false).succeeded) {
             return;
@@ -189,7 +185,7 @@ ActionResult MailboxGoTo::goToArchive(std::int32_t pid, MailPort& mail,
     const GoToArchive::Names namesFound = *names;
     const MailboxSource::Result walk =
         MailboxSource::goTo(services_.ax, services_.clock, pid, services_.focus,
-                            seconds(services_.clock) + sidebarWalkSpan, maxSteps, isCancelled,
+                            services_.clock.now() + sidebarWalkSpan, maxSteps, isCancelled,
                             [&labels, &namesFound, &chosen](const std::vector<MailboxSidebarRow>& rows,
                                                             const std::set<std::size_t>& skip) {
                                 return GoToArchive::step(rows, labels, namesFound, chosen, skip);
@@ -207,29 +203,30 @@ std::vector<std::optional<std::string>> MailboxGoTo::selectionAccountLabels(std:
         return {};
     }
     platform::Accessibility& ax = services_.ax;
-    ax.setMessagingTimeout(*list, readTimeout);
+    ax.setMessagingTimeout(*list, readTimeout.inSecondsFloat());
     std::vector<AXElement> rows;
     try {
         rows = AX::elements(ax, *list, "AXSelectedRows", static_cast<int>(GoToArchive::selectionLabelCap));
     } catch (const AXFailure&) {
         return {};
     }
-    const double deadline = seconds(services_.clock) + labelsSpan;
+    const AbsoluteTime deadline = services_.clock.now() + labelsSpan;
     std::vector<std::optional<std::string>> labels;
     labels.reserve(rows.size());
     for (const AXElement& row : rows) {
-        labels.push_back(seconds(services_.clock) > deadline ? std::nullopt : accountLabel(row, deadline));
+        labels.push_back(services_.clock.now() > deadline ? std::nullopt : accountLabel(row, deadline));
     }
     return labels;
 }
 
-std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row, double sharedDeadline) const {
+std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row,
+                                                     AbsoluteTime sharedDeadline) const {
     platform::Accessibility& ax = services_.ax;
-    const double start = seconds(services_.clock);
-    const double deadline = start + std::max(sharedDeadline - start, labelRowFloor);
+    const AbsoluteTime start = services_.clock.now();
+    const AbsoluteTime deadline = start + std::max(sharedDeadline.since(start), labelRowFloor);
     const AX::SearchLimits limits{
-        .budget = AXBudget{deadline, readTimeout, AXTimings::callFloor.inSeconds(),
-                           [this] { return seconds(services_.clock); }},
+        .budget =
+            AXBudget{deadline, readTimeout, AXTimings::callFloor, [this] { return services_.clock.now(); }},
         .maxElements = labelMaxElements,
         .maxDepth = labelMaxDepth,
         .maxChildren = labelMaxChildren,
@@ -244,7 +241,7 @@ std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row, doubl
     if (!label) {
         return std::nullopt;
     }
-    ax.setMessagingTimeout(*label, readTimeout);
+    ax.setMessagingTimeout(*label, readTimeout.inSecondsFloat());
     try {
         const std::optional<platform::AXValue> value = AX::attribute(ax, *label, "AXValue");
         const std::string* text = value ? value->as<std::string>() : nullptr;
@@ -272,7 +269,7 @@ ActionResult MailboxGoTo::goToReplyLater(FlagColor color, std::int32_t pid, Mail
     const std::string flaggedName = *flagged;
     const MailboxSource::Result walk =
         MailboxSource::goTo(services_.ax, services_.clock, pid, services_.focus,
-                            seconds(services_.clock) + sidebarWalkSpan, sidebarWalkSteps, isCancelled,
+                            services_.clock.now() + sidebarWalkSpan, sidebarWalkSteps, isCancelled,
                             [&flaggedName, &colorName](const std::vector<MailboxSidebarRow>& rows,
                                                        const std::set<std::size_t>& skip) {
                                 return ReplyLater::step(rows, flaggedName, colorName, skip);

@@ -6,6 +6,7 @@
 
 #include "core/commands/Command.hpp"
 #include "core/mail/FlagColor.hpp"
+#include "core/support/AbsoluteTime.hpp"
 #include "engine/actions/ActionResult.hpp"
 #include "platform/ax/Accessibility.hpp"
 
@@ -61,7 +62,7 @@ private:
     /// be used instead (no such item, or Mail says it is off).
     std::optional<ActionResult> pressFavorite(const platform::AXElement& favorites,
                                               const std::string& name) const;
-    std::optional<std::string> accountLabel(const platform::AXElement& row, double deadline) const;
+    std::optional<std::string> accountLabel(const platform::AXElement& row, AbsoluteTime deadline) const;
 
     Services services_;
 };

@@ -12,11 +12,11 @@ namespace kestrova::MenuCommands {
 
 namespace {
 
-/// Seconds each further Undo waits for Mail to enable Undo again.
-constexpr double undoReadyWait = 0.6;
-constexpr double undoPollInterval = 0.05;
-/// Seconds from before the rows were read within which the second mark press must be made.
-constexpr double secondPressCap = 5.0;
+/// How long each further Undo waits for Mail to enable Undo again.
+constexpr Duration undoReadyWait = Duration::seconds(0.6);
+constexpr Duration undoPollInterval = Duration::seconds(0.05);
+/// The time from before the rows were read within which the second mark press must be made.
+constexpr Duration secondPressCap = Duration::seconds(5.0);
 
 ActionResult fails(FailureReason reason) {
     return ActionResult::fails(reason);
@@ -57,7 +57,7 @@ std::optional<ActionResult> probeFailure(Command command, MailPort& mail) {
 ActionResult markFromCounterpart(Command command, const std::shared_ptr<MailNode>& counterpart,
                                  const MailMenuItemSpec& itemSpec, MailString own, const MailStrings& strings,
                                  MailPort& mail, const IsCancelled& isCancelled) {
-    const double start = mail.clock().now();
+    const AbsoluteTime start = mail.clock().now();
     const std::optional<bool> stopAt = MarkPlanner::mixingRowIsUnread(command);
     const MarkPlan plan =
         MarkPlanner::plan(command, false, true, [&mail, stopAt] { return mail.selectedRowsUnread(stopAt); });
@@ -97,8 +97,8 @@ ActionResult markFromCounterpart(Command command, const std::shared_ptr<MailNode
     };
     ActionClock& clock = mail.clock();
     auto outcome = MarkPlanner::pollSecondPress(
-        start + secondPressCap, [&clock] { return clock.now(); },
-        [&clock](double seconds) { clock.sleep(seconds); }, attempt);
+        (start + secondPressCap).secondsSince2001, [&clock] { return clock.now().secondsSince2001; },
+        [&clock](double seconds) { clock.sleep(Duration::seconds(seconds)); }, attempt);
     using Outcome = decltype(outcome);
     if (auto* ready = std::get_if<Outcome::IsReady>(&outcome.value)) {
         if (isCancelled()) {
@@ -250,7 +250,7 @@ ActionResult undo(int times, MailPort& mail, const IsCancelled& isCancelled) {
     const auto partialToast = FailureToast::undoPartial();
     ActionClock& clock = mail.clock();
     for (int press = 1; press < times; ++press) {
-        const double deadline = clock.now() + undoReadyWait;
+        const AbsoluteTime deadline = clock.now() + undoReadyWait;
         if (isCancelled()) {
             return partialFailure(FailureReason::cancelledAfterFirstPress, partialToast);
         }

@@ -16,7 +16,7 @@ namespace kestrova::QuickFiling {
 namespace {
 
 /// Filing's Move or Copy: time to open the menu and press the mailbox.
-constexpr double fileSpan = 2.5;
+constexpr Duration fileSpan = Duration::seconds(2.5);
 
 /// Whether the filing's mailbox can take the selection (false: it is there already), or the
 /// failed result that ends the filing.

@@ -17,7 +17,7 @@ using platform::AXElement;
 
 namespace {
 
-constexpr float readTimeout = AXTimings::readTimeout.inSecondsFloat();
+constexpr Duration readTimeout = AXTimings::readTimeout;
 
 /// What was gathered before Send; no original when the reply's original could not be made out.
 struct Gathered {
@@ -43,7 +43,7 @@ std::optional<std::vector<MessageRowFacts>> factsOf(const std::optional<std::vec
 
 Gathered gather(MailPort& mail, const std::shared_ptr<MailNode>& compose) {
     ActionClock& clock = mail.clock();
-    const double deadline = clock.now() + SendAndArchiveWork::gatherSpan;
+    const AbsoluteTime deadline = clock.now() + SendAndArchiveWork::gatherSpan;
     const std::optional<ComposeTie> tie = mail.tie(compose);
     Gathered gathered;
     // No fallback prefixes: without Mail's own, only a tie tells the original.
@@ -56,13 +56,13 @@ Gathered gather(MailPort& mail, const std::shared_ptr<MailNode>& compose) {
         return gathered;
     }
     const std::shared_ptr<MailNode> list = mail.messageList(
-        gathered.viewer, std::max(deadline - clock.now(), SendAndArchiveWork::gatherListFloor));
+        gathered.viewer, std::max(deadline.since(clock.now()), SendAndArchiveWork::gatherListFloor));
     if (!list) {
         return gathered;
     }
-    const std::optional<std::vector<SelectedRow>> rows = mail.selectedRows(list, deadline - clock.now());
+    const std::optional<std::vector<SelectedRow>> rows = mail.selectedRows(list, deadline.since(clock.now()));
     const ComposeHeaders reply =
-        tie ? ComposeHeaders{} : mail.composeHeaders(compose, deadline - clock.now());
+        tie ? ComposeHeaders{} : mail.composeHeaders(compose, deadline.since(clock.now()));
     gathered.original = SendAndArchive::original(tie ? std::optional(tie->facts) : std::nullopt,
                                                  factsOf(rows), reply, gathered.prefixes);
     if (gathered.original && rows && rows->size() == 1 && rows->front().facts &&
@@ -79,13 +79,13 @@ std::optional<SendAndArchive::ArchivePlan> planIn(const std::shared_ptr<MailNode
                                                   const std::shared_ptr<MailNode>& recordedRow,
                                                   MailPort& mail,
                                                   const std::optional<SubjectPrefixes>& prefixes) {
-    const double started = mail.clock().now();
+    const AbsoluteTime started = mail.clock().now();
     const std::shared_ptr<MailNode> list = mail.messageList(viewer, SendAndArchiveWork::archiveListBudget);
     if (!list) {
         return std::nullopt;
     }
     const std::optional<std::vector<SelectedRow>> rows =
-        mail.selectedRows(list, started + SendAndArchiveWork::archiveRowsSpan - mail.clock().now());
+        mail.selectedRows(list, (started + SendAndArchiveWork::archiveRowsSpan).since(mail.clock().now()));
     const bool isRecordedRow =
         recordedRow && rows && rows->size() == 1 && mail.isSame(rows->front().node, recordedRow);
     return SendAndArchive::plan(original, factsOf(rows), isRecordedRow, prefixes);
@@ -174,9 +174,10 @@ ActionResult SendAndArchiveWork::sendAndArchive(MailPort& mail, const IsCancelle
     }
     mail.forgetTie(compose);
     ActionClock& clock = mail.clock();
-    const SendAndArchive::CloseOutcome closing = SendAndArchive::watchClose(
-        [&clock] { return clock.now(); }, [&clock](double seconds) { clock.sleep(seconds); }, isCancelled,
-        [&mail, &compose] { return mail.closeLook(compose); });
+    const SendAndArchive::CloseOutcome closing =
+        SendAndArchive::watchClose([&clock] { return clock.now().secondsSince2001; },
+                                   [&clock](double seconds) { clock.sleep(Duration::seconds(seconds)); },
+                                   isCancelled, [&mail, &compose] { return mail.closeLook(compose); });
     switch (closing) {
     case SendAndArchive::CloseOutcome::stayedOpen:
         // Not partial: a reply that did not leave has changed nothing in Mail.
@@ -234,7 +235,7 @@ std::shared_ptr<MailNode>
 SendAndArchiveWork::waitForFocusedWindow(const std::vector<std::shared_ptr<MailNode>>& candidates,
                                          MailPort& mail) {
     ActionClock& clock = mail.clock();
-    const double deadline = clock.now() + focusSpan;
+    const AbsoluteTime deadline = clock.now() + focusSpan;
     while (true) {
         if (const std::shared_ptr<MailNode> focused = mail.focusedWindow()) {
             const auto found =
@@ -258,7 +259,7 @@ bool SendAndArchiveWork::waitForArchiveEnabled(MailPort& mail, const IsCancelled
         return false;
     }
     ActionClock& clock = mail.clock();
-    const double deadline = clock.now() + archiveEnabledSpan;
+    const AbsoluteTime deadline = clock.now() + archiveEnabledSpan;
     while (true) {
         const MenuItemLookup lookup = mail.menuItem(*item);
         const auto* found = std::get_if<MenuItemLookup::Found>(&lookup.value);
@@ -275,7 +276,7 @@ bool SendAndArchiveWork::waitForArchiveEnabled(MailPort& mail, const IsCancelled
 std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pid) {
     platform::Accessibility& ax = access_.ax;
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout);
+    ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
     std::optional<AXElement> focused;
     try {
         focused = AX::element(AX::attribute(ax, app, "AXFocusedWindow"));
@@ -290,7 +291,7 @@ std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pi
         return facts ? std::optional(TiedOriginal{*facts, *focused, std::nullopt}) : std::nullopt;
     }
     // No list: a standalone message window, whose message is the one selected in a viewer behind it.
-    ax.setMessagingTimeout(*focused, readTimeout);
+    ax.setMessagingTimeout(*focused, readTimeout.inSecondsFloat());
     std::optional<std::string> title;
     std::vector<AXElement> windows;
     try {
@@ -311,7 +312,7 @@ std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pi
         if (window == *focused) {
             continue;
         }
-        ax.setMessagingTimeout(window, readTimeout);
+        ax.setMessagingTimeout(window, readTimeout.inSecondsFloat());
         std::optional<std::string> subrole;
         try {
             const std::optional<platform::AXValue> value = AX::attribute(ax, window, "AXSubrole");

@@ -33,20 +33,20 @@ public:
 
     /// Finding the viewer's list, its selected rows and the reply's headers before Send: this long
     /// from the start in all, the list search never less than `gatherListFloor`.
-    static constexpr double gatherSpan = 1.0;
-    static constexpr double gatherListFloor = 0.1;
+    static constexpr Duration gatherSpan = Duration::seconds(1.0);
+    static constexpr Duration gatherListFloor = Duration::seconds(0.1);
     /// Waiting for the viewer or the message window to become Mail's focused window.
-    static constexpr double focusSpan = 1.0;
-    static constexpr double focusPollInterval = 0.05;
+    static constexpr Duration focusSpan = Duration::seconds(1.0);
+    static constexpr Duration focusPollInterval = Duration::seconds(0.05);
     /// Waiting for Archive to be found enabled.
-    static constexpr double archiveEnabledSpan = 3.0;
-    static constexpr double archivePollInterval = 0.05;
+    static constexpr Duration archiveEnabledSpan = Duration::seconds(3.0);
+    static constexpr Duration archivePollInterval = Duration::seconds(0.05);
     /// The viewer's list search while archiving, and its selected rows from before that search.
-    static constexpr double archiveListBudget = 0.5;
-    static constexpr double archiveRowsSpan = 1.0;
+    static constexpr Duration archiveListBudget = Duration::seconds(0.5);
+    static constexpr Duration archiveRowsSpan = Duration::seconds(1.0);
     /// When a reply starts: the selected row, and the search of each window's list.
-    static constexpr double originalRowSpan = 0.3;
-    static constexpr double originalListBudget = 0.15;
+    static constexpr Duration originalRowSpan = Duration::seconds(0.3);
+    static constexpr Duration originalListBudget = Duration::seconds(0.15);
     /// Mail's windows looked at for the viewer behind a message window.
     static constexpr int maxWindows = 20;
 

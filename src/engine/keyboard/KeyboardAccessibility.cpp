@@ -9,8 +9,8 @@ namespace kestrova {
 
 namespace {
 
-constexpr double slowKeysInterval = 5.0;
-constexpr double slowKeysTolerance = 1.0;
+constexpr Duration slowKeysInterval = Duration::seconds(5);
+constexpr Duration slowKeysTolerance = Duration::seconds(1);
 
 } // namespace
 
@@ -35,7 +35,7 @@ KeyboardAccessibility::KeyboardAccessibility(platform::Workspace& workspace, pla
 }
 
 void KeyboardAccessibility::readSlowKeys() {
-    slowKeysDelay_ = SlowKeys::delay(readSlowKeysMilliseconds(hid_));
+    slowKeysDelay_ = Duration::seconds(SlowKeys::delay(readSlowKeysMilliseconds(hid_)));
 }
 
 std::optional<int> KeyboardAccessibility::readSlowKeysMilliseconds(platform::HIDSystem& hid) {

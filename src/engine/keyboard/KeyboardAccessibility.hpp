@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/support/Duration.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/system/HIDSystem.hpp"
 #include "platform/workspace/Workspace.hpp"
@@ -21,8 +22,8 @@ public:
     KeyboardAccessibility& operator=(const KeyboardAccessibility&) = delete;
 
     bool voiceOverRunning() const { return voiceOverRunning_; }
-    /// Seconds: 0 when Slow Keys is off or unknown, never more than 5.
-    double slowKeysDelay() const { return slowKeysDelay_; }
+    /// Zero when Slow Keys is off or unknown, never more than 5 s.
+    Duration slowKeysDelay() const { return slowKeysDelay_; }
 
     /// The "HIDSlowKeysDelay" integer of the HID parameters, in milliseconds; nothing when the
     /// parameters, the key or an integer there is missing.
@@ -34,7 +35,7 @@ private:
     platform::Workspace& workspace_;
     platform::HIDSystem& hid_;
     bool voiceOverRunning_ = false;
-    double slowKeysDelay_ = 0;
+    Duration slowKeysDelay_;
     /// Work queued for this object holds it weakly through this token.
     std::shared_ptr<KeyboardAccessibility*> self_;
     platform::Subscription voiceOverObservation_;

@@ -24,9 +24,9 @@ namespace {
 constexpr int maxViewerWindows = 20;
 constexpr int maxSelectedRows = 50;
 constexpr std::size_t maxUnreadStates = 1000;
-constexpr double unreadWalkSpan = 1.0;
-constexpr double cachedListBudget = 0.15;
-constexpr double freshListBudget = 1.0;
+constexpr Duration unreadWalkSpan = Duration::seconds(1.0);
+constexpr Duration cachedListBudget = Duration::seconds(0.15);
+constexpr Duration freshListBudget = Duration::seconds(1.0);
 constexpr int labelDepth = 6;
 constexpr int labelWidth = 50;
 
@@ -62,18 +62,16 @@ std::shared_ptr<MailNode> AXMailPort::nodeOf(AXElement element) {
     return std::make_shared<AXNode>(std::move(element));
 }
 
-AXBudget AXMailPort::budgetUntil(double deadline) const {
+AXBudget AXMailPort::budgetUntil(AbsoluteTime deadline) const {
     const platform::Clock& clock = access_.clock;
-    return AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(), AXTimings::callFloor.inSeconds(),
-                    [&clock] { return clock.now().secondsSince2001; }};
+    return AXBudget{deadline, AXTimings::readTimeout, AXTimings::callFloor, [&clock] { return clock.now(); }};
 }
 
 // Menu side.
 
 MenuItemLookup AXMailPort::menuItem(const MailMenuItemSpec& spec) {
-    const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(access_.ax, access_.clock, spec, app_, AXTimings::readTimeout.inSecondsFloat(),
-                          std::numeric_limits<double>::infinity());
+    const MailMenuBar::Lookup lookup = MailMenuBar::find(access_.ax, access_.clock, spec, app_,
+                                                         AXTimings::readTimeout, AbsoluteTime::never());
     if (const auto* found = std::get_if<MailMenuBar::Found>(&lookup)) {
         return {MenuItemLookup::Found{MenuItem{nodeOf(found->element), found->title, found->enabled}}};
     }
@@ -117,7 +115,7 @@ MailboxLookup AXMailPort::mailbox(const std::shared_ptr<MailNode>& below,
 }
 
 MailboxSource::Result AXMailPort::pressMailbox(const MailboxEntry& entry, const MailMenuItemSpec& menuItem,
-                                               double deadline) {
+                                               AbsoluteTime deadline) {
     return MailboxSource::press(access_.ax, access_.clock, entry, menuItem, pid_, deadline, true);
 }
 
@@ -149,22 +147,20 @@ std::shared_ptr<MailNode> AXMailPort::viewerWindow(const std::shared_ptr<MailNod
         if (stringValue(window, "AXSubrole") != "AXStandardWindow") {
             continue;
         }
-        if (listIn(focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), true,
-                                            cachedListBudget))) {
+        if (listIn(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedListBudget))) {
             return nodeOf(std::move(window));
         }
     }
     return nullptr;
 }
 
-std::shared_ptr<MailNode> AXMailPort::messageList(const std::shared_ptr<MailNode>& window, double budget) {
-    auto list = listIn(
-        focus_.messageListSearch(elementOf(window), AXTimings::readTimeout.inSecondsFloat(), false, budget));
+std::shared_ptr<MailNode> AXMailPort::messageList(const std::shared_ptr<MailNode>& window, Duration budget) {
+    auto list = listIn(focus_.messageListSearch(elementOf(window), AXTimings::readTimeout, false, budget));
     return list ? nodeOf(std::move(*list)) : nullptr;
 }
 
 std::optional<std::vector<SelectedRow>> AXMailPort::selectedRows(const std::shared_ptr<MailNode>& list,
-                                                                 double budget) {
+                                                                 Duration budget) {
     const auto rows = selectedRows(access_.ax, access_.clock, elementOf(list), access_.now() + budget);
     if (!rows) {
         return std::nullopt;
@@ -219,12 +215,11 @@ std::optional<std::vector<std::optional<bool>>> AXMailPort::selectedRowsUnread(s
 }
 
 std::optional<AXElement> AXMailPort::focusedList(const AXElement& window) {
-    if (auto list = listIn(focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), true,
-                                                    cachedListBudget))) {
+    if (auto list =
+            listIn(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedListBudget))) {
         return list;
     }
-    return listIn(
-        focus_.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), false, freshListBudget));
+    return listIn(focus_.messageListSearch(window, AXTimings::readTimeout, false, freshListBudget));
 }
 
 std::optional<bool> AXMailPort::rowIsUnread(const AXElement& row, const AXBudget& budget) {
@@ -292,7 +287,7 @@ std::optional<std::string> AXMailPort::stringValue(const AXElement& element, con
 std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platform::Accessibility& ax,
                                                                          const platform::Clock& clock,
                                                                          const AXElement& list,
-                                                                         double deadline) {
+                                                                         AbsoluteTime deadline) {
     ax.setMessagingTimeout(list, AXTimings::readTimeout.inSecondsFloat());
     std::vector<AXElement> rows;
     try {
@@ -300,8 +295,8 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
     } catch (const AXFailure&) {
         return std::nullopt;
     }
-    const AXBudget budget{deadline, AXTimings::readTimeout.inSecondsFloat(), AXTimings::callFloor.inSeconds(),
-                          [&clock] { return clock.now().secondsSince2001; }};
+    const AXBudget budget{deadline, AXTimings::readTimeout, AXTimings::callFloor,
+                          [&clock] { return clock.now(); }};
     std::vector<RowRead> read;
     for (AXElement& row : rows) {
         std::optional<MessageRowFacts> facts = rowFacts(ax, row, budget);
@@ -311,11 +306,10 @@ std::optional<std::vector<AXMailPort::RowRead>> AXMailPort::selectedRows(platfor
 }
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const platform::Clock& clock,
-                                                    const AXElement& row, double deadline) {
-    return rowFacts(ax, row,
-                    AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(),
-                             AXTimings::callFloor.inSeconds(),
-                             [&clock] { return clock.now().secondsSince2001; }});
+                                                    const AXElement& row, AbsoluteTime deadline) {
+    return rowFacts(ax, row, AXBudget{deadline, AXTimings::readTimeout, AXTimings::callFloor, [&clock] {
+                                          return clock.now();
+                                      }});
 }
 
 std::optional<MessageRowFacts> AXMailPort::rowFacts(platform::Accessibility& ax, const AXElement& row,

@@ -37,8 +37,8 @@ public:
     /// `clock` must outlive this one.
     explicit RealClock(platform::Clock& clock) : clock_(clock) {}
 
-    double now() const override { return clock_.now().secondsSince2001; }
-    void sleep(double seconds) override { clock_.sleep(seconds); }
+    AbsoluteTime now() const override { return clock_.now(); }
+    void sleep(Duration span) override { clock_.sleep(span.inSeconds()); }
 
 private:
     platform::Clock& clock_;
@@ -68,15 +68,15 @@ public:
     MailboxLookup mailbox(const std::shared_ptr<MailNode>& below, const std::vector<std::string>& path,
                           bool exact) override;
     MailboxSource::Result pressMailbox(const MailboxEntry& entry, const MailMenuItemSpec& menuItem,
-                                       double deadline) override;
+                                       AbsoluteTime deadline) override;
 
     std::shared_ptr<MailNode> focusedWindow() override;
     std::shared_ptr<MailNode> viewerWindow(const std::shared_ptr<MailNode>& excluding) override;
-    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>& window, double budget) override;
+    std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>& window, Duration budget) override;
     std::optional<std::vector<SelectedRow>> selectedRows(const std::shared_ptr<MailNode>& list,
-                                                         double budget) override;
+                                                         Duration budget) override;
     std::optional<std::vector<std::optional<bool>>> selectedRowsUnread(std::optional<bool> stopAt) override;
-    ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>& window, double budget) override;
+    ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>& window, Duration budget) override;
     SendAndArchive::CloseLook closeLook(const std::shared_ptr<MailNode>& window) override;
     std::optional<ComposeTie> tie(const std::shared_ptr<MailNode>& window) override;
     void forgetTie(const std::shared_ptr<MailNode>& window) override;
@@ -86,14 +86,15 @@ public:
     bool isSame(const std::shared_ptr<MailNode>& first, const std::shared_ptr<MailNode>& second) override;
 
     /// The rows of `list`'s "AXSelectedRows" (at most 50) with their labels, read before
-    /// `deadline` (seconds since 2001); empty when none is selected, nothing when the selection
+    /// `deadline`; empty when none is selected, nothing when the selection
     /// cannot be read.
     static std::optional<std::vector<RowRead>> selectedRows(platform::Accessibility& ax,
                                                             const platform::Clock& clock,
-                                                            const platform::AXElement& list, double deadline);
+                                                            const platform::AXElement& list,
+                                                            AbsoluteTime deadline);
     /// The labels of one row, or nothing when they cannot be read before `deadline`.
     static std::optional<MessageRowFacts> rowFacts(platform::Accessibility& ax, const platform::Clock& clock,
-                                                   const platform::AXElement& row, double deadline);
+                                                   const platform::AXElement& row, AbsoluteTime deadline);
 
 private:
     /// The element of a node this kind of port made; any other node stops the process.
@@ -101,14 +102,15 @@ private:
     static std::shared_ptr<MailNode> nodeOf(platform::AXElement element);
     static std::optional<MessageRowFacts> rowFacts(platform::Accessibility& ax,
                                                    const platform::AXElement& row, const AXBudget& budget);
-    AXBudget budgetUntil(double deadline) const;
+    AXBudget budgetUntil(AbsoluteTime deadline) const;
     /// The list of `window`, from the cache first, then searched afresh for up to a second.
     std::optional<platform::AXElement> focusedList(const platform::AXElement& window);
     std::optional<bool> rowIsUnread(const platform::AXElement& row, const AXBudget& budget);
     /// The element of `window`'s subtree bearing `identifier`, breadth first, never inside a web area.
     std::optional<platform::AXElement> field(const platform::AXElement& window, const std::string& identifier,
-                                             double deadline);
-    void appendTokens(const platform::AXElement& field, double deadline, std::vector<std::string>& tokens);
+                                             AbsoluteTime deadline);
+    void appendTokens(const platform::AXElement& field, AbsoluteTime deadline,
+                      std::vector<std::string>& tokens);
     std::optional<std::string> stringValue(const platform::AXElement& element, const std::string& attribute);
     bool showsSheet(const platform::AXElement& window);
 

@@ -20,7 +20,7 @@ namespace code = platform::AXErrorCode;
 namespace {
 
 /// Time left below which a header search does not start and a token is not read.
-constexpr double fieldTimeFloor = 0.01;
+constexpr Duration fieldTimeFloor = Duration::seconds(0.01);
 constexpr std::size_t maxFieldElements = 3000;
 constexpr int maxFieldDepth = 8;
 constexpr int maxFieldChildren = 200;
@@ -33,9 +33,9 @@ const std::vector<std::string> tokenAttributes{"AXSubrole", "AXValue"};
 
 } // namespace
 
-ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& window, double budget) {
+ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& window, Duration budget) {
     const AXElement& element = elementOf(window);
-    const double deadline = access_.now() + budget;
+    const AbsoluteTime deadline = access_.now() + budget;
     access_.ax.setMessagingTimeout(element, AXTimings::readTimeout.inSecondsFloat());
 
     ComposeHeaders headers;
@@ -64,13 +64,13 @@ ComposeHeaders AXMailPort::composeHeaders(const std::shared_ptr<MailNode>& windo
 }
 
 std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::string& identifier,
-                                           double deadline) {
-    if (deadline - access_.now() <= fieldTimeFloor) {
+                                           AbsoluteTime deadline) {
+    if (deadline.since(access_.now()) <= fieldTimeFloor) {
         return std::nullopt;
     }
     const AX::SearchLimits limits{
-        .budget = AXBudget{deadline, AXTimings::readTimeout.inSecondsFloat(),
-                           AXTimings::callFloor.inSeconds(), [this] { return access_.now(); }},
+        .budget = AXBudget{deadline, AXTimings::readTimeout, AXTimings::callFloor,
+                           [this] { return access_.now(); }},
         .maxElements = maxFieldElements,
         .maxDepth = maxFieldDepth,
         .maxChildren = maxFieldChildren,
@@ -90,7 +90,8 @@ std::optional<AXElement> AXMailPort::field(const AXElement& window, const std::s
     return found;
 }
 
-void AXMailPort::appendTokens(const AXElement& field, double deadline, std::vector<std::string>& tokens) {
+void AXMailPort::appendTokens(const AXElement& field, AbsoluteTime deadline,
+                              std::vector<std::string>& tokens) {
     std::vector<AXElement> children;
     try {
         children = AX::children(access_.ax, field, maxTokens, false);
@@ -98,7 +99,7 @@ void AXMailPort::appendTokens(const AXElement& field, double deadline, std::vect
         return;
     }
     for (const AXElement& child : children) {
-        if (deadline - access_.now() <= fieldTimeFloor) {
+        if (deadline.since(access_.now()) <= fieldTimeFloor) {
             continue;
         }
         access_.ax.setMessagingTimeout(child, AXTimings::readTimeout.inSecondsFloat());

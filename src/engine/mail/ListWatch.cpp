@@ -18,9 +18,9 @@ using platform::AXValue;
 
 namespace {
 
-constexpr double cachedSearchBudget = 0.15;
-constexpr double freshSearchBudget = 0.3;
-constexpr double marksBudget = 0.5;
+constexpr Duration cachedSearchBudget = Duration::seconds(0.15);
+constexpr Duration freshSearchBudget = Duration::seconds(0.3);
+constexpr Duration marksBudget = Duration::seconds(0.5);
 
 std::optional<AXElement> listIn(const MailFocus::ListSearch& search) {
     const auto* found = std::get_if<MailFocus::Found>(&search);
@@ -42,16 +42,14 @@ std::optional<int> integerIn(const AXValue& value) {
 ListWatch::ListWatch(MailFocus& focus, const MailAccess& access) : focus_(focus), access_(access) {}
 
 std::optional<ListWatch::Before> ListWatch::before(std::int32_t pid, bool selectedRows) {
-    const std::optional<AXElement> window =
-        focus_.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
+    const std::optional<AXElement> window = focus_.focusedWindow(pid, AXTimings::readTimeout);
     if (!window) {
         return std::nullopt;
     }
-    std::optional<AXElement> list = listIn(
-        focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), true, cachedSearchBudget));
+    std::optional<AXElement> list =
+        listIn(focus_.messageListSearch(*window, AXTimings::readTimeout, true, cachedSearchBudget));
     if (!list) {
-        list = listIn(focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), false,
-                                               freshSearchBudget));
+        list = listIn(focus_.messageListSearch(*window, AXTimings::readTimeout, false, freshSearchBudget));
     }
     if (!list) {
         return std::nullopt;
@@ -66,7 +64,7 @@ std::optional<ListWatch::Before> ListWatch::before(std::int32_t pid, bool select
 }
 
 std::optional<ListState> ListWatch::after(const Before& before) {
-    const double deadline = access_.now() + settleTime;
+    const AbsoluteTime deadline = access_.now() + settleTime;
     Counts read = counts(before.list);
     while (access_.now() < deadline) {
         if (!read.rows) {
@@ -82,7 +80,7 @@ std::optional<ListState> ListWatch::after(const Before& before) {
         if (!unchanged && !awaitingSelection) {
             break;
         }
-        access_.clock.sleep(pollInterval);
+        access_.clock.sleep(pollInterval.inSeconds());
         read = counts(before.list);
     }
     if (!read.rows || !read.selected) {
@@ -101,7 +99,7 @@ ListWatch::Organization ListWatch::listOrganization(std::int32_t pid) {
     const MailMenuIdentifier::IdentifierSet& items = MailMenuIdentifier::listStateItems();
     const std::map<std::string, bool> marks = MailMenuBar::marks(
         access_.ax, access_.clock, std::set<std::string>(items.begin(), items.end()),
-        std::string(MailMenuIdentifier::viewMenu), app, AXTimings::readTimeout.inSecondsFloat(), marksBudget);
+        std::string(MailMenuIdentifier::viewMenu), app, AXTimings::readTimeout, marksBudget);
     const auto conversations = marks.find(std::string(MailMenuIdentifier::organizeByConversation));
     return Organization{
         conversations == marks.end() ? std::nullopt : selectionUnit(conversations->second),

@@ -42,8 +42,8 @@ public:
     /// Selections larger than this never have their indices read.
     static constexpr int maxIndexedSelection = 200;
     /// How long `after` waits for Mail to apply a change, and how often it looks.
-    static constexpr double settleTime = 0.5;
-    static constexpr double pollInterval = 0.03;
+    static constexpr Duration settleTime = Duration::seconds(0.5);
+    static constexpr Duration pollInterval = Duration::seconds(0.03);
 
     /// `focus` and everything `access` refers to must outlive the watch.
     ListWatch(MailFocus& focus, const MailAccess& access);

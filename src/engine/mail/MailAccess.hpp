@@ -22,8 +22,8 @@ struct MailAccess {
 
     /// Mail's strings for `pid`, loading and calibrating them when they are not cached for it.
     std::optional<MailStrings> strings(std::int32_t pid) const { return adapter.strings(pid, loading); }
-    /// Seconds since 2001 on the wall clock.
-    double now() const { return clock.now().secondsSince2001; }
+    /// The wall clock.
+    AbsoluteTime now() const { return clock.now(); }
 };
 
 } // namespace kestrova

@@ -25,11 +25,11 @@ namespace {
 namespace code = platform::AXErrorCode;
 
 /// The span of the window check, which allows each call the single-read time-out.
-constexpr double windowCheckSpan = 1.0;
+constexpr Duration windowCheckSpan = Duration::seconds(1.0);
 /// How long Mail takes to move focus before the next step relies on it.
-constexpr double focusPause = 0.12;
+constexpr Duration focusPause = Duration::seconds(0.12);
 /// How long the Edit menu's marks may take to read.
-constexpr double menuMarksSpan = 0.5;
+constexpr Duration menuMarksSpan = Duration::seconds(0.5);
 
 std::optional<std::string> stringIn(const std::optional<AXValue>& value) {
     const std::string* text = value ? value->as<std::string>() : nullptr;
@@ -68,9 +68,9 @@ bool MailComposeWindow::isStillTheMessage() {
         return false;
     }
     try {
-        std::optional<MailFocus::SnippetWindow> window = focus_.snippetFacts(
-            pid_, AXBudget::starting(ports_.clock, windowCheckSpan, AXTimings::readTimeout.inSecondsFloat(),
-                                     AXTimings::callFloor.inSeconds()));
+        std::optional<MailFocus::SnippetWindow> window =
+            focus_.snippetFacts(pid_, AXBudget::starting(ports_.clock, windowCheckSpan,
+                                                         AXTimings::readTimeout, AXTimings::callFloor));
         if (!window || !(window->parts.window == *expected_) ||
             !SnippetInsert::shouldOpenPicker(window->facts)) {
             return false;
@@ -111,9 +111,9 @@ Substitutions MailComposeWindow::substitutions() {
     ports_.ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     const std::string quotes(MailMenuIdentifier::smartQuotes);
     const std::string dashes(MailMenuIdentifier::smartDashes);
-    const std::map<std::string, bool> marks = MailMenuBar::marks(
-        ports_.ax, ports_.clock, {quotes, dashes}, std::string(MailMenuIdentifier::editMenu), app,
-        AXTimings::readTimeout.inSecondsFloat(), menuMarksSpan);
+    const std::map<std::string, bool> marks = MailMenuBar::marks(ports_.ax, ports_.clock, {quotes, dashes},
+                                                                 std::string(MailMenuIdentifier::editMenu),
+                                                                 app, AXTimings::readTimeout, menuMarksSpan);
     const auto marked = [&marks](const std::string& item) {
         const auto found = marks.find(item);
         return found != marks.end() && found->second;
@@ -128,7 +128,7 @@ bool MailComposeWindow::focusBody() {
     if (!body || write(*body, "AXFocused", true) != code::success) {
         return false;
     }
-    ports_.clock.sleep(focusPause);
+    ports_.clock.sleep(focusPause.inSeconds());
     if (!selectedRange(*body)) {
         // A body that takes focus without a caret gets one at its start.
         const std::optional<AXValue> start = read(*body, "AXStartTextMarker");
@@ -173,12 +173,12 @@ bool MailComposeWindow::writeSubject(const std::string& subject) {
     }
     bool written = write(*field, "AXFocused", true) == code::success;
     if (written) {
-        ports_.clock.sleep(focusPause);
+        ports_.clock.sleep(focusPause.inSeconds());
         written = write(*field, "AXSelectedText", subject) == code::success && subjectValue() == subject;
     }
     // The caret goes back to the body whatever became of the subject.
     static_cast<void>(write(*body, "AXFocused", true));
-    ports_.clock.sleep(focusPause);
+    ports_.clock.sleep(focusPause.inSeconds());
     return written;
 }
 

@@ -9,13 +9,13 @@ using platform::AXElement;
 
 MailFocus::MailFocus(platform::Accessibility& ax, const platform::Clock& clock) : ax_(ax), clock_(clock) {}
 
-double MailFocus::now() const {
-    return clock_.now().secondsSince2001;
+AbsoluteTime MailFocus::now() const {
+    return clock_.now();
 }
 
-std::optional<AXElement> MailFocus::focusedWindow(std::int32_t pid, float timeout) {
+std::optional<AXElement> MailFocus::focusedWindow(std::int32_t pid, Duration timeout) {
     const AXElement app = ax_.createApplication(pid);
-    ax_.setMessagingTimeout(app, timeout);
+    ax_.setMessagingTimeout(app, timeout.inSecondsFloat());
     try {
         return AX::element(AX::attribute(ax_, app, "AXFocusedWindow"));
     } catch (const AXFailure&) {

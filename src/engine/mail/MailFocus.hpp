@@ -57,8 +57,8 @@ public:
     };
 
     /// The key path's span when its time-out is this short or shorter.
-    static constexpr float keyPathTimeout = 0.05f;
-    static constexpr double keyPathSpan = 0.15;
+    static constexpr Duration keyPathTimeout = Duration::seconds(0.05);
+    static constexpr Duration keyPathSpan = Duration::seconds(0.15);
     static constexpr std::size_t maxAncestors = 40;
 
     /// `ax` and `clock` must outlive the reader.
@@ -66,22 +66,22 @@ public:
     MailFocus(const MailFocus&) = delete;
     MailFocus& operator=(const MailFocus&) = delete;
 
-    /// Mail's focus, or nothing when it was not read whole within `budget` seconds (by default
+    /// Mail's focus, or nothing when it was not read whole within `budget` (by default
     /// 0.15 s for a key-path time-out, else four time-outs).
-    std::optional<FocusSnapshot> snapshot(std::int32_t pid, float timeout,
-                                          std::optional<double> budget = std::nullopt);
+    std::optional<FocusSnapshot> snapshot(std::int32_t pid, Duration timeout,
+                                          std::optional<Duration> budget = std::nullopt);
 
     /// The message list of `window`, from the cache when `useCache` and it is fresh there, else
-    /// searched within `budget` seconds. A conclusive search is cached whatever `useCache` says.
-    ListSearch messageListSearch(const platform::AXElement& window, float timeout, bool useCache,
-                                 double budget);
+    /// searched within `budget`. A conclusive search is cached whatever `useCache` says.
+    ListSearch messageListSearch(const platform::AXElement& window, Duration timeout, bool useCache,
+                                 Duration budget);
     /// Whether `window` has a message list; nothing when the search gave up. Throws
     /// `AXBudget::OutOfTime` or `AXFailure`. Not cached.
     std::optional<bool> messageListPresence(const platform::AXElement& window, const AXBudget& budget);
     /// The cache's answer for `window` at `now`; nothing when it is not cached. Drops expired entries.
-    std::optional<CachedList> cachedList(const platform::AXElement& window, double now);
+    std::optional<CachedList> cachedList(const platform::AXElement& window, AbsoluteTime now);
     /// Mail's focused window, read with `timeout`; nothing on any failure.
-    std::optional<platform::AXElement> focusedWindow(std::int32_t pid, float timeout);
+    std::optional<platform::AXElement> focusedWindow(std::int32_t pid, Duration timeout);
 
     /// What the send chords need to know of Mail's focused window; nothing when Mail has none.
     /// Reads no further once the facts read so far rule a send out. With `ties`, also whether the
@@ -99,15 +99,15 @@ public:
     bool sendItemEnabled(const platform::AXElement& app, std::int32_t pid, const AXBudget& budget,
                          const MailAdapterState& mailState);
     /// How many messages the reading pane of Mail's focused window shows; nothing when none was
-    /// counted within `budget` seconds.
-    std::optional<int> readingPaneMessageCount(std::int32_t pid, float timeout, double budget);
+    /// counted within `budget`.
+    std::optional<int> readingPaneMessageCount(std::int32_t pid, Duration timeout, Duration budget);
     /// The web area showing the message in `window`'s reading pane, never an editable one; nothing
-    /// when none was found within `budget` seconds.
-    std::optional<platform::AXElement> readingPaneWebArea(const platform::AXElement& window, float timeout,
-                                                          double budget);
+    /// when none was found within `budget`.
+    std::optional<platform::AXElement> readingPaneWebArea(const platform::AXElement& window, Duration timeout,
+                                                          Duration budget);
 
 private:
-    static constexpr double listCacheLifetime = 2.0;
+    static constexpr Duration listCacheLifetime = Duration::seconds(2.0);
     static constexpr std::size_t listCacheCapacity = 4;
     static constexpr int maxWindowChildren = 200;
     static constexpr std::size_t maxSearchedElements = 2000;
@@ -130,7 +130,7 @@ private:
     struct ListCacheEntry {
         platform::AXElement window;
         std::optional<platform::AXElement> list;
-        double time = 0;
+        AbsoluteTime time;
     };
 
     // Focus snapshot.
@@ -159,18 +159,18 @@ private:
 
     // Compose facts and reading pane.
     bool focusIsInMenu(const platform::AXElement& app, const AXBudget& budget);
-    std::optional<platform::AXElement> readingPaneContainer(const platform::AXElement& window, float timeout,
-                                                            double span);
+    std::optional<platform::AXElement> readingPaneContainer(const platform::AXElement& window,
+                                                            Duration timeout, Duration span);
     /// Whether a web area read with `facts` shows a message rather than taking typing.
     bool isShownMessage(const platform::AXElement& webArea, const AXAttributes& facts);
 
     // Message-list search.
     /// Roles whose children the list search never enters.
     static const std::set<std::string>& prunedRoles();
-    ListSearch searchMessageList(const platform::AXElement& window, float timeout, double deadline);
+    ListSearch searchMessageList(const platform::AXElement& window, Duration timeout, AbsoluteTime deadline);
     void storeList(const platform::AXElement& window, const std::optional<platform::AXElement>& list,
-                   double time);
-    double now() const;
+                   AbsoluteTime time);
+    AbsoluteTime now() const;
 
     platform::Accessibility& ax_;
     const platform::Clock& clock_;

@@ -24,9 +24,9 @@ const std::set<std::string>& MailFocus::prunedRoles() {
     return roles;
 }
 
-MailFocus::ListSearch MailFocus::messageListSearch(const AXElement& window, float timeout, bool useCache,
-                                                   double budget) {
-    const double start = now();
+MailFocus::ListSearch MailFocus::messageListSearch(const AXElement& window, Duration timeout, bool useCache,
+                                                   Duration budget) {
+    const AbsoluteTime start = now();
     if (useCache) {
         if (const std::optional<CachedList> cached = cachedList(window, start)) {
             return cached->list ? ListSearch{Found{*cached->list}} : ListSearch{Absent{}};
@@ -50,23 +50,22 @@ std::optional<bool> MailFocus::messageListPresence(const AXElement& window, cons
     if (const std::optional<CachedList> cached = cachedList(window, now())) {
         return cached->list.has_value();
     }
-    const double remaining = budget.deadline - budget.now();
+    const Duration remaining = budget.deadline.since(budget.now());
     if (!(remaining > budget.floor)) {
         throw AXBudget::OutOfTime();
     }
-    const ListSearch answer =
-        searchMessageList(window, std::min(static_cast<float>(remaining), budget.timeout), budget.deadline);
+    const ListSearch answer = searchMessageList(window, std::min(remaining, budget.timeout), budget.deadline);
     if (std::holds_alternative<GaveUp>(answer)) {
         return std::nullopt;
     }
     return std::holds_alternative<Found>(answer);
 }
 
-std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& window, double now) {
+std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& window, AbsoluteTime now) {
     const CountedLock lock(listCacheLock_);
     // An entry exactly a lifetime old still counts.
     std::erase_if(listCache_,
-                  [now](const ListCacheEntry& entry) { return now - entry.time > listCacheLifetime; });
+                  [now](const ListCacheEntry& entry) { return now.since(entry.time) > listCacheLifetime; });
     const auto entry =
         std::find_if(listCache_.begin(), listCache_.end(),
                      [&window](const ListCacheEntry& cached) { return cached.window == window; });
@@ -76,7 +75,7 @@ std::optional<MailFocus::CachedList> MailFocus::cachedList(const AXElement& wind
     return CachedList{entry->list};
 }
 
-void MailFocus::storeList(const AXElement& window, const std::optional<AXElement>& list, double time) {
+void MailFocus::storeList(const AXElement& window, const std::optional<AXElement>& list, AbsoluteTime time) {
     const CountedLock lock(listCacheLock_);
     std::erase_if(listCache_, [&window](const ListCacheEntry& entry) { return entry.window == window; });
     listCache_.insert(listCache_.begin(), ListCacheEntry{window, list, time});
@@ -85,9 +84,10 @@ void MailFocus::storeList(const AXElement& window, const std::optional<AXElement
     }
 }
 
-MailFocus::ListSearch MailFocus::searchMessageList(const AXElement& window, float timeout, double deadline) {
+MailFocus::ListSearch MailFocus::searchMessageList(const AXElement& window, Duration timeout,
+                                                   AbsoluteTime deadline) {
     const AX::SearchLimits limits{
-        .budget = AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .budget = AXBudget{deadline, timeout, AXTimings::callFloor, [this] { return now(); }},
         .maxElements = maxSearchedElements,
         .maxDepth = maxSearchDepth,
         .maxChildren = maxSearchChildren,

@@ -24,10 +24,6 @@ const std::set<std::string>& rolesAroundPane() {
     return roles;
 }
 
-float timeoutWithin(double left, float timeout) {
-    return static_cast<float>(std::min(left, static_cast<double>(timeout)));
-}
-
 /// Runs a read, answering nothing when it fails.
 template <typename Read> auto attempt(Read read) -> std::optional<decltype(read())> {
     try {
@@ -39,10 +35,10 @@ template <typename Read> auto attempt(Read read) -> std::optional<decltype(read(
 
 } // namespace
 
-std::optional<AXElement> MailFocus::readingPaneContainer(const AXElement& window, float timeout,
-                                                         double span) {
+std::optional<AXElement> MailFocus::readingPaneContainer(const AXElement& window, Duration timeout,
+                                                         Duration span) {
     const AX::SearchLimits limits{
-        .budget = AXBudget{now() + span, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .budget = AXBudget{now() + span, timeout, AXTimings::callFloor, [this] { return now(); }},
         .maxElements = maxPaneContainerElements,
         .maxDepth = maxPaneContainerDepth,
         .maxChildren = maxPaneChildren,
@@ -57,26 +53,26 @@ std::optional<AXElement> MailFocus::readingPaneContainer(const AXElement& window
     });
 }
 
-std::optional<int> MailFocus::readingPaneMessageCount(std::int32_t pid, float timeout, double budget) {
-    const double deadline = now() + budget;
+std::optional<int> MailFocus::readingPaneMessageCount(std::int32_t pid, Duration timeout, Duration budget) {
+    const AbsoluteTime deadline = now() + budget;
     const std::optional<AXElement> window = focusedWindow(pid, timeout);
     const std::optional<AXElement> container =
         window ? readingPaneContainer(*window, timeout, budget) : std::nullopt;
     if (!container) {
         return std::nullopt;
     }
-    ax_.setMessagingTimeout(*container, timeout);
+    ax_.setMessagingTimeout(*container, timeout.inSecondsFloat());
     const auto children = attempt([&] { return AX::children(ax_, *container, maxPaneChildren, false); });
     if (!children) {
         return std::nullopt;
     }
     int count = 0;
     for (const AXElement& child : *children) {
-        const double left = deadline - now();
-        if (!(left > AXTimings::callFloor.inSeconds())) {
+        const Duration left = deadline.since(now());
+        if (!(left > AXTimings::callFloor)) {
             return std::nullopt;
         }
-        ax_.setMessagingTimeout(child, timeoutWithin(left, timeout));
+        ax_.setMessagingTimeout(child, std::min(left, timeout).inSecondsFloat());
         const platform::AXValueAnswer identifier = ax_.copyAttributeValue(child, "AXIdentifier");
         const std::string* text = identifier.error == platform::AXErrorCode::success && identifier.value
                                       ? identifier.value->as<std::string>()
@@ -98,15 +94,15 @@ bool MailFocus::isShownMessage(const AXElement& webArea, const AXAttributes& fac
     return settable == false;
 }
 
-std::optional<AXElement> MailFocus::readingPaneWebArea(const AXElement& window, float timeout,
-                                                       double budget) {
-    const double deadline = now() + budget;
+std::optional<AXElement> MailFocus::readingPaneWebArea(const AXElement& window, Duration timeout,
+                                                       Duration budget) {
+    const AbsoluteTime deadline = now() + budget;
     const std::optional<AXElement> container = readingPaneContainer(window, timeout, budget);
     if (!container) {
         return std::nullopt;
     }
     const AX::SearchLimits limits{
-        .budget = AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(), [this] { return now(); }},
+        .budget = AXBudget{deadline, timeout, AXTimings::callFloor, [this] { return now(); }},
         .maxElements = maxWebAreaElements,
         .maxDepth = maxWebAreaDepth,
         .maxChildren = maxPaneChildren,

@@ -33,11 +33,10 @@ bool answeredOrFailed(const AXAttributes& facts, const std::string& name) {
 
 } // namespace
 
-std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, float timeout,
-                                                 std::optional<double> budget) {
-    const double span =
-        budget ? *budget : (timeout <= keyPathTimeout ? keyPathSpan : 4.0 * static_cast<double>(timeout));
-    const AXBudget run = AXBudget::starting(clock_, span, timeout, AXTimings::callFloor.inSeconds());
+std::optional<FocusSnapshot> MailFocus::snapshot(std::int32_t pid, Duration timeout,
+                                                 std::optional<Duration> budget) {
+    const Duration span = budget ? *budget : (timeout <= keyPathTimeout ? keyPathSpan : timeout * 4);
+    const AXBudget run = AXBudget::starting(clock_, span, timeout, AXTimings::callFloor);
     const AXElement app = ax_.createApplication(pid);
     if (!AX::applyBudget(ax_, app, run)) {
         return std::nullopt;
@@ -172,12 +171,11 @@ void MailFocus::readWindowFacts(FocusSnapshot& snapshot, const AXElement& window
         return;
     }
     snapshot.windowHasSubjectField = children.hasSubjectField;
-    const double remaining = budget.deadline - budget.now();
+    const Duration remaining = budget.deadline.since(budget.now());
     if (!(remaining > budget.floor)) {
         throw AXBudget::OutOfTime();
     }
-    const ListSearch search =
-        messageListSearch(window, std::min(static_cast<float>(remaining), budget.timeout), true, remaining);
+    const ListSearch search = messageListSearch(window, std::min(remaining, budget.timeout), true, remaining);
     snapshot.windowHasMessageList = std::holds_alternative<Found>(search);
     snapshot.windowLacksMessageList = std::holds_alternative<Absent>(search);
 }
@@ -193,12 +191,12 @@ std::optional<AXElement> MailFocus::listHoldingFocus(const std::optional<std::st
     if (!window) {
         return std::nullopt;
     }
-    const double remaining = budget.deadline - budget.now();
+    const Duration remaining = budget.deadline.since(budget.now());
     if (!(remaining > budget.floor)) {
         return std::nullopt;
     }
     const ListSearch search =
-        messageListSearch(*window, std::min(static_cast<float>(remaining), budget.timeout), true, remaining);
+        messageListSearch(*window, std::min(remaining, budget.timeout), true, remaining);
     const Found* found = std::get_if<Found>(&search);
     if (found == nullptr) {
         return std::nullopt;

@@ -12,7 +12,7 @@ namespace kestrova::MailLocalization {
 namespace {
 
 /// Each menu search of a calibration has its own deadline this far ahead.
-constexpr double searchSpan = 2.0;
+constexpr Duration searchSpan = Duration::seconds(2.0);
 
 struct FrameworkTable {
     std::string_view folder;
@@ -130,12 +130,12 @@ MailLanguageCalibration calibrate(const ItemFinder& find, const MailStringTables
 }
 
 MailLanguageCalibration calibrate(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid,
-                                  const MailStringTables& tables, float timeout,
+                                  const MailStringTables& tables, Duration timeout,
                                   const std::vector<std::string>& preferredLanguages) {
     const platform::AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, timeout);
+    ax.setMessagingTimeout(app, timeout.inSecondsFloat());
     const ItemFinder find = [&](const MailMenuItemSpec& spec) -> std::optional<FoundItem> {
-        const double deadline = clock.now().secondsSince2001 + searchSpan;
+        const AbsoluteTime deadline = clock.now() + searchSpan;
         const MailMenuBar::Lookup lookup = MailMenuBar::find(ax, clock, spec, app, timeout, deadline);
         const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
         return found ? std::optional(FoundItem{found->title}) : std::nullopt;
@@ -147,8 +147,7 @@ MailAdapterState::Loading loading(platform::Accessibility& ax, const platform::C
                                   const platform::FileSource& files, const platform::SystemFacts& system) {
     return {[&files] { return loadTables(files, std::filesystem::path(mailBundlePath)); },
             [&ax, &clock, &system](std::int32_t pid, const MailStringTables& tables) {
-                return calibrate(ax, clock, pid, tables, AXTimings::readTimeout.inSecondsFloat(),
-                                 preferredLanguages(system));
+                return calibrate(ax, clock, pid, tables, AXTimings::readTimeout, preferredLanguages(system));
             }};
 }
 

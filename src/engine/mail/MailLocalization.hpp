@@ -57,7 +57,7 @@ MailLanguageCalibration calibrate(const ItemFinder& find, const MailStringTables
 /// Mail's language in the running Mail `pid`, each menu search within its own 2 s and every call
 /// within `timeout`.
 MailLanguageCalibration calibrate(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid,
-                                  const MailStringTables& tables, float timeout,
+                                  const MailStringTables& tables, Duration timeout,
                                   const std::vector<std::string>& preferredLanguages);
 
 /// How `MailAdapterState::strings` loads Mail's tables (always from `mailBundlePath`) and

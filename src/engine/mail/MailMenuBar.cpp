@@ -22,9 +22,8 @@ void check(platform::Accessibility& ax, const AXElement& element, const AXBudget
     }
 }
 
-AXBudget budgetUntil(const platform::Clock& clock, double deadline, float timeout) {
-    return AXBudget{deadline, timeout, AXTimings::callFloor.inSeconds(),
-                    [&clock] { return clock.now().secondsSince2001; }};
+AXBudget budgetUntil(const platform::Clock& clock, AbsoluteTime deadline, Duration timeout) {
+    return AXBudget{deadline, timeout, AXTimings::callFloor, [&clock] { return clock.now(); }};
 }
 
 std::optional<std::string> stringIn(const std::optional<AXValue>& value) {
@@ -217,7 +216,7 @@ void walk(platform::Accessibility& ax, const AXElement& element, const AXBudget&
 }
 
 Lookup find(platform::Accessibility& ax, const platform::Clock& clock, const MailMenuItemSpec& spec,
-            const AXElement& app, float timeout, double deadline) {
+            const AXElement& app, Duration timeout, AbsoluteTime deadline) {
     const AXBudget budget = budgetUntil(clock, deadline, timeout);
     try {
         const auto menus = topMenus(ax, app, budget);
@@ -251,12 +250,12 @@ Lookup find(platform::Accessibility& ax, const platform::Clock& clock, const Mai
 }
 
 std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, const platform::Clock& clock,
-                                                  std::int32_t pid, float timeout, double budget,
+                                                  std::int32_t pid, Duration timeout, Duration budget,
                                                   TreeReading reading,
                                                   const std::function<bool()>& isCancelled) {
-    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor.inSeconds());
+    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor);
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, timeout);
+    ax.setMessagingTimeout(app, timeout.inSecondsFloat());
     try {
         const std::optional<AXElement> bar = AX::element(AX::attribute(ax, app, "AXMenuBar"));
         if (!bar) {
@@ -275,12 +274,12 @@ std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, c
 
 std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::Clock& clock,
                                   const std::set<std::string>& identifiers, const std::string& topMenu,
-                                  const AXElement& app, float timeout, double budget) {
+                                  const AXElement& app, Duration timeout, Duration budget) {
     std::map<std::string, bool> answer;
     if (identifiers.empty()) {
         return answer;
     }
-    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor.inSeconds());
+    const AXBudget run = AXBudget::starting(clock, budget, timeout, AXTimings::callFloor);
     std::optional<AXElement> chosen;
     try {
         check(ax, app, run);
@@ -318,9 +317,8 @@ std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::C
 
 std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax,
                                                      const platform::Clock& clock, const AXElement& item,
-                                                     float timeout) {
-    const AXBudget run =
-        AXBudget::starting(clock, submenuItemsSpan, timeout, AXTimings::callFloor.inSeconds());
+                                                     Duration timeout) {
+    const AXBudget run = AXBudget::starting(clock, submenuItemsSpan, timeout, AXTimings::callFloor);
     try {
         check(ax, item, run);
         const std::optional<AXElement> menu = submenu(ax, item, run);

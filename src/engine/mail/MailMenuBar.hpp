@@ -40,7 +40,7 @@ inline constexpr int treeItemAllowance = 2000;
 /// A tree read enters the submenus of items down to this depth (menu-bar items are depth 0).
 inline constexpr int maxTreeSubmenuDepth = 4;
 /// The span of a submenu listing.
-inline constexpr double submenuItemsSpan = 2.0;
+inline constexpr Duration submenuItemsSpan = Duration::seconds(2.0);
 
 /// The menu item, with its live title and enabled state from the read that matched it.
 struct Found {
@@ -83,13 +83,13 @@ const std::vector<std::string>& markAttributes();
 /// The item bearing `spec`'s identifier, searched in `spec`'s order of top menus. Never throws.
 /// With an infinite deadline only the per-call time-out and the size limits bound it.
 [[nodiscard]] Lookup find(platform::Accessibility& ax, const platform::Clock& clock,
-                          const MailMenuItemSpec& spec, const platform::AXElement& app, float timeout,
-                          double deadline);
+                          const MailMenuItemSpec& spec, const platform::AXElement& app, Duration timeout,
+                          AbsoluteTime deadline);
 
 /// Mail's whole menu bar, one node per top menu; nothing on any failure or cancellation. Cut off
 /// without error once the item allowance is spent.
 std::optional<std::vector<MailMenuNode>> readTree(platform::Accessibility& ax, const platform::Clock& clock,
-                                                  std::int32_t pid, float timeout, double budget,
+                                                  std::int32_t pid, Duration timeout, Duration budget,
                                                   TreeReading reading,
                                                   const std::function<bool()>& isCancelled = {});
 
@@ -107,12 +107,12 @@ void walk(platform::Accessibility& ax, const platform::AXElement& element, const
 /// left out has no known mark. Never throws.
 std::map<std::string, bool> marks(platform::Accessibility& ax, const platform::Clock& clock,
                                   const std::set<std::string>& identifiers, const std::string& topMenu,
-                                  const platform::AXElement& app, float timeout, double budget);
+                                  const platform::AXElement& app, Duration timeout, Duration budget);
 
 /// The items of `item`'s submenu with their titles: empty without a submenu, nothing when a read
 /// fails or the span passes.
 std::optional<std::vector<SubmenuItem>> submenuItems(platform::Accessibility& ax,
                                                      const platform::Clock& clock,
-                                                     const platform::AXElement& item, float timeout);
+                                                     const platform::AXElement& item, Duration timeout);
 
 } // namespace kestrova::MailMenuBar

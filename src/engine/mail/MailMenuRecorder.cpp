@@ -13,8 +13,8 @@ namespace kestrova::MailMenuRecorder {
 namespace {
 
 constexpr std::string_view unknownVersion = "?";
-/// Seconds the menu tree read may take.
-constexpr double treeBudget = 5.0;
+/// How long the menu tree read may take.
+constexpr Duration treeBudget = Duration::seconds(5.0);
 
 std::string infoText(const PropertyList::Dictionary& info, const std::string& key) {
     const auto found = info.find(key);
@@ -57,11 +57,10 @@ std::optional<Recording> record(platform::Accessibility& ax, const platform::Clo
     const std::filesystem::path bundle =
         mailBundle.value_or(std::filesystem::path(MailLocalization::mailBundlePath));
     MailStringTables tables = MailLocalization::loadTables(files, bundle);
-    MailLanguageCalibration calibration =
-        MailLocalization::calibrate(ax, clock, pid, tables, AXTimings::readTimeout.inSecondsFloat(),
-                                    MailLocalization::preferredLanguages(system));
-    auto menus = MailMenuBar::readTree(ax, clock, pid, AXTimings::readTimeout.inSecondsFloat(), treeBudget,
-                                       MailMenuBar::TreeReading{});
+    MailLanguageCalibration calibration = MailLocalization::calibrate(
+        ax, clock, pid, tables, AXTimings::readTimeout, MailLocalization::preferredLanguages(system));
+    auto menus =
+        MailMenuBar::readTree(ax, clock, pid, AXTimings::readTimeout, treeBudget, MailMenuBar::TreeReading{});
     if (!menus) {
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include "core/mail/MailboxEntry.hpp"
 #include "core/mail/MessageRowFacts.hpp"
 #include "core/mail/SendAndArchive.hpp"
+#include "core/support/AbsoluteTime.hpp"
 #include "engine/mail/MenuLookup.hpp"
 
 #include <memory>
@@ -37,10 +38,10 @@ class ActionClock {
 public:
     virtual ~ActionClock() = default;
 
-    /// Seconds since 2001 on the wall clock.
-    virtual double now() const = 0;
+    /// The wall clock.
+    virtual AbsoluteTime now() const = 0;
     /// Blocks the calling thread.
-    virtual void sleep(double seconds) = 0;
+    virtual void sleep(Duration span) = 0;
 };
 
 /// A menu item with its title and enabled state as they were read; absent when not read.
@@ -118,10 +119,9 @@ public:
     /// The mailbox at `path` (titles from the top of the submenu) below a Move to or Copy to item.
     virtual MailboxLookup mailbox(const std::shared_ptr<MailNode>& below,
                                   const std::vector<std::string>& path, bool exact) = 0;
-    /// Finds `menuItem`, the entry below it by its exact titles, and presses it. `deadline` is in
-    /// seconds since 2001.
+    /// Finds `menuItem`, the entry below it by its exact titles, and presses it by `deadline`.
     virtual MailboxSource::Result pressMailbox(const MailboxEntry& entry, const MailMenuItemSpec& menuItem,
-                                               double deadline) = 0;
+                                               AbsoluteTime deadline) = 0;
 };
 
 class MailViewer {
@@ -131,15 +131,16 @@ public:
     virtual std::shared_ptr<MailNode> focusedWindow() = 0;
     /// A standard window other than `excluding` that shows a message list.
     virtual std::shared_ptr<MailNode> viewerWindow(const std::shared_ptr<MailNode>& excluding) = 0;
-    virtual std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>& window, double budget) = 0;
+    virtual std::shared_ptr<MailNode> messageList(const std::shared_ptr<MailNode>& window,
+                                                  Duration budget) = 0;
     /// Nothing when the selection could not be read.
     virtual std::optional<std::vector<SelectedRow>> selectedRows(const std::shared_ptr<MailNode>& list,
-                                                                 double budget) = 0;
+                                                                 Duration budget) = 0;
     /// The unread state of each selected row of the focused window's list, in order, stopping after
     /// the first row whose known state equals `stopAt`; an unreadable row is nothing.
     virtual std::optional<std::vector<std::optional<bool>>>
     selectedRowsUnread(std::optional<bool> stopAt) = 0;
-    virtual ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>& window, double budget) = 0;
+    virtual ComposeHeaders composeHeaders(const std::shared_ptr<MailNode>& window, Duration budget) = 0;
     /// Gone only on evidence; every doubt is open.
     virtual SendAndArchive::CloseLook closeLook(const std::shared_ptr<MailNode>& window) = 0;
     virtual std::optional<ComposeTie> tie(const std::shared_ptr<MailNode>& window) = 0;

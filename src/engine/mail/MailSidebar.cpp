@@ -19,8 +19,8 @@ constexpr int maxSearchedElements = 3000;
 constexpr int maxSearchDepth = 6;
 constexpr int maxSearchChildren = 200;
 constexpr double smallestSide = 20;
-constexpr double selectedRowsSearchTime = 0.3;
-constexpr double rowFloor = 0.01;
+constexpr Duration selectedRowsSearchTime = Duration::seconds(0.3);
+constexpr Duration rowFloor = Duration::seconds(0.01);
 constexpr int cellChildren = 5;
 constexpr int triangleChildren = 4;
 constexpr int triangleGrandchildren = 8;
@@ -34,14 +34,6 @@ const std::vector<std::string> confirmationAttributes{"AXSelected"};
 const std::set<std::string>& prunedRoles() {
     static const std::set<std::string> roles{"AXWebArea", "AXTable", "AXRow", "AXCell"};
     return roles;
-}
-
-double now(const platform::Clock& clock) {
-    return clock.now().secondsSince2001;
-}
-
-float timeoutFor(double left) {
-    return static_cast<float>(std::min(left, static_cast<double>(AXTimings::readTimeout.inSecondsFloat())));
 }
 
 /// Runs a read that may throw, answering nothing for a failure.
@@ -61,12 +53,11 @@ std::optional<AXElement> focusedWindow(platform::Accessibility& ax, std::int32_t
     return window ? std::optional(*window) : std::nullopt;
 }
 
-/// Breadth-first search of the window for the sidebar outline, within `span` seconds.
+/// Breadth-first search of the window for the sidebar outline, within `span`.
 std::optional<AXElement> outline(platform::Accessibility& ax, const platform::Clock& clock,
-                                 const AXElement& window, double span) {
+                                 const AXElement& window, Duration span) {
     const AX::SearchLimits limits{
-        .budget = AXBudget::starting(clock, span, AXTimings::readTimeout.inSecondsFloat(),
-                                     AXTimings::callFloor.inSeconds()),
+        .budget = AXBudget::starting(clock, span, AXTimings::readTimeout, AXTimings::callFloor),
         .maxElements = maxSearchedElements,
         .maxDepth = maxSearchDepth,
         .maxChildren = maxSearchChildren,
@@ -128,14 +119,14 @@ bool selectOutlineRow(platform::Accessibility& ax, const AXElement& row, const A
 } // namespace
 
 const CallerRules& rules(Caller caller) {
-    static const CallerRules namedGoTo{.searchTime = 1.0,
+    static const CallerRules namedGoTo{.searchTime = Duration::seconds(1),
                                        .unreadableSizeIsHidden = true,
                                        .maxRows = 500,
                                        .readsRowState = false,
-                                       .rowReadSpan = 2.0,
+                                       .rowReadSpan = Duration::seconds(2),
                                        .emptyNeedsCount = false,
                                        .keepsPartialRows = true};
-    static const CallerRules mailboxList{.searchTime = 0.5,
+    static const CallerRules mailboxList{.searchTime = Duration::seconds(0.5),
                                          .unreadableSizeIsHidden = false,
                                          .maxRows = 1000,
                                          .readsRowState = true,
@@ -146,23 +137,22 @@ const CallerRules& rules(Caller caller) {
 }
 
 Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid, Caller caller,
-           double deadline) {
+           AbsoluteTime deadline) {
     const CallerRules& rule = rules(caller);
     const auto missing = [&](Found notTimedOut) {
-        return deadline <= now(clock) ? Found{Found::TimedOut{}} : notTimedOut;
+        return deadline <= clock.now() ? Found{Found::TimedOut{}} : notTimedOut;
     };
     const auto window = focusedWindow(ax, pid);
     if (!window) {
         return missing({Found::NotFound{}});
     }
-    const auto found = outline(ax, clock, *window, std::min(deadline - now(clock), rule.searchTime));
+    const auto found = outline(ax, clock, *window, std::min(deadline.since(clock.now()), rule.searchTime));
     if (!found) {
         return missing({Found::NotFound{}});
     }
-    const double left = deadline - now(clock);
-    ax.setMessagingTimeout(*found, left <= AXTimings::callFloor.inSeconds()
-                                       ? static_cast<float>(AXTimings::callFloor.inSeconds())
-                                       : timeoutFor(left));
+    const Duration left = deadline.since(clock.now());
+    ax.setMessagingTimeout(*found,
+                           std::clamp(left, AXTimings::callFloor, AXTimings::readTimeout).inSecondsFloat());
     const auto size =
         AX::size(attempt([&] { return AX::attribute(ax, *found, "AXSize"); }).value_or(std::nullopt));
     const bool small = size && (size->width < smallestSide || size->height < smallestSide);
@@ -173,7 +163,7 @@ Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32
 }
 
 std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& outline,
-                         double deadline, Caller caller) {
+                         AbsoluteTime deadline, Caller caller) {
     const CallerRules& rule = rules(caller);
     ax.setMessagingTimeout(outline, AXTimings::readTimeout.inSecondsFloat());
     const auto elements = attempt([&] { return AX::elements(ax, outline, "AXRows", rule.maxRows); });
@@ -187,15 +177,15 @@ std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clo
         }
         return Rows{};
     }
-    const double rowDeadline =
-        rule.rowReadSpan ? std::min(now(clock) + *rule.rowReadSpan, deadline) : deadline;
+    const AbsoluteTime rowDeadline =
+        rule.rowReadSpan ? std::min(clock.now() + *rule.rowReadSpan, deadline) : deadline;
     Rows read;
     for (const auto& row : *elements) {
-        const double left = rowDeadline - now(clock);
+        const Duration left = rowDeadline.since(clock.now());
         if (!(left > rowFloor)) {
             return rule.keepsPartialRows ? std::optional(std::move(read)) : std::nullopt;
         }
-        ax.setMessagingTimeout(row, timeoutFor(left));
+        ax.setMessagingTimeout(row, std::min(left, AXTimings::readTimeout).inSecondsFloat());
         read.rows.push_back(rowValue(ax, row, rule.readsRowState));
         read.elements.push_back(row);
     }

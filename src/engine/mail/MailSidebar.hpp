@@ -55,15 +55,15 @@ enum class SelectStyle {
 
 /// What differs between the callers.
 struct CallerRules {
-    /// Seconds allowed to search the window for the outline.
-    double searchTime;
+    /// The time allowed to search the window for the outline.
+    Duration searchTime;
     /// Whether an outline of unreadable size counts as hidden (else as found).
     bool unreadableSizeIsHidden;
     int maxRows;
     /// Whether level, disclosure and selection are read besides the name.
     bool readsRowState;
-    /// Seconds after the start that the row reads may take at most, on top of the caller's deadline.
-    std::optional<double> rowReadSpan;
+    /// How long after the start the row reads may take at most, on top of the caller's deadline.
+    std::optional<Duration> rowReadSpan;
     /// Whether an empty row list needs a readable row count to count as empty.
     bool emptyNeedsCount;
     /// Whether a time-out while reading rows keeps the rows read so far (else gives nothing).
@@ -84,12 +84,12 @@ struct SelectedNames {
     bool operator==(const SelectedNames&) const = default;
 };
 
-/// Deadlines are seconds since 2001 on `clock`; infinity when the caller gives none.
+/// Deadlines are on `clock`; never when the caller gives none.
 Found find(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid, Caller caller,
-           double deadline);
+           AbsoluteTime deadline);
 /// The row elements and their values, in the same order; nothing when they were not read.
 std::optional<Rows> rows(platform::Accessibility& ax, const platform::Clock& clock,
-                         const platform::AXElement& outline, double deadline, Caller caller);
+                         const platform::AXElement& outline, AbsoluteTime deadline, Caller caller);
 /// Nothing when there is no sidebar, not exactly one selected row, or a read failed.
 std::optional<SelectedNames> selectedRowNames(platform::Accessibility& ax, const platform::Clock& clock,
                                               std::int32_t pid);

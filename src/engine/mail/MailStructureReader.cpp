@@ -57,11 +57,11 @@ private:
             return {};
         }
     }
-    double now() const { return clock_.now().secondsSince2001; }
+    AbsoluteTime now() const { return clock_.now(); }
 
     platform::Accessibility& ax_;
     const platform::Clock& clock_;
-    double deadline_;
+    AbsoluteTime deadline_;
     int count_ = 0;
     bool truncated_ = false;
 };
@@ -122,8 +122,7 @@ FocusCrossCheck focusCheck(platform::Accessibility& ax, std::int32_t pid, const 
                            MailFocus& focus) {
     FocusCrossCheck check;
     const auto focused = focusedElement(ax, pid);
-    const auto search =
-        focus.messageListSearch(window, AXTimings::readTimeout.inSecondsFloat(), false, listSearchBudget);
+    const auto search = focus.messageListSearch(window, AXTimings::readTimeout, false, listSearchBudget);
     if (focused) {
         check.focusedClaimsFocus = claimsFocus(ax, *focused);
         check.focusedReachesWindow = reachesWindow(ax, *focused);
@@ -149,8 +148,8 @@ MailStructureReading read(platform::Accessibility& ax, const platform::Clock& cl
         reading.status = MailStructureReading::Status::accessibilityNotGranted;
         return reading;
     }
-    reading.focus = focus.snapshot(pid, AXTimings::readTimeout.inSecondsFloat());
-    const auto window = focus.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
+    reading.focus = focus.snapshot(pid, AXTimings::readTimeout);
+    const auto window = focus.focusedWindow(pid, AXTimings::readTimeout);
     if (!window) {
         reading.status = MailStructureReading::Status::noFocusedWindow;
         return reading;

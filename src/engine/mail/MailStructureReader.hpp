@@ -14,13 +14,13 @@
 
 namespace kestrova::MailStructureReader {
 
-inline constexpr double walkSpan = 8.0;
+inline constexpr Duration walkSpan = Duration::seconds(8.0);
 inline constexpr int maxNodes = 3000;
 /// The window is depth 0; children are read down to depth 13.
 inline constexpr int maxDepth = 14;
 inline constexpr int maxChildren = 60;
 inline constexpr int maxAncestors = 40;
-inline constexpr double listSearchBudget = 1.0;
+inline constexpr Duration listSearchBudget = Duration::seconds(1.0);
 
 /// Reads with a fresh `MailFocus`, whose list cache is empty.
 MailStructureReading read(platform::Accessibility& ax, const platform::Clock& clock, std::int32_t pid);

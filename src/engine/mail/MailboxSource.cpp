@@ -19,26 +19,18 @@ namespace {
 
 using platform::AXElement;
 
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
 /// The floor of the submenu look-ups, which have no deadline of their own.
 
 const std::vector<std::string> treeItemAttributes{"AXTitle", "AXEnabled"};
 const std::vector<std::string> enabledAttributes{"AXEnabled"};
 
-double now(const platform::Clock& clock) {
-    return clock.now().secondsSince2001;
-}
-
-float timeoutWithin(double left, float cap) {
-    return static_cast<float>(std::min(left, static_cast<double>(cap)));
-}
-
 /// The menu of an item whose messaging time-out is already set, bounded only by the per-call
 /// time-out. Throws `AXFailure`.
 std::optional<AXElement> submenuOf(platform::Accessibility& ax, const platform::Clock& clock,
                                    const AXElement& item) {
-    const AXBudget budget{noDeadline, AXTimings::readTimeout.inSecondsFloat(),
-                          AXTimings::callFloor.inSeconds(), [&clock] { return now(clock); }};
+    const AXBudget budget{noDeadline, AXTimings::readTimeout, AXTimings::callFloor,
+                          [&clock] { return clock.now(); }};
     return MailMenuBar::submenu(ax, item, budget);
 }
 
@@ -47,7 +39,9 @@ struct Walk {
     AXBudget budget;
     int count = 0;
 
-    bool spent() const { return count >= maxTreeItems || !(budget.deadline - budget.now() > budget.floor); }
+    bool spent() const {
+        return count >= maxTreeItems || !(budget.deadline.since(budget.now()) > budget.floor);
+    }
 };
 
 std::vector<MailboxMenuNode> readLevel(platform::Accessibility& ax, const platform::Clock& clock,
@@ -161,9 +155,9 @@ bool reportsDisabled(platform::Accessibility& ax, const AXElement& item) {
 
 /// Waits, at most until `until`, for the outline to hold another number of rows than `before`.
 void awaitGrowth(platform::Accessibility& ax, platform::Clock& clock, const AXElement& outline,
-                 std::size_t before, double until) {
-    while (now(clock) < until) {
-        clock.sleep(std::min(expansionPoll, until - now(clock)));
+                 std::size_t before, AbsoluteTime until) {
+    while (clock.now() < until) {
+        clock.sleep(std::min(expansionPoll, until.since(clock.now())).inSeconds());
         ax.setMessagingTimeout(outline, AXTimings::readTimeout.inSecondsFloat());
         const auto count = ax.attributeValueCount(outline, "AXRows");
         if (count.error == platform::AXErrorCode::success &&
@@ -180,7 +174,7 @@ MenuRead readMenuTree(platform::Accessibility& ax, platform::Clock& clock, std::
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout.inSecondsFloat(), noDeadline);
+        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout, noDeadline);
     if (std::holds_alternative<MailMenuBar::Missing>(lookup)) {
         return {MenuRead::MenuItemMissing{}};
     }
@@ -200,8 +194,8 @@ MenuRead readMenuTree(platform::Accessibility& ax, platform::Clock& clock, std::
     if (!submenu) {
         return {MenuRead::Read{found->enabled, {}}};
     }
-    Walk walk{AXBudget{now(clock) + MailboxList::readBudget, AXTimings::readTimeout.inSecondsFloat(),
-                       treeFloor, [&clock] { return now(clock); }},
+    Walk walk{AXBudget{clock.now() + MailboxList::readBudget, AXTimings::readTimeout, treeFloor,
+                       [&clock] { return clock.now(); }},
               0};
     return {MenuRead::Read{found->enabled, readLevel(ax, clock, *submenu, 1, walk)}};
 }
@@ -238,11 +232,11 @@ Resolved resolveMailbox(platform::Accessibility& ax, platform::Clock& clock, con
 }
 
 Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxEntry& entry,
-             const MailMenuItemSpec& menuItem, std::int32_t pid, double deadline, bool exact) {
+             const MailMenuItemSpec& menuItem, std::int32_t pid, AbsoluteTime deadline, bool exact) {
     const AXElement app = ax.createApplication(pid);
     ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout.inSecondsFloat(), deadline);
+        MailMenuBar::find(ax, clock, menuItem, app, AXTimings::readTimeout, deadline);
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
         return failureOf(*failed);
     }
@@ -258,11 +252,11 @@ Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxE
     if (reportsDisabled(ax, mailbox)) {
         return Result::failed(FailureReason::menuItemDisabled);
     }
-    const double left = deadline - now(clock);
+    const Duration left = deadline.since(clock.now());
     if (!(left > pressFloor)) {
         return Result::failed(FailureReason::timedOut);
     }
-    ax.setMessagingTimeout(mailbox, timeoutWithin(left, AXTimings::pressTimeout.inSecondsFloat()));
+    ax.setMessagingTimeout(mailbox, std::min(left, AXTimings::pressTimeout).inSecondsFloat());
     const platform::AXError error = ax.performAction(mailbox, "AXPress");
     if (error == platform::AXErrorCode::success) {
         return Result::success();
@@ -272,14 +266,13 @@ Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxE
 }
 
 void focusMessageList(platform::Accessibility& ax, platform::Clock& clock, const AXElement& window,
-                      double deadline) {
-    const double span = std::min(deadline - now(clock), listFocusSpan);
+                      AbsoluteTime deadline) {
+    const Duration span = std::min(deadline.since(clock.now()), listFocusSpan);
     if (!(span > listFocusFloor)) {
         return;
     }
     MailFocus focus(ax, clock);
-    const auto search = focus.messageListSearch(
-        window, timeoutWithin(span, AXTimings::readTimeout.inSecondsFloat()), false, span);
+    const auto search = focus.messageListSearch(window, std::min(span, AXTimings::readTimeout), false, span);
     if (const auto* found = std::get_if<MailFocus::Found>(&search)) {
         ax.setMessagingTimeout(found->list, AXTimings::readTimeout.inSecondsFloat());
         // Focus is a courtesy after the mailbox is shown: a refusal changes nothing.
@@ -288,7 +281,7 @@ void focusMessageList(platform::Accessibility& ax, platform::Clock& clock, const
 }
 
 Result goTo(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid, MailFocus& /*focus*/,
-            double deadline, int maxSteps, const std::function<bool()>& isCancelled,
+            AbsoluteTime deadline, int maxSteps, const std::function<bool()>& isCancelled,
             const StepFunction& step) {
     const MailSidebar::Found found =
         MailSidebar::find(ax, clock, pid, MailSidebar::Caller::mailboxList, deadline);
@@ -308,8 +301,8 @@ Result goTo(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pi
         const auto read =
             MailSidebar::rows(ax, clock, sidebar->outline, deadline, MailSidebar::Caller::mailboxList);
         if (!read) {
-            return Result::failed(deadline > now(clock) ? FailureReason::sidebarUnreadable
-                                                        : FailureReason::timedOut);
+            return Result::failed(deadline > clock.now() ? FailureReason::sidebarUnreadable
+                                                         : FailureReason::timedOut);
         }
         std::set<std::size_t> skip;
         for (std::size_t index = 0; index < read->elements.size(); ++index) {
@@ -322,7 +315,7 @@ Result goTo(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pi
             expanded.push_back(read->elements[*row]);
             if (MailSidebar::expand(ax, read->elements[*row])) {
                 awaitGrowth(ax, clock, sidebar->outline, read->elements.size(),
-                            std::min(now(clock) + expansionWait, deadline));
+                            std::min(clock.now() + expansionWait, deadline));
             }
             continue;
         }
@@ -341,7 +334,7 @@ Result goTo(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pi
 }
 
 Result goTo(platform::Accessibility& ax, platform::Clock& clock, const MailboxEntry& entry, std::int32_t pid,
-            double deadline) {
+            AbsoluteTime deadline) {
     MailFocus focus(ax, clock);
     const std::vector<std::string> path = entry.displayPath;
     const StepFunction toward = [path](const std::vector<MailboxSidebarRow>& rows,

@@ -33,17 +33,17 @@ inline constexpr int maxTreeItems = MailboxList::maxItems;
 /// Menu levels one tree read reads; the Move to or Copy to submenu is level 1.
 inline constexpr int maxTreeLevels = MailboxList::maxDepth;
 /// Time left below which a tree read reads no further item.
-inline constexpr double treeFloor = 0.01;
+inline constexpr Duration treeFloor = Duration::seconds(0.01);
 /// Items read from one menu level when resolving a mailbox.
 inline constexpr int maxResolvedItems = 2000;
 /// Time left below which a mailbox is not pressed.
-inline constexpr double pressFloor = 0.05;
+inline constexpr Duration pressFloor = Duration::seconds(0.05);
 /// Longest wait for the sidebar to grow after an expansion, and its poll interval.
-inline constexpr double expansionWait = 0.6;
-inline constexpr double expansionPoll = 0.05;
+inline constexpr Duration expansionWait = Duration::seconds(0.6);
+inline constexpr Duration expansionPoll = Duration::seconds(0.05);
 /// Time for focusing the message list after a go-to, and the least time left to try it.
-inline constexpr double listFocusSpan = 1.0;
-inline constexpr double listFocusFloor = 0.05;
+inline constexpr Duration listFocusSpan = Duration::seconds(1.0);
+inline constexpr Duration listFocusFloor = Duration::seconds(0.05);
 /// Steps a go-to to a picked mailbox takes beyond the titles of its path.
 inline constexpr int extraGoToSteps = 6;
 
@@ -106,7 +106,7 @@ struct [[nodiscard]] Result {
 using StepFunction = std::function<MailboxSidebarStep(const std::vector<MailboxSidebarRow>& rows,
                                                       const std::set<std::size_t>& expanded)>;
 
-// Deadlines are seconds since 2001 on the clock passed in; infinity where there is none.
+// Deadlines are on the clock passed in; never where there is none.
 
 /// The mailbox tree below `menuItem`, read within the time and size limits above. With
 /// `stopIfDisabled`, a disabled item (nothing selected) answers at once without its submenu.
@@ -123,22 +123,22 @@ Resolved resolveMailbox(platform::Accessibility& ax, platform::Clock& clock, con
 /// Presses the mailbox item of `entry` below `menuItem`, moving or copying the selected messages.
 /// An item that tells no enabled state is pressed; only one that reports itself disabled is not.
 Result press(platform::Accessibility& ax, platform::Clock& clock, const MailboxEntry& entry,
-             const MailMenuItemSpec& menuItem, std::int32_t pid, double deadline, bool exact);
+             const MailMenuItemSpec& menuItem, std::int32_t pid, AbsoluteTime deadline, bool exact);
 
 /// Gives `window`'s message list keyboard focus, taking at most a second and nothing past
 /// `deadline`; does nothing when the list is not found or little time is left.
 void focusMessageList(platform::Accessibility& ax, platform::Clock& clock, const platform::AXElement& window,
-                      double deadline);
+                      AbsoluteTime deadline);
 
 /// Steps Mail's sidebar toward a mailbox, at most `maxSteps` times, as `step` tells it, and
 /// focuses the message list once the mailbox is selected. `focus` is not consulted. An empty
 /// `isCancelled` never cancels; it is asked at the start of each step.
 Result goTo(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid, MailFocus& focus,
-            double deadline, int maxSteps, const std::function<bool()>& isCancelled,
+            AbsoluteTime deadline, int maxSteps, const std::function<bool()>& isCancelled,
             const StepFunction& step);
 
 /// Steps the sidebar to the picked mailbox `entry` by its display path.
 Result goTo(platform::Accessibility& ax, platform::Clock& clock, const MailboxEntry& entry, std::int32_t pid,
-            double deadline);
+            AbsoluteTime deadline);
 
 } // namespace kestrova::MailboxSource

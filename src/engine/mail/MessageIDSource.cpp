@@ -49,12 +49,11 @@ MessageSelectionRead AppleScriptMessageIDSource::readSelection() {
 }
 
 std::optional<int> AppleScriptMessageIDSource::selectedRowCount(std::int32_t pid) {
-    const auto window = focus_.focusedWindow(pid, AXTimings::readTimeout.inSecondsFloat());
+    const auto window = focus_.focusedWindow(pid, AXTimings::readTimeout);
     if (!window) {
         return std::nullopt;
     }
-    const auto search =
-        focus_.messageListSearch(*window, AXTimings::readTimeout.inSecondsFloat(), false, listSearchBudget);
+    const auto search = focus_.messageListSearch(*window, AXTimings::readTimeout, false, listSearchBudget);
     const auto* found = std::get_if<MailFocus::Found>(&search);
     if (!found) {
         return std::nullopt;

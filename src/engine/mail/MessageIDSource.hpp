@@ -36,7 +36,7 @@ public:
 class AppleScriptMessageIDSource final : public MessageIDSource {
 public:
     static constexpr std::string_view mailBundleIdentifier = "com.apple.mail";
-    static constexpr double listSearchBudget = 1.0;
+    static constexpr Duration listSearchBudget = Duration::seconds(1.0);
 
     /// The script's text: fixed, with nothing from Mail or the user in it.
     static const std::string& source();

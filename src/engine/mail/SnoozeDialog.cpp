@@ -19,24 +19,24 @@ using platform::AXError;
 namespace code = platform::AXErrorCode;
 
 /// Messaging time-outs: every read of the menus and the sheet, and the two presses.
-constexpr float readTimeout = 0.25f;
-constexpr float itemPressTimeout = 0.3f;
-constexpr float schedulePressTimeout = 0.5f;
+constexpr Duration readTimeout = Duration::seconds(0.25);
+constexpr Duration itemPressTimeout = Duration::seconds(0.3);
+constexpr Duration schedulePressTimeout = Duration::seconds(0.5);
 
-/// Seconds that must be left before the deadline for a step to start.
-constexpr double leftToPressItem = 0.1;
-constexpr double leftToPressSchedule = 0.05;
-constexpr double leftToSearchLate = 0.15;
-constexpr double leftPerCandidate = 0.01;
-constexpr double leftToReadAgain = 0.1;
+/// The time that must be left before the deadline for a step to start.
+constexpr Duration leftToPressItem = Duration::seconds(0.1);
+constexpr Duration leftToPressSchedule = Duration::seconds(0.05);
+constexpr Duration leftToSearchLate = Duration::seconds(0.15);
+constexpr Duration leftPerCandidate = Duration::seconds(0.01);
+constexpr Duration leftToReadAgain = Duration::seconds(0.1);
 
 /// The sheet is waited for this long before only a late look remains.
-constexpr double firstWindowSpan = 1.5;
+constexpr Duration firstWindowSpan = Duration::seconds(1.5);
 /// A late search stops this long before the deadline.
-constexpr double lateSearchMargin = 0.1;
+constexpr Duration lateSearchMargin = Duration::seconds(0.1);
 /// The sheet gets this long to close after Schedule.
-constexpr double closeSpan = 1.0;
-constexpr double poll = 0.05;
+constexpr Duration closeSpan = Duration::seconds(1.0);
+constexpr Duration poll = Duration::seconds(0.05);
 
 constexpr int maxReadBacks = 3;
 constexpr int maxChildren = 40;
@@ -66,12 +66,8 @@ struct Reached {
     std::string scheduleTitle;
 };
 
-double now(const platform::Clock& clock) {
-    return clock.now().secondsSince2001;
-}
-
-double left(const platform::Clock& clock, double deadline) {
-    return deadline - now(clock);
+Duration left(const platform::Clock& clock, AbsoluteTime deadline) {
+    return deadline.since(clock.now());
 }
 
 /// Mail's strings, the item and its look-up, or why they cannot be had: `noMenuItem`,
@@ -89,9 +85,9 @@ std::variant<Reached, FailureReason> reach(platform::Accessibility& ax, const pl
         return FailureReason::mailLanguageUnknown;
     }
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout);
+    ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
     const MailMenuBar::Lookup lookup =
-        MailMenuBar::find(ax, clock, *item, app, readTimeout, std::numeric_limits<double>::infinity());
+        MailMenuBar::find(ax, clock, *item, app, readTimeout, AbsoluteTime::never());
     if (std::holds_alternative<MailMenuBar::Failed>(lookup)) {
         return FailureReason::mailNotResponding;
     }
@@ -105,7 +101,7 @@ std::variant<Reached, FailureReason> reach(platform::Accessibility& ax, const pl
 /// One read with the sheet's time-out; nothing on any failure.
 std::optional<platform::AXValue> readValue(platform::Accessibility& ax, const AXElement& element,
                                            const std::string& attribute) {
-    ax.setMessagingTimeout(element, readTimeout);
+    ax.setMessagingTimeout(element, readTimeout.inSecondsFloat());
     try {
         return AX::attribute(ax, element, attribute);
     } catch (const AXFailure&) {
@@ -121,7 +117,7 @@ bool isSheet(platform::Accessibility& ax, const AXElement& element) {
 
 std::vector<AXElement> childrenOf(platform::Accessibility& ax, const AXElement& element, int max,
                                   bool strict) {
-    ax.setMessagingTimeout(element, readTimeout);
+    ax.setMessagingTimeout(element, readTimeout.inSecondsFloat());
     return AX::children(ax, element, max, strict);
 }
 
@@ -141,7 +137,7 @@ std::optional<Sheet> recognise(platform::Accessibility& ax, const AXElement& can
     // Every child is looked at, so the last one that qualifies for a part wins.
     for (const AXElement& child : children) {
         AXAttributes facts;
-        ax.setMessagingTimeout(child, readTimeout);
+        ax.setMessagingTimeout(child, readTimeout.inSecondsFloat());
         try {
             facts = AX::attributes(ax, child, names);
         } catch (const AXFailure&) {
@@ -181,7 +177,7 @@ std::vector<AXElement> candidates(platform::Accessibility& ax, const AXElement& 
 }
 
 Search findSheet(platform::Accessibility& ax, const platform::Clock& clock, const AXElement& app,
-                 const std::string& scheduleTitle, double deadline) {
+                 const std::string& scheduleTitle, AbsoluteTime deadline) {
     if (left(clock, deadline) <= leftPerCandidate) {
         return {};
     }
@@ -209,8 +205,8 @@ Search findSheet(platform::Accessibility& ax, const platform::Clock& clock, cons
 /// Looks for the sheet for 1.5 s, then only to see whether one shows up late: a late sheet is
 /// left alone, since the user may already be at it.
 std::variant<Sheet, Outcome> awaitSheet(platform::Accessibility& ax, platform::Clock& clock,
-                                        const Reached& mail, double deadline) {
-    const double windowEnd = std::min(now(clock) + firstWindowSpan, deadline);
+                                        const Reached& mail, AbsoluteTime deadline) {
+    const AbsoluteTime windowEnd = std::min(clock.now() + firstWindowSpan, deadline);
     bool seen = false;
     while (true) {
         Search search = findSheet(ax, clock, mail.app, mail.scheduleTitle, windowEnd);
@@ -218,16 +214,16 @@ std::variant<Sheet, Outcome> awaitSheet(platform::Accessibility& ax, platform::C
             return std::move(*search.sheet);
         }
         seen = seen || search.seen;
-        if (now(clock) + poll >= windowEnd) {
+        if (clock.now() + poll >= windowEnd) {
             break;
         }
-        clock.sleep(poll);
+        clock.sleep(poll.inSeconds());
     }
     if (seen) {
         return Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized);
     }
     while (left(clock, deadline) > leftToSearchLate) {
-        clock.sleep(poll);
+        clock.sleep(poll.inSeconds());
         if (findSheet(ax, clock, mail.app, mail.scheduleTitle, deadline - lateSearchMargin).seen) {
             return Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized);
         }
@@ -237,7 +233,7 @@ std::variant<Sheet, Outcome> awaitSheet(platform::Accessibility& ax, platform::C
 
 /// Writes `target` into one field; the reason to leave the sheet open when that fails.
 std::optional<FailureReason> fill(platform::Accessibility& ax, const AXElement& field, double target) {
-    ax.setMessagingTimeout(field, readTimeout);
+    ax.setMessagingTimeout(field, readTimeout.inSecondsFloat());
     std::optional<platform::AXValue> value;
     try {
         if (!AX::isSettable(ax, field, "AXValue")) {
@@ -273,7 +269,7 @@ std::optional<WallTime> dateIn(platform::Accessibility& ax, const AXElement& fie
 /// Whether the date field shows the target's day and the time field its hour and minute, as the
 /// pick's calendar tells them.
 bool readBackMatches(platform::Accessibility& ax, platform::Clock& clock, const Sheet& sheet, double target,
-                     const icu::Calendar& calendar, double deadline) {
+                     const icu::Calendar& calendar, AbsoluteTime deadline) {
     const std::optional<WallTime> wanted = wallTime(calendar, target);
     if (!wanted) {
         return false;
@@ -283,7 +279,7 @@ bool readBackMatches(platform::Accessibility& ax, platform::Clock& clock, const 
             if (left(clock, deadline) <= leftToReadAgain) {
                 return false;
             }
-            clock.sleep(poll);
+            clock.sleep(poll.inSeconds());
         }
         const std::optional<WallTime> day = dateIn(ax, sheet.dateArea, calendar);
         if (!day) {
@@ -298,7 +294,7 @@ bool readBackMatches(platform::Accessibility& ax, platform::Clock& clock, const 
 }
 
 bool isGone(platform::Accessibility& ax, const AXElement& sheet) {
-    ax.setMessagingTimeout(sheet, readTimeout);
+    ax.setMessagingTimeout(sheet, readTimeout.inSecondsFloat());
     return ax.copyAttributeValue(sheet, "AXRole").error == code::invalidUIElement;
 }
 
@@ -314,7 +310,8 @@ bool leftItsParent(platform::Accessibility& ax, const Sheet& sheet) {
     }
 }
 
-bool waitUntilGone(platform::Accessibility& ax, platform::Clock& clock, const Sheet& sheet, double deadline) {
+bool waitUntilGone(platform::Accessibility& ax, platform::Clock& clock, const Sheet& sheet,
+                   AbsoluteTime deadline) {
     if (isGone(ax, sheet.element)) {
         return true;
     }
@@ -322,10 +319,10 @@ bool waitUntilGone(platform::Accessibility& ax, platform::Clock& clock, const Sh
         if (leftItsParent(ax, sheet)) {
             return true;
         }
-        if (now(clock) + poll >= deadline) {
+        if (clock.now() + poll >= deadline) {
             return false;
         }
-        clock.sleep(poll);
+        clock.sleep(poll.inSeconds());
         if (isGone(ax, sheet.element)) {
             return true;
         }
@@ -333,7 +330,7 @@ bool waitUntilGone(platform::Accessibility& ax, platform::Clock& clock, const Sh
 }
 
 bool reportsDisabled(platform::Accessibility& ax, const AXElement& button) {
-    ax.setMessagingTimeout(button, readTimeout);
+    ax.setMessagingTimeout(button, readTimeout.inSecondsFloat());
     try {
         return AX::attributes(ax, button, {"AXEnabled"}).boolean("AXEnabled") == false;
     } catch (const AXFailure&) {
@@ -347,17 +344,18 @@ bool pressed(AXError error) {
 }
 
 /// Presses Schedule and waits for the sheet to go.
-Outcome schedule(platform::Accessibility& ax, platform::Clock& clock, const Sheet& sheet, double deadline) {
+Outcome schedule(platform::Accessibility& ax, platform::Clock& clock, const Sheet& sheet,
+                 AbsoluteTime deadline) {
     const Outcome leftOpen = Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized);
     if (!sheet.scheduleButton || left(clock, deadline) <= leftToPressSchedule ||
         reportsDisabled(ax, *sheet.scheduleButton)) {
         return leftOpen;
     }
-    ax.setMessagingTimeout(*sheet.scheduleButton, schedulePressTimeout);
+    ax.setMessagingTimeout(*sheet.scheduleButton, schedulePressTimeout.inSecondsFloat());
     if (!pressed(ax.performAction(*sheet.scheduleButton, "AXPress"))) {
         return leftOpen;
     }
-    const double closeBy = std::min(now(clock) + closeSpan, deadline);
+    const AbsoluteTime closeBy = std::min(clock.now() + closeSpan, deadline);
     return waitUntilGone(ax, clock, sheet, closeBy) ? Outcome::scheduled() : leftOpen;
 }
 
@@ -380,7 +378,7 @@ Availability availability(platform::Accessibility& ax, const platform::Clock& cl
 
 Outcome apply(platform::Accessibility& ax, platform::Clock& clock, const StringsOf& strings,
               std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
-              double deadline) {
+              AbsoluteTime deadline) {
     const std::variant<Reached, FailureReason> reached = reach(ax, clock, strings, pid);
     if (const auto* reason = std::get_if<FailureReason>(&reached)) {
         return Outcome::failed(*reason);
@@ -392,7 +390,7 @@ Outcome apply(platform::Accessibility& ax, platform::Clock& clock, const Strings
     if (left(clock, deadline) <= leftToPressItem) {
         return Outcome::failed(FailureReason::timedOut);
     }
-    ax.setMessagingTimeout(mail.item.element, itemPressTimeout);
+    ax.setMessagingTimeout(mail.item.element, itemPressTimeout.inSecondsFloat());
     if (!pressed(ax.performAction(mail.item.element, "AXPress"))) {
         return Outcome::failed(FailureReason::menuPressFailed);
     }

@@ -70,10 +70,10 @@ using StringsOf = std::function<std::optional<MailStrings>(std::int32_t pid)>;
 class Applying {
 public:
     virtual ~Applying() = default;
-    /// `target` in seconds since 1970, absent to only open the sheet for the user; `deadline` in
-    /// absolute seconds of the clock port. Blocks its thread with short sleeps until done.
+    /// `target` in seconds since 1970, absent to only open the sheet for the user; `deadline` on
+    /// the clock port. Blocks its thread with short sleeps until done.
     virtual Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
-                          double deadline) = 0;
+                          AbsoluteTime deadline) = 0;
 };
 
 /// Whether Mail's Remind Me item can be used now, from one menu search with 0.25 s time-outs.
@@ -85,7 +85,8 @@ Availability availability(platform::Accessibility& ax, const platform::Clock& cl
 /// waits for the sheet to go. A sheet seen is never closed or cancelled: what cannot be finished
 /// is left for the user. Every wait ends by `deadline`.
 Outcome apply(platform::Accessibility& ax, platform::Clock& clock, const StringsOf& strings,
-              std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar, double deadline);
+              std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
+              AbsoluteTime deadline);
 
 /// `apply` over the Accessibility port, the clock and Mail's strings, which must outlive it.
 class RemindMeSheet final : public Applying {
@@ -94,7 +95,7 @@ public:
         : ax_(ax), clock_(clock), strings_(std::move(strings)) {}
 
     Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar& calendar,
-                  double deadline) override {
+                  AbsoluteTime deadline) override {
         return SnoozeDialog::apply(ax_, clock_, strings_, target, pid, calendar, deadline);
     }
 

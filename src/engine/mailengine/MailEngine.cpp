@@ -53,7 +53,7 @@ MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
       gate_([&clock = ports.clock] { return clock.uptime().seconds(); }),
       actionQueue_(
           ports.dispatch.makeSerialQueue("Kestrova.actions", platform::QualityOfService::userInteractive)) {
-    ports_.ax.setMessagingTimeout(ports_.ax.createSystemWide(), defaultMessagingTimeout);
+    ports_.ax.setMessagingTimeout(ports_.ax.createSystemWide(), defaultMessagingTimeout.inSecondsFloat());
 }
 
 void MailEngine::connect() {
@@ -246,7 +246,7 @@ bool MailEngine::start() {
         const std::vector<platform::RunningApplication> mails =
             ports_.workspace.runningApplications(std::string(mailBundleIdentifier));
         if (!mails.empty()) {
-            workers_.scheduleSelfCheck(*this, mails.front(), 0, 1);
+            workers_.scheduleSelfCheck(*this, mails.front(), Duration(), 1);
         }
     }
     return tap_->install();
@@ -297,7 +297,7 @@ void MailEngine::updateFrontmost(const std::optional<platform::RunningApplicatio
 void MailEngine::mailLaunched(const platform::RunningApplication& application) {
     ports_.mailState.forget();
     selfCheck_->setReport(std::nullopt);
-    workers_.scheduleSelfCheck(*this, application, 2.0, 1);
+    workers_.scheduleSelfCheck(*this, application, Duration::seconds(2), 1);
 }
 
 void MailEngine::applicationTerminated(const platform::RunningApplication& application) {

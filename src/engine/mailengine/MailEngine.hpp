@@ -103,7 +103,7 @@ public:
     /// Mail's bundle identifier: every process that has it counts as Mail.
     static constexpr std::string_view mailBundleIdentifier = "com.apple.mail";
     /// The process default messaging time-out, set through the system-wide element.
-    static constexpr float defaultMessagingTimeout = 0.5f;
+    static constexpr Duration defaultMessagingTimeout = Duration::seconds(0.5);
 
     /// Builds the engine and starts watching Mail's activation, launch and termination; no event
     /// tap yet. Main thread only.
@@ -353,9 +353,9 @@ private:
                                    const CommandRun& run);
 
     // Completion.
-    /// One poll, after `delay` seconds, of whether Mail's focused window left `window`.
+    /// One poll, after `delay`, of whether Mail's focused window left `window`.
     void watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
-                     double delay);
+                     Duration delay);
     /// Runs the next Command typed ahead, with its context read anew.
     void startNext();
     void settle(const CommandTicket& ticket, const CommandCompletion& result);

@@ -17,12 +17,12 @@ namespace kestrova {
 namespace {
 
 /// The messaging time-out of the settle watch's read and of the queued Command's focus owner.
-constexpr float quickReadTimeout = 0.05f;
-/// Seconds between two reads of the settle watch.
-constexpr double settlePollInterval = 0.1;
+constexpr Duration quickReadTimeout = Duration::seconds(0.05);
+/// The time between two reads of the settle watch.
+constexpr Duration settlePollInterval = Duration::seconds(0.1);
 /// The focus snapshot of a queued Command: its messaging time-out and its budget.
-constexpr float queuedFocusTimeout = 0.25f;
-constexpr double queuedFocusBudget = 0.5;
+constexpr Duration queuedFocusTimeout = Duration::seconds(0.25);
+constexpr Duration queuedFocusBudget = Duration::seconds(0.5);
 
 } // namespace
 
@@ -53,12 +53,12 @@ void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion& re
         settleWindow_.reset();
     } else if (const auto* watch = std::get_if<Settle::Watch>(&settle.value)) {
         settleWindow_ = watch->window;
-        watchSettle(ticket, watch->window, watch->pid, 0);
+        watchSettle(ticket, watch->window, watch->pid, Duration());
     }
 }
 
 void MailEngine::watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
-                             double delay) {
+                             Duration delay) {
     actionQueue_->asyncAfter(delay, [weak = weak_from_this(), cancellation = gate_.cancellation(),
                                      focus = focus_, main = mainQueue_, after, window, pid] {
         if (cancellation->isCancelled(after)) {

@@ -31,16 +31,16 @@ namespace type = platform::EventTypeCode;
 /// The Caps Lock key's virtual key code.
 constexpr std::uint16_t capsLockKeyCode = 57;
 /// The messaging time-out of every single read a deferred fact makes.
-constexpr float factTimeout = 0.05f;
+constexpr Duration factTimeout = Duration::seconds(0.05);
 /// The budget of the selected-rows fact's list search.
-constexpr double selectionSearchBudget = 0.15;
+constexpr Duration selectionSearchBudget = Duration::seconds(0.15);
 /// The budget of the compose-window facts, and the least time left with which a read is made.
-constexpr double composeFactsBudget = 0.3;
-constexpr double composeFactsFloor = 0.005;
+constexpr Duration composeFactsBudget = Duration::seconds(0.3);
+constexpr Duration composeFactsFloor = Duration::seconds(0.005);
 /// The budget of the reading pane's message count.
-constexpr double messagesShownBudget = 0.1;
+constexpr Duration messagesShownBudget = Duration::seconds(0.1);
 /// How long after a prefix's deadline its legend is withdrawn.
-constexpr double prefixWithdrawalDelay = 0.01;
+constexpr Duration prefixWithdrawalDelay = Duration::seconds(0.01);
 
 Modifiers modifiersOf(platform::EventFlags flags) {
     Modifiers modifiers;
@@ -124,7 +124,7 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     inputs.pickerActing = pickerSessions_->isActing();
     const std::shared_ptr<MailEngineDelegate> delegate = delegate_.lock();
     inputs.helpVisible = delegate && delegate->engineIsHelpVisible(*this);
-    inputs.slowKeysDelay = accessibility_->slowKeysDelay();
+    inputs.slowKeysDelay = accessibility_->slowKeysDelay().inSeconds();
     inputs.voiceOverRunning = accessibility_->voiceOverRunning();
     inputs.keymap = effectiveKeymap_;
 
@@ -180,7 +180,7 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
         if (!found) {
             return std::nullopt;
         }
-        ax.setMessagingTimeout(found->list, factTimeout);
+        ax.setMessagingTimeout(found->list, factTimeout.inSecondsFloat());
         const platform::AXAnswer<std::int64_t> count = ax.attributeValueCount(found->list, "AXSelectedRows");
         if (count.error != platform::AXErrorCode::success) {
             return std::nullopt;
@@ -229,7 +229,8 @@ void MailEngine::notePrefix(std::optional<std::int32_t> pid) {
     reportedPrefix_ = prefix;
     reportPrefix(prefix, pid);
     if (prefix) {
-        const double wait = std::max(prefix->deadline - ports_.clock.uptime().seconds(), 0.0);
+        const Duration wait =
+            Duration::seconds(std::max(prefix->deadline - ports_.clock.uptime().seconds(), 0.0));
         mainQueue_->asyncAfter(wait + prefixWithdrawalDelay, [weak = weak_from_this()] {
             if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
                 engine->notePrefix(std::nullopt);
@@ -248,7 +249,7 @@ void MailEngine::reportPrefix(const std::optional<PendingPrefix>& prefix, std::o
         if (prefix) {
             const std::optional<platform::AXRect> frame =
                 pid ? engine->screenFrame(engine->frontWindowFrame(*pid)) : std::nullopt;
-            report = PrefixReport{prefix->key, prefix->timeout, frame};
+            report = PrefixReport{prefix->key, Duration::seconds(prefix->timeout), frame};
         }
         if (const std::shared_ptr<MailEngineDelegate> delegate = engine->delegate_.lock()) {
             delegate->enginePrefixDidChange(*engine, report);

@@ -20,10 +20,10 @@ namespace kestrova {
 
 namespace {
 
-constexpr float contextLabelTimeout = 0.05f;
-constexpr float readTimeout = 0.5f;
-constexpr double flagNamesSpan = 2.0;
-constexpr double sidebarRowsSpan = 1.0;
+constexpr Duration contextLabelTimeout = Duration::seconds(0.05);
+constexpr Duration readTimeout = Duration::seconds(0.5);
+constexpr Duration flagNamesSpan = Duration::seconds(2.0);
+constexpr Duration sidebarRowsSpan = Duration::seconds(1.0);
 
 MailboxSource::MenuRead moveToMenu(platform::Accessibility& ax, platform::Clock& clock, std::int32_t pid) {
     return MailboxSource::readMenuTree(ax, clock, pid, MailboxList::moveToMenuItem(), false);
@@ -31,13 +31,13 @@ MailboxSource::MenuRead moveToMenu(platform::Accessibility& ax, platform::Clock&
 
 std::vector<MailboxSidebarRow> sidebarRows(platform::Accessibility& ax, platform::Clock& clock,
                                            std::int32_t pid) {
-    const MailSidebar::Found found = MailSidebar::find(ax, clock, pid, MailSidebar::Caller::mailboxList,
-                                                       std::numeric_limits<double>::infinity());
+    const MailSidebar::Found found =
+        MailSidebar::find(ax, clock, pid, MailSidebar::Caller::mailboxList, AbsoluteTime::never());
     const auto* outline = std::get_if<MailSidebar::Found::Outline>(&found.value);
     if (!outline) {
         return {};
     }
-    const double deadline = clock.now().secondsSince2001 + sidebarRowsSpan;
+    const AbsoluteTime deadline = clock.now() + sidebarRowsSpan;
     auto rows = MailSidebar::rows(ax, clock, outline->outline, deadline, MailSidebar::Caller::mailboxList);
     return rows ? std::move(rows->rows) : std::vector<MailboxSidebarRow>{};
 }
@@ -63,8 +63,8 @@ std::vector<MailboxEntry> filingEntries(platform::Accessibility& ax, platform::C
 std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform::Clock& clock,
                                            std::int32_t pid) {
     const platform::AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout);
-    const double deadline = clock.now().secondsSince2001 + flagNamesSpan;
+    ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
+    const AbsoluteTime deadline = clock.now() + flagNamesSpan;
     std::map<FlagColor, std::string> names;
     for (const FlagColor color : allCases<FlagColor>()) {
         const MailMenuBar::Lookup lookup =

@@ -164,7 +164,7 @@ void MailEngine::recheckTurnedOff(std::int32_t pid) {
     if (!application || !isMail(*application) || !selfCheck_->mayRecheck()) {
         return;
     }
-    workers_.scheduleSelfCheck(*this, *application, 0, 1);
+    workers_.scheduleSelfCheck(*this, *application, Duration(), 1);
 }
 
 } // namespace kestrova

@@ -41,7 +41,8 @@ Workers MailEngine::defaultWorkers() {
     workers.presentSnippetPicker = [](MailEngine& engine, std::int32_t pid) {
         engine.presentSnippetPicker(pid);
     };
-    workers.scheduleSelfCheck = [](MailEngine& engine, const platform::RunningApplication& mail, double delay,
+    workers.scheduleSelfCheck = [](MailEngine& engine, const platform::RunningApplication& mail,
+                                   Duration delay,
                                    int attempt) { engine.selfCheck().schedule(mail, delay, attempt); };
     workers.syncSelectMode = [](MailEngine& engine) { engine.selectModeRing().sync(); };
     workers.refreshRing = [](MailEngine& engine) { engine.selectModeRing().refresh(); };

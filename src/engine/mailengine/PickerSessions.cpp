@@ -25,14 +25,14 @@ namespace {
 
 using Phase = PickerSession::Phase;
 
-/// Seconds a pick may act for, and after which the watchdog reports it timed out. Snooze waits
+/// How long a pick may act for, and after which the watchdog reports it timed out. Snooze waits
 /// for Mail's sheet, so it gets longer, and its watchdog stays behind its own deadline.
-constexpr double workSpan = 2.5;
-constexpr double snoozeWorkSpan = 4.0;
-constexpr double watchdogDelay = 2.5;
-constexpr double snoozeWatchdogDelay = 5.0;
+constexpr Duration workSpan = Duration::seconds(2.5);
+constexpr Duration snoozeWorkSpan = Duration::seconds(4.0);
+constexpr Duration watchdogDelay = Duration::seconds(2.5);
+constexpr Duration snoozeWatchdogDelay = Duration::seconds(5);
 /// The list follow-up stops this long before the watchdog.
-constexpr double followUpMargin = 0.1;
+constexpr Duration followUpMargin = Duration::seconds(0.1);
 
 bool isSnooze(const PickerKind& kind) {
     return kind.as<PickerKind::Snooze>() != nullptr;
@@ -47,7 +47,7 @@ struct PickJob {
     PickerKind kind;
     Pick pick;
     std::int32_t pid = 0;
-    double deadline = 0;
+    AbsoluteTime deadline;
     std::shared_ptr<const PickerServices> services;
     /// The list follow-up, with the snapshot taken before on the same queue.
     std::optional<ListWatchPlan> plan;
@@ -55,7 +55,7 @@ struct PickJob {
     std::shared_ptr<ListWatch> listWatch;
     std::shared_ptr<MailActions> actions;
     /// The follow-up gives up here, so that its facts still arrive before the watchdog.
-    double followUpDeadline = 0;
+    AbsoluteTime followUpDeadline;
 
     bool isCancelled() const { return cancellation->isCancelled(ticket); }
 
@@ -64,9 +64,8 @@ struct PickJob {
     std::optional<PickResult> run() const {
         std::optional<PickResult> result = act();
         if (result && plan && result->succeeded && result->success.actedOnSelection()) {
-            result->facts = plan->after(before->value, pid, *listWatch, actions->navigation(), [this] {
-                return isCancelled() || clock->now().secondsSince2001 >= followUpDeadline;
-            });
+            result->facts = plan->after(before->value, pid, *listWatch, actions->navigation(),
+                                        [this] { return isCancelled() || clock->now() >= followUpDeadline; });
         }
         return result;
     }
@@ -283,8 +282,8 @@ void PickerSessions::picked(const std::optional<Pick>& pick, const CommandTicket
 
 void PickerSessions::actOnPick(const PickerSession& session, const Pick& pick) {
     const bool snooze = isSnooze(session.kind);
-    const double now = context_.clock.now().secondsSince2001;
-    const double watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
+    const AbsoluteTime now = context_.clock.now();
+    const Duration watchdog = snooze ? snoozeWatchdogDelay : watchdogDelay;
     PickJob job{&context_.ax,
                 &context_.clock,
                 context_.gate.cancellation(),

@@ -16,8 +16,8 @@ namespace {
 
 /// The reading pane's message count decides the in-conversation steps; it is read on the main
 /// thread, so briefly.
-constexpr float readingPaneTimeout = 0.05f;
-constexpr double readingPaneBudget = 0.1;
+constexpr Duration readingPaneTimeout = Duration::seconds(0.05);
+constexpr Duration readingPaneBudget = Duration::seconds(0.1);
 
 } // namespace
 

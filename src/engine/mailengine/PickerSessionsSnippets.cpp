@@ -11,7 +11,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr float windowReadTimeout = 0.5f;
+constexpr Duration windowReadTimeout = Duration::seconds(0.5);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/support/Duration.hpp"
 #include "platform/ax/AXValue.hpp"
 
 #include <optional>
@@ -10,8 +11,8 @@ namespace kestrova {
 /// A prefix key the key gate waits on, for the prefix legend.
 struct PrefixReport {
     std::string key{};
-    /// The gate's wait for the second key, in seconds.
-    double timeout = 0;
+    /// The gate's wait for the second key.
+    Duration timeout;
     /// Mail's front window in screen coordinates, origin at the bottom left; absent when none
     /// was found.
     std::optional<platform::AXRect> mailWindowFrame{};

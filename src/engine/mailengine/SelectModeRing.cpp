@@ -12,13 +12,13 @@ namespace kestrova {
 
 namespace {
 
-constexpr float watchTimeout = 0.5f;
-constexpr double quickListSearch = 0.15;
-constexpr double fullListSearch = 1.0;
-constexpr double ringInterval = 0.5;
-constexpr double focusCheckDelay = 0.05;
-constexpr float focusCheckTimeout = 0.25f;
-constexpr double focusCheckBudget = 0.5;
+constexpr Duration watchTimeout = Duration::seconds(0.5);
+constexpr Duration quickListSearch = Duration::seconds(0.15);
+constexpr Duration fullListSearch = Duration::seconds(1.0);
+constexpr Duration ringInterval = Duration::seconds(0.5);
+constexpr Duration focusCheckDelay = Duration::seconds(0.05);
+constexpr Duration focusCheckTimeout = Duration::seconds(0.25);
+constexpr Duration focusCheckBudget = Duration::seconds(0.5);
 
 std::optional<platform::AXElement> messageList(MailFocus& focus, const platform::AXElement& window) {
     MailFocus::ListSearch search = focus.messageListSearch(window, watchTimeout, true, quickListSearch);
@@ -81,7 +81,7 @@ void SelectModeRing::startWatch(std::int32_t pid) {
                                  focus = context_.focus, watcher = watcher_, selectActions = actions_, pid,
                                  generation] {
         const platform::AXElement app = ax.createApplication(pid);
-        ax.setMessagingTimeout(app, watchTimeout);
+        ax.setMessagingTimeout(app, watchTimeout.inSecondsFloat());
         const std::optional<platform::AXElement> window = focus->focusedWindow(pid, watchTimeout);
         const std::optional<platform::AXElement> list = window ? messageList(*focus, *window) : std::nullopt;
         if (!list) {
@@ -107,7 +107,7 @@ void SelectModeRing::attachWatch(std::shared_ptr<platform::AXObserver> observer,
         return;
     }
     watcher_->attach(std::move(observer), pid);
-    timer_ = context_.mainQueue->scheduleRepeating(ringInterval, 0, [this, owner = context_.owner] {
+    timer_ = context_.mainQueue->scheduleRepeating(ringInterval, Duration(), [this, owner = context_.owner] {
         if (const std::shared_ptr<const void> alive = owner.lock()) {
             refresh();
         }

@@ -16,7 +16,7 @@ namespace kestrova {
 namespace {
 
 constexpr int lastAttempt = 3;
-constexpr double retryDelay = 3.0;
+constexpr Duration retryDelay = Duration::seconds(3);
 /// Re-checks after a refused Command are at least this far apart, in seconds.
 constexpr double recheckSpacing = 30;
 
@@ -51,7 +51,7 @@ template <typename Attempt> Verdict verdict(const Attempt& result, int attempt) 
 
 SelfCheckScheduler::SelfCheckScheduler(Context context) : context_(std::move(context)) {}
 
-void SelfCheckScheduler::schedule(const platform::RunningApplication& mail, double delay, int attempt) {
+void SelfCheckScheduler::schedule(const platform::RunningApplication& mail, Duration delay, int attempt) {
     if (attempt == 1) {
         ++generation_;
     }

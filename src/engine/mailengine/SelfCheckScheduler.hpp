@@ -5,6 +5,7 @@
 // thread. A self-check begun makes every older one stale. Main thread only.
 
 #include "core/reports/SelfCheck.hpp"
+#include "core/support/Duration.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -46,9 +47,9 @@ public:
 
     explicit SelfCheckScheduler(Context context);
 
-    /// Starts attempt `attempt` of a self-check of `mail` after `delay` seconds; attempt 1 begins
+    /// Starts attempt `attempt` of a self-check of `mail` after `delay`; attempt 1 begins
     /// a new self-check, which makes every older one stale.
-    void schedule(const platform::RunningApplication& mail, double delay, int attempt);
+    void schedule(const platform::RunningApplication& mail, Duration delay, int attempt);
     const std::optional<SelfCheckReport>& report() const { return report_; }
     void setReport(std::optional<SelfCheckReport> report) { report_ = std::move(report); }
     /// Whether a Command the report turned off may ask for a fresh self-check now: at most once

@@ -20,19 +20,19 @@ namespace {
 
 /// How long after a reply its new window may still be tied to the original, and how often the
 /// focused window is looked at meanwhile.
-constexpr double tieWatchSpan = 5.0;
-constexpr double tiePollInterval = 0.1;
+constexpr Duration tieWatchSpan = Duration::seconds(5);
+constexpr Duration tiePollInterval = Duration::seconds(0.1);
 
 } // namespace
 
 TieWatch::TieWatch(Parts parts) : parts_(std::move(parts)) {}
 
 void TieWatch::start(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid) const {
-    lookLater(original, from, pid, parts_.clock.now().secondsSince2001 + tieWatchSpan, 0);
+    lookLater(original, from, pid, parts_.clock.now() + tieWatchSpan, Duration());
 }
 
 void TieWatch::lookLater(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
-                         double until, double delay) const {
+                         AbsoluteTime until, Duration delay) const {
     if (const std::shared_ptr<platform::SerialQueue> queue = parts_.queue.lock()) {
         queue->asyncAfter(delay, [watch = shared_from_this(), original, from, pid, until] {
             watch->look(original, from, pid, until);
@@ -41,9 +41,9 @@ void TieWatch::lookLater(const TiedOriginal& original, const platform::AXElement
 }
 
 void TieWatch::look(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
-                    double until) const {
+                    AbsoluteTime until) const {
     // Only asks whether the engine is gone: holding it here could make this queue the last owner.
-    if (parts_.owner.expired() || !(parts_.clock.now().secondsSince2001 < until)) {
+    if (parts_.owner.expired() || !(parts_.clock.now() < until)) {
         return;
     }
     const std::optional<platform::AXElement> window =
@@ -52,7 +52,7 @@ void TieWatch::look(const TiedOriginal& original, const platform::AXElement& fro
         lookLater(original, from, pid, until, tiePollInterval);
         return;
     }
-    parts_.ax.setMessagingTimeout(*window, ListNavigation::readTimeout);
+    parts_.ax.setMessagingTimeout(*window, ListNavigation::readTimeout.inSecondsFloat());
     std::optional<std::string> title;
     try {
         const std::optional<platform::AXValue> value = AX::attribute(parts_.ax, *window, "AXTitle");

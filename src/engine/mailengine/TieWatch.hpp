@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/AbsoluteTime.hpp"
+
 #include <cstdint>
 #include <memory>
 
@@ -45,9 +47,9 @@ public:
 
 private:
     void look(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
-              double until) const;
+              AbsoluteTime until) const;
     void lookLater(const TiedOriginal& original, const platform::AXElement& from, std::int32_t pid,
-                   double until, double delay) const;
+                   AbsoluteTime until, Duration delay) const;
 
     Parts parts_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/commands/CommandContext.hpp"
+#include "core/support/Duration.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -47,8 +48,8 @@ struct Workers {
     std::function<void(MailEngine& engine, CommandContext context, std::int32_t pid)> presentPalette;
     /// Main thread: opens the snippet picker.
     std::function<void(MailEngine& engine, std::int32_t pid)> presentSnippetPicker;
-    /// Main thread: schedules a self-check of `mail` after `delay` seconds.
-    std::function<void(MailEngine& engine, const platform::RunningApplication& mail, double delay,
+    /// Main thread: schedules a self-check of `mail` after `delay`.
+    std::function<void(MailEngine& engine, const platform::RunningApplication& mail, Duration delay,
                        int attempt)>
         scheduleSelfCheck;
     /// Main thread: brings Select Mode's watch and ring in step with the key gate.

@@ -34,7 +34,7 @@ void AccessibilityPermission::whenTrusted(Handler handler) {
         return;
     }
     // The timer belongs to this object, which stops it when it goes, so a tick never outlives it.
-    timer_ = mainQueue_->scheduleRepeating(pollInterval.inSeconds(), 0, [this, handler = std::move(handler)] {
+    timer_ = mainQueue_->scheduleRepeating(pollInterval, Duration(), [this, handler = std::move(handler)] {
         if (isTrusted() && handler()) {
             stopPolling();
         }

@@ -11,7 +11,7 @@
 namespace kestrova::PickerWork {
 namespace {
 
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
 
 PickerLoad failure(FailureReason reason, std::optional<FailureToast> toast = std::nullopt,
                    std::optional<std::string> menuIdentifier = std::nullopt) {
@@ -45,7 +45,7 @@ std::vector<MailboxSidebarRow> sidebarRows(const Ports& ports, std::int32_t pid)
     if (!outline) {
         return {};
     }
-    const double deadline = ports.clock.now().secondsSince2001 + sidebarRowsSpan;
+    const AbsoluteTime deadline = ports.clock.now() + sidebarRowsSpan;
     std::optional<MailSidebar::Rows> rows =
         MailSidebar::rows(ports.ax, ports.clock, outline->outline, deadline, Caller::mailboxList);
     return rows ? std::move(rows->rows) : std::vector<MailboxSidebarRow>{};

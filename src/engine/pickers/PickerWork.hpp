@@ -30,8 +30,8 @@ struct Ports {
     SnoozeDialog::StringsOf strings;
 };
 
-/// Seconds the sidebar rows of a go-to list may take to read.
-inline constexpr double sidebarRowsSpan = 1.0;
+/// How long the sidebar rows of a go-to list may take to read.
+inline constexpr Duration sidebarRowsSpan = Duration::seconds(1.0);
 
 /// The content of the picker of `kind`, read from Mail, or the failure that closes it.
 PickerLoad load(const PickerKind& kind, std::int32_t pid, const Ports& ports);

@@ -140,7 +140,7 @@ void SnippetStore::scheduleUpload(const std::string& id) {
         flushUploads();
         return;
     }
-    mainQueue_->asyncAfter(uploadDelay_.inSeconds(), [weak = weak_from_this(), generation] {
+    mainQueue_->asyncAfter(uploadDelay_, [weak = weak_from_this(), generation] {
         const auto store = weak.lock();
         if (store && store->uploadGeneration_ == generation) {
             store->flushUploads();

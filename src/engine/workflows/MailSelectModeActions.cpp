@@ -132,7 +132,7 @@ SelectModeStepResult MailSelectModeActions::open(const SelectMode& mode, std::in
     if (!write({only->row}, *reading, *found)) {
         return ended(FailureReason::selectionNotKept);
     }
-    const double deadline = now() + openSpan;
+    const AbsoluteTime deadline = now() + openSpan;
     ActionResult opened = navigation_.openMessage(pid);
     while (!opened.succeeded && now() < deadline) {
         pauseUntil(openPause, deadline);
@@ -203,7 +203,7 @@ std::optional<std::set<int>> MailSelectModeActions::selectedIndexes(std::int32_t
 std::optional<AXElement> MailSelectModeActions::list(std::int32_t pid) {
     std::optional<AXElement> found = navigation_.messageList(pid, true);
     if (found) {
-        ax_.setMessagingTimeout(*found, callTimeout);
+        ax_.setMessagingTimeout(*found, callTimeout.inSecondsFloat());
     }
     return found;
 }
@@ -223,7 +223,7 @@ std::optional<MailSelectModeActions::Rows> MailSelectModeActions::selectedRows(c
     } catch (const AXFailure&) {
         return std::nullopt;
     }
-    const double deadline = now() + indexReadSpan;
+    const AbsoluteTime deadline = now() + indexReadSpan;
     Rows rows;
     for (const AXElement& row : elements) {
         const std::optional<int> at = now() < deadline ? index(row) : std::nullopt;
@@ -236,7 +236,7 @@ std::optional<MailSelectModeActions::Rows> MailSelectModeActions::selectedRows(c
 }
 
 std::optional<int> MailSelectModeActions::index(const AXElement& row) {
-    ax_.setMessagingTimeout(row, callTimeout);
+    ax_.setMessagingTimeout(row, callTimeout.inSecondsFloat());
     try {
         return integerIn(AX::attribute(ax_, row, "AXIndex"));
     } catch (const AXFailure&) {
@@ -246,11 +246,11 @@ std::optional<int> MailSelectModeActions::index(const AXElement& row) {
 
 std::optional<int> MailSelectModeActions::focusedRow(const AXElement& list, std::int32_t pid) {
     const AXElement app = ax_.createApplication(pid);
-    ax_.setMessagingTimeout(app, callTimeout);
+    ax_.setMessagingTimeout(app, callTimeout.inSecondsFloat());
     try {
         std::optional<AXElement> element = AX::element(AX::attribute(ax_, app, "AXFocusedUIElement"));
         for (int looked = 0; element && looked < focusedRowWalk; ++looked) {
-            ax_.setMessagingTimeout(*element, callTimeout);
+            ax_.setMessagingTimeout(*element, callTimeout.inSecondsFloat());
             const AXAttributes facts = AX::attributes(ax_, *element, {"AXRole", "AXParent"});
             if (facts.string("AXRole") == "AXRow" && facts.element("AXParent") == list) {
                 return index(*element);
@@ -282,7 +282,7 @@ std::optional<RowIdentity> MailSelectModeActions::identity(const AXElement& list
         return std::nullopt;
     }
     // The ring row is always brought into view, so the ring can be drawn around it.
-    ax_.setMessagingTimeout(*element, callTimeout);
+    ax_.setMessagingTimeout(*element, callTimeout.inSecondsFloat());
     ax_.performAction(*element, "AXScrollToVisible");
     const AXBudget budget = AXBudget::starting(clock_, identitySpan, identityCallCap, identityFloor);
     while (true) {
@@ -348,7 +348,7 @@ std::optional<std::set<int>> MailSelectModeActions::write(const std::set<int>& w
     }
     // Mail may answer before it has applied the rows, so only a read-back tells what it kept.
     ax_.setAttributeValue(list, "AXSelectedRows", AXValue(std::move(elements)));
-    const double deadline = now() + writeBackSpan;
+    const AbsoluteTime deadline = now() + writeBackSpan;
     while (true) {
         if (const std::optional<Rows> rows = selectedRows(list)) {
             std::set<int> kept;
@@ -368,7 +368,7 @@ std::optional<std::set<int>> MailSelectModeActions::write(const std::set<int>& w
 
 std::optional<platform::AXRect> MailSelectModeActions::frame(const AXElement& element) {
     try {
-        ax_.setMessagingTimeout(element, callTimeout);
+        ax_.setMessagingTimeout(element, callTimeout.inSecondsFloat());
         const AXAttributes facts = AX::attributes(ax_, element, {"AXPosition", "AXSize"});
         const auto position = facts.values.find("AXPosition");
         const auto size = facts.values.find("AXSize");
@@ -385,12 +385,12 @@ std::optional<platform::AXRect> MailSelectModeActions::frame(const AXElement& el
     }
 }
 
-void MailSelectModeActions::pauseUntil(double pause, double deadline) {
-    clock_.sleep(std::min(pause, deadline - now()));
+void MailSelectModeActions::pauseUntil(Duration pause, AbsoluteTime deadline) {
+    clock_.sleep(std::min(pause, deadline.since(now())).inSeconds());
 }
 
-double MailSelectModeActions::now() const {
-    return clock_.now().secondsSince2001;
+AbsoluteTime MailSelectModeActions::now() const {
+    return clock_.now();
 }
 
 } // namespace kestrova

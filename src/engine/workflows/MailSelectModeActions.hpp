@@ -21,24 +21,24 @@ namespace kestrova {
 class MailSelectModeActions final : public SelectModeActions {
 public:
     /// The messaging time-out of every single call.
-    static constexpr float callTimeout = 0.5f;
+    static constexpr Duration callTimeout = Duration::seconds(0.5);
     /// The ring row's labels are read for this long in all, pausing between reads.
-    static constexpr double identitySpan = 0.2;
-    static constexpr float identityCallCap = 0.5f;
-    static constexpr double identityFloor = 0.005;
-    static constexpr double identityPause = 0.03;
+    static constexpr Duration identitySpan = Duration::seconds(0.2);
+    static constexpr Duration identityCallCap = Duration::seconds(0.5);
+    static constexpr Duration identityFloor = Duration::seconds(0.005);
+    static constexpr Duration identityPause = Duration::seconds(0.03);
     /// The label walk: children are taken from elements at most this deep, so many of each.
     static constexpr int labelParentDepth = RowIdentity::maxDepth - 1;
     static constexpr int labelChildren = 30;
     /// One more than a session may hold, so that too many can be told.
     static constexpr int selectedRowsRead = SelectMode::maxSelection + 1;
-    static constexpr double indexReadSpan = 1.0;
+    static constexpr Duration indexReadSpan = Duration::seconds(1.0);
     /// The focused element and its nearest ancestors looked at for the focused row.
     static constexpr int focusedRowWalk = 4;
-    static constexpr double writeBackPause = 0.03;
-    static constexpr double writeBackSpan = 0.6;
-    static constexpr double openPause = 0.05;
-    static constexpr double openSpan = 0.6;
+    static constexpr Duration writeBackPause = Duration::seconds(0.03);
+    static constexpr Duration writeBackSpan = Duration::seconds(0.6);
+    static constexpr Duration openPause = Duration::seconds(0.05);
+    static constexpr Duration openSpan = Duration::seconds(0.6);
     /// A ring less tall than this is not shown.
     static constexpr double smallestRing = 4;
 
@@ -82,8 +82,8 @@ private:
     std::optional<platform::AXRect> frame(const platform::AXElement& element);
     std::optional<int> rowCount(const platform::AXElement& list);
     /// Sleeps `pause`, but never past `deadline`.
-    void pauseUntil(double pause, double deadline);
-    double now() const;
+    void pauseUntil(Duration pause, AbsoluteTime deadline);
+    AbsoluteTime now() const;
 
     platform::Accessibility& ax_;
     platform::Clock& clock_;

@@ -81,7 +81,7 @@ ActionResult MailUnsubscribeBlockWork::perform(const std::vector<UnsubscribeBloc
     routines.waitForFront(pid);
     const std::optional<MailStrings> strings = services_.access.strings(pid);
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, UnsubscribeBlockRoutines::readTimeout);
+    ax.setMessagingTimeout(app, UnsubscribeBlockRoutines::readTimeout.inSecondsFloat());
     const std::optional<AXElement> list = actions.navigation().messageList(pid, true);
     if (!list) {
         return ActionResult::fails(FailureReason::selectionNotSettable);
@@ -211,7 +211,7 @@ BlockOutcome MailUnsubscribeBlockWork::block(const Run& run) {
         UnsubscribeBlock::blockItem(item ? item->title : std::nullopt, run.strings);
     if (offers == UnsubscribeBlock::BlockItem::block && isOffered(item) &&
         UnsubscribeBlockRoutines::wentThrough(run.routines.perform(item->element, "AXPress"))) {
-        services_.access.clock.sleep(afterBlock);
+        services_.access.clock.sleep(afterBlock.inSeconds());
         if (run.routines.modal(run.app)) {
             throw Stopped{};
         }
@@ -224,7 +224,7 @@ BlockOutcome MailUnsubscribeBlockWork::block(const Run& run) {
 
 UnsubscribeOutcome MailUnsubscribeBlockWork::answerUnsubscribeAlert(const Run& run) {
     UnsubscribeBlockRoutines& routines = run.routines;
-    const double shown = routines.now() + alertShowSpan;
+    const AbsoluteTime shown = routines.now() + alertShowSpan;
     std::optional<AXElement> dialog = routines.modal(run.app);
     while (!dialog) {
         if (routines.now() >= shown) {
@@ -250,7 +250,7 @@ UnsubscribeOutcome MailUnsubscribeBlockWork::answerUnsubscribeAlert(const Run& r
     if (!button || !UnsubscribeBlockRoutines::wentThrough(routines.perform(*button, "AXPress"))) {
         throw Stopped{};
     }
-    const double gone = routines.now() + alertCloseSpan;
+    const AbsoluteTime gone = routines.now() + alertCloseSpan;
     while (true) {
         routines.pause();
         if (!routines.modal(run.app)) {

@@ -33,11 +33,11 @@ public:
 
     /// A sender's rows tried, one at a time, for a selection of that sender alone.
     static constexpr std::size_t rowsTried = 5;
-    /// Seconds Mail's alert has to show after Unsubscribe, and to go after its button.
-    static constexpr double alertShowSpan = 1.5;
-    static constexpr double alertCloseSpan = 1.0;
-    /// Seconds given Mail after Block Sender before looking for a question it asks.
-    static constexpr double afterBlock = 0.4;
+    /// How long Mail's alert has to show after Unsubscribe, and to go after its button.
+    static constexpr Duration alertShowSpan = Duration::seconds(1.5);
+    static constexpr Duration alertCloseSpan = Duration::seconds(1.0);
+    /// The time given Mail after Block Sender before looking for a question it asks.
+    static constexpr Duration afterBlock = Duration::seconds(0.4);
 
     explicit MailUnsubscribeBlockWork(Services services);
 

@@ -36,16 +36,16 @@ UnsubscribeBlockRoutines::UnsubscribeBlockRoutines(platform::Accessibility& ax, 
                                                    const ListNavigation& navigation)
     : ax_(ax), clock_(clock), workspace_(workspace), navigation_(navigation) {}
 
-double UnsubscribeBlockRoutines::now() const {
-    return clock_.now().secondsSince2001;
+AbsoluteTime UnsubscribeBlockRoutines::now() const {
+    return clock_.now();
 }
 
 void UnsubscribeBlockRoutines::pause() {
-    clock_.sleep(pollPause);
+    clock_.sleep(pollPause.inSeconds());
 }
 
 void UnsubscribeBlockRoutines::waitForFront(std::int32_t pid) {
-    const double deadline = now() + frontSpan;
+    const AbsoluteTime deadline = now() + frontSpan;
     while (true) {
         const auto front = workspace_.frontmostApplication();
         if ((front && front->pid == pid) || now() >= deadline) {
@@ -60,13 +60,13 @@ UnsubscribeBlockRoutines::senderRows(const AXElement& list,
                                      const std::vector<UnsubscribeBlock::Sender>& senders) {
     std::vector<AXElement> rows;
     try {
-        ax_.setMessagingTimeout(list, readTimeout);
+        ax_.setMessagingTimeout(list, readTimeout.inSecondsFloat());
         rows = AX::elements(ax_, list, "AXRows", UnsubscribeBlock::rowScanCap);
     } catch (const AXFailure&) {
         return {};
     }
     std::map<std::string, std::vector<AXElement>> found;
-    const double deadline = now() + UnsubscribeBlock::rowScanBudget;
+    const AbsoluteTime deadline = now() + UnsubscribeBlock::rowScanBudget;
     for (const AXElement& row : rows) {
         if (now() > deadline) {
             break;
@@ -89,16 +89,16 @@ std::optional<std::string> UnsubscribeBlockRoutines::senderLabel(const AXElement
     try {
         AXElement parent = row;
         for (int level = 0; level < 2; ++level) {
-            ax_.setMessagingTimeout(parent, readTimeout);
+            ax_.setMessagingTimeout(parent, readTimeout.inSecondsFloat());
             const std::vector<AXElement> first = AX::children(ax_, parent, 1, false);
             if (first.empty()) {
                 return std::nullopt;
             }
             parent = first.front();
         }
-        ax_.setMessagingTimeout(parent, readTimeout);
+        ax_.setMessagingTimeout(parent, readTimeout.inSecondsFloat());
         for (const AXElement& child : AX::children(ax_, parent, labelChildren, false)) {
-            ax_.setMessagingTimeout(child, readTimeout);
+            ax_.setMessagingTimeout(child, readTimeout.inSecondsFloat());
             const AXAttributes read = AX::attributes(ax_, child, {"AXIdentifier", "AXValue"});
             if (read.string("AXIdentifier") == SendAndArchive::senderLabelIdentifier) {
                 return read.string("AXValue");
@@ -143,18 +143,18 @@ std::optional<int> UnsubscribeBlockRoutines::selectOnly(const std::vector<AXElem
 void UnsubscribeBlockRoutines::select(const AXElement& list, const std::vector<AXElement>& rows,
                                       std::int32_t pid) {
     AXValue::Array values(rows.begin(), rows.end());
-    ax_.setMessagingTimeout(list, readTimeout);
+    ax_.setMessagingTimeout(list, readTimeout.inSecondsFloat());
     ax_.setAttributeValue(list, "AXSelectedRows", AXValue(std::move(values)));
     // Only the script's answer decides; the wait gives Mail the time to take the rows.
     waitForSelection(pid, rows);
 }
 
 bool UnsubscribeBlockRoutines::waitForSelection(std::int32_t pid, const std::vector<AXElement>& rows) {
-    const double deadline = now() + selectionSpan;
+    const AbsoluteTime deadline = now() + selectionSpan;
     while (true) {
         if (const auto shown = navigation_.messageList(pid, true)) {
             try {
-                ax_.setMessagingTimeout(*shown, readTimeout);
+                ax_.setMessagingTimeout(*shown, readTimeout.inSecondsFloat());
                 // The rows themselves, not their count: going from one row to another keeps the
                 // count, and the script would read the row before.
                 const std::vector<AXElement> selected =
@@ -184,7 +184,7 @@ std::optional<int> UnsubscribeBlockRoutines::confirmedCount(UnsubscribeBlockScri
 
 std::optional<std::string> UnsubscribeBlockRoutines::role(const AXElement& element) {
     try {
-        ax_.setMessagingTimeout(element, readTimeout);
+        ax_.setMessagingTimeout(element, readTimeout.inSecondsFloat());
         const auto value = AX::attribute(ax_, element, "AXRole");
         const std::string* text = value ? value->as<std::string>() : nullptr;
         return text ? std::optional(*text) : std::nullopt;
@@ -195,9 +195,9 @@ std::optional<std::string> UnsubscribeBlockRoutines::role(const AXElement& eleme
 
 std::optional<AXElement> UnsubscribeBlockRoutines::modal(const AXElement& app) {
     try {
-        ax_.setMessagingTimeout(app, readTimeout);
+        ax_.setMessagingTimeout(app, readTimeout.inSecondsFloat());
         if (const auto window = AX::element(AX::attribute(ax_, app, "AXFocusedWindow"))) {
-            ax_.setMessagingTimeout(*window, readTimeout);
+            ax_.setMessagingTimeout(*window, readTimeout.inSecondsFloat());
             const AXAttributes read = AX::attributes(ax_, *window, {"AXRole", "AXSubrole"});
             const auto subrole = read.string("AXSubrole");
             if (read.string("AXRole") == "AXSheet" || (subrole && dialogSubroles().contains(*subrole))) {
@@ -212,9 +212,9 @@ std::optional<AXElement> UnsubscribeBlockRoutines::modal(const AXElement& app) {
     } catch (const AXFailure&) {
     }
     try {
-        ax_.setMessagingTimeout(app, readTimeout);
+        ax_.setMessagingTimeout(app, readTimeout.inSecondsFloat());
         for (const AXElement& window : AX::elements(ax_, app, "AXWindows", windowsRead)) {
-            ax_.setMessagingTimeout(window, readTimeout);
+            ax_.setMessagingTimeout(window, readTimeout.inSecondsFloat());
             const auto value = AX::attribute(ax_, window, "AXSubrole");
             const std::string* subrole = value ? value->as<std::string>() : nullptr;
             if (subrole && dialogSubroles().contains(*subrole)) {
@@ -231,7 +231,7 @@ bool UnsubscribeBlockRoutines::wentThrough(platform::AXError error) {
 }
 
 platform::AXError UnsubscribeBlockRoutines::perform(const AXElement& element, const std::string& action) {
-    ax_.setMessagingTimeout(element, menuTimeout);
+    ax_.setMessagingTimeout(element, menuTimeout.inSecondsFloat());
     return ax_.performAction(element, action);
 }
 
@@ -239,13 +239,13 @@ auto UnsubscribeBlockRoutines::openContextMenu(const AXElement& list, const AXEl
     -> std::optional<ContextMenu> {
     std::vector<AXElement> candidates;
     try {
-        ax_.setMessagingTimeout(list, readTimeout);
+        ax_.setMessagingTimeout(list, readTimeout.inSecondsFloat());
         const std::vector<AXElement> selected = AX::elements(ax_, list, "AXSelectedRows", 2);
         if (selected.size() != 1) {
             return std::nullopt;
         }
         const AXElement& row = selected.front();
-        ax_.setMessagingTimeout(row, readTimeout);
+        ax_.setMessagingTimeout(row, readTimeout.inSecondsFloat());
         ax_.performAction(row, "AXScrollToVisible");
         candidates.push_back(row);
         const std::vector<AXElement> cell = AX::children(ax_, row, 1, false);
@@ -255,7 +255,7 @@ auto UnsubscribeBlockRoutines::openContextMenu(const AXElement& list, const AXEl
     }
     candidates.push_back(list);
     for (const AXElement& candidate : candidates) {
-        ax_.setMessagingTimeout(candidate, readTimeout);
+        ax_.setMessagingTimeout(candidate, readTimeout.inSecondsFloat());
         const auto actions = ax_.copyActionNames(candidate);
         if (actions.error != code::success ||
             std::ranges::find(actions.value, "AXShowMenu") == actions.value.end() ||
@@ -286,7 +286,7 @@ void UnsubscribeBlockRoutines::closeMenu(const ContextMenu& menu, std::int32_t p
 
 auto UnsubscribeBlockRoutines::waitForMenu(const AXElement& app, const AXElement& near)
     -> std::optional<ContextMenu> {
-    const double deadline = now() + menuSpan;
+    const AbsoluteTime deadline = now() + menuSpan;
     while (true) {
         for (const AXElement& holder : {app, near}) {
             for (const AXElement& candidate : menuCandidates(holder)) {
@@ -305,7 +305,7 @@ auto UnsubscribeBlockRoutines::waitForMenu(const AXElement& app, const AXElement
 std::vector<AXElement> UnsubscribeBlockRoutines::menuCandidates(const AXElement& element) {
     std::vector<AXElement> candidates;
     try {
-        ax_.setMessagingTimeout(element, readTimeout);
+        ax_.setMessagingTimeout(element, readTimeout.inSecondsFloat());
         candidates = AX::children(ax_, element, menuHeadChildren, false);
     } catch (const AXFailure&) {
         return {};
@@ -327,9 +327,9 @@ std::vector<UnsubscribeBlockRoutines::ContextMenu::Item>
 UnsubscribeBlockRoutines::items(const AXElement& menu) {
     std::vector<ContextMenu::Item> found;
     try {
-        ax_.setMessagingTimeout(menu, readTimeout);
+        ax_.setMessagingTimeout(menu, readTimeout.inSecondsFloat());
         for (const AXElement& child : AX::children(ax_, menu, menuItems, false)) {
-            ax_.setMessagingTimeout(child, readTimeout);
+            ax_.setMessagingTimeout(child, readTimeout.inSecondsFloat());
             const AXAttributes read =
                 AX::attributes(ax_, child, {"AXRole", "AXIdentifier", "AXTitle", "AXEnabled"});
             if (read.string("AXRole") == "AXMenuItem") {
@@ -350,7 +350,7 @@ auto UnsubscribeBlockRoutines::readAlert(const AXElement& dialog) -> Alert {
 
 void UnsubscribeBlockRoutines::walkAlert(const AXElement& element, int depth, Alert& alert) {
     try {
-        ax_.setMessagingTimeout(element, readTimeout);
+        ax_.setMessagingTimeout(element, readTimeout.inSecondsFloat());
         const AXAttributes read = AX::attributes(ax_, element, {"AXRole", "AXValue", "AXTitle"});
         const auto role = read.string("AXRole");
         const auto value = read.string("AXValue");
@@ -376,7 +376,7 @@ void UnsubscribeBlockRoutines::walkAlert(const AXElement& element, int depth, Al
 
 std::optional<AXElement> UnsubscribeBlockRoutines::confirmingButton(const AXElement& dialog) {
     try {
-        ax_.setMessagingTimeout(dialog, readTimeout);
+        ax_.setMessagingTimeout(dialog, readTimeout.inSecondsFloat());
         const auto button = AX::element(AX::attribute(ax_, dialog, "AXDefaultButton"));
         if (!button || AX::element(AX::attribute(ax_, dialog, "AXCancelButton")) == button) {
             return std::nullopt;

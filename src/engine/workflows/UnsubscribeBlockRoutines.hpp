@@ -54,12 +54,12 @@ public:
     };
 
     /// The messaging time-out of reads and of setting the selection, and of menu actions.
-    static constexpr float readTimeout = 0.5f;
-    static constexpr float menuTimeout = 0.3f;
-    static constexpr double frontSpan = 1.0;
-    static constexpr double selectionSpan = 0.6;
-    static constexpr double menuSpan = 1.0;
-    static constexpr double pollPause = 0.05;
+    static constexpr Duration readTimeout = Duration::seconds(0.5);
+    static constexpr Duration menuTimeout = Duration::seconds(0.3);
+    static constexpr Duration frontSpan = Duration::seconds(1.0);
+    static constexpr Duration selectionSpan = Duration::seconds(0.6);
+    static constexpr Duration menuSpan = Duration::seconds(1.0);
+    static constexpr Duration pollPause = Duration::seconds(0.05);
     static constexpr int labelChildren = 12;
     static constexpr int windowChildren = 60;
     static constexpr int windowsRead = 20;
@@ -105,8 +105,8 @@ public:
     Alert readAlert(const platform::AXElement& dialog);
     /// The dialog's default button, unless it is also its cancel button.
     std::optional<platform::AXElement> confirmingButton(const platform::AXElement& dialog);
-    /// Seconds since 2001 on the wall clock.
-    double now() const;
+    /// The wall clock.
+    AbsoluteTime now() const;
     void pause();
 
 private:

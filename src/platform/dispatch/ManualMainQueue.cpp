@@ -13,8 +13,8 @@ void ManualMainQueue::async(Work work) {
     schedule_.add(0, std::move(work));
 }
 
-void ManualMainQueue::asyncAfter(double seconds, Work work) {
-    schedule_.add(seconds, std::move(work));
+void ManualMainQueue::asyncAfter(Duration delay, Work work) {
+    schedule_.add(delay.inSeconds(), std::move(work));
 }
 
 void ManualMainQueue::setMainThread(std::thread::id thread) {

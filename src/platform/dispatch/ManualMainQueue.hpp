@@ -20,7 +20,7 @@ public:
 
     bool isMainThread() const override;
     void async(Work work) override;
-    void asyncAfter(double seconds, Work work) override;
+    void asyncAfter(Duration delay, Work work) override;
 
     void setMainThread(std::thread::id thread);
     /// Runs the work due on the calling thread until none is left, including work queued meanwhile.

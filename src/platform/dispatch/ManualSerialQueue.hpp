@@ -15,7 +15,7 @@ public:
     const std::string& label() const override { return label_; }
     QualityOfService qualityOfService() const override { return qos_; }
     void async(Work work) override { schedule_.add(0, std::move(work)); }
-    void asyncAfter(double seconds, Work work) override { schedule_.add(seconds, std::move(work)); }
+    void asyncAfter(Duration delay, Work work) override { schedule_.add(delay.inSeconds(), std::move(work)); }
     /// Runs the work due, then `work`, on the calling thread.
     void sync(Work work) override;
 

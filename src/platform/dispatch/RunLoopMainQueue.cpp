@@ -12,8 +12,8 @@ void RunLoopMainQueue::async(Work work) {
     loop_.add(0, std::move(work));
 }
 
-void RunLoopMainQueue::asyncAfter(double seconds, Work work) {
-    loop_.add(seconds, std::move(work));
+void RunLoopMainQueue::asyncAfter(Duration delay, Work work) {
+    loop_.add(delay.inSeconds(), std::move(work));
 }
 
 void RunLoopMainQueue::run() {

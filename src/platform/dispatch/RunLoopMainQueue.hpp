@@ -15,7 +15,7 @@ public:
 
     bool isMainThread() const override;
     void async(Work work) override;
-    void asyncAfter(double seconds, Work work) override;
+    void asyncAfter(Duration delay, Work work) override;
 
     /// Runs the main queue's work on the main thread until `quit`.
     void run();

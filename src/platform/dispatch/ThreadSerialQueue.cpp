@@ -24,8 +24,8 @@ void ThreadSerialQueue::async(Work work) {
     loop_->add(0, std::move(work));
 }
 
-void ThreadSerialQueue::asyncAfter(double seconds, Work work) {
-    loop_->add(seconds, std::move(work));
+void ThreadSerialQueue::asyncAfter(Duration delay, Work work) {
+    loop_->add(delay.inSeconds(), std::move(work));
 }
 
 void ThreadSerialQueue::sync(Work work) {

@@ -21,7 +21,7 @@ public:
     const std::string& label() const override { return label_; }
     QualityOfService qualityOfService() const override { return qos_; }
     void async(Work work) override;
-    void asyncAfter(double seconds, Work work) override;
+    void asyncAfter(Duration delay, Work work) override;
     /// Called from the queue's own work, it reports the fault and aborts rather than hang.
     void sync(Work work) override;
 

@@ -11,7 +11,7 @@ struct WorkQueue::TimerState {
 };
 
 // Arms the next tick before running this one, so that a slow tick does not push the later ones.
-void WorkQueue::armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, double interval) {
+void WorkQueue::armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, Duration interval) {
     queue.asyncTick(interval, [&queue, state, interval] {
         if (!state->valid) {
             return;
@@ -21,8 +21,8 @@ void WorkQueue::armTick(WorkQueue& queue, std::shared_ptr<TimerState> state, dou
     });
 }
 
-RepeatingTimer WorkQueue::scheduleRepeating(double interval, double, Work tick) {
-    if (!(interval > 0) || !std::isfinite(interval)) {
+RepeatingTimer WorkQueue::scheduleRepeating(Duration interval, Duration, Work tick) {
+    if (!(interval > Duration()) || !std::isfinite(interval.inSeconds())) {
         return RepeatingTimer{};
     }
     auto state = std::make_shared<TimerState>();

@@ -202,7 +202,7 @@ struct MailEffects::Core : Gated<Core> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock()) {
                 work(*self);
             }

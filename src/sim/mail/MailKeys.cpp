@@ -160,7 +160,7 @@ struct MailKeys::Core : Gated<Core> {
         if (!delay) {
             return;
         }
-        queue->asyncAfter(*delay, [weak = gated(), work = std::move(work)] {
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock(); self && self->mail.model().state().running) {
                 work(*self);
             }

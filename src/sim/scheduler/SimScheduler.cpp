@@ -150,13 +150,13 @@ public:
         return state_->stack.empty() || state_->stack.back() == mainQueueId;
     }
     void async(Work work) override { state_->submit(mainQueueId, 0, std::move(work), false); }
-    void asyncAfter(double seconds, Work work) override {
-        state_->submit(mainQueueId, seconds, std::move(work), false);
+    void asyncAfter(Duration delay, Work work) override {
+        state_->submit(mainQueueId, delay.inSeconds(), std::move(work), false);
     }
 
 protected:
-    void asyncTick(double seconds, Work tick) override {
-        state_->submit(mainQueueId, seconds, std::move(tick), true);
+    void asyncTick(Duration delay, Work tick) override {
+        state_->submit(mainQueueId, delay.inSeconds(), std::move(tick), true);
     }
 
 private:
@@ -172,14 +172,14 @@ public:
     const std::string& label() const override { return label_; }
     platform::QualityOfService qualityOfService() const override { return qos_; }
     void async(Work work) override { state_->submit(id_, 0, std::move(work), false); }
-    void asyncAfter(double seconds, Work work) override {
-        state_->submit(id_, seconds, std::move(work), false);
+    void asyncAfter(Duration delay, Work work) override {
+        state_->submit(id_, delay.inSeconds(), std::move(work), false);
     }
     void sync(Work work) override { state_->sync(id_, std::move(work)); }
 
 protected:
-    void asyncTick(double seconds, Work tick) override {
-        state_->submit(id_, seconds, std::move(tick), true);
+    void asyncTick(Duration delay, Work tick) override {
+        state_->submit(id_, delay.inSeconds(), std::move(tick), true);
     }
 
 private:

@@ -75,7 +75,7 @@ namespace kestrova::ui {
 namespace {
 
 /// How often the simulated Accessibility's call log is emptied; nothing in the program reads it.
-constexpr double callLogTrimInterval = 60;
+constexpr Duration callLogTrimInterval = Duration::seconds(60);
 
 /// The fallback for a folder the system does not name: one of the program's own in the temporary
 /// folder.

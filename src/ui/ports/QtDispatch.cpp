@@ -16,8 +16,8 @@ public:
     const std::string& label() const override { return queue_->label(); }
     platform::QualityOfService qualityOfService() const override { return queue_->qualityOfService(); }
     void async(Work work) override { queue_->async(QtMainQueue::unlessClosed(closed_, std::move(work))); }
-    void asyncAfter(double seconds, Work work) override {
-        queue_->asyncAfter(seconds, QtMainQueue::unlessClosed(closed_, std::move(work)));
+    void asyncAfter(Duration delay, Work work) override {
+        queue_->asyncAfter(delay, QtMainQueue::unlessClosed(closed_, std::move(work)));
     }
     void sync(Work work) override { queue_->sync(QtMainQueue::unlessClosed(closed_, std::move(work))); }
 

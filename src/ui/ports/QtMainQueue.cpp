@@ -19,16 +19,17 @@ void QtMainQueue::async(Work work) {
     QMetaObject::invokeMethod(context_.get(), unlessClosed(closed_, std::move(work)), Qt::QueuedConnection);
 }
 
-void QtMainQueue::asyncAfter(double seconds, Work work) {
-    if (!(seconds > 0)) {
+void QtMainQueue::asyncAfter(Duration delay, Work work) {
+    if (!(delay > Duration())) {
         async(std::move(work));
         return;
     }
     // A timer belongs to the thread that starts it, so it is started on the main thread.
-    const auto delay = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000.0)));
+    const auto wait =
+        std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(delay.inSeconds() * 1000.0)));
     QObject* context = context_.get();
-    async([context, delay, work = unlessClosed(closed_, std::move(work))]() mutable {
-        QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(work));
+    async([context, wait, work = unlessClosed(closed_, std::move(work))]() mutable {
+        QTimer::singleShot(wait, Qt::PreciseTimer, context, std::move(work));
     });
 }
 

@@ -20,7 +20,7 @@ public:
 
     bool isMainThread() const override;
     void async(Work work) override;
-    void asyncAfter(double seconds, Work work) override;
+    void asyncAfter(Duration delay, Work work) override;
     /// Drops the work still pending and all work handed over from now on. Pending work may hold
     /// the queue itself, which then outlives its owner along with objects its work uses.
     void close();

@@ -29,7 +29,7 @@ CommandOutcome missingMailbox() {
 }
 
 PrefixReport prefix(std::string key) {
-    return {.key = std::move(key), .timeout = 1.5, .mailWindowFrame = mailWindow};
+    return {.key = std::move(key), .timeout = Duration::seconds(1.5), .mailWindowFrame = mailWindow};
 }
 
 /// A launched delegate with its engine and its session line written, its journal emptied.

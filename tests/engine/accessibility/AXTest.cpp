@@ -266,7 +266,7 @@ TEST(AXGeometry, PointsAndSizesUnpackOnlyTheirOwnKind) {
 
 TEST_F(AXTest, TheFocusOwnerIsReadWithItsTimeOutAndTheDefaultIsRestored) {
     fake.setAttribute(fake.systemWide(), "AXFocusedApplication", element(application));
-    EXPECT_EQ(AX::keyboardFocusOwnerPid(ax, 0.05f), mailPid);
+    EXPECT_EQ(AX::keyboardFocusOwnerPid(ax, Duration::seconds(0.05)), mailPid);
     const auto log = fake.callLog();
     const auto read = std::find_if(log.begin(), log.end(), [](const sim::FakeAXCall& call) {
         return call.call == FakeAXCallKind::copyAttributeValue;
@@ -284,7 +284,7 @@ TEST_F(AXTest, TheFocusOwnerIsReadWithItsTimeOutAndTheDefaultIsRestored) {
           Case{"not an element", [&] { fake.setAttribute(fake.systemWide(), "AXFocusedApplication", 5); }},
           Case{"untrusted", [&] { fake.setTrusted(false); }}}) {
         c.arrange();
-        EXPECT_EQ(AX::keyboardFocusOwnerPid(ax, 0.05f), std::nullopt) << c.what;
+        EXPECT_EQ(AX::keyboardFocusOwnerPid(ax, Duration::seconds(0.05)), std::nullopt) << c.what;
         EXPECT_EQ(fake.processDefaultTimeout(), 0.5f) << c.what;
     }
 }

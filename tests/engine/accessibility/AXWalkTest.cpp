@@ -35,8 +35,9 @@ struct AXWalkTest : ::testing::Test {
     FakeAXNodeId list = fake.addChild(split, {{"AXIdentifier", "list"}, {"AXValue", 5}});
     FakeAXNodeId pane = fake.addChild(split, {{"AXIdentifier", "pane"}, {"AXValue", "body text"}});
 
-    AXBudget budget(double span, float timeout = 0.5f, double floor = 0.0) const {
-        return AXBudget::starting(scheduler, span, timeout, floor);
+    AXBudget budget(double span, double timeout = 0.5, double floor = 0.0) const {
+        return AXBudget::starting(scheduler, Duration::seconds(span), Duration::seconds(timeout),
+                                  Duration::seconds(floor));
     }
     /// The nodes whose identifier the walk read, in order.
     std::vector<FakeAXNodeId> visited() const {
@@ -80,7 +81,8 @@ TEST_F(AXWalkTest, TheBudgetRuleSetsTheSmallerOfTimeLeftAndCapOrRefusesTheCall) 
           Case{0.05, 0.1, std::nullopt}, Case{infinity, 0.05, 0.5f}, Case{std::nan(""), 0, std::nullopt}}) {
         const AXElement element = fake.element(list);
         fake.clearCallLog();
-        const AXBudget fixed{100.0 + c.remaining, 0.5f, c.floor, [] { return 100.0; }};
+        const AXBudget fixed{AbsoluteTime{100.0 + c.remaining}, Duration::seconds(0.5),
+                             Duration::seconds(c.floor), [] { return AbsoluteTime{100.0}; }};
         EXPECT_EQ(AX::applyBudget(ax, element, fixed), c.timeout.has_value()) << c.remaining;
         if (c.timeout) {
             EXPECT_THAT(timeoutsSet(), ElementsAre(FloatNear(*c.timeout, 1e-6f))) << c.remaining;

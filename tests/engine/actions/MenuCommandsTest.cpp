@@ -224,7 +224,7 @@ TEST_F(MailActionsMenuTest, TheSecondMarkPressWaitsForTheOwnTitle) {
 TEST_F(MailActionsMenuTest, ASecondMarkPressThatNeverBecomesReadyIsPartial) {
     mail.rowsUnread = {{true}};
     mail.item(markItem, {"Mark as Unread", true});
-    const double start = mail.manualClock.now();
+    const AbsoluteTime start = mail.manualClock.now();
     EXPECT_EQ(press(Command::markRead), failed(FailureReason::secondPressNotReady, std::nullopt, true,
                                                FailureToast::secondPressNotReady()));
     EXPECT_EQ(mail.presses(), std::vector<std::string>{markItem});

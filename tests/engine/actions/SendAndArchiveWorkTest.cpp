@@ -158,7 +158,7 @@ Road viewerUnreadableAfterSend() {
     road.effects.send.archiveHeldFor = 1.0;
     road.meanwhile = [](MailActionsHarness& harness) {
         harness.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
-            ->asyncAfter(0.5, [&harness, viewer = harness.node("w1")] {
+            ->asyncAfter(Duration::seconds(0.5), [&harness, viewer = harness.node("w1")] {
                 harness.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
             });
     };

@@ -41,7 +41,7 @@ TEST_F(KeyboardAccessibilityTest, SlowKeysDelaysComeFromTheHIDParametersAndOnlyF
     for (const Case& c : cases) {
         hid.setHIDParameters(c.parameters);
         const KeyboardAccessibility accessibility(workspace, hid, scheduler.mainQueue());
-        EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay(), c.delay);
+        EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), c.delay);
     }
 }
 
@@ -50,12 +50,12 @@ TEST_F(KeyboardAccessibilityTest, TheSlowKeysDelayIsReReadEveryFiveSeconds) {
     const KeyboardAccessibility accessibility(workspace, hid, scheduler.mainQueue());
     hid.setHIDParameters(parameters(1200));
     scheduler.runUntil(scheduler.now() + 4.9);
-    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay(), 0.3);
+    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 0.3);
     scheduler.runUntil(scheduler.now() + 0.1);
-    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay(), 1.2);
+    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 1.2);
     hid.setHIDParameters(std::nullopt);
     scheduler.runUntil(scheduler.now() + 5.0);
-    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay(), 0);
+    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 0);
 }
 
 TEST_F(KeyboardAccessibilityTest, VoiceOverChangesToldOnAnyThreadAreStoredOnTheMainQueue) {

@@ -160,7 +160,7 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         ASSERT_TRUE(compose);
         const auto viewer = port->viewerWindow(compose);
         ASSERT_TRUE(viewer);
-        const auto list = port->messageList(viewer, 1.0);
+        const auto list = port->messageList(viewer, Duration::seconds(1));
         ASSERT_TRUE(list);
         const auto& composeElement = dynamic_cast<const AXNode&>(*compose).element;
         ties.record(TiedOriginal{newest, dynamic_cast<const AXNode&>(*viewer).element, std::nullopt},
@@ -172,14 +172,14 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         ComposeSeen seen;
         seen.focused = which(port->focusedWindow(), named);
         seen.viewer = which(port->viewerWindow(compose), named);
-        seen.list = port->messageList(viewer, 1.0) != nullptr;
-        if (const auto rows = port->selectedRows(list, 1.0)) {
+        seen.list = port->messageList(viewer, Duration::seconds(1)) != nullptr;
+        if (const auto rows = port->selectedRows(list, Duration::seconds(1))) {
             seen.selectedFacts.emplace();
             for (const SelectedRow& row : *rows) {
                 seen.selectedFacts->push_back(row.facts.has_value());
             }
         }
-        seen.headers = port->composeHeaders(compose, 1.0);
+        seen.headers = port->composeHeaders(compose, Duration::seconds(1));
         seen.look = port->closeLook(compose);
         seen.open = port->isOpen(compose);
         seen.title = port->title(compose);

@@ -22,8 +22,8 @@ using sim::MailOverlay;
 using sim::MailScenario;
 using sim::MailWindowFocus;
 
-constexpr double keyPathSpan = 0.3;
-constexpr float keyPathTimeout = 0.05F;
+constexpr Duration keyPathSpan = Duration::seconds(0.3);
+constexpr Duration keyPathTimeout = Duration::seconds(0.05);
 /// The compose window the scenarios put in front of the viewer.
 constexpr const char* compose = "w2";
 
@@ -85,7 +85,7 @@ struct SnippetFactsTest : ::testing::Test {
     }
 
     AXBudget keyPathBudget() const {
-        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor.inSeconds());
+        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor);
     }
     std::optional<MailFocus::SnippetWindow> read() {
         return focus.snippetFacts(mail->pid(), keyPathBudget());

@@ -27,7 +27,7 @@ struct ListWatchTest : ::testing::Test {
         const platform::AXElement app = rig.fake.createApplication(rig.pid());
         const auto found =
             MailMenuBar::find(rig.fake, rig.scheduler, MailMenuItemSpec(ids::archive, ids::messageMenu), app,
-                              0.5f, std::numeric_limits<double>::infinity());
+                              Duration::seconds(0.5), AbsoluteTime::never());
         ASSERT_TRUE(std::holds_alternative<MailMenuBar::Found>(found));
         ASSERT_EQ(rig.fake.performAction(std::get<MailMenuBar::Found>(found).element, "AXPress"),
                   platform::AXErrorCode::success);

@@ -22,8 +22,8 @@ using sim::MailOverlay;
 using sim::MailScenario;
 using sim::MailWindowFocus;
 
-constexpr double keyPathSpan = 0.3;
-constexpr float keyPathTimeout = 0.05F;
+constexpr Duration keyPathSpan = Duration::seconds(0.3);
+constexpr Duration keyPathTimeout = Duration::seconds(0.05);
 
 /// The simulated Mail read by one `MailFocus`, with Mail's strings cached only when a test
 /// calibrates them.
@@ -43,15 +43,16 @@ struct ComposeFactsTest : ::testing::Test {
     void calibrate() {
         const MailAdapterState::Loading loading{[] { return sim::MailStringCatalog::tables(); },
                                                 [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(fake, scheduler, pid,
-                                                                                       tables, 0.5F, {"en"});
+                                                    return MailLocalization::calibrate(
+                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
+                                                        {"en"});
                                                 }};
         ASSERT_TRUE(mailState.strings(mail->pid(), loading));
         fake.clearCallLog();
     }
 
     AXBudget keyPathBudget() const {
-        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor.inSeconds());
+        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor);
     }
 
     std::optional<ComposeWindowFacts> facts(bool withTies = false) {
@@ -169,7 +170,7 @@ TEST_F(ComposeFactsTest, NoWindowGivesNothingAndASpentBudgetThrows) {
     start(MailScenario::defaultMail().composeWindow());
     EXPECT_THROW(focus.makeComposeWindowFacts(
                      mail->pid(),
-                     AXBudget::starting(scheduler, 0, keyPathTimeout, AXTimings::callFloor.inSeconds()),
+                     AXBudget::starting(scheduler, Duration(), keyPathTimeout, AXTimings::callFloor),
                      mailState, nullptr),
                  AXBudget::OutOfTime);
     for (const sim::MailWindow& window : mail->model().state().windows) {

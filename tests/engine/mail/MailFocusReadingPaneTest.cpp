@@ -12,8 +12,8 @@ using platform::AXElement;
 using sim::FakeAXNodeId;
 using sim::MailScenario;
 
-constexpr float timeout = 0.5F;
-constexpr double span = 1.0;
+constexpr Duration timeout = Duration::seconds(0.5);
+constexpr Duration span = Duration::seconds(1.0);
 
 struct ReadingPaneTest : ::testing::Test {
     sim::SimScheduler scheduler;

@@ -26,8 +26,8 @@ using sim::MailWindowFocus;
 using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 
-constexpr float keyPathTimeout = 0.05f;
-constexpr double keyPathSpan = 0.15;
+constexpr Duration keyPathTimeout = Duration::seconds(0.05);
+constexpr Duration keyPathSpan = Duration::seconds(0.15);
 
 bool messages(const FakeAXCall& call) {
     return call.call != FakeAXCallKind::setMessagingTimeout &&
@@ -99,7 +99,7 @@ TEST_F(MailFocusTest, EachFocusStateGivesTheContextItNames) {
         MailFocus reader{ax, scheduler};
         const double before = clock();
         const std::optional<FocusSnapshot> snapshot = reader.snapshot(shown.pid(), keyPathTimeout);
-        EXPECT_LE(clock() - before, keyPathSpan);
+        EXPECT_LE(clock() - before, keyPathSpan.inSeconds());
         ASSERT_TRUE(snapshot.has_value());
         EXPECT_EQ(CommandContextClassifier::classify(snapshot), entry.context);
     }
@@ -153,7 +153,7 @@ TEST_F(MailFocusTest, ASlowMailGivesASnapshotOrNothingAndNoCallOutlastsTheBudget
         fake.setLatency(mail->pid(), latency);
         const double before = clock();
         const auto snapshot = keyPathSnapshot();
-        const double deadline = before + keyPathSpan;
+        const double deadline = before + keyPathSpan.inSeconds();
         EXPECT_LE(clock(), deadline + 1e-9);
         for (const FakeAXCall& call : fake.callLog()) {
             if (messages(call)) {
@@ -169,16 +169,16 @@ TEST_F(MailFocusTest, ASlowMailGivesASnapshotOrNothingAndNoCallOutlastsTheBudget
 
 TEST_F(MailFocusTest, AKeyPathTimeOutGetsTheShortSpanAndLongerOnesFourTimeOuts) {
     struct Case {
-        float timeout;
+        double timeout;
         double span;
     };
-    for (const Case entry : {Case{0.05f, 0.15}, Case{0.1f, 0.4}}) {
+    for (const Case entry : {Case{0.05, 0.15}, Case{0.1, 0.4}}) {
         SCOPED_TRACE(entry.timeout);
         start(MailScenario::defaultMail());
         // Each call ends just in time, so only the span ends the read.
         fake.setLatency(mail->pid(), 0.9 * entry.timeout);
         const double before = clock();
-        EXPECT_FALSE(focus.snapshot(mail->pid(), entry.timeout).has_value());
+        EXPECT_FALSE(focus.snapshot(mail->pid(), Duration::seconds(entry.timeout)).has_value());
         EXPECT_LE(clock() - before, entry.span + 1e-9);
         EXPECT_GT(clock() - before, entry.span - entry.timeout);
     }
@@ -193,7 +193,7 @@ TEST_F(MailFocusTest, AHungMailEndsAtTheFirstTimeOut) {
 
 TEST_F(MailFocusTest, AnInfiniteBudgetKeepsEveryTimeOutAtItsCap) {
     start(MailScenario::defaultMail());
-    ASSERT_TRUE(focus.snapshot(mail->pid(), 0.25f, std::numeric_limits<double>::infinity()).has_value());
+    ASSERT_TRUE(focus.snapshot(mail->pid(), Duration::seconds(0.25), Duration::infinite()).has_value());
     for (const FakeAXCall& call : fake.callLog()) {
         if (call.call == FakeAXCallKind::setMessagingTimeout) {
             EXPECT_FLOAT_EQ(call.timeout, 0.25f);
@@ -219,13 +219,16 @@ TEST_F(MailFocusTest, TheSearchFindsTheListOrSaysWhyNot) {
         MailScenario scenario = MailScenario::defaultMail();
         entry.arrange(scenario);
         start(scenario);
-        EXPECT_EQ(focus.messageListSearch(viewer(), 0.5f, false, 10.0).index(), entry.answer);
+        EXPECT_EQ(
+            focus.messageListSearch(viewer(), Duration::seconds(0.5), false, Duration::seconds(10.0)).index(),
+            entry.answer);
     }
 }
 
 TEST_F(MailFocusTest, CachedLookUpsWithinTheLifetimeMakeNoCall) {
     start(MailScenario::defaultMail());
-    const auto first = focus.messageListSearch(viewer(), 0.5f, true, 1.0);
+    const auto first =
+        focus.messageListSearch(viewer(), Duration::seconds(0.5), true, Duration::seconds(1.0));
     ASSERT_TRUE(std::holds_alternative<MailFocus::Found>(first));
     const double searched = clock();
     struct Case {
@@ -235,7 +238,9 @@ TEST_F(MailFocusTest, CachedLookUpsWithinTheLifetimeMakeNoCall) {
     for (const Case entry : {Case{1.0, false}, Case{2.0, false}, Case{2.001, true}}) {
         scheduler.runUntil(platform::AbsoluteTime{searched + entry.age});
         fake.clearCallLog();
-        EXPECT_EQ(focus.messageListSearch(viewer(), 0.5f, true, 1.0), first) << entry.age;
+        EXPECT_EQ(focus.messageListSearch(viewer(), Duration::seconds(0.5), true, Duration::seconds(1.0)),
+                  first)
+            << entry.age;
         EXPECT_EQ(messagingCalls() > 0, entry.searches) << entry.age;
     }
 }
@@ -248,16 +253,18 @@ TEST_F(MailFocusTest, AFifthWindowPushesOutTheOldestAndGivingUpIsNeverCached) {
     for (int index = 0; index < 5; ++index) {
         windows.push_back(ax.addChild(app, {{"AXRole", "AXWindow"}}));
         ax.addChild(windows.back(), {{"AXRole", "AXTable"}, {"AXIdentifier", "Mail.messageList"}});
-        reader.messageListSearch(ax.element(windows.back()), 0.5f, true, 1.0);
+        reader.messageListSearch(ax.element(windows.back()), Duration::seconds(0.5), true,
+                                 Duration::seconds(1.0));
     }
-    EXPECT_FALSE(reader.cachedList(ax.element(windows[0]), clock()).has_value());
-    EXPECT_TRUE(reader.cachedList(ax.element(windows[1]), clock()).has_value());
+    EXPECT_FALSE(reader.cachedList(ax.element(windows[0]), scheduler.now()).has_value());
+    EXPECT_TRUE(reader.cachedList(ax.element(windows[1]), scheduler.now()).has_value());
 
     const FakeAXNodeId hung = ax.addChild(app, {{"AXRole", "AXWindow"}});
     ax.setNodeLatency(hung, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(reader.messageListSearch(ax.element(hung), 0.05f, true, 0.1),
-              MailFocus::ListSearch{MailFocus::GaveUp{}});
-    EXPECT_FALSE(reader.cachedList(ax.element(hung), clock()).has_value());
+    EXPECT_EQ(
+        reader.messageListSearch(ax.element(hung), Duration::seconds(0.05), true, Duration::seconds(0.1)),
+        MailFocus::ListSearch{MailFocus::GaveUp{}});
+    EXPECT_FALSE(reader.cachedList(ax.element(hung), scheduler.now()).has_value());
 }
 
 /// A bare window whose tree a test builds to put the list where it wants.
@@ -279,7 +286,8 @@ struct ListSearchTest : ::testing::Test {
         return fake.addChild(parent, {{"AXRole", "AXTable"}, {"AXIdentifier", "Mail.messageList"}});
     }
     MailFocus::ListSearch search(double budget = 10.0) {
-        return focus.messageListSearch(fake.element(window), 0.5f, false, budget);
+        return focus.messageListSearch(fake.element(window), Duration::seconds(0.5), false,
+                                       Duration::seconds(budget));
     }
     MailFocus::ListSearch found(FakeAXNodeId list) const { return MailFocus::Found{fake.element(list)}; }
     /// An attribute naming `target`, looked up at each read so that nodes never hold each other.
@@ -341,16 +349,18 @@ TEST_F(ListSearchTest, GivesUpBeyondTwoThousandElementsOrWithoutTime) {
 
 TEST_F(ListSearchTest, PresenceAnswersFromTheCacheOrASearchThatIsNotKept) {
     const FakeAXNodeId list = addList(window);
-    const AXBudget budget = AXBudget::starting(scheduler, 1.0, 0.5f, 0.005);
+    const AXBudget budget = AXBudget::starting(scheduler, Duration::seconds(1.0), Duration::seconds(0.5),
+                                               Duration::seconds(0.005));
     EXPECT_EQ(focus.messageListPresence(fake.element(window), budget), true);
-    EXPECT_FALSE(focus.cachedList(fake.element(window), scheduler.now().secondsSince2001).has_value());
+    EXPECT_FALSE(focus.cachedList(fake.element(window), scheduler.now()).has_value());
 
     fake.removeAttribute(list, "AXIdentifier");
     search();
     fake.clearCallLog();
     EXPECT_EQ(focus.messageListPresence(fake.element(window), budget), false);
     EXPECT_TRUE(fake.callLog().empty());
-    const AXBudget spent = AXBudget::starting(scheduler, 0.0, 0.5f, 0.005);
+    const AXBudget spent = AXBudget::starting(scheduler, Duration::seconds(0.0), Duration::seconds(0.5),
+                                              Duration::seconds(0.005));
     EXPECT_THROW(focus.messageListPresence(fake.element(app), spent), AXBudget::OutOfTime);
 }
 
@@ -368,7 +378,9 @@ struct FocusTreeTest : ListSearchTest {
         link(app, "AXFocusedUIElement", focused);
         return focused;
     }
-    std::optional<FocusSnapshot> snapshot() { return focus.snapshot(7, 0.25f, 1.0); }
+    std::optional<FocusSnapshot> snapshot() {
+        return focus.snapshot(7, Duration::seconds(0.25), Duration::seconds(1));
+    }
 };
 
 TEST_F(FocusTreeTest, AFailedRoleGivesNothingAndAMissingOneNoRole) {

@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 namespace ids = MailMenuIdentifier;
 
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
 
 /// The top menu an item of Mail's menu bar normally lives in.
 std::string topMenuOf(std::string_view identifier) {
@@ -46,10 +46,11 @@ struct MailMenuBarTest : ::testing::Test {
         fake.clearCallLog();
     }
     AXElement app() { return fake.createApplication(mail->pid()); }
-    double clock() const { return scheduler.now().secondsSince2001; }
+    AbsoluteTime clock() const { return scheduler.now(); }
     MailMenuBar::Lookup find(std::string_view identifier, bool mustBeInTopMenu = false,
-                             double deadline = noDeadline) {
-        return MailMenuBar::find(fake, scheduler, specOf(identifier, mustBeInTopMenu), app(), 0.5f, deadline);
+                             AbsoluteTime deadline = noDeadline) {
+        return MailMenuBar::find(fake, scheduler, specOf(identifier, mustBeInTopMenu), app(),
+                                 Duration::seconds(0.5), deadline);
     }
     std::optional<std::string> titleOf(const AXElement& element) {
         const auto value = AX::attribute(fake, element, "AXTitle");
@@ -125,8 +126,9 @@ TEST_F(MailMenuBarTest, MissingMovedAndUnidentifiedItemsGiveTheirAnswers) {
         SCOPED_TRACE(entry.name);
         sim::FakeAX ax{scheduler};
         sim::SimulatedMail shown{ax, entry.scenario};
-        const auto lookup = MailMenuBar::find(ax, scheduler, specOf(archive, entry.mustBeInTopMenu),
-                                              ax.createApplication(shown.pid()), 0.5f, noDeadline);
+        const auto lookup =
+            MailMenuBar::find(ax, scheduler, specOf(archive, entry.mustBeInTopMenu),
+                              ax.createApplication(shown.pid()), Duration::seconds(0.5), noDeadline);
         EXPECT_EQ(lookup.index(), entry.expected.index());
         if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
             EXPECT_EQ(*failed, std::get<MailMenuBar::Failed>(entry.expected));
@@ -143,7 +145,7 @@ TEST_F(MailMenuBarTest, AnItemUnderAnotherTopMenuIsFoundAfterItsOwn) {
 
 TEST_F(MailMenuBarTest, ASpentDeadlineMakesNoCall) {
     start(MailScenario::defaultMail());
-    EXPECT_EQ(find(ids::archive, false, clock() + 0.005),
+    EXPECT_EQ(find(ids::archive, false, clock() + Duration::seconds(0.005)),
               MailMenuBar::Lookup{MailMenuBar::Failed{FailureReason::timedOut}});
     for (const FakeAXCall& call : fake.callLog()) {
         EXPECT_TRUE(call.call == FakeAXCallKind::createApplication) << call.attribute;
@@ -179,7 +181,7 @@ struct WideMenuTest : ::testing::Test {
     }
     MailMenuBar::Lookup find() {
         return MailMenuBar::find(fake, scheduler, specOf("Mail.menuBar.messageMenu.nowhere"),
-                                 fake.createApplication(9), 0.5f, noDeadline);
+                                 fake.createApplication(9), Duration::seconds(0.5), noDeadline);
     }
 };
 
@@ -201,7 +203,8 @@ TEST_F(WideMenuTest, ASlowMailIsBoundedByTheItemAllowanceAndAHungOneByOneTimeOut
 TEST_F(MailMenuBarTest, ThousandsOfItemsEndWithinTheLimits) {
     start(MailScenario::defaultMail().thousandsOfMenuItems());
     EXPECT_EQ(find("Mail.menuBar.nowhere"), MailMenuBar::Lookup{MailMenuBar::Missing{}});
-    const auto tree = MailMenuBar::readTree(fake, scheduler, mail->pid(), 0.5f, 60.0, {true, false});
+    const auto tree = MailMenuBar::readTree(fake, scheduler, mail->pid(), Duration::seconds(0.5),
+                                            Duration::seconds(60.0), {true, false});
     ASSERT_TRUE(tree.has_value());
 }
 
@@ -209,19 +212,21 @@ TEST_F(MailMenuBarTest, MarksReadTheViewMenusCheckMarks) {
     start(MailScenario::defaultMail());
     const std::set<std::string> wanted{std::string(ids::organizeByConversation), std::string(ids::sortByDate),
                                        std::string(ids::sortByDateSent), "Mail.menuBar.viewMenu.nowhere"};
-    const auto answer =
-        MailMenuBar::marks(fake, scheduler, wanted, std::string(ids::viewMenu), app(), 0.5f, 0.5);
+    const auto answer = MailMenuBar::marks(fake, scheduler, wanted, std::string(ids::viewMenu), app(),
+                                           Duration::seconds(0.5), Duration::seconds(0.5));
     EXPECT_EQ(answer.at(std::string(ids::organizeByConversation)), true);
     EXPECT_EQ(answer.count(std::string(ids::sortByDate)) + answer.count(std::string(ids::sortByDateSent)),
               2u);
     EXPECT_FALSE(answer.contains("Mail.menuBar.viewMenu.nowhere"));
-    EXPECT_TRUE(
-        MailMenuBar::marks(fake, scheduler, wanted, "Mail.menuBar.nowhere", app(), 0.5f, 0.5).empty());
+    EXPECT_TRUE(MailMenuBar::marks(fake, scheduler, wanted, "Mail.menuBar.nowhere", app(),
+                                   Duration::seconds(0.5), Duration::seconds(0.5))
+                    .empty());
 }
 
 TEST_F(MailMenuBarTest, TheTreeKeepsOnlyTitlesItMayAndNeverEntersMailboxes) {
     start(MailScenario::defaultMail());
-    const auto tree = MailMenuBar::readTree(fake, scheduler, mail->pid(), 0.5f, 5.0, {});
+    const auto tree = MailMenuBar::readTree(fake, scheduler, mail->pid(), Duration::seconds(0.5),
+                                            Duration::seconds(5.0), {});
     ASSERT_TRUE(tree.has_value());
     MailMenuNode root;
     root.children = *tree;
@@ -243,23 +248,25 @@ TEST_F(MailMenuBarTest, TheTreeKeepsOnlyTitlesItMayAndNeverEntersMailboxes) {
     EXPECT_TRUE(message->children.has_value());
 
     bool cancelled = false;
-    EXPECT_FALSE(MailMenuBar::readTree(fake, scheduler, mail->pid(), 0.5f, 5.0, {}, [&] {
-                     return std::exchange(cancelled, true);
-                 }).has_value());
+    EXPECT_FALSE(MailMenuBar::readTree(fake, scheduler, mail->pid(), Duration::seconds(0.5),
+                                       Duration::seconds(5.0), {},
+                                       [&] { return std::exchange(cancelled, true); })
+                     .has_value());
 }
 
 TEST_F(MailMenuBarTest, SubmenuItemsListTitlesOrNothing) {
     start(MailScenario::defaultMail());
     const auto flag = std::get<MailMenuBar::Found>(find(ids::flagMenu));
-    const auto items = MailMenuBar::submenuItems(fake, scheduler, flag.element, 0.5f);
+    const auto items = MailMenuBar::submenuItems(fake, scheduler, flag.element, Duration::seconds(0.5));
     ASSERT_TRUE(items.has_value());
     ASSERT_FALSE(items->empty());
     const auto archive = std::get<MailMenuBar::Found>(find(ids::archive));
-    EXPECT_EQ(MailMenuBar::submenuItems(fake, scheduler, archive.element, 0.5f),
+    EXPECT_EQ(MailMenuBar::submenuItems(fake, scheduler, archive.element, Duration::seconds(0.5)),
               std::vector<MailMenuBar::SubmenuItem>{});
 
     fake.setLatency(mail->pid(), 0.3);
-    EXPECT_FALSE(MailMenuBar::submenuItems(fake, scheduler, flag.element, 0.5f).has_value());
+    EXPECT_FALSE(
+        MailMenuBar::submenuItems(fake, scheduler, flag.element, Duration::seconds(0.5)).has_value());
 }
 
 } // namespace

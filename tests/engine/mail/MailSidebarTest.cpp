@@ -16,7 +16,7 @@ using MailSidebar::Caller;
 using MailSidebar::Found;
 using MailSidebar::SelectStyle;
 
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
 
 /// A simulated Mail whose sidebar the tests read.
 struct SidebarTest : ::testing::Test {
@@ -28,7 +28,7 @@ struct SidebarTest : ::testing::Test {
         mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
     }
 
-    Found find(Caller caller, double deadline = noDeadline) {
+    Found find(Caller caller, AbsoluteTime deadline = noDeadline) {
         return MailSidebar::find(fake, scheduler, mail->pid(), caller, deadline);
     }
 
@@ -46,7 +46,7 @@ struct SidebarTest : ::testing::Test {
 
     sim::FakeAXNodeId nodeOf(const platform::AXElement& element) { return *fake.nodeOf(element); }
 
-    double now() const { return scheduler.now().secondsSince2001; }
+    AbsoluteTime now() const { return scheduler.now(); }
 };
 
 TEST_F(SidebarTest, FindsTheSidebarAndTellsAHiddenOne) {
@@ -95,7 +95,7 @@ TEST_F(SidebarTest, RowReadsThatRunOutOfTimeKeepRowsOnlyForGoToByName) {
     const platform::AXElement sidebar = outline();
     const std::size_t count = rows(Caller::mailboxList).rows.size();
     fake.setLatency(mail->pid(), 0.2);
-    const double deadline = now() + 1.0;
+    const AbsoluteTime deadline = now() + Duration::seconds(1);
     EXPECT_EQ(MailSidebar::rows(fake, scheduler, sidebar, deadline, Caller::mailboxList), std::nullopt);
     const auto partial = MailSidebar::rows(fake, scheduler, sidebar, noDeadline, Caller::namedGoTo);
     ASSERT_TRUE(partial);

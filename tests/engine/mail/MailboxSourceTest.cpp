@@ -91,7 +91,7 @@ struct MailboxSourceTest : ::testing::Test {
 
     void show(const sim::MailScenario& scenario) { rig = std::make_unique<Rig>(scenario); }
 
-    double now() const { return rig->scheduler.now().secondsSince2001; }
+    AbsoluteTime now() const { return rig->scheduler.now(); }
 
     MenuRead readTree(bool stopIfDisabled = false) {
         return MailboxSource::readMenuTree(rig->fake, rig->scheduler, rig->mail->pid(),
@@ -136,7 +136,8 @@ struct MailboxSourceTest : ::testing::Test {
         return found ? rig->fake.nodeOf(found->item).value_or(0) : 0;
     }
 
-    Result press(const MailboxEntry& entry, double deadline = noDeadline, bool exact = false) {
+    Result press(const MailboxEntry& entry, AbsoluteTime deadline = AbsoluteTime::never(),
+                 bool exact = false) {
         return MailboxSource::press(rig->fake, rig->scheduler, entry, MailboxList::moveToMenuItem(),
                                     rig->mail->pid(), deadline, exact);
     }
@@ -320,7 +321,7 @@ TEST_F(MailboxSourceTest, AnItemWithoutAnEnabledStateIsPressed) {
     show(sim::MailScenario::defaultMail());
     const MailboxEntry target = entry(kestrova);
     rig->fake.removeAttribute(itemNode(kestrova), "AXEnabled");
-    EXPECT_EQ(press(target, noDeadline, true), Result::success());
+    EXPECT_EQ(press(target, AbsoluteTime::never(), true), Result::success());
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(mailboxOf(newest), "Home/Projects/Kestrova");
 }
@@ -360,8 +361,8 @@ TEST_F(MailboxSourceTest, PressFailures) {
         show(sim::MailScenario::defaultMail());
         test.arrange(*this);
         // The menu search is not part of the press's time left.
-        const double deadline =
-            test.deadlineFromNow == noDeadline ? noDeadline : now() + test.deadlineFromNow;
+        const AbsoluteTime deadline =
+            test.deadlineFromNow == noDeadline ? AbsoluteTime::never() : now() + test.deadlineFromNow;
         const Result result = press(MailboxEntry(test.path, {}), deadline);
         EXPECT_EQ(result, Result::failed(test.reason)) << test.name;
         rig->scheduler.runUntilIdle();

@@ -121,7 +121,7 @@ struct SnoozeApplyTest : ::testing::Test {
         SnoozeDialog::RemindMeSheet sheet(fake, scheduler, stringsOf);
         const double start = scheduler.elapsed();
         const Outcome outcome =
-            sheet.apply(target, mail->pid(), *newYork, scheduler.now().secondsSince2001 + timeLeft);
+            sheet.apply(target, mail->pid(), *newYork, scheduler.now() + Duration::seconds(timeLeft));
         const double took = scheduler.elapsed() - start;
         // Whatever Mail still had to do.
         scheduler.runUntilIdle();

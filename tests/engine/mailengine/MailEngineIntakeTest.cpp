@@ -176,7 +176,7 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     std::vector<std::string> seen;
     for (const std::optional<PrefixReport>& report : rig.delegate->prefixes) {
         seen.push_back(
-            report ? fmt::format("{} for {}s{}", report->key, report->timeout,
+            report ? fmt::format("{} for {}s{}", report->key, report->timeout.inSeconds(),
                                  report->mailWindowFrame == frontWindowOnScreen(rig.mail) ? " over Mail" : "")
                    : "none");
     }

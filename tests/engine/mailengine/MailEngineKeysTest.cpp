@@ -49,9 +49,10 @@ struct MailEngineKeysTest : ::testing::Test {
         rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(fmt::format("{} in {}", rawValue(run.command), rawValue(run.context)));
             const std::optional<platform::AXElement> before =
-                movesFocus(run.command) ? focus->focusedWindow(run.pid, 0.5f) : std::nullopt;
+                movesFocus(run.command) ? focus->focusedWindow(run.pid, Duration::seconds(0.5))
+                                        : std::nullopt;
             // Acting takes a while; the actions queue is busy meanwhile, the main thread is not.
-            actions->asyncAfter(actingTime, [engine, run, before] {
+            actions->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
                 MailEngine::finishOnMain(engine, run, [run, before](MailEngine& alive) {
                     return CommandCompletion{true, succeeded(alive, run), std::nullopt,
                                              before ? CommandCompletion::Settle::watch(*before, run.pid)
@@ -176,7 +177,7 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
                                 : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
                                               run.selectModeState ? run.selectModeState->ring : -1));
             const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
-            actions->asyncAfter(0.1, [engine, run, update] {
+            actions->asyncAfter(Duration::seconds(0.1), [engine, run, update] {
                 MailEngine::finishOnMain(engine, run, [run, update](MailEngine& alive) {
                     return CommandCompletion{true, succeeded(alive, run), update,
                                              CommandCompletion::Settle::keep()};

@@ -146,11 +146,12 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
     for (const Case& c : cases) {
         MailEngineRig rig;
         std::vector<std::string> selfChecks;
-        rig.engine->workers().scheduleSelfCheck =
-            [&selfChecks](MailEngine&, const platform::RunningApplication& mail, double delay, int attempt) {
-                EXPECT_EQ(attempt, 1);
-                selfChecks.push_back(fmt::format("pid {} after {}", mail.pid, delay));
-            };
+        rig.engine->workers().scheduleSelfCheck = [&selfChecks](MailEngine&,
+                                                                const platform::RunningApplication& mail,
+                                                                Duration delay, int attempt) {
+            EXPECT_EQ(attempt, 1);
+            selfChecks.push_back(fmt::format("pid {} after {}", mail.pid, delay.inSeconds()));
+        };
         const std::int64_t resetsBefore = rig.engine->resetEpoch();
         bool started = false;
         c.act(rig, started);

@@ -110,7 +110,7 @@ TEST_F(MailEngineLinksTest, CopyMessageLinkEndsAsTheApplicationAnswers) {
         rig.delegate->outcomes.clear();
         // The application answers later, from a queue of its own.
         rig.delegate->copyLink = [&](std::function<void(std::optional<MessageLinkCopy>)> completion) {
-            rig.engine->selfCheckQueue().asyncAfter(0.3,
+            rig.engine->selfCheckQueue().asyncAfter(Duration::seconds(0.3),
                                                     [completion, copy = entry.copy] { completion(copy); });
         };
         rig.type(keyQ);

@@ -37,7 +37,7 @@ struct PaletteTest : ::testing::Test {
                                           const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(
                 fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
-            actions->asyncAfter(actingTime, [engine, run] {
+            actions->asyncAfter(Duration::seconds(actingTime), [engine, run] {
                 MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
             });
         };

@@ -44,8 +44,9 @@ struct MailEngineRunTest : ::testing::Test {
         workers.unsubscribeBlock = noting("unsubscribe");
         workers.selectModeStep = noting("select step");
         workers.scheduleSelfCheck = [this](MailEngine&, const platform::RunningApplication& mail,
-                                           double delay, int attempt) {
-            selfChecks.push_back(fmt::format("pid {} after {} attempt {}", mail.pid, delay, attempt));
+                                           Duration delay, int attempt) {
+            selfChecks.push_back(
+                fmt::format("pid {} after {} attempt {}", mail.pid, delay.inSeconds(), attempt));
         };
     }
 

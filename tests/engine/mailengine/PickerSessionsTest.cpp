@@ -305,7 +305,9 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
             }
         };
         // The act comes while Mail is still being read for the picker or acted on.
-        const auto actSoon = [this, act] { rig->scheduler.mainQueue()->asyncAfter(0.05, act); };
+        const auto actSoon = [this, act] {
+            rig->scheduler.mainQueue()->asyncAfter(Duration::seconds(0.05), act);
+        };
         slowMenus();
         if (example.phase == Phase::loading) {
             actSoon();

@@ -82,7 +82,7 @@ TEST_F(MailEngineSelfCheckTest, AMissingItemIsReportedAfterTwoRetriesAndItsComma
 
 TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttemptsThreeSecondsApart) {
     make(MailScenario::defaultMail().noMenuBar());
-    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
     rig->scheduler.runUntilIdle();
     const std::vector<double> started = attempts();
     ASSERT_EQ(started.size(), 3u);
@@ -93,8 +93,8 @@ TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttempt
 }
 
 TEST_F(MailEngineSelfCheckTest, ANewSelfCheckMakesTheOneUnderWayStale) {
-    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
-    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
+    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 2u);
     EXPECT_EQ(rig->delegate->selfChecks.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(MailEngineSelfCheckTest, OfTwoLaunchesWithinTwoSecondsOnlyTheSecondDelive
 
 TEST_F(MailEngineSelfCheckTest, AnUntrustedProcessRunsNoSelfCheckAndNoRetry) {
     rig->fake.setTrusted(false);
-    rig->engine->selfCheck().schedule(mailApplication(), 0, 1);
+    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_THAT(rig->delegate->selfChecks, IsEmpty());

@@ -89,8 +89,8 @@ struct RealQueuesRig {
                 mailState,
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(fake, clock, pid, tables,
-                                                                                 0.5f, {"en"});
+                                              return MailLocalization::calibrate(
+                                                  fake, clock, pid, tables, Duration::seconds(0.5), {"en"});
                                           }},
                 files,
                 system};
@@ -135,15 +135,16 @@ public:
         const double deadline = clock.now().secondsSince2001 + 60;
         std::size_t next = 0;
         std::optional<std::string> stuck;
-        platform::RepeatingTimer timer = dispatch.mainQueue()->scheduleRepeating(0.005, 0.001, [&] {
-            while (next < steps.size() && steps[next].ready()) {
-                steps[next++].act();
-            }
-            if (next == steps.size() || clock.now().secondsSince2001 > deadline) {
-                stuck = next < steps.size() ? std::optional(steps[next].waitsFor) : std::nullopt;
-                dispatch.mainLoop().quit();
-            }
-        });
+        platform::RepeatingTimer timer =
+            dispatch.mainQueue()->scheduleRepeating(Duration::seconds(0.005), Duration::seconds(0.001), [&] {
+                while (next < steps.size() && steps[next].ready()) {
+                    steps[next++].act();
+                }
+                if (next == steps.size() || clock.now().secondsSince2001 > deadline) {
+                    stuck = next < steps.size() ? std::optional(steps[next].waitsFor) : std::nullopt;
+                    dispatch.mainLoop().quit();
+                }
+            });
         dispatch.mainLoop().run();
         timer.invalidate();
         return stuck;

@@ -252,7 +252,8 @@ TEST_F(MailSelectModeActionsTest, StepsOnAListThatNoLongerMatchesEndTheSession) 
         EXPECT_EQ(step, test.expected);
         EXPECT_EQ(mailSelection(), test.mailAfter);
         if (test.expected == notKept) {
-            EXPECT_GE(scheduler.now().secondsSince2001 - began, MailSelectModeActions::writeBackSpan);
+            EXPECT_GE(scheduler.now().secondsSince2001 - began,
+                      MailSelectModeActions::writeBackSpan.inSeconds());
         }
     }
 }

@@ -67,13 +67,14 @@ TEST(ManualMainQueue, WaitingForWorkEndsWhenWorkArrivesOrTimesOut) {
 TEST(ManualMainQueue, DelayedWorkWaitsForItsTimeAndRunsInTimeOrder) {
     ManualMainQueue queue;
     std::vector<int> order;
-    queue.asyncAfter(0.5, [&] {
+    queue.asyncAfter(Duration::seconds(0.5), [&] {
         order.push_back(2);
-        queue.asyncAfter(0.25, [&] { order.push_back(4); }); // due at 0.75, inside the same advance
+        queue.asyncAfter(Duration::seconds(0.25),
+                         [&] { order.push_back(4); }); // due at 0.75, inside the same advance
     });
-    queue.asyncAfter(0.1, [&] { order.push_back(1); });
-    queue.asyncAfter(0.5, [&] { order.push_back(3); });
-    queue.asyncAfter(2.0, [&] { order.push_back(5); });
+    queue.asyncAfter(Duration::seconds(0.1), [&] { order.push_back(1); });
+    queue.asyncAfter(Duration::seconds(0.5), [&] { order.push_back(3); });
+    queue.asyncAfter(Duration::seconds(2.0), [&] { order.push_back(5); });
 
     EXPECT_EQ(queue.runPending(), 0u);
     EXPECT_EQ(queue.advance(1.0), 4u);
@@ -85,7 +86,8 @@ TEST(ManualMainQueue, DelayedWorkWaitsForItsTimeAndRunsInTimeOrder) {
 TEST(ManualMainQueue, TimersTickEveryIntervalUntilStopped) {
     ManualMainQueue queue;
     int ticks = 0;
-    RepeatingTimer timer = queue.scheduleRepeating(5.0, 1.0, [&] { ++ticks; });
+    RepeatingTimer timer =
+        queue.scheduleRepeating(Duration::seconds(5.0), Duration::seconds(1.0), [&] { ++ticks; });
     ASSERT_TRUE(timer.isValid());
     queue.advance(4.9);
     EXPECT_EQ(ticks, 0);
@@ -102,7 +104,7 @@ TEST(ManualMainQueue, ATickMayStopItsOwnTimerAndADeadHandleStopsIt) {
     ManualMainQueue queue;
     RepeatingTimer timer;
     int ticks = 0;
-    timer = queue.scheduleRepeating(1.0, 0, [&] {
+    timer = queue.scheduleRepeating(Duration::seconds(1.0), Duration::seconds(0), [&] {
         if (++ticks == 2) {
             timer.invalidate();
         }
@@ -112,7 +114,8 @@ TEST(ManualMainQueue, ATickMayStopItsOwnTimerAndADeadHandleStopsIt) {
 
     int dropped = 0;
     {
-        RepeatingTimer gone = queue.scheduleRepeating(1.0, 0, [&] { ++dropped; });
+        RepeatingTimer gone =
+            queue.scheduleRepeating(Duration::seconds(1.0), Duration::seconds(0), [&] { ++dropped; });
     }
     queue.advance(10);
     EXPECT_EQ(dropped, 0);
@@ -122,7 +125,8 @@ TEST(ManualMainQueue, AnIntervalThatIsNoSpanGivesATimerThatNeverFires) {
     ManualMainQueue queue;
     int ticks = 0;
     for (double interval : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-        RepeatingTimer timer = queue.scheduleRepeating(interval, 0, [&] { ++ticks; });
+        RepeatingTimer timer =
+            queue.scheduleRepeating(Duration::seconds(interval), Duration(), [&] { ++ticks; });
         EXPECT_FALSE(timer.isValid()) << interval;
     }
     queue.advance(100);
@@ -134,7 +138,7 @@ TEST(ManualSerialQueue, SyncRunsTheWorkDueBeforeIt) {
     ManualSerialQueue queue("Kestrova.test", QualityOfService::utility);
     std::vector<int> order;
     queue.async([&] { order.push_back(1); });
-    queue.asyncAfter(1.0, [&] { order.push_back(3); });
+    queue.asyncAfter(Duration::seconds(1.0), [&] { order.push_back(3); });
     queue.sync([&] { order.push_back(2); });
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(queue.label(), "Kestrova.test");

@@ -40,11 +40,11 @@ TEST(ThreadSerialQueue, RunsWorkInOrderOffTheCallingThreadAndSyncWaitsForIt) {
 TEST(ThreadSerialQueue, DelayedWorkAndTimersRunOnTheQueue) {
     ThreadSerialQueue queue("Kestrova.picks", QualityOfService::userInitiated);
     std::promise<std::thread::id> delayedRan;
-    queue.asyncAfter(0.001, [&] { delayedRan.set_value(std::this_thread::get_id()); });
+    queue.asyncAfter(Duration::seconds(0.001), [&] { delayedRan.set_value(std::this_thread::get_id()); });
 
     std::promise<void> thirdTick;
     int ticks = 0; // read and written by the queue's thread only
-    RepeatingTimer timer = queue.scheduleRepeating(0.001, 0.001, [&] {
+    RepeatingTimer timer = queue.scheduleRepeating(Duration::seconds(0.001), Duration::seconds(0.001), [&] {
         if (++ticks == 3) {
             thirdTick.set_value();
         }
@@ -57,7 +57,7 @@ TEST(ThreadSerialQueue, DelayedWorkAndTimersRunOnTheQueue) {
     EXPECT_EQ(delayedRan.get_future().get(), worker);
     int ticksAfterStop = 0;
     queue.sync([&] { ticksAfterStop = ticks; });
-    queue.asyncAfter(0.005, [] {});
+    queue.asyncAfter(Duration::seconds(0.005), [] {});
     queue.sync([] {});
     EXPECT_GE(ticksAfterStop, 3);
 }
@@ -71,7 +71,7 @@ TEST(ThreadSerialQueue, DestructionRunsTheWorkDueAndDropsWorkNotYetDue) {
         for (int step = 0; step < 10; ++step) {
             queue.async([&] { ++ran; });
         }
-        queue.asyncAfter(3600, [&] { lateRan = true; });
+        queue.asyncAfter(Duration::seconds(3600), [&] { lateRan = true; });
     }
     EXPECT_EQ(ran, 10);
     EXPECT_FALSE(lateRan);
@@ -108,7 +108,7 @@ TEST(RunLoopMainQueue, RunsWorkFromAnyThreadOnTheMainThreadUntilQuit) {
         main->async([&, main, mainThreadOnQueue] {
             seen.push_back(mainThreadOnQueue ? "queue on main" : "queue off main");
             seen.push_back(main->isMainThread() ? "result on main" : "result off main");
-            main->asyncAfter(0.001, [&, main] {
+            main->asyncAfter(Duration::seconds(0.001), [&, main] {
                 seen.push_back("later");
                 dispatch.mainLoop().quit();
             });

@@ -55,7 +55,7 @@ void PrintTo(const FocusView& view, std::ostream* out) {
 
 /// Nothing when Mail is not the application that owns keyboard focus or names no focused element.
 std::optional<FocusView> readFocus(FakeAX& ax, std::int32_t pid) {
-    if (AX::keyboardFocusOwnerPid(ax, 0.5f) != pid) {
+    if (AX::keyboardFocusOwnerPid(ax, Duration::seconds(0.5)) != pid) {
         return std::nullopt;
     }
     const AXElement app = ax.createApplication(pid);
@@ -222,8 +222,8 @@ TEST_F(DefaultMailTest, AClosedWindowIsGoneAndANewOneIsAnotherElement) {
 TEST_F(DefaultMailTest, RowsCarryTheLabelsTheRowReadersWalkFor) {
     const AXElement table = *elementOf(fake, app, "AXFocusedUIElement");
     const AXElement row = AX::elements(fake, table, "AXSelectedRows", 50).front();
-    const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
-                          [this] { return scheduler.now().secondsSince2001; }};
+    const AXBudget budget =
+        AXBudget::starting(scheduler, Duration::seconds(1), Duration::seconds(0.5), Duration::seconds(0.005));
     std::set<std::string> found;
     std::map<std::string, std::string> values;
     AX::collectValues(fake, row,
@@ -372,8 +372,8 @@ TEST_F(DefaultMailTest, ChangesFromAnotherThreadLeaveTheTreeInStepWithTheModel) 
     }
     writer.join();
     const auto row = AX::elements(fake, table, "AXSelectedRows", 50).front();
-    const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
-                          [this] { return scheduler.now().secondsSince2001; }};
+    const AXBudget budget =
+        AXBudget::starting(scheduler, Duration::seconds(1), Duration::seconds(0.5), Duration::seconds(0.005));
     std::set<std::string> found;
     AX::collectIdentifiers(fake, row, {"Mail.messageView.unread"}, 6, 50, budget, found);
     EXPECT_TRUE(found.empty()) << "the last change marked the message read";

@@ -88,8 +88,8 @@ TEST_F(MailScenarioTest, ALabelWalkFailsOnRowsTooWideAndReadsTheDefaultOnes) {
         }
         SimulatedMail mail(caseFake, scenario);
         const AXElement row = caseFake.element(*mail.facade().node("w1/row/<plan-3@home.example>"));
-        const AXBudget budget{scheduler.now().secondsSince2001 + 1, 0.5f, 0.005,
-                              [this] { return scheduler.now().secondsSince2001; }};
+        const AXBudget budget = AXBudget::starting(scheduler, Duration::seconds(1), Duration::seconds(0.5),
+                                                   Duration::seconds(0.005));
         std::set<std::string> found;
         std::map<std::string, std::string> values;
         const auto walk = [&] {

@@ -68,7 +68,8 @@ struct Scenario {
         main = dispatch.mainQueue();
         actions = dispatch.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
         picks = dispatch.makeSerialQueue("Kestrova.picks", QualityOfService::userInitiated);
-        timer = main->scheduleRepeating(0.05, 0.01, [&trace] { trace.add("tick"); });
+        timer = main->scheduleRepeating(Duration::seconds(0.05), Duration::seconds(0.01),
+                                        [&trace] { trace.add("tick"); });
         auto ended = [this, done] {
             main->async([this, done] {
                 if (--running == 0) {
@@ -90,12 +91,12 @@ struct Scenario {
             trace.add("picks start");
             clock.sleep(0.03);
             trace.add("picks woke");
-            picks->asyncAfter(0.04, [&trace, ended] {
+            picks->asyncAfter(Duration::seconds(0.04), [&trace, ended] {
                 trace.add("picks later");
                 ended();
             });
         });
-        main->asyncAfter(0.02, [&trace] { trace.add("main delayed"); });
+        main->asyncAfter(Duration::seconds(0.02), [&trace] { trace.add("main delayed"); });
     }
 };
 
@@ -170,8 +171,9 @@ TEST(SimScheduler, ASleepAtTheTopLevelRunsOtherQueuesButNotTheMainQueue) {
     auto actions = scheduler.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
     std::vector<std::string> seen;
     main->async([&] { seen.push_back("main"); });
-    actions->asyncAfter(0.5, [&] { seen.push_back("actions at " + std::to_string(scheduler.elapsed())); });
-    actions->asyncAfter(2.0, [&] { seen.push_back("too late"); });
+    actions->asyncAfter(Duration::seconds(0.5),
+                        [&] { seen.push_back("actions at " + std::to_string(scheduler.elapsed())); });
+    actions->asyncAfter(Duration::seconds(2.0), [&] { seen.push_back("too late"); });
     scheduler.sleep(1.0);
     EXPECT_THAT(seen, ElementsAre("actions at 0.500000"));
     EXPECT_DOUBLE_EQ(scheduler.elapsed(), 1.0);
@@ -185,10 +187,10 @@ TEST(SimScheduler, EqualTimesRunInTheOrderHandedOverAcrossQueues) {
     auto actions = scheduler.makeSerialQueue("Kestrova.actions", QualityOfService::userInitiated);
     auto picks = scheduler.makeSerialQueue("Kestrova.picks", QualityOfService::userInitiated);
     std::vector<int> order;
-    picks->asyncAfter(1.0, [&] { order.push_back(1); });
-    main->asyncAfter(1.0, [&] { order.push_back(2); });
-    actions->asyncAfter(1.0, [&] { order.push_back(3); });
-    actions->asyncAfter(0.5, [&] { order.push_back(0); });
+    picks->asyncAfter(Duration::seconds(1.0), [&] { order.push_back(1); });
+    main->asyncAfter(Duration::seconds(1.0), [&] { order.push_back(2); });
+    actions->asyncAfter(Duration::seconds(1.0), [&] { order.push_back(3); });
+    actions->asyncAfter(Duration::seconds(0.5), [&] { order.push_back(0); });
     EXPECT_EQ(scheduler.runUntil(scheduler.now() + 1.0), 4u);
     EXPECT_THAT(order, ElementsAre(0, 1, 2, 3));
 }
@@ -197,8 +199,8 @@ TEST(SimScheduler, DriversRunTimersOnTimeButIdleIgnoresThem) {
     SimScheduler scheduler;
     auto main = scheduler.mainQueue();
     std::vector<double> ticks;
-    platform::RepeatingTimer timer =
-        main->scheduleRepeating(5.0, 1.0, [&] { ticks.push_back(scheduler.elapsed()); });
+    platform::RepeatingTimer timer = main->scheduleRepeating(Duration::seconds(5.0), Duration::seconds(1.0),
+                                                             [&] { ticks.push_back(scheduler.elapsed()); });
     EXPECT_EQ(scheduler.runUntilIdle(), 0u);
     EXPECT_EQ(scheduler.runUntil(scheduler.now() + 12.0), 2u);
     EXPECT_THAT(ticks, ElementsAre(5.0, 10.0));
@@ -219,7 +221,7 @@ TEST(SimScheduler, SyncRunsTheQueuesEarlierWorkFirst) {
         order.push_back("first");
         actions->async([&] { order.push_back("queued by first"); });
     });
-    actions->asyncAfter(1.0, [&] { order.push_back("delayed"); });
+    actions->asyncAfter(Duration::seconds(1.0), [&] { order.push_back("delayed"); });
     actions->sync([&] { order.push_back("sync: " + scheduler.currentQueueLabel()); });
     EXPECT_THAT(order, ElementsAre("first", "sync: Kestrova.actions"));
     scheduler.runUntilIdle();

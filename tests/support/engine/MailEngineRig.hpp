@@ -43,7 +43,8 @@ struct MailEngineRig : SimulatedMailWorld {
                 MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                           [this](std::int32_t pid, const MailStringTables& tables) {
                                               return MailLocalization::calibrate(fake, scheduler, pid, tables,
-                                                                                 0.5f, {"en"});
+                                                                                 Duration::seconds(0.5),
+                                                                                 {"en"});
                                           }},
                 files,
                 system};

@@ -30,8 +30,8 @@ public:
     explicit ScriptedSnooze(platform::Clock& clock) : clock_(clock) {}
 
     SnoozeDialog::Outcome apply(std::optional<double> target, std::int32_t pid, const icu::Calendar&,
-                                double deadline) override {
-        calls.push_back({target, pid, deadline - clock_.now().secondsSince2001});
+                                AbsoluteTime deadline) override {
+        calls.push_back({target, pid, deadline.since(clock_.now()).inSeconds()});
         clock_.sleep(takes);
         return answer;
     }

@@ -28,8 +28,9 @@ struct SimulatedMailRig {
     MailAccess access{fake, scheduler, adapter,
                       MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
                                                 [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(fake, scheduler, pid,
-                                                                                       tables, 0.5f, {"en"});
+                                                    return MailLocalization::calibrate(
+                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
+                                                        {"en"});
                                                 }}};
     std::unique_ptr<sim::SimulatedMail> mail;
     std::unique_ptr<sim::MailEffects> effects;
@@ -44,7 +45,7 @@ struct SimulatedMailRig {
     }
 
     std::int32_t pid() const { return mail->pid(); }
-    double now() const { return scheduler.now().secondsSince2001; }
+    AbsoluteTime now() const { return scheduler.now(); }
 
     /// The node of the simulated element with `key` ("w1", "w1/list", "w1/row/<id>" …).
     sim::FakeAXNodeId node(const std::string& key) const {

@@ -31,12 +31,12 @@ struct Runs {
 TEST(QtMainQueue, RunsWorkFromAnyThreadOnTheMainThreadInOrder) {
     QtMainQueue queue;
     Runs runs;
-    queue.asyncAfter(0.05, runs.mark(queue, 4));
+    queue.asyncAfter(Duration::seconds(0.05), runs.mark(queue, 4));
     queue.async(runs.mark(queue, 1));
     std::thread([&] {
         EXPECT_FALSE(queue.isMainThread());
         queue.async(runs.mark(queue, 2));
-        queue.asyncAfter(-1, runs.mark(queue, 3));
+        queue.asyncAfter(Duration::seconds(-1), runs.mark(queue, 3));
     }).join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs.count() == 4; }));
     EXPECT_EQ(runs.ran, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}, {4, true}}));
@@ -47,7 +47,7 @@ TEST(QtMainQueue, DropsPendingWorkWhenItGoes) {
     {
         QtMainQueue queue;
         queue.async(runs.mark(queue, 1));
-        queue.asyncAfter(0.01, runs.mark(queue, 2));
+        queue.asyncAfter(Duration::seconds(0.01), runs.mark(queue, 2));
     }
     QTest::qWait(50);
     EXPECT_EQ(runs.count(), 0u);
@@ -56,13 +56,13 @@ TEST(QtMainQueue, DropsPendingWorkWhenItGoes) {
 TEST(QtMainQueue, ClosingDropsPendingWorkAndWorkHandedOverLater) {
     QtMainQueue queue;
     Runs runs;
-    queue.asyncAfter(0.03, runs.mark(queue, 1));
+    queue.asyncAfter(Duration::seconds(0.03), runs.mark(queue, 1));
     // The timer starts on the main thread; one already running is dropped too.
     QTest::qWait(1);
     queue.async(runs.mark(queue, 2));
     queue.close();
     queue.async(runs.mark(queue, 3));
-    queue.asyncAfter(0.01, runs.mark(queue, 4));
+    queue.asyncAfter(Duration::seconds(0.01), runs.mark(queue, 4));
     QTest::qWait(50);
     EXPECT_EQ(runs.count(), 0u);
 }
@@ -78,7 +78,7 @@ TEST(QtDispatch, ClosingWaitsForWorkUnderWayAndDropsTheRest) {
         ++ran;
     });
     queue->async([&] { ++ran; });
-    queue->asyncAfter(0.01, [&] { ++ran; });
+    queue->asyncAfter(Duration::seconds(0.01), [&] { ++ran; });
     while (!started) {
         std::this_thread::yield();
     }
