@@ -2,7 +2,7 @@
 
 #include "core/keys/Keymap.hpp"
 #include "support/KeyBindingFixtures.hpp"
-#include "support/KeyPresses.hpp"
+#include "support/keys/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

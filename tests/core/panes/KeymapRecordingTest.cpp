@@ -2,7 +2,7 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "support/KeyBindingFixtures.hpp"
-#include "support/KeyPresses.hpp"
+#include "support/keys/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 

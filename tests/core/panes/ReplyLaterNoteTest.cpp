@@ -1,8 +1,8 @@
 #include "core/panes/ReplyLaterNote.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/EffectiveKeymaps.hpp"
 #include "support/KeyBindingFixtures.hpp"
+#include "support/keymap/EffectiveKeymaps.hpp"
 
 #include <gtest/gtest.h>
 
