@@ -5,6 +5,7 @@
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -27,6 +28,9 @@ KeyPanel::~KeyPanel() {
 }
 
 void KeyPanel::orderFrontAndMakeKey() {
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
+        previousKey_ = active;
+    }
     show();
     raise();
     activateWindow();
@@ -37,7 +41,14 @@ bool KeyPanel::isKey() const {
 }
 
 void KeyPanel::orderOut() {
+    const bool hadFocus = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
     hide();
+    // A platform without a window manager (the offscreen one) leaves its focus on the hidden panel,
+    // and then takes the panel's next activation for no change, so that it never has the keyboard
+    // again. The window that had the keyboard before gets it back, as a window manager gives it.
+    if (hadFocus && previousKey_ != nullptr && previousKey_->isVisible()) {
+        previousKey_->activateWindow();
+    }
 }
 
 void KeyPanel::setAlpha(double alpha) {

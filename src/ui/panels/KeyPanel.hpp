@@ -4,6 +4,7 @@
 #include "app/panels/KeyPanelWindow.hpp"
 #include "ui/panels/GlassBackground.hpp"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -46,6 +47,8 @@ protected:
 private:
     GlassBackground* background_;
     QWidget* field_ = nullptr;
+    /// The window that had the keyboard before the panel took it.
+    QPointer<QWidget> previousKey_;
 };
 
 } // namespace kestrova::ui

@@ -41,6 +41,31 @@ TEST_F(DesktopPickers, MoveToListsMailsMailboxesAndMovesTheMessageToThePickedOne
     EXPECT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
 }
 
+TEST_F(DesktopPickers, AfterAMoveToTheGoToPickerKeepsTheKeyboardAndShowsThePickedMailbox) {
+    showAndWaitUntilReady();
+    type(Qt::Key_V);
+    pickIn("arch");
+    // Keys typed while the pick is carried out are held back; a person waits for the message to go.
+    ASSERT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
+    // The same picker's panel opens again and must take the keyboard as it did the first time: a
+    // panel without it closes before a person has typed.
+    type(Qt::Key_G);
+    type(Qt::Key_L);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, windowPatience));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            const ui::KeyPanel* panel = shown<ui::KeyPanel>();
+            return panel != nullptr && panel->isActiveWindow();
+        },
+        windowPatience));
+    pickIn("clients");
+    const std::string title = "Work — Clients — Simulated Mail";
+    const ShownMail clients = waitForMail([&](const ShownMail& now) { return now.title == title; });
+    EXPECT_EQ(clients.title, title) << ::testing::PrintToString(clients);
+    EXPECT_EQ(clients.sidebarHighlighted, Rows{"Clients"});
+    EXPECT_NE(logLineOf("goToMailbox").find("\"result\":\"succeeded\""), std::string::npos);
+}
+
 TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     showAndWaitUntilReady();
     const ShownMail start = shownMail();
