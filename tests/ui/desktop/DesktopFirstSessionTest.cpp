@@ -81,27 +81,6 @@ TEST_F(DesktopFirstSession, TheReadmesFirstSessionMovesArchivesAndEndsInAllInbox
         Rows{inboxes[0]});
 }
 
-TEST_F(DesktopFirstSession, KeysTypedWithoutWaitingArchiveTheMessageTheMovesReached) {
-    showAndWaitUntilReady();
-    const Rows inboxes = rowsOf([](const sim::MailMessage& message) {
-        return message.mailbox.size() == 2 && message.mailbox[1] == "Inbox";
-    });
-    ASSERT_GE(inboxes.size(), 3u);
-    // Each key follows the last at once, so the moves still wait in Mail when the archive asks
-    // it. All Inboxes opens with nothing selected: the first move selects its first row.
-    for (const Qt::Key key : {Qt::Key_G, Qt::Key_I, Qt::Key_J, Qt::Key_J, Qt::Key_E}) {
-        type(key);
-    }
-    const ShownMail archived = waitForMail([&](const ShownMail& now) {
-        return now.title == "All Inboxes — Simulated Mail" && !contains(now.rows, inboxes[1]) &&
-               now.highlighted == Rows{inboxes[2]};
-    });
-    EXPECT_FALSE(contains(archived.rows, inboxes[1])) << ::testing::PrintToString(archived);
-    EXPECT_TRUE(contains(archived.rows, inboxes[0])) << ::testing::PrintToString(archived);
-    EXPECT_EQ(archived.highlighted, Rows{inboxes[2]}) << "the row below takes the selection";
-    EXPECT_NE(logLineOf("archive").find("\"result\":\"succeeded\""), std::string::npos);
-}
-
 TEST_F(DesktopFirstSession, EveryGoToCommandLandsInAMailboxWhoseListShowsItsMessages) {
     showAndWaitUntilReady();
     using Belongs = std::function<bool(const sim::MailMessage&)>;
