@@ -6,8 +6,8 @@
 #include "platform/dispatch/ManualSerialQueue.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/OtherProgram.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <cstdlib>

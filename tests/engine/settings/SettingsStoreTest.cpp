@@ -4,9 +4,9 @@
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/InlineQueue.hpp"
-#include "support/KeyRecorder.hpp"
-#include "support/SmallFileSystem.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/RecordingKeyObserver.hpp"
+#include "support/platform/SmallFileSystem.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -303,7 +303,7 @@ TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) 
     start();
     std::mutex mutex;
     std::vector<std::pair<std::optional<PropertyList>, std::optional<PropertyList>>> seen;
-    platform::KeyRecorder recorder;
+    platform::RecordingKeyObserver recorder;
     // Last: its watcher thread reports to what is declared above.
     FileUserDefaults theirs(folder, domain, log);
     const auto observation = theirs.observe({"KestrovaKeymap", "KestrovaInboxZeroMode"},

@@ -2,11 +2,11 @@
 
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/InlineQueue.hpp"
-#include "support/KeyRecorder.hpp"
-#include "support/OtherProgram.hpp"
-#include "support/PropertyListPrinting.hpp"
-#include "support/SmallFileSystem.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/RecordingKeyObserver.hpp"
+#include "support/platform/SmallFileSystem.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -140,7 +140,7 @@ TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
 
 TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherThread) {
     // Declared first: it must outlive the watcher threads that report to it.
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
@@ -154,7 +154,7 @@ TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherT
 }
 
 TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
@@ -170,7 +170,7 @@ TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
 }
 
 TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults defaults(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = defaults.observe({"a", "later"}, queue, recorder.observer());
@@ -443,7 +443,7 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     for (const auto& testCase : cases) {
-        KeyRecorder recorder;
+        RecordingKeyObserver recorder;
         FileUserDefaults defaults(folder, domain, log);
         ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
         const auto observation = defaults.observe({"a"}, queue, recorder.observer());
@@ -458,7 +458,7 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
 }
 
 TEST_F(FileUserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndTheOldOneStays) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults defaults(folder, domain, log);
     ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
     const auto observation = defaults.observe({"a"}, queue, recorder.observer());
@@ -505,7 +505,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
     };
     for (const auto& [name, takeAway] : cases) {
         std::filesystem::remove_all(folder / "Kestrova-old");
-        KeyRecorder recorder;
+        RecordingKeyObserver recorder;
         FileUserDefaults ours(inner, domain, log);
         ASSERT_TRUE(ours.setValue("before", PropertyList(true))) << name;
         const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
@@ -526,7 +526,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
 }
 
 TEST_F(FileUserDefaultsTest, AnObserverThatThrowsOnTheWatcherThreadDoesNotEndTheProcess) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults ours(folder, domain, log);
     FileUserDefaults theirs(folder, domain, log);
     const auto observation = ours.observe({"a", "b"}, queue, [&](const std::string& key) {

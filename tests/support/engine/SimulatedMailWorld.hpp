@@ -17,7 +17,7 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <cstdint>
 #include <string>
