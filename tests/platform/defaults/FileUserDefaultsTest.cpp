@@ -7,6 +7,7 @@
 #include "support/platform/OtherProgram.hpp"
 #include "support/platform/RecordingKeyObserver.hpp"
 #include "support/platform/SmallFileSystem.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,14 +40,6 @@ bool contains(const Keys& keys, const std::string& key) {
 // Each test gets a folder of its own; two defaults objects on it play two processes.
 class FileUserDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-defaults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path file() const { return folder / (domain + ".plist"); }
 
     void writeInPlace(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
@@ -105,7 +98,8 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
+    TemporaryFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::shared_ptr<InlineQueue> queue = std::make_shared<InlineQueue>();
 };
