@@ -1,7 +1,7 @@
 #include "app/settings/KeymapPaneModel.hpp"
 
-#include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/settings/QuickFilesPaneModel.hpp"
 
 #include "engine/identity/MacIdentity.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/ListWatch.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ const std::string plan2 = "<plan-2@home.example>";
 
 /// A Command acted through Accessibility on the default simulated Mail, with the list read before
 /// and followed up after as the mail road does.
-struct ListWatchPlanTest : ::testing::Test, MailActionsHarness {
+struct ListWatchPlanTest : ::testing::Test, MailActionsRig {
     ListWatch listWatch{focus, access};
 
     void SetUp() override {

@@ -1,6 +1,6 @@
 #include "engine/actions/QuickFiling.hpp"
 
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ QuickFile receipts() {
 }
 
 /// A filing shortcut to Receipts that flags orange and marks read; Mail's menus all answer.
-struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
+struct MailActionsFilingTest : ::testing::Test, MailActionsRig {
     ScriptedMailPort& mail = *port;
     QuickFile shortcut = receipts();
 

@@ -2,8 +2,8 @@
 
 #include "core/feedback/Toast.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
-#include "support/MailActionsHarness.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ struct Road {
     std::string subject = "Re: Holiday plans";
     /// The reply was tied to its original when it opened.
     bool tied = true;
-    std::function<void(MailActionsHarness&)> meanwhile{};
+    std::function<void(MailActionsRig&)> meanwhile{};
     /// Seconds after the Command's start from which it counts as cancelled.
     std::optional<double> cancelAt{};
 };
@@ -68,7 +68,7 @@ Seen failed(FailureReason reason, std::string toast, bool sent = false) {
     return {.failure = reason, .toast = std::move(toast), .sent = sent};
 }
 
-struct SendAndArchiveWorkTest : ::testing::Test, MailActionsHarness {
+struct SendAndArchiveWorkTest : ::testing::Test, MailActionsRig {
     SendAndArchiveWorkTest() { scripted = false; }
 
     std::string windowKey(MailWindowId id) const { return "w" + std::to_string(id); }
@@ -132,18 +132,16 @@ Road fromMessageWindow() {
 }
 
 /// The user selects `messageId` in the viewer before sending.
-std::function<void(MailActionsHarness&)> selecting(std::string messageId) {
-    return [messageId](MailActionsHarness& harness) {
-        harness.mail->model().select(MailScenario::viewer, {messageId});
-    };
+std::function<void(MailActionsRig&)> selecting(std::string messageId) {
+    return [messageId](MailActionsRig& rig) { rig.mail->model().select(MailScenario::viewer, {messageId}); };
 }
 
 /// A second viewer stands behind the first.
 Road withOtherViewer(MailSend send) {
     Road road;
     road.effects.send = send;
-    road.meanwhile = [](MailActionsHarness& harness) {
-        harness.mail->model().change([](sim::MailState& state) {
+    road.meanwhile = [](MailActionsRig& rig) {
+        rig.mail->model().change([](sim::MailState& state) {
             state.windows.push_back(
                 {.id = otherViewer, .content = sim::MailViewer{.shownMailbox = {"Work", "Inbox"}}});
         });
@@ -156,10 +154,10 @@ Road withOtherViewer(MailSend send) {
 Road viewerUnreadableAfterSend() {
     Road road;
     road.effects.send.archiveHeldFor = 1.0;
-    road.meanwhile = [](MailActionsHarness& harness) {
-        harness.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
-            ->asyncAfter(Duration::seconds(0.5), [&harness, viewer = harness.node("w1")] {
-                harness.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
+    road.meanwhile = [](MailActionsRig& rig) {
+        rig.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
+            ->asyncAfter(Duration::seconds(0.5), [&rig, viewer = rig.node("w1")] {
+                rig.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
             });
     };
     return road;
@@ -192,15 +190,15 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
          notArchived(NotArchivedReason::selectionMoved)},
         {"the original moved away meanwhile, Mail selecting its neighbour",
          {.meanwhile =
-              [](MailActionsHarness& harness) {
-                  harness.mail->model().change([](sim::MailState& state) {
+              [](MailActionsRig& rig) {
+                  rig.mail->model().change([](sim::MailState& state) {
                       for (sim::MailMessage& message : state.messages) {
                           if (message.messageId == originalId) {
                               message.mailbox = {"Home", "Receipts"};
                           }
                       }
                   });
-                  harness.mail->model().select(MailScenario::viewer, {"<plan-2@home.example>"});
+                  rig.mail->model().select(MailScenario::viewer, {"<plan-2@home.example>"});
               }},
          notArchived(NotArchivedReason::selectionMoved)},
         {"Mail put another viewer in front after Send", withOtherViewer({.frontAfterClose = otherViewer}),
@@ -243,7 +241,7 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
               }),
          failed(FailureReason::cancelled, "Can't send")},
         {"cancelled before Send",
-         {.meanwhile = [](MailActionsHarness& harness) { harness.cancelled = true; }},
+         {.meanwhile = [](MailActionsRig& rig) { rig.cancelled = true; }},
          failed(FailureReason::cancelled, "Can't send")},
         {"Send refused",
          with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),

@@ -4,7 +4,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/MailboxSidebarPrinting.hpp"
+#include "support/core/mail/MailboxSidebarPrinting.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

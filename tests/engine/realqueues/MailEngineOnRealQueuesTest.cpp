@@ -20,10 +20,10 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/FakePickers.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/engine/FakePickers.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/RecordingDelegate.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <fmt/format.h>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
-#include "support/sync/SyncMachines.hpp"
+#include "support/engine/SyncMachines.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "sim/mail/MailContextMenus.hpp"
 #include "sim/mail/MailScripts.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -55,7 +55,7 @@ struct ScriptsConfirmingOnly final : platform::AppleScript {
     int confirmations = 1000;
 };
 
-struct MailUnsubscribeBlockWorkTest : ::testing::Test, MailActionsHarness {
+struct MailUnsubscribeBlockWorkTest : ::testing::Test, MailActionsRig {
     std::optional<sim::MailScripts> scripts;
     std::optional<ScriptsConfirmingOnly> confirming;
     std::optional<sim::MailContextMenus> menus;

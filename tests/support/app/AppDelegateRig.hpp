@@ -28,7 +28,6 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "support/app/FakeApplication.hpp"
 #include "support/app/FakeDiagnosticsPorts.hpp"
 #include "support/app/FakeEventMonitor.hpp"
@@ -57,6 +56,7 @@
 #include "support/app/RecordingSync.hpp"
 #include "support/app/RecordingUpdates.hpp"
 #include "support/app/RecordingVoiceOver.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <cstdlib>
 #include <fmt/format.h>

@@ -10,7 +10,7 @@
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailScenario.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
-#include "support/FakePickers.hpp"
+#include "support/engine/FakePickers.hpp"
 #include "support/engine/RecordingDelegate.hpp"
 #include "support/engine/SimulatedMailWorld.hpp"
 

@@ -5,7 +5,7 @@
 #include "app/settings/SettingsWindow.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/settings/KestrovaPane.hpp"

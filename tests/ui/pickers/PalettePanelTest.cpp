@@ -2,8 +2,8 @@
 
 #include "app/pickers/PalettePicker.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
 #include "ui/pickers/PaletteLinesModel.hpp"

@@ -1,7 +1,7 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 
 #include "platform/events/EventFlag.hpp"
-#include "support/LayoutFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QKeyEvent>
