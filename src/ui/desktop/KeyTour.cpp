@@ -279,10 +279,15 @@ void KeyTour::typeNext() {
         target = &program_.window();
     }
     const QString text = QString::fromStdString(key.text);
+    // The engine lets a key it hears more than a moment after it was pressed pass to Mail: what
+    // was queued before is handled first and the key handed over at once, so that a loaded machine
+    // does not turn a typed Command into a late key.
+    QCoreApplication::sendPostedEvents();
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key.qtKey, key.modifiers, text);
         QApplication::sendEvent(target, &event);
     }
+    QCoreApplication::sendPostedEvents();
 }
 
 bool KeyTour::settle() {
