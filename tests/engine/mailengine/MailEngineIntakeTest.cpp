@@ -104,8 +104,10 @@ TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRea
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
     const MailEngine::Ports ports{
-        rig.fake, rig.scheduler, rig.scheduler,           rig.events, elsewhere, rig.layouts,
-        rig.hid,  rig.mailState, rig.ports().mailStrings, rig.files,  rig.system};
+        rig.fake,   rig.scheduler, rig.scheduler,
+        rig.events, elsewhere,     rig.layouts,
+        rig.hid,    rig.mailState, fixtures::simulatedMailStrings(rig.fake, rig.scheduler),
+        rig.files,  rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
     EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
