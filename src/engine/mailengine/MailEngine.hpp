@@ -156,22 +156,11 @@ public:
 
     /// The event tap's handler: the event to let through, or null to swallow it.
     platform::EventRef handle(platform::EventType type, const platform::EventRef& event);
-    /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
-    void notePrefix(std::optional<std::int32_t> pid);
-    /// Opens the Command Palette on the main queue's next turn, unless something else holds the
-    /// keyboard by then.
-    void presentPalette(CommandContext context, std::int32_t pid);
-    /// Opens the snippet picker on the main queue's next turn, with the same conditions.
-    void presentSnippetPicker(std::int32_t pid);
 
     // State, lifecycle and workspace.
 
     /// Forgets every key, the waiting prefix, the running and queued Commands and the settle wait.
     void resetKeyState();
-    void updateFrontmost(const std::optional<platform::RunningApplication>& application);
-    /// The frame of the process's frontmost normal window, origin at the top left of the primary
-    /// screen; nothing when it shows none.
-    std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
 
     // Command run and completion, main thread.
 
@@ -232,16 +221,50 @@ public:
     }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
+    /// Which message each open reply window answers; locked inside, shared with the queues.
+    const std::shared_ptr<ComposeTies>& ties() const {
+        requireMainQueue("MailEngine::ties");
+        return ties_;
+    }
+    bool mailIsFrontmost() const {
+        requireMainQueue("MailEngine::mailIsFrontmost");
+        return mailIsFrontmost_;
+    }
+    std::optional<int> quickFileUndoSteps() const {
+        requireMainQueue("MailEngine::quickFileUndoSteps");
+        return quickFileUndoSteps_;
+    }
+    void setQuickFileUndoSteps(std::optional<int> steps) {
+        requireMainQueue("MailEngine::setQuickFileUndoSteps");
+        quickFileUndoSteps_ = steps;
+    }
+    bool isTapInstalled() const;
+
+private:
+    /// The typed keys and Mail's pid of a queued Command.
+    struct QueuedKeys {
+        std::string key;
+        std::int32_t pid = 0;
+    };
+
+    // Reached by the engine's own parts and workers only.
+
+    /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
+    void notePrefix(std::optional<std::int32_t> pid);
+    /// Opens the Command Palette on the main queue's next turn, unless something else holds the
+    /// keyboard by then.
+    void presentPalette(CommandContext context, std::int32_t pid);
+    /// Opens the snippet picker on the main queue's next turn, with the same conditions.
+    void presentSnippetPicker(std::int32_t pid);
+    void updateFrontmost(const std::optional<platform::RunningApplication>& application);
+    /// The frame of the process's frontmost normal window, origin at the top left of the primary
+    /// screen; nothing when it shows none.
+    std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
     /// Made on first use.
     const std::shared_ptr<ListWatch>& listWatch();
     const std::shared_ptr<MailFocus>& focus() const {
         requireMainQueue("MailEngine::focus");
         return focus_;
-    }
-    /// Which message each open reply window answers; locked inside, shared with the queues.
-    const std::shared_ptr<ComposeTies>& ties() const {
-        requireMainQueue("MailEngine::ties");
-        return ties_;
     }
     const Ports& ports() const {
         requireMainQueue("MailEngine::ports");
@@ -255,10 +278,6 @@ public:
         requireMainQueue("MailEngine::selfCheckQueue");
         return *selfCheckQueue_;
     }
-    bool mailIsFrontmost() const {
-        requireMainQueue("MailEngine::mailIsFrontmost");
-        return mailIsFrontmost_;
-    }
     std::optional<std::int32_t> mailPid() const {
         requireMainQueue("MailEngine::mailPid");
         return mailPid_;
@@ -266,14 +285,6 @@ public:
     const std::optional<platform::AXElement>& settleWindow() const {
         requireMainQueue("MailEngine::settleWindow");
         return settleWindow_;
-    }
-    std::optional<int> quickFileUndoSteps() const {
-        requireMainQueue("MailEngine::quickFileUndoSteps");
-        return quickFileUndoSteps_;
-    }
-    void setQuickFileUndoSteps(std::optional<int> steps) {
-        requireMainQueue("MailEngine::setQuickFileUndoSteps");
-        quickFileUndoSteps_ = steps;
     }
     std::int64_t resetEpoch() const {
         requireMainQueue("MailEngine::resetEpoch");
@@ -283,14 +294,6 @@ public:
         requireMainQueue("MailEngine::reportedPrefix");
         return reportedPrefix_;
     }
-    bool isTapInstalled() const;
-
-private:
-    /// The typed keys and Mail's pid of a queued Command.
-    struct QueuedKeys {
-        std::string key;
-        std::int32_t pid = 0;
-    };
 
     MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
     /// Stops the program when `method` is called off the main queue, whose state it would race.

@@ -2,7 +2,9 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSession.hpp"
 #include "engine/mailengine/PickerSessions.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "support/engine/MailEngineRig.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -12,6 +14,7 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
+namespace key = fixtures::keyCode;
 using ::testing::ElementsAre;
 
 const platform::RunningApplication editor{777, "org.example.editor", "", false};
@@ -22,8 +25,6 @@ struct Effects {
     bool tapInstalled = false;
     std::string front;
     bool hasReport = false;
-    /// Key-state resets since the engine was made.
-    std::int64_t resets = 0;
     std::vector<std::string> told;
     std::vector<std::string> selfChecks;
     bool pickerSession = false;
@@ -31,10 +32,10 @@ struct Effects {
 };
 
 void PrintTo(const Effects& effects, std::ostream* out) {
-    *out << fmt::format(
-        "started {} tap {} front '{}' report {} resets {} told [{}] self-checks [{}] session {}",
-        effects.started, effects.tapInstalled, effects.front, effects.hasReport, effects.resets,
-        fmt::join(effects.told, ", "), fmt::join(effects.selfChecks, ", "), effects.pickerSession);
+    *out << fmt::format("started {} tap {} front '{}' report {} told [{}] self-checks [{}] session {}",
+                        effects.started, effects.tapInstalled, effects.front, effects.hasReport,
+                        fmt::join(effects.told, ", "), fmt::join(effects.selfChecks, ", "),
+                        effects.pickerSession);
 }
 
 KestrovaSettings enabled(bool isEnabled) {
@@ -65,83 +66,83 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
     const auto start = [](MailEngineRig& rig, bool& started) { started = rig.engine->start(); };
     const std::string checkNow = "pid 4242 after 0";
     const std::vector<Case> cases{
-        {"nothing yet", [](MailEngineRig&, bool&) {}, {false, false, "Mail 4242", false, 0, {}, {}}},
+        {"nothing yet", [](MailEngineRig&, bool&) {}, {false, false, "Mail", false, {}, {}}},
         {"start before trust",
          [&](MailEngineRig& rig, bool& started) {
              rig.fake.setTrusted(false);
              start(rig, started);
          },
-         {false, false, "Mail 4242", false, 0, {}, {}}},
-        {"start", start, {true, true, "Mail 4242", false, 1, {}, {checkNow}}},
+         {false, false, "Mail", false, {}, {}}},
+        {"start", start, {true, true, "Mail", false, {}, {checkNow}}},
         {"start again changes nothing",
          [&](MailEngineRig& rig, bool& started) {
              start(rig, started);
              start(rig, started);
          },
-         {true, true, "Mail 4242", false, 1, {}, {checkNow}}},
+         {true, true, "Mail", false, {}, {checkNow}}},
         {"start with a report checks nothing",
          [&](MailEngineRig& rig, bool& started) {
              rig.engine->setSelfCheckReport(SelfCheckReport{});
              start(rig, started);
          },
-         {true, true, "Mail 4242", true, 1, {}, {}}},
+         {true, true, "Mail", true, {}, {}}},
         {"start refused by the system",
          [&](MailEngineRig& rig, bool& started) {
              rig.events.setRefusesTaps(true);
              start(rig, started);
          },
-         {false, false, "Mail 4242", false, 1, {}, {checkNow}}},
+         {false, false, "Mail", false, {}, {checkNow}}},
         {"stop",
          [&](MailEngineRig& rig, bool& started) {
              start(rig, started);
              rig.engine->stop();
          },
-         {true, false, "Mail 4242", false, 2, {"deactivated"}, {checkNow}}},
+         {true, false, "Mail", false, {"deactivated"}, {checkNow}}},
         {"stop, then start again",
          [&](MailEngineRig& rig, bool& started) {
              start(rig, started);
              rig.engine->stop();
              start(rig, started);
          },
-         {true, true, "Mail 4242", false, 3, {"deactivated"}, {checkNow, checkNow}}},
+         {true, true, "Mail", false, {"deactivated"}, {checkNow, checkNow}}},
         {"turned off",
          [](MailEngineRig& rig, bool&) { rig.engine->setSettings(enabled(false)); },
-         {false, false, "Mail 4242", false, 1, {"deactivated"}, {}}},
+         {false, false, "Mail", false, {"deactivated"}, {}}},
         {"turned off and on",
          [](MailEngineRig& rig, bool&) {
              rig.engine->setSettings(enabled(false));
              rig.engine->setSettings(enabled(true));
          },
-         {false, false, "Mail 4242", false, 2, {"deactivated"}, {}}},
+         {false, false, "Mail", false, {"deactivated"}, {}}},
         {"a setting that is not the keys or switching",
          [](MailEngineRig& rig, bool&) {
              KestrovaSettings settings;
              settings.showsPrefixHUD = false;
              rig.engine->setSettings(settings);
          },
-         {false, false, "Mail 4242", false, 0, {}, {}}},
+         {false, false, "Mail", false, {}, {}}},
         {"another application in front",
          [](MailEngineRig& rig, bool&) { rig.life.bringToFront(editor); },
-         {false, false, "other 4242", false, 0, {}, {}}},
+         {false, false, "other", false, {}, {}}},
         {"Mail activated again",
          [](MailEngineRig& rig, bool&) {
              rig.life.bringToFront(editor);
              rig.life.activate();
          },
-         {false, false, "Mail 4242", false, 0, {}, {}}},
+         {false, false, "Mail", false, {}, {}}},
         {"Mail quits",
          [](MailEngineRig& rig, bool&) {
              rig.engine->setSelfCheckReport(SelfCheckReport{});
              rig.life.quit();
          },
-         {false, false, "Mail 4242", true, 0, {}, {}}},
+         {false, false, "Mail", true, {}, {}}},
         {"Mail launches",
          [](MailEngineRig& rig, bool&) {
              rig.engine->setSelfCheckReport(SelfCheckReport{});
              rig.life.quit();
              rig.life.launch(5000);
          },
-         {false, false, "Mail 5000", false, 0, {}, {"pid 5000 after 2"}}},
+         {false, false, "Mail", false, {}, {"pid 5000 after 2"}}},
     };
     for (const Case& c : cases) {
         MailEngineRig rig;
@@ -152,16 +153,13 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
             EXPECT_EQ(attempt, 1);
             selfChecks.push_back(fmt::format("pid {} after {}", mail.pid, delay.inSeconds()));
         };
-        const std::int64_t resetsBefore = rig.engine->resetEpoch();
         bool started = false;
         c.act(rig, started);
         rig.scheduler.runUntilIdle();
         const Effects effects{started,
                               rig.engine->isTapInstalled(),
-                              fmt::format("{} {}", rig.engine->mailIsFrontmost() ? "Mail" : "other",
-                                          rig.engine->mailPid().value_or(0)),
+                              rig.engine->mailIsFrontmost() ? "Mail" : "other",
                               rig.engine->selfCheckReport().has_value(),
-                              rig.engine->resetEpoch() - resetsBefore,
                               rig.delegate->events,
                               selfChecks,
                               rig.engine->pickerSessions().pickerSession().has_value()};
@@ -202,7 +200,7 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
     }
 }
 
-TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOnTheActionsQueueStopsTheProgram) {
+TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOffTheMainQueueStopsTheProgram) {
     struct Case {
         std::string method;
         std::function<void(std::shared_ptr<MailEngine>& engine)> call;
@@ -217,7 +215,9 @@ TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOnTheActionsQueueStop
         EXPECT_DEATH(
             {
                 MailEngineRig rig;
-                rig.engine->actionQueue().async([&rig, &c] { c.call(rig.engine); });
+                const std::shared_ptr<platform::SerialQueue> other =
+                    rig.scheduler.makeSerialQueue("other", platform::QualityOfService::utility);
+                other->async([&rig, &c] { c.call(rig.engine); });
                 rig.scheduler.runUntilIdle();
             },
             "MailEngine::" + c.method + " called off the main thread")
@@ -225,8 +225,48 @@ TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOnTheActionsQueueStop
     }
 }
 
-TEST(MailEngineLifecycleTest, TheFrontWindowIsTheFirstOfTheProcessOnLayerZeroWithUsableBounds) {
-    MailEngineRig rig;
+TEST(MailEngineLifecycleTest, StartingStoppingAndSwitchingForgetAWaitingPrefixWhileOtherChangesKeepIt) {
+    struct Case {
+        std::string name;
+        std::function<void(MailEngineRig&)> act;
+        bool forgotten;
+    };
+    const std::vector<Case> cases{
+        {"start again", [](MailEngineRig& rig) { rig.engine->start(); }, false},
+        {"stop", [](MailEngineRig& rig) { rig.engine->stop(); }, true},
+        {"turned off", [](MailEngineRig& rig) { rig.engine->setSettings(enabled(false)); }, true},
+        {"turned off and on",
+         [](MailEngineRig& rig) {
+             rig.engine->setSettings(enabled(false));
+             rig.engine->setSettings(enabled(true));
+         },
+         true},
+        {"a setting that is not the keys or switching",
+         [](MailEngineRig& rig) {
+             KestrovaSettings settings;
+             settings.showsPrefixHUD = false;
+             rig.engine->setSettings(settings);
+         },
+         false},
+        {"another application in front", [](MailEngineRig& rig) { rig.life.bringToFront(editor); }, false},
+    };
+    for (const Case& c : cases) {
+        MailEngineRig rig;
+        ASSERT_TRUE(rig.engine->start());
+        rig.scheduler.runUntilIdle();
+        const platform::AbsoluteTime began = rig.scheduler.now();
+        rig.typeAhead(key::g);
+        rig.scheduler.runUntil(began + 0.1);
+        ASSERT_FALSE(rig.delegate->prefixes.empty()) << c.name;
+        ASSERT_TRUE(rig.delegate->prefixes.back()) << c.name;
+        c.act(rig);
+        // Well within the prefix's wait of a second.
+        rig.scheduler.runUntil(began + 0.2);
+        EXPECT_EQ(!rig.delegate->prefixes.back().has_value(), c.forgotten) << c.name;
+    }
+}
+
+TEST(MailEngineLifecycleTest, ThePrefixLegendStandsOverTheFirstWindowOfMailOnLayerZeroWithUsableBounds) {
     const auto window = [](PropertyList pid, PropertyList layer, PropertyList bounds) {
         return PropertyList(PropertyList::Dictionary{{"kCGWindowOwnerPID", std::move(pid)},
                                                      {"kCGWindowLayer", std::move(layer)},
@@ -236,17 +276,34 @@ TEST(MailEngineLifecycleTest, TheFrontWindowIsTheFirstOfTheProcessOnLayerZeroWit
         return PropertyList(
             PropertyList::Dictionary{{"X", x}, {"Y", y}, {"Width", 800.0}, {"Height", 600.0}});
     };
-    rig.events.setWindowList(PropertyList::Array{
-        window(std::int64_t{777}, std::int64_t{0}, bounds(1, 1)),    // another process
-        window(std::int64_t{4242}, std::int64_t{101}, bounds(2, 2)), // an open menu
-        window(std::int64_t{4242}, std::int64_t{0}, PropertyList("no bounds")),
-        window(std::int64_t{4242}, std::int64_t{0}, bounds(100, 50)),
-        window(std::int64_t{4242}, std::int64_t{0}, bounds(3, 3)),
-    });
-    EXPECT_EQ(rig.engine->frontWindowFrame(4242), (platform::AXRect{{100, 50}, {800, 600}}));
-    EXPECT_EQ(rig.engine->frontWindowFrame(4243), std::nullopt);
-    rig.events.setWindowList(std::nullopt);
-    EXPECT_EQ(rig.engine->frontWindowFrame(4242), std::nullopt);
+    const PropertyList otherProcess = window(std::int64_t{777}, std::int64_t{0}, bounds(1, 1));
+    const PropertyList openMenu = window(std::int64_t{4242}, std::int64_t{101}, bounds(2, 2));
+    const PropertyList noBounds = window(std::int64_t{4242}, std::int64_t{0}, PropertyList("no bounds"));
+    struct Case {
+        std::string name;
+        std::optional<PropertyList::Array> windows;
+        std::optional<platform::AXRect> frame;
+    };
+    const std::vector<Case> cases{
+        {"the first usable of several",
+         PropertyList::Array{otherProcess, openMenu, noBounds,
+                             window(std::int64_t{4242}, std::int64_t{0}, bounds(100, 50)),
+                             window(std::int64_t{4242}, std::int64_t{0}, bounds(3, 3))},
+         // 900 points of screen, origin at the bottom left.
+         platform::AXRect{{100, 250}, {800, 600}}},
+        {"none of Mail's usable", PropertyList::Array{otherProcess, openMenu, noBounds}, std::nullopt},
+        {"no window list", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        MailEngineRig rig;
+        ASSERT_TRUE(rig.engine->start());
+        rig.scheduler.runUntilIdle();
+        rig.events.setWindowList(c.windows);
+        rig.type(key::g);
+        ASSERT_FALSE(rig.delegate->prefixes.empty()) << c.name;
+        ASSERT_TRUE(rig.delegate->prefixes.front()) << c.name;
+        EXPECT_EQ(rig.delegate->prefixes.front()->mailWindowFrame, c.frame) << c.name;
+    }
 }
 
 } // namespace
