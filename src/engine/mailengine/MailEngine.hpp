@@ -215,10 +215,6 @@ public:
         requireMainQueue("MailEngine::selectModeRing");
         return *selectModeRing_;
     }
-    SelfCheckScheduler& selfCheck() {
-        requireMainQueue("MailEngine::selfCheck");
-        return *selfCheck_;
-    }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
     /// Which message each open reply window answers; locked inside, shared with the queues.
@@ -248,6 +244,11 @@ private:
     };
 
     // Reached by the engine's own parts and workers only.
+
+    SelfCheckScheduler& selfCheck() {
+        requireMainQueue("MailEngine::selfCheck");
+        return *selfCheck_;
+    }
 
     /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
     void notePrefix(std::optional<std::int32_t> pid);
