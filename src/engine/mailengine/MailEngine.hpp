@@ -226,10 +226,6 @@ public:
         requireMainQueue("MailEngine::mailIsFrontmost");
         return mailIsFrontmost_;
     }
-    std::optional<int> quickFileUndoSteps() const {
-        requireMainQueue("MailEngine::quickFileUndoSteps");
-        return quickFileUndoSteps_;
-    }
     void setQuickFileUndoSteps(std::optional<int> steps) {
         requireMainQueue("MailEngine::setQuickFileUndoSteps");
         quickFileUndoSteps_ = steps;
@@ -243,13 +239,11 @@ private:
         std::int32_t pid = 0;
     };
 
-    // Reached by the engine's own parts and workers only.
-
+    // What the workers and the parts reach besides the public methods, main thread.
     SelfCheckScheduler& selfCheck() {
         requireMainQueue("MailEngine::selfCheck");
         return *selfCheck_;
     }
-
     /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
     void notePrefix(std::optional<std::int32_t> pid);
     /// Opens the Command Palette on the main queue's next turn, unless something else holds the
@@ -263,38 +257,6 @@ private:
     std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
     /// Made on first use.
     const std::shared_ptr<ListWatch>& listWatch();
-    const std::shared_ptr<MailFocus>& focus() const {
-        requireMainQueue("MailEngine::focus");
-        return focus_;
-    }
-    const Ports& ports() const {
-        requireMainQueue("MailEngine::ports");
-        return ports_;
-    }
-    platform::SerialQueue& actionQueue() const {
-        requireMainQueue("MailEngine::actionQueue");
-        return *actionQueue_;
-    }
-    platform::SerialQueue& selfCheckQueue() const {
-        requireMainQueue("MailEngine::selfCheckQueue");
-        return *selfCheckQueue_;
-    }
-    std::optional<std::int32_t> mailPid() const {
-        requireMainQueue("MailEngine::mailPid");
-        return mailPid_;
-    }
-    const std::optional<platform::AXElement>& settleWindow() const {
-        requireMainQueue("MailEngine::settleWindow");
-        return settleWindow_;
-    }
-    std::int64_t resetEpoch() const {
-        requireMainQueue("MailEngine::resetEpoch");
-        return resetEpoch_;
-    }
-    const std::optional<PendingPrefix>& reportedPrefix() const {
-        requireMainQueue("MailEngine::reportedPrefix");
-        return reportedPrefix_;
-    }
 
     MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
     /// Stops the program when `method` is called off the main queue, whose state it would race.

@@ -227,8 +227,9 @@ TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommands
         }
         ran.clear();
         run(Command::undo);
-        EXPECT_THAT(ran, ElementsAre(c.undo));
-        EXPECT_EQ(rig.engine->quickFileUndoSteps(), std::nullopt);
+        run(Command::undo);
+        EXPECT_THAT(ran, ElementsAre(c.undo, "mail undo on Kestrova.actions, undo 1"))
+            << "the steps serve once";
     }
 }
 
