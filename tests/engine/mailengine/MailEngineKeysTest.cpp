@@ -132,8 +132,8 @@ TEST_F(MailEngineKeysTest, KeysTypedWhileAFocusMovingCommandRunsOrMailSettlesRea
 TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
     actingTime = 0;
     rig->typeAhead(key::r);
-    // Mail opens the reply's window 0.2 s later, and the key typed just before waits for it in
-    // Mail; the watch sees the window within one poll.
+    // Mail opens the reply's window 0.2 s later; until then the watch sends keys on to Mail, and it
+    // sees the window within one poll.
     rig->scheduler.runUntil(rig->scheduler.now() + 0.2);
     rig->typeAhead(key::k);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.01);
