@@ -164,15 +164,6 @@ public:
 
     // Command run and completion, main thread.
 
-    /// The one door of every ticketed Command: vetoes, then the worker of its route.
-    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
-             const CommandTicket& ticket);
-    /// As above, for a mailbox picked in the palette or a snippet picked for a compose window.
-    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
-             const CommandTicket& ticket, std::optional<PalettePick> palettePick,
-             std::optional<SnippetPick> snippetPick);
-    /// The single end of every ticket.
-    void complete(const CommandTicket& ticket, const CommandCompletion& result);
     /// From any queue: `complete(run.ticket, result(engine))` on the main queue unless the engine
     /// is gone or the ticket was cancelled by then. `result` runs on the main thread.
     static void finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,
@@ -198,10 +189,6 @@ public:
     Workers& workers() {
         requireMainQueue("MailEngine::workers");
         return workers_;
-    }
-    KeyGate& gate() {
-        requireMainQueue("MailEngine::gate");
-        return gate_;
     }
     const KeyGate& gate() const {
         requireMainQueue("MailEngine::gate");
@@ -257,6 +244,15 @@ private:
     std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
     /// Made on first use.
     const std::shared_ptr<ListWatch>& listWatch();
+    /// The one door of every ticketed Command: vetoes, then the worker of its route.
+    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+             const CommandTicket& ticket);
+    /// As above, for a mailbox picked in the palette or a snippet picked for a compose window.
+    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+             const CommandTicket& ticket, std::optional<PalettePick> palettePick,
+             std::optional<SnippetPick> snippetPick);
+    /// The single end of every ticket.
+    void complete(const CommandTicket& ticket, const CommandCompletion& result);
 
     MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
     /// Stops the program when `method` is called off the main queue, whose state it would race.

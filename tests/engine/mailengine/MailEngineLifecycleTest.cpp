@@ -5,6 +5,7 @@
 #include "platform/dispatch/SerialQueue.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
+#include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@ namespace key = fixtures::keyCode;
 using ::testing::ElementsAre;
 
 const platform::RunningApplication editor{777, "org.example.editor", "", false};
+const PickerKind moveKind = PickerKind::mailbox(MailboxPickerMode::moveTo);
 
 /// The engine's state and what it told, after one case.
 struct Effects {
@@ -44,17 +46,35 @@ KestrovaSettings enabled(bool isEnabled) {
     return settings;
 }
 
-/// A picker session of a move to a mailbox, in `phase`, for Mail's process.
-void openPicker(MailEngineRig& rig, PickerSession::Phase phase) {
-    const std::optional<CommandTicket> ticket =
-        rig.engine->gate().begin(Command::moveTo, CommandContext::messageList, "v");
-    PickerSession session;
-    session.ticket = *ticket;
-    session.kind = PickerKind::mailbox(MailboxPickerMode::moveTo);
-    session.pid = rig.mail.pid();
-    session.phase = phase;
-    rig.engine->pickerSessions().setPickerSession(session);
-    rig.pickers->present(session.kind, session.pid, std::nullopt, [](std::optional<Pick>) {});
+/// Opens a picker session of a move to a mailbox and runs `act` while it is in `phase`: loading
+/// Mail's mailboxes, shown, or acting on a pick. Mail's menus answer slowly, so that loading and
+/// acting last a while; an act in those phases comes from the main queue meanwhile.
+void actOnPicker(fixtures::PickerSessionRig& session, PickerSession::Phase phase,
+                 const std::function<void()>& act) {
+    MailEngineRig& rig = session.rig;
+    std::optional<PickerSession::Phase> phaseSeen;
+    const auto noted = [&] {
+        phaseSeen = rig.engine->pickerSessions().pickerSession()
+                        ? std::optional(rig.engine->pickerSessions().pickerSession()->phase)
+                        : std::nullopt;
+        act();
+    };
+    session.slowMenus();
+    if (phase == PickerSession::Phase::loading) {
+        rig.scheduler.mainQueue()->asyncAfter(Duration::seconds(0.05), noted);
+    }
+    rig.type(key::v);
+    if (phase == PickerSession::Phase::shown) {
+        noted();
+    }
+    if (phase == PickerSession::Phase::acting) {
+        const std::optional<MailboxEntry> receipts = session.offered({"Home", "Receipts"});
+        ASSERT_TRUE(receipts);
+        rig.scheduler.mainQueue()->asyncAfter(Duration::seconds(0.05), noted);
+        rig.pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+    }
+    rig.scheduler.runUntilIdle();
+    EXPECT_EQ(phaseSeen, phase);
 }
 
 TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChangesAndReports) {
@@ -190,13 +210,16 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
          true},
     };
     for (const Case& c : cases) {
-        MailEngineRig rig;
-        openPicker(rig, c.phase);
-        c.act(rig);
-        rig.scheduler.runUntilIdle();
-        EXPECT_EQ(rig.engine->pickerSessions().pickerSession().has_value(), c.sessionLeft) << c.name;
-        EXPECT_EQ(rig.engine->gate().hasPendingCommand(), c.sessionLeft) << c.name;
-        EXPECT_TRUE(rig.delegate->outcomes.empty()) << c.name;
+        SCOPED_TRACE(c.name);
+        fixtures::PickerSessionRig session;
+        MailEngineRig& rig = session.rig;
+        actOnPicker(session, c.phase, [&] { c.act(rig); });
+        // A session left alone goes on to its own end: an outcome, or its picker still shown.
+        EXPECT_EQ(!rig.delegate->outcomes.empty() || rig.pickers->isPresented(), c.sessionLeft);
+        if (!c.sessionLeft) {
+            EXPECT_FALSE(rig.engine->pickerSessions().pickerSession());
+            EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
+        }
     }
 }
 
@@ -207,7 +230,8 @@ TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOffTheMainQueueStopsT
     };
     const std::vector<Case> cases{
         {"setSettings", [](std::shared_ptr<MailEngine>& engine) { engine->setSettings(enabled(false)); }},
-        {"gate", [](std::shared_ptr<MailEngine>& engine) { engine->gate().reset(); }},
+        {"gate",
+         [](std::shared_ptr<MailEngine>& engine) { EXPECT_FALSE(engine->gate().hasPendingCommand()); }},
         {"currentContextLabel", [](std::shared_ptr<MailEngine>& engine) { engine->currentContextLabel(); }},
         {"~MailEngine", [](std::shared_ptr<MailEngine>& engine) { engine.reset(); }},
     };
