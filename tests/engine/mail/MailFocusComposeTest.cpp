@@ -3,10 +3,9 @@
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailFocus.hpp"
-#include "engine/mail/MailLocalization.hpp"
-#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/engine/SimulatedMailStrings.hpp"
 
 #include <fmt/format.h>
 #include <functional>
@@ -41,13 +40,7 @@ struct ComposeFactsTest : ::testing::Test {
     }
 
     void calibrate() {
-        const MailAdapterState::Loading loading{[] { return sim::MailStringCatalog::tables(); },
-                                                [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(
-                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
-                                                        {"en"});
-                                                }};
-        ASSERT_TRUE(mailState.strings(mail->pid(), loading));
+        ASSERT_TRUE(mailState.strings(mail->pid(), fixtures::simulatedMailStrings(fake, scheduler)));
         fake.clearCallLog();
     }
 

@@ -104,10 +104,11 @@ TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRea
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
     const MailEngine::Ports ports{
-        rig.fake, rig.scheduler, rig.scheduler,           rig.events, elsewhere, rig.layouts,
-        rig.hid,  rig.mailState, rig.ports().mailStrings, rig.files,  rig.system};
+        rig.fake,   rig.scheduler, rig.scheduler,
+        rig.events, elsewhere,     rig.layouts,
+        rig.hid,    rig.mailState, fixtures::simulatedMailStrings(rig.fake, rig.scheduler),
+        rig.files,  rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
-    EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
     ASSERT_TRUE(engine->start());
     rig.fake.clearCallLog();
@@ -166,9 +167,10 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     // g, then i within the wait: Go to Inbox, and the legend goes.
     at(0, [&] { rig.typeAhead(key::g); });
     at(0.5, [&] { rig.typeAhead(key::i); });
-    // g again, left to time out; the same prefix noted twice is reported once.
-    at(1.0, [&] { rig.typeAhead(key::g); });
-    at(1.5, [&] { rig.engine->notePrefix(rig.mail.pid()); });
+    // g again, held down and left to time out; its repeat notes the same prefix, reported once.
+    at(1.0, [&] { rig.events.type({key::g}, true); });
+    at(1.5, [&] { rig.events.type({key::g, 0, true}, true); });
+    at(1.6, [&] { rig.events.type({key::g}, false); });
     // * just after g's deadline, before its legend went: the new prefix replaces it.
     at(2.005, [&] { rig.events.press({eight, shift}); });
     rig.scheduler.runUntil(began + 10);
@@ -182,7 +184,6 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     }
     EXPECT_THAT(
         seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail", "none"));
-    EXPECT_EQ(rig.engine->reportedPrefix(), std::nullopt);
 }
 
 } // namespace

@@ -44,8 +44,12 @@ struct InsertionTest : ::testing::Test {
         rig->scheduler.runUntilIdle();
     }
 
-    void openPicker() {
-        rig->engine->presentSnippetPicker(rig->mail.pid());
+    /// The snippet picker's chord; `beforeOpening` runs once the chord is taken, before the picker
+    /// opens on the main queue's next turn.
+    void openPicker(const std::function<void()>& beforeOpening = [] {}) {
+        rig->events.press({semicolonKey, commandFlag});
+        rig->scheduler.step();
+        beforeOpening();
         rig->scheduler.runUntilIdle();
     }
     void choose(const Snippet& chosen, bool run = true) {
@@ -277,8 +281,7 @@ TEST_F(InsertionTest, EachFailureEndsAsItsRowSays) {
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         start();
-        example.before(*this);
-        openPicker();
+        openPicker([&] { example.before(*this); });
         example.meanwhile(*this);
         choose(thanks);
         EXPECT_THAT(shown().body, ::testing::Not(::testing::HasSubstr("thanks"))) << "nothing typed";

@@ -1,6 +1,6 @@
 #include "core/snippets/SnippetExpansion.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "engine/mailengine/PickerSessions.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/PickerSessionRig.hpp"
 
 #include <gmock/gmock.h>
@@ -23,11 +23,8 @@ struct SnippetTest : ::testing::Test {
         session->compose.fill = ComposeFill{"Ada Byron <ada@home.example>", "Ben Ito <ben@home.example>", ""};
     }
 
-    /// What the key intake does for the snippet picker's chord.
-    void askForPicker() {
-        rig.engine->presentSnippetPicker(rig.mail.pid());
-        rig.scheduler.runUntilIdle();
-    }
+    /// The snippet picker's chord, ⌘;.
+    void askForPicker() { rig.type(41, platform::EventFlag::command); }
     void pickSnippet() {
         askForPicker();
         ASSERT_TRUE(rig.pickers->isOpen(PickerKind::snippets()));
@@ -136,9 +133,14 @@ TEST_F(SnippetTest, AResetBetweenStepsStopsTheInsertionWithoutATrace) {
 }
 
 TEST_F(SnippetTest, ThePickerStaysShutWhileThePaletteIsOpenAndAPickAfterAResetIsDropped) {
-    rig.engine->presentPalette(CommandContext::composeWindow, rig.mail.pid());
-    rig.scheduler.runUntilIdle();
+    // The palette's chord, ⌘K, in the viewer's list; then the reply is focused again.
+    rig.mail.model().bringToFront(MailScenario::viewer);
+    rig.mail.model().focus(MailScenario::viewer, sim::MailWindowFocus::messageList);
+    rig.type(40, platform::EventFlag::command);
     ASSERT_TRUE(rig.pickers->isOpen(PickerKind::palette()));
+    const sim::MailWindowId reply = rig.mail.model().state().windows.back().id;
+    rig.mail.model().bringToFront(reply);
+    rig.mail.model().focus(reply, sim::MailWindowFocus::body);
     askForPicker();
     EXPECT_FALSE(rig.pickers->isOpen(PickerKind::snippets()));
     rig.pickers->cancel(PickerKind::palette());

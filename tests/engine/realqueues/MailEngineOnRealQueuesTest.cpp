@@ -1,6 +1,5 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/MailAdapterState.hpp"
-#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
@@ -20,6 +19,7 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
+#include "support/engine/EnginePorts.hpp"
 #include "support/engine/FakePickers.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/RecordingDelegate.hpp"
@@ -79,21 +79,7 @@ struct RealQueuesRig {
     }
 
     MailEngine::Ports ports() {
-        return {fake,
-                clock,
-                dispatch,
-                events,
-                workspace,
-                layouts,
-                hid,
-                mailState,
-                MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
-                                          [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(
-                                                  fake, clock, pid, tables, Duration::seconds(0.5), {"en"});
-                                          }},
-                files,
-                system};
+        return fixtures::enginePorts(*this, clock, dispatch, fixtures::simulatedMailStrings(fake, clock));
     }
 
     platform::SystemClock clock;

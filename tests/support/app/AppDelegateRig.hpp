@@ -56,6 +56,7 @@
 #include "support/app/RecordingSync.hpp"
 #include "support/app/RecordingUpdates.hpp"
 #include "support/app/RecordingVoiceOver.hpp"
+#include "support/engine/EnginePorts.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <cstdlib>
@@ -173,7 +174,8 @@ struct AppDelegateRig {
             .engine =
                 [this](const AppMembers& made) {
                     journal.note("make engine");
-                    return MailEngine::make(enginePorts(), made.pickers);
+                    return MailEngine::make(enginePorts(*this, scheduler, scheduler, noMailStrings()),
+                                            made.pickers);
                 },
             .onboarding =
                 [this](const AppMembers&, OnboardingSetup setup) {
@@ -253,22 +255,6 @@ struct AppDelegateRig {
             .alerts = std::shared_ptr<Alerts>(std::shared_ptr<void>(), &alerts),
             .snoozeClock = [this] { return platform::presentSnoozeClock(scheduler, environment); },
         };
-    }
-
-    MailEngine::Ports enginePorts() {
-        return {fake,
-                scheduler,
-                scheduler,
-                events,
-                workspace,
-                layouts,
-                hid,
-                mailState,
-                MailAdapterState::Loading{
-                    [] { return MailStringTables{}; },
-                    [](std::int32_t, const MailStringTables&) { return MailLanguageCalibration{}; }},
-                files,
-                system};
     }
 
     /// The journal's name of the few published properties the delegate changes.
