@@ -98,8 +98,8 @@ struct Bench {
 };
 
 constexpr std::uint16_t keyE = 14;
-constexpr std::uint16_t keyG = 5;
-constexpr std::uint16_t keyJ = 38;
+constexpr std::uint16_t engineKeyG = 5;
+constexpr std::uint16_t engineKeyJ = 38;
 
 /// Another application in front: every key passes.
 void BM_MailEngineHandle_PassRoad(benchmark::State& state) {
@@ -115,7 +115,7 @@ BENCHMARK(BM_MailEngineHandle_PassRoad);
 void BM_MailEngineHandle_SingleKeyCommand(benchmark::State& state) {
     Bench bench;
     bench.fake.clearCallLog();
-    bench.run(state, keyJ, [] {});
+    bench.run(state, engineKeyJ, [] {});
 }
 BENCHMARK(BM_MailEngineHandle_SingleKeyCommand);
 
@@ -123,7 +123,7 @@ BENCHMARK(BM_MailEngineHandle_SingleKeyCommand);
 void BM_MailEngineHandle_PrefixKey(benchmark::State& state) {
     Bench bench;
     bench.fake.clearCallLog();
-    bench.run(state, keyG, [&bench] { bench.engine->resetKeyState(); });
+    bench.run(state, engineKeyG, [&bench] { bench.engine->resetKeyState(); });
 }
 BENCHMARK(BM_MailEngineHandle_PrefixKey);
 

@@ -14,7 +14,7 @@ using sim::FakeAXCallKind;
 using sim::MailScenario;
 namespace ids = MailMenuIdentifier;
 
-const std::string newest = "<plan-3@home.example>";
+const std::string watchedNewest = "<plan-3@home.example>";
 const std::string club = "<news@club.example>";
 const std::string plan2 = "<plan-2@home.example>";
 
@@ -64,7 +64,7 @@ TEST_F(ListWatchPlanTest, ACountedCommandOnOneMessageReadsNothingAfter) {
     EXPECT_EQ(carryOut({Command::toggleFlag, AfterArchive::older, false, {}}), ToastFacts{});
     EXPECT_TRUE(fake.callLog().empty());
 
-    mail->model().select(MailScenario::viewer, {newest, club, plan2});
+    mail->model().select(MailScenario::viewer, {watchedNewest, club, plan2});
     const ToastFacts facts = carryOut({Command::toggleFlag, AfterArchive::older, false, {}});
     EXPECT_EQ(facts.selection, (SelectionCount{3, SelectionUnit::conversations}));
     EXPECT_EQ(facts.inboxRemaining, std::nullopt);
@@ -74,7 +74,7 @@ TEST_F(ListWatchPlanTest, ACountedCommandOnOneMessageReadsNothingAfter) {
 TEST_F(ListWatchPlanTest, TheRepairFollowsTheSortMailShows) {
     mail->model().select(MailScenario::viewer, {club});
     carryOut({Command::archive, AfterArchive::newer, false, {}});
-    EXPECT_EQ(selection(), std::vector<std::string>{newest}) << "newest first: the newer row is above";
+    EXPECT_EQ(selection(), std::vector<std::string>{watchedNewest}) << "newest first: the newer row is above";
 
     show(MailScenario::defaultMail());
     const std::string sortByDate = fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey,

@@ -64,7 +64,7 @@ Seen archived() {
 Seen notArchived(NotArchivedReason reason) {
     return {.notArchived = reason, .toast = notFoundToast};
 }
-Seen failed(FailureReason reason, std::string toast, bool sent = false) {
+Seen sendFailed(FailureReason reason, std::string toast, bool sent = false) {
     return {.failure = reason, .toast = std::move(toast), .sent = sent};
 }
 
@@ -226,26 +226,26 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
               }),
          notArchived(NotArchivedReason::cancelled)},
         {"the window never closed", with({}, [](Road& road) { road.effects.send.after = std::nullopt; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"the window showed a sheet",
          with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::sheet; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"a modal dialog took focus",
          with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::dialog; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"cancelled while the window was watched",
          with({},
               [](Road& road) {
                   road.effects.send.after = std::nullopt;
                   road.cancelAt = 2.0;
               }),
-         failed(FailureReason::cancelled, "Can't send")},
+         sendFailed(FailureReason::cancelled, "Can't send")},
         {"cancelled before Send",
          {.meanwhile = [](MailActionsRig& rig) { rig.cancelled = true; }},
-         failed(FailureReason::cancelled, "Can't send")},
+         sendFailed(FailureReason::cancelled, "Can't send")},
         {"Send refused",
          with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),
-         failed(FailureReason::menuPressFailed, "Can't send")},
+         sendFailed(FailureReason::menuPressFailed, "Can't send")},
     };
     for (const auto& testCase : cases) {
         cancelled = false;

@@ -21,8 +21,8 @@ using sim::MailOverlay;
 using sim::MailScenario;
 using sim::MailWindowFocus;
 
-constexpr Duration keyPathSpan = Duration::seconds(0.3);
-constexpr Duration keyPathTimeout = Duration::seconds(0.05);
+constexpr Duration composeKeyPathSpan = Duration::seconds(0.3);
+constexpr Duration composeKeyPathTimeout = Duration::seconds(0.05);
 
 /// The simulated Mail read by one `MailFocus`, with Mail's strings cached only when a test
 /// calibrates them.
@@ -45,7 +45,7 @@ struct ComposeFactsTest : ::testing::Test {
     }
 
     AXBudget keyPathBudget() const {
-        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor);
+        return AXBudget::starting(scheduler, composeKeyPathSpan, composeKeyPathTimeout, AXTimings::callFloor);
     }
 
     std::optional<ComposeWindowFacts> facts(bool withTies = false) {
@@ -163,7 +163,7 @@ TEST_F(ComposeFactsTest, NoWindowGivesNothingAndASpentBudgetThrows) {
     start(MailScenario::defaultMail().composeWindow());
     EXPECT_THROW(focus.makeComposeWindowFacts(
                      mail->pid(),
-                     AXBudget::starting(scheduler, Duration(), keyPathTimeout, AXTimings::callFloor),
+                     AXBudget::starting(scheduler, Duration(), composeKeyPathTimeout, AXTimings::callFloor),
                      mailState, nullptr),
                  AXBudget::OutOfTime);
     for (const sim::MailWindow& window : mail->model().state().windows) {

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 constexpr std::uint16_t eight = 28;
-constexpr platform::EventFlags shift = platform::EventFlag::shift;
+constexpr platform::EventFlags shiftFlag = platform::EventFlag::shift;
 
 std::string down(std::uint16_t code) {
     return std::to_string(code) + " down";
@@ -70,7 +70,7 @@ TEST_F(MailEngineIntakeTest, KeysThatTheGateLetsThroughAtOnceMakeNoAccessibility
         fresh.scheduler.runUntilIdle();
         fresh.fake.clearCallLog();
         fresh.type(key::e);
-        fresh.type(key::j, shift);
+        fresh.type(key::j, shiftFlag);
         EXPECT_THAT(fresh.fake.callLog(), IsEmpty()) << c.name;
         EXPECT_THAT(fresh.keysMailGot(), ElementsAre(down(key::e), up(key::e), down(key::j), up(key::j)))
             << c.name;
@@ -134,7 +134,7 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
         // Without Mail's strings the send keys are Mail's own; the start's self-check taught them.
         compose.mailState.forget();
         compose.engine->setSelfCheckReport(c.report);
-        for (const platform::EventFlags flags : {command, command | shift}) {
+        for (const platform::EventFlags flags : {command, command | shiftFlag}) {
             compose.fake.clearCallLog();
             compose.type(returnKey, flags);
             bool readTheWindow = false;
@@ -172,7 +172,7 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     at(1.5, [&] { rig.events.type({key::g, 0, true}, true); });
     at(1.6, [&] { rig.events.type({key::g}, false); });
     // * just after g's deadline, before its legend went: the new prefix replaces it.
-    at(2.005, [&] { rig.events.press({eight, shift}); });
+    at(2.005, [&] { rig.events.press({eight, shiftFlag}); });
     rig.scheduler.runUntil(began + 10);
 
     std::vector<std::string> seen;

@@ -19,10 +19,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
-std::string down(std::uint16_t code) {
+std::string keyDown(std::uint16_t code) {
     return std::to_string(code) + " down";
 }
-std::string up(std::uint16_t code) {
+std::string keyUp(std::uint16_t code) {
     return std::to_string(code) + " up";
 }
 
@@ -86,7 +86,7 @@ TEST_F(MailEngineKeysTest, ALetterTypedIntoAComposeBodyReachesMail) {
     rig = std::make_unique<MailEngineRig>(sim::MailScenario::defaultMail().composeWindow());
     start();
     rig->type(key::e);
-    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::e), up(key::e)));
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::e), keyUp(key::e)));
     EXPECT_THAT(ran, IsEmpty());
     EXPECT_THAT(outcomes(), IsEmpty());
 }
@@ -126,7 +126,8 @@ TEST_F(MailEngineKeysTest, KeysTypedWhileAFocusMovingCommandRunsOrMailSettlesRea
     rig->typeAhead(key::k); // after it, while Mail has not moved focus yet
     rig->scheduler.runUntil(rig->scheduler.now() + 0.05);
     EXPECT_THAT(ran, ElementsAre("reply in messageList"));
-    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::j), up(key::j), down(key::k), up(key::k)));
+    EXPECT_THAT(rig->keysMailGot(),
+                ElementsAre(keyDown(key::j), keyUp(key::j), keyDown(key::k), keyUp(key::k)));
 }
 
 TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
@@ -137,14 +138,14 @@ TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
     rig->scheduler.runUntil(rig->scheduler.now() + 0.2);
     rig->typeAhead(key::k);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.01);
-    ASSERT_THAT(rig->keysMailGot(), ElementsAre(down(key::k), up(key::k)));
+    ASSERT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::k), keyUp(key::k)));
     rig->mail.model().openWindow(sim::MailWindow{0, sim::MailCompose{}, sim::MailWindowFocus::body});
     rig->scheduler.runUntil(rig->scheduler.now() + 0.11);
     // Back in the window the reply started from: a key is a Command again only if the watch ended.
     rig->mail.model().closeWindow(rig->mail.model().state().windows.front().id);
     rig->type(key::j);
     EXPECT_THAT(ran, ElementsAre("reply in messageList", "next in messageList"));
-    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::k), up(key::k)));
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::k), keyUp(key::k)));
 }
 
 TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly) {

@@ -26,7 +26,7 @@ constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
 
 /// Mail's front window in screen coordinates with the origin at the bottom left of the default
 /// 1440 × 900 screen.
-platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
+platform::AXRect frontWindowShown(const sim::SimulatedMail& mail) {
     const sim::MailFrame frame = mail.model().state().windows.front().shownFrame();
     return {{frame.x, 900 - frame.y - frame.height}, {frame.width, frame.height}};
 }
@@ -206,7 +206,7 @@ TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBefore
         ASSERT_FALSE(rig->delegate->outcomes.empty()) << c.name;
         EXPECT_FALSE(lastOutcome().succeeded) << c.name;
         EXPECT_EQ(lastOutcome().failure, c.failure) << c.name;
-        EXPECT_EQ(lastOutcome().mailWindowFrame, frontWindowOnScreen(rig->mail)) << c.name;
+        EXPECT_EQ(lastOutcome().mailWindowFrame, frontWindowShown(rig->mail)) << c.name;
         EXPECT_EQ(lastOutcome().context, c.context) << c.name;
     }
     EXPECT_THAT(ran, IsEmpty());

@@ -23,7 +23,7 @@ namespace code = platform::AXErrorCode;
 /// The reply the scenarios put in front of the viewer.
 constexpr sim::MailWindowId reply = 2;
 constexpr std::uint16_t semicolonKey = 41;
-constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
+constexpr platform::EventFlags insertCommandFlag = platform::EventFlag::command;
 
 Snippet snippet(std::string body, std::string subject = "") {
     return {"s", "S", std::move(subject), std::move(body), 0, {}};
@@ -80,7 +80,7 @@ struct InsertionTest : ::testing::Test {
 
 TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
     start();
-    rig->type(semicolonKey, commandFlag);
+    rig->type(semicolonKey, insertCommandFlag);
     ASSERT_TRUE(rig->pickers->isOpen(PickerKind::snippets()));
     choose(thanks);
     EXPECT_EQ(shown().body, "Sounds good.Hi Ada, thanks!");
@@ -93,7 +93,7 @@ TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
 
 TEST_F(InsertionTest, TheChordPassesToMailOutsideTheMessage) {
     start(MailScenario::defaultMail().composeWindow().overlay(sim::MailOverlay::sheet));
-    rig->type(semicolonKey, commandFlag);
+    rig->type(semicolonKey, insertCommandFlag);
     EXPECT_FALSE(rig->pickers->isOpen(PickerKind::snippets()));
     EXPECT_EQ(rig->keysMailGot().size(), 2U) << "the key went on to Mail";
 }

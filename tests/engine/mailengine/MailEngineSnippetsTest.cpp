@@ -14,7 +14,8 @@ using sim::MailScenario;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const Snippet thanks{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!", 0, {}};
+const Snippet thanksSnippet{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!",
+                            0,        {}};
 
 /// The snippet picker over a compose window of the simulated Mail; the window the snippet goes
 /// into is a script.
@@ -28,11 +29,12 @@ struct SnippetTest : ::testing::Test {
     void pickSnippet() {
         askForPicker();
         ASSERT_TRUE(rig.pickers->isOpen(PickerKind::snippets()));
-        rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanks));
+        rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanksSnippet));
         rig.scheduler.runUntilIdle();
     }
     InsertPlan plan() const {
-        return SnippetExpansion::plan(thanks, session->compose.fill, "", session->compose.substitutions);
+        return SnippetExpansion::plan(thanksSnippet, session->compose.fill, "",
+                                      session->compose.substitutions);
     }
     std::string caretAt(std::size_t offset) const {
         return "placeCaret " + std::to_string(*session->compose.insertedAt + offset);
@@ -148,7 +150,7 @@ TEST_F(SnippetTest, ThePickerStaysShutWhileThePaletteIsOpenAndAPickAfterAResetIs
 
     askForPicker();
     rig.engine->resetKeyState();
-    rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanks));
+    rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanksSnippet));
     rig.scheduler.runUntilIdle();
     EXPECT_THAT(compose.calls, IsEmpty());
     EXPECT_THAT(outcomes(), IsEmpty());

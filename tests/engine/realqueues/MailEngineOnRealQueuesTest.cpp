@@ -39,9 +39,9 @@ using fixtures::RecordingDelegate;
 using sim::MailScenario;
 
 constexpr std::uint16_t vKey = 9;
-const PickerKind moveKind = PickerKind::mailbox(MailboxPickerMode::moveTo);
+const PickerKind moveToPicker = PickerKind::mailbox(MailboxPickerMode::moveTo);
 /// Selected in the default Mail, then archived.
-const std::string archived = "<plan-3@home.example>";
+const std::string archivedMessage = "<plan-3@home.example>";
 
 std::vector<std::string> selection(const sim::SimulatedMail& mail) {
     return std::get<sim::MailViewer>(mail.model().state().window(MailScenario::viewer)->content).selection;
@@ -160,8 +160,8 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
             {"archive and the next selection",
              [&] {
                  const std::vector<std::string> selected = selection(rig.mail);
-                 return !delegate.outcomes.empty() && !selected.empty() && selected.front() != archived &&
-                        moveItemEnabled(rig.mail, rig.fake);
+                 return !delegate.outcomes.empty() && !selected.empty() &&
+                        selected.front() != archivedMessage && moveItemEnabled(rig.mail, rig.fake);
              },
              [&] {
                  selectedAfterArchive = selection(rig.mail);
@@ -171,7 +171,7 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
              [&] {
                  const std::optional<MailboxEntry> receipts = offered(*rig.pickers, {"Home", "Receipts"});
                  ASSERT_TRUE(receipts);
-                 rig.pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+                 rig.pickers->choose(moveToPicker, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
              }},
             // The engine reports the press; Mail moves the message a moment later on its queue.
             {"the move",
@@ -197,7 +197,7 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
         << (delegate.outcomes[1].failure ? rawValue(delegate.outcomes[1].failure->reason)
                                          : std::string_view("no reason"));
     const sim::MailState state = rig.mail.model().state();
-    EXPECT_EQ(state.message(archived)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+    EXPECT_EQ(state.message(archivedMessage)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
     ASSERT_EQ(selectedAfterArchive.size(), 1u);
     EXPECT_EQ(state.message(selectedAfterArchive.front())->mailbox, (sim::MailboxPath{"Home", "Receipts"}));
 }
