@@ -19,7 +19,7 @@ const std::string club = "<news@club.example>";
 const std::string plan2 = "<plan-2@home.example>";
 
 /// A Command acted through Accessibility on the default simulated Mail, with the list read before
-/// and followed up after as the mail road does.
+/// and followed up after as the mail route does.
 struct ListWatchPlanTest : ::testing::Test, MailActionsRig {
     ListWatch listWatch{focus, access};
 

@@ -25,7 +25,7 @@ const sim::MailboxPath homeArchive{"Home", "Archive"};
 constexpr MailWindowId otherViewer = 9;
 
 /// How one run goes: the Mail it runs in, the reply and what happens before Send & Archive.
-struct Road {
+struct Route {
     MailScenario scenario = MailScenario::defaultMail();
     sim::MailEffectTimes effects{};
     sim::MailWriteTimes writes{};
@@ -73,24 +73,25 @@ struct SendAndArchiveWorkTest : ::testing::Test, MailActionsRig {
 
     std::string windowKey(MailWindowId id) const { return "w" + std::to_string(id); }
 
-    Seen run(const Road& road) {
-        show(road.scenario, road.effects, road.writes);
+    Seen run(const Route& route) {
+        show(route.scenario, route.effects, route.writes);
         const sim::MailState start = state();
         const std::optional<TiedOriginal> tie = workflows.selectedOriginal(pid());
         EXPECT_TRUE(tie.has_value());
         // Mail opens the reply in front, addressed to the original's sender.
         const MailWindowId compose = mail->model().openWindow(
-            {.content = sim::MailCompose{.subject = road.subject, .to = {"Ada Byron"}},
+            {.content = sim::MailCompose{.subject = route.subject, .to = {"Ada Byron"}},
              .focus = sim::MailWindowFocus::body});
-        if (road.tied && tie) {
+        if (route.tied && tie) {
             ties.record(*tie, element(windowKey(compose)));
         }
-        if (road.meanwhile) {
-            road.meanwhile(*this);
+        if (route.meanwhile) {
+            route.meanwhile(*this);
         }
         const double began = scheduler.now().secondsSince2001;
         const auto isCancelledNow = [&] {
-            return cancelled || (road.cancelAt && scheduler.now().secondsSince2001 - began >= *road.cancelAt);
+            return cancelled ||
+                   (route.cancelAt && scheduler.now().secondsSince2001 - began >= *route.cancelAt);
         };
         const ActionResult result = actions.perform(Command::sendAndArchive, CommandContext::composeWindow,
                                                     pid(), {}, std::nullopt, 0, isCancelledNow);
@@ -127,7 +128,7 @@ struct SendAndArchiveWorkTest : ::testing::Test, MailActionsRig {
     }
 };
 
-Road fromMessageWindow() {
+Route fromMessageWindow() {
     return {.scenario = MailScenario::defaultMail().messageWindow()};
 }
 
@@ -137,40 +138,40 @@ std::function<void(MailActionsRig&)> selecting(std::string messageId) {
 }
 
 /// A second viewer stands behind the first.
-Road withOtherViewer(MailSend send) {
-    Road road;
-    road.effects.send = send;
-    road.meanwhile = [](MailActionsRig& rig) {
+Route withOtherViewer(MailSend send) {
+    Route route;
+    route.effects.send = send;
+    route.meanwhile = [](MailActionsRig& rig) {
         rig.mail->model().change([](sim::MailState& state) {
             state.windows.push_back(
                 {.id = otherViewer, .content = sim::MailViewer{.shownMailbox = {"Work", "Inbox"}}});
         });
     };
-    return road;
+    return route;
 }
 
 /// Mail stops answering for the viewer's contents once the reply has left, while Archive is still
 /// held, so the list is found before Send and not when archiving.
-Road viewerUnreadableAfterSend() {
-    Road road;
-    road.effects.send.archiveHeldFor = 1.0;
-    road.meanwhile = [](MailActionsRig& rig) {
+Route viewerUnreadableAfterSend() {
+    Route route;
+    route.effects.send.archiveHeldFor = 1.0;
+    route.meanwhile = [](MailActionsRig& rig) {
         rig.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
             ->asyncAfter(Duration::seconds(0.5), [&rig, viewer = rig.node("w1")] {
                 rig.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
             });
     };
-    return road;
+    return route;
 }
 
-TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheOriginal) {
-    const auto with = [](Road road, const std::function<void(Road&)>& change) {
-        change(road);
-        return road;
+TEST_F(SendAndArchiveWorkTest, EachRouteEndsInItsOutcomeAndArchivesNothingButTheOriginal) {
+    const auto with = [](Route route, const std::function<void(Route&)>& change) {
+        change(route);
+        return route;
     };
     const struct {
         const char* name;
-        Road road;
+        Route route;
         Seen seen;
     } cases[] = {
         {"replied from the viewer, tied", {}, archived()},
@@ -178,10 +179,11 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
         {"replied from a message window while the viewer still selects the original", fromMessageWindow(),
          archived()},
         {"replied from a message window while the viewer selects another message",
-         with(fromMessageWindow(), [](Road& road) { road.meanwhile = selecting("<plan-1@home.example>"); }),
+         with(fromMessageWindow(),
+              [](Route& route) { route.meanwhile = selecting("<plan-1@home.example>"); }),
          archived()},
         {"Archive enabled late, within its three seconds",
-         with({}, [](Road& road) { road.effects.send.archiveHeldFor = 2.0; }), archived()},
+         with({}, [](Route& route) { route.effects.send.archiveHeldFor = 2.0; }), archived()},
         {"a reply without a prefix and without a tie",
          {.subject = "Holiday plans", .tied = false},
          notArchived(NotArchivedReason::noOriginal)},
@@ -205,56 +207,57 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
          notArchived(NotArchivedReason::viewerNotFocused)},
         {"the message window would not come to the front",
          with(fromMessageWindow(),
-              [](Road& road) {
-                  road.meanwhile = selecting("<plan-1@home.example>");
-                  road.effects.send.frontAfterClose = MailScenario::viewer;
-                  road.writes.windowOrder = std::nullopt;
+              [](Route& route) {
+                  route.meanwhile = selecting("<plan-1@home.example>");
+                  route.effects.send.frontAfterClose = MailScenario::viewer;
+                  route.writes.windowOrder = std::nullopt;
               }),
          notArchived(NotArchivedReason::viewerNotFocused)},
         {"the viewer's list was not found when archiving", viewerUnreadableAfterSend(),
          notArchived(NotArchivedReason::messageListNotFound)},
-        {"Archive stayed disabled", with({}, [](Road& road) { road.effects.send.archiveHeldFor = 4.0; }),
+        {"Archive stayed disabled", with({}, [](Route& route) { route.effects.send.archiveHeldFor = 4.0; }),
          notArchived(NotArchivedReason::archiveNotEnabled)},
         {"pressing Archive failed",
-         with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::archive)); }),
+         with({},
+              [](Route& route) { route.scenario.failingPress(std::string(MailMenuIdentifier::archive)); }),
          notArchived(NotArchivedReason::archivePressFailed)},
         {"cancelled once the window had closed",
          with({},
-              [](Road& road) {
-                  road.effects.send.archiveHeldFor = 2.0;
-                  road.cancelAt = 1.0;
+              [](Route& route) {
+                  route.effects.send.archiveHeldFor = 2.0;
+                  route.cancelAt = 1.0;
               }),
          notArchived(NotArchivedReason::cancelled)},
-        {"the window never closed", with({}, [](Road& road) { road.effects.send.after = std::nullopt; }),
+        {"the window never closed", with({}, [](Route& route) { route.effects.send.after = std::nullopt; }),
          sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"the window showed a sheet",
-         with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::sheet; }),
+         with({}, [](Route& route) { route.effects.send.ending = MailSend::Ending::sheet; }),
          sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"a modal dialog took focus",
-         with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::dialog; }),
+         with({}, [](Route& route) { route.effects.send.ending = MailSend::Ending::dialog; }),
          sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"cancelled while the window was watched",
          with({},
-              [](Road& road) {
-                  road.effects.send.after = std::nullopt;
-                  road.cancelAt = 2.0;
+              [](Route& route) {
+                  route.effects.send.after = std::nullopt;
+                  route.cancelAt = 2.0;
               }),
          sendFailed(FailureReason::cancelled, "Can't send")},
         {"cancelled before Send",
          {.meanwhile = [](MailActionsRig& rig) { rig.cancelled = true; }},
          sendFailed(FailureReason::cancelled, "Can't send")},
         {"Send refused",
-         with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),
+         with({}, [](Route& route) { route.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),
          sendFailed(FailureReason::menuPressFailed, "Can't send")},
     };
     for (const auto& testCase : cases) {
         cancelled = false;
-        EXPECT_EQ(run(testCase.road), testCase.seen) << testCase.name;
+        EXPECT_EQ(run(testCase.route), testCase.seen) << testCase.name;
     }
 }
 
 TEST_F(SendAndArchiveWorkTest, AReplyThatCouldNotBeSentKeepsItsTieAndNothingIsPressedWithoutAWindow) {
-    Road refused;
+    Route refused;
     refused.scenario.failingPress(std::string(MailMenuIdentifier::send));
     run(refused);
     const sim::MailState now = state();

@@ -41,7 +41,7 @@ QuickFile receiptsShortcut() {
     return shortcut;
 }
 
-/// Keys typed into the simulated Mail with the engine started and the real mail road.
+/// Keys typed into the simulated Mail with the engine started and the real mail route.
 struct MailEngineCarryOutTest : ::testing::Test {
     std::unique_ptr<MailEngineRig> rig;
 

@@ -3,6 +3,7 @@
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/events/EventFlag.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -12,14 +13,12 @@
 namespace kestrova {
 namespace {
 
+namespace key = fixtures::keyCode;
+
 using fixtures::MailEngineRig;
 using sim::MailScenario;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr std::uint16_t kKey = 40;
-constexpr std::uint16_t eKey = 14;
-constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
 
 const PickerKind paletteKind = PickerKind::palette();
 
@@ -41,7 +40,7 @@ struct PaletteTest : ::testing::Test {
         acting = rig->scheduler.makeSerialQueue("acting", platform::QualityOfService::userInteractive);
         ran.clear();
     }
-    void pressPaletteChord() { rig->type(kKey, commandFlag); }
+    void pressPaletteChord() { rig->type(key::k, platform::EventFlag::command); }
     std::size_t palettesShown() const {
         return static_cast<std::size_t>(std::count_if(
             rig->pickers->presentations().begin(), rig->pickers->presentations().end(),
@@ -169,10 +168,10 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
             break;
         }
         // The chord's key-down is taken; the panel would open on the main queue's next turn.
-        rig->events.press({kKey, commandFlag});
+        rig->events.press({key::k, platform::EventFlag::command});
         if (example.before == Before::commandRunning) {
             // Typed right behind the chord: its Command starts before the panel's turn comes.
-            rig->typeAhead(eKey);
+            rig->typeAhead(key::e);
         }
         rig->scheduler.step();
         if (example.before == Before::turnedOff) {

@@ -20,10 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
-constexpr std::uint16_t kKey = 40;
-constexpr std::uint16_t semicolonKey = 41;
-constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
-
 /// Mail's front window in screen coordinates with the origin at the bottom left of the default
 /// 1440 × 900 screen.
 platform::AXRect frontWindowShown(const sim::SimulatedMail& mail) {
@@ -38,7 +34,7 @@ SelfCheckReport turningOff(Command command, SelfCheckProblem problem) {
 }
 
 /// Commands run as the Command Palette runs them, chosen in the palette opened over Mail where its
-/// focus is (a snippet in the snippet picker of a compose window); every road's worker is scripted
+/// focus is (a snippet in the snippet picker of a compose window); every route's worker is scripted
 /// to note where it ran and what it was given, then to succeed.
 struct MailEngineRunTest : ::testing::Test {
     MailEngineRunTest() { start(MailScenario::defaultMail()); }
@@ -64,9 +60,9 @@ struct MailEngineRunTest : ::testing::Test {
         rig->scheduler.runUntilIdle();
     }
 
-    Workers::Worker noting(std::string road) {
-        return [this, road](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
-            ran.push_back(fmt::format("{} {} on {}{}, undo {}", road, rawValue(run.command),
+    Workers::Worker noting(std::string route) {
+        return [this, route](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+            ran.push_back(fmt::format("{} {} on {}{}, undo {}", route, rawValue(run.command),
                                       rig->scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
                                       run.undoPresses));
             MailEngine::finishOnMain(engine, run, [run, this](MailEngine& alive) {
@@ -83,14 +79,14 @@ struct MailEngineRunTest : ::testing::Test {
 
     /// Chooses `pick` in the Command Palette and lets its Command finish.
     void choose(Pick pick) {
-        rig->type(kKey, commandFlag);
+        rig->type(key::k, platform::EventFlag::command);
         ASSERT_TRUE(rig->pickers->choose(PickerKind::palette(), std::move(pick)));
         rig->scheduler.runUntilIdle();
     }
     void run(Command command) { choose(Pick::command(command)); }
     /// Picks a snippet in the snippet picker and lets its insertion finish.
     void insertSnippet() {
-        rig->type(semicolonKey, commandFlag);
+        rig->type(key::semicolon, platform::EventFlag::command);
         ASSERT_TRUE(rig->pickers->choose(PickerKind::snippets(), Pick::snippet(Snippet{})));
         rig->scheduler.runUntilIdle();
     }

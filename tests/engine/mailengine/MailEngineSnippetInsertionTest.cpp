@@ -3,6 +3,7 @@
 #include "engine/mailengine/PickerServices.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 
 namespace kestrova {
 namespace {
+
+namespace key = fixtures::keyCode;
 
 using fixtures::MailEngineRig;
 using platform::AXRange;
@@ -22,8 +25,6 @@ namespace code = platform::AXErrorCode;
 
 /// The reply the scenarios put in front of the viewer.
 constexpr sim::MailWindowId reply = 2;
-constexpr std::uint16_t semicolonKey = 41;
-constexpr platform::EventFlags insertCommandFlag = platform::EventFlag::command;
 
 Snippet snippet(std::string body, std::string subject = "") {
     return {"s", "S", std::move(subject), std::move(body), 0, {}};
@@ -47,7 +48,7 @@ struct InsertionTest : ::testing::Test {
     /// The snippet picker's chord; `beforeOpening` runs once the chord is taken, before the picker
     /// opens on the main queue's next turn.
     void openPicker(const std::function<void()>& beforeOpening = [] {}) {
-        rig->events.press({semicolonKey, commandFlag});
+        rig->events.press({key::semicolon, platform::EventFlag::command});
         rig->scheduler.step();
         beforeOpening();
         rig->scheduler.runUntilIdle();
@@ -80,7 +81,7 @@ struct InsertionTest : ::testing::Test {
 
 TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
     start();
-    rig->type(semicolonKey, insertCommandFlag);
+    rig->type(key::semicolon, platform::EventFlag::command);
     ASSERT_TRUE(rig->pickers->isOpen(PickerKind::snippets()));
     choose(thanks);
     EXPECT_EQ(shown().body, "Sounds good.Hi Ada, thanks!");
@@ -93,7 +94,7 @@ TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
 
 TEST_F(InsertionTest, TheChordPassesToMailOutsideTheMessage) {
     start(MailScenario::defaultMail().composeWindow().overlay(sim::MailOverlay::sheet));
-    rig->type(semicolonKey, insertCommandFlag);
+    rig->type(key::semicolon, platform::EventFlag::command);
     EXPECT_FALSE(rig->pickers->isOpen(PickerKind::snippets()));
     EXPECT_EQ(rig->keysMailGot().size(), 2U) << "the key went on to Mail";
 }

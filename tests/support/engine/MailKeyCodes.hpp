@@ -14,6 +14,7 @@ inline constexpr std::uint16_t r = 15;
 inline constexpr std::uint16_t i = 34;
 inline constexpr std::uint16_t j = 38;
 inline constexpr std::uint16_t k = 40;
+inline constexpr std::uint16_t semicolon = 41;
 } // namespace keyCode
 
 } // namespace kestrova::fixtures
