@@ -6,9 +6,9 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,23 +48,6 @@ private:
     std::shared_ptr<platform::ManualMainQueue> main_ = std::make_shared<platform::ManualMainQueue>();
 };
 
-/// A temporary folder, removed with everything in it when it goes.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kestrova-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-
-    fs::path path;
-};
-
 /// A mix like a real log: a session line now and then, mostly Commands, some failed.
 CommandLogEntry realisticEntry(int index, double time) {
     if (index % 100 == 0) {
@@ -100,7 +83,7 @@ void BM_CommandLogAppendCaller(benchmark::State& state) {
     TemporaryFolder folder;
     DiscardingDispatch dispatch;
     CommandLogWriter writer(
-        folder.path, dispatch,
+        folder.path(), dispatch,
         std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(now), Uptime{}),
         std::make_shared<platform::CapturingSystemLog>());
     const CommandLogEntry entry = realisticEntry(1, now);
@@ -112,7 +95,7 @@ BENCHMARK(BM_CommandLogAppendCaller);
 
 void BM_CommandLogAppendWrite(benchmark::State& state) {
     TemporaryFolder folder;
-    const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());
+    const CommandLogFile file(folder.path(), std::make_shared<platform::CapturingSystemLog>());
     writeLog(file.path(), fullLog(static_cast<int>(CommandLog::maxLines)));
     const std::string line = realisticEntry(1, now).jsonLine() + "\n";
     for (auto _ : state) {
@@ -123,7 +106,7 @@ BENCHMARK(BM_CommandLogAppendWrite);
 
 void BM_CommandLogTrimDropsNothing(benchmark::State& state) {
     TemporaryFolder folder;
-    const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());
+    const CommandLogFile file(folder.path(), std::make_shared<platform::CapturingSystemLog>());
     writeLog(file.path(), fullLog(static_cast<int>(CommandLog::maxLines)));
     for (auto _ : state) {
         file.trim(now);
@@ -134,9 +117,9 @@ BENCHMARK(BM_CommandLogTrimDropsNothing)->Unit(benchmark::kMillisecond);
 /// The trim at launch, which has read no line before.
 void BM_CommandLogTrimAtLaunch(benchmark::State& state) {
     TemporaryFolder folder;
-    writeLog(folder.path / CommandLogFile::fileName, fullLog(static_cast<int>(CommandLog::maxLines)));
+    writeLog(folder.path() / CommandLogFile::fileName, fullLog(static_cast<int>(CommandLog::maxLines)));
     for (auto _ : state) {
-        const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());
+        const CommandLogFile file(folder.path(), std::make_shared<platform::CapturingSystemLog>());
         file.trim(now);
     }
 }
@@ -144,7 +127,7 @@ BENCHMARK(BM_CommandLogTrimAtLaunch)->Unit(benchmark::kMillisecond);
 
 void BM_CommandLogTrimDropsOneLine(benchmark::State& state) {
     TemporaryFolder folder;
-    const CommandLogFile file(folder.path, std::make_shared<platform::CapturingSystemLog>());
+    const CommandLogFile file(folder.path(), std::make_shared<platform::CapturingSystemLog>());
     const std::string overFull = fullLog(static_cast<int>(CommandLog::maxLines) + 1);
     for (auto _ : state) {
         state.PauseTiming();

@@ -57,7 +57,7 @@ void FuzzyMailboxSearchPrepare(benchmark::State& state) {
 BENCHMARK(FuzzyMailboxSearchPrepare)->Unit(benchmark::kMillisecond);
 
 /// Rows a picker shows at once; only these are made into matches.
-constexpr std::size_t shownRows = 10;
+constexpr std::size_t mailboxRowsShown = 10;
 
 void FuzzyMailboxSearch(benchmark::State& state, const char* query) {
     const MailboxSearch search(bench::fixtureMailboxes());
@@ -65,7 +65,7 @@ void FuzzyMailboxSearch(benchmark::State& state, const char* query) {
     for (auto _ : state) {
         const FuzzyKeys keys = FuzzyKeys::of(query);
         const std::vector<MailboxSearch::Ranked> ranked = search.ranked(keys);
-        for (std::size_t row = 0; row < std::min(ranked.size(), shownRows); ++row) {
+        for (std::size_t row = 0; row < std::min(ranked.size(), mailboxRowsShown); ++row) {
             benchmark::DoNotOptimize(search.match(keys, ranked[row]));
         }
         matches = ranked.size();

@@ -1,4 +1,4 @@
-// Cost per key of the key gate's decision on its three most frequent roads.
+// Cost per key of the key gate's decision on its three most frequent routes.
 
 #include "core/gate/GateInputs.hpp"
 #include "core/gate/KeyGate.hpp"
@@ -41,7 +41,7 @@ GateInputs listInputs() {
 constexpr std::uint16_t keyC = 8, keyG = 5, keyI = 34, keyJ = 38;
 
 /// A ⌘-shortcut of Mail's own (⌘C): passes without asking Mail anything.
-void keyDownPassRoad(benchmark::State& state) {
+void keyDownPassRoute(benchmark::State& state) {
     KeyGate gate([] { return 100.0; });
     const GateInputs inputs = listInputs();
     const KeyInput copy{"c", Modifiers::command, false};
@@ -51,10 +51,10 @@ void keyDownPassRoad(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(keyDownPassRoad);
+BENCHMARK(keyDownPassRoute);
 
 /// "j" runs `next`: the focus test, a ticket, then the engine's finish.
-void keyDownCommandRoad(benchmark::State& state) {
+void keyDownCommandRoute(benchmark::State& state) {
     KeyGate gate([] { return 100.0; });
     const GateInputs inputs = listInputs();
     const KeyInput j{"j", {}, false};
@@ -65,10 +65,10 @@ void keyDownCommandRoad(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(keyDownCommandRoad);
+BENCHMARK(keyDownCommandRoute);
 
 /// "g" then "i" runs `goToInbox`: a prefix wait, then its second key; two keys per iteration.
-void keyDownPrefixRoad(benchmark::State& state) {
+void keyDownPrefixRoute(benchmark::State& state) {
     KeyGate gate([] { return 100.0; });
     const GateInputs inputs = listInputs();
     const KeyInput g{"g", {}, false};
@@ -82,7 +82,7 @@ void keyDownPrefixRoad(benchmark::State& state) {
     }
     state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(keyDownPrefixRoad);
+BENCHMARK(keyDownPrefixRoute);
 
 } // namespace
 } // namespace kestrova

@@ -1,5 +1,5 @@
 // Cost of the engine's key intake from a key-down event to the key gate's verdict, with the
-// simulated Mail answering at once, on the three most frequent roads. Each case also counts the
+// simulated Mail answering at once, on the three most frequent routes. Each case also counts the
 // Accessibility calls one key press makes before its verdict: on the platform each of them costs
 // far more than the whole gate.
 
@@ -26,7 +26,7 @@
 namespace kestrova {
 namespace {
 
-/// No picker ever opens on these roads.
+/// No picker ever opens on these routes.
 class NoPickers final : public PickerPresenting {
 public:
     bool isPresented() const override { return false; }
@@ -98,24 +98,24 @@ struct Bench {
 };
 
 constexpr std::uint16_t keyE = 14;
-constexpr std::uint16_t keyG = 5;
-constexpr std::uint16_t keyJ = 38;
+constexpr std::uint16_t engineKeyG = 5;
+constexpr std::uint16_t engineKeyJ = 38;
 
 /// Another application in front: every key passes.
-void BM_MailEngineHandle_PassRoad(benchmark::State& state) {
+void BM_MailEngineHandle_PassRoute(benchmark::State& state) {
     Bench bench;
     bench.life.bringToFront({777, "org.example.editor", "", false});
     bench.scheduler.runUntilIdle();
     bench.fake.clearCallLog();
     bench.run(state, keyE, [] {});
 }
-BENCHMARK(BM_MailEngineHandle_PassRoad);
+BENCHMARK(BM_MailEngineHandle_PassRoute);
 
 /// j in the message list: Next message, run at once.
 void BM_MailEngineHandle_SingleKeyCommand(benchmark::State& state) {
     Bench bench;
     bench.fake.clearCallLog();
-    bench.run(state, keyJ, [] {});
+    bench.run(state, engineKeyJ, [] {});
 }
 BENCHMARK(BM_MailEngineHandle_SingleKeyCommand);
 
@@ -123,7 +123,7 @@ BENCHMARK(BM_MailEngineHandle_SingleKeyCommand);
 void BM_MailEngineHandle_PrefixKey(benchmark::State& state) {
     Bench bench;
     bench.fake.clearCallLog();
-    bench.run(state, keyG, [&bench] { bench.engine->resetKeyState(); });
+    bench.run(state, engineKeyG, [&bench] { bench.engine->resetKeyState(); });
 }
 BENCHMARK(BM_MailEngineHandle_PrefixKey);
 

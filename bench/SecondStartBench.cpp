@@ -2,10 +2,11 @@
 // the running copy. Both copies run as the build made them, on Qt's offscreen platform with
 // folders of their own.
 
+#include "support/platform/TemporaryFolder.hpp"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -42,8 +43,8 @@ pid_t start(const std::filesystem::path& folder) {
 }
 
 void SecondStartHandsOver(benchmark::State& state) {
-    char pattern[] = "/tmp/kestrova-bench-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const kestrova::TemporaryFolder home;
+    const std::filesystem::path& folder = home.path();
     std::filesystem::create_directory(folder / "runtime");
     std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
     const pid_t first = start(folder);
@@ -70,7 +71,6 @@ void SecondStartHandsOver(benchmark::State& state) {
         ::kill(first, SIGTERM);
         ::waitpid(first, nullptr, 0);
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

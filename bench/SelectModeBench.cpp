@@ -2,7 +2,7 @@
 // list: on the platform every call is a message to Mail, so the count is what the steps cost.
 
 #include "engine/workflows/MailSelectModeActions.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -12,7 +12,7 @@ namespace kestrova {
 namespace {
 
 /// The default Mail with its newest message selected and a session on it.
-struct SelectModeBench : MailActionsHarness {
+struct SelectModeBench : MailActionsRig {
     MailSelectModeActions select{fake, scheduler, actions.navigation()};
     SelectMode mode;
 

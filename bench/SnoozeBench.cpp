@@ -2,7 +2,7 @@
 
 #include "core/snooze/SnoozeMenu.hpp"
 #include "core/snooze/SnoozeParser.hpp"
-#include "support/snooze/SnoozePhraseCorpus.hpp"
+#include "support/core/snooze/SnoozePhraseCorpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>

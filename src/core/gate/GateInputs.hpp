@@ -11,7 +11,7 @@
 namespace kestrova {
 
 /// What the key gate knows about one key event, built by the engine for each key-down. The facts
-/// that cost a round trip to Mail are functions: the gate calls each only on the roads whose
+/// that cost a round trip to Mail are functions: the gate calls each only on the routes whose
 /// decision needs it, and never caches an answer, so each must answer a second call alike.
 /// A function left unset answers as if the fact were unknown.
 struct GateInputs {

@@ -28,8 +28,7 @@ using platform::AXElement;
 
 namespace {
 
-constexpr Duration readTimeout = ListNavigation::readTimeout;
-constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
+constexpr Duration goToReadTimeout = ListNavigation::readTimeout;
 /// After a go-to, focus goes to the shown list in at most this many attempts, this far apart.
 constexpr int listFocusAttempts = 4;
 constexpr Duration listFocusRetry = Duration::seconds(0.1);
@@ -43,7 +42,7 @@ constexpr std::size_t labelMaxElements = 3000;
 constexpr int labelMaxDepth = 4;
 constexpr int labelMaxChildren = 200;
 
-ActionResult fails(FailureReason reason) {
+ActionResult goToFailure(FailureReason reason) {
     return ActionResult::fails(reason);
 }
 
@@ -52,7 +51,7 @@ ActionResult walkResult(const MailboxSource::Result& walk) {
     if (walk.succeeded) {
         return ActionResult::ok();
     }
-    return fails(walk.failure.value_or(FailureReason::sidebarNotFound));
+    return goToFailure(walk.failure.value_or(FailureReason::sidebarNotFound));
 }
 
 MailMenuItemSpec favoriteMailboxItem() {
@@ -67,22 +66,22 @@ ActionResult MailboxGoTo::goTo(Command command, std::int32_t pid, MailPort& mail
                                const IsCancelled& isCancelled) const {
     const std::optional<MailString> mailbox = spec(command).goToMailbox;
     if (!mailbox) {
-        return fails(FailureReason::noMenuItem);
+        return goToFailure(FailureReason::noMenuItem);
     }
     const std::optional<MailStrings> strings = mail.strings();
     if (!strings) {
-        return fails(FailureReason::mailLanguageUnknown);
+        return goToFailure(FailureReason::mailLanguageUnknown);
     }
     const std::optional<std::string> name = (*strings)[*mailbox];
     if (!name) {
-        return fails(FailureReason::mailStringMissing);
+        return goToFailure(FailureReason::mailStringMissing);
     }
     platform::Accessibility& ax = services_.ax;
     const MailMenuBar::Lookup lookup =
         MailMenuBar::find(ax, services_.clock, favoriteMailboxItem(), services_.navigation.application(pid),
-                          readTimeout, noDeadline);
+                          goToReadTimeout, AbsoluteTime::never());
     if (const auto* failed = std::get_if<MailMenuBar::Failed>(&lookup)) {
-        return fails(failed->reason);
+        return goToFailure(failed->reason);
     }
     std::optional<ActionResult> pressed;
     if (const auto* found = std::get_if<MailMenuBar::Found>(&lookup)) {
@@ -100,7 +99,7 @@ std::optional<ActionResult> MailboxGoTo::pressFavorite(const AXElement& favorite
                                                        const std::string& name) const {
     platform::Accessibility& ax = services_.ax;
     const std::optional<std::vector<MailMenuBar::SubmenuItem>> items =
-        MailMenuBar::submenuItems(ax, services_.clock, favorites, readTimeout);
+        MailMenuBar::submenuItems(ax, services_.clock, favorites, goToReadTimeout);
     if (!items || items->empty()) {
         return std::nullopt;
     }
@@ -145,26 +144,26 @@ void MailboxGoTo::focusShownList(std::int32_t pid) const {
 ActionResult MailboxGoTo::selectSidebarRow(const std::string& name, std::int32_t pid) const {
     platform::Accessibility& ax = services_.ax;
     const MailSidebar::Found found =
-        MailSidebar::find(ax, services_.clock, pid, MailSidebar::Caller::namedGoTo, noDeadline);
+        MailSidebar::find(ax, services_.clock, pid, MailSidebar::Caller::namedGoTo, AbsoluteTime::never());
     if (std::holds_alternative<MailSidebar::Found::Hidden>(found.value)) {
-        return fails(FailureReason::sidebarHidden);
+        return goToFailure(FailureReason::sidebarHidden);
     }
     const auto* outline = std::get_if<MailSidebar::Found::Outline>(&found.value);
     if (!outline) {
-        return fails(FailureReason::sidebarNotFound);
+        return goToFailure(FailureReason::sidebarNotFound);
     }
-    const std::optional<MailSidebar::Rows> rows =
-        MailSidebar::rows(ax, services_.clock, outline->outline, noDeadline, MailSidebar::Caller::namedGoTo);
+    const std::optional<MailSidebar::Rows> rows = MailSidebar::rows(
+        ax, services_.clock, outline->outline, AbsoluteTime::never(), MailSidebar::Caller::namedGoTo);
     if (!rows) {
-        return fails(FailureReason::sidebarUnreadable);
+        return goToFailure(FailureReason::sidebarUnreadable);
     }
     const std::optional<std::size_t> row = MailboxSidebar::stepSelecting(name, rows->rows).selectedRow();
     if (!row) {
-        return fails(FailureReason::mailboxNotFound);
+        return goToFailure(FailureReason::mailboxNotFound);
     }
     if (!MailSidebar::select(ax, rows->elements[*row], outline->outline,
                              MailSidebar::SelectStyle::outlineFirst)) {
-        return fails(FailureReason::sidebarRowNotSelected);
+        return goToFailure(FailureReason::sidebarRowNotSelected);
     }
     return ActionResult::ok();
 }
@@ -174,11 +173,11 @@ ActionResult MailboxGoTo::goToArchive(std::int32_t pid, MailPort& mail,
                                       const IsCancelled& isCancelled) const {
     const std::optional<MailStrings> strings = mail.strings();
     if (!strings) {
-        return fails(FailureReason::mailLanguageUnknown);
+        return goToFailure(FailureReason::mailLanguageUnknown);
     }
     const std::optional<GoToArchive::Names> names = GoToArchive::Names::from(*strings);
     if (!names) {
-        return fails(FailureReason::mailStringMissing);
+        return goToFailure(FailureReason::mailStringMissing);
     }
     const std::vector<std::optional<std::string>> labels = selectionAccountLabels(pid);
     const int maxSteps = sidebarWalkSteps + static_cast<int>(chosen ? chosen->size() : 0);
@@ -203,7 +202,7 @@ std::vector<std::optional<std::string>> MailboxGoTo::selectionAccountLabels(std:
         return {};
     }
     platform::Accessibility& ax = services_.ax;
-    ax.setMessagingTimeout(*list, readTimeout.inSecondsFloat());
+    ax.setMessagingTimeout(*list, goToReadTimeout.inSecondsFloat());
     std::vector<AXElement> rows;
     try {
         rows = AX::elements(ax, *list, "AXSelectedRows", static_cast<int>(GoToArchive::selectionLabelCap));
@@ -225,8 +224,8 @@ std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row,
     const AbsoluteTime start = services_.clock.now();
     const AbsoluteTime deadline = start + std::max(sharedDeadline.since(start), labelRowFloor);
     const AX::SearchLimits limits{
-        .budget =
-            AXBudget{deadline, readTimeout, AXTimings::callFloor, [this] { return services_.clock.now(); }},
+        .budget = AXBudget{deadline, goToReadTimeout, AXTimings::callFloor,
+                           [this] { return services_.clock.now(); }},
         .maxElements = labelMaxElements,
         .maxDepth = labelMaxDepth,
         .maxChildren = labelMaxChildren,
@@ -241,7 +240,7 @@ std::optional<std::string> MailboxGoTo::accountLabel(const AXElement& row,
     if (!label) {
         return std::nullopt;
     }
-    ax.setMessagingTimeout(*label, readTimeout.inSecondsFloat());
+    ax.setMessagingTimeout(*label, goToReadTimeout.inSecondsFloat());
     try {
         const std::optional<platform::AXValue> value = AX::attribute(ax, *label, "AXValue");
         const std::string* text = value ? value->as<std::string>() : nullptr;
@@ -255,15 +254,15 @@ ActionResult MailboxGoTo::goToReplyLater(FlagColor color, std::int32_t pid, Mail
                                          const IsCancelled& isCancelled) const {
     const std::optional<MailStrings> strings = mail.strings();
     if (!strings) {
-        return fails(FailureReason::mailLanguageUnknown);
+        return goToFailure(FailureReason::mailLanguageUnknown);
     }
     const std::optional<std::string> flagged = (*strings)[MailString::flagged];
     if (!flagged) {
-        return fails(FailureReason::mailStringMissing);
+        return goToFailure(FailureReason::mailStringMissing);
     }
     const MailMenuBar::Lookup lookup =
         MailMenuBar::find(services_.ax, services_.clock, menuItem(color),
-                          services_.navigation.application(pid), readTimeout, noDeadline);
+                          services_.navigation.application(pid), goToReadTimeout, AbsoluteTime::never());
     const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
     const std::optional<std::string> colorName = found ? found->title : std::nullopt;
     const std::string flaggedName = *flagged;

@@ -17,8 +17,6 @@ using platform::AXElement;
 
 namespace {
 
-constexpr Duration readTimeout = AXTimings::readTimeout;
-
 /// What was gathered before Send; no original when the reply's original could not be made out.
 struct Gathered {
     std::optional<MessageRowFacts> original;
@@ -276,7 +274,7 @@ bool SendAndArchiveWork::waitForArchiveEnabled(MailPort& mail, const IsCancelled
 std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pid) {
     platform::Accessibility& ax = access_.ax;
     const AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
+    ax.setMessagingTimeout(app, AXTimings::readTimeout.inSecondsFloat());
     std::optional<AXElement> focused;
     try {
         focused = AX::element(AX::attribute(ax, app, "AXFocusedWindow"));
@@ -291,7 +289,7 @@ std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pi
         return facts ? std::optional(TiedOriginal{*facts, *focused, std::nullopt}) : std::nullopt;
     }
     // No list: a standalone message window, whose message is the one selected in a viewer behind it.
-    ax.setMessagingTimeout(*focused, readTimeout.inSecondsFloat());
+    ax.setMessagingTimeout(*focused, AXTimings::readTimeout.inSecondsFloat());
     std::optional<std::string> title;
     std::vector<AXElement> windows;
     try {
@@ -312,7 +310,7 @@ std::optional<TiedOriginal> SendAndArchiveWork::selectedOriginal(std::int32_t pi
         if (window == *focused) {
             continue;
         }
-        ax.setMessagingTimeout(window, readTimeout.inSecondsFloat());
+        ax.setMessagingTimeout(window, AXTimings::readTimeout.inSecondsFloat());
         std::optional<std::string> subrole;
         try {
             const std::optional<platform::AXValue> value = AX::attribute(ax, window, "AXSubrole");
@@ -341,7 +339,7 @@ bool SendAndArchiveWork::windowAnswers(const std::optional<std::string>& title,
 
 std::optional<AXElement> SendAndArchiveWork::messageList(const AXElement& window) {
     const MailFocus::ListSearch search =
-        focus_.messageListSearch(window, readTimeout, true, originalListBudget);
+        focus_.messageListSearch(window, AXTimings::readTimeout, true, originalListBudget);
     const auto* found = std::get_if<MailFocus::Found>(&search);
     return found ? std::optional(found->list) : std::nullopt;
 }

@@ -25,12 +25,12 @@ constexpr int maxViewerWindows = 20;
 constexpr int maxSelectedRows = 50;
 constexpr std::size_t maxUnreadStates = 1000;
 constexpr Duration unreadWalkSpan = Duration::seconds(1.0);
-constexpr Duration cachedListBudget = Duration::seconds(0.15);
-constexpr Duration freshListBudget = Duration::seconds(1.0);
+constexpr Duration cachedPortListBudget = Duration::seconds(0.15);
+constexpr Duration freshPortListBudget = Duration::seconds(1.0);
 constexpr int labelDepth = 6;
 constexpr int labelWidth = 50;
 
-const std::optional<AXElement> listIn(const MailFocus::ListSearch& search) {
+const std::optional<AXElement> foundList(const MailFocus::ListSearch& search) {
     const auto* found = std::get_if<MailFocus::Found>(&search);
     return found ? std::optional<AXElement>(found->list) : std::nullopt;
 }
@@ -147,7 +147,7 @@ std::shared_ptr<MailNode> AXMailPort::viewerWindow(const std::shared_ptr<MailNod
         if (stringValue(window, "AXSubrole") != "AXStandardWindow") {
             continue;
         }
-        if (listIn(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedListBudget))) {
+        if (foundList(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedPortListBudget))) {
             return nodeOf(std::move(window));
         }
     }
@@ -155,7 +155,7 @@ std::shared_ptr<MailNode> AXMailPort::viewerWindow(const std::shared_ptr<MailNod
 }
 
 std::shared_ptr<MailNode> AXMailPort::messageList(const std::shared_ptr<MailNode>& window, Duration budget) {
-    auto list = listIn(focus_.messageListSearch(elementOf(window), AXTimings::readTimeout, false, budget));
+    auto list = foundList(focus_.messageListSearch(elementOf(window), AXTimings::readTimeout, false, budget));
     return list ? nodeOf(std::move(*list)) : nullptr;
 }
 
@@ -216,10 +216,10 @@ std::optional<std::vector<std::optional<bool>>> AXMailPort::selectedRowsUnread(s
 
 std::optional<AXElement> AXMailPort::focusedList(const AXElement& window) {
     if (auto list =
-            listIn(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedListBudget))) {
+            foundList(focus_.messageListSearch(window, AXTimings::readTimeout, true, cachedPortListBudget))) {
         return list;
     }
-    return listIn(focus_.messageListSearch(window, AXTimings::readTimeout, false, freshListBudget));
+    return foundList(focus_.messageListSearch(window, AXTimings::readTimeout, false, freshPortListBudget));
 }
 
 std::optional<bool> AXMailPort::rowIsUnread(const AXElement& row, const AXBudget& budget) {

@@ -19,7 +19,7 @@ const std::vector<std::string> focusedAttributes{"AXRole",     "AXSubrole", "AXI
                                                  "AXWindow",   "AXParent",  "AXEditableAncestor",
                                                  "AXEditable", "AXFocused"};
 const std::vector<std::string> ancestorAttributes{"AXRole", "AXIdentifier", "AXParent"};
-const std::vector<std::string> windowAttributes{"AXRole", "AXSubrole"};
+const std::vector<std::string> snapshotWindowAttributes{"AXRole", "AXSubrole"};
 const std::vector<std::string> childAttributes{"AXRole", "AXIdentifier"};
 
 bool contains(const std::set<std::string>& set, const std::optional<std::string>& value) {
@@ -146,7 +146,7 @@ std::optional<AXElement> MailFocus::walkAncestors(FocusSnapshot& snapshot, std::
 
 void MailFocus::readWindowFacts(FocusSnapshot& snapshot, const AXElement& window, const AXElement& app,
                                 const AXBudget& budget) {
-    const AXAttributes facts = budgetedRead(window, windowAttributes, budget);
+    const AXAttributes facts = budgetedRead(window, snapshotWindowAttributes, budget);
     snapshot.windowRole = facts.string("AXRole");
     snapshot.windowSubrole = facts.string("AXSubrole");
     if (contains(AXRoleName::modalWindowSubroles(), snapshot.windowSubrole)) {

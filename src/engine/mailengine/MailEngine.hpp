@@ -156,34 +156,14 @@ public:
 
     /// The event tap's handler: the event to let through, or null to swallow it.
     platform::EventRef handle(platform::EventType type, const platform::EventRef& event);
-    /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
-    void notePrefix(std::optional<std::int32_t> pid);
-    /// Opens the Command Palette on the main queue's next turn, unless something else holds the
-    /// keyboard by then.
-    void presentPalette(CommandContext context, std::int32_t pid);
-    /// Opens the snippet picker on the main queue's next turn, with the same conditions.
-    void presentSnippetPicker(std::int32_t pid);
 
     // State, lifecycle and workspace.
 
     /// Forgets every key, the waiting prefix, the running and queued Commands and the settle wait.
     void resetKeyState();
-    void updateFrontmost(const std::optional<platform::RunningApplication>& application);
-    /// The frame of the process's frontmost normal window, origin at the top left of the primary
-    /// screen; nothing when it shows none.
-    std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
 
     // Command run and completion, main thread.
 
-    /// The one door of every ticketed Command: vetoes, then the worker of its route.
-    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
-             const CommandTicket& ticket);
-    /// As above, for a mailbox picked in the palette or a snippet picked for a compose window.
-    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
-             const CommandTicket& ticket, std::optional<PalettePick> palettePick,
-             std::optional<SnippetPick> snippetPick);
-    /// The single end of every ticket.
-    void complete(const CommandTicket& ticket, const CommandCompletion& result);
     /// From any queue: `complete(run.ticket, result(engine))` on the main queue unless the engine
     /// is gone or the ticket was cancelled by then. `result` runs on the main thread.
     static void finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,
@@ -210,10 +190,6 @@ public:
         requireMainQueue("MailEngine::workers");
         return workers_;
     }
-    KeyGate& gate() {
-        requireMainQueue("MailEngine::gate");
-        return gate_;
-    }
     const KeyGate& gate() const {
         requireMainQueue("MailEngine::gate");
         return gate_;
@@ -226,62 +202,20 @@ public:
         requireMainQueue("MailEngine::selectModeRing");
         return *selectModeRing_;
     }
-    SelfCheckScheduler& selfCheck() {
-        requireMainQueue("MailEngine::selfCheck");
-        return *selfCheck_;
-    }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
-    /// Made on first use.
-    const std::shared_ptr<ListWatch>& listWatch();
-    const std::shared_ptr<MailFocus>& focus() const {
-        requireMainQueue("MailEngine::focus");
-        return focus_;
-    }
     /// Which message each open reply window answers; locked inside, shared with the queues.
     const std::shared_ptr<ComposeTies>& ties() const {
         requireMainQueue("MailEngine::ties");
         return ties_;
     }
-    const Ports& ports() const {
-        requireMainQueue("MailEngine::ports");
-        return ports_;
-    }
-    platform::SerialQueue& actionQueue() const {
-        requireMainQueue("MailEngine::actionQueue");
-        return *actionQueue_;
-    }
-    platform::SerialQueue& selfCheckQueue() const {
-        requireMainQueue("MailEngine::selfCheckQueue");
-        return *selfCheckQueue_;
-    }
     bool mailIsFrontmost() const {
         requireMainQueue("MailEngine::mailIsFrontmost");
         return mailIsFrontmost_;
     }
-    std::optional<std::int32_t> mailPid() const {
-        requireMainQueue("MailEngine::mailPid");
-        return mailPid_;
-    }
-    const std::optional<platform::AXElement>& settleWindow() const {
-        requireMainQueue("MailEngine::settleWindow");
-        return settleWindow_;
-    }
-    std::optional<int> quickFileUndoSteps() const {
-        requireMainQueue("MailEngine::quickFileUndoSteps");
-        return quickFileUndoSteps_;
-    }
     void setQuickFileUndoSteps(std::optional<int> steps) {
         requireMainQueue("MailEngine::setQuickFileUndoSteps");
         quickFileUndoSteps_ = steps;
-    }
-    std::int64_t resetEpoch() const {
-        requireMainQueue("MailEngine::resetEpoch");
-        return resetEpoch_;
-    }
-    const std::optional<PendingPrefix>& reportedPrefix() const {
-        requireMainQueue("MailEngine::reportedPrefix");
-        return reportedPrefix_;
     }
     bool isTapInstalled() const;
 
@@ -291,6 +225,34 @@ private:
         std::string key;
         std::int32_t pid = 0;
     };
+
+    // What the workers and the parts reach besides the public methods, main thread.
+    SelfCheckScheduler& selfCheck() {
+        requireMainQueue("MailEngine::selfCheck");
+        return *selfCheck_;
+    }
+    /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
+    void notePrefix(std::optional<std::int32_t> pid);
+    /// Opens the Command Palette on the main queue's next turn, unless something else holds the
+    /// keyboard by then.
+    void presentPalette(CommandContext context, std::int32_t pid);
+    /// Opens the snippet picker on the main queue's next turn, with the same conditions.
+    void presentSnippetPicker(std::int32_t pid);
+    void updateFrontmost(const std::optional<platform::RunningApplication>& application);
+    /// The frame of the process's frontmost normal window, origin at the top left of the primary
+    /// screen; nothing when it shows none.
+    std::optional<platform::AXRect> frontWindowFrame(std::int32_t pid) const;
+    /// Made on first use.
+    const std::shared_ptr<ListWatch>& listWatch();
+    /// The one door of every ticketed Command: vetoes, then the worker of its route.
+    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+             const CommandTicket& ticket);
+    /// As above, for a mailbox picked in the palette or a snippet picked for a compose window.
+    void run(Command command, CommandContext context, const std::string& key, std::int32_t pid,
+             const CommandTicket& ticket, std::optional<PalettePick> palettePick,
+             std::optional<SnippetPick> snippetPick);
+    /// The single end of every ticket.
+    void complete(const CommandTicket& ticket, const CommandCompletion& result);
 
     MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
     /// Stops the program when `method` is called off the main queue, whose state it would race.

@@ -21,7 +21,7 @@ namespace kestrova {
 namespace {
 
 constexpr Duration contextLabelTimeout = Duration::seconds(0.05);
-constexpr Duration readTimeout = Duration::seconds(0.5);
+constexpr Duration flagMenuReadTimeout = Duration::seconds(0.5);
 constexpr Duration flagNamesSpan = Duration::seconds(2.0);
 constexpr Duration sidebarRowsSpan = Duration::seconds(1.0);
 
@@ -63,12 +63,12 @@ std::vector<MailboxEntry> filingEntries(platform::Accessibility& ax, platform::C
 std::map<FlagColor, std::string> flagNames(platform::Accessibility& ax, platform::Clock& clock,
                                            std::int32_t pid) {
     const platform::AXElement app = ax.createApplication(pid);
-    ax.setMessagingTimeout(app, readTimeout.inSecondsFloat());
+    ax.setMessagingTimeout(app, flagMenuReadTimeout.inSecondsFloat());
     const AbsoluteTime deadline = clock.now() + flagNamesSpan;
     std::map<FlagColor, std::string> names;
     for (const FlagColor color : allCases<FlagColor>()) {
         const MailMenuBar::Lookup lookup =
-            MailMenuBar::find(ax, clock, menuItem(color), app, readTimeout, deadline);
+            MailMenuBar::find(ax, clock, menuItem(color), app, flagMenuReadTimeout, deadline);
         const auto* found = std::get_if<MailMenuBar::Found>(&lookup);
         if (found && found->title) {
             names[color] = *found->title;

@@ -17,7 +17,7 @@ namespace {
 /// The reading pane's message count decides the in-conversation steps; it is read on the main
 /// thread, so briefly.
 constexpr Duration readingPaneTimeout = Duration::seconds(0.05);
-constexpr Duration readingPaneBudget = Duration::seconds(0.1);
+constexpr Duration messageCountBudget = Duration::seconds(0.1);
 
 } // namespace
 
@@ -81,7 +81,7 @@ void PickerSessions::palettePicked(const std::optional<Pick>& pick, std::int64_t
         command = chosen->command;
         if (command == Command::nextInConversation || command == Command::previousInConversation) {
             const std::optional<int> shown =
-                context_.focus->readingPaneMessageCount(session.pid, readingPaneTimeout, readingPaneBudget);
+                context_.focus->readingPaneMessageCount(session.pid, readingPaneTimeout, messageCountBudget);
             if (!shown || *shown < 2) {
                 command = command == Command::nextInConversation ? Command::next : Command::previous;
             }

@@ -80,16 +80,14 @@ TourKey characterKey(char character) {
             std::string(1, character)};
 }
 
-/// Whether the open picker shows its rows: Mail's content is in, and typing into it makes sense.
-bool pickerHasContent() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        const auto* panel = dynamic_cast<KeyPanel*>(window);
-        const auto* list = panel != nullptr && panel->isVisible() ? panel->findChild<QListView*>() : nullptr;
-        if (list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0) {
-            return true;
-        }
-    }
-    return false;
+/// Whether the open picker shows its rows and has the keyboard: Mail's content is in, and what a
+/// person types next reaches the picker rather than Mail, whose window keeps the keyboard until the
+/// panel's activation arrives.
+bool pickerTakesKeys() {
+    const auto* panel = dynamic_cast<KeyPanel*>(QApplication::activeWindow());
+    const auto* list = panel != nullptr && panel->isVisible() ? panel->findChild<QListView*>() : nullptr;
+    return list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0 &&
+           QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == panel;
 }
 
 /// Whether a picker closes on the key, carrying out its choice or not.
@@ -286,10 +284,15 @@ void KeyTour::typeNext() {
         target = &program_.window();
     }
     const QString text = QString::fromStdString(key.text);
+    // The engine lets a key it hears more than a moment after it was pressed pass to Mail: what
+    // was queued before is handled first and the key handed over at once, so that a loaded machine
+    // does not turn a typed Command into a late key.
+    QCoreApplication::sendPostedEvents();
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key.qtKey, key.modifiers, text);
         QApplication::sendEvent(target, &event);
     }
+    QCoreApplication::sendPostedEvents();
 }
 
 bool KeyTour::settle() {
@@ -301,7 +304,7 @@ bool KeyTour::settle() {
         const std::vector<std::string> lines = commandLines();
         report = fmt::format("{:<22} {}", rawValue(outcome.command),
                              lines.size() > linesBefore_ ? lines.back() : "(no line in the Command Log)");
-    } else if (pickerOpen && !pickerBefore_ && !pickerHasContent() && ticks_ < commandTicks) {
+    } else if (pickerOpen && !pickerBefore_ && !pickerTakesKeys() && ticks_ < commandTicks) {
         return false;
     } else if (pickerOpen && !pickerBefore_) {
         report = "(a picker opened: the next keys go to it)";

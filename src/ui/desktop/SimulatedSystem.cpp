@@ -17,18 +17,23 @@ std::filesystem::path writtenBundle(const QTemporaryDir& root) {
     return path;
 }
 
+/// The scenario with its messages dated in the days before now.
+sim::MailScenario datedBefore(const sim::MailScenario& scenario, const platform::Clock& clock) {
+    return sim::MailScenario(scenario).datedBefore(clock.wallDate());
+}
+
 } // namespace
+
+SimulatedPlatform::SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted)
+    : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)) {
+    system.version = {platformMajorVersion, 0, 0};
+    ax.setTrusted(trusted);
+}
 
 SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch,
                                  const sim::MailScenario& scenario, bool trusted)
-    : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)),
-      mail(ax, sim::MailScenario(scenario).datedBefore(clock.wallDate())), life(mail, workspace),
-      effects(mail, ax, dispatch, scenario.menuQuirks()), writes(mail, ax, dispatch), composeText(mail, ax),
-      keys(mail, events, dispatch), windowList(mail, events), contextMenus(mail, ax, dispatch) {
-    system.version = {platformMajorVersion, 0, 0};
-    ax.setTrusted(trusted);
-    events.setFrontmost(mail.pid());
-}
+    : SimulatedPlatform(clock, dispatch, trusted), sim::RunningMail({ax, events, workspace, dispatch, clock},
+                                                                    datedBefore(scenario, clock)) {}
 
 MailAdapterState::Loading SimulatedSystem::mailStrings() {
     return MailLocalization::loading(ax, clock, files, system);

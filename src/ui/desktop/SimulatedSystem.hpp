@@ -10,16 +10,8 @@
 #include "platform/files/FileSource.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
-#include "sim/mail/MailComposeText.hpp"
-#include "sim/mail/MailContextMenus.hpp"
-#include "sim/mail/MailEffects.hpp"
-#include "sim/mail/MailKeys.hpp"
-#include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
-#include "sim/mail/MailScripts.hpp"
-#include "sim/mail/MailWindowList.hpp"
-#include "sim/mail/MailWrites.hpp"
-#include "sim/mail/SimulatedMail.hpp"
+#include "sim/mail/RunningMail.hpp"
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
@@ -29,22 +21,15 @@
 
 namespace kestrova::ui {
 
-class SimulatedSystem {
-public:
+/// The simulated platform under the desktop's Mail, made before Mail and gone after it.
+struct SimulatedPlatform {
     /// The platform's major version the desktop build reports, so that every feature that needs
     /// the newest system is on.
     static constexpr int platformMajorVersion = 27;
 
-    /// Everything passed must outlive the system.
-    SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch, const sim::MailScenario& scenario,
-                    bool trusted);
-    SimulatedSystem(const SimulatedSystem&) = delete;
-    SimulatedSystem& operator=(const SimulatedSystem&) = delete;
-
-    /// How the engine loads Mail's string tables and tells its language.
-    MailAdapterState::Loading mailStrings();
-    /// Unsubscribe & Block in the simulated Mail, through its script and its context menus.
-    UnsubscribeBlockWorkMaker unsubscribeBlockWork();
+    SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted);
+    SimulatedPlatform(const SimulatedPlatform&) = delete;
+    SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
     platform::Clock& clock;
     sim::FakeAX ax{clock};
@@ -58,15 +43,18 @@ public:
     /// Mail's bundle with its string tables, for the self-check.
     QTemporaryDir mailRoot;
     platform::RootedFileSource files;
-    sim::SimulatedMail mail;
-    sim::MailLife life;
-    sim::MailEffects effects;
-    sim::MailWrites writes;
-    sim::MailComposeText composeText;
-    sim::MailKeys keys;
-    sim::MailWindowList windowList;
-    sim::MailContextMenus contextMenus;
-    sim::MailScripts scripts{mail.model(), &clock};
+};
+
+class SimulatedSystem : public SimulatedPlatform, public sim::RunningMail {
+public:
+    /// Everything passed must outlive the system.
+    SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch, const sim::MailScenario& scenario,
+                    bool trusted);
+
+    /// How the engine loads Mail's string tables and tells its language.
+    MailAdapterState::Loading mailStrings();
+    /// Unsubscribe & Block in the simulated Mail, through its script and its context menus.
+    UnsubscribeBlockWorkMaker unsubscribeBlockWork();
 };
 
 } // namespace kestrova::ui

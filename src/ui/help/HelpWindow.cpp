@@ -17,10 +17,10 @@ namespace {
 using help::HelpKeyCap;
 using PanelText::Tone;
 
-constexpr double titlePoints = 16;
+constexpr double helpTitlePoints = 16;
 constexpr double hintPoints = 11;
-constexpr double bodyPoints = 13;
-constexpr double notePoints = 12;
+constexpr double helpBodyPoints = 13;
+constexpr double helpNotePoints = 12;
 constexpr std::string_view changedMark = "•";
 constexpr std::string_view changedName = "Changed";
 constexpr std::string_view changedTip = "You changed this key";
@@ -64,7 +64,7 @@ QWidget* keys(const HelpEntry& entry) {
         layout->addWidget(caps(group.caps), 0, Qt::AlignVCenter);
         if (group.note) {
             layout->addWidget(
-                PanelText::label("(" + *group.note + ")", notePoints, QFont::Normal, Tone::secondary), 0,
+                PanelText::label("(" + *group.note + ")", helpNotePoints, QFont::Normal, Tone::secondary), 0,
                 Qt::AlignVCenter);
         }
     }
@@ -79,9 +79,9 @@ QWidget* entryRow(const HelpEntry& entry, QWidget* keyView, int keyWidth) {
     keyView->setParent(holder);
     keyView->resize(keyView->sizeHint());
     layout->addWidget(holder, 0, Qt::AlignVCenter);
-    layout->addWidget(PanelText::label(entry.description, bodyPoints), 0, Qt::AlignVCenter);
+    layout->addWidget(PanelText::label(entry.description, helpBodyPoints), 0, Qt::AlignVCenter);
     if (entry.isChanged) {
-        QLabel* mark = PanelText::label(changedMark, bodyPoints, QFont::Bold, Tone::accent);
+        QLabel* mark = PanelText::label(changedMark, helpBodyPoints, QFont::Bold, Tone::accent);
         mark->setAccessibleName(qt(changedName));
         mark->setToolTip(qt(changedTip));
         layout->addWidget(mark, 0, Qt::AlignVCenter);
@@ -105,7 +105,7 @@ QWidget* column(const std::vector<HelpSection>& sections) {
     for (std::size_t index = 0; index < sections.size(); ++index) {
         auto* block = new QWidget;
         auto* rows = stack<QVBoxLayout>(block, HelpLayout::rowGap);
-        rows->addWidget(PanelText::label(sections[index].title, bodyPoints, QFont::Bold));
+        rows->addWidget(PanelText::label(sections[index].title, helpBodyPoints, QFont::Bold));
         rows->addSpacing(whole(HelpLayout::titleGap - HelpLayout::rowGap));
         for (std::size_t entry = 0; entry < sections[index].entries.size(); ++entry) {
             rows->addWidget(entryRow(sections[index].entries[entry], keyViews[index][entry], keyWidth));
@@ -152,9 +152,9 @@ HelpCardParts HelpWindow::build(const std::string& title,
     delete card_;
     card_ = new GlassBackground(GlassBackground::overlayRadius, this);
     QWidget* content = card_->contentWidget();
-    title_ = PanelText::label(title, titlePoints, QFont::DemiBold, Tone::label, content);
+    title_ = PanelText::label(title, helpTitlePoints, QFont::DemiBold, Tone::label, content);
     hint_ = PanelText::label(HelpWindowView::hint, hintPoints, QFont::Normal, Tone::secondary, content);
-    body_ = sheet.empty() ? PanelText::label(noShortcuts, bodyPoints, QFont::Normal, Tone::secondary)
+    body_ = sheet.empty() ? PanelText::label(noShortcuts, helpBodyPoints, QFont::Normal, Tone::secondary)
                           : columns(sheet);
     body_->setParent(content);
     return {sizeOf(title_), sizeOf(hint_), sizeOf(body_)};

@@ -19,11 +19,17 @@ namespace {
 
 using Model = AccessibilitySheetModel;
 using Status = Model::Status;
-using namespace OnboardingSheetStyle;
+using OnboardingSheetStyle::button;
+using OnboardingSheetStyle::buttonRow;
+using OnboardingSheetStyle::column;
+using OnboardingSheetStyle::fitHeight;
+using OnboardingSheetStyle::markSize;
+using OnboardingSheetStyle::paragraph;
+using OnboardingSheetStyle::qText;
 
 constexpr int headingSpacing = 14;
 constexpr int noteSpacing = 6;
-constexpr int notePoints = 13;
+constexpr int accessNotePoints = 13;
 constexpr int hintSpacing = 8;
 constexpr int statusSpacing = 10;
 constexpr int statusSideInset = 12;
@@ -121,14 +127,14 @@ protected:
 /// The padlock beside the privacy note, drawn in the note's colour.
 class LockIcon final : public QWidget {
 public:
-    LockIcon() { setFixedSize(notePoints, notePoints); }
+    LockIcon() { setFixedSize(accessNotePoints, accessNotePoints); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor color = PanelText::color(palette(), PanelText::Tone::secondary);
-        const double size = notePoints;
+        const double size = accessNotePoints;
         painter.setPen(QPen(color, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(QRectF(size * 0.28, size * 0.08, size * 0.44, size * 0.6), 0, 180 * 16);
@@ -153,8 +159,8 @@ QWidget* privacyNote() {
 } // namespace
 
 AccessibilityView::AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Act act, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), act_(std::move(act)), title_(title({})),
-      layout_(column(*this, fixedWidth)) {
+    : QWidget(parent), model_(std::move(model)), act_(std::move(act)),
+      title_(OnboardingSheetStyle::title({})), layout_(column(*this, fixedWidth)) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(headingSpacing);
     heading->addWidget(new KestrovaMark(markSize), 0, Qt::AlignVCenter);

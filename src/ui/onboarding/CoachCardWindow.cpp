@@ -18,11 +18,11 @@ using PanelText::Tone;
 
 constexpr int outerSpacing = 10;
 constexpr int bottomInset = 14;
-constexpr int rowSpacing = 12;
+constexpr int cardRowSpacing = 12;
 constexpr int buttonSpacing = 8;
 /// Titles and details wrap at this width: the card less its insets, the key cap and its gap.
 constexpr int textWidth = 252;
-constexpr double titlePoints = 15;
+constexpr double cardTitlePoints = 15;
 constexpr double detailPoints = 12.5;
 constexpr int keyCapSize = 40;
 constexpr int keyCapPadding = 16;
@@ -33,7 +33,7 @@ constexpr int dotSpacing = 5;
 constexpr double edgeAlpha = 0.18;
 constexpr double emptyDotAlpha = 0.2;
 
-QString qText(std::string_view text) {
+QString cardText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -41,7 +41,7 @@ QString qText(std::string_view text) {
 class WrappingLabel final : public QLabel {
 public:
     WrappingLabel(std::string_view text, double points, QFont::Weight weight, Tone tone)
-        : QLabel(qText(text)) {
+        : QLabel(cardText(text)) {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setFont(PanelText::font(points, weight));
@@ -64,7 +64,7 @@ QLabel* wrapping(std::string_view text, double points, QFont::Weight weight, Ton
 class KeyCap final : public QWidget {
 public:
     explicit KeyCap(const std::string& key) {
-        auto* label = new QLabel(qText(key), this);
+        auto* label = new QLabel(cardText(key), this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -144,9 +144,10 @@ QWidget* CoachCardWindow::stepCard(const CoachContent::Step& step) {
     outer->setContentsMargins(pad, pad, pad, bottomInset);
     outer->setSpacing(outerSpacing);
 
-    QHBoxLayout* heading = row(rowSpacing);
+    QHBoxLayout* heading = row(cardRowSpacing);
     heading->addWidget(new KeyCap(shown.key), 0, Qt::AlignVCenter);
-    heading->addWidget(wrapping(shown.title, titlePoints, QFont::DemiBold, Tone::label), 1, Qt::AlignVCenter);
+    heading->addWidget(wrapping(shown.title, cardTitlePoints, QFont::DemiBold, Tone::label), 1,
+                       Qt::AlignVCenter);
     outer->addLayout(heading);
     outer->addWidget(wrapping(shown.detail, detailPoints, QFont::Normal, Tone::secondary));
 
@@ -157,7 +158,7 @@ QWidget* CoachCardWindow::stepCard(const CoachContent::Step& step) {
     }
     footer->addLayout(dots);
     footer->addStretch(1);
-    auto* skip = new CardButton(qText(CoachCardPanel::skipTitle), false);
+    auto* skip = new CardButton(cardText(CoachCardPanel::skipTitle), false);
     connect(skip, &QPushButton::clicked, this, [this] {
         if (actions_.skip) {
             actions_.skip();
@@ -174,10 +175,10 @@ QWidget* CoachCardWindow::loginCard() {
     const int pad = static_cast<int>(CoachCardPanel::pad);
     outer->setContentsMargins(pad, pad, pad, bottomInset);
     outer->setSpacing(outerSpacing);
-    outer->addWidget(wrapping(CoachCardPanel::loginTitle, titlePoints, QFont::DemiBold, Tone::label));
+    outer->addWidget(wrapping(CoachCardPanel::loginTitle, cardTitlePoints, QFont::DemiBold, Tone::label));
     outer->addWidget(wrapping(CoachCardPanel::loginBody, detailPoints, QFont::Normal, Tone::secondary));
 
-    updatesBox_ = new QCheckBox(qText(CoachCardPanel::updatesTitle));
+    updatesBox_ = new QCheckBox(cardText(CoachCardPanel::updatesTitle));
     updatesBox_->setChecked(true);
     updatesBox_->setFocusPolicy(Qt::NoFocus);
     updatesBox_->setFont(PanelText::font(detailPoints));
@@ -185,8 +186,8 @@ QWidget* CoachCardWindow::loginCard() {
 
     QHBoxLayout* buttons = row(buttonSpacing);
     buttons->addStretch(1);
-    auto* notNow = new CardButton(qText(CoachCardPanel::notNowTitle), false);
-    auto* start = new CardButton(qText(CoachCardPanel::startAtLoginTitle), true);
+    auto* notNow = new CardButton(cardText(CoachCardPanel::notNowTitle), false);
+    auto* start = new CardButton(cardText(CoachCardPanel::startAtLoginTitle), true);
     connect(notNow, &QPushButton::clicked, this, [this] {
         if (actions_.notNow) {
             actions_.notNow();

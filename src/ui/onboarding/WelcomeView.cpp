@@ -11,7 +11,7 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr int headingSpacing = 14;
+constexpr int welcomeHeadingSpacing = 14;
 constexpr int titleSpacing = 2;
 constexpr double subtitlePoints = 13;
 
@@ -23,7 +23,7 @@ WelcomeView::WelcomeView(std::function<void()> cont, QWidget* parent)
     QVBoxLayout* layout = column(*this, fixedWidth);
 
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(headingSpacing);
+    heading->setSpacing(welcomeHeadingSpacing);
     heading->addWidget(new KestrovaMark(markSize), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(titleSpacing);

@@ -12,7 +12,7 @@ namespace {
 
 // Opaque enough to read text over any window, translucent enough to show what lies beneath.
 constexpr int fillAlpha = 225;
-constexpr int edgeAlpha = 40;
+constexpr int glassEdgeAlpha = 40;
 /// Sizes whose drawing is kept.
 constexpr std::size_t keptDrawings = 4;
 
@@ -84,7 +84,7 @@ const QImage& GlassBackground::glass() {
     QColor translucentFill = fill;
     translucentFill.setAlpha(fillAlpha);
     QColor translucentEdge = edge;
-    translucentEdge.setAlpha(edgeAlpha);
+    translucentEdge.setAlpha(glassEdgeAlpha);
     painter.fillPath(shape, translucentFill);
     painter.setPen(QPen(translucentEdge, 1));
     painter.drawPath(shape);

@@ -10,7 +10,7 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr double padding = 8;
+constexpr double matchPadding = 8;
 constexpr double iconWidth = 18;
 constexpr double iconGap = 8;
 constexpr double textSize = 13;
@@ -35,7 +35,7 @@ void MailboxMatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (selected) {
         PickerStyle::paintSelection(*painter, bounds, option.palette);
     }
-    const QRectF cell = bounds.adjusted(padding, 0, -padding, 0);
+    const QRectF cell = bounds.adjusted(matchPadding, 0, -matchPadding, 0);
     PickerStyle::paintSymbol(*painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()), "folder",
                              static_cast<int>(textSize), selected ? colours.primary : colours.secondary);
     const QRectF label = cell.adjusted(iconWidth + iconGap, 0, 0, 0);

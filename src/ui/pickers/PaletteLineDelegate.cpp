@@ -13,7 +13,7 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr double padding = 8;
+constexpr double linePadding = 8;
 constexpr double detailGap = 8;
 constexpr double keysGap = 12;
 constexpr double keysTrailing = 4;
@@ -119,7 +119,7 @@ void PaletteLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF bounds(option.rect);
     painter->save();
     if (const PaletteLine::Heading* heading = line->asHeading()) {
-        PickerStyle::paintHeading(*painter, bounds.adjusted(padding, 0, -padding, 0),
+        PickerStyle::paintHeading(*painter, bounds.adjusted(linePadding, 0, -linePadding, 0),
                                   PaletteLines::headingText(heading->section), option.palette);
     } else {
         paintRow(*painter, bounds, *line->asRow(), option.state.testFlag(QStyle::State_Selected),

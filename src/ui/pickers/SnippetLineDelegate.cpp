@@ -9,10 +9,10 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr double padding = 8;
+constexpr double snippetPadding = 8;
 constexpr double inset = 4;
-constexpr double titleSize = 13;
-constexpr double detailSize = 11.5;
+constexpr double snippetTitleSize = 13;
+constexpr double snippetDetailSize = 11.5;
 /// Between the name and the excerpt.
 constexpr double lineGap = 1;
 
@@ -20,19 +20,19 @@ void paintRow(QPainter& painter, const QRectF& cell, const SnippetRow& row,
               const PickerStyle::RowColours& colours) {
     const std::vector<TextRun> title = TextRuns::title(row.snippet.name, row.highlights);
     if (!row.excerpt) {
-        PickerStyle::paintRuns(painter, cell, title, titleSize, colours, Qt::ElideRight);
+        PickerStyle::paintRuns(painter, cell, title, snippetTitleSize, colours, Qt::ElideRight);
         return;
     }
     // Name and excerpt stacked, centred together.
-    const double titleHeight = QFontMetricsF(PickerStyle::font(titleSize)).height();
-    const double detailHeight = QFontMetricsF(PickerStyle::font(detailSize)).height();
+    const double titleHeight = QFontMetricsF(PickerStyle::font(snippetTitleSize)).height();
+    const double detailHeight = QFontMetricsF(PickerStyle::font(snippetDetailSize)).height();
     const double top = cell.center().y() - (titleHeight + lineGap + detailHeight) / 2;
-    PickerStyle::paintRuns(painter, QRectF(cell.left(), top, cell.width(), titleHeight), title, titleSize,
-                           colours, Qt::ElideRight);
+    PickerStyle::paintRuns(painter, QRectF(cell.left(), top, cell.width(), titleHeight), title,
+                           snippetTitleSize, colours, Qt::ElideRight);
     PickerStyle::paintRuns(painter,
                            QRectF(cell.left(), top + titleHeight + lineGap, cell.width(), detailHeight),
-                           {{*row.excerpt, TextRun::Weight::regular, TextRun::Tone::secondary}}, detailSize,
-                           colours, Qt::ElideRight);
+                           {{*row.excerpt, TextRun::Weight::regular, TextRun::Tone::secondary}},
+                           snippetDetailSize, colours, Qt::ElideRight);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void SnippetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF bounds(option.rect);
     painter->save();
     if (const SnippetLine::Heading* heading = line->asHeading()) {
-        PickerStyle::paintHeading(*painter, bounds.adjusted(padding, 0, -padding, 0),
+        PickerStyle::paintHeading(*painter, bounds.adjusted(snippetPadding, 0, -snippetPadding, 0),
                                   SnippetLines::headingText(heading->section), option.palette);
         painter->restore();
         return;
@@ -72,12 +72,12 @@ void SnippetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         PickerStyle::paintSelection(*painter, bounds, option.palette);
     }
     const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
-    const QRectF cell = bounds.adjusted(padding + inset, 0, -padding - inset, 0);
+    const QRectF cell = bounds.adjusted(snippetPadding + inset, 0, -snippetPadding - inset, 0);
     if (const SnippetRow* row = line->asRow()) {
         paintRow(*painter, cell, *row, colours);
     } else {
-        PickerStyle::paintRuns(*painter, cell, {{std::string(SnippetLines::addInSettingsText)}}, titleSize,
-                               colours, Qt::ElideRight);
+        PickerStyle::paintRuns(*painter, cell, {{std::string(SnippetLines::addInSettingsText)}},
+                               snippetTitleSize, colours, Qt::ElideRight);
     }
     painter->restore();
 }

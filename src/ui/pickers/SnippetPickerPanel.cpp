@@ -18,7 +18,7 @@ using PickerWidgets::qtText;
 
 /// The list's own inset above its first line and below its last.
 constexpr double listInset = 10;
-constexpr double textSize = 13;
+constexpr double pickerTextSize = 13;
 
 QColor toneColour(TextRun::Tone tone, const QPalette& palette) {
     switch (tone) {
@@ -35,11 +35,11 @@ QColor toneColour(TextRun::Tone tone, const QPalette& palette) {
 /// The runs as a document of plain text with one character format a run: never parsed as markup.
 void fill(QTextDocument& document, const std::vector<TextRun>& runs, const QPalette& palette) {
     document.clear();
-    document.setDefaultFont(PickerStyle::font(textSize));
+    document.setDefaultFont(PickerStyle::font(pickerTextSize));
     QTextCursor cursor(&document);
     for (const TextRun& run : runs) {
         QTextCharFormat format;
-        format.setFont(PickerStyle::font(textSize));
+        format.setFont(PickerStyle::font(pickerTextSize));
         format.setForeground(toneColour(run.tone, palette));
         cursor.insertText(QString::fromStdString(run.text), format);
     }

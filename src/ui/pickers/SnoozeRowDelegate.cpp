@@ -12,9 +12,9 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr double detailGap = 12;
+constexpr double snoozeDetailGap = 12;
 constexpr double detailTrailing = 4;
-constexpr double textSize = 13;
+constexpr double snoozeTextSize = 13;
 
 std::vector<TextRun> titleRuns(const SnoozeRow& row) {
     const std::vector<int> positions(row.highlights.begin(), row.highlights.end());
@@ -41,17 +41,17 @@ void SnoozeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     const QRectF cell =
         PickerStyle::paintSymbolRow(*painter, QRectF(option.rect), SnoozePicker::symbol(row->kind),
-                                    static_cast<int>(textSize), selected, option.palette);
+                                    static_cast<int>(snoozeTextSize), selected, option.palette);
     // The moment never gives way; the title does.
     const std::vector<TextRun> detail{{row->detail, TextRun::Weight::regular, TextRun::Tone::secondary}};
-    const double detailWidth = row->detail.empty() ? 0 : PickerStyle::width(detail, textSize);
+    const double detailWidth = row->detail.empty() ? 0 : PickerStyle::width(detail, snoozeTextSize);
     const double detailLeft = cell.right() - detailTrailing - detailWidth;
     PickerStyle::paintRuns(*painter, QRectF(detailLeft, cell.top(), detailWidth, cell.height()), detail,
-                           textSize, colours, Qt::ElideRight);
+                           snoozeTextSize, colours, Qt::ElideRight);
     const double left = cell.left();
-    const double room = std::max(0.0, detailLeft - detailGap - left);
-    PickerStyle::paintRuns(*painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row), textSize,
-                           colours, Qt::ElideRight);
+    const double room = std::max(0.0, detailLeft - snoozeDetailGap - left);
+    PickerStyle::paintRuns(*painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row),
+                           snoozeTextSize, colours, Qt::ElideRight);
     painter->restore();
 }
 

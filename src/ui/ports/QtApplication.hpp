@@ -17,7 +17,7 @@ public:
     QtApplication(const QtApplication&) = delete;
     QtApplication& operator=(const QtApplication&) = delete;
 
-    /// Runs when the event loop ends by any road but `exit`, before `run` returns.
+    /// Runs when the event loop ends by any way but `exit`, before `run` returns.
     void setWillTerminate(std::function<void()> handler) { willTerminate_ = std::move(handler); }
     /// Whether the application was asked to end.
     bool isEnding() const { return ending_; }

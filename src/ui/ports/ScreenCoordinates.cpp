@@ -8,7 +8,7 @@ namespace kestrova::ui {
 
 namespace {
 
-int whole(double value) {
+int wholePixels(double value) {
     return static_cast<int>(std::round(value));
 }
 
@@ -21,8 +21,9 @@ ScreenCoordinates ScreenCoordinates::current() {
 
 QRect ScreenCoordinates::toQt(const platform::AXRect& frame) const {
     const double bottom = primary_.y() + primary_.height();
-    return {whole(primary_.x() + frame.origin.x), whole(bottom - frame.origin.y - frame.size.height),
-            whole(frame.size.width), whole(frame.size.height)};
+    return {wholePixels(primary_.x() + frame.origin.x),
+            wholePixels(bottom - frame.origin.y - frame.size.height), wholePixels(frame.size.width),
+            wholePixels(frame.size.height)};
 }
 
 platform::AXRect ScreenCoordinates::fromQt(const QRect& rect) const {

@@ -18,12 +18,12 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr int dotSize = 6;
+constexpr int changedDotSize = 6;
 
 class ChangedDot final : public QWidget {
 public:
     ChangedDot() {
-        setFixedSize(dotSize, dotSize);
+        setFixedSize(changedDotSize, changedDotSize);
         setAccessibleName(qString(KeymapPaneState::changedDot));
     }
 

@@ -12,7 +12,7 @@ namespace kestrova::ui {
 
 namespace {
 
-namespace Texts = KestrovaPaneTexts;
+namespace PaneTexts = KestrovaPaneTexts;
 
 /// A row with a flexible space and `button` at its trailing edge.
 QWidget* trailing(QPushButton* button) {
@@ -68,14 +68,14 @@ void KestrovaPane::buildKeymap() {
     keymapLink_ = new LinkButton;
     connect(keymapLink_, &QPushButton::clicked, this,
             [this] { models_.settings->setPane(SettingsPaneID::keymap); });
-    section->add("keymap", new FormRow(Texts::keymap))->setValue(keymapLink_);
-    accessibilityRow_ = section->add("accessibility", new FormRow(Texts::accessibility));
-    accessibilityRow_->setSecondLine(std::string(Texts::accessibilityNote));
+    section->add("keymap", new FormRow(PaneTexts::keymap))->setValue(keymapLink_);
+    accessibilityRow_ = section->add("accessibility", new FormRow(PaneTexts::accessibility));
+    accessibilityRow_->setSecondLine(std::string(PaneTexts::accessibilityNote));
 }
 
 void KestrovaPane::buildLogin() {
     FormSection* section = page_->addSection("login");
-    loginRow_ = section->add("startAtLogin", new FormRow(Texts::startAtLogin));
+    loginRow_ = section->add("startAtLogin", new FormRow(PaneTexts::startAtLogin));
     startAtLogin_ = new SwitchButton;
     startAtLogin_->setOnToggle([this](bool on) { models_.loginItem->setStartsAtLogin(on); });
     loginRow_->setValue(startAtLogin_);
@@ -86,22 +86,22 @@ void KestrovaPane::buildLogin() {
     loginMessage_ = new FormLabel({}, NamedColor::secondary, FormLabel::Font::callout);
     loginMessage_->setContentsMargins(12, 0, 12, 0);
     block->addWidget(loginMessage_);
-    openLoginItems_ = new QPushButton(qString(Texts::openLoginItems));
+    openLoginItems_ = new QPushButton(qString(PaneTexts::openLoginItems));
     connect(openLoginItems_, &QPushButton::clicked, this, [this] { models_.loginItem->openLoginItems(); });
     block->addWidget(trailing(openLoginItems_));
 
-    menuBarRow_ = section->add("showInMenuBar", new FormRow(Texts::showInMenuBar));
+    menuBarRow_ = section->add("showInMenuBar", new FormRow(PaneTexts::showInMenuBar));
     showInMenuBar_ = new SwitchButton;
     showInMenuBar_->setOnToggle([this](bool on) { models_.settings->setShowsMenuBarIcon(on); });
     menuBarRow_->setValue(showInMenuBar_);
 }
 
 void KestrovaPane::buildCommands() {
-    page_->addSection(std::string(Texts::commands))->setHeader(std::string(Texts::commands));
+    page_->addSection(std::string(PaneTexts::commands))->setHeader(std::string(PaneTexts::commands));
 }
 
 void KestrovaPane::buildQuit() {
-    quit_ = new QPushButton(qString(Texts::quit));
+    quit_ = new QPushButton(qString(PaneTexts::quit));
     connect(quit_, &QPushButton::clicked, this, [this] { ports_.terminate(); });
     page_->addSection("quit")->add("quit", trailing(quit_));
 }
@@ -152,19 +152,19 @@ void KestrovaPane::showAccessibility(const std::optional<std::string>& allowed) 
         }
         label->display(*allowed);
     } else if (!dynamic_cast<QPushButton*>(accessibilityRow_->value())) {
-        auto* button = new QPushButton(qString(Texts::turnOn));
+        auto* button = new QPushButton(qString(PaneTexts::turnOn));
         connect(button, &QPushButton::clicked, this, [this] { models_.actions.grantAccessibility(); });
         accessibilityRow_->setValue(button);
     }
 }
 
 void KestrovaPane::showCommands(const KestrovaPaneState& content) {
-    FormSection& section = *page_->section(Texts::commands);
-    std::vector<std::string> ids{std::string(Texts::mail)};
+    FormSection& section = *page_->section(PaneTexts::commands);
+    std::vector<std::string> ids{std::string(PaneTexts::mail)};
     ids.insert(ids.end(), content.card.unavailableCommands.begin(), content.card.unavailableCommands.end());
     section.placeItems(ids, [](const std::string& id) -> QWidget* {
-        if (id == Texts::mail) {
-            auto* row = new FormRow(Texts::mail);
+        if (id == PaneTexts::mail) {
+            auto* row = new FormRow(PaneTexts::mail);
             row->setValue(new FormLabel({}, NamedColor::secondary));
             return row;
         }
@@ -173,7 +173,7 @@ void KestrovaPane::showCommands(const KestrovaPaneState& content) {
         line->setSelectable();
         return line;
     });
-    static_cast<FormLabel*>(section.item<FormRow>(Texts::mail)->value())->display(content.card.selfCheck);
+    static_cast<FormLabel*>(section.item<FormRow>(PaneTexts::mail)->value())->display(content.card.selfCheck);
     section.setFooter(content.commandsFooter);
 }
 

@@ -21,11 +21,11 @@ constexpr std::string_view chooserSection = "chooser";
 constexpr std::string_view emptyID = "empty";
 constexpr std::string_view newID = "new";
 constexpr std::string_view addID = "add";
-constexpr std::string_view messageID = "message";
-constexpr std::string_view chooserID = "chooser";
+constexpr std::string_view quickMessageID = "message";
+constexpr std::string_view quickChooserID = "chooser";
 
 /// Filing shortcut ids are the ids of their rows; a prefix keeps them apart from the fixed items.
-std::string rowID(const std::string& id) {
+std::string quickRowID(const std::string& id) {
     return "quickFile." + id;
 }
 
@@ -62,7 +62,7 @@ void QuickFilesPane::build() {
     addRow->setValue(controls);
     list->add(std::string(emptyID), empty_);
     list->add(std::string(addID), addRow);
-    list->add(std::string(messageID), message_);
+    list->add(std::string(quickMessageID), message_);
     page_->addSection(std::string(chooserSection));
     connect(add_, &QPushButton::clicked, this, [this] { openChooser(QuickFileChoice::add()); });
 }
@@ -83,13 +83,13 @@ void QuickFilesPane::refresh() {
     FormSection& list = *page_->section(listSection);
     std::vector<std::string> ids{std::string(emptyID)};
     for (const QuickFileRowState& row : state.rows) {
-        ids.push_back(rowID(row.quickFile.id));
+        ids.push_back(quickRowID(row.quickFile.id));
     }
     if (state.newRow) {
         ids.emplace_back(newID);
     }
     ids.emplace_back(addID);
-    ids.emplace_back(messageID);
+    ids.emplace_back(quickMessageID);
     list.placeItems(ids, [this](const std::string& id) -> QWidget* {
         if (id == newID) {
             return new NewQuickFileRow(
@@ -100,7 +100,7 @@ void QuickFilesPane::refresh() {
                 },
                 [this] { model_.cancelRecording(); });
         }
-        const std::string quickFileID = id.substr(rowID("").size());
+        const std::string quickFileID = id.substr(quickRowID("").size());
         return new QuickFileRow(
             {[this, quickFileID] {
                  model_.startQuickFileRecording(QuickFileRecording::Target::existing(quickFileID));
@@ -111,7 +111,7 @@ void QuickFilesPane::refresh() {
     });
     empty_->setVisible(state.showsEmpty);
     for (const QuickFileRowState& row : state.rows) {
-        list.item<QuickFileRow>(rowID(row.quickFile.id))->setState(row, state.flagChoices);
+        list.item<QuickFileRow>(quickRowID(row.quickFile.id))->setState(row, state.flagChoices);
     }
     if (state.newRow) {
         newRow()->setState(*state.newRow);
@@ -126,7 +126,7 @@ void QuickFilesPane::refresh() {
     std::vector<std::string> chooserIDs;
     if (state.chooser) {
         chooser.setHeader(state.chooser->header);
-        chooserIDs.emplace_back(chooserID);
+        chooserIDs.emplace_back(quickChooserID);
     }
     chooser.placeItems(chooserIDs, [this](const std::string&) {
         return new MailboxChooser(
@@ -140,7 +140,7 @@ void QuickFilesPane::refresh() {
 }
 
 QuickFileRow* QuickFilesPane::row(const std::string& id) const {
-    return page_->section(listSection)->item<QuickFileRow>(rowID(id));
+    return page_->section(listSection)->item<QuickFileRow>(quickRowID(id));
 }
 
 NewQuickFileRow* QuickFilesPane::newRow() const {
@@ -148,7 +148,7 @@ NewQuickFileRow* QuickFilesPane::newRow() const {
 }
 
 MailboxChooser* QuickFilesPane::chooser() const {
-    return page_->section(chooserSection)->item<MailboxChooser>(chooserID);
+    return page_->section(chooserSection)->item<MailboxChooser>(quickChooserID);
 }
 
 } // namespace kestrova::ui

@@ -16,7 +16,7 @@ namespace kestrova::ui {
 namespace {
 
 constexpr double snippetPoints = 13;
-constexpr int inset = 5;
+constexpr int editorInset = 5;
 
 std::u16string_view utf16(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -63,7 +63,7 @@ SnippetBodyEditor::SnippetBodyEditor(std::shared_ptr<Beeper> beeper, QWidget* pa
     : QPlainTextEdit(parent), beeper_(std::move(beeper)) {
     setFont(PanelText::font(snippetPoints));
     setTabChangesFocus(false);
-    document()->setDocumentMargin(inset);
+    document()->setDocumentMargin(editorInset);
     setAccessibleName(QStringLiteral("Snippet text"));
     new MarkerTint(document(), PanelText::color(palette(), PanelText::Tone::accent));
     connect(this, &QPlainTextEdit::textChanged, this, &SnippetBodyEditor::edited);

@@ -11,8 +11,8 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr int padding = 6;
-constexpr int lineGap = 1;
+constexpr int snippetRowPadding = 6;
+constexpr int rowLineGap = 1;
 constexpr int markPoints = 14;
 constexpr double captionSmallerBy = 2;
 
@@ -35,12 +35,13 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor secondary = selected ? text : qColor(NamedColor::secondary, option.palette);
-    QRect area = option.rect.adjusted(padding, padding / 2, -padding, -padding / 2);
+    QRect area = option.rect.adjusted(snippetRowPadding, snippetRowPadding / 2, -snippetRowPadding,
+                                      -snippetRowPadding / 2);
     if (index.data(SnippetRowsModel::localOnlyRole).toBool()) {
         const QRect mark(area.right() - markPoints, area.center().y() - markPoints / 2, markPoints,
                          markPoints);
         PickerStyle::paintSymbol(*painter, mark, "icloud.slash", markPoints, secondary);
-        area.setRight(mark.left() - padding);
+        area.setRight(mark.left() - snippetRowPadding);
     }
     const QFontMetrics nameMetrics(option.font);
     const QFont captionFont = caption(option.font);
@@ -54,7 +55,7 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width()));
     painter->setFont(captionFont);
     painter->setPen(secondary);
-    painter->drawText(QRect(area.left(), area.top() + nameMetrics.height() + lineGap, area.width(),
+    painter->drawText(QRect(area.left(), area.top() + nameMetrics.height() + rowLineGap, area.width(),
                             captionMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       captionMetrics.elidedText(index.data(SnippetRowsModel::firstLineRole).toString(),
@@ -63,8 +64,8 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int height =
-        QFontMetrics(option.font).height() + lineGap + QFontMetrics(caption(option.font)).height() + padding;
+    const int height = QFontMetrics(option.font).height() + rowLineGap +
+                       QFontMetrics(caption(option.font)).height() + snippetRowPadding;
     return {option.rect.width(), height};
 }
 

@@ -4,7 +4,7 @@ namespace kestrova::ui {
 
 namespace {
 
-QString qt(std::string_view text) {
+QString rowText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -30,18 +30,18 @@ QVariant SnippetRowsModel::data(const QModelIndex& index, int role) const {
     const SnippetsPaneContent::Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return qt(row.name);
+        return rowText(row.name);
     case Qt::AccessibleTextRole:
-        return row.localOnly ? qt(row.name + ", " + std::string(SnippetsPaneContent::localOnlyLabel))
-                             : qt(row.name);
+        return row.localOnly ? rowText(row.name + ", " + std::string(SnippetsPaneContent::localOnlyLabel))
+                             : rowText(row.name);
     case Qt::ToolTipRole:
-        return row.localOnly ? QVariant(qt(SnippetsPaneContent::localOnlyHelp)) : QVariant();
+        return row.localOnly ? QVariant(rowText(SnippetsPaneContent::localOnlyHelp)) : QVariant();
     case firstLineRole:
-        return qt(row.firstLine);
+        return rowText(row.firstLine);
     case localOnlyRole:
         return row.localOnly;
     case idRole:
-        return qt(row.id);
+        return rowText(row.id);
     default:
         return {};
     }

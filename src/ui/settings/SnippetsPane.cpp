@@ -26,7 +26,7 @@ constexpr int fieldMargin = 8;
 constexpr int barMargin = 4;
 constexpr int barButtonWidth = 26;
 constexpr int barDividerHeight = 16;
-constexpr int noteSpacing = 4;
+constexpr int snippetsNoteSpacing = 4;
 constexpr int listLeast = 200;
 constexpr int listIdeal = 230;
 constexpr int listMost = 300;
@@ -198,7 +198,7 @@ QWidget* SnippetsPane::makeList() {
     noteLayout->addWidget(divider(QFrame::HLine));
     auto* noteColumn = new QVBoxLayout;
     noteColumn->setContentsMargins(fieldMargin, fieldMargin, fieldMargin, fieldMargin);
-    noteColumn->setSpacing(noteSpacing);
+    noteColumn->setSpacing(snippetsNoteSpacing);
     noteLine_ = new FormLabel({}, NamedColor::secondary, FormLabel::Font::caption);
     noteColumn->addWidget(noteLine_);
     syncLink_ = new LinkButton;
@@ -243,7 +243,7 @@ QWidget* SnippetsPane::makeEditor() {
     });
 
     problemList_ = new QVBoxLayout;
-    problemList_->setSpacing(noteSpacing);
+    problemList_->setSpacing(snippetsNoteSpacing);
     column->addLayout(problemList_);
 
     auto* markerRow = new QHBoxLayout;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int trackWidth = 38;
 constexpr int trackHeight = 22;
-constexpr int inset = 2;
+constexpr int knobInset = 2;
 
 } // namespace
 
@@ -50,10 +50,10 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(isEnabled() ? fill : fill.lighter(150));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal knob = trackHeight - 2 * inset;
-    const qreal left = isChecked() ? trackWidth - inset - knob : inset;
+    const qreal knob = trackHeight - 2 * knobInset;
+    const qreal left = isChecked() ? trackWidth - knobInset - knob : knobInset;
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(left, inset, knob, knob));
+    painter.drawEllipse(QRectF(left, knobInset, knob, knob));
 }
 
 } // namespace kestrova::ui

@@ -6,7 +6,7 @@ namespace kestrova::ui {
 
 namespace {
 
-namespace Texts = UpdatesPaneTexts;
+namespace UpdatesTexts = UpdatesPaneTexts;
 
 FormRow* switchRow(std::string_view title, std::string_view note, SwitchButton* toggle) {
     auto* row = new FormRow(title);
@@ -19,14 +19,15 @@ FormRow* switchRow(std::string_view title, std::string_view note, SwitchButton* 
 
 UpdatesPane::UpdatesPane(std::shared_ptr<UpdateController> updates, std::string version)
     : updates_(std::move(updates)), version_(std::move(version)), automatic_(new SwitchButton),
-      beta_(new SwitchButton), versionRow_(new FormRow), check_(new QPushButton(qString(Texts::check))) {
+      beta_(new SwitchButton), versionRow_(new FormRow),
+      check_(new QPushButton(qString(UpdatesTexts::check))) {
     auto* page = new FormPage;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     FormSection* switches = page->addSection("switches");
-    switches->add("automatic", switchRow(Texts::automatic, Texts::automaticNote, automatic_));
-    switches->add("beta", switchRow(Texts::beta, Texts::betaNote, beta_));
+    switches->add("automatic", switchRow(UpdatesTexts::automatic, UpdatesTexts::automaticNote, automatic_));
+    switches->add("beta", switchRow(UpdatesTexts::beta, UpdatesTexts::betaNote, beta_));
     page->addSection("version")->add("version", versionRow_)->setValue(check_);
 
     // These values live with the updater, so the pane is drawn again after each write.

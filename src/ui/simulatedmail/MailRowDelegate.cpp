@@ -12,7 +12,7 @@ namespace {
 
 constexpr int margin = 6;
 constexpr int indentStep = 14;
-constexpr int dotSize = 8;
+constexpr int unreadDotSize = 8;
 
 const MailWindowRow& rowOf(const QModelIndex& index) {
     return static_cast<const MailRowsModel*>(index.model())->rowAt(index.row());
@@ -40,12 +40,13 @@ QColor flagColor(FlagColor flag) {
 
 void paintMessage(QPainter& painter, const QRect& area, const MailWindowRow& row, const QPalette& palette,
                   const QFont& font) {
-    const QRect inner = area.adjusted(margin + dotSize + margin, margin / 2, -margin, -margin / 2);
+    const QRect inner = area.adjusted(margin + unreadDotSize + margin, margin / 2, -margin, -margin / 2);
     const int line = inner.height() / 2;
     if (row.unread) {
         painter.setBrush(palette.color(QPalette::Link));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRect(area.left() + margin, area.top() + margin + 2, dotSize, dotSize));
+        painter.drawEllipse(
+            QRect(area.left() + margin, area.top() + margin + 2, unreadDotSize, unreadDotSize));
     }
     QFont bold = font;
     bold.setBold(true);
@@ -65,8 +66,9 @@ void paintMessage(QPainter& painter, const QRect& area, const MailWindowRow& row
     if (row.flag) {
         painter.setBrush(flagColor(*row.flag));
         painter.setPen(Qt::NoPen);
-        painter.drawRect(QRect(inner.right() - dotSize, inner.top() + line + margin / 2, dotSize, dotSize));
-        subjectWidth -= dotSize + margin;
+        painter.drawRect(QRect(inner.right() - unreadDotSize, inner.top() + line + margin / 2, unreadDotSize,
+                               unreadDotSize));
+        subjectWidth -= unreadDotSize + margin;
     }
     painter.setPen(palette.color(row.selected ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(

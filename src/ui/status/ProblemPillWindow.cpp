@@ -13,11 +13,11 @@ namespace {
 constexpr double messagePoints = 13;
 
 /// The orange dot before the line.
-class Dot final : public QWidget {
+class PillDot final : public QWidget {
 public:
     static constexpr int size = 8;
 
-    explicit Dot(QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
+    explicit PillDot(QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -39,7 +39,7 @@ ProblemPillWindow::ProblemPillWindow()
     auto* row = new QHBoxLayout(contentWidget());
     row->setContentsMargins(14, 7, 8, 7);
     row->setSpacing(10);
-    row->addWidget(new Dot(this), 0, Qt::AlignVCenter);
+    row->addWidget(new PillDot(this), 0, Qt::AlignVCenter);
     row->addWidget(message_, 0, Qt::AlignVCenter);
     button_->hide();
     row->addWidget(button_, 0, Qt::AlignVCenter);

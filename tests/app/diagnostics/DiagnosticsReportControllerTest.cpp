@@ -1,9 +1,9 @@
 #include "app/diagnostics/DiagnosticsReportController.hpp"
 
 #include "platform/files/FileIO.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "support/app/FakeReportWindow.hpp"
 #include "support/app/RecordingAlerts.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "platform/files/FileIO.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "support/app/FakeActivation.hpp"
 #include "support/app/FakeApplication.hpp"
 #include "support/app/FakeRunningApplications.hpp"
 #include "support/app/RecordingAlerts.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

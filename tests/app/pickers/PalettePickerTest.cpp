@@ -2,8 +2,8 @@
 
 #include "core/keys/ChordAction.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "core/keys/ChordAction.hpp"
 #include "core/snooze/SnoozeMenu.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
-#include "support/SnoozeClocks.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <algorithm>
 #include <functional>

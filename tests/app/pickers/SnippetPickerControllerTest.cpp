@@ -1,8 +1,8 @@
 #include "app/pickers/SnippetPickerController.hpp"
 
 #include "core/keys/ChordAction.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

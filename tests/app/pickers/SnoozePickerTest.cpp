@@ -1,8 +1,8 @@
 #include "app/pickers/SnoozePicker.hpp"
 
 #include "core/snooze/SnoozeMenu.hpp"
-#include "support/SnoozeClocks.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

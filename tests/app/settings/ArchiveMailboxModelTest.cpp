@@ -1,5 +1,6 @@
 #include "app/settings/ArchiveMailboxModel.hpp"
 
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,8 @@
 namespace kestrova {
 namespace {
 
+using fixtures::entry;
 using fixtures::SettingsModelRig;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
 
 TEST(ArchiveMailboxModel, ChoosingNoArchiveMailboxStoresNoneAndClosesTheChooser) {
     SettingsModelRig rig;

@@ -1,7 +1,8 @@
 #include "app/settings/KeymapPaneModel.hpp"
 
-#include "support/LayoutFixtures.hpp"
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,16 +10,13 @@
 namespace kestrova {
 namespace {
 
+using fixtures::entry;
 using fixtures::SettingsModelRig;
-using testing::Contains;
+using ::testing::Contains;
 
-constexpr std::uint16_t keyJ = 38;
+constexpr std::uint16_t keymapKeyJ = 38;
 constexpr std::uint16_t keyK = 40;
-constexpr std::uint16_t escape = 53;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
+constexpr std::uint16_t escapeKey = 53;
 
 /// The models over the US layout.
 SettingsPaneModels& makeOnUS(SettingsModelRig& rig) {
@@ -49,12 +47,12 @@ TEST(KeymapPaneModelRecording, ARefusedPressKeepsRecordingAndStoresNothing) {
     SettingsModelRig rig;
     KeymapPaneModel& model = *makeOnUS(rig).keymap;
     model.startRecording(KeymapRecording::Target::chord(ChordAction::commandPalette));
-    EXPECT_FALSE(rig.press(keyJ)) << "a chord needs ⌘";
+    EXPECT_FALSE(rig.press(keymapKeyJ)) << "a chord needs ⌘";
     ASSERT_TRUE(model.recording());
     EXPECT_TRUE(model.recording()->refusal);
     EXPECT_EQ(rig.stored, 0);
 
-    EXPECT_FALSE(rig.press(escape));
+    EXPECT_FALSE(rig.press(escapeKey));
     EXPECT_EQ(model.recording(), std::nullopt);
     EXPECT_EQ(rig.stored, 0) << "Escape stores nothing";
 }

@@ -1,7 +1,7 @@
 #include "app/settings/KeymapPaneState.hpp"
 
-#include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 

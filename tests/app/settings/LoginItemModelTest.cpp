@@ -9,7 +9,7 @@ namespace kestrova {
 namespace {
 
 using fixtures::SettingsModelRig;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 TEST(LoginItemModel, ChangesTheItemAndReportsFailuresWithoutThrowing) {
     using S = LoginItem::Status;

@@ -1,31 +1,29 @@
 #include "app/settings/QuickFilesPaneModel.hpp"
 
 #include "engine/identity/MacIdentity.hpp"
-#include "support/LayoutFixtures.hpp"
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
 
+using fixtures::entry;
 using fixtures::SettingsModelRig;
 
-constexpr std::uint16_t keyJ = 38;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
+constexpr std::uint16_t quickFileKeyJ = 38;
 
 /// The Quick Filing pane's model over the US layout.
-QuickFilesPaneModel& makeOnUS(SettingsModelRig& rig) {
+QuickFilesPaneModel& quickFilesOnUS(SettingsModelRig& rig) {
     rig.reads->layout = LayoutFallback(fixtures::usScan(), {});
     return *rig.make().quickFiles;
 }
 
 TEST(QuickFilesPaneModel, AddingStoresTheSuggestedDigitStampedNowByThisMac) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     rig.scheduler.runUntil(rig.scheduler.now() + 5);
     model.addQuickFile(entry({"Work", "Receipts"}));
     ASSERT_EQ(model.settings().settings().quickFiles.size(), 1U);
@@ -40,14 +38,14 @@ TEST(QuickFilesPaneModel, AddingStoresTheSuggestedDigitStampedNowByThisMac) {
 
 TEST(QuickFilesPaneModel, AddingWithEveryDigitTakenRecordsTheKey) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     for (int shortcut = 0; shortcut < 10; ++shortcut) {
         model.addQuickFile(entry({"Box " + std::to_string(shortcut)}));
     }
     model.addQuickFile(entry({"Receipts"}));
     ASSERT_TRUE(model.quickFileRecording());
     EXPECT_EQ(model.quickFileRecording()->name, "Receipts");
-    EXPECT_FALSE(rig.press(keyJ));
+    EXPECT_FALSE(rig.press(quickFileKeyJ));
     EXPECT_EQ(model.settings().settings().quickFiles.size(), 11U);
     const auto& stored = model.settings().settings().quickFiles;
     const auto receipts = std::find_if(stored.begin(), stored.end(), [](const QuickFile& quickFile) {
@@ -59,7 +57,7 @@ TEST(QuickFilesPaneModel, AddingWithEveryDigitTakenRecordsTheKey) {
 
 TEST(QuickFilesPaneModel, AnUpdateWritesOnlyAChangeWithANewStamp) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     model.addQuickFile(entry({"Receipts"}));
     const QuickFile first = model.settings().settings().quickFiles[0];
     rig.scheduler.runUntil(rig.scheduler.now() + 10);
@@ -86,7 +84,7 @@ TEST(QuickFilesPaneModel, AnUpdateWritesOnlyAChangeWithANewStamp) {
 
 TEST(QuickFilesPaneModel, ReplacingTheMailboxThroughTheChooser) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     model.addQuickFile(entry({"Receipts"}));
     const std::string id = model.settings().settings().quickFiles[0].id;
     rig.reads->answerAtOnce = true;
@@ -99,7 +97,7 @@ TEST(QuickFilesPaneModel, ReplacingTheMailboxThroughTheChooser) {
 
 TEST(QuickFilesPaneModel, DeletingEndsItsRecordingAndClosesItsChooser) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     model.addQuickFile(entry({"Receipts"}));
     model.addQuickFile(entry({"Bills"}));
     const std::string id = model.settings().settings().quickFiles[0].id;
@@ -123,7 +121,7 @@ TEST(QuickFilesPaneModel, DeletingEndsItsRecordingAndClosesItsChooser) {
 
 TEST(QuickFilesPaneModel, IsMissingWhenReportedOrNotListed) {
     SettingsModelRig rig;
-    QuickFilesPaneModel& model = makeOnUS(rig);
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
     model.addQuickFile(entry({"Receipts"}));
     const QuickFile quickFile = model.settings().settings().quickFiles[0];
     EXPECT_FALSE(model.isMissing(quickFile)) << "nothing known";

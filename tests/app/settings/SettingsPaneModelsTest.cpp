@@ -1,5 +1,6 @@
 #include "app/settings/SettingsPaneModels.hpp"
 
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 
 #include <gmock/gmock.h>
@@ -8,13 +9,10 @@
 namespace kestrova {
 namespace {
 
+using fixtures::entry;
 using fixtures::SettingsModelRig;
-using testing::ElementsAre;
-using testing::IsEmpty;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 TEST(SettingsPaneModels, AnswersAfterTheModelsAreGoneDoNothing) {
     SettingsModelRig rig;

@@ -3,7 +3,7 @@
 #include "platform/files/FileIO.hpp"
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

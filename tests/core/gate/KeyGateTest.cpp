@@ -1,7 +1,7 @@
 #include "core/gate/KeyGate.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/keys/KeyPresses.hpp"
+#include "support/core/keys/KeyPresses.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
-#include "support/LayoutFixtures.hpp"
-#include "support/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

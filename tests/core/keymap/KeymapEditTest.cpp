@@ -1,6 +1,6 @@
 #include "core/keymap/KeymapEdit.hpp"
 
-#include "support/KeyBindingFixtures.hpp"
+#include "support/core/keys/KeyBindingFixtures.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

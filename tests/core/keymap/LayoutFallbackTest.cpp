@@ -1,7 +1,7 @@
 #include "core/keymap/LayoutFallback.hpp"
 
 #include "core/keymap/BaseKeymaps.hpp"
-#include "support/LayoutFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/keys/BindingRecorder.hpp"
 
-#include "support/keys/KeyPresses.hpp"
+#include "support/core/keys/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

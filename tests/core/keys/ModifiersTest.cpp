@@ -1,6 +1,6 @@
 #include "core/keys/Modifiers.hpp"
 
-#include "support/keys/KeyPresses.hpp"
+#include "support/core/keys/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "core/mail/ReplyLater.hpp"
 
-#include "support/MailboxSidebarPrinting.hpp"
+#include "support/core/mail/MailboxSidebarPrinting.hpp"
 
 #include <gtest/gtest.h>
 

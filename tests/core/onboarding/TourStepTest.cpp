@@ -1,7 +1,7 @@
 #include "core/onboarding/TourStep.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keymap/EffectiveKeymaps.hpp"
 
 #include <gtest/gtest.h>
 

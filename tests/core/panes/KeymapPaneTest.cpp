@@ -3,9 +3,9 @@
 #include "core/keymap/BaseKeymaps.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
-#include "support/KeyBindingFixtures.hpp"
-#include "support/LayoutFixtures.hpp"
-#include "support/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keys/KeyBindingFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/panes/KeymapRecording.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/KeyBindingFixtures.hpp"
-#include "support/keys/KeyPresses.hpp"
+#include "support/core/keys/KeyBindingFixtures.hpp"
+#include "support/core/keys/KeyPresses.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/panes/ReplyLaterNote.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
-#include "support/KeyBindingFixtures.hpp"
-#include "support/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keymap/EffectiveKeymaps.hpp"
+#include "support/core/keys/KeyBindingFixtures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/snippets/Snippet.hpp"
 
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

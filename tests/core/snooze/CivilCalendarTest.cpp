@@ -1,7 +1,7 @@
 #include "core/snooze/CivilCalendar.hpp"
 
 #include "core/snooze/SnoozeCalendar.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
 

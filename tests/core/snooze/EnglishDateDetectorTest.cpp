@@ -1,6 +1,6 @@
 #include "core/snooze/EnglishDateDetector.hpp"
 
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

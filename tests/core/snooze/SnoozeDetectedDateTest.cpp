@@ -1,7 +1,7 @@
 #include "core/snooze/SnoozeDetectedDate.hpp"
 
 #include "core/snooze/EnglishDateDetector.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>

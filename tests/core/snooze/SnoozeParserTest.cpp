@@ -1,7 +1,7 @@
 #include "core/snooze/SnoozeParser.hpp"
 
 #include "core/snooze/SnoozeShorthand.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "support/snooze/SnoozePhraseCorpus.hpp"
+#include "support/core/snooze/SnoozePhraseCorpus.hpp"
 
 #include "core/snooze/SnoozeParser.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

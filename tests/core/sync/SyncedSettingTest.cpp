@@ -1,6 +1,6 @@
 #include "core/sync/SyncedSetting.hpp"
 
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -20,14 +20,14 @@ using ::testing::ElementsAre;
 using ::testing::FloatNear;
 namespace code = platform::AXErrorCode;
 
-constexpr std::int32_t mailPid = 501;
+constexpr std::int32_t walkedPid = 501;
 
 /// Mail's window: a toolbar with a search field, and a split view holding the list and the pane.
 struct AXWalkTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     platform::Accessibility& ax = fake;
-    FakeAXNodeId application = fake.addApplication(mailPid);
+    FakeAXNodeId application = fake.addApplication(walkedPid);
     FakeAXNodeId window = fake.addChild(application, {{"AXIdentifier", "window"}});
     FakeAXNodeId toolbar = fake.addChild(window, {{"AXIdentifier", "toolbar"}});
     FakeAXNodeId search = fake.addChild(toolbar, {{"AXIdentifier", "search"}, {"AXValue", "from:anna"}});
@@ -126,7 +126,7 @@ TEST_F(AXWalkTest, AnElementWiderThanAllowedFailsTheWholeWalkBeforeAnyChild) {
 }
 
 TEST_F(AXWalkTest, ASpentBudgetEndsTheWalkWithCannotComplete) {
-    fake.setLatency(mailPid, 0.015);
+    fake.setLatency(walkedPid, 0.015);
     std::set<std::string> found;
     // Each element costs its identifier and its children, 0.03 s (a leaf one more to count its
     // empty children), until no more than the floor is left.
@@ -138,7 +138,7 @@ TEST_F(AXWalkTest, ASpentBudgetEndsTheWalkWithCannotComplete) {
 }
 
 TEST_F(AXWalkTest, AHungMailCostsEachCallItsTimeOut) {
-    fake.setLatency(mailPid, std::numeric_limits<double>::infinity());
+    fake.setLatency(walkedPid, std::numeric_limits<double>::infinity());
     std::set<std::string> found;
     EXPECT_EQ(walkFrom(window, {"pane"}, 5, 5, budget(2.0, 0.25f), found), "throws -25204");
     EXPECT_EQ(visited(), std::vector{window});

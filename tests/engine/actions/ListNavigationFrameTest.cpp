@@ -1,6 +1,6 @@
 #include "engine/actions/ListNavigation.hpp"
 #include "engine/actions/MailActions.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace kestrova {
 namespace {
 
 TEST(MailActionsFrameTest, TheFocusedWindowsFrameIsReadAsAccessibilityReportsIt) {
-    MailActionsHarness rig;
+    MailActionsRig rig;
     rig.show(sim::MailScenario::defaultMail());
     const sim::MailFrame shown = rig.state().windows.front().shownFrame();
     EXPECT_EQ(rig.actions.focusedWindowAXFrame(rig.pid()),

@@ -1,7 +1,7 @@
 #include "engine/actions/ListNavigation.hpp"
 
 #include "engine/actions/MailActions.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using sim::MailWindowFocus;
 const std::string newest = "<plan-3@home.example>";
 const std::string second = "<news@club.example>";
 
-struct MailActionsNavigationTest : ::testing::Test, MailActionsHarness {
+struct MailActionsNavigationTest : ::testing::Test, MailActionsRig {
     KestrovaSettings settings;
 
     void SetUp() override {

@@ -2,7 +2,7 @@
 
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/ListWatch.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,13 +14,13 @@ using sim::FakeAXCallKind;
 using sim::MailScenario;
 namespace ids = MailMenuIdentifier;
 
-const std::string newest = "<plan-3@home.example>";
+const std::string watchedNewest = "<plan-3@home.example>";
 const std::string club = "<news@club.example>";
 const std::string plan2 = "<plan-2@home.example>";
 
 /// A Command acted through Accessibility on the default simulated Mail, with the list read before
-/// and followed up after as the mail road does.
-struct ListWatchPlanTest : ::testing::Test, MailActionsHarness {
+/// and followed up after as the mail route does.
+struct ListWatchPlanTest : ::testing::Test, MailActionsRig {
     ListWatch listWatch{focus, access};
 
     void SetUp() override {
@@ -64,7 +64,7 @@ TEST_F(ListWatchPlanTest, ACountedCommandOnOneMessageReadsNothingAfter) {
     EXPECT_EQ(carryOut({Command::toggleFlag, AfterArchive::older, false, {}}), ToastFacts{});
     EXPECT_TRUE(fake.callLog().empty());
 
-    mail->model().select(MailScenario::viewer, {newest, club, plan2});
+    mail->model().select(MailScenario::viewer, {watchedNewest, club, plan2});
     const ToastFacts facts = carryOut({Command::toggleFlag, AfterArchive::older, false, {}});
     EXPECT_EQ(facts.selection, (SelectionCount{3, SelectionUnit::conversations}));
     EXPECT_EQ(facts.inboxRemaining, std::nullopt);
@@ -74,7 +74,7 @@ TEST_F(ListWatchPlanTest, ACountedCommandOnOneMessageReadsNothingAfter) {
 TEST_F(ListWatchPlanTest, TheRepairFollowsTheSortMailShows) {
     mail->model().select(MailScenario::viewer, {club});
     carryOut({Command::archive, AfterArchive::newer, false, {}});
-    EXPECT_EQ(selection(), std::vector<std::string>{newest}) << "newest first: the newer row is above";
+    EXPECT_EQ(selection(), std::vector<std::string>{watchedNewest}) << "newest first: the newer row is above";
 
     show(MailScenario::defaultMail());
     const std::string sortByDate = fmt::format("{}/{}/menu/{}/menu/{}", sim::MailMenus::menuBarKey,

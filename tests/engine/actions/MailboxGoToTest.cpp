@@ -1,7 +1,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/actions/MailActions.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ std::string favoriteItem(int index) {
 
 /// The default simulated Mail, with the strings it ships: a test may name the mailbox a go-to
 /// Command looks for by giving its string another title of the simulated Mail.
-struct MailActionsGoToTest : ::testing::Test, MailActionsHarness {
+struct MailActionsGoToTest : ::testing::Test, MailActionsRig {
     void SetUp() override {
         show(MailScenario::defaultMail());
         port->mailStrings = sim::MailStringCatalog::tables().strings("en");

@@ -2,7 +2,7 @@
 
 #include "core/commands/CommandSpec.hpp"
 #include "engine/actions/MailActions.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ ActionResult succeeded(CommandSuccess success, std::optional<int> undoSteps = st
     return ActionResult::succeeds(std::move(success), undoSteps);
 }
 
-struct MailActionsMenuTest : ::testing::Test, MailActionsHarness {
+struct MailActionsMenuTest : ::testing::Test, MailActionsRig {
     ScriptedMailPort& mail = *port;
 
     void SetUp() override { mail.mailStrings = englishMailStrings(); }

@@ -1,15 +1,15 @@
 #include "engine/actions/QuickFiling.hpp"
 
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {
 
-const std::string moveTo = "Mail.menuBar.messageMenu.moveTo";
-const std::string markItem = "Mail.menuBar.messageMenu.markAsRead";
-const std::string orangeFlag = "Mail.menuBar.messageMenu.flag.orange";
+const std::string moveToItem = "Mail.menuBar.messageMenu.moveTo";
+const std::string markReadItem = "Mail.menuBar.messageMenu.markAsRead";
+const std::string orangeFlagItem = "Mail.menuBar.messageMenu.flag.orange";
 
 QuickFile receipts() {
     QuickFile shortcut;
@@ -20,15 +20,15 @@ QuickFile receipts() {
 }
 
 /// A filing shortcut to Receipts that flags orange and marks read; Mail's menus all answer.
-struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
+struct MailActionsFilingTest : ::testing::Test, MailActionsRig {
     ScriptedMailPort& mail = *port;
     QuickFile shortcut = receipts();
 
     void SetUp() override {
         mail.mailStrings = englishMailStrings();
-        mail.item(moveTo, {"Move to"});
-        mail.item(orangeFlag, {"Orange"});
-        mail.item(markItem, {"Mark as Read"});
+        mail.item(moveToItem, {"Move to"});
+        mail.item(orangeFlagItem, {"Orange"});
+        mail.item(markReadItem, {"Mark as Read"});
     }
 
     ActionResult file() { return QuickFiling::file(shortcut, mail, true, isCancelled); }
@@ -48,18 +48,18 @@ struct MailActionsFilingTest : ::testing::Test, MailActionsHarness {
 
 TEST_F(MailActionsFilingTest, FlagsMarksAndMovesCountingEveryUndoStep) {
     EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 3));
-    EXPECT_EQ(mail.presses(), (std::vector<std::string>{orangeFlag, markItem}));
-    EXPECT_EQ(mail.calls.back(), "file " + moveTo);
+    EXPECT_EQ(mail.presses(), (std::vector<std::string>{orangeFlagItem, markReadItem}));
+    EXPECT_EQ(mail.calls.back(), "file " + moveToItem);
 
     mail.calls.clear();
-    mail.item(markItem, {"Mark as Unread"});
+    mail.item(markReadItem, {"Mark as Unread"});
     mail.rowsUnread = {{false}};
     EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 2))
         << "messages already read add no step";
 
     mail.calls.clear();
     mail.rowsUnread = {{true}};
-    mail.itemNamed(markItem).onPress = [this] { mail.itemNamed(markItem).title = "Mark as Read"; };
+    mail.itemNamed(markReadItem).onPress = [this] { mail.itemNamed(markReadItem).title = "Mark as Read"; };
     EXPECT_EQ(file(), ActionResult::succeeds(CommandSuccess::quickFiled(report(FlagColor::orange, true)), 4))
         << "a mixed selection takes two mark presses";
 }
@@ -82,18 +82,18 @@ TEST_F(MailActionsFilingTest, TheTargetIsCheckedBeforeAnythingIsPressed) {
     const std::vector<Case> cases{
         {"Move to disabled",
          [](ScriptedMailPort& port) {
-             port.item(moveTo, {"Move to", false});
+             port.item(moveToItem, {"Move to", false});
          },
          ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
                              FailureToast::selectMessageFirst())},
         {"Move to state unknown",
          [](ScriptedMailPort& port) {
-             port.item(moveTo, {"Move to", std::nullopt});
+             port.item(moveToItem, {"Move to", std::nullopt});
          },
          ActionResult::fails(FailureReason::nothingSelected, std::nullopt, false,
                              FailureToast::selectMessageFirst())},
-        {"Move to missing", [](ScriptedMailPort& port) { port.remove(moveTo); },
-         ActionResult::fails(FailureReason::menuItemMissing, moveTo)},
+        {"Move to missing", [](ScriptedMailPort& port) { port.remove(moveToItem); },
+         ActionResult::fails(FailureReason::menuItemMissing, moveToItem)},
         {"mailbox gone", [](ScriptedMailPort& port) { port.mailboxAnswer = {MailboxLookup::NotFound{}}; },
          ActionResult::fails(
              FailureReason::mailboxNotFound, std::nullopt, false,
@@ -119,19 +119,19 @@ TEST_F(MailActionsFilingTest, AFilingThatStopsPartWaySaysWhatItDid) {
     mail.fileAnswer = MailboxSource::Result{false, std::nullopt};
     EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 2, true)) << "a failure without a reason";
 
-    mail.item(markItem, {"Mark as Read", true, PressOutcome::failed});
+    mail.item(markReadItem, {"Mark as Read", true, PressOutcome::failed});
     EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 1, false)) << "the mark press failed";
 
-    mail.item(markItem, {"Mark as Unread"});
+    mail.item(markReadItem, {"Mark as Unread"});
     mail.rowsUnread = {{true}};
-    mail.itemNamed(markItem).onPress = [this] {
-        mail.itemNamed(markItem).title = "Mark as Read";
-        mail.itemNamed(markItem).outcome = PressOutcome::failed;
+    mail.itemNamed(markReadItem).onPress = [this] {
+        mail.itemNamed(markReadItem).title = "Mark as Read";
+        mail.itemNamed(markReadItem).outcome = PressOutcome::failed;
     };
     EXPECT_EQ(file(), notFiled(FailureReason::menuPressFailed, 2, false))
         << "a failed second mark press counts its counterpart press";
 
-    mail.item(orangeFlag, {"Orange", true, PressOutcome::notResponding});
+    mail.item(orangeFlagItem, {"Orange", true, PressOutcome::notResponding});
     EXPECT_EQ(file(), ActionResult::notResponding()) << "nothing changed yet: the flag's own failure";
 }
 
@@ -143,8 +143,8 @@ TEST_F(MailActionsFilingTest, CancellationStopsTheFilingBetweenSteps) {
         bool read;
     };
     const std::vector<Case> cases{
-        {"after the flag", "press " + orangeFlag, 1, false},
-        {"after the mark", "press " + markItem, 2, true},
+        {"after the flag", "press " + orangeFlagItem, 1, false},
+        {"after the mark", "press " + markReadItem, 2, true},
     };
     for (const Case& test : cases) {
         cancelled = false;
@@ -154,13 +154,13 @@ TEST_F(MailActionsFilingTest, CancellationStopsTheFilingBetweenSteps) {
         };
         EXPECT_EQ(file(), notFiled(FailureReason::cancelledAfterFirstPress, test.undoSteps, test.read))
             << test.name;
-        EXPECT_NE(mail.calls.back(), "file " + moveTo) << test.name;
+        EXPECT_NE(mail.calls.back(), "file " + moveToItem) << test.name;
     }
 
     cancelled = false;
     shortcut.flag.reset();
     mail.onCall = [this](const std::string& made) {
-        cancelled = cancelled || made == "mailbox below " + moveTo;
+        cancelled = cancelled || made == "mailbox below " + moveToItem;
     };
     ActionResult unchanged =
         ActionResult::fails(FailureReason::cancelledAfterFirstPress, std::nullopt, false,

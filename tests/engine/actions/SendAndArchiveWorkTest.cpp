@@ -2,8 +2,8 @@
 
 #include "core/feedback/Toast.hpp"
 #include "core/mail/MailMenuIdentifier.hpp"
-#include "support/MailActionsHarness.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,14 +25,14 @@ const sim::MailboxPath homeArchive{"Home", "Archive"};
 constexpr MailWindowId otherViewer = 9;
 
 /// How one run goes: the Mail it runs in, the reply and what happens before Send & Archive.
-struct Road {
+struct Route {
     MailScenario scenario = MailScenario::defaultMail();
     sim::MailEffectTimes effects{};
     sim::MailWriteTimes writes{};
     std::string subject = "Re: Holiday plans";
     /// The reply was tied to its original when it opened.
     bool tied = true;
-    std::function<void(MailActionsHarness&)> meanwhile{};
+    std::function<void(MailActionsRig&)> meanwhile{};
     /// Seconds after the Command's start from which it counts as cancelled.
     std::optional<double> cancelAt{};
 };
@@ -64,33 +64,34 @@ Seen archived() {
 Seen notArchived(NotArchivedReason reason) {
     return {.notArchived = reason, .toast = notFoundToast};
 }
-Seen failed(FailureReason reason, std::string toast, bool sent = false) {
+Seen sendFailed(FailureReason reason, std::string toast, bool sent = false) {
     return {.failure = reason, .toast = std::move(toast), .sent = sent};
 }
 
-struct SendAndArchiveWorkTest : ::testing::Test, MailActionsHarness {
+struct SendAndArchiveWorkTest : ::testing::Test, MailActionsRig {
     SendAndArchiveWorkTest() { scripted = false; }
 
     std::string windowKey(MailWindowId id) const { return "w" + std::to_string(id); }
 
-    Seen run(const Road& road) {
-        show(road.scenario, road.effects, road.writes);
+    Seen run(const Route& route) {
+        show(route.scenario, route.effects, route.writes);
         const sim::MailState start = state();
         const std::optional<TiedOriginal> tie = workflows.selectedOriginal(pid());
         EXPECT_TRUE(tie.has_value());
         // Mail opens the reply in front, addressed to the original's sender.
         const MailWindowId compose = mail->model().openWindow(
-            {.content = sim::MailCompose{.subject = road.subject, .to = {"Ada Byron"}},
+            {.content = sim::MailCompose{.subject = route.subject, .to = {"Ada Byron"}},
              .focus = sim::MailWindowFocus::body});
-        if (road.tied && tie) {
+        if (route.tied && tie) {
             ties.record(*tie, element(windowKey(compose)));
         }
-        if (road.meanwhile) {
-            road.meanwhile(*this);
+        if (route.meanwhile) {
+            route.meanwhile(*this);
         }
         const double began = scheduler.now().secondsSince2001;
         const auto isCancelledNow = [&] {
-            return cancelled || (road.cancelAt && scheduler.now().secondsSince2001 - began >= *road.cancelAt);
+            return cancelled ||
+                   (route.cancelAt && scheduler.now().secondsSince2001 - began >= *route.cancelAt);
         };
         const ActionResult result = actions.perform(Command::sendAndArchive, CommandContext::composeWindow,
                                                     pid(), {}, std::nullopt, 0, isCancelledNow);
@@ -127,52 +128,50 @@ struct SendAndArchiveWorkTest : ::testing::Test, MailActionsHarness {
     }
 };
 
-Road fromMessageWindow() {
+Route fromMessageWindow() {
     return {.scenario = MailScenario::defaultMail().messageWindow()};
 }
 
 /// The user selects `messageId` in the viewer before sending.
-std::function<void(MailActionsHarness&)> selecting(std::string messageId) {
-    return [messageId](MailActionsHarness& harness) {
-        harness.mail->model().select(MailScenario::viewer, {messageId});
-    };
+std::function<void(MailActionsRig&)> selecting(std::string messageId) {
+    return [messageId](MailActionsRig& rig) { rig.mail->model().select(MailScenario::viewer, {messageId}); };
 }
 
 /// A second viewer stands behind the first.
-Road withOtherViewer(MailSend send) {
-    Road road;
-    road.effects.send = send;
-    road.meanwhile = [](MailActionsHarness& harness) {
-        harness.mail->model().change([](sim::MailState& state) {
+Route withOtherViewer(MailSend send) {
+    Route route;
+    route.effects.send = send;
+    route.meanwhile = [](MailActionsRig& rig) {
+        rig.mail->model().change([](sim::MailState& state) {
             state.windows.push_back(
                 {.id = otherViewer, .content = sim::MailViewer{.shownMailbox = {"Work", "Inbox"}}});
         });
     };
-    return road;
+    return route;
 }
 
 /// Mail stops answering for the viewer's contents once the reply has left, while Archive is still
 /// held, so the list is found before Send and not when archiving.
-Road viewerUnreadableAfterSend() {
-    Road road;
-    road.effects.send.archiveHeldFor = 1.0;
-    road.meanwhile = [](MailActionsHarness& harness) {
-        harness.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
-            ->asyncAfter(Duration::seconds(0.5), [&harness, viewer = harness.node("w1")] {
-                harness.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
+Route viewerUnreadableAfterSend() {
+    Route route;
+    route.effects.send.archiveHeldFor = 1.0;
+    route.meanwhile = [](MailActionsRig& rig) {
+        rig.scheduler.makeSerialQueue("user", platform::QualityOfService::userInitiated)
+            ->asyncAfter(Duration::seconds(0.5), [&rig, viewer = rig.node("w1")] {
+                rig.fake.injectFault(viewer, {.call = std::nullopt, .name = "AXChildren"});
             });
     };
-    return road;
+    return route;
 }
 
-TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheOriginal) {
-    const auto with = [](Road road, const std::function<void(Road&)>& change) {
-        change(road);
-        return road;
+TEST_F(SendAndArchiveWorkTest, EachRouteEndsInItsOutcomeAndArchivesNothingButTheOriginal) {
+    const auto with = [](Route route, const std::function<void(Route&)>& change) {
+        change(route);
+        return route;
     };
     const struct {
         const char* name;
-        Road road;
+        Route route;
         Seen seen;
     } cases[] = {
         {"replied from the viewer, tied", {}, archived()},
@@ -180,10 +179,11 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
         {"replied from a message window while the viewer still selects the original", fromMessageWindow(),
          archived()},
         {"replied from a message window while the viewer selects another message",
-         with(fromMessageWindow(), [](Road& road) { road.meanwhile = selecting("<plan-1@home.example>"); }),
+         with(fromMessageWindow(),
+              [](Route& route) { route.meanwhile = selecting("<plan-1@home.example>"); }),
          archived()},
         {"Archive enabled late, within its three seconds",
-         with({}, [](Road& road) { road.effects.send.archiveHeldFor = 2.0; }), archived()},
+         with({}, [](Route& route) { route.effects.send.archiveHeldFor = 2.0; }), archived()},
         {"a reply without a prefix and without a tie",
          {.subject = "Holiday plans", .tied = false},
          notArchived(NotArchivedReason::noOriginal)},
@@ -192,71 +192,72 @@ TEST_F(SendAndArchiveWorkTest, EachRoadEndsInItsOutcomeAndArchivesNothingButTheO
          notArchived(NotArchivedReason::selectionMoved)},
         {"the original moved away meanwhile, Mail selecting its neighbour",
          {.meanwhile =
-              [](MailActionsHarness& harness) {
-                  harness.mail->model().change([](sim::MailState& state) {
+              [](MailActionsRig& rig) {
+                  rig.mail->model().change([](sim::MailState& state) {
                       for (sim::MailMessage& message : state.messages) {
                           if (message.messageId == originalId) {
                               message.mailbox = {"Home", "Receipts"};
                           }
                       }
                   });
-                  harness.mail->model().select(MailScenario::viewer, {"<plan-2@home.example>"});
+                  rig.mail->model().select(MailScenario::viewer, {"<plan-2@home.example>"});
               }},
          notArchived(NotArchivedReason::selectionMoved)},
         {"Mail put another viewer in front after Send", withOtherViewer({.frontAfterClose = otherViewer}),
          notArchived(NotArchivedReason::viewerNotFocused)},
         {"the message window would not come to the front",
          with(fromMessageWindow(),
-              [](Road& road) {
-                  road.meanwhile = selecting("<plan-1@home.example>");
-                  road.effects.send.frontAfterClose = MailScenario::viewer;
-                  road.writes.windowOrder = std::nullopt;
+              [](Route& route) {
+                  route.meanwhile = selecting("<plan-1@home.example>");
+                  route.effects.send.frontAfterClose = MailScenario::viewer;
+                  route.writes.windowOrder = std::nullopt;
               }),
          notArchived(NotArchivedReason::viewerNotFocused)},
         {"the viewer's list was not found when archiving", viewerUnreadableAfterSend(),
          notArchived(NotArchivedReason::messageListNotFound)},
-        {"Archive stayed disabled", with({}, [](Road& road) { road.effects.send.archiveHeldFor = 4.0; }),
+        {"Archive stayed disabled", with({}, [](Route& route) { route.effects.send.archiveHeldFor = 4.0; }),
          notArchived(NotArchivedReason::archiveNotEnabled)},
         {"pressing Archive failed",
-         with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::archive)); }),
+         with({},
+              [](Route& route) { route.scenario.failingPress(std::string(MailMenuIdentifier::archive)); }),
          notArchived(NotArchivedReason::archivePressFailed)},
         {"cancelled once the window had closed",
          with({},
-              [](Road& road) {
-                  road.effects.send.archiveHeldFor = 2.0;
-                  road.cancelAt = 1.0;
+              [](Route& route) {
+                  route.effects.send.archiveHeldFor = 2.0;
+                  route.cancelAt = 1.0;
               }),
          notArchived(NotArchivedReason::cancelled)},
-        {"the window never closed", with({}, [](Road& road) { road.effects.send.after = std::nullopt; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+        {"the window never closed", with({}, [](Route& route) { route.effects.send.after = std::nullopt; }),
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"the window showed a sheet",
-         with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::sheet; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+         with({}, [](Route& route) { route.effects.send.ending = MailSend::Ending::sheet; }),
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"a modal dialog took focus",
-         with({}, [](Road& road) { road.effects.send.ending = MailSend::Ending::dialog; }),
-         failed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
+         with({}, [](Route& route) { route.effects.send.ending = MailSend::Ending::dialog; }),
+         sendFailed(FailureReason::composeWindowStayedOpen, notArchivedToast)},
         {"cancelled while the window was watched",
          with({},
-              [](Road& road) {
-                  road.effects.send.after = std::nullopt;
-                  road.cancelAt = 2.0;
+              [](Route& route) {
+                  route.effects.send.after = std::nullopt;
+                  route.cancelAt = 2.0;
               }),
-         failed(FailureReason::cancelled, "Can't send")},
+         sendFailed(FailureReason::cancelled, "Can't send")},
         {"cancelled before Send",
-         {.meanwhile = [](MailActionsHarness& harness) { harness.cancelled = true; }},
-         failed(FailureReason::cancelled, "Can't send")},
+         {.meanwhile = [](MailActionsRig& rig) { rig.cancelled = true; }},
+         sendFailed(FailureReason::cancelled, "Can't send")},
         {"Send refused",
-         with({}, [](Road& road) { road.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),
-         failed(FailureReason::menuPressFailed, "Can't send")},
+         with({}, [](Route& route) { route.scenario.failingPress(std::string(MailMenuIdentifier::send)); }),
+         sendFailed(FailureReason::menuPressFailed, "Can't send")},
     };
     for (const auto& testCase : cases) {
         cancelled = false;
-        EXPECT_EQ(run(testCase.road), testCase.seen) << testCase.name;
+        EXPECT_EQ(run(testCase.route), testCase.seen) << testCase.name;
     }
 }
 
 TEST_F(SendAndArchiveWorkTest, AReplyThatCouldNotBeSentKeepsItsTieAndNothingIsPressedWithoutAWindow) {
-    Road refused;
+    Route refused;
     refused.scenario.failingPress(std::string(MailMenuIdentifier::send));
     run(refused);
     const sim::MailState now = state();

@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 namespace type = platform::EventTypeCode;
 namespace field = platform::EventField;
 
-constexpr std::int32_t mailPid = 501;
+constexpr std::int32_t tappedPid = 501;
 constexpr std::uint16_t keyA = 0;
 constexpr std::uint16_t keyJ = 38;
 
@@ -35,7 +35,7 @@ struct EventTapTest : ::testing::Test {
     int reenabled = 0;
     std::unique_ptr<EventTap> tap = makeTap();
 
-    EventTapTest() { services.setFrontmost(mailPid); }
+    EventTapTest() { services.setFrontmost(tappedPid); }
 
     std::unique_ptr<EventTap> makeTap() {
         auto made =
@@ -51,7 +51,7 @@ struct EventTapTest : ::testing::Test {
     }
     std::vector<std::int64_t> keysMailGot() const {
         std::vector<std::int64_t> codes;
-        for (const EventRef& event : services.keysReceived(mailPid)) {
+        for (const EventRef& event : services.keysReceived(tappedPid)) {
             codes.push_back(keyCodeOf(event));
         }
         return codes;
@@ -78,7 +78,7 @@ TEST_F(EventTapTest, TheHandlerSwallowsOrPassesKeysAndNeverSeesOtherEvents) {
     services.send(std::make_shared<platform::Event>(type::flagsChanged, platform::EventFlag::shift, 0));
     scheduler.runUntilIdle();
     EXPECT_THAT(seen, ElementsAre("down 0", "up 0", "down 38", "up 38"));
-    EXPECT_EQ(services.keysReceived(mailPid).size(), 3u); // A down and up, and the modifier change
+    EXPECT_EQ(services.keysReceived(tappedPid).size(), 3u); // A down and up, and the modifier change
     EXPECT_THAT(keysMailGot(), ElementsAre(keyA, keyA, 0));
 }
 
@@ -131,7 +131,7 @@ TEST_F(EventTapTest, ATapWhoseCallbackIsTooSlowIsSwitchedOffAndComesBack) {
     services.press({keyA});
     scheduler.runUntilIdle();
     EXPECT_EQ(back, 2);
-    EXPECT_EQ(services.keysReceived(mailPid).size(), 4u);
+    EXPECT_EQ(services.keysReceived(tappedPid).size(), 4u);
 }
 
 TEST_F(EventTapTest, NoCallbackReachesATapThatIsGone) {
@@ -156,12 +156,12 @@ TEST_F(EventTapTest, SyntheticKeysCarryTheTagAndExactFlagsThroughTheTapsToTheTar
     }
     EXPECT_EQ(keys->first->type(), type::keyDown);
     EXPECT_EQ(keys->second->type(), type::keyUp);
-    services.postToPid(mailPid, keys->first);
-    services.postToPid(mailPid, keys->second);
+    services.postToPid(tappedPid, keys->first);
+    services.postToPid(tappedPid, keys->second);
     scheduler.runUntilIdle();
     EXPECT_THAT(seen, ElementsAre("down 125 tagged", "up 125 tagged"));
     EXPECT_THAT(keysMailGot(), ElementsAre(125, 125));
-    EXPECT_TRUE(SyntheticKeys::isTagged(*services.keysReceived(mailPid).front()));
+    EXPECT_TRUE(SyntheticKeys::isTagged(*services.keysReceived(tappedPid).front()));
 }
 
 TEST_F(EventTapTest, KeyAgesComeOutRightOnAnyTimebase) {

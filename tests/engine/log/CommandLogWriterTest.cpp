@@ -6,11 +6,10 @@
 #include "platform/dispatch/ManualSerialQueue.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/OtherProgram.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -84,17 +83,11 @@ std::string joined(const std::vector<std::string>& lines) {
 
 class CommandLogWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrova-log-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     /// Runs the work handed to the writer's queue so far.
     void drain() { dispatch.queue->runPending(); }
 
-    fs::path root;
+    TemporaryFolder scratch;
+    const fs::path root = scratch.path();
     ManualDispatch dispatch;
     std::shared_ptr<platform::ManualClock> clock =
         std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(now), platform::Uptime{});
@@ -292,9 +285,8 @@ TEST_F(CommandLogWriterTest, AFailedWriteIsToldToTheSystemLogOnceUntilALineGoesI
 }
 
 TEST(CommandLogWriterThreadTest, ContentsSeesEveryEarlierAppend) {
-    std::string pattern = (fs::temp_directory_path() / "kestrova-log-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const TemporaryFolder folder;
+    const fs::path& root = folder.path();
     platform::ThreadDispatch dispatch;
     std::vector<std::string> expected;
     {
@@ -310,7 +302,6 @@ TEST(CommandLogWriterThreadTest, ContentsSeesEveryEarlierAppend) {
         expected.push_back(lineAt(time));
     }
     EXPECT_EQ(read(root / "commands.jsonl"), joined(expected)) << "the queue drains when the writer goes";
-    fs::remove_all(root);
 }
 
 TEST_F(CommandLogWriterTest, TemporaryFilesOfTrimsACrashCutShortAreRemovedOnTheQueueAtStart) {

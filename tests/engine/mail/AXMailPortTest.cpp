@@ -18,7 +18,7 @@ namespace {
 namespace ids = MailMenuIdentifier;
 using SendAndArchive::CloseLook;
 
-const MessageRowFacts newest{"Ada Byron", "Re: Holiday plans", "2026-05-29"};
+const MessageRowFacts newestRow{"Ada Byron", "Re: Holiday plans", "2026-05-29"};
 const std::vector<std::string> composeTokens{"Ada Byron <ada@home.example>", "Ben Ito <ben@home.example>"};
 
 /// What goes wrong with Mail once the port holds its nodes.
@@ -163,7 +163,7 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         const auto list = port->messageList(viewer, Duration::seconds(1));
         ASSERT_TRUE(list);
         const auto& composeElement = dynamic_cast<const AXNode&>(*compose).element;
-        ties.record(TiedOriginal{newest, dynamic_cast<const AXNode&>(*viewer).element, std::nullopt},
+        ties.record(TiedOriginal{newestRow, dynamic_cast<const AXNode&>(*viewer).element, std::nullopt},
                     composeElement);
         apply(example.condition, composeId);
 
@@ -184,7 +184,8 @@ TEST_F(PortTest, WindowSideAnswersInEveryCondition) {
         seen.open = port->isOpen(compose);
         seen.title = port->title(compose);
         const auto tie = port->tie(compose);
-        seen.tied = tie && tie->facts == newest && port->isSame(tie->viewer, viewer) && !tie->messageWindow;
+        seen.tied =
+            tie && tie->facts == newestRow && port->isSame(tie->viewer, viewer) && !tie->messageWindow;
         EXPECT_EQ(seen, example.seen);
     }
 }
@@ -427,7 +428,7 @@ TEST_F(PortTest, RaisesAWindowAndForgetsATie) {
     rig.scheduler.runUntil(rig.scheduler.now() + 0.5);
     EXPECT_TRUE(port->isSame(port->focusedWindow(), first));
 
-    ties.record(TiedOriginal{newest, rig.element("w1"), rig.element("w2")}, rig.element("w1"));
+    ties.record(TiedOriginal{newestRow, rig.element("w1"), rig.element("w2")}, rig.element("w1"));
     const auto tie = port->tie(first);
     ASSERT_TRUE(tie);
     EXPECT_TRUE(port->isSame(tie->messageWindow, nodeOf("w2")));
@@ -456,7 +457,7 @@ TEST_F(PortTest, ReadsTheSelectedRowsLabels) {
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().row, rig.element("w1/row/<plan-3@home.example>"));
-    EXPECT_EQ(rows->front().facts, newest);
+    EXPECT_EQ(rows->front().facts, newestRow);
     EXPECT_EQ(AXMailPort::rowFacts(rig.fake, rig.scheduler, rig.element("w1/row/<bill@shop.example>"),
                                    rig.now() + 1.0),
               (MessageRowFacts{"Corner Shop", "Your receipt", "2026-05-28"}));

@@ -3,10 +3,9 @@
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mail/MailAdapterState.hpp"
 #include "engine/mail/MailFocus.hpp"
-#include "engine/mail/MailLocalization.hpp"
-#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/engine/SimulatedMailStrings.hpp"
 
 #include <fmt/format.h>
 #include <functional>
@@ -22,8 +21,8 @@ using sim::MailOverlay;
 using sim::MailScenario;
 using sim::MailWindowFocus;
 
-constexpr Duration keyPathSpan = Duration::seconds(0.3);
-constexpr Duration keyPathTimeout = Duration::seconds(0.05);
+constexpr Duration composeKeyPathSpan = Duration::seconds(0.3);
+constexpr Duration composeKeyPathTimeout = Duration::seconds(0.05);
 
 /// The simulated Mail read by one `MailFocus`, with Mail's strings cached only when a test
 /// calibrates them.
@@ -41,18 +40,12 @@ struct ComposeFactsTest : ::testing::Test {
     }
 
     void calibrate() {
-        const MailAdapterState::Loading loading{[] { return sim::MailStringCatalog::tables(); },
-                                                [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(
-                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
-                                                        {"en"});
-                                                }};
-        ASSERT_TRUE(mailState.strings(mail->pid(), loading));
+        ASSERT_TRUE(mailState.strings(mail->pid(), fixtures::simulatedMailStrings(fake, scheduler)));
         fake.clearCallLog();
     }
 
     AXBudget keyPathBudget() const {
-        return AXBudget::starting(scheduler, keyPathSpan, keyPathTimeout, AXTimings::callFloor);
+        return AXBudget::starting(scheduler, composeKeyPathSpan, composeKeyPathTimeout, AXTimings::callFloor);
     }
 
     std::optional<ComposeWindowFacts> facts(bool withTies = false) {
@@ -170,7 +163,7 @@ TEST_F(ComposeFactsTest, NoWindowGivesNothingAndASpentBudgetThrows) {
     start(MailScenario::defaultMail().composeWindow());
     EXPECT_THROW(focus.makeComposeWindowFacts(
                      mail->pid(),
-                     AXBudget::starting(scheduler, Duration(), keyPathTimeout, AXTimings::callFloor),
+                     AXBudget::starting(scheduler, Duration(), composeKeyPathTimeout, AXTimings::callFloor),
                      mailState, nullptr),
                  AXBudget::OutOfTime);
     for (const sim::MailWindow& window : mail->model().state().windows) {

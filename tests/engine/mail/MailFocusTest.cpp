@@ -26,8 +26,8 @@ using sim::MailWindowFocus;
 using ::testing::ElementsAre;
 namespace code = platform::AXErrorCode;
 
-constexpr Duration keyPathTimeout = Duration::seconds(0.05);
-constexpr Duration keyPathSpan = Duration::seconds(0.15);
+constexpr Duration focusKeyPathTimeout = Duration::seconds(0.05);
+constexpr Duration focusKeyPathSpan = Duration::seconds(0.15);
 
 bool messages(const FakeAXCall& call) {
     return call.call != FakeAXCallKind::setMessagingTimeout &&
@@ -48,7 +48,9 @@ struct MailFocusTest : ::testing::Test {
     double clock() const { return scheduler.now().secondsSince2001; }
     AXElement node(const std::string& key) const { return fake.element(*mail->facade().node(key)); }
     AXElement viewer() const { return node("w1"); }
-    std::optional<FocusSnapshot> keyPathSnapshot() { return focus.snapshot(mail->pid(), keyPathTimeout); }
+    std::optional<FocusSnapshot> keyPathSnapshot() {
+        return focus.snapshot(mail->pid(), focusKeyPathTimeout);
+    }
     std::size_t messagingCalls() const {
         const auto log = fake.callLog();
         return static_cast<std::size_t>(std::count_if(log.begin(), log.end(), messages));
@@ -98,8 +100,8 @@ TEST_F(MailFocusTest, EachFocusStateGivesTheContextItNames) {
         ax.setLatency(shown.pid(), 0.001);
         MailFocus reader{ax, scheduler};
         const double before = clock();
-        const std::optional<FocusSnapshot> snapshot = reader.snapshot(shown.pid(), keyPathTimeout);
-        EXPECT_LE(clock() - before, keyPathSpan.inSeconds());
+        const std::optional<FocusSnapshot> snapshot = reader.snapshot(shown.pid(), focusKeyPathTimeout);
+        EXPECT_LE(clock() - before, focusKeyPathSpan.inSeconds());
         ASSERT_TRUE(snapshot.has_value());
         EXPECT_EQ(CommandContextClassifier::classify(snapshot), entry.context);
     }
@@ -153,7 +155,7 @@ TEST_F(MailFocusTest, ASlowMailGivesASnapshotOrNothingAndNoCallOutlastsTheBudget
         fake.setLatency(mail->pid(), latency);
         const double before = clock();
         const auto snapshot = keyPathSnapshot();
-        const double deadline = before + keyPathSpan.inSeconds();
+        const double deadline = before + focusKeyPathSpan.inSeconds();
         EXPECT_LE(clock(), deadline + 1e-9);
         for (const FakeAXCall& call : fake.callLog()) {
             if (messages(call)) {

@@ -6,8 +6,8 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
-#include "support/MailMenuReading.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/engine/MailMenuReading.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

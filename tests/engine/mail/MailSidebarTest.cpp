@@ -4,7 +4,7 @@
 #include "engine/accessibility/AX.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/MailboxSidebarPrinting.hpp"
+#include "support/core/mail/MailboxSidebarPrinting.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -16,7 +16,7 @@ using MailSidebar::Caller;
 using MailSidebar::Found;
 using MailSidebar::SelectStyle;
 
-constexpr AbsoluteTime noDeadline = AbsoluteTime::never();
+constexpr AbsoluteTime sidebarNoDeadline = AbsoluteTime::never();
 
 /// A simulated Mail whose sidebar the tests read.
 struct SidebarTest : ::testing::Test {
@@ -28,7 +28,7 @@ struct SidebarTest : ::testing::Test {
         mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
     }
 
-    Found find(Caller caller, AbsoluteTime deadline = noDeadline) {
+    Found find(Caller caller, AbsoluteTime deadline = sidebarNoDeadline) {
         return MailSidebar::find(fake, scheduler, mail->pid(), caller, deadline);
     }
 
@@ -39,7 +39,7 @@ struct SidebarTest : ::testing::Test {
     }
 
     MailSidebar::Rows rows(Caller caller) {
-        const auto read = MailSidebar::rows(fake, scheduler, outline(), noDeadline, caller);
+        const auto read = MailSidebar::rows(fake, scheduler, outline(), sidebarNoDeadline, caller);
         EXPECT_TRUE(read);
         return read.value_or(MailSidebar::Rows{});
     }
@@ -97,7 +97,7 @@ TEST_F(SidebarTest, RowReadsThatRunOutOfTimeKeepRowsOnlyForGoToByName) {
     fake.setLatency(mail->pid(), 0.2);
     const AbsoluteTime deadline = now() + Duration::seconds(1);
     EXPECT_EQ(MailSidebar::rows(fake, scheduler, sidebar, deadline, Caller::mailboxList), std::nullopt);
-    const auto partial = MailSidebar::rows(fake, scheduler, sidebar, noDeadline, Caller::namedGoTo);
+    const auto partial = MailSidebar::rows(fake, scheduler, sidebar, sidebarNoDeadline, Caller::namedGoTo);
     ASSERT_TRUE(partial);
     EXPECT_LT(partial->rows.size(), count) << "a go-to by name stops 2 s after it starts";
     EXPECT_EQ(partial->rows.size(), partial->elements.size());

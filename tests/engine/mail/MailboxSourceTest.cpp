@@ -24,10 +24,10 @@ using Titles = std::vector<std::string>;
 
 namespace code = platform::AXErrorCode;
 
-constexpr double noDeadline = std::numeric_limits<double>::infinity();
+constexpr double noDeadlineSeconds = std::numeric_limits<double>::infinity();
 
 const Titles kestrova{"Home", "Projects", "Kestrova"};
-const std::string newest = "<plan-3@home.example>";
+const std::string sourceNewest = "<plan-3@home.example>";
 
 /// Every mailbox of the scenario's accounts, each account first, depth first in menu order.
 std::vector<Titles> mailboxPaths(const sim::MailState& state) {
@@ -314,7 +314,7 @@ TEST_F(MailboxSourceTest, PressingAnEntryMovesTheSelectedMessages) {
     show(sim::MailScenario::defaultMail());
     EXPECT_EQ(press(entry(kestrova)), Result::success());
     rig->scheduler.runUntilIdle();
-    EXPECT_EQ(mailboxOf(newest), "Home/Projects/Kestrova");
+    EXPECT_EQ(mailboxOf(sourceNewest), "Home/Projects/Kestrova");
 }
 
 TEST_F(MailboxSourceTest, AnItemWithoutAnEnabledStateIsPressed) {
@@ -323,7 +323,7 @@ TEST_F(MailboxSourceTest, AnItemWithoutAnEnabledStateIsPressed) {
     rig->fake.removeAttribute(itemNode(kestrova), "AXEnabled");
     EXPECT_EQ(press(target, AbsoluteTime::never(), true), Result::success());
     rig->scheduler.runUntilIdle();
-    EXPECT_EQ(mailboxOf(newest), "Home/Projects/Kestrova");
+    EXPECT_EQ(mailboxOf(sourceNewest), "Home/Projects/Kestrova");
 }
 
 TEST_F(MailboxSourceTest, PressFailures) {
@@ -353,8 +353,8 @@ TEST_F(MailboxSourceTest, PressFailures) {
          FailureReason::mailNotResponding},
         {"the press fails", fault(code::failure), kestrova, 10, FailureReason::menuPressFailed},
         {"Mail hangs",
-         [](MailboxSourceTest& test) { test.rig->fake.setLatency(test.rig->mail->pid(), noDeadline); },
-         kestrova, noDeadline, FailureReason::mailNotResponding},
+         [](MailboxSourceTest& test) { test.rig->fake.setLatency(test.rig->mail->pid(), noDeadlineSeconds); },
+         kestrova, noDeadlineSeconds, FailureReason::mailNotResponding},
         {"the deadline has passed", nothing, kestrova, 0, FailureReason::timedOut},
     };
     for (const Case& test : cases) {
@@ -362,11 +362,11 @@ TEST_F(MailboxSourceTest, PressFailures) {
         test.arrange(*this);
         // The menu search is not part of the press's time left.
         const AbsoluteTime deadline =
-            test.deadlineFromNow == noDeadline ? AbsoluteTime::never() : now() + test.deadlineFromNow;
+            test.deadlineFromNow == noDeadlineSeconds ? AbsoluteTime::never() : now() + test.deadlineFromNow;
         const Result result = press(MailboxEntry(test.path, {}), deadline);
         EXPECT_EQ(result, Result::failed(test.reason)) << test.name;
         rig->scheduler.runUntilIdle();
-        EXPECT_EQ(mailboxOf(newest), "Home/Inbox") << test.name;
+        EXPECT_EQ(mailboxOf(sourceNewest), "Home/Inbox") << test.name;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -26,9 +26,9 @@ constexpr std::uint16_t oKey = 31;
 constexpr std::uint16_t mKey = 46;
 constexpr platform::EventFlags shift = platform::EventFlag::shift;
 
-const std::string newest = "<plan-3@home.example>";
-const std::string club = "<news@club.example>";
-const std::string plan2 = "<plan-2@home.example>";
+const std::string carriedNewest = "<plan-3@home.example>";
+const std::string carriedClub = "<news@club.example>";
+const std::string carriedPlan2 = "<plan-2@home.example>";
 
 /// Moves into Home › Receipts with a red flag and marks read, on the 1 key.
 QuickFile receiptsShortcut() {
@@ -41,7 +41,7 @@ QuickFile receiptsShortcut() {
     return shortcut;
 }
 
-/// Keys typed into the simulated Mail with the engine started and the real mail road.
+/// Keys typed into the simulated Mail with the engine started and the real mail route.
 struct MailEngineCarryOutTest : ::testing::Test {
     std::unique_ptr<MailEngineRig> rig;
 
@@ -75,25 +75,25 @@ struct MailEngineCarryOutTest : ::testing::Test {
 };
 
 TEST_F(MailEngineCarryOutTest, ArchiveReportsItsSuccessOverMailsWindowAndMailSelectsTheOlderNeighbour) {
-    select({club});
+    select({carriedClub});
     const CommandOutcome archived = type(key::e);
     EXPECT_EQ(archived.command, Command::archive);
     EXPECT_TRUE(archived.succeeded);
     EXPECT_TRUE(archived.mailWindowFrame) << "the toast is placed over Mail's window";
     EXPECT_EQ(archived.facts, (ToastFacts{SelectionCount{1, SelectionUnit::conversations}, std::nullopt}))
         << "a repair exists for the other sort order, so the organisation was read";
-    EXPECT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
-    EXPECT_EQ(selection(), std::vector<std::string>{plan2});
+    EXPECT_EQ(state().message(carriedClub)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+    EXPECT_EQ(selection(), std::vector<std::string>{carriedPlan2});
 }
 
 TEST_F(MailEngineCarryOutTest, ArchiveRepairsTheSelectionTowardTheNewerNeighbourWhenAskedTo) {
     KestrovaSettings settings;
     settings.afterArchive = AfterArchive::newer;
     start(MailScenario::defaultMail(), settings);
-    select({club});
+    select({carriedClub});
     const CommandOutcome archived = type(key::e);
     EXPECT_TRUE(archived.succeeded);
-    EXPECT_EQ(selection(), std::vector<std::string>{newest});
+    EXPECT_EQ(selection(), std::vector<std::string>{carriedNewest});
     ASSERT_TRUE(archived.facts.selection) << "the organisation was read for the repair";
     EXPECT_EQ(*archived.facts.selection, (SelectionCount{1, SelectionUnit::conversations}));
 }
@@ -118,35 +118,35 @@ TEST_F(MailEngineCarryOutTest, InboxZeroCountsWhatIsLeftWhenExactlyTheSelectionL
 
 TEST_F(MailEngineCarryOutTest, MenuCommandsChangeMailAndUndoTakesTheChangeBack) {
     EXPECT_TRUE(type(sKey).succeeded);
-    EXPECT_TRUE(state().message(newest)->flag);
+    EXPECT_TRUE(state().message(carriedNewest)->flag);
     EXPECT_TRUE(type(zKey).succeeded);
     rig->scheduler.runUntil(rig->scheduler.now() + 1.0);
-    EXPECT_FALSE(state().message(newest)->flag);
+    EXPECT_FALSE(state().message(carriedNewest)->flag);
 
     const CommandOutcome muted = type(mKey);
     ASSERT_TRUE(muted.succeeded);
     EXPECT_TRUE(muted.success.as<CommandSuccess::Toggled>());
-    EXPECT_TRUE(state().message(newest)->muted);
+    EXPECT_TRUE(state().message(carriedNewest)->muted);
 
     EXPECT_TRUE(type(key::i, shift).succeeded);
-    EXPECT_TRUE(state().message(newest)->read);
+    EXPECT_TRUE(state().message(carriedNewest)->read);
     EXPECT_EQ(type(key::i, shift).success, CommandSuccess::alreadyDone())
         << "the item now reads Mark as Unread";
 }
 
 TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
-    select({newest, plan2});
+    select({carriedNewest, carriedPlan2});
     const CommandOutcome marked = type(key::i, shift);
     EXPECT_TRUE(marked.succeeded) << (marked.failure ? rawValue(marked.failure->reason) : "");
-    EXPECT_TRUE(state().message(newest)->read);
-    EXPECT_TRUE(state().message(plan2)->read);
+    EXPECT_TRUE(state().message(carriedNewest)->read);
+    EXPECT_TRUE(state().message(carriedPlan2)->read);
 }
 
 TEST_F(MailEngineCarryOutTest, NavigationMovesTheSelectionAndFocus) {
     EXPECT_TRUE(type(key::j).succeeded);
-    EXPECT_EQ(selection(), std::vector<std::string>{club});
+    EXPECT_EQ(selection(), std::vector<std::string>{carriedClub});
     EXPECT_TRUE(type(key::k).succeeded);
-    EXPECT_EQ(selection(), std::vector<std::string>{newest});
+    EXPECT_EQ(selection(), std::vector<std::string>{carriedNewest});
     EXPECT_TRUE(type(oKey).succeeded);
     EXPECT_EQ(state().window(MailScenario::viewer)->focus, sim::MailWindowFocus::message);
     EXPECT_TRUE(type(uKey).succeeded);
@@ -158,17 +158,17 @@ TEST_F(MailEngineCarryOutTest, MoreCommandsByTheirKeys) {
     constexpr std::uint16_t eightKey = 28;
     constexpr std::uint16_t lKey = 37;
 
-    select({club});
+    select({carriedClub});
     const CommandOutcome trashed = type(threeKey, shift);
     EXPECT_EQ(trashed.command, Command::trash);
     EXPECT_TRUE(trashed.succeeded);
-    EXPECT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Trash"}));
+    EXPECT_EQ(state().message(carriedClub)->mailbox, (sim::MailboxPath{"Home", "Trash"}));
 
-    select({newest});
+    select({carriedNewest});
     const CommandOutcome setAside = type(lKey, shift);
     EXPECT_EQ(setAside.command, Command::replyLater);
     EXPECT_EQ(setAside.success, CommandSuccess::setAside(false));
-    EXPECT_EQ(state().message(newest)->flag, FlagColor::orange);
+    EXPECT_EQ(state().message(carriedNewest)->flag, FlagColor::orange);
 
     rig->events.press({eightKey, shift});
     const CommandOutcome all = type(key::a);
@@ -177,7 +177,7 @@ TEST_F(MailEngineCarryOutTest, MoreCommandsByTheirKeys) {
     const sim::MailState shown = state();
     EXPECT_EQ(selection().size(), shown.messagesIn(MailScenario::inbox()).size());
 
-    select({newest});
+    select({carriedNewest});
     rig->typeAhead(key::g);
     const CommandOutcome archiveShown = type(key::a);
     EXPECT_EQ(archiveShown.command, Command::goToArchive);
@@ -216,29 +216,29 @@ TEST_F(MailEngineCarryOutTest, KeysOfTheOtherMailCommandsGiveTheirOutcomeAndMail
         {"junk",
          {},
          {},
-         {club},
+         {carriedClub},
          oneKey,
          shift,
          Command::junk,
          [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
-             EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Junk"}));
+             EXPECT_EQ(test.state().message(carriedClub)->mailbox, (sim::MailboxPath{"Home", "Junk"}));
          }},
         {"archive then previous",
          {},
          neighbourAtOnce,
-         {club},
+         {carriedClub},
          bracketKey,
          0,
          Command::archiveThenPrevious,
          [&](const CommandOutcome&, const MailEngineCarryOutTest& test) {
-             EXPECT_EQ(test.state().message(club)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
-             EXPECT_EQ(test.selection(), std::vector<std::string>{newest})
+             EXPECT_EQ(test.state().message(carriedClub)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+             EXPECT_EQ(test.selection(), std::vector<std::string>{carriedNewest})
                  << "one row up from the older neighbour";
          }},
         {"Mail's shortcuts under the None keymap",
          noneKeymap,
          {},
-         {newest},
+         {carriedNewest},
          slashKey,
          shift,
          Command::showHelp,
@@ -280,18 +280,19 @@ TEST_F(MailEngineCarryOutTest, UndoAfterAFilingShortcutTakesBackTheMoveTheFlagAn
     KestrovaSettings filing;
     filing.quickFiles = {receiptsShortcut()};
     start(MailScenario::defaultMail(), filing);
-    select({club});
+    select({carriedClub});
     ASSERT_TRUE(type(oneKey).succeeded);
-    ASSERT_EQ(state().message(club)->mailbox, (sim::MailboxPath{"Home", "Receipts"}));
+    ASSERT_EQ(state().message(carriedClub)->mailbox, (sim::MailboxPath{"Home", "Receipts"}));
 
     const CommandOutcome undone = type(zKey);
     EXPECT_EQ(undone.command, Command::undo);
     EXPECT_TRUE(undone.succeeded);
     rig->scheduler.runUntil(rig->scheduler.now() + 1.0);
     const sim::MailState after = state();
-    EXPECT_EQ(after.message(club)->mailbox, MailScenario::inbox());
-    EXPECT_FALSE(after.message(club)->flag);
-    EXPECT_FALSE(after.message(club)->read) << "the filing's three changes are undone, not just the move";
+    EXPECT_EQ(after.message(carriedClub)->mailbox, MailScenario::inbox());
+    EXPECT_FALSE(after.message(carriedClub)->flag);
+    EXPECT_FALSE(after.message(carriedClub)->read)
+        << "the filing's three changes are undone, not just the move";
 }
 
 TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfterTheAction) {
@@ -321,7 +322,7 @@ TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfte
         EXPECT_EQ(archived.failure->toast, test.toast) << test.name;
         EXPECT_FALSE(archived.failure->partial) << test.name;
         EXPECT_TRUE(archived.mailWindowFrame) << test.name;
-        EXPECT_EQ(state().message(newest)->mailbox, MailScenario::inbox()) << test.name;
+        EXPECT_EQ(state().message(carriedNewest)->mailbox, MailScenario::inbox()) << test.name;
     }
 }
 

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 constexpr std::uint16_t eight = 28;
-constexpr platform::EventFlags shift = platform::EventFlag::shift;
+constexpr platform::EventFlags shiftFlag = platform::EventFlag::shift;
 
 std::string down(std::uint16_t code) {
     return std::to_string(code) + " down";
@@ -70,7 +70,7 @@ TEST_F(MailEngineIntakeTest, KeysThatTheGateLetsThroughAtOnceMakeNoAccessibility
         fresh.scheduler.runUntilIdle();
         fresh.fake.clearCallLog();
         fresh.type(key::e);
-        fresh.type(key::j, shift);
+        fresh.type(key::j, shiftFlag);
         EXPECT_THAT(fresh.fake.callLog(), IsEmpty()) << c.name;
         EXPECT_THAT(fresh.keysMailGot(), ElementsAre(down(key::e), up(key::e), down(key::j), up(key::j)))
             << c.name;
@@ -104,10 +104,11 @@ TEST_F(MailEngineIntakeTest, WithMailsProcessUnknownEveryKeyPassesAndNoFactIsRea
     sim::FakeWorkspace elsewhere;
     elsewhere.launch({777, "org.example.editor", "", false});
     const MailEngine::Ports ports{
-        rig.fake, rig.scheduler, rig.scheduler,           rig.events, elsewhere, rig.layouts,
-        rig.hid,  rig.mailState, rig.ports().mailStrings, rig.files,  rig.system};
+        rig.fake,   rig.scheduler, rig.scheduler,
+        rig.events, elsewhere,     rig.layouts,
+        rig.hid,    rig.mailState, fixtures::simulatedMailStrings(rig.fake, rig.scheduler),
+        rig.files,  rig.system};
     const std::shared_ptr<MailEngine> engine = MailEngine::make(ports, rig.pickers);
-    EXPECT_EQ(engine->mailPid(), std::nullopt);
     rig.engine->stop();
     ASSERT_TRUE(engine->start());
     rig.fake.clearCallLog();
@@ -133,7 +134,7 @@ TEST_F(MailEngineIntakeTest, ASendTheSelfCheckTurnedOffReadsNoComposeWindowFacts
         // Without Mail's strings the send keys are Mail's own; the start's self-check taught them.
         compose.mailState.forget();
         compose.engine->setSelfCheckReport(c.report);
-        for (const platform::EventFlags flags : {command, command | shift}) {
+        for (const platform::EventFlags flags : {command, command | shiftFlag}) {
             compose.fake.clearCallLog();
             compose.type(returnKey, flags);
             bool readTheWindow = false;
@@ -166,11 +167,12 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     // g, then i within the wait: Go to Inbox, and the legend goes.
     at(0, [&] { rig.typeAhead(key::g); });
     at(0.5, [&] { rig.typeAhead(key::i); });
-    // g again, left to time out; the same prefix noted twice is reported once.
-    at(1.0, [&] { rig.typeAhead(key::g); });
-    at(1.5, [&] { rig.engine->notePrefix(rig.mail.pid()); });
+    // g again, held down and left to time out; its repeat notes the same prefix, reported once.
+    at(1.0, [&] { rig.events.type({key::g}, true); });
+    at(1.5, [&] { rig.events.type({key::g, 0, true}, true); });
+    at(1.6, [&] { rig.events.type({key::g}, false); });
     // * just after g's deadline, before its legend went: the new prefix replaces it.
-    at(2.005, [&] { rig.events.press({eight, shift}); });
+    at(2.005, [&] { rig.events.press({eight, shiftFlag}); });
     rig.scheduler.runUntil(began + 10);
 
     std::vector<std::string> seen;
@@ -182,7 +184,6 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
     }
     EXPECT_THAT(
         seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail", "none"));
-    EXPECT_EQ(rig.engine->reportedPrefix(), std::nullopt);
 }
 
 } // namespace

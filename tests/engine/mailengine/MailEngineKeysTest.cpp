@@ -19,28 +19,22 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
-std::string down(std::uint16_t code) {
+std::string keyDown(std::uint16_t code) {
     return std::to_string(code) + " down";
 }
-std::string up(std::uint16_t code) {
+std::string keyUp(std::uint16_t code) {
     return std::to_string(code) + " up";
 }
 
-CommandOutcome succeeded(MailEngine& engine, const CommandRun& run) {
-    return CommandOutcome{engine.ports().clock.wallDate(),
-                          run.key,
-                          run.command,
-                          run.context,
-                          true,
-                          std::nullopt,
-                          std::nullopt,
-                          CommandSuccess::done(),
+CommandOutcome succeeded(const CommandRun& run) {
+    return CommandOutcome{0,           run.key,      run.command,  run.context,
+                          true,        std::nullopt, std::nullopt, CommandSuccess::done(),
                           ToastFacts{}};
 }
 
-/// Keys typed into the simulated Mail with the engine started; the mail route's worker acts for
-/// `actingTime` on the actions queue, notes each Command with the context it was given, and
-/// succeeds. A focus-moving Command watches the window it started from.
+/// Keys typed into the simulated Mail with the engine started; the mail route's worker notes each
+/// Command with the context it was given, acts for `actingTime` and succeeds. A focus-moving
+/// Command watches the window it started from.
 struct MailEngineKeysTest : ::testing::Test {
     void SetUp() override { start(); }
 
@@ -51,17 +45,17 @@ struct MailEngineKeysTest : ::testing::Test {
             const std::optional<platform::AXElement> before =
                 movesFocus(run.command) ? focus->focusedWindow(run.pid, Duration::seconds(0.5))
                                         : std::nullopt;
-            // Acting takes a while; the actions queue is busy meanwhile, the main thread is not.
-            actions->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
-                MailEngine::finishOnMain(engine, run, [run, before](MailEngine& alive) {
-                    return CommandCompletion{true, succeeded(alive, run), std::nullopt,
+            // Acting takes a while; the main thread is free meanwhile.
+            acting->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
+                MailEngine::finishOnMain(engine, run, [run, before](MailEngine&) {
+                    return CommandCompletion{true, succeeded(run), std::nullopt,
                                              before ? CommandCompletion::Settle::watch(*before, run.pid)
                                                     : CommandCompletion::Settle::clear()};
                 });
             });
         };
-        actions = &rig->engine->actionQueue();
-        focus = rig->engine->focus();
+        acting = rig->scheduler.makeSerialQueue("acting", platform::QualityOfService::userInteractive);
+        focus = std::make_unique<MailFocus>(rig->fake, rig->scheduler);
     }
 
     std::vector<std::string> outcomes() const {
@@ -74,8 +68,8 @@ struct MailEngineKeysTest : ::testing::Test {
     }
 
     std::unique_ptr<MailEngineRig> rig = std::make_unique<MailEngineRig>();
-    std::shared_ptr<MailFocus> focus;
-    platform::SerialQueue* actions = nullptr;
+    std::unique_ptr<MailFocus> focus;
+    std::shared_ptr<platform::SerialQueue> acting;
     std::vector<std::string> ran;
     double actingTime = 0.3;
 };
@@ -92,7 +86,7 @@ TEST_F(MailEngineKeysTest, ALetterTypedIntoAComposeBodyReachesMail) {
     rig = std::make_unique<MailEngineRig>(sim::MailScenario::defaultMail().composeWindow());
     start();
     rig->type(key::e);
-    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::e), up(key::e)));
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::e), keyUp(key::e)));
     EXPECT_THAT(ran, IsEmpty());
     EXPECT_THAT(outcomes(), IsEmpty());
 }
@@ -132,23 +126,26 @@ TEST_F(MailEngineKeysTest, KeysTypedWhileAFocusMovingCommandRunsOrMailSettlesRea
     rig->typeAhead(key::k); // after it, while Mail has not moved focus yet
     rig->scheduler.runUntil(rig->scheduler.now() + 0.05);
     EXPECT_THAT(ran, ElementsAre("reply in messageList"));
-    EXPECT_THAT(rig->keysMailGot(), ElementsAre(down(key::j), up(key::j), down(key::k), up(key::k)));
-    EXPECT_TRUE(rig->engine->settleWindow().has_value());
+    EXPECT_THAT(rig->keysMailGot(),
+                ElementsAre(keyDown(key::j), keyUp(key::j), keyDown(key::k), keyUp(key::k)));
 }
 
 TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
     actingTime = 0;
     rig->typeAhead(key::r);
-    // Mail opens the reply's window 0.2 s later; the watch sees it within one poll.
+    // Mail opens the reply's window 0.2 s later; until then the watch sends keys on to Mail, and it
+    // sees the window within one poll.
     rig->scheduler.runUntil(rig->scheduler.now() + 0.2);
-    ASSERT_TRUE(rig->engine->settleWindow().has_value());
+    rig->typeAhead(key::k);
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.01);
+    ASSERT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::k), keyUp(key::k)));
     rig->mail.model().openWindow(sim::MailWindow{0, sim::MailCompose{}, sim::MailWindowFocus::body});
     rig->scheduler.runUntil(rig->scheduler.now() + 0.11);
-    EXPECT_FALSE(rig->engine->settleWindow().has_value());
+    // Back in the window the reply started from: a key is a Command again only if the watch ended.
     rig->mail.model().closeWindow(rig->mail.model().state().windows.front().id);
     rig->type(key::j);
     EXPECT_THAT(ran, ElementsAre("reply in messageList", "next in messageList"));
-    EXPECT_THAT(rig->keysMailGot(), IsEmpty());
+    EXPECT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::k), keyUp(key::k)));
 }
 
 TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly) {
@@ -177,10 +174,9 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
                                 : fmt::format("ring {:+} from row {}", step.ringStep().value_or(0),
                                               run.selectModeState ? run.selectModeState->ring : -1));
             const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
-            actions->asyncAfter(Duration::seconds(0.1), [engine, run, update] {
-                MailEngine::finishOnMain(engine, run, [run, update](MailEngine& alive) {
-                    return CommandCompletion{true, succeeded(alive, run), update,
-                                             CommandCompletion::Settle::keep()};
+            acting->asyncAfter(Duration::seconds(0.1), [engine, run, update] {
+                MailEngine::finishOnMain(engine, run, [run, update](MailEngine&) {
+                    return CommandCompletion{true, succeeded(run), update, CommandCompletion::Settle::keep()};
                 });
             });
         };

@@ -73,6 +73,9 @@ struct MailEngineLinksTest : ::testing::Test {
     bool mailIsInFront() { return rig.workspace.frontmostApplication()->pid == rig.mail.pid(); }
 
     MailEngineRig rig;
+    /// Where the application answers from.
+    std::shared_ptr<platform::SerialQueue> applicationQueue =
+        rig.scheduler.makeSerialQueue("application", platform::QualityOfService::utility);
     std::shared_ptr<ScriptedUnsubscribeBlock> work =
         std::make_shared<ScriptedUnsubscribeBlock>(rig.scheduler, [] {});
 };
@@ -110,8 +113,8 @@ TEST_F(MailEngineLinksTest, CopyMessageLinkEndsAsTheApplicationAnswers) {
         rig.delegate->outcomes.clear();
         // The application answers later, from a queue of its own.
         rig.delegate->copyLink = [&](std::function<void(std::optional<MessageLinkCopy>)> completion) {
-            rig.engine->selfCheckQueue().asyncAfter(Duration::seconds(0.3),
-                                                    [completion, copy = entry.copy] { completion(copy); });
+            applicationQueue->asyncAfter(Duration::seconds(0.3),
+                                         [completion, copy = entry.copy] { completion(copy); });
         };
         rig.type(keyQ);
         EXPECT_FALSE(rig.engine->gate().hasPendingCommand());

@@ -1,9 +1,9 @@
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "engine/mailengine/PickerSessions.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/events/EventFlag.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/PickerSessionRig.hpp"
 
 #include <fmt/format.h>
@@ -13,37 +13,34 @@
 namespace kestrova {
 namespace {
 
+namespace key = fixtures::keyCode;
+
 using fixtures::MailEngineRig;
 using sim::MailScenario;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint16_t kKey = 40;
-constexpr std::uint16_t eKey = 14;
-constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
-
 const PickerKind paletteKind = PickerKind::palette();
 
-/// The palette over the simulated Mail; Commands of the mail route are noted and succeed after
-/// `actingTime` on the actions queue.
+/// The palette over the simulated Mail; Commands of the mail route are noted and end quietly after
+/// acting for `actingTime`.
 struct PaletteTest : ::testing::Test {
     void SetUp() override { start(MailScenario::defaultMail()); }
 
     void start(const MailScenario& scenario) {
         session = std::make_unique<fixtures::PickerSessionRig>(scenario);
         rig = &session->rig;
-        // The worker runs on the actions queue, so it takes the queue along rather than ask the engine.
-        rig->engine->workers().mail = [this, actions = &rig->engine->actionQueue()](
-                                          const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+        rig->engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
             ran.push_back(
                 fmt::format("{} in {} '{}'", rawValue(run.command), rawValue(run.context), run.key));
-            actions->asyncAfter(Duration::seconds(actingTime), [engine, run] {
+            acting->asyncAfter(Duration::seconds(actingTime), [engine, run] {
                 MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
             });
         };
+        acting = rig->scheduler.makeSerialQueue("acting", platform::QualityOfService::userInteractive);
         ran.clear();
     }
-    void pressPaletteChord() { rig->type(kKey, commandFlag); }
+    void pressPaletteChord() { rig->type(key::k, platform::EventFlag::command); }
     std::size_t palettesShown() const {
         return static_cast<std::size_t>(std::count_if(
             rig->pickers->presentations().begin(), rig->pickers->presentations().end(),
@@ -52,6 +49,7 @@ struct PaletteTest : ::testing::Test {
 
     std::unique_ptr<fixtures::PickerSessionRig> session;
     MailEngineRig* rig = nullptr;
+    std::shared_ptr<platform::SerialQueue> acting;
     std::vector<std::string> ran;
     double actingTime = 0.3;
 };
@@ -70,7 +68,8 @@ TEST_F(PaletteTest, OpensOverMailWithItsMailboxesAndRunsACommandRowWithTheChordA
     rig->pickers->choose(paletteKind, Pick::command(Command::archive));
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(ran, ElementsAre("archive in messageList '⌘K'"));
-    EXPECT_FALSE(rig->engine->pickerSessions().paletteSession());
+    pressPaletteChord();
+    EXPECT_EQ(palettesShown(), 2U) << "the palette's session ended with its pick";
 }
 
 TEST_F(PaletteTest, AMailboxRowActsOnTheMailboxWithoutShowingTheMailboxPicker) {
@@ -155,13 +154,10 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
         std::size_t expectedPalettes = 0;
         switch (example.before) {
         case Before::commandRunning:
-            rig->typeAhead(eKey);
-            rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
-            ASSERT_TRUE(rig->engine->gate().hasPendingCommand());
             break;
         case Before::pickerOpen:
             rig->type(9);
-            ASSERT_TRUE(rig->engine->pickerSessions().pickerSession());
+            ASSERT_TRUE(rig->pickers->isOpen(PickerKind::mailbox(MailboxPickerMode::moveTo)));
             break;
         case Before::paletteOpen:
             pressPaletteChord();
@@ -171,7 +167,13 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
         case Before::reset:
             break;
         }
-        rig->engine->presentPalette(CommandContext::messageList, rig->mail.pid());
+        // The chord's key-down is taken; the panel would open on the main queue's next turn.
+        rig->events.press({key::k, platform::EventFlag::command});
+        if (example.before == Before::commandRunning) {
+            // Typed right behind the chord: its Command starts before the panel's turn comes.
+            rig->typeAhead(key::e);
+        }
+        rig->scheduler.step();
         if (example.before == Before::turnedOff) {
             KestrovaSettings off = rig->engine->settings();
             off.isEnabled = false;
@@ -182,6 +184,9 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
         }
         rig->scheduler.runUntilIdle();
         EXPECT_EQ(palettesShown(), expectedPalettes);
+        if (example.before == Before::commandRunning) {
+            EXPECT_THAT(ran, ElementsAre("archive in messageList 'e'"));
+        }
     }
 }
 
@@ -189,7 +194,10 @@ TEST_F(PaletteTest, ClosingThePaletteOrPickingAfterAResetRunsNothing) {
     pressPaletteChord();
     rig->pickers->cancel(paletteKind);
     rig->scheduler.runUntilIdle();
-    EXPECT_FALSE(rig->engine->pickerSessions().paletteSession());
+    pressPaletteChord();
+    ASSERT_EQ(palettesShown(), 2U) << "the palette's session ended with its panel";
+    rig->pickers->cancel(paletteKind);
+    rig->scheduler.runUntilIdle();
 
     pressPaletteChord();
     rig->engine->resetKeyState();

@@ -3,6 +3,7 @@
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
@@ -14,13 +15,14 @@ namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
+using sim::MailScenario;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
 /// Mail's front window in screen coordinates with the origin at the bottom left of the default
 /// 1440 × 900 screen.
-platform::AXRect frontWindowOnScreen(const sim::SimulatedMail& mail) {
+platform::AXRect frontWindowShown(const sim::SimulatedMail& mail) {
     const sim::MailFrame frame = mail.model().state().windows.front().shownFrame();
     return {{frame.x, 900 - frame.y - frame.height}, {frame.width, frame.height}};
 }
@@ -31,11 +33,15 @@ SelfCheckReport turningOff(Command command, SelfCheckProblem problem) {
     return report;
 }
 
-/// Commands run straight through `run`, as the palette and the queue do; every road's worker is
-/// scripted to note where it ran and what it was given, then to succeed.
+/// Commands run as the Command Palette runs them, chosen in the palette opened over Mail where its
+/// focus is (a snippet in the snippet picker of a compose window); every route's worker is scripted
+/// to note where it ran and what it was given, then to succeed.
 struct MailEngineRunTest : ::testing::Test {
-    MailEngineRunTest() {
-        Workers& workers = rig.engine->workers();
+    MailEngineRunTest() { start(MailScenario::defaultMail()); }
+
+    void start(const MailScenario& scenario) {
+        rig = std::make_unique<MailEngineRig>(scenario);
+        Workers& workers = rig->engine->workers();
         workers.mail = noting("mail");
         workers.picker = noting("picker");
         workers.palettePick = noting("palette pick");
@@ -48,12 +54,16 @@ struct MailEngineRunTest : ::testing::Test {
             selfChecks.push_back(
                 fmt::format("pid {} after {} attempt {}", mail.pid, delay.inSeconds(), attempt));
         };
+        // Started with a report, so that only the self-checks a test brings about are noted.
+        rig->engine->setSelfCheckReport(SelfCheckReport{});
+        rig->engine->start();
+        rig->scheduler.runUntilIdle();
     }
 
-    Workers::Worker noting(std::string road) {
-        return [this, road](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
-            ran.push_back(fmt::format("{} {} on {}{}, undo {}", road, rawValue(run.command),
-                                      rig.scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
+    Workers::Worker noting(std::string route) {
+        return [this, route](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+            ran.push_back(fmt::format("{} {} on {}{}, undo {}", route, rawValue(run.command),
+                                      rig->scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
                                       run.undoPresses));
             MailEngine::finishOnMain(engine, run, [run, this](MailEngine& alive) {
                 if (run.command == Command::quickFile) {
@@ -67,20 +77,23 @@ struct MailEngineRunTest : ::testing::Test {
         };
     }
 
-    /// Runs `command` under a new ticket, as the Command Palette does, and lets it finish.
-    void run(Command command, CommandContext context = CommandContext::messageList,
-             std::optional<PalettePick> palettePick = std::nullopt,
-             std::optional<SnippetPick> snippetPick = std::nullopt) {
-        const std::optional<CommandTicket> ticket = rig.engine->gate().begin(command, context, "⌘K");
-        ASSERT_TRUE(ticket);
-        rig.engine->run(command, context, "⌘K", rig.mail.pid(), *ticket, std::move(palettePick),
-                        std::move(snippetPick));
-        rig.scheduler.runUntilIdle();
+    /// Chooses `pick` in the Command Palette and lets its Command finish.
+    void choose(Pick pick) {
+        rig->type(key::k, platform::EventFlag::command);
+        ASSERT_TRUE(rig->pickers->choose(PickerKind::palette(), std::move(pick)));
+        rig->scheduler.runUntilIdle();
+    }
+    void run(Command command) { choose(Pick::command(command)); }
+    /// Picks a snippet in the snippet picker and lets its insertion finish.
+    void insertSnippet() {
+        rig->type(key::semicolon, platform::EventFlag::command);
+        ASSERT_TRUE(rig->pickers->choose(PickerKind::snippets(), Pick::snippet(Snippet{})));
+        rig->scheduler.runUntilIdle();
     }
 
-    const CommandOutcome& lastOutcome() const { return rig.delegate->outcomes.back(); }
+    const CommandOutcome& lastOutcome() const { return rig->delegate->outcomes.back(); }
 
-    MailEngineRig rig;
+    std::unique_ptr<MailEngineRig> rig;
     std::vector<std::string> ran;
     std::vector<std::string> selfChecks;
     std::optional<int> filingSteps;
@@ -89,52 +102,43 @@ struct MailEngineRunTest : ::testing::Test {
 TEST_F(MailEngineRunTest, EachRouteReachesItsWorkerOnItsQueueWithWhatItNeeds) {
     const Pick garden = Pick::mailbox(MailboxEntry({"Home", "Garden"}, {0, 6}), MailboxPickerMode::moveTo);
     struct Case {
-        Command command;
-        CommandContext context;
-        std::optional<PalettePick> palettePick;
-        bool snippetPick;
+        MailScenario scenario;
+        /// Nothing: a snippet.
+        std::optional<Pick> pick;
         std::string ran;
     };
     const std::vector<Case> cases{
-        {Command::archive,
-         CommandContext::messageList,
-         {},
-         false,
+        {MailScenario::defaultMail(), Pick::command(Command::archive),
          "mail archive on Kestrova.actions with plan, undo 1"},
-        {Command::archive,
-         CommandContext::messageWindow,
-         {},
-         false,
+        {MailScenario::defaultMail().messageWindow(), Pick::command(Command::archive),
          "mail archive on Kestrova.actions, undo 1"},
-        {Command::next, CommandContext::messageList, {}, false, "mail next on Kestrova.actions, undo 1"},
-        {Command::moveTo, CommandContext::messageList, {}, false, "picker moveTo on main with plan, undo 1"},
-        {Command::moveTo, CommandContext::messageList, PalettePick{garden, std::nullopt}, false,
-         "palette pick moveTo on main with plan, undo 1"},
-        {Command::snooze, CommandContext::readingPane, {}, false, "picker snooze on main with plan, undo 1"},
-        {Command::copyMessageLink,
-         CommandContext::messageList,
-         {},
-         false,
+        {MailScenario::defaultMail(), Pick::command(Command::next), "mail next on Kestrova.actions, undo 1"},
+        {MailScenario::defaultMail(), Pick::command(Command::moveTo),
+         "picker moveTo on main with plan, undo 1"},
+        {MailScenario::defaultMail(), garden, "palette pick moveTo on main with plan, undo 1"},
+        {MailScenario::defaultMail().focus(sim::MailWindowFocus::message), Pick::command(Command::snooze),
+         "picker snooze on main with plan, undo 1"},
+        {MailScenario::defaultMail(), Pick::command(Command::copyMessageLink),
          "message link copyMessageLink on main, undo 1"},
-        {Command::insertSnippet,
-         CommandContext::composeWindow,
-         {},
-         true,
+        {MailScenario::defaultMail().composeWindow(), std::nullopt,
          "snippet insertSnippet on Kestrova.actions, undo 1"},
-        {Command::unsubscribeAndBlock,
-         CommandContext::messageList,
-         {},
-         false,
+        {MailScenario::defaultMail(), Pick::command(Command::unsubscribeAndBlock),
          "unsubscribe unsubscribeAndBlock on Kestrova.actions, undo 1"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.ran);
+        start(c.scenario);
         ran.clear();
-        run(c.command, c.context, c.palettePick,
-            c.snippetPick ? std::optional<SnippetPick>(SnippetPick{}) : std::nullopt);
-        EXPECT_THAT(ran, ElementsAre(c.ran)) << rawValue(c.command);
-        EXPECT_TRUE(lastOutcome().succeeded) << rawValue(c.command);
+        if (c.pick) {
+            choose(*c.pick);
+        } else {
+            insertSnippet();
+        }
+        EXPECT_THAT(ran, ElementsAre(c.ran));
+        ASSERT_FALSE(rig->delegate->outcomes.empty());
+        EXPECT_TRUE(lastOutcome().succeeded);
+        EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
     }
-    EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
 }
 
 TEST_F(MailEngineRunTest, ARouteWithoutWhatItNeedsFailsWithoutAWindowFrame) {
@@ -147,8 +151,8 @@ TEST_F(MailEngineRunTest, ARouteWithoutWhatItNeedsFailsWithoutAWindowFrame) {
         {Command::insertSnippet, FailureReason::handledByApp},
     };
     for (const Case& c : cases) {
-        run(c.command, CommandContext::composeWindow);
-        ASSERT_FALSE(rig.delegate->outcomes.empty());
+        run(c.command);
+        ASSERT_FALSE(rig->delegate->outcomes.empty());
         EXPECT_EQ(lastOutcome().command, c.command);
         EXPECT_FALSE(lastOutcome().succeeded);
         EXPECT_EQ(lastOutcome().failure, (CommandFailure{c.reason})) << rawValue(c.command);
@@ -166,6 +170,16 @@ TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBefore
         CommandContext context;
         CommandFailure failure;
     };
+    const auto focusedIn = [](CommandContext context) {
+        switch (context) {
+        case CommandContext::readingPane:
+            return MailScenario::defaultMail().focus(sim::MailWindowFocus::message);
+        case CommandContext::messageWindow:
+            return MailScenario::defaultMail().messageWindow();
+        default:
+            return MailScenario::defaultMail();
+        }
+    };
     const std::vector<Case> cases{
         {"turned off", turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier(archiveItem)),
          Command::archive, CommandContext::messageList,
@@ -182,28 +196,29 @@ TEST_F(MailEngineRunTest, VetoesFailWithTheirReasonAndToastOverMailsWindowBefore
                         std::nullopt}},
     };
     for (const Case& c : cases) {
-        rig.engine->setSelfCheckReport(c.report);
-        run(c.command, c.context);
-        ASSERT_FALSE(rig.delegate->outcomes.empty()) << c.name;
+        start(focusedIn(c.context));
+        rig->engine->setSelfCheckReport(c.report);
+        run(c.command);
+        ASSERT_FALSE(rig->delegate->outcomes.empty()) << c.name;
         EXPECT_FALSE(lastOutcome().succeeded) << c.name;
         EXPECT_EQ(lastOutcome().failure, c.failure) << c.name;
-        EXPECT_EQ(lastOutcome().mailWindowFrame, frontWindowOnScreen(rig.mail)) << c.name;
+        EXPECT_EQ(lastOutcome().mailWindowFrame, frontWindowShown(rig->mail)) << c.name;
         EXPECT_EQ(lastOutcome().context, c.context) << c.name;
     }
     EXPECT_THAT(ran, IsEmpty());
 }
 
 TEST_F(MailEngineRunTest, ATurnedOffCommandAsksForAFreshSelfCheckAtMostOnceIn30Seconds) {
-    rig.engine->setSelfCheckReport(
+    rig->engine->setSelfCheckReport(
         turningOff(Command::archive, SelfCheckProblem::missingMenuIdentifier("x")));
-    const platform::AbsoluteTime began = rig.scheduler.now();
+    const platform::AbsoluteTime began = rig->scheduler.now();
     for (const double at : {0.0, 1.0, 29.0, 30.0, 31.0, 59.0}) {
-        rig.scheduler.runUntil(began + at);
+        rig->scheduler.runUntil(began + at);
         run(Command::archive);
     }
-    const std::string check = fmt::format("pid {} after 0 attempt 1", rig.mail.pid());
+    const std::string check = fmt::format("pid {} after 0 attempt 1", rig->mail.pid());
     EXPECT_THAT(selfChecks, ElementsAre(check, check));
-    EXPECT_EQ(rig.delegate->outcomes.size(), 6u);
+    EXPECT_EQ(rig->delegate->outcomes.size(), 6u);
 }
 
 TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommandsBetweenLeaveMailAlone) {
@@ -227,31 +242,34 @@ TEST_F(MailEngineRunTest, UndoPressesAsOftenAsTheLastFilingNeedsWhileTheCommands
         }
         ran.clear();
         run(Command::undo);
-        EXPECT_THAT(ran, ElementsAre(c.undo));
-        EXPECT_EQ(rig.engine->quickFileUndoSteps(), std::nullopt);
+        run(Command::undo);
+        EXPECT_THAT(ran, ElementsAre(c.undo, "mail undo on Kestrova.actions, undo 1"))
+            << "the steps serve once";
     }
 }
 
 TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
-    std::vector<CommandTicket> started;
-    rig.engine->workers().mail = [&started](const std::weak_ptr<MailEngine>&, const CommandRun& run) {
-        started.push_back(run.ticket);
+    // The worker holds on to its run and finishes only when the test says.
+    std::vector<std::pair<std::weak_ptr<MailEngine>, CommandRun>> started;
+    rig->engine->workers().mail = [&started](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+        started.emplace_back(engine, run);
     };
-    ASSERT_TRUE(rig.engine->start());
-    rig.typeAhead(key::e);
-    rig.typeAhead(key::j);
-    rig.scheduler.runUntil(rig.scheduler.now() + 0.01);
+    rig->typeAhead(key::e);
+    rig->typeAhead(key::j);
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.01);
     ASSERT_EQ(started.size(), 1u);
-    rig.engine->resetKeyState();
-    const CommandOutcome outcome{0,           "e",          Command::archive, CommandContext::messageList,
-                                 true,        std::nullopt, std::nullopt,     CommandSuccess::done(),
-                                 ToastFacts{}};
-    rig.engine->complete(started.front(),
-                         CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()});
-    rig.scheduler.runUntilIdle();
+    rig->engine->resetKeyState();
+    const auto& [engine, run] = started.front();
+    MailEngine::finishOnMain(engine, run, [](MailEngine&) {
+        const CommandOutcome outcome{0,           "e",          Command::archive, CommandContext::messageList,
+                                     true,        std::nullopt, std::nullopt,     CommandSuccess::done(),
+                                     ToastFacts{}};
+        return CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()};
+    });
+    rig->scheduler.runUntilIdle();
     EXPECT_EQ(started.size(), 1u);
-    EXPECT_THAT(rig.delegate->outcomes, IsEmpty());
-    EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
+    EXPECT_THAT(rig->delegate->outcomes, IsEmpty());
+    EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
 }
 
 } // namespace

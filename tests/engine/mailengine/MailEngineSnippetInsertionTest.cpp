@@ -3,6 +3,7 @@
 #include "engine/mailengine/PickerServices.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
+#include "support/engine/MailKeyCodes.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 
 namespace kestrova {
 namespace {
+
+namespace key = fixtures::keyCode;
 
 using fixtures::MailEngineRig;
 using platform::AXRange;
@@ -22,8 +25,6 @@ namespace code = platform::AXErrorCode;
 
 /// The reply the scenarios put in front of the viewer.
 constexpr sim::MailWindowId reply = 2;
-constexpr std::uint16_t semicolonKey = 41;
-constexpr platform::EventFlags commandFlag = platform::EventFlag::command;
 
 Snippet snippet(std::string body, std::string subject = "") {
     return {"s", "S", std::move(subject), std::move(body), 0, {}};
@@ -44,8 +45,12 @@ struct InsertionTest : ::testing::Test {
         rig->scheduler.runUntilIdle();
     }
 
-    void openPicker() {
-        rig->engine->presentSnippetPicker(rig->mail.pid());
+    /// The snippet picker's chord; `beforeOpening` runs once the chord is taken, before the picker
+    /// opens on the main queue's next turn.
+    void openPicker(const std::function<void()>& beforeOpening = [] {}) {
+        rig->events.press({key::semicolon, platform::EventFlag::command});
+        rig->scheduler.step();
+        beforeOpening();
         rig->scheduler.runUntilIdle();
     }
     void choose(const Snippet& chosen, bool run = true) {
@@ -76,7 +81,7 @@ struct InsertionTest : ::testing::Test {
 
 TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
     start();
-    rig->type(semicolonKey, commandFlag);
+    rig->type(key::semicolon, platform::EventFlag::command);
     ASSERT_TRUE(rig->pickers->isOpen(PickerKind::snippets()));
     choose(thanks);
     EXPECT_EQ(shown().body, "Sounds good.Hi Ada, thanks!");
@@ -89,7 +94,7 @@ TEST_F(InsertionTest, TheChordInAReplyOpensThePickerAndThePickLandsInTheBody) {
 
 TEST_F(InsertionTest, TheChordPassesToMailOutsideTheMessage) {
     start(MailScenario::defaultMail().composeWindow().overlay(sim::MailOverlay::sheet));
-    rig->type(semicolonKey, commandFlag);
+    rig->type(key::semicolon, platform::EventFlag::command);
     EXPECT_FALSE(rig->pickers->isOpen(PickerKind::snippets()));
     EXPECT_EQ(rig->keysMailGot().size(), 2U) << "the key went on to Mail";
 }
@@ -277,8 +282,7 @@ TEST_F(InsertionTest, EachFailureEndsAsItsRowSays) {
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         start();
-        example.before(*this);
-        openPicker();
+        openPicker([&] { example.before(*this); });
         example.meanwhile(*this);
         choose(thanks);
         EXPECT_THAT(shown().body, ::testing::Not(::testing::HasSubstr("thanks"))) << "nothing typed";

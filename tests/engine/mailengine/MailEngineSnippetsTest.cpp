@@ -1,6 +1,6 @@
 #include "core/snippets/SnippetExpansion.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "engine/mailengine/PickerSessions.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/PickerSessionRig.hpp"
 
 #include <gmock/gmock.h>
@@ -14,7 +14,8 @@ using sim::MailScenario;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const Snippet thanks{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!", 0, {}};
+const Snippet thanksSnippet{"thanks", "Thanks", "Re: {first_name}", "Hi {first_name},{cursor} thanks!",
+                            0,        {}};
 
 /// The snippet picker over a compose window of the simulated Mail; the window the snippet goes
 /// into is a script.
@@ -23,19 +24,17 @@ struct SnippetTest : ::testing::Test {
         session->compose.fill = ComposeFill{"Ada Byron <ada@home.example>", "Ben Ito <ben@home.example>", ""};
     }
 
-    /// What the key intake does for the snippet picker's chord.
-    void askForPicker() {
-        rig.engine->presentSnippetPicker(rig.mail.pid());
-        rig.scheduler.runUntilIdle();
-    }
+    /// The snippet picker's chord, ⌘;.
+    void askForPicker() { rig.type(41, platform::EventFlag::command); }
     void pickSnippet() {
         askForPicker();
         ASSERT_TRUE(rig.pickers->isOpen(PickerKind::snippets()));
-        rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanks));
+        rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanksSnippet));
         rig.scheduler.runUntilIdle();
     }
     InsertPlan plan() const {
-        return SnippetExpansion::plan(thanks, session->compose.fill, "", session->compose.substitutions);
+        return SnippetExpansion::plan(thanksSnippet, session->compose.fill, "",
+                                      session->compose.substitutions);
     }
     std::string caretAt(std::size_t offset) const {
         return "placeCaret " + std::to_string(*session->compose.insertedAt + offset);
@@ -136,9 +135,14 @@ TEST_F(SnippetTest, AResetBetweenStepsStopsTheInsertionWithoutATrace) {
 }
 
 TEST_F(SnippetTest, ThePickerStaysShutWhileThePaletteIsOpenAndAPickAfterAResetIsDropped) {
-    rig.engine->presentPalette(CommandContext::composeWindow, rig.mail.pid());
-    rig.scheduler.runUntilIdle();
+    // The palette's chord, ⌘K, in the viewer's list; then the reply is focused again.
+    rig.mail.model().bringToFront(MailScenario::viewer);
+    rig.mail.model().focus(MailScenario::viewer, sim::MailWindowFocus::messageList);
+    rig.type(40, platform::EventFlag::command);
     ASSERT_TRUE(rig.pickers->isOpen(PickerKind::palette()));
+    const sim::MailWindowId reply = rig.mail.model().state().windows.back().id;
+    rig.mail.model().bringToFront(reply);
+    rig.mail.model().focus(reply, sim::MailWindowFocus::body);
     askForPicker();
     EXPECT_FALSE(rig.pickers->isOpen(PickerKind::snippets()));
     rig.pickers->cancel(PickerKind::palette());
@@ -146,7 +150,7 @@ TEST_F(SnippetTest, ThePickerStaysShutWhileThePaletteIsOpenAndAPickAfterAResetIs
 
     askForPicker();
     rig.engine->resetKeyState();
-    rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanks));
+    rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanksSnippet));
     rig.scheduler.runUntilIdle();
     EXPECT_THAT(compose.calls, IsEmpty());
     EXPECT_THAT(outcomes(), IsEmpty());

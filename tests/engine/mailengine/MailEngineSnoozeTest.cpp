@@ -1,7 +1,7 @@
 #include "core/feedback/Toast.hpp"
 #include "core/snooze/SnoozePresets.hpp"
 #include "engine/mailengine/MailEngine.hpp"
-#include "support/SnoozeClocks.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
 #include <gmock/gmock.h>

@@ -13,8 +13,8 @@ using fixtures::UnsubscribeBlockRig;
 using sim::MailScenario;
 using ::testing::Contains;
 
-constexpr std::uint16_t keyU = 32;
-constexpr platform::EventFlags command = platform::EventFlag::command;
+constexpr std::uint16_t blockKeyU = 32;
+constexpr platform::EventFlags blockCommandFlag = platform::EventFlag::command;
 
 TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessagesLeaveTheList) {
     UnsubscribeBlockRig rig(MailScenario::defaultMail().mailingLists());
@@ -24,7 +24,7 @@ TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessag
     ASSERT_TRUE(rig.engine->start());
     rig.scheduler.runUntilIdle();
 
-    rig.type(keyU, command);
+    rig.type(blockKeyU, blockCommandFlag);
 
     EXPECT_THAT(rig.delegate->events, Contains("confirm Unsubscribe and block 2 senders?"));
     ASSERT_EQ(rig.delegate->outcomes.size(), 1u);

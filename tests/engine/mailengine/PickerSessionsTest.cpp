@@ -18,12 +18,12 @@ using SnoozeDialog::Outcome;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-namespace key {
+namespace pickerKey {
 inline constexpr std::uint16_t v = 9;
 inline constexpr std::uint16_t l = 37;
 inline constexpr std::uint16_t b = 11;
 inline constexpr std::uint16_t g = 5;
-} // namespace key
+} // namespace pickerKey
 
 const PickerKind moveKind = PickerKind::mailbox(MailboxPickerMode::moveTo);
 const PickerKind copyKind = PickerKind::mailbox(MailboxPickerMode::copyTo);
@@ -63,10 +63,10 @@ struct PickerSessionTest : ::testing::Test {
 };
 
 /// Selected in the default Mail.
-const std::string selectedMessage = "<plan-3@home.example>";
+const std::string pickedMessage = "<plan-3@home.example>";
 
 TEST_F(PickerSessionTest, MoveToOffersMailsMailboxesAndMovesTheSelectionToThePickedOne) {
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     ASSERT_EQ(rig->pickers->presentations().size(), 1U);
     EXPECT_EQ(rig->pickers->presentations()[0].kind, moveKind);
     EXPECT_EQ(rig->pickers->presentations()[0].mailPid, rig->mail.pid());
@@ -77,7 +77,7 @@ TEST_F(PickerSessionTest, MoveToOffersMailsMailboxesAndMovesTheSelectionToThePic
 
     ASSERT_TRUE(rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo)));
     rig->scheduler.runUntilIdle();
-    EXPECT_EQ(mailboxOf(selectedMessage), (std::vector<std::string>{"Home", "Receipts"}));
+    EXPECT_EQ(mailboxOf(pickedMessage), (std::vector<std::string>{"Home", "Receipts"}));
     ASSERT_EQ(outcomes().size(), 1U);
     const CommandOutcome& outcome = outcomes()[0];
     EXPECT_EQ(outcome.command, Command::moveTo);
@@ -94,7 +94,7 @@ TEST_F(PickerSessionTest, AMoveReportsTheRowsItMovedAndWhatIsLeftInTheInbox) {
     KestrovaSettings settings = rig->engine->settings();
     settings.inboxZeroMode = true;
     rig->engine->setSettings(settings);
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
@@ -105,19 +105,19 @@ TEST_F(PickerSessionTest, AMoveReportsTheRowsItMovedAndWhatIsLeftInTheInbox) {
 }
 
 TEST_F(PickerSessionTest, CopyToCopiesAndLeavesTheMessageWhereItWas) {
-    rig->type(key::l);
+    rig->type(pickerKey::l);
     const std::optional<MailboxEntry> clients = offered({"Work", "Clients"});
     ASSERT_TRUE(clients);
     rig->pickers->choose(copyKind, Pick::mailbox(*clients, MailboxPickerMode::copyTo));
     rig->scheduler.runUntilIdle();
-    EXPECT_EQ(mailboxOf(selectedMessage), MailScenario::inbox());
+    EXPECT_EQ(mailboxOf(pickedMessage), MailScenario::inbox());
     ASSERT_EQ(outcomes().size(), 1U);
     EXPECT_EQ(outcomes()[0].success, CommandSuccess::copied(*clients));
 }
 
 TEST_F(PickerSessionTest, GoToMailboxShowsThePickedMailboxThroughTheSidebar) {
-    rig->typeAhead(key::g);
-    rig->type(key::l);
+    rig->typeAhead(pickerKey::g);
+    rig->type(pickerKey::l);
     const std::optional<MailboxEntry> kestrova = offered({"Home", "Projects", "Kestrova"});
     ASSERT_TRUE(kestrova);
     rig->pickers->choose(goToKind, Pick::mailbox(*kestrova, MailboxPickerMode::goTo));
@@ -142,21 +142,21 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
         bool hung;
         CommandFailure expected;
     } cases[] = {
-        {"Move to with nothing selected", MailScenario::defaultMail().selection(0), key::v, false,
+        {"Move to with nothing selected", MailScenario::defaultMail().selection(0), pickerKey::v, false,
          nothingSelected},
-        {"Snooze with nothing selected", MailScenario::defaultMail().selection(0), key::b, false,
+        {"Snooze with nothing selected", MailScenario::defaultMail().selection(0), pickerKey::b, false,
          nothingSelected},
-        {"Move to without mailboxes", MailScenario::defaultMail(), key::v, false,
+        {"Move to without mailboxes", MailScenario::defaultMail(), pickerKey::v, false,
          CommandFailure{FailureReason::noMailboxes}},
         {"Copy to item missing",
-         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.copyTo"), key::l, false,
-         CommandFailure{FailureReason::menuItemMissing, "Mail.menuBar.messageMenu.copyTo"}},
-        {"Mail not responding", MailScenario::defaultMail(), key::v, true,
+         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.copyTo"), pickerKey::l,
+         false, CommandFailure{FailureReason::menuItemMissing, "Mail.menuBar.messageMenu.copyTo"}},
+        {"Mail not responding", MailScenario::defaultMail(), pickerKey::v, true,
          CommandFailure{FailureReason::mailNotResponding, std::nullopt, false,
                         FailureToast::mailDidNotRespond()}},
         {"language unknown",
-         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"), key::b, false,
-         CommandFailure{FailureReason::mailLanguageUnknown}},
+         MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.archive"), pickerKey::b,
+         false, CommandFailure{FailureReason::mailLanguageUnknown}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -206,7 +206,7 @@ TEST_F(PickerSessionTest, ASnoozePickRunsRemindMeWithinFourSecondsAndReportsItsO
         SCOPED_TRACE(example.name);
         start(MailScenario::defaultMail());
         snooze->answer = example.answer;
-        rig->type(key::b);
+        rig->type(pickerKey::b);
         EXPECT_THAT(rig->pickers->offers(), ElementsAre(PickerContent::snooze()));
         rig->pickers->choose(PickerKind::snooze(), Pick::snooze(example.target, gregorian()));
         rig->scheduler.runUntilIdle();
@@ -224,7 +224,7 @@ TEST_F(PickerSessionTest, ASnoozePickRunsRemindMeWithinFourSecondsAndReportsItsO
 
 TEST_F(PickerSessionTest, TheWatchdogEndsASnoozeThatOutlivesItAndItsLateResultIsDropped) {
     snooze->takes = 6;
-    rig->type(key::b);
+    rig->type(pickerKey::b);
     rig->pickers->choose(PickerKind::snooze(), Pick::snooze(snoozeTarget, gregorian()));
     rig->scheduler.runUntilIdle();
     ASSERT_EQ(outcomes().size(), 1U);
@@ -234,7 +234,7 @@ TEST_F(PickerSessionTest, TheWatchdogEndsASnoozeThatOutlivesItAndItsLateResultIs
 }
 
 TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
     // Each call now takes nearly its whole time-out: the look-up of the item alone outlasts the watchdog.
@@ -243,7 +243,7 @@ TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
     rig->scheduler.runUntilIdle();
     ASSERT_EQ(outcomes().size(), 1U);
     EXPECT_EQ(outcomes()[0].failure, CommandFailure{FailureReason::timedOut});
-    EXPECT_EQ(mailboxOf(selectedMessage), MailScenario::inbox());
+    EXPECT_EQ(mailboxOf(pickedMessage), MailScenario::inbox());
 }
 
 std::size_t picksQueueCalls(const sim::FakeAX& fake) {
@@ -312,7 +312,7 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
         if (example.phase == Phase::loading) {
             actSoon();
         }
-        rig->type(key::v);
+        rig->type(pickerKey::v);
         if (example.phase == Phase::shown) {
             act();
         }
@@ -339,7 +339,7 @@ TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietl
     rig->pickers->present(copyKind, rig->mail.pid(), std::nullopt,
                           [&answered](std::optional<Pick>) { answered = true; });
     rig->fake.clearCallLog();
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
     EXPECT_THAT(outcomes(), IsEmpty());
@@ -349,12 +349,12 @@ TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietl
 }
 
 TEST_F(PickerSessionTest, APickMadeWhileLoadingIsActedOnAndTheLateContentIsDropped) {
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
     start(MailScenario::defaultMail());
     slowMenus();
-    rig->typeAhead(key::v);
+    rig->typeAhead(pickerKey::v);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
     ASSERT_EQ(rig->engine->pickerSessions().pickerSession()->phase, PickerSession::Phase::loading);
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
@@ -365,7 +365,7 @@ TEST_F(PickerSessionTest, APickMadeWhileLoadingIsActedOnAndTheLateContentIsDropp
 }
 
 TEST_F(PickerSessionTest, APickOfAnotherKindOrASecondPickChangesNothing) {
-    rig->type(key::v);
+    rig->type(pickerKey::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
     const CommandTicket ticket = rig->engine->pickerSessions().pickerSession()->ticket;
@@ -374,7 +374,7 @@ TEST_F(PickerSessionTest, APickOfAnotherKindOrASecondPickChangesNothing) {
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(outcomes().size(), 1U) << "the second pick while acting is ignored";
 
-    rig->type(key::l);
+    rig->type(pickerKey::l);
     const CommandTicket copyTicket = rig->engine->pickerSessions().pickerSession()->ticket;
     rig->engine->pickerSessions().picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), copyTicket);
     rig->scheduler.runUntilIdle();

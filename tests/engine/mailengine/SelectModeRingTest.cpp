@@ -196,7 +196,9 @@ TEST_F(MailEngineSelectModeTest, AClickAChangeMadeElsewhereOrFocusLeavingTheList
         entry.act(*this);
         runFor(1.0);
         EXPECT_EQ(!rig.engine->gate().selectMode().has_value(), entry.ends);
-        rig.engine->gate().endSelectMode();
+        if (!entry.ends) {
+            watcher->emit(Event::click);
+        }
         runFor(1.0);
         EXPECT_EQ(rig.engine->selectModeRing().frame(), std::nullopt);
     }

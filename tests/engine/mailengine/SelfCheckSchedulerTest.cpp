@@ -25,11 +25,7 @@ using Status = MailStructureReading::Status;
 constexpr std::string_view archiveItem = "Mail.menuBar.messageMenu.archive";
 
 struct MailEngineSelfCheckTest : ::testing::Test {
-
     void make(const MailScenario& scenario) { rig = std::make_unique<MailEngineRig>(scenario); }
-    platform::RunningApplication mailApplication() const {
-        return *rig->workspace.runningApplication(rig->mail.pid());
-    }
     /// When each self-check attempt began, in virtual seconds since the rig was made.
     std::vector<double> attempts() const {
         std::vector<double> times;
@@ -82,7 +78,7 @@ TEST_F(MailEngineSelfCheckTest, AMissingItemIsReportedAfterTwoRetriesAndItsComma
 
 TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttemptsThreeSecondsApart) {
     make(MailScenario::defaultMail().noMenuBar());
-    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
+    ASSERT_TRUE(rig->engine->start());
     rig->scheduler.runUntilIdle();
     const std::vector<double> started = attempts();
     ASSERT_EQ(started.size(), 3u);
@@ -93,8 +89,10 @@ TEST_F(MailEngineSelfCheckTest, MenusThatCannotBeReadAreGivenUpAfterThreeAttempt
 }
 
 TEST_F(MailEngineSelfCheckTest, ANewSelfCheckMakesTheOneUnderWayStale) {
-    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
-    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
+    // Each start without a report checks anew; the first check has not begun by the second start.
+    ASSERT_TRUE(rig->engine->start());
+    rig->engine->stop();
+    ASSERT_TRUE(rig->engine->start());
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 2u);
     EXPECT_EQ(rig->delegate->selfChecks.size(), 1u);
@@ -116,8 +114,10 @@ TEST_F(MailEngineSelfCheckTest, OfTwoLaunchesWithinTwoSecondsOnlyTheSecondDelive
 }
 
 TEST_F(MailEngineSelfCheckTest, AnUntrustedProcessRunsNoSelfCheckAndNoRetry) {
+    // Trust is withdrawn while a launched Mail waits for its check.
+    rig->life.quit();
+    rig->life.launch(9001);
     rig->fake.setTrusted(false);
-    rig->engine->selfCheck().schedule(mailApplication(), Duration(), 1);
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_THAT(rig->delegate->selfChecks, IsEmpty());

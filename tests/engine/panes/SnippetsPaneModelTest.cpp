@@ -1,6 +1,6 @@
 #include "engine/panes/SnippetsPaneModel.hpp"
 
-#include "support/sync/SyncMachines.hpp"
+#include "support/engine/SyncMachines.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/FakePickers.hpp"
+#include "support/engine/FakePickers.hpp"
 
 #include "sim/scheduler/SimScheduler.hpp"
 

@@ -36,20 +36,20 @@ PickerLoad failure(FailureReason reason, std::optional<FailureToast> toast = std
 PickerLoad offering(std::vector<MailboxEntry> entries) {
     return PickerLoad::offer(PickerContent::mailboxes(std::move(entries)));
 }
-PickResult failed(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
+PickResult pickFailed(FailureReason reason, std::optional<FailureToast> toast = std::nullopt) {
     return PickResult{
         false, CommandFailure{reason, std::nullopt, false, std::move(toast)}, CommandSuccess::done(), {}};
 }
-PickResult succeeded(CommandSuccess success) {
+PickResult pickSucceeded(CommandSuccess success) {
     return PickResult{true, std::nullopt, std::move(success), {}};
 }
 
-const MailboxEntry receipts{{"Home", "Receipts"}, {0, 0}};
+const MailboxEntry receiptsEntry{{"Home", "Receipts"}, {0, 0}};
 
 TEST(PickerWorkContent, MoveAndCopyMenusBecomeTheMailboxListOrTheFailureThatClosesThePicker) {
     using Mode = MailboxPickerMode;
     const auto enabledMailboxes = MailboxList::entries(homeMenu, false);
-    ASSERT_EQ(std::count(enabledMailboxes.begin(), enabledMailboxes.end(), receipts), 1);
+    ASSERT_EQ(std::count(enabledMailboxes.begin(), enabledMailboxes.end(), receiptsEntry), 1);
     const struct {
         const char* name;
         MenuRead read;
@@ -105,14 +105,14 @@ TEST(PickerWorkContent, RemindMeAvailabilityBecomesTheSnoozePickersContentOrItsF
     }
 }
 
-std::unique_ptr<icu::Calendar> gregorian() {
+std::unique_ptr<icu::Calendar> gmtCalendar() {
     UErrorCode status = U_ZERO_ERROR;
     auto calendar = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), status);
     return calendar;
 }
 
 TEST(PickerWorkPicks, EachPickMatchesOnlyTheKindsThatCanActOnIt) {
-    const auto calendar = gregorian();
+    const auto calendar = gmtCalendar();
     const std::vector<PickerKind> kinds{PickerKind::mailbox(MailboxPickerMode::moveTo),
                                         PickerKind::mailbox(MailboxPickerMode::copyTo),
                                         PickerKind::mailbox(MailboxPickerMode::goTo),
@@ -125,9 +125,11 @@ TEST(PickerWorkPicks, EachPickMatchesOnlyTheKindsThatCanActOnIt) {
         std::vector<bool> matches;
     } cases[] = {
         {"move",
-         Pick::mailbox(receipts, MailboxPickerMode::moveTo),
+         Pick::mailbox(receiptsEntry, MailboxPickerMode::moveTo),
          {true, false, false, false, true, false}},
-        {"go to", Pick::mailbox(receipts, MailboxPickerMode::goTo), {false, false, true, false, true, false}},
+        {"go to",
+         Pick::mailbox(receiptsEntry, MailboxPickerMode::goTo),
+         {false, false, true, false, true, false}},
         {"snooze", Pick::snooze(std::nullopt, *calendar), {false, false, false, true, false, false}},
         {"command", Pick::command(Command::archive), {false, false, false, false, true, false}},
         {"snippet", Pick::snippet(Snippet{}), {false, false, false, false, false, true}},
@@ -150,21 +152,21 @@ TEST(PickerWorkPicks, APressOrGoToBecomesTheOutcomeAndOnlyAFailedGoToNamesTheMai
         Mode mode;
         PickResult expected;
     } cases[] = {
-        {"moved", Result::success(), Mode::moveTo, succeeded(CommandSuccess::moved(receipts))},
-        {"copied", Result::success(), Mode::copyTo, succeeded(CommandSuccess::copied(receipts))},
-        {"went to", Result::success(), Mode::goTo, succeeded(CommandSuccess::wentTo(receipts))},
+        {"moved", Result::success(), Mode::moveTo, pickSucceeded(CommandSuccess::moved(receiptsEntry))},
+        {"copied", Result::success(), Mode::copyTo, pickSucceeded(CommandSuccess::copied(receiptsEntry))},
+        {"went to", Result::success(), Mode::goTo, pickSucceeded(CommandSuccess::wentTo(receiptsEntry))},
         {"move failed", Result::failed(FailureReason::menuItemDisabled), Mode::moveTo,
-         failed(FailureReason::menuItemDisabled)},
+         pickFailed(FailureReason::menuItemDisabled)},
         {"no reason given", Result{false, std::nullopt}, Mode::copyTo,
-         failed(FailureReason::menuPressFailed)},
+         pickFailed(FailureReason::menuPressFailed)},
         {"go-to failed", Result::failed(FailureReason::mailboxNotFound), Mode::goTo,
-         failed(FailureReason::mailboxNotFound, FailureToast::cantGoTo(receipts))},
+         pickFailed(FailureReason::mailboxNotFound, FailureToast::cantGoTo(receiptsEntry))},
         {"go-to ran out of time", Result::failed(FailureReason::timedOut), Mode::goTo,
-         failed(FailureReason::timedOut)},
+         pickFailed(FailureReason::timedOut)},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
-        EXPECT_EQ(PickerWork::acted(example.result, example.mode, receipts), example.expected);
+        EXPECT_EQ(PickerWork::acted(example.result, example.mode, receiptsEntry), example.expected);
     }
 }
 
@@ -176,23 +178,23 @@ TEST(PickerWorkPicks, EverySnoozeOutcomeBecomesItsResultAndToast) {
         std::optional<double> target;
         PickResult expected;
     } cases[] = {
-        {"scheduled", Outcome::scheduled(), target, succeeded(CommandSuccess::snoozed(target))},
+        {"scheduled", Outcome::scheduled(), target, pickSucceeded(CommandSuccess::snoozed(target))},
         {"scheduled without a date", Outcome::scheduled(), std::nullopt,
-         succeeded(CommandSuccess::remindMeSheetOpened())},
+         pickSucceeded(CommandSuccess::remindMeSheetOpened())},
         {"sheet opened", Outcome::sheetOpened(), std::nullopt,
-         succeeded(CommandSuccess::remindMeSheetOpened())},
+         pickSucceeded(CommandSuccess::remindMeSheetOpened())},
         {"not recognised", Outcome::leftOpen(FailureReason::snoozeDialogNotRecognized), target,
-         failed(FailureReason::snoozeDialogNotRecognized, FailureToast::finishInMail())},
+         pickFailed(FailureReason::snoozeDialogNotRecognized, FailureToast::finishInMail())},
         {"unexpected value", Outcome::leftOpen(FailureReason::snoozeUnexpectedValue), target,
-         failed(FailureReason::snoozeUnexpectedValue, FailureToast::finishInMail())},
+         pickFailed(FailureReason::snoozeUnexpectedValue, FailureToast::finishInMail())},
         {"nothing selected", Outcome::failed(FailureReason::nothingSelected), target,
-         failed(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
+         pickFailed(FailureReason::nothingSelected, FailureToast::selectMessageFirst())},
         {"no answer", Outcome::failed(FailureReason::mailNotResponding), target,
-         failed(FailureReason::mailNotResponding, FailureToast::mailDidNotRespond())},
+         pickFailed(FailureReason::mailNotResponding, FailureToast::mailDidNotRespond())},
         {"no sheet", Outcome::failed(FailureReason::snoozeDialogDidNotOpen), target,
-         failed(FailureReason::snoozeDialogDidNotOpen)},
+         pickFailed(FailureReason::snoozeDialogDidNotOpen)},
         {"no time to press", Outcome::failed(FailureReason::timedOut), target,
-         failed(FailureReason::timedOut)},
+         pickFailed(FailureReason::timedOut)},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -201,12 +203,13 @@ TEST(PickerWorkPicks, EverySnoozeOutcomeBecomesItsResultAndToast) {
 }
 
 TEST(PickerWorkPicks, ATimedOutSnoozeWithADateAsksTheUserToFinishInMail) {
-    const auto calendar = gregorian();
+    const auto calendar = gmtCalendar();
     EXPECT_EQ(PickerWork::timedOut(Pick::snooze(1'790'000'000.0, *calendar)),
-              failed(FailureReason::timedOut, FailureToast::finishInMail()));
-    EXPECT_EQ(PickerWork::timedOut(Pick::snooze(std::nullopt, *calendar)), failed(FailureReason::timedOut));
-    EXPECT_EQ(PickerWork::timedOut(Pick::mailbox(receipts, MailboxPickerMode::moveTo)),
-              failed(FailureReason::timedOut));
+              pickFailed(FailureReason::timedOut, FailureToast::finishInMail()));
+    EXPECT_EQ(PickerWork::timedOut(Pick::snooze(std::nullopt, *calendar)),
+              pickFailed(FailureReason::timedOut));
+    EXPECT_EQ(PickerWork::timedOut(Pick::mailbox(receiptsEntry, MailboxPickerMode::moveTo)),
+              pickFailed(FailureReason::timedOut));
 }
 
 struct PickerWorkLoad : ::testing::Test {

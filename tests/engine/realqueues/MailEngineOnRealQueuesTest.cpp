@@ -1,6 +1,5 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "engine/mail/MailAdapterState.hpp"
-#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/dispatch/ThreadDispatch.hpp"
@@ -20,10 +19,11 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/FakePickers.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/engine/EnginePorts.hpp"
+#include "support/engine/FakePickers.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/RecordingDelegate.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <fmt/format.h>
 #include <functional>
@@ -39,9 +39,9 @@ using fixtures::RecordingDelegate;
 using sim::MailScenario;
 
 constexpr std::uint16_t vKey = 9;
-const PickerKind moveKind = PickerKind::mailbox(MailboxPickerMode::moveTo);
+const PickerKind moveToPicker = PickerKind::mailbox(MailboxPickerMode::moveTo);
 /// Selected in the default Mail, then archived.
-const std::string archived = "<plan-3@home.example>";
+const std::string archivedMessage = "<plan-3@home.example>";
 
 std::vector<std::string> selection(const sim::SimulatedMail& mail) {
     return std::get<sim::MailViewer>(mail.model().state().window(MailScenario::viewer)->content).selection;
@@ -79,21 +79,7 @@ struct RealQueuesRig {
     }
 
     MailEngine::Ports ports() {
-        return {fake,
-                clock,
-                dispatch,
-                events,
-                workspace,
-                layouts,
-                hid,
-                mailState,
-                MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
-                                          [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(
-                                                  fake, clock, pid, tables, Duration::seconds(0.5), {"en"});
-                                          }},
-                files,
-                system};
+        return fixtures::enginePorts(*this, clock, dispatch, fixtures::simulatedMailStrings(fake, clock));
     }
 
     platform::SystemClock clock;
@@ -174,8 +160,8 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
             {"archive and the next selection",
              [&] {
                  const std::vector<std::string> selected = selection(rig.mail);
-                 return !delegate.outcomes.empty() && !selected.empty() && selected.front() != archived &&
-                        moveItemEnabled(rig.mail, rig.fake);
+                 return !delegate.outcomes.empty() && !selected.empty() &&
+                        selected.front() != archivedMessage && moveItemEnabled(rig.mail, rig.fake);
              },
              [&] {
                  selectedAfterArchive = selection(rig.mail);
@@ -185,7 +171,7 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
              [&] {
                  const std::optional<MailboxEntry> receipts = offered(*rig.pickers, {"Home", "Receipts"});
                  ASSERT_TRUE(receipts);
-                 rig.pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
+                 rig.pickers->choose(moveToPicker, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
              }},
             // The engine reports the press; Mail moves the message a moment later on its queue.
             {"the move",
@@ -211,7 +197,7 @@ TEST_F(MailEngineOnRealQueuesTest, AKeyAPickerAndASelfCheckRunAcrossTheQueuesAnd
         << (delegate.outcomes[1].failure ? rawValue(delegate.outcomes[1].failure->reason)
                                          : std::string_view("no reason"));
     const sim::MailState state = rig.mail.model().state();
-    EXPECT_EQ(state.message(archived)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
+    EXPECT_EQ(state.message(archivedMessage)->mailbox, (sim::MailboxPath{"Home", "Archive"}));
     ASSERT_EQ(selectedAfterArchive.size(), 1u);
     EXPECT_EQ(state.message(selectedAfterArchive.front())->mailbox, (sim::MailboxPath{"Home", "Receipts"}));
 }

@@ -4,9 +4,10 @@
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/InlineQueue.hpp"
-#include "support/KeyRecorder.hpp"
-#include "support/SmallFileSystem.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/RecordingKeyObserver.hpp"
+#include "support/platform/SmallFileSystem.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
-#include <stdlib.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -202,17 +202,6 @@ TEST_F(SettingsStoreTest, AReportAfterTheStoreIsGoneDoesNothing) {
 // Two defaults objects on one folder play this process and another one.
 class SettingsStoreFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override {
-        store.reset();
-        std::filesystem::remove_all(folder);
-    }
-
     void start() {
         ours = std::make_shared<FileUserDefaults>(folder, domain, log);
         store = SettingsStore::make(ours, queue);
@@ -241,7 +230,8 @@ protected:
     }
 
     const std::string domain = "org.example.kestrova";
-    std::filesystem::path folder;
+    TemporaryFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
     Listener listener{queue};
@@ -303,7 +293,7 @@ TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) 
     start();
     std::mutex mutex;
     std::vector<std::pair<std::optional<PropertyList>, std::optional<PropertyList>>> seen;
-    platform::KeyRecorder recorder;
+    platform::RecordingKeyObserver recorder;
     // Last: its watcher thread reports to what is declared above.
     FileUserDefaults theirs(folder, domain, log);
     const auto observation = theirs.observe({"KestrovaKeymap", "KestrovaInboxZeroMode"},

@@ -1,5 +1,5 @@
 #include "engine/sync/SettingsSync.hpp"
-#include "support/sync/SyncMachines.hpp"
+#include "support/engine/SyncMachines.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

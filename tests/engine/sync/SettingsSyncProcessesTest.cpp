@@ -1,5 +1,5 @@
 #include "platform/files/FileIO.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
-#include "support/sync/SyncMachines.hpp"
+#include "support/engine/SyncMachines.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@ namespace {
 using Dictionary = PropertyList::Dictionary;
 using Reason = platform::CloudChangeReason;
 
-constexpr double day = 86'400;
+constexpr double secondsPerDay = 86'400;
 
-QuickFile shortcut(const std::string& id, SyncStamp stamp, std::string mailbox = "Receipts") {
+QuickFile syncedQuickFile(const std::string& id, SyncStamp stamp, std::string mailbox = "Receipts") {
     return QuickFile{.id = id,
                      .mailbox = {std::move(mailbox)},
                      .mode = QuickFileMode::move,
@@ -62,8 +62,8 @@ TEST_F(SettingsSyncTest, TurningOnOverAnEmptyStoreUploadsEverythingStamped) {
     SyncMachine& a = machine("A");
     a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
     a.edit([&](KestrovaSettings& settings) {
-        settings.putQuickFile(shortcut("Q1", a.stamp()));
-        settings.putQuickFile(shortcut("Q2", a.stamp()));
+        settings.putQuickFile(syncedQuickFile("Q1", a.stamp()));
+        settings.putQuickFile(syncedQuickFile("Q2", a.stamp()));
         settings.deleteQuickFile("Q2", a.stamp());
     });
     const std::string kept = a.snippets->add().id;
@@ -277,7 +277,7 @@ TEST_F(SettingsSyncTest, AnOlderSnippetFromTheStoreIsWrittenOverOnce) {
 }
 
 TEST_F(SettingsSyncTest, ExpiredMarkersGoUnlessTheStoreHoldsSomethingNewerOrUnknown) {
-    const double young = scheduler->wallDate() - 89 * day;
+    const double young = scheduler->wallDate() - 89 * secondsPerDay;
     SyncMachine& a =
         machine("A", {.clockOffset = 0,
                       .stored = {{"KestrovaSnippetDeletions",
@@ -299,9 +299,9 @@ TEST_F(SettingsSyncTest, ExpiredMarkersGoUnlessTheStoreHoldsSomethingNewerOrUnkn
 
 TEST_F(SettingsSyncTest, ANewerShortcutInTheStoreIsNotWrittenOver) {
     SyncMachine& a = machine("A");
-    a.edit([&](KestrovaSettings& settings) { settings.putQuickFile(shortcut("Q1", a.stamp())); });
-    server->writeFromElsewhere("quickFile.Q1",
-                               QuickFileEntry{shortcut("Q1", {a.now() + 10, "Z"}, "Bills")}.propertyList());
+    a.edit([&](KestrovaSettings& settings) { settings.putQuickFile(syncedQuickFile("Q1", a.stamp())); });
+    server->writeFromElsewhere(
+        "quickFile.Q1", QuickFileEntry{syncedQuickFile("Q1", {a.now() + 10, "Z"}, "Bills")}.propertyList());
     a.sync->setOn(true);
     EXPECT_EQ(cloudQuickFile("Q1")->record()->mailbox, std::vector<std::string>{"Bills"});
     EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Bills"});

@@ -1,7 +1,7 @@
 #include "engine/workflows/MailSelectModeActions.hpp"
 
 #include "sim/mail/MailTree.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -26,7 +26,7 @@ namespace {
 using sim::MailScenario;
 using sim::MailWindowFocus;
 
-struct MailSelectModeActionsTest : ::testing::Test, MailActionsHarness {
+struct MailSelectModeActionsTest : ::testing::Test, MailActionsRig {
     MailSelectModeActions select{fake, scheduler, actions.navigation()};
 
     void SetUp() override { scripted = false; }

@@ -1,7 +1,7 @@
 #include "engine/workflows/MailSelectModeWatcher.hpp"
 
 #include "engine/workflows/MailSelectModeActions.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct InjectedClicks : platform::MouseDownMonitor {
     }
 };
 
-struct MailSelectModeWatcherTest : ::testing::Test, MailActionsHarness {
+struct MailSelectModeWatcherTest : ::testing::Test, MailActionsRig {
     InjectedClicks clicks;
     std::shared_ptr<MailSelectModeWatcher> watcher =
         std::make_shared<MailSelectModeWatcher>(fake, scheduler.mainQueue(), clicks);

@@ -3,7 +3,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "sim/mail/MailContextMenus.hpp"
 #include "sim/mail/MailScripts.hpp"
-#include "support/MailActionsHarness.hpp"
+#include "support/engine/MailActionsRig.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -26,7 +26,7 @@ const std::string shopMail = "<bill@shop.example>";
 const std::string clubMail = "<news@club.example>";
 const std::string adaMail = "<plan-3@home.example>";
 const Sender shop{"offers@shop.example", "Corner Shop"};
-const Sender club{"news@chess.example", "Chess Club"};
+const Sender clubSender{"news@chess.example", "Chess Club"};
 const Sender ada{"ada@home.example", "Ada Byron"};
 
 /// Mail's scripts, answering `selectedSenders` only so many times and failing it after.
@@ -55,7 +55,7 @@ struct ScriptsConfirmingOnly final : platform::AppleScript {
     int confirmations = 1000;
 };
 
-struct MailUnsubscribeBlockWorkTest : ::testing::Test, MailActionsHarness {
+struct MailUnsubscribeBlockWorkTest : ::testing::Test, MailActionsRig {
     std::optional<sim::MailScripts> scripts;
     std::optional<ScriptsConfirmingOnly> confirming;
     std::optional<sim::MailContextMenus> menus;
@@ -114,7 +114,7 @@ TEST_F(MailUnsubscribeBlockWorkTest, ReadsTheSelectionAndPlansWithWhomTheUserWro
     } cases[] = {
         {"two list senders ask",
          {shopMail, clubMail},
-         UnsubscribeBlock::Plan::ask(UnsubscribeBlock::severalQuestion(2, {}), {{shop, 1}, {club, 2}})},
+         UnsubscribeBlock::Plan::ask(UnsubscribeBlock::severalQuestion(2, {}), {{shop, 1}, {clubSender, 2}})},
         {"one sender the user never wrote to goes", {shopMail}, UnsubscribeBlock::Plan::go({{shop, 1}})},
         {"one sender the user wrote to asks",
          {"<plan-2@home.example>"},
@@ -173,13 +173,13 @@ TEST_F(MailUnsubscribeBlockWorkTest, AReadThatFailsEndsTheCommandWithItsResult) 
 
 TEST_F(MailUnsubscribeBlockWorkTest, UnsubscribesBlocksAndArchivesEachSender) {
     showMail(MailScenario::defaultMail().mailingLists(), {shopMail, clubMail});
-    EXPECT_EQ(perform({shop, club}),
+    EXPECT_EQ(perform({shop, clubSender}),
               succeeded({{shop, UnsubscribeOutcome::unsubscribed, BlockOutcome::blocked},
-                         {club, UnsubscribeOutcome::unsubscribed, BlockOutcome::blocked}},
+                         {clubSender, UnsubscribeOutcome::unsubscribed, BlockOutcome::blocked}},
                         2));
     settle();
-    EXPECT_EQ(state().blocking.blockedSenders, (std::vector<std::string>{shop.address, club.address}));
-    EXPECT_EQ(state().blocking.unsubscribed, (std::vector<std::string>{shop.address, club.address}));
+    EXPECT_EQ(state().blocking.blockedSenders, (std::vector<std::string>{shop.address, clubSender.address}));
+    EXPECT_EQ(state().blocking.unsubscribed, (std::vector<std::string>{shop.address, clubSender.address}));
     EXPECT_FALSE(state().blocking.contextMenu);
     const std::vector<std::string> left = inbox();
     EXPECT_EQ(std::ranges::count(left, shopMail) + std::ranges::count(left, clubMail), 0);
@@ -269,7 +269,7 @@ TEST_F(MailUnsubscribeBlockWorkTest, EachSenderAndEachFailureEndsAsMailLetsIt) {
         {"cancelled between two senders",
          MailScenario::defaultMail().mailingLists(),
          {shopMail, clubMail},
-         {shop, club},
+         {shop, clubSender},
          [](MailUnsubscribeBlockWorkTest& test) {
              test.isCancelled = [&test, asked = 0]() mutable { return ++asked > 1 || test.cancelled; };
          },
@@ -360,7 +360,7 @@ TEST_F(MailUnsubscribeBlockWorkTest, SelectOnlyKeepsTheRowsOfTheWantedSendersAnd
     settle();
     EXPECT_EQ(std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).selection,
               std::vector<std::string>{shopMail});
-    EXPECT_EQ(routines.selectOnly({rows.at(shop.address).front()}, {club.address}, *list, script, pid(),
+    EXPECT_EQ(routines.selectOnly({rows.at(shop.address).front()}, {clubSender.address}, *list, script, pid(),
                                   [] { return false; }),
               std::nullopt);
     EXPECT_EQ(

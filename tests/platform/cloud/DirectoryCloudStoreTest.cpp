@@ -4,8 +4,8 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/PropertyListPrinting.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <chrono>

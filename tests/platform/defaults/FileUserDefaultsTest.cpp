@@ -2,11 +2,12 @@
 
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/InlineQueue.hpp"
-#include "support/KeyRecorder.hpp"
-#include "support/OtherProgram.hpp"
-#include "support/PropertyListPrinting.hpp"
-#include "support/SmallFileSystem.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/RecordingKeyObserver.hpp"
+#include "support/platform/SmallFileSystem.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,14 +40,6 @@ bool contains(const Keys& keys, const std::string& key) {
 // Each test gets a folder of its own; two defaults objects on it play two processes.
 class FileUserDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-defaults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path file() const { return folder / (domain + ".plist"); }
 
     void writeInPlace(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
@@ -105,7 +98,8 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
+    TemporaryFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::shared_ptr<InlineQueue> queue = std::make_shared<InlineQueue>();
 };
@@ -140,7 +134,7 @@ TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {
 
 TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherThread) {
     // Declared first: it must outlive the watcher threads that report to it.
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
@@ -154,7 +148,7 @@ TEST_F(FileUserDefaultsTest, AWriteInOneProcessIsReportedByTheOtherOnItsWatcherT
 }
 
 TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults writer(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = other.observe({"a", "b"}, queue, recorder.observer());
@@ -170,7 +164,7 @@ TEST_F(FileUserDefaultsTest, TwoQuickWritesInARowAreBothSeen) {
 }
 
 TEST_F(FileUserDefaultsTest, OwnWritesAreReportedOnceOnTheWritingThread) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults defaults(folder, domain, log);
     FileUserDefaults other(folder, domain, log);
     const auto observation = defaults.observe({"a", "later"}, queue, recorder.observer());
@@ -443,7 +437,7 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     for (const auto& testCase : cases) {
-        KeyRecorder recorder;
+        RecordingKeyObserver recorder;
         FileUserDefaults defaults(folder, domain, log);
         ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
         const auto observation = defaults.observe({"a"}, queue, recorder.observer());
@@ -458,7 +452,7 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
 }
 
 TEST_F(FileUserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndTheOldOneStays) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults defaults(folder, domain, log);
     ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
     const auto observation = defaults.observe({"a"}, queue, recorder.observer());
@@ -505,7 +499,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
     };
     for (const auto& [name, takeAway] : cases) {
         std::filesystem::remove_all(folder / "Kestrova-old");
-        KeyRecorder recorder;
+        RecordingKeyObserver recorder;
         FileUserDefaults ours(inner, domain, log);
         ASSERT_TRUE(ours.setValue("before", PropertyList(true))) << name;
         const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
@@ -526,7 +520,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
 }
 
 TEST_F(FileUserDefaultsTest, AnObserverThatThrowsOnTheWatcherThreadDoesNotEndTheProcess) {
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     FileUserDefaults ours(folder, domain, log);
     FileUserDefaults theirs(folder, domain, log);
     const auto observation = ours.observe({"a", "b"}, queue, [&](const std::string& key) {

@@ -3,8 +3,8 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/KeyRecorder.hpp"
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/RecordingKeyObserver.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(InMemoryUserDefaultsTest, ReportsEachChangeOfAnObservedKeyOnTheNamedQueue) {
     InMemoryUserDefaults defaults({{"kept", PropertyList(true)}});
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     const auto observation = defaults.observe({"a", "kept"}, queue, recorder.observer());
 
     EXPECT_TRUE(defaults.setValue("a", PropertyList("one")));
@@ -50,7 +50,7 @@ TEST_F(InMemoryUserDefaultsTest, ReportsEachChangeOfAnObservedKeyOnTheNamedQueue
 
 TEST_F(InMemoryUserDefaultsTest, ABatchIsOneWriteAndRemovesAfterSetting) {
     InMemoryUserDefaults defaults({{"gone", PropertyList(true)}, {"both", PropertyList(1)}});
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     const auto observation = defaults.observe({"a", "both", "gone"}, queue, recorder.observer());
 
     EXPECT_TRUE(defaults.setValues({{"a", PropertyList(1)}, {"both", PropertyList(2)}}, {"gone", "both"}));
@@ -74,7 +74,7 @@ TEST_F(InMemoryUserDefaultsTest, RefusesWhatNoFileCouldHoldOrReadBack) {
     };
     for (const auto& [name, value] : cases) {
         InMemoryUserDefaults defaults({{"a", PropertyList("old")}});
-        KeyRecorder recorder;
+        RecordingKeyObserver recorder;
         const auto observation = defaults.observe({"a", "b"}, queue, recorder.observer());
 
         EXPECT_FALSE(defaults.setValue("a", value)) << name;
@@ -90,7 +90,7 @@ TEST_F(InMemoryUserDefaultsTest, RefusesWhatNoFileCouldHoldOrReadBack) {
 
 TEST_F(InMemoryUserDefaultsTest, AnotherProcessWritesOnAnotherThreadAndIsReportedOnTheQueue) {
     InMemoryUserDefaults defaults({{"gone", PropertyList(true)}});
-    KeyRecorder recorder;
+    RecordingKeyObserver recorder;
     const auto observation = defaults.observe({"a", "gone"}, queue, recorder.observer());
 
     defaults.writeFromAnotherProcess("a", PropertyList("theirs"));
@@ -123,9 +123,9 @@ TEST_F(InMemoryUserDefaultsTest, ObserversReadTheNewValueAndMayStopThemselves) {
 
 TEST_F(InMemoryUserDefaultsTest, AnObservationEndsWhenDestroyedAndMayOutliveTheDefaults) {
     auto defaults = std::make_unique<InMemoryUserDefaults>();
-    KeyRecorder stopped;
-    KeyRecorder moved;
-    KeyRecorder queuedThenStopped;
+    RecordingKeyObserver stopped;
+    RecordingKeyObserver moved;
+    RecordingKeyObserver queuedThenStopped;
     UserDefaults::Observation kept;
     auto later = defaults->observe({"a"}, queue, queuedThenStopped.observer());
     {

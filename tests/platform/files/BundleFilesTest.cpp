@@ -1,7 +1,7 @@
 #include "platform/files/BundleFiles.hpp"
 
 #include "platform/files/FileIO.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>

@@ -1,6 +1,7 @@
 #include "platform/files/FileIO.hpp"
 
-#include <cstdlib>
+#include "support/platform/TemporaryFolder.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,19 +15,13 @@ namespace fs = std::filesystem;
 
 class FileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrova-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     std::size_t entryCount() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(root), fs::directory_iterator()));
     }
 
-    fs::path root;
+    TemporaryFolder scratch;
+    const fs::path root = scratch.path();
 };
 
 TEST_F(FileIOTest, ReplacesAFileWhole) {

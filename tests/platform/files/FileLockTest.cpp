@@ -1,7 +1,7 @@
 #include "platform/files/FileLock.hpp"
 
-#include "support/OtherProgram.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/files/PrivateFolder.hpp"
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

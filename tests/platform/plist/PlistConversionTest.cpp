@@ -1,6 +1,6 @@
 #include "platform/plist/PlistConversion.hpp"
 
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

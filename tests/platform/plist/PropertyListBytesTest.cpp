@@ -2,7 +2,7 @@
 
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/plist/PlistConversion.hpp"
-#include "support/PropertyListPrinting.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/process/ComposeEmailService.hpp"
 
-#include "support/InlineQueue.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/process/ProcessLauncher.hpp"
 
 #include "platform/files/FileIO.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>

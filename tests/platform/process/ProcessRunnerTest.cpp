@@ -1,6 +1,6 @@
 #include "platform/process/ProcessRunner.hpp"
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "platform/system/SystemFacts.hpp"
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/MailMenuReading.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/engine/MailMenuReading.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

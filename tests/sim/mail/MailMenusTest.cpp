@@ -5,7 +5,7 @@
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
-#include "support/MailMenuReading.hpp"
+#include "support/engine/MailMenuReading.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -28,7 +28,6 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "support/app/FakeApplication.hpp"
 #include "support/app/FakeDiagnosticsPorts.hpp"
 #include "support/app/FakeEventMonitor.hpp"
@@ -57,6 +56,8 @@
 #include "support/app/RecordingSync.hpp"
 #include "support/app/RecordingUpdates.hpp"
 #include "support/app/RecordingVoiceOver.hpp"
+#include "support/engine/EnginePorts.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -173,7 +174,8 @@ struct AppDelegateRig {
             .engine =
                 [this](const AppMembers& made) {
                     journal.note("make engine");
-                    return MailEngine::make(enginePorts(), made.pickers);
+                    return MailEngine::make(enginePorts(*this, scheduler, scheduler, noMailStrings()),
+                                            made.pickers);
                 },
             .onboarding =
                 [this](const AppMembers&, OnboardingSetup setup) {
@@ -253,22 +255,6 @@ struct AppDelegateRig {
             .alerts = std::shared_ptr<Alerts>(std::shared_ptr<void>(), &alerts),
             .snoozeClock = [this] { return platform::presentSnoozeClock(scheduler, environment); },
         };
-    }
-
-    MailEngine::Ports enginePorts() {
-        return {fake,
-                scheduler,
-                scheduler,
-                events,
-                workspace,
-                layouts,
-                hid,
-                mailState,
-                MailAdapterState::Loading{
-                    [] { return MailStringTables{}; },
-                    [](std::int32_t, const MailStringTables&) { return MailLanguageCalibration{}; }},
-                files,
-                system};
     }
 
     /// The journal's name of the few published properties the delegate changes.

@@ -5,16 +5,14 @@
 // Unsubscribe & Block's work are those a test gives.
 
 #include "engine/mail/MailAdapterState.hpp"
-#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "sim/mail/MailEffects.hpp"
 #include "sim/mail/MailScenario.hpp"
-#include "sim/mail/MailStringCatalog.hpp"
-#include "support/FakePickers.hpp"
+#include "support/engine/EnginePorts.hpp"
+#include "support/engine/FakePickers.hpp"
 #include "support/engine/RecordingDelegate.hpp"
 #include "support/engine/SimulatedMailWorld.hpp"
 
-#include <cstdint>
 #include <memory>
 
 namespace kestrova::fixtures {
@@ -23,31 +21,13 @@ struct MailEngineRig : SimulatedMailWorld {
     explicit MailEngineRig(const sim::MailScenario& scenario = sim::MailScenario::defaultMail(),
                            sim::MailEffectTimes effectTimes = {})
         : SimulatedMailWorld(scenario, effectTimes) {
-        engine = MailEngine::make(ports(), pickers);
+        engine = MailEngine::make(
+            enginePorts(*this, scheduler, scheduler, simulatedMailStrings(fake, scheduler)), pickers);
         engine->setDelegate(delegate);
     }
     ~MailEngineRig() {
         engine.reset();
         scheduler.runUntilIdle();
-    }
-
-    MailEngine::Ports ports() {
-        return {fake,
-                scheduler,
-                scheduler,
-                events,
-                workspace,
-                layouts,
-                hid,
-                mailState,
-                MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
-                                          [this](std::int32_t pid, const MailStringTables& tables) {
-                                              return MailLocalization::calibrate(fake, scheduler, pid, tables,
-                                                                                 Duration::seconds(0.5),
-                                                                                 {"en"});
-                                          }},
-                files,
-                system};
     }
 
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>(scheduler.mainQueue());

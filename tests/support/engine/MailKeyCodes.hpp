@@ -8,11 +8,13 @@ namespace kestrova::fixtures {
 namespace keyCode {
 inline constexpr std::uint16_t a = 0;
 inline constexpr std::uint16_t g = 5;
+inline constexpr std::uint16_t v = 9;
 inline constexpr std::uint16_t e = 14;
 inline constexpr std::uint16_t r = 15;
 inline constexpr std::uint16_t i = 34;
 inline constexpr std::uint16_t j = 38;
 inline constexpr std::uint16_t k = 40;
+inline constexpr std::uint16_t semicolon = 41;
 } // namespace keyCode
 
 } // namespace kestrova::fixtures

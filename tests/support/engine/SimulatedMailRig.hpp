@@ -6,12 +6,11 @@
 
 #include "engine/mail/MailAccess.hpp"
 #include "engine/mail/MailFocus.hpp"
-#include "engine/mail/MailLocalization.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailEffects.hpp"
-#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/engine/SimulatedMailStrings.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,13 +24,7 @@ struct SimulatedMailRig {
     sim::FakeAX fake{scheduler};
     MailFocus focus{fake, scheduler};
     MailAdapterState adapter;
-    MailAccess access{fake, scheduler, adapter,
-                      MailAdapterState::Loading{[] { return sim::MailStringCatalog::tables(); },
-                                                [this](std::int32_t pid, const MailStringTables& tables) {
-                                                    return MailLocalization::calibrate(
-                                                        fake, scheduler, pid, tables, Duration::seconds(0.5),
-                                                        {"en"});
-                                                }}};
+    MailAccess access{fake, scheduler, adapter, fixtures::simulatedMailStrings(fake, scheduler)};
     std::unique_ptr<sim::SimulatedMail> mail;
     std::unique_ptr<sim::MailEffects> effects;
 

@@ -10,22 +10,14 @@
 #include "sim/ax/FakeAX.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailBundle.hpp"
-#include "sim/mail/MailComposeText.hpp"
-#include "sim/mail/MailContextMenus.hpp"
-#include "sim/mail/MailEffects.hpp"
-#include "sim/mail/MailKeys.hpp"
-#include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
-#include "sim/mail/MailScripts.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
-#include "sim/mail/MailWindowList.hpp"
-#include "sim/mail/MailWrites.hpp"
-#include "sim/mail/SimulatedMail.hpp"
+#include "sim/mail/RunningMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <cstdint>
 #include <string>
@@ -33,17 +25,31 @@
 
 namespace kestrova::fixtures {
 
-struct SimulatedMailWorld {
-    explicit SimulatedMailWorld(const sim::MailScenario& scenario = sim::MailScenario::defaultMail(),
-                                sim::MailEffectTimes effectTimes = {})
-        : mail(fake, scenario), life(mail, workspace),
-          effects(mail, fake, scheduler, scenario.menuQuirks(), effectTimes), writes(mail, fake, scheduler),
-          composeText(mail, fake), keys(mail, events, scheduler), windowList(mail, events),
-          contextMenus(mail, fake, scheduler) {
-        events.setFrontmost(mail.pid());
+/// The fake platform under the world's Mail, made before Mail and gone after it.
+struct SimulatedMailPlatform {
+    SimulatedMailPlatform() {
         sim::MailBundle::writeTables(root.path(), sim::MailStringCatalog::tables());
         sim::MailBundle::writeInfo(root.path());
     }
+    SimulatedMailPlatform(const SimulatedMailPlatform&) = delete;
+    SimulatedMailPlatform& operator=(const SimulatedMailPlatform&) = delete;
+
+    sim::SimScheduler scheduler;
+    sim::FakeAX fake{scheduler, [this] { return scheduler.currentQueueLabel(); }};
+    sim::FakeEventServices events{scheduler, scheduler.mainQueue()};
+    sim::FakeWorkspace workspace;
+    sim::FakeHIDSystem hid;
+    /// Mail's bundle with its string tables, for the self-check.
+    TemporaryFolder root;
+    platform::RootedFileSource files{root.path()};
+    sim::FakeSystemFacts system;
+    platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
+};
+
+struct SimulatedMailWorld : SimulatedMailPlatform, sim::RunningMail {
+    explicit SimulatedMailWorld(const sim::MailScenario& scenario = sim::MailScenario::defaultMail(),
+                                sim::MailEffectTimes effectTimes = {})
+        : sim::RunningMail({fake, events, workspace, scheduler, scheduler}, scenario, effectTimes) {}
     SimulatedMailWorld(const SimulatedMailWorld&) = delete;
     SimulatedMailWorld& operator=(const SimulatedMailWorld&) = delete;
 
@@ -65,26 +71,6 @@ struct SimulatedMailWorld {
     }
     /// Seconds of the virtual clock since the world was made.
     double now() const { return scheduler.elapsed(); }
-
-    sim::SimScheduler scheduler;
-    sim::FakeAX fake{scheduler, [this] { return scheduler.currentQueueLabel(); }};
-    sim::FakeEventServices events{scheduler, scheduler.mainQueue()};
-    sim::FakeWorkspace workspace;
-    sim::FakeHIDSystem hid;
-    /// Mail's bundle with its string tables, for the self-check.
-    TemporaryFolder root;
-    platform::RootedFileSource files{root.path()};
-    sim::FakeSystemFacts system;
-    platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
-    sim::SimulatedMail mail;
-    sim::MailLife life;
-    sim::MailEffects effects;
-    sim::MailWrites writes;
-    sim::MailComposeText composeText;
-    sim::MailKeys keys;
-    sim::MailWindowList windowList;
-    sim::MailContextMenus contextMenus;
-    sim::MailScripts scripts{mail.model(), &scheduler};
 };
 
 } // namespace kestrova::fixtures

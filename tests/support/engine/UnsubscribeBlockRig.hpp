@@ -15,7 +15,10 @@ struct UnsubscribeBlockRig : MailEngineRig {
     explicit UnsubscribeBlockRig(const sim::MailScenario& scenario) : MailEngineRig(scenario) {
         engine->setUnsubscribeBlockWork([this] {
             return std::make_shared<MailUnsubscribeBlockWork>(MailUnsubscribeBlockWork::Services{
-                {fake, scheduler, mailState, ports().mailStrings}, workspace, scripts, scripts});
+                {fake, scheduler, mailState, simulatedMailStrings(fake, scheduler)},
+                workspace,
+                scripts,
+                scripts});
         });
     }
 };

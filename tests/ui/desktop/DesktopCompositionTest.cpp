@@ -6,7 +6,7 @@
 #include "app/settings/SettingsWindow.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "sim/mail/MailBundle.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/settings/DiagnosticsPane.hpp"

@@ -1,5 +1,5 @@
 #include "app/onboarding/CoachCardPanel.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"

@@ -11,7 +11,7 @@ namespace {
 using Rows = std::vector<std::string>;
 using DesktopPickers = DesktopProgramRig;
 
-bool contains(const Rows& rows, const std::string& row) {
+bool listsRow(const Rows& rows, const std::string& row) {
     return std::ranges::find(rows, row) != rows.end();
 }
 
@@ -22,9 +22,9 @@ TEST_F(DesktopPickers, ThePalettesArchiveTakesTheMessageOutOfTheList) {
     type(Qt::Key_K, Qt::ControlModifier);
     pickIn("arch");
     const ShownMail after = waitForMail([&](const ShownMail& now) {
-        return !contains(now.rows, start.rows[0]) && now.highlighted == Rows{start.rows[1]};
+        return !listsRow(now.rows, start.rows[0]) && now.highlighted == Rows{start.rows[1]};
     });
-    EXPECT_FALSE(contains(after.rows, start.rows[0])) << ::testing::PrintToString(after);
+    EXPECT_FALSE(listsRow(after.rows, start.rows[0])) << ::testing::PrintToString(after);
     EXPECT_EQ(after.highlighted, Rows{start.rows[1]});
     EXPECT_NE(logLineOf("archive").find("\"result\":\"succeeded\""), std::string::npos);
     EXPECT_FALSE(program.delegate().pickers()->isPresented());
@@ -36,8 +36,8 @@ TEST_F(DesktopPickers, MoveToListsMailsMailboxesAndMovesTheMessageToThePickedOne
     type(Qt::Key_V);
     pickIn("clients");
     const ShownMail moved =
-        waitForMail([&](const ShownMail& now) { return !contains(now.rows, start.rows[0]); });
-    EXPECT_FALSE(contains(moved.rows, start.rows[0])) << ::testing::PrintToString(moved);
+        waitForMail([&](const ShownMail& now) { return !listsRow(now.rows, start.rows[0]); });
+    EXPECT_FALSE(listsRow(moved.rows, start.rows[0])) << ::testing::PrintToString(moved);
     EXPECT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
 }
 
@@ -73,9 +73,9 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     type(Qt::Key_B);
     pickIn("tomorrow 9am");
     const ShownMail snoozed = waitForMail([&](const ShownMail& now) {
-        return !contains(now.rows, first) && now.highlighted == Rows{start.rows[1]};
+        return !listsRow(now.rows, first) && now.highlighted == Rows{start.rows[1]};
     });
-    EXPECT_FALSE(contains(snoozed.rows, first)) << "a snooze takes the row out of the list";
+    EXPECT_FALSE(listsRow(snoozed.rows, first)) << "a snooze takes the row out of the list";
     EXPECT_EQ(snoozed.highlighted, Rows{start.rows[1]});
 
     // Tomorrow at 09:00 on the machine's own calendar, as the picker reads the phrase.

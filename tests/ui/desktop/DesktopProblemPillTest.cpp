@@ -3,7 +3,7 @@
 #include "core/onboarding/OnboardingStep.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"

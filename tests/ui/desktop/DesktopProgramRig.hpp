@@ -4,7 +4,7 @@
 // copies in a folder of the test's own, and what the tests read of it: what the simulated Mail's
 // window shows, the program's top-level windows and its pickers.
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/panels/FieldLineEdit.hpp"
 #include "ui/panels/KeyPanel.hpp"

@@ -1,7 +1,7 @@
 // The process arguments as a person types them: help is printed, and neither a dump flag without
 // its path nor an argument the program does not know stops it from starting.
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 
 #include <QTest>

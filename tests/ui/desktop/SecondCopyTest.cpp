@@ -1,5 +1,5 @@
-#include "support/OtherProgram.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/ports/RegisteredApplications.hpp"

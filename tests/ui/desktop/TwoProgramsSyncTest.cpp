@@ -5,7 +5,7 @@
 #include "app/settings/SettingsWindow.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/settings/KestrovaPane.hpp"
@@ -20,7 +20,7 @@ namespace kestrova::uitest {
 namespace {
 
 /// Generous: the tests run on loaded machines, and the folder is watched by both programs.
-constexpr int deadline = 90'000;
+constexpr int syncDeadline = 90'000;
 
 /// Whether `value` holds the text `text` anywhere.
 bool holdsText(const PropertyList& value, const std::string& text) {
@@ -56,7 +56,7 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
 
     ProgramCopy other(second.path(), {}, shared.path());
     // It connects at launch, which makes the folder.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_directory(cloud); }, deadline))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_directory(cloud); }, syncDeadline))
         << other.process.readAllStandardError().toStdString();
 
     ui::DesktopProgram program({.settingsFolder = first.path() / "settings",
@@ -74,7 +74,7 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
     auto& general = dynamic_cast<ui::KestrovaPane&>(*window->pane(SettingsPaneID::kestrova));
     ASSERT_TRUE(general.sync().isVisible());
     general.sync().toggle().click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return general.sync().line().isVisible(); }, deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return general.sync().line().isVisible(); }, syncDeadline));
     EXPECT_EQ(general.sync().line().text(), "Last synced just now.");
 
     QuickFilesPaneModel& quickFiles = *settingsWindow.models().quickFiles;
@@ -87,14 +87,14 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
     quickFiles.addQuickFile(MailboxEntry({"Receipts"}, {4}));
     ASSERT_EQ(program.delegate().settings()->current().quickFiles.size(), 1U);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaKeymap", "superhuman"); }, deadline));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaSnippets", "Thanks"); }, deadline));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaQuickFiles", "Receipts"); }, deadline));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaKeymap", "superhuman"); }, syncDeadline));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaSnippets", "Thanks"); }, syncDeadline));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondHolds("KestrovaQuickFiles", "Receipts"); }, syncDeadline));
 
     // And back: a setting changed in the other program's settings.
     ASSERT_TRUE(secondSettings.setValue("KestrovaInboxZeroMode", true));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return program.delegate().settings()->current().inboxZeroMode; }, deadline));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.delegate().settings()->current().inboxZeroMode; },
+                                syncDeadline));
     EXPECT_EQ(other.process.state(), QProcess::Running);
 }
 

@@ -4,10 +4,10 @@
 #include "platform/clock/SystemClock.hpp"
 #include "platform/files/FileIO.hpp"
 #include "sim/process/FakeProcessRunner.hpp"
-#include "support/InlineQueue.hpp"
-#include "support/TemporaryFolder.hpp"
 #include "support/app/FakeReportWindow.hpp"
 #include "support/app/RecordingAlerts.hpp"
+#include "support/platform/InlineQueue.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
 

@@ -72,11 +72,11 @@ struct Rig {
     Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
 };
 
-const platform::AXRect mailWindow{{40, 100}, {700, 400}};
+const platform::AXRect mailWindowFrame{{40, 100}, {700, 400}};
 
 TEST(SlotWindow, ShowsAToastsTextDetailAndUndoHintInOrder) {
     Rig rig;
-    rig.panel->show({"Archived", "12 left", true, false}, mailWindow);
+    rig.panel->show({"Archived", "12 left", true, false}, mailWindowFrame);
     EXPECT_THAT(parts(*rig.window), ElementsAre("Archived", "·", "12 left", "rule", "cap:z", "to undo"));
     EXPECT_TRUE(rig.window->isVisible());
     EXPECT_FALSE(rig.window->bar().isVisible());
@@ -87,7 +87,7 @@ TEST(SlotWindow, ShowsAToastsTextDetailAndUndoHintInOrder) {
     EXPECT_EQ(quiet->font().weight(), QFont::Normal);
     const QColor secondary = quiet->palette().color(QPalette::WindowText);
 
-    rig.panel->show({"Archived", "Inbox Zero", false, false}, mailWindow);
+    rig.panel->show({"Archived", "Inbox Zero", false, false}, mailWindowFrame);
     EXPECT_THAT(parts(*rig.window), ElementsAre("Archived", "·", "Inbox Zero"));
     const QLabel* zero = labelReading(*rig.window, "Inbox Zero");
     ASSERT_NE(zero, nullptr);
@@ -98,7 +98,7 @@ TEST(SlotWindow, ShowsAToastsTextDetailAndUndoHintInOrder) {
 
 TEST(SlotWindow, ShowsAHostileMailboxNameLiterally) {
     Rig rig;
-    rig.panel->show({"Moved to <i>x</i>", std::nullopt, false, false}, mailWindow);
+    rig.panel->show({"Moved to <i>x</i>", std::nullopt, false, false}, mailWindowFrame);
     const QLabel* label = labelReading(*rig.window, "Moved to <i>x</i>");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -109,7 +109,7 @@ TEST(SlotWindow, NeverBecomesActiveAndLetsClicksThrough) {
     EXPECT_TRUE(rig.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(rig.window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(rig.window->testAttribute(Qt::WA_TransparentForMouseEvents));
-    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindow);
+    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindowFrame);
     QApplication::processEvents();
     EXPECT_TRUE(rig.window->isVisible());
     EXPECT_NE(QApplication::activeWindow(), rig.window.get());
@@ -118,7 +118,7 @@ TEST(SlotWindow, NeverBecomesActiveAndLetsClicksThrough) {
 
 TEST(SlotWindow, TheWindowIsCutToTheRoundedToastSoNoCornerShowsWithoutACompositor) {
     Rig rig;
-    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindow);
+    rig.panel->show({"Archived", std::nullopt, false, false}, mailWindowFrame);
     QApplication::processEvents();
     const QRegion shown = rig.window->mask();
     const QRect bounds = rig.window->rect();
@@ -137,7 +137,7 @@ TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {
         {KeyLabel::plain("i"), "All Inboxes", Command::goToInbox},
         {KeyLabel{"s", "⌥s", false}, "All Sent", Command::goToSent},
     };
-    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindow);
+    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindowFrame);
     EXPECT_THAT(parts(*rig.window),
                 ElementsAre("cap:g", "→", "rule", "cap:i", "All Inboxes", "cap:s", "(⌥s)", "All Sent"));
     ASSERT_TRUE(rig.window->bar().isVisible());
@@ -146,7 +146,7 @@ TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {
     uitest::saveScreenshot(*rig.window, "Legend");
 
     rig.preferences->reducesMotion = true;
-    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindow);
+    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindowFrame);
     EXPECT_FALSE(rig.window->bar().isVisible());
 }
 

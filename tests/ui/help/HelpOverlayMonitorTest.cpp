@@ -17,7 +17,7 @@ namespace {
 
 /// The overlay over the Qt event monitor, beside another window of this application (the
 /// simulated Mail's, in the desktop program).
-struct Rig {
+struct OverlayRig {
     std::shared_ptr<platform::SystemClock> clock = std::make_shared<platform::SystemClock>();
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<HelpWindow> window = std::make_shared<HelpWindow>();
@@ -27,7 +27,7 @@ struct Rig {
                  std::make_shared<fixtures::FakeActivation>()});
     QWidget mail;
 
-    Rig() {
+    OverlayRig() {
         mail.setGeometry(0, 0, 200, 200);
         uitest::showWindow(mail);
         // Centred on the right half of the screen, clear of the other window.
@@ -39,13 +39,13 @@ struct Rig {
 };
 
 TEST(HelpOverlayMonitor, AKeyTypedInAnotherWindowOfThisApplicationClosesIt) {
-    Rig rig;
+    OverlayRig rig;
     QTest::keyClick(rig.mail.windowHandle(), Qt::Key_J);
     EXPECT_FALSE(rig.panel->isVisible());
 }
 
 TEST(HelpOverlayMonitor, AClickOnTheOverlayClosesItAndOneInAnotherWindowDoesNot) {
-    Rig rig;
+    OverlayRig rig;
     QTest::mouseClick(rig.mail.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_TRUE(rig.panel->isVisible());
     QTest::mouseClick(rig.window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));

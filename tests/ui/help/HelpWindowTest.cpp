@@ -26,7 +26,7 @@ using fixtures::FakeEventMonitor;
 using fixtures::FakeScreens;
 
 /// A real overlay window behind the overlay's logic, on one screen as Qt has it.
-struct Rig {
+struct HelpRig {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<HelpWindow> window = std::make_shared<HelpWindow>();
     std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
@@ -34,7 +34,7 @@ struct Rig {
         window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler), screens,
                  std::make_shared<FakeEventMonitor>(), std::make_shared<FakeActivation>()});
 
-    Rig() { screens->all = {fixtures::screenAt(0, 0, 1280, 800)}; }
+    HelpRig() { screens->all = {fixtures::screenAt(0, 0, 1280, 800)}; }
     void toggle(std::string_view title, const std::vector<HelpSection>& sections) {
         panel->toggle(std::string(title), sections, platform::AXRect{{40, 40}, {1200, 720}});
     }
@@ -80,7 +80,7 @@ const std::vector<HelpSection> sheet{
 };
 
 TEST(HelpWindow, ShowsTheTitleSectionsCapsNotesChangedMarkAndHint) {
-    Rig rig;
+    HelpRig rig;
     rig.toggle(HelpPanel::title, sheet);
     ASSERT_TRUE(rig.window->isVisible());
     const std::vector<QString> texts = rig.texts();
@@ -108,7 +108,7 @@ TEST(HelpWindow, ShowsTheTitleSectionsCapsNotesChangedMarkAndHint) {
 }
 
 TEST(HelpWindow, ShowsMailsTitleAndNoShortcutsWithoutEntries) {
-    Rig rig;
+    HelpRig rig;
     rig.toggle(MailShortcuts::title, {{"Empty", {}}});
     const std::vector<QString> texts = rig.texts();
     EXPECT_TRUE(has(texts, QString::fromUtf8("Mail’s keyboard shortcuts")));
@@ -117,7 +117,7 @@ TEST(HelpWindow, ShowsMailsTitleAndNoShortcutsWithoutEntries) {
 }
 
 TEST(HelpWindow, ATallSheetScrollsInsideACardCutToTheArea) {
-    Rig rig;
+    HelpRig rig;
     std::vector<HelpEntry> many;
     for (int index = 0; index < 60; ++index) {
         many.emplace_back(std::vector<KeyLabel>{KeyLabel::plain("x")}, "Entry " + std::to_string(index),

@@ -19,9 +19,9 @@
 namespace kestrova::ui {
 namespace {
 
-const platform::AXRect mailWindow{{200, 100}, {1000, 700}};
+const platform::AXRect coachedMailWindow{{200, 100}, {1000, 700}};
 
-struct Rig {
+struct CardRig {
     std::shared_ptr<CoachCardWindow> window = std::make_shared<CoachCardWindow>();
     std::shared_ptr<fixtures::RecordingAnnouncer> announcer =
         std::make_shared<fixtures::RecordingAnnouncer>();
@@ -76,10 +76,10 @@ TEST(CoachCardWindow, ShowsATourStepAtTheTopRightOfMailWithoutTakingTheKeyboard)
     uitest::showWindow(mail);
     const QWidget* activeBefore = QApplication::activeWindow();
 
-    Rig rig;
+    CardRig rig;
     std::vector<TourStep> five(5, TourStep::all()[0]);
     five[2] = TourStep::all()[2];
-    rig.card->show(CoachContent::step(2, five), mailWindow);
+    rig.card->show(CoachContent::step(2, five), coachedMailWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
 
     EXPECT_TRUE(rig.has("Press e to archive"));
@@ -95,7 +95,7 @@ TEST(CoachCardWindow, ShowsATourStepAtTheTopRightOfMailWithoutTakingTheKeyboard)
     const double height = rig.window->fittingHeight();
     EXPECT_GT(height, 80);
     EXPECT_EQ(rig.window->geometry(),
-              ScreenCoordinates::current().toQt(CoachCardPanel::frame(mailWindow, height)));
+              ScreenCoordinates::current().toQt(CoachCardPanel::frame(coachedMailWindow, height)));
     EXPECT_EQ(rig.window->width(), 340);
     EXPECT_EQ(rig.window->accessibleName(), "Press e to archive. The selected message goes to Archive.");
     EXPECT_EQ(QApplication::activeWindow(), activeBefore) << "the keyboard stays with Mail";
@@ -109,11 +109,11 @@ TEST(CoachCardWindow, ShowsATourStepAtTheTopRightOfMailWithoutTakingTheKeyboard)
 }
 
 TEST(CoachCardWindow, AWideKeyGrowsItsCapAndTheCardFollowsMailsWindow) {
-    Rig rig;
+    CardRig rig;
     rig.card->show(
         CoachContent::step(
             0, {TourStep{"⌘⇧P", "Press ⌘⇧P to run any Command", "Type a few letters.", {Command::archive}}}),
-        mailWindow);
+        coachedMailWindow);
     const QWidget* cap = rig.keyCap(QString::fromUtf8("⌘⇧P"));
     ASSERT_NE(cap, nullptr);
     EXPECT_GT(cap->width(), 40);
@@ -127,10 +127,10 @@ TEST(CoachCardWindow, AWideKeyGrowsItsCapAndTheCardFollowsMailsWindow) {
 }
 
 TEST(CoachCardWindow, AsksAboutStartingAtLoginWithTheUpdatesCheckbox) {
-    Rig rig;
+    CardRig rig;
     std::vector<std::pair<bool, bool>> answers;
     rig.card->onLoginAnswer = [&](bool start, bool updates) { answers.emplace_back(start, updates); };
-    rig.card->show(CoachContent::loginQuestion(), mailWindow);
+    rig.card->show(CoachContent::loginQuestion(), coachedMailWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
     EXPECT_TRUE(rig.has("Done. These keys work whenever Mail is in front."));
     EXPECT_TRUE(rig.has("Keep them working after a restart? Kestrova can start itself when you log in."));
@@ -152,9 +152,9 @@ TEST(CoachCardWindow, AsksAboutStartingAtLoginWithTheUpdatesCheckbox) {
 }
 
 TEST(CoachCardWindow, ASkipThatChangesTheCardLeavesTheClickedButtonAlive) {
-    Rig rig;
-    rig.card->onSkip = [&] { rig.card->show(CoachContent::loginQuestion(), mailWindow); };
-    rig.card->show(CoachContent::step(0, TourStep::all()), mailWindow);
+    CardRig rig;
+    rig.card->onSkip = [&] { rig.card->show(CoachContent::loginQuestion(), coachedMailWindow); };
+    rig.card->show(CoachContent::step(0, TourStep::all()), coachedMailWindow);
     ASSERT_NE(rig.button("Skip tour"), nullptr);
     QTest::mouseClick(rig.button("Skip tour"), Qt::LeftButton);
     QApplication::processEvents();

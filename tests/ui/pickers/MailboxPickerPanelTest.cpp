@@ -21,14 +21,14 @@ const MailboxEntry deep({"Exchange", "Archive", "Projects", "Customers", "Northw
                          "Invoices 2024"},
                         {3, 0, 1, 2, 3, 4});
 
-struct Rig : fixtures::PickerWorld {
+struct PickerPanelRig : fixtures::PickerWorld {
     std::shared_ptr<MailboxPickerPanel> view;
     MailboxPicker picker{{session(), beeper, [this] {
                               view = std::make_shared<MailboxPickerPanel>();
                               return view;
                           }}};
 
-    Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
+    PickerPanelRig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
 
     void open(MailboxPickerMode mode) {
         picker.present(mode, mailPid, platform::AXRect{{50, 50}, {700, 500}}, completion());
@@ -41,7 +41,7 @@ struct Rig : fixtures::PickerWorld {
 };
 
 TEST(MailboxPickerPanel, WaitsForTheListWithWhatWasTypedAndPicksOnADoubleClick) {
-    Rig rig;
+    PickerPanelRig rig;
     rig.open(MailboxPickerMode::copyTo);
     MailboxPickerPanel& view = *rig.view;
     EXPECT_EQ(view.title().text(), "Copy to\u2026 (label)");
@@ -74,7 +74,7 @@ TEST(MailboxPickerPanel, WaitsForTheListWithWhatWasTypedAndPicksOnADoubleClick) 
 }
 
 TEST(MailboxPickerPanel, ShowsMarkupAsTypedAndASingleClickOnlyHighlights) {
-    Rig rig;
+    PickerPanelRig rig;
     rig.open(MailboxPickerMode::goTo);
     EXPECT_EQ(rig.view->title().text(), "Go to\u2026");
     rig.picker.offer({inbox, acme, markup, deep});

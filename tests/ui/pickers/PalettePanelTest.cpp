@@ -2,8 +2,8 @@
 
 #include "app/pickers/PalettePicker.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
 #include "ui/pickers/PaletteLinesModel.hpp"
@@ -21,7 +21,7 @@ namespace {
 using Picks = std::vector<std::optional<Pick>>;
 
 /// The palette on its panel, over a Mail window in the middle of the offscreen screen.
-struct Rig : fixtures::PickerWorld {
+struct PaletteRig : fixtures::PickerWorld {
     std::shared_ptr<platform::InMemoryUserDefaults> defaults =
         std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<PalettePanel> view;
@@ -30,7 +30,7 @@ struct Rig : fixtures::PickerWorld {
                               return view;
                           }}};
 
-    Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
+    PaletteRig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
 
     void open(std::optional<LayoutFallback> layout = std::nullopt) {
         picker.present({EffectiveKeymap::gmail(), std::move(layout)}, mailPid,
@@ -45,7 +45,7 @@ struct Rig : fixtures::PickerWorld {
 };
 
 TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
-    Rig rig;
+    PaletteRig rig;
     rig.open();
     PalettePanel& view = *rig.view;
     EXPECT_TRUE(view.panel().isVisible());
@@ -91,7 +91,7 @@ bool showsWhatAFreshDrawingShows(PalettePanel& view) {
 }
 
 TEST(PalettePanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
-    Rig rig;
+    PaletteRig rig;
     rig.open();
     PalettePanel& view = *rig.view;
     // Rows narrowing and coming back, headings moving, nothing matching, the list scrolled and the
@@ -109,7 +109,7 @@ TEST(PalettePanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
 }
 
 TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
-    Rig rig;
+    PaletteRig rig;
     rig.open();
     QWidget* viewport = rig.view->list().viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rig.centreOf(0));
@@ -124,7 +124,7 @@ TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
 }
 
 TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
-    Rig rig;
+    PaletteRig rig;
     rig.open();
     QTest::keyClicks(&rig.view->field(), "zzqxj");
     EXPECT_EQ(rig.lineCount(), 0);
@@ -141,7 +141,7 @@ TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
 }
 
 TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
-    Rig rig;
+    PaletteRig rig;
     rig.open();
     const MailboxEntry markup({"Work", "<b>x</b>"}, {0, 1});
     rig.picker.offer({markup}, {markup});
@@ -163,7 +163,7 @@ TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
 }
 
 TEST(PalettePanel, NotesKeysThisLayoutCannotType) {
-    Rig rig;
+    PaletteRig rig;
     rig.open(LayoutFallback(fixtures::russianScan(), EffectiveKeymap::gmail().characters()));
     QTest::keyClicks(&rig.view->field(), "se");
     const PaletteLine* search = nullptr;

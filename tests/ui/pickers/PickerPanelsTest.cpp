@@ -1,8 +1,8 @@
 #include "app/pickers/PickerHub.hpp"
 #include "core/snooze/SnoozeMenu.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
-#include "support/SnoozeClocks.hpp"
 #include "support/app/FakePickerViews.hpp"
+#include "support/core/snooze/SnoozeClocks.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePanel.hpp"
@@ -20,7 +20,7 @@ namespace {
 
 using Picks = std::vector<std::optional<Pick>>;
 
-const MailboxEntry inbox({"Inbox"}, {0});
+const MailboxEntry inboxEntry({"Inbox"}, {0});
 
 Snippet snippet(std::string id, std::string name, std::string body, std::string subject = "") {
     return Snippet{.id = std::move(id),
@@ -36,7 +36,7 @@ const Snippet thanks =
 const Snippet hostile = snippet("hostile", "<img src=x>", "<b>bold</b> & {date}", "<i>Re</i>");
 
 /// The hub with the four Qt panels, over a Mail window in the middle of the offscreen screen.
-struct Rig : fixtures::PickerWorld {
+struct PanelsRig : fixtures::PickerWorld {
     std::shared_ptr<MailboxPickerPanel> mailboxView;
     std::shared_ptr<SnoozePickerPanel> snoozeView;
     std::shared_ptr<PalettePanel> paletteView;
@@ -53,7 +53,7 @@ struct Rig : fixtures::PickerWorld {
                      [this] { return snippetView = std::make_shared<SnippetPickerPanel>(); }},
     });
 
-    Rig() {
+    PanelsRig() {
         screens->all = {fixtures::screenAt(0, 0, 1000, 700)};
         hub->setSnippetSetup([] {
             return Pickers::SnippetSetup{
@@ -93,22 +93,22 @@ TEST(PickerPanels, EachPickerThroughTheHubEndsOnceWithWhatWasTypedAndReturned) {
         PickerKind kind;
         PickerContent content;
         const char* typed;
-        std::function<Pick(const Rig&)> expected;
+        std::function<Pick(const PanelsRig&)> expected;
     } cases[] = {
-        {"mailbox", PickerKind::mailbox(MailboxPickerMode::moveTo), PickerContent::mailboxes({inbox}), "inb",
-         [](const Rig&) { return Pick::mailbox(inbox, MailboxPickerMode::moveTo); }},
+        {"mailbox", PickerKind::mailbox(MailboxPickerMode::moveTo), PickerContent::mailboxes({inboxEntry}),
+         "inb", [](const PanelsRig&) { return Pick::mailbox(inboxEntry, MailboxPickerMode::moveTo); }},
         {"snooze", PickerKind::snooze(), PickerContent::snooze(), "tom",
-         [](const Rig& rig) {
+         [](const PanelsRig& rig) {
              return Pick::snooze(SnoozeMenu("tom", rig.clock).rows().front().date, rig.clock.calendar());
          }},
-        {"palette", PickerKind::palette(), PickerContent::palette({inbox}, {inbox}), "archive",
-         [](const Rig&) { return Pick::command(Command::archive); }},
+        {"palette", PickerKind::palette(), PickerContent::palette({inboxEntry}, {inboxEntry}), "archive",
+         [](const PanelsRig&) { return Pick::command(Command::archive); }},
         {"snippets", PickerKind::snippets(), PickerContent::snippets(), "than",
-         [](const Rig&) { return Pick::snippet(thanks); }},
+         [](const PanelsRig&) { return Pick::snippet(thanks); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Rig rig;
+        PanelsRig rig;
         rig.present(testCase.kind);
         rig.hub->offer(testCase.content);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.panel(testCase.kind)));
@@ -123,7 +123,7 @@ TEST(PickerPanels, EachPickerThroughTheHubEndsOnceWithWhatWasTypedAndReturned) {
 }
 
 TEST(PickerPanels, TheSnippetPanelReadsAsWrittenAndPreviewsPlainText) {
-    Rig rig;
+    PanelsRig rig;
     rig.present(PickerKind::snippets());
     SnippetPickerPanel& view = *rig.snippetView;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.panel()));
@@ -164,7 +164,7 @@ TEST(PickerPanels, TheSnippetPanelReadsAsWrittenAndPreviewsPlainText) {
 }
 
 TEST(PickerPanels, TheSnippetPanelSaysWhenThereIsNothingToInsert) {
-    Rig rig;
+    PanelsRig rig;
     rig.present(PickerKind::snippets());
     SnippetPickerPanel& view = *rig.snippetView;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.panel()));
@@ -188,7 +188,7 @@ TEST(PickerPanels, TheSnippetPanelSaysWhenThereIsNothingToInsert) {
 }
 
 TEST(PickerPanels, TheSnoozePanelReadsAsWrittenAndPicksOnAClick) {
-    Rig rig;
+    PanelsRig rig;
     rig.present(PickerKind::snooze());
     rig.hub->offer(PickerContent::snooze());
     SnoozePickerPanel& view = *rig.snoozeView;

@@ -1,7 +1,7 @@
 #include "ui/ports/LocalNotificationCenter.hpp"
 
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <QLocalSocket>
 #include <QTest>

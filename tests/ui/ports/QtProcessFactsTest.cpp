@@ -1,6 +1,6 @@
 #include "ui/ports/QtProcessFacts.hpp"
 
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 

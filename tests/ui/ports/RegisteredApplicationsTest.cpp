@@ -1,7 +1,7 @@
 #include "ui/ports/RegisteredApplications.hpp"
 
-#include "support/OtherProgram.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/OtherProgram.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

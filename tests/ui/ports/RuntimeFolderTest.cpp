@@ -1,7 +1,7 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 

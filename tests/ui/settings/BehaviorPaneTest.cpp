@@ -1,5 +1,6 @@
 #include "ui/settings/BehaviorPane.hpp"
 
+#include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
@@ -21,11 +22,8 @@
 namespace kestrova::ui {
 namespace {
 
+using fixtures::entry;
 using fixtures::FakeMailReads;
-
-MailboxEntry entry(std::vector<std::string> path) {
-    return MailboxEntry(std::move(path), {0});
-}
 
 /// The Behavior pane over the model rig, on a system of the given major version, redrawn after
 /// each change of a model.

@@ -2,8 +2,8 @@
 
 #include "app/settings/SettingsWindow.hpp"
 #include "core/panes/KestrovaCard.hpp"
-#include "support/LayoutFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
 #include "ui/settings/AddKeyChip.hpp"

@@ -33,7 +33,7 @@ public:
     SyncStatus syncStatus{SyncStatus::Off{}};
 };
 
-class CountingBeeper final : public Beeper {
+class CountingPaneBeeper final : public Beeper {
 public:
     void beep() override { ++beeps; }
     int beeps = 0;
@@ -41,8 +41,8 @@ public:
 
 /// The pane over its model, the real snippet store on in-memory defaults and a sync service that
 /// stays as set; redrawn after each change of the model, as the Settings window does.
-struct PaneRig {
-    PaneRig() {
+struct SnippetsRig {
+    SnippetsRig() {
         model->setObserver([this](auto) { QTimer::singleShot(0, &pane, [this] { pane.refresh(); }); });
         pane.resize(720, 480);
         uitest::showWindow(pane);
@@ -88,7 +88,7 @@ struct PaneRig {
     int ids = 0;
     StillSync sync;
     std::shared_ptr<SnippetsPaneModel> model = SnippetsPaneModel::make(*store, sync, icu::Locale::getUS());
-    std::shared_ptr<CountingBeeper> beeper = std::make_shared<CountingBeeper>();
+    std::shared_ptr<CountingPaneBeeper> beeper = std::make_shared<CountingPaneBeeper>();
     int syncSettingShown = 0;
     SnippetsPane pane{
         {*model,
@@ -98,7 +98,7 @@ struct PaneRig {
 };
 
 TEST(SnippetsPane, WithoutSnippetsItExplainsThemAndANewSnippetIsEditedBeforeItHasARow) {
-    PaneRig rig;
+    SnippetsRig rig;
     EXPECT_TRUE(rig.pane.showsEmptyState());
     EXPECT_EQ(
         rig.pane.emptyText().text().toStdString(),
@@ -125,7 +125,7 @@ TEST(SnippetsPane, WithoutSnippetsItExplainsThemAndANewSnippetIsEditedBeforeItHa
 }
 
 TEST(SnippetsPane, ShowsHostileTextLiterallyAndListsProblemsRefusedNameFirst) {
-    PaneRig rig;
+    SnippetsRig rig;
     rig.add("<b>Bold</b> &amp; <img src=x>", "Hi {cursor}, <i>see</i> {cursor}");
     rig.add("Thanks", "Thank you!\n{first_name}");
     rig.pane.paneShown();
@@ -148,7 +148,7 @@ TEST(SnippetsPane, ShowsHostileTextLiterallyAndListsProblemsRefusedNameFirst) {
 }
 
 TEST(SnippetsPane, DeletingSelectsTheNeighbourAndMinusNeedsASelection) {
-    PaneRig rig;
+    SnippetsRig rig;
     rig.add("Alpha", "a");
     const std::string beta = rig.add("Beta", "b");
     rig.add("Gamma", "c");
@@ -174,7 +174,7 @@ TEST(SnippetsPane, DeletingSelectsTheNeighbourAndMinusNeedsASelection) {
 }
 
 TEST(SnippetsPane, TheICloudNoteOffersTheSyncSettingOnlyWhileSyncIsOff) {
-    PaneRig rig;
+    SnippetsRig rig;
     rig.add("Alpha", "a");
     EXPECT_TRUE(rig.pane.noteLine().isVisibleTo(&rig.pane));
     EXPECT_EQ(rig.pane.noteLine().text(), "Snippets stay on this Mac.");
@@ -191,7 +191,7 @@ TEST(SnippetsPane, TheICloudNoteOffersTheSyncSettingOnlyWhileSyncIsOff) {
 }
 
 TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
-    PaneRig rig;
+    SnippetsRig rig;
     const std::string alpha = rig.add("Alpha", "first text");
     rig.add("Beta", "second text");
     rig.model->setSelected(alpha);

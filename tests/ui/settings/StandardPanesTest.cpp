@@ -1,6 +1,6 @@
 #include "ui/settings/StandardPanes.hpp"
 
-#include "support/LayoutFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "support/ui/PlaceholderPane.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/BehaviorPane.hpp"

@@ -1,5 +1,5 @@
-#include "support/TemporaryFolder.hpp"
 #include "support/app/RecordingUpdates.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/DiagnosticsPane.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"

@@ -1,7 +1,7 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 
 #include "platform/events/EventFlag.hpp"
-#include "support/LayoutFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QKeyEvent>
@@ -10,9 +10,12 @@
 namespace kestrova::ui {
 namespace {
 
-using namespace platform::EventFlag;
-
 TEST(MailKeyPress, FindsTheKeyOfTheLayoutAndMapsModifiersAsOnTheDesignedForPlatform) {
+    using platform::EventFlag::command;
+    using platform::EventFlag::control;
+    using platform::EventFlag::option;
+    using platform::EventFlag::secondaryFunction;
+    using platform::EventFlag::shift;
     const LayoutScan us = fixtures::usScan();
     const LayoutScan french = fixtures::frenchScan();
     static const struct {

@@ -4,7 +4,7 @@
 #include "platform/events/EventFlag.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/SimulatedMail.hpp"
-#include "support/LayoutFixtures.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/ports/QtMainQueue.hpp"
 

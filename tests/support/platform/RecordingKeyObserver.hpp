@@ -16,7 +16,7 @@
 
 namespace kestrova::platform {
 
-class KeyRecorder {
+class RecordingKeyObserver {
 public:
     UserDefaults::KeyObserver observer() {
         return [this](const std::string& key) {

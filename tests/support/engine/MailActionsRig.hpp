@@ -20,7 +20,7 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-#include "support/ScriptedMailPort.hpp"
+#include "support/engine/ScriptedMailPort.hpp"
 
 #include <memory>
 #include <optional>
@@ -66,7 +66,7 @@ inline MailStrings englishMailStrings() {
                        {}};
 }
 
-struct MailActionsHarness {
+struct MailActionsRig {
     sim::SimScheduler scheduler;
     sim::FakeAX fake{scheduler};
     sim::FakeEventServices events{scheduler, scheduler.mainQueue()};

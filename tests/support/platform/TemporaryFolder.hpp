@@ -2,21 +2,27 @@
 
 // A fresh folder for one test, removed with everything in it when the test ends.
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrova {
 
 class TemporaryFolder {
 public:
+    /// Throws when no folder can be made, so that the test fails rather than work in the current
+    /// folder.
     TemporaryFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::filesystem::filesystem_error("no temporary folder", pattern,
+                                                    std::error_code(errno, std::generic_category()));
         }
+        path_ = pattern;
     }
     ~TemporaryFolder() {
         std::error_code ignored;
