@@ -61,7 +61,6 @@ struct FakeAX::Target {
     float timeout = defaultTimeout;
     double latency = 0;
     bool noProcess = false;
-    WorkAhead workAhead;
 };
 
 namespace {
@@ -258,11 +257,6 @@ void FakeAX::setNodeLatency(FakeAXNodeId id, double seconds) {
     node(id)->latency = seconds;
 }
 
-void FakeAX::setWorkAhead(std::int32_t pid, WorkAhead work) {
-    std::lock_guard lock(mutex_);
-    workAhead_[pid] = std::move(work);
-}
-
 void FakeAX::injectFault(FakeAXNodeId id, FakeAXFault fault) {
     std::lock_guard lock(mutex_);
     node(id)->faults.push_back(std::move(fault));
@@ -390,10 +384,6 @@ FakeAX::Target FakeAX::target(const AXElement& element) const {
                latency != latencies_.end() && !target.node->systemWide) {
         target.latency = latency->second;
     }
-    if (const auto work = workAhead_.find(target.node->pid);
-        work != workAhead_.end() && !target.node->systemWide) {
-        target.workAhead = work->second;
-    }
     return target;
 }
 
@@ -418,13 +408,9 @@ Answer FakeAX::messaging(const AXElement& element, FakeAXCallKind kind, const st
         if (target.noProcess) {
             answer.error = code::cannotComplete;
         } else {
-            // Outside the fake's lock: the process's work ahead changes its tree.
-            const bool behind = target.workAhead && !target.workAhead(target.timeout);
             const bool hung =
-                behind || target.latency > static_cast<double>(target.timeout) || std::isnan(target.latency);
-            if (!behind) {
-                clock_.sleep(hung ? static_cast<double>(target.timeout) : target.latency);
-            }
+                target.latency > static_cast<double>(target.timeout) || std::isnan(target.latency);
+            clock_.sleep(hung ? static_cast<double>(target.timeout) : target.latency);
             std::function<Answer()> compute;
             if (hung) {
                 answer.error = code::cannotComplete;

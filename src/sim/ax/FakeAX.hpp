@@ -70,12 +70,6 @@ public:
     void setLatency(std::int32_t pid, double seconds);
     /// Seconds each call to `node` takes, in place of its process's latency.
     void setNodeLatency(FakeAXNodeId node, double seconds);
-    /// Finishes, within `timeout` seconds on the clock, what reached a process before a call; false
-    /// when it cannot, having spent the time-out.
-    using WorkAhead = std::function<bool(float timeout)>;
-    /// A process handles a call only after the work that reached it first (its one queue): each
-    /// call to `pid` that messages it runs `work` first, and costs the time-out when `work` fails.
-    void setWorkAhead(std::int32_t pid, WorkAhead work);
     /// Answers `fault.error` to the calls it selects on `node`; the first matching fault wins.
     void injectFault(FakeAXNodeId node, FakeAXFault fault);
     void clearFaults(FakeAXNodeId node);
@@ -87,8 +81,6 @@ public:
     void destroy(FakeAXNodeId node);
     /// While untrusted, every call that reaches an application answers -25211.
     void setTrusted(bool trusted);
-    /// The clock the calls cost their time on.
-    platform::Clock& clock() const { return clock_; }
     /// The process default messaging time-out; 0 while none is set.
     float processDefaultTimeout() const { return processDefault_.load(); }
 
@@ -168,7 +160,6 @@ private:
     std::map<FakeAXNodeId, std::shared_ptr<Node>> nodes_;
     std::map<std::int32_t, std::shared_ptr<Node>> applications_;
     std::map<std::int32_t, double> latencies_;
-    std::map<std::int32_t, WorkAhead> workAhead_;
     std::vector<std::weak_ptr<ObserverState>> observers_;
     std::vector<FakeAXCall> log_;
 };

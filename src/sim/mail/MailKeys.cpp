@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace kestrova::sim {
 
@@ -117,99 +115,30 @@ void type(MailState& state, const std::string& text) {
 
 struct MailKeys::Core : Gated<Core> {
     SimulatedMail& mail;
-    platform::Clock& clock;
     Delay delay;
     std::shared_ptr<platform::SerialQueue> queue;
 
-    /// A key that reached Mail and waits for its turn.
-    struct Waiting {
-        std::uint64_t number = 0;
-        /// The uptime in seconds at which Mail is through with it.
-        double due = 0;
-        std::uint16_t keyCode = 0;
-        platform::EventFlags flags = 0;
-    };
-    std::mutex mutex;
-    std::deque<Waiting> waiting;
-    std::uint64_t arrived = 0;
-    /// Held while a key is handled, on Mail's queue or ahead of a call, so that keys are handled
-    /// one at a time and in the order they arrived.
-    std::mutex turn;
-
     Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
-        : mail(mail), clock(mail.fake().clock()), delay(delay),
+        : mail(mail), delay(delay),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
-    /// Keys posted to a process Mail ran as before are lost with it, and so are keys Mail never
-    /// gets round to.
+    /// Keys posted to a process Mail ran as before are lost with it.
     void receive(std::int32_t pid, const platform::EventRef& event) {
         const MailState state = mail.model().state();
         if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running ||
-            state.pid != pid || !delay) {
+            state.pid != pid) {
             return;
         }
         const auto keyCode =
             static_cast<std::uint16_t>(event->integerField(platform::EventField::keyboardEventKeycode));
-        std::uint64_t number = 0;
-        {
-            std::lock_guard lock(mutex);
-            number = ++arrived;
-            waiting.push_back({number, clock.uptime().seconds() + *delay, keyCode, event->flags()});
-        }
-        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), number] {
-            if (const auto self = weak.lock()) {
-                self->handleThrough(number);
-            }
-        });
-    }
-
-    /// Handles, in order, the keys waiting up to the one numbered `last`.
-    void handleThrough(std::uint64_t last) {
-        std::lock_guard inTurn(turn);
-        for (;;) {
-            Waiting next;
-            {
-                std::lock_guard lock(mutex);
-                if (waiting.empty() || waiting.front().number > last) {
-                    return;
-                }
-                next = waiting.front();
-                waiting.pop_front();
-            }
-            if (mail.model().state().running) {
-                handle(next.keyCode, next.flags);
-            }
-        }
-    }
-
-    /// Waits, within `timeout`, until Mail is through with the keys that reached it so far.
-    bool finishKeysAhead(float timeout) {
-        Waiting last;
-        {
-            std::lock_guard lock(mutex);
-            if (waiting.empty()) {
-                return true;
-            }
-            last = waiting.back();
-        }
-        const double wait = last.due - clock.uptime().seconds();
-        if (wait > static_cast<double>(timeout)) {
-            clock.sleep(static_cast<double>(timeout));
-            return false;
-        }
-        clock.sleep(wait);
-        handleThrough(last.number);
-        return true;
-    }
-
-    void handle(std::uint16_t keyCode, platform::EventFlags flags) {
+        const platform::EventFlags flags = event->flags();
         const bool otherModifiers = (flags & (platform::EventFlag::shift | platform::EventFlag::control |
                                               platform::EventFlag::command)) != 0;
         std::function<void(MailState&)> change;
         if ((flags & platform::EventFlag::command) != 0) {
-            if (const auto item = keyEquivalentItem(mail.model().state(), keyCode, flags)) {
+            if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
                 // Mail picks the item itself, as if chosen from its menu.
-                mail.pressMenuItem(*item);
+                return later([item = *item](Core& self) { self.mail.pressMenuItem(item); });
             }
             return;
         }
@@ -223,8 +152,19 @@ struct MailKeys::Core : Gated<Core> {
             change = [text = *typed](MailState& state) { type(state, text); };
         }
         if (change) {
-            mail.model().change(change);
+            later([change](Core& self) { self.mail.model().change(change); });
         }
+    }
+
+    void later(std::function<void(Core&)> work) {
+        if (!delay) {
+            return;
+        }
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
+            if (const auto self = weak.lock(); self && self->mail.model().state().running) {
+                work(*self);
+            }
+        });
     }
 
     /// The enabled menu item whose key equivalent the chord is.
@@ -255,15 +195,11 @@ struct MailKeys::Core : Gated<Core> {
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
     : core_(std::make_shared<Core>(mail, dispatch, delay)) {
-    const auto sinkFor = [&events, &fake = mail.fake(), weak = core_->gated()](std::int32_t pid) {
+    const auto sinkFor = [&events, weak = core_->gated()](std::int32_t pid) {
         events.setKeySink(pid, [weak, pid](const platform::EventRef& event) {
             if (const auto core = weak.lock()) {
                 core->receive(pid, event);
             }
-        });
-        fake.setWorkAhead(pid, [weak](float timeout) {
-            const auto core = weak.lock();
-            return !core || core->finishKeysAhead(timeout);
         });
     };
     // A launched Mail takes keys under its new pid.
@@ -279,11 +215,6 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
 
 MailKeys::~MailKeys() {
     core_->handlerGate().close();
-}
-
-bool MailKeys::keysWaiting() const {
-    std::lock_guard lock(core_->mutex);
-    return !core_->waiting.empty();
 }
 
 } // namespace kestrova::sim

@@ -4,9 +4,8 @@
 // list (staying at the ends); with Option they step through the conversation of the selected
 // message; Escape closes an open menu. A chord with Command that is an enabled menu item's key
 // equivalent carries out that item; letters, digits, space and Return type into the focused
-// compose field or search field. Each key is handled in its turn on Mail's own queue, a short
-// delay after it arrived; keys for a Mail that is not running do nothing. Like Mail's one event
-// queue, an Accessibility call answers only once the keys that reached Mail before it are handled.
+// compose field or search field. Each change is handed to Mail's own queue after a short delay;
+// keys for a Mail that is not running do nothing.
 
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/events/FakeEventServices.hpp"
@@ -22,16 +21,12 @@ public:
     /// Seconds from a key's arrival until Mail shows its change; nothing means never.
     using Delay = std::optional<double>;
 
-    /// Becomes the key sink of `mail`'s process and the work ahead of its Accessibility calls;
-    /// everything passed must outlive the keys' use.
+    /// Becomes the key sink of `mail`'s process; everything passed must outlive the keys' use.
     MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch,
              Delay delay = 0.02);
     MailKeys(const MailKeys&) = delete;
     MailKeys& operator=(const MailKeys&) = delete;
     ~MailKeys();
-
-    /// Whether keys that reached Mail still wait for their turn.
-    bool keysWaiting() const;
 
     struct Core;
 

@@ -26,8 +26,6 @@ public:
     const MailModel& model() const { return model_; }
     MailFacade& facade() { return facade_; }
     const MailFacade& facade() const { return facade_; }
-    /// The Accessibility Mail is shown through.
-    FakeAX& fake() { return fake_; }
     /// The process Mail runs as now, or ran as last.
     std::int32_t pid() const { return model_.state().pid; }
     const MailMenuQuirks& menuQuirks() const { return menuQuirks_; }

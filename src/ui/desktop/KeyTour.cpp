@@ -256,12 +256,7 @@ void KeyTour::poll() {
         }
         return;
     }
-    reported_ = reported_ || settle();
-    // A person types on once the window shows what the last key did: Mail is through with the
-    // keys that reached it. The sanitizer build's simulated Mail takes far longer over a key than
-    // Mail does, and a Command key typed meanwhile would find Mail still at work.
-    if (reported_ && !program_.simulated().keys.keysWaiting()) {
-        reported_ = false;
+    if (settle()) {
         typeNext();
     }
 }

@@ -88,8 +88,6 @@ private:
     std::shared_ptr<Outcomes> outcomes_;
     std::size_t next_ = 0;
     bool ready_ = false;
-    /// The key under way is reported; the next one waits for the simulated Mail.
-    bool reported_ = false;
     /// Ticks of the poll since the tour began or the current key was typed.
     int ticks_ = 0;
     std::size_t outcomesBefore_ = 0;

@@ -675,13 +675,6 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{posting(125, arrow)}, {posting(125, arrow), 0.1}},
          0.2,
          {inbox, {plan2}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
-        // Mail answers a press only once it is through with the keys that reached it first.
-        {"a press right after two Downs acts on the row they reached",
-         defaultMail,
-         {},
-         {{posting(125, arrow)}, {posting(125, arrow), 0.001}, {pressing(archive), 0.002}},
-         0.3,
-         {{newest, club, bill, oldest}, {bill}, "Move", viewerInbox, "unread in Home/Inbox"}},
         {"Up at the top stays",
          defaultMail,
          {},
