@@ -117,6 +117,8 @@ struct MailKeys::Core : Gated<Core> {
     SimulatedMail& mail;
     Delay delay;
     std::shared_ptr<platform::SerialQueue> queue;
+    /// Keys that reached Mail and that it has not applied yet.
+    std::atomic<int> waiting{0};
 
     Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
         : mail(mail), delay(delay),
@@ -160,9 +162,13 @@ struct MailKeys::Core : Gated<Core> {
         if (!delay) {
             return;
         }
+        ++waiting;
         queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
-            if (const auto self = weak.lock(); self && self->mail.model().state().running) {
-                work(*self);
+            if (const auto self = weak.lock()) {
+                if (self->mail.model().state().running) {
+                    work(*self);
+                }
+                --self->waiting;
             }
         });
     }
@@ -192,6 +198,10 @@ struct MailKeys::Core : Gated<Core> {
         return std::nullopt;
     }
 };
+
+bool MailKeys::keysWaiting() const {
+    return core_->waiting.load() > 0;
+}
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
     : core_(std::make_shared<Core>(mail, dispatch, delay)) {

@@ -28,6 +28,9 @@ public:
     MailKeys& operator=(const MailKeys&) = delete;
     ~MailKeys();
 
+    /// Whether keys that reached Mail still wait to be applied.
+    bool keysWaiting() const;
+
     struct Core;
 
 private:

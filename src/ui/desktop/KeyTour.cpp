@@ -256,7 +256,12 @@ void KeyTour::poll() {
         }
         return;
     }
-    if (settle()) {
+    reported_ = reported_ || settle();
+    // A person types on once the window shows what the last key did: Mail is through with the
+    // keys that reached it. The sanitizer build's simulated Mail takes far longer over a key than
+    // Mail does, and a Command typed meanwhile would act on what Mail showed before.
+    if (reported_ && !program_.simulated().keys.keysWaiting()) {
+        reported_ = false;
         typeNext();
     }
 }

@@ -94,6 +94,8 @@ private:
     std::size_t linesBefore_ = 0;
     std::size_t mailKeysBefore_ = 0;
     bool pickerBefore_ = false;
+    /// Whether the key under way has been reported.
+    bool reported_ = false;
 };
 
 } // namespace kestrova::ui
