@@ -10,7 +10,8 @@ namespace kestrova::ui {
 /// The snippet picker's lines as the list model sees them: headings cannot be selected.
 struct SnippetLineTraits {
     static QString text(const SnippetLine& line);
-    static bool selectable(const SnippetLine& line) { return !line.asHeading(); }
+    static bool isHeading(const SnippetLine& line) { return line.asHeading() != nullptr; }
+    static bool selectable(const SnippetLine& line) { return !isHeading(line); }
     static bool sameHeight(const SnippetLine& one, const SnippetLine& other) {
         return SnippetLines::height(one) == SnippetLines::height(other);
     }

@@ -10,6 +10,7 @@ namespace kestrova::ui {
 /// The snooze picker's rows as the list model sees them: the unreadable row cannot be selected.
 struct SnoozeRowTraits {
     static QString text(const SnoozeRow& row) { return QString::fromStdString(row.title); }
+    static bool isHeading(const SnoozeRow&) { return false; }
     static bool selectable(const SnoozeRow& row) { return row.isSelectable(); }
     static bool sameHeight(const SnoozeRow&, const SnoozeRow&) { return true; }
 };
