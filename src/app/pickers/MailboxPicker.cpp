@@ -97,12 +97,12 @@ void MailboxPicker::moveHighlight(int step) {
     }
     const int count = static_cast<int>(rows_->size());
     // With nothing selected, ↓ starts before the first row and ↑ after the last.
-    const int from = view().selectedLine().value_or(step > 0 ? -1 : count);
+    const int from = view().selectedRow().value_or(step > 0 ? -1 : count);
     view().setHighlight(std::clamp(from + step, 0, count - 1));
 }
 
 void MailboxPicker::pickSelected() {
-    const std::optional<int> selected = view().selectedLine();
+    const std::optional<int> selected = view().selectedRow();
     if (panel_.isShown() && selected) {
         pick(*selected);
     } else {

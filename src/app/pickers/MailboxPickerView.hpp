@@ -20,6 +20,7 @@ public:
     /// The panel keeps the matches until the next `show` and asks them only for the rows it draws.
     virtual void show(std::shared_ptr<const MailboxRows> matches, const std::optional<std::string>& status,
                       std::optional<int> highlight) = 0;
+    virtual std::optional<int> selectedRow() const = 0;
 
     /// The empty space above the first row and below the last, as the list measured it.
     virtual double listInset() const = 0;

@@ -22,6 +22,7 @@ public:
     /// The panel keeps the lines until the next `show` and asks them only for the lines it draws.
     virtual void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
                       std::optional<int> highlight) = 0;
+    virtual std::optional<int> selectedLine() const = 0;
 
     /// Whether the field has the keyboard.
     virtual bool isEditing() const = 0;

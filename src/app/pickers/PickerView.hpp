@@ -45,7 +45,6 @@ public:
     /// above it, when there is one) and reports it through `onHighlight`; anything else, or
     /// nothing, clears the selection and reports nothing.
     virtual void setHighlight(std::optional<int> line) = 0;
-    virtual std::optional<int> selectedLine() const = 0;
 
     virtual std::string fieldText() const = 0;
     /// Replaces the field's text without reporting it as typed.

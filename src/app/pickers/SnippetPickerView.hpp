@@ -23,6 +23,7 @@ public:
     /// line.
     virtual void show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,
                       std::optional<int> highlight) = 0;
+    virtual std::optional<int> selectedLine() const = 0;
     virtual void preview(const SnippetPreview& preview) = 0;
 };
 

@@ -98,13 +98,13 @@ void SnoozePicker::moveHighlight(int step) {
     }
     const auto selectable = [](const SnoozeRow& row) { return row.isSelectable(); };
     if (const std::optional<int> target =
-            HighlightMoves::target(rows_, selectable, view().selectedLine(), step)) {
+            HighlightMoves::target(rows_, selectable, view().selectedRow(), step)) {
         view().setHighlight(*target);
     }
 }
 
 void SnoozePicker::pickHighlighted() {
-    const std::optional<int> selected = view().selectedLine();
+    const std::optional<int> selected = view().selectedRow();
     const bool inside = selected && *selected >= 0 && *selected < static_cast<int>(rows_.size());
     if (inside && isOpen() && !panel_.isShown()) {
         // Return while loading: the same kind of row is chosen once the picker shows.

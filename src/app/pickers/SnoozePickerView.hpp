@@ -15,6 +15,7 @@ class SnoozePickerView : public PickerView {
 public:
     /// Shows the rows and highlights one.
     virtual void show(const std::vector<SnoozeRow>& rows, std::optional<int> highlight) = 0;
+    virtual std::optional<int> selectedRow() const = 0;
 
     /// The height of one row; see `SnoozePicker::rowHeight`.
     virtual double rowHeight() const = 0;

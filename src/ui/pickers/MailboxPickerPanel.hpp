@@ -21,6 +21,7 @@ public:
     void setTitle(const std::string& title) override;
     void show(std::shared_ptr<const MailboxRows> matches, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
+    std::optional<int> selectedRow() const override { return list().selectedRow(); }
     double listInset() const override { return listInset_; }
 
     const QLabel& title() const { return *title_; }

@@ -34,7 +34,6 @@ public:
             hooks_.onHighlight(highlighted);
         }
     }
-    std::optional<int> selectedLine() const override { return list_->selectedRow(); }
     std::string fieldText() const override { return field_->text().toStdString(); }
     void setFieldText(const std::string& text) override { field_->setText(QString::fromStdString(text)); }
 

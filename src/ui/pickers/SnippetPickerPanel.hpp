@@ -22,6 +22,7 @@ public:
     void setChord(const KeyChord& chord) override;
     void show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
+    std::optional<int> selectedLine() const override { return list().selectedRow(); }
     void preview(const SnippetPreview& preview) override;
 
     const QLabel& previewName() const { return *previewName_; }

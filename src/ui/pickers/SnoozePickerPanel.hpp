@@ -17,6 +17,7 @@ public:
     static double measuredRowHeight();
 
     void show(const std::vector<SnoozeRow>& rows, std::optional<int> highlight) override;
+    std::optional<int> selectedRow() const override { return list().selectedRow(); }
     double rowHeight() const override { return measuredRowHeight(); }
     double listInset() const override { return listInset_; }
 

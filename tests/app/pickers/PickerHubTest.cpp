@@ -235,15 +235,15 @@ struct KeyRig : PickerHubRig {
                   : kind.as<PickerKind::Palette>() ? PickerContent::palette(mailboxes, mailboxes)
                                                    : PickerContent::snippets());
     }
-    /// The panel of `kind`, through which the test plays the user.
-    PickerView& panel(const PickerKind& kind) {
+    /// The line highlighted in the panel of `kind`.
+    std::optional<int> selected(const PickerKind& kind) const {
         if (kind.as<PickerKind::Mailbox>()) {
-            return *mailboxView;
+            return mailboxView->selected;
         }
         if (kind.as<PickerKind::Snooze>()) {
-            return *snoozeView;
+            return snoozeView->selected;
         }
-        return kind.as<PickerKind::Palette>() ? static_cast<PickerView&>(*paletteView) : *snippetView;
+        return kind.as<PickerKind::Palette>() ? paletteView->selected : snippetView->selected;
     }
     bool field(const PickerKind& kind, FieldCommand command) { return hooks(kind).onFieldCommand(command); }
     bool control(const PickerKind& kind, const std::string& character) {
@@ -334,10 +334,10 @@ TEST(PickerHub, TheKeysOfEveryPickerActAsItsRowOfTheKeyTableSays) {
             rig.open(kind);
             // One row down first, so that a move either way shows.
             ASSERT_TRUE(rig.field(kind, FieldCommand::down));
-            const std::optional<int> before = rig.panel(kind).selectedLine();
+            const std::optional<int> before = rig.selected(kind);
             ASSERT_TRUE(before.has_value());
             const bool taken = key.press(rig, kind, rules);
-            const std::optional<int> after = rig.panel(kind).selectedLine();
+            const std::optional<int> after = rig.selected(kind);
             switch (key.outcome(rules)) {
             case Outcome::down:
                 EXPECT_TRUE(taken);

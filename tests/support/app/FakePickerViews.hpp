@@ -39,7 +39,6 @@ public:
 
     std::shared_ptr<KeyPanelWindow> window() override { return panel; }
     void setHooks(PickerView::Hooks given) override { hooks = std::move(given); }
-    std::optional<int> selectedLine() const override { return selected; }
     std::string fieldText() const override { return text; }
     void setFieldText(const std::string& given) override {
         text = given;
@@ -75,6 +74,7 @@ public:
                            lines[static_cast<std::size_t>(*line)].asRow();
         selected = isRow ? line : std::nullopt;
     }
+    std::optional<int> selectedLine() const override { return selected; }
     bool isEditing() const override { return editing; }
     void setCaret(int offset) override { caret = offset; }
     double listInset() const override { return inset; }
@@ -106,6 +106,7 @@ public:
         const bool inside = row && *row >= 0 && *row < static_cast<int>(matches.size());
         selected = inside ? row : std::nullopt;
     }
+    std::optional<int> selectedRow() const override { return selected; }
     double listInset() const override { return inset; }
 };
 
@@ -124,6 +125,7 @@ public:
                                 rows[static_cast<std::size_t>(*row)].isSelectable();
         selected = selectable ? row : std::nullopt;
     }
+    std::optional<int> selectedRow() const override { return selected; }
     double rowHeight() const override { return height; }
     double listInset() const override { return inset; }
 
@@ -158,6 +160,7 @@ public:
         selected = selectable ? line : std::nullopt;
         hooks.onHighlight(selected);
     }
+    std::optional<int> selectedLine() const override { return selected; }
     void preview(const SnippetPreview& given) override { shown = given; }
 
     /// The name of the highlighted snippet; empty when no snippet is highlighted.

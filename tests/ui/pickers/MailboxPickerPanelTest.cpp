@@ -60,7 +60,7 @@ TEST(MailboxPickerPanel, WaitsForTheListWithWhatWasTypedAndPicksOnADoubleClick) 
     EXPECT_FALSE(view.status().isVisible());
     ASSERT_EQ(view.list().model()->rowCount(), 1);
     EXPECT_EQ(rig.rowText(0), "Work  \u25B8  Clients  \u25B8  Acme Corporation Quarterly Reports");
-    EXPECT_EQ(view.selectedLine(), 0);
+    EXPECT_EQ(view.selectedRow(), 0);
     EXPECT_EQ(view.panel().height(), 126);
     uitest::saveScreenshot(view.panel(), "MailboxPickerMatch");
 
@@ -81,7 +81,7 @@ TEST(MailboxPickerPanel, ShowsMarkupAsTypedAndASingleClickOnlyHighlights) {
     ASSERT_EQ(rig.view->list().model()->rowCount(), 4);
     EXPECT_EQ(rig.rowText(2), "<b>x</b>");
     QTest::mouseClick(rig.view->list().viewport(), Qt::LeftButton, {}, rig.centreOf(2));
-    EXPECT_EQ(rig.view->selectedLine(), 2);
+    EXPECT_EQ(rig.view->selectedRow(), 2);
     EXPECT_TRUE(rig.picks.empty());
     uitest::saveScreenshot(rig.view->panel(), "MailboxPickerAll");
 

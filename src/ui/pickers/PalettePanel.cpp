@@ -1,10 +1,10 @@
-#include "ui/pickers/PalettePickerPanel.hpp"
+#include "ui/pickers/PalettePanel.hpp"
 
 #include "ui/pickers/PaletteLineDelegate.hpp"
 
 namespace kestrova::ui {
 
-PalettePickerPanel::PalettePickerPanel() : PickerListPanel(PaletteLines::panelWidth) {
+PalettePanel::PalettePanel() : PickerListPanel(PaletteLines::panelWidth) {
     const PickerWidgets::SearchHeader header =
         PickerWidgets::searchHeader(placeholder, accessibilityLabel, content());
     addHeader(header.header, header.field);
@@ -12,21 +12,21 @@ PalettePickerPanel::PalettePickerPanel() : PickerListPanel(PaletteLines::panelWi
     footer_ = addFooter(footerHint);
 }
 
-void PalettePickerPanel::setChord(const KeyChord& chord) {
+void PalettePanel::setChord(const KeyChord& chord) {
     footer_.right->setText(QString::fromStdString(chord.label()) + PickerWidgets::qtText(chordHintTail));
 }
 
-void PalettePickerPanel::show(std::shared_ptr<const PaletteRows> lines,
-                              const std::optional<std::string>& status, std::optional<int> highlight) {
+void PalettePanel::show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
+                        std::optional<int> highlight) {
     model_->setLines(std::move(lines), list().rowsInView());
     settle(PaletteLines::rowHeight, status, highlight);
 }
 
-bool PalettePickerPanel::isEditing() const {
+bool PalettePanel::isEditing() const {
     return field().hasFocus();
 }
 
-void PalettePickerPanel::setCaret(int offset) {
+void PalettePanel::setCaret(int offset) {
     field().deselect();
     field().setCursorPosition(offset);
 }
