@@ -68,10 +68,8 @@ public:
     }
     /// At an opening of a picker with a chord: reads it (see `PickerKeys::readChord`) and has the
     /// panel name it.
-    const KeyChord& readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout) {
-        const KeyChord& chord = keys_.readChord(keymap, std::move(layout));
-        view().setChord(chord);
-        return chord;
+    void readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout) {
+        view().setChord(keys_.readChord(keymap, std::move(layout)));
     }
 
     /// Open: loading or shown.

@@ -51,10 +51,10 @@ SnippetPickerPanel::SnippetPickerPanel() : PickerListPanel(SnippetLines::panelWi
     auto* body = new QHBoxLayout();
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    QWidget* list = makeList<SnippetLineDelegate>();
-    list->setFixedWidth(listWidth);
-    this->list().setAccessibleName(qtText(SnippetLines::listLabel));
-    body->addWidget(list);
+    QWidget* lines = makeList<SnippetLineDelegate>();
+    lines->setFixedWidth(listWidth);
+    list().setAccessibleName(qtText(SnippetLines::listLabel));
+    body->addWidget(lines);
     body->addWidget(PickerWidgets::verticalSeparator(content()));
     body->addWidget(buildPreview(content()), 1);
     column().addLayout(body, 1);
