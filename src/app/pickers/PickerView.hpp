@@ -42,8 +42,8 @@ public:
     virtual std::shared_ptr<KeyPanelWindow> window() = 0;
     virtual void setHooks(Hooks hooks) = 0;
     /// Selects the line when it can be highlighted and scrolls it into view (with the heading just
-    /// above it, when there is one) and reports it through `onHighlight`; anything else, or
-    /// nothing, clears the selection and reports nothing.
+    /// above it, when there is one); anything else, or nothing, clears the selection. Either way
+    /// `onHighlight` hears what is highlighted now.
     virtual void setHighlight(std::optional<int> line) = 0;
 
     virtual std::string fieldText() const = 0;
