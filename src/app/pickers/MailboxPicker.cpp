@@ -8,10 +8,15 @@ namespace kestrova {
 
 MailboxPicker::MailboxPicker(Environment environment)
     : environment_(std::move(environment)),
-      panel_(environment_.session, environment_.makeView, [this](MailboxPickerView& view) { wire(view); }),
-      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
-                       .choose = [this] { pickSelected(); },
-                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
+      panel_(environment_.session, environment_.makeView,
+             {keyRules, [this](int step) { moveHighlight(step); }, [this] { pickSelected(); },
+              [this] {
+                  // While loading the text just waits in the field for the list.
+                  if (panel_.isShown()) {
+                      refresh();
+                  }
+              }},
+             [this](PickerView::Hooks& hooks) { hooks.onDoubleClick = [this](int row) { pick(row); }; }) {}
 
 std::string_view MailboxPicker::title(MailboxPickerMode mode) {
     switch (mode) {
@@ -34,22 +39,6 @@ double MailboxPicker::fullHeight(double listInset) {
     return panelHeight(visibleRows, listInset);
 }
 
-void MailboxPicker::wire(MailboxPickerView& view) {
-    view.setHooks({
-        .onTextChanged =
-            [this] {
-                // While loading the text just waits in the field for the list.
-                if (panel_.isShown()) {
-                    refresh();
-                }
-            },
-        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
-        .onDoubleClick = [this](int row) { pick(row); },
-        .onResignKey = [this] { panel_.resignedKey(); },
-    });
-}
-
 bool MailboxPicker::isOpen() const {
     return panel_.isOpen();
 }
@@ -57,18 +46,15 @@ bool MailboxPicker::isOpen() const {
 void MailboxPicker::present(MailboxPickerMode mode, std::int32_t mailPid,
                             std::optional<platform::AXRect> mailWindowFrame,
                             KeyPanelSession::Completion completion) {
-    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
-        return;
-    }
-    mode_ = mode;
-    search_ = emptySearch();
-    view().setTitle(std::string(title(mode)));
-    view().setFieldText("");
-    rows_ = std::make_shared<const MailboxRows>(search_, "");
-    view().show(rows_, std::string(loadingStatus), std::nullopt);
-    place(0);
     // The session stays loading, and the panel hidden for a moment, until the list arrives.
-    session().takeFocus();
+    panel_.open(mailPid, mailWindowFrame, std::move(completion), [&] {
+        mode_ = mode;
+        search_ = emptySearch();
+        view().setTitle(std::string(title(mode)));
+        rows_ = std::make_shared<const MailboxRows>(search_, "");
+        view().show(rows_, std::string(loadingStatus), std::nullopt);
+        place(0);
+    });
 }
 
 void MailboxPicker::offer(std::vector<MailboxEntry> entries) {

@@ -66,7 +66,6 @@ public:
 private:
     MailboxPickerView& view() { return panel_.view(); }
     KeyPanelSession& session() { return panel_.session(); }
-    void wire(MailboxPickerView& view);
 
     static std::shared_ptr<const MailboxSearch> emptySearch();
     void refresh();
@@ -83,7 +82,6 @@ private:
     /// What the panel shows.
     std::shared_ptr<const MailboxRows> rows_ = std::make_shared<const MailboxRows>(search_, "");
     PickerPanel<MailboxPickerView> panel_;
-    PickerKeys keys_;
 };
 
 } // namespace kestrova

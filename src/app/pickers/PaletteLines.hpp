@@ -43,8 +43,6 @@ inline constexpr double headingHeight = 26;
 inline constexpr double listCap = 340;
 /// The 52-point header with the search field and the 28-point footer with the key hints.
 inline constexpr double chromeHeight = 80;
-/// The space above the first line and below the last, until the list measures its own.
-inline constexpr double defaultListInset = 10;
 
 /// The rows with a heading before the first row of each section; no rows give no lines.
 std::vector<PaletteLine> lines(const std::vector<PaletteRow>& rows);

@@ -1,7 +1,6 @@
 #include "app/pickers/PalettePicker.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "core/keys/ChordAction.hpp"
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 #include "platform/dispatch/MainThreadCheck.hpp"
@@ -41,34 +40,17 @@ std::optional<Pick> pickOf(const PaletteItem& item) {
 PalettePicker::PalettePicker(Environment environment)
     : environment_(std::move(environment)),
       recents_(storedRecents(*environment_.defaults)), setup_{EffectiveKeymap::gmail(), std::nullopt},
-      palette_(makePalette({}, {})), chord_(defaultChord(ChordAction::commandPalette)),
-      panel_(environment_.session, environment_.makeView, [this](PalettePickerView& view) { wire(view); }),
-      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
-                       .choose = [this] { pickSelected(); },
-                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
+      palette_(makePalette({}, {})),
+      panel_(environment_.session, environment_.makeView,
+             {keyRules, [this](int step) { moveHighlight(step); }, [this] { pickSelected(); },
+              [this] { refresh(std::nullopt); }},
+             [this](PickerView::Hooks& hooks) { hooks.onClick = [this](int line) { pick(line); }; }) {}
 
 std::shared_ptr<const CommandPalette>
 PalettePicker::makePalette(const std::vector<MailboxEntry>& goTo,
                            const std::vector<MailboxEntry>& fileTo) const {
     return std::make_shared<const CommandPalette>(setup_.keymap, setup_.layout ? &*setup_.layout : nullptr,
                                                   goTo, fileTo, recents_.items);
-}
-
-void PalettePicker::wire(PalettePickerView& view) {
-    view.setHooks({
-        .onTextChanged =
-            [this] {
-                if (isOpen()) {
-                    refresh(std::nullopt);
-                }
-            },
-        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
-        .onCommandKey =
-            [this](const KeyEvent& event) { return keys_.commandKey(event, chord_, setup_.layout); },
-        .onClick = [this](int line) { pick(line); },
-        .onResignKey = [this] { panel_.resignedKey(); },
-    });
 }
 
 bool PalettePicker::isOpen() const {
@@ -78,19 +60,14 @@ bool PalettePicker::isOpen() const {
 void PalettePicker::present(Setup setup, std::int32_t mailPid,
                             std::optional<platform::AXRect> mailWindowFrame,
                             KeyPanelSession::Completion completion) {
-    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
-        return;
-    }
-    setup_ = std::move(setup);
-    // Read at each opening, so a chord changed in the settings closes the palette from the next.
-    chord_ = setup_.keymap.chord(*keyRules.chord);
-    palette_ = makePalette({}, {});
-    view().setChord(chord_);
-    view().setFieldText("");
-    // The palette shows its Commands at once; the mailboxes join them when they arrive.
-    session().reveal();
-    refresh(std::nullopt);
-    session().takeFocus();
+    panel_.open(mailPid, mailWindowFrame, std::move(completion), [&] {
+        setup_ = std::move(setup);
+        panel_.readChord(setup_.keymap, setup_.layout);
+        palette_ = makePalette({}, {});
+        // The palette shows its Commands at once; the mailboxes join them when they arrive.
+        session().reveal();
+        refresh(std::nullopt);
+    });
 }
 
 void PalettePicker::offer(const std::vector<MailboxEntry>& goTo, const std::vector<MailboxEntry>& fileTo) {

@@ -11,7 +11,6 @@
 #include "app/pickers/PickerPanel.hpp"
 #include "app/pickers/Pickers.hpp"
 #include "app/ports/Beeper.hpp"
-#include "core/keys/KeyChord.hpp"
 #include "core/palette/CommandPalette.hpp"
 #include "core/palette/PaletteRecents.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -63,7 +62,6 @@ public:
 private:
     PalettePickerView& view() { return panel_.view(); }
     KeyPanelSession& session() { return panel_.session(); }
-    void wire(PalettePickerView& view);
 
     void refresh(const std::optional<PaletteItem>& keep);
     std::optional<PaletteItem> highlightedItem() const;
@@ -82,11 +80,9 @@ private:
     Setup setup_;
     /// Shared with the lines shown, which make their rows from it.
     std::shared_ptr<const CommandPalette> palette_;
-    KeyChord chord_;
     /// What the panel shows; nothing before the first opening.
     std::shared_ptr<const PaletteRows> lines_;
     PickerPanel<PalettePickerView> panel_;
-    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -7,7 +7,14 @@
 namespace kestrova {
 
 PickerKeys::PickerKeys(PickerKeyRules rules, Actions actions)
-    : rules_(std::move(rules)), actions_(std::move(actions)) {}
+    : rules_(std::move(rules)), actions_(std::move(actions)),
+      chord_(rules_.chord ? std::optional(defaultChord(*rules_.chord)) : std::nullopt) {}
+
+const KeyChord& PickerKeys::readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout) {
+    chord_ = keymap.chord(*rules_.chord);
+    layout_ = std::move(layout);
+    return *chord_;
+}
 
 bool PickerKeys::fieldCommand(FieldCommand command) const {
     return HighlightMoves::handle(
@@ -22,9 +29,8 @@ bool PickerKeys::controlKey(const std::string& character) const {
     return step.has_value();
 }
 
-bool PickerKeys::commandKey(const KeyEvent& event, const KeyChord& chord,
-                            const std::optional<LayoutFallback>& layout) const {
-    if (!rules_.chord || !PickerChord::matches(chord, layout, event)) {
+bool PickerKeys::commandKey(const KeyEvent& event) const {
+    if (!chord_ || !PickerChord::matches(*chord_, layout_, event)) {
         return false;
     }
     actions_.cancel();

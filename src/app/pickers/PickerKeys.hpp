@@ -7,6 +7,7 @@
 #include "app/panels/FieldCommand.hpp"
 #include "app/panels/KeyEvent.hpp"
 #include "app/pickers/HighlightMoves.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
 #include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyChord.hpp"
@@ -37,20 +38,30 @@ public:
         std::function<void()> cancel;
     };
 
+    /// Until the first `readChord`, the chord is the action's default one, read without a layout.
     PickerKeys(PickerKeyRules rules, Actions actions);
+
+    const PickerKeyRules& rules() const { return rules_; }
+    /// Reads the chord of a picker that has one from `keymap`, and keeps the layout it is read
+    /// through; called at each opening, so a chord changed in the settings closes the picker from
+    /// the next.
+    const KeyChord& readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout);
+    /// The chord that closes the picker; none for a picker opened by Mail's own keys.
+    const std::optional<KeyChord>& chord() const { return chord_; }
 
     /// A key of the search field; false for one the picker leaves to the field.
     bool fieldCommand(FieldCommand command) const;
     /// The lowercased character of a press with Control alone; false for one the picker leaves.
     bool controlKey(const std::string& character) const;
-    /// A ⌘-shortcut no edit action took: the picker's chord (read through `layout` when there is
+    /// A ⌘-shortcut no edit action took: the picker's chord (read through the layout when there is
     /// one) closes it; false for any other.
-    bool commandKey(const KeyEvent& event, const KeyChord& chord,
-                    const std::optional<LayoutFallback>& layout) const;
+    bool commandKey(const KeyEvent& event) const;
 
 private:
     PickerKeyRules rules_;
     Actions actions_;
+    std::optional<KeyChord> chord_;
+    std::optional<LayoutFallback> layout_;
 };
 
 } // namespace kestrova

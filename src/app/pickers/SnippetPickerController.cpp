@@ -1,7 +1,6 @@
 #include "app/pickers/SnippetPickerController.hpp"
 
 #include "app/pickers/HighlightMoves.hpp"
-#include "core/keys/ChordAction.hpp"
 
 #include <algorithm>
 
@@ -10,29 +9,13 @@ namespace kestrova {
 SnippetPickerController::SnippetPickerController(Environment environment)
     : environment_(std::move(environment)), setup_{{}, {}, EffectiveKeymap::gmail(), std::nullopt},
       picker_(setup_.library, setup_.recent, environment_.locale),
-      chord_(defaultChord(ChordAction::snippetPicker)),
-      panel_(environment_.session, environment_.makeView, [this](SnippetPickerView& view) { wire(view); }),
-      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
-                       .choose = [this] { pickSelected(); },
-                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
-
-void SnippetPickerController::wire(SnippetPickerView& view) {
-    view.setHooks({
-        .onTextChanged =
-            [this] {
-                if (isOpen()) {
-                    refresh();
-                }
-            },
-        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
-        .onCommandKey =
-            [this](const KeyEvent& event) { return keys_.commandKey(event, chord_, setup_.layout); },
-        .onClick = [this](int line) { pick(line); },
-        .onHighlight = [this](std::optional<int> line) { highlighted(line); },
-        .onResignKey = [this] { panel_.resignedKey(); },
-    });
-}
+      panel_(environment_.session, environment_.makeView,
+             {keyRules, [this](int step) { moveHighlight(step); }, [this] { pickSelected(); },
+              [this] { refresh(); }},
+             [this](PickerView::Hooks& hooks) {
+                 hooks.onClick = [this](int line) { pick(line); };
+                 hooks.onHighlight = [this](std::optional<int> line) { highlighted(line); };
+             }) {}
 
 bool SnippetPickerController::isOpen() const {
     return panel_.isOpen();
@@ -41,19 +24,14 @@ bool SnippetPickerController::isOpen() const {
 void SnippetPickerController::present(Setup setup, std::int32_t mailPid,
                                       std::optional<platform::AXRect> mailWindowFrame,
                                       KeyPanelSession::Completion completion) {
-    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
-        return;
-    }
-    setup_ = std::move(setup);
-    // Read at each opening, so a chord changed in the settings closes the picker from the next.
-    chord_ = setup_.keymap.chord(*keyRules.chord);
-    picker_ = SnippetPicker(setup_.library, setup_.recent, environment_.locale);
-    view().setChord(chord_);
-    view().setFieldText("");
-    // Nothing to wait for: the snippets show at once.
-    session().reveal();
-    refresh();
-    session().takeFocus();
+    panel_.open(mailPid, mailWindowFrame, std::move(completion), [&] {
+        setup_ = std::move(setup);
+        panel_.readChord(setup_.keymap, setup_.layout);
+        picker_ = SnippetPicker(setup_.library, setup_.recent, environment_.locale);
+        // Nothing to wait for: the snippets show at once.
+        session().reveal();
+        refresh();
+    });
 }
 
 void SnippetPickerController::dismiss() {
@@ -118,7 +96,7 @@ void SnippetPickerController::highlighted(std::optional<int> line) {
     }
     // Any other line, or none, explains snippets when there are none and is blank otherwise.
     view().preview(SnippetPreview::explanation(
-        picker_.isEmpty() ? std::optional(SnippetLines::explanation(chord_)) : std::nullopt));
+        picker_.isEmpty() ? std::optional(SnippetLines::explanation(*panel_.keys().chord())) : std::nullopt));
 }
 
 } // namespace kestrova

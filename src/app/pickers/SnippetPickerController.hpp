@@ -11,7 +11,6 @@
 #include "app/pickers/Pickers.hpp"
 #include "app/pickers/SnippetPickerView.hpp"
 #include "app/ports/Beeper.hpp"
-#include "core/keys/KeyChord.hpp"
 #include "core/snippets/SnippetPicker.hpp"
 
 #include <functional>
@@ -58,7 +57,6 @@ public:
 private:
     SnippetPickerView& view() { return panel_.view(); }
     KeyPanelSession& session() { return panel_.session(); }
-    void wire(SnippetPickerView& view);
 
     void refresh();
     void moveHighlight(int step);
@@ -70,10 +68,8 @@ private:
     Environment environment_;
     Setup setup_;
     SnippetPicker picker_;
-    KeyChord chord_;
     std::vector<SnippetLine> lines_;
     PickerPanel<SnippetPickerView> panel_;
-    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -12,10 +12,11 @@ namespace kestrova {
 
 SnoozePicker::SnoozePicker(Environment environment)
     : environment_(std::move(environment)),
-      panel_(environment_.session, environment_.makeView, [this](SnoozePickerView& view) { wire(view); }),
-      keys_(keyRules, {.move = [this](int step) { moveHighlight(step); },
-                       .choose = [this] { pickHighlighted(); },
-                       .cancel = [this] { session().finish(std::nullopt, true); }}) {}
+      panel_(environment_.session, environment_.makeView,
+             // The rows follow the text from the first keystroke, also while loading.
+             {keyRules, [this](int step) { moveHighlight(step); }, [this] { pickHighlighted(); },
+              [this] { refresh(); }},
+             [this](PickerView::Hooks& hooks) { hooks.onClick = [this](int row) { pick(row); }; }) {}
 
 double SnoozePicker::rowHeight(double labelFittingHeight) {
     return std::max(30.0, std::ceil(labelFittingHeight) + 14);
@@ -48,36 +49,17 @@ std::string_view SnoozePicker::symbol(const SnoozeRow::Kind& kind) {
     return "";
 }
 
-void SnoozePicker::wire(SnoozePickerView& view) {
-    view.setHooks({
-        // The rows follow the text from the first keystroke, also while loading.
-        .onTextChanged =
-            [this] {
-                if (isOpen()) {
-                    refresh();
-                }
-            },
-        .onFieldCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); },
-        .onControlKey = [this](const std::string& character) { return keys_.controlKey(character); },
-        .onClick = [this](int row) { pick(row); },
-        .onResignKey = [this] { panel_.resignedKey(); },
-    });
-}
-
 bool SnoozePicker::isOpen() const {
     return panel_.isOpen();
 }
 
 void SnoozePicker::present(std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame,
                            KeyPanelSession::Completion completion) {
-    if (!session().begin(mailPid, mailWindowFrame, std::move(completion))) {
-        return;
-    }
-    returnPending_.reset();
-    view().setFieldText("");
-    refresh();
     // The session stays loading, and the panel hidden for a moment, until the engine's word.
-    session().takeFocus();
+    panel_.open(mailPid, mailWindowFrame, std::move(completion), [this] {
+        returnPending_.reset();
+        refresh();
+    });
 }
 
 void SnoozePicker::offer() {

@@ -67,7 +67,6 @@ public:
 private:
     SnoozePickerView& view() { return panel_.view(); }
     KeyPanelSession& session() { return panel_.session(); }
-    void wire(SnoozePickerView& view);
 
     void refresh();
     void moveHighlight(int step);
@@ -80,7 +79,6 @@ private:
     /// The kind of the row highlighted when Return came while loading; chosen once shown.
     std::optional<SnoozeRow::Kind> returnPending_;
     PickerPanel<SnoozePickerView> panel_;
-    PickerKeys keys_;
 };
 
 } // namespace kestrova

@@ -15,15 +15,11 @@ constexpr double iconWidth = 18;
 constexpr double iconGap = 8;
 constexpr double textSize = 13;
 
-} // namespace
-
-QSize MailboxMatchDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    // The list gives every row its full width.
-    return {1, static_cast<int>(MailboxPicker::rowHeight)};
+double matchHeight(const QModelIndex&) {
+    return MailboxPicker::rowHeight;
 }
 
-void MailboxMatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
+void paintMatch(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
     const MailboxMatch* match = MailboxMatchesModel::matchAt(index);
     if (!match) {
         return;
@@ -31,16 +27,19 @@ void MailboxMatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
     const QRectF bounds(option.rect);
-    painter->save();
     if (selected) {
-        PickerStyle::paintSelection(*painter, bounds, option.palette);
+        PickerStyle::paintSelection(painter, bounds, option.palette);
     }
     const QRectF cell = bounds.adjusted(matchPadding, 0, -matchPadding, 0);
-    PickerStyle::paintSymbol(*painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()), "folder",
+    PickerStyle::paintSymbol(painter, QRectF(cell.left(), cell.top(), iconWidth, cell.height()), "folder",
                              static_cast<int>(textSize), selected ? colours.primary : colours.secondary);
     const QRectF label = cell.adjusted(iconWidth + iconGap, 0, 0, 0);
-    PickerStyle::paintRuns(*painter, label, TextRuns::mailboxPath(*match), textSize, colours, Qt::ElideLeft);
-    painter->restore();
+    PickerStyle::paintRuns(painter, label, TextRuns::mailboxPath(*match), textSize, colours, Qt::ElideLeft);
 }
+
+} // namespace
+
+MailboxMatchDelegate::MailboxMatchDelegate(QObject* parent)
+    : PickerLineDelegate(&matchHeight, &paintMatch, parent) {}
 
 } // namespace kestrova::ui

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/pickers/PickerLineDelegate.hpp"
 
 namespace kestrova::ui {
 
 /// Draws a mailbox match: the folder symbol and the path, its matched letters bold, the mailbox's
 /// own name strongest, and the start of a long path cut so that the name stays visible.
-class MailboxMatchDelegate final : public QStyledItemDelegate {
+class MailboxMatchDelegate final : public PickerLineDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    explicit MailboxMatchDelegate(QObject* parent);
 };
 
 } // namespace kestrova::ui

@@ -101,31 +101,29 @@ void paintRow(QPainter& painter, const QRectF& bounds, const PaletteRow& row, bo
         detail, detailSize, colours, Qt::ElideLeft);
 }
 
-} // namespace
-
-QSize PaletteLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    // Asked of every line when the list lays out, so it never makes one.
-    const double height = PaletteLines::lineHeight(PaletteLinesModel::isHeadingAt(index));
-    // The list gives every line its full width.
-    return {1, static_cast<int>(height)};
+// Asked of every line when the list lays out, so it never makes one.
+double paletteLineHeight(const QModelIndex& index) {
+    return PaletteLines::lineHeight(PaletteLinesModel::isHeadingAt(index));
 }
 
-void PaletteLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void paintPaletteLine(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
     const PaletteLine* line = PaletteLinesModel::lineAt(index);
     if (!line) {
         return;
     }
     const QRectF bounds(option.rect);
-    painter->save();
     if (const PaletteLine::Heading* heading = line->asHeading()) {
-        PickerStyle::paintHeading(*painter, bounds.adjusted(linePadding, 0, -linePadding, 0),
+        PickerStyle::paintHeading(painter, bounds.adjusted(linePadding, 0, -linePadding, 0),
                                   PaletteLines::headingText(heading->section), option.palette);
     } else {
-        paintRow(*painter, bounds, *line->asRow(), option.state.testFlag(QStyle::State_Selected),
+        paintRow(painter, bounds, *line->asRow(), option.state.testFlag(QStyle::State_Selected),
                  option.palette);
     }
-    painter->restore();
 }
+
+} // namespace
+
+PaletteLineDelegate::PaletteLineDelegate(QObject* parent)
+    : PickerLineDelegate(&paletteLineHeight, &paintPaletteLine, parent) {}
 
 } // namespace kestrova::ui

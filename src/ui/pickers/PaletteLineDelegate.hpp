@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/pickers/PickerLineDelegate.hpp"
 
 namespace kestrova::ui {
 
 /// Draws the palette's lines: a heading's text, or a row's symbol, title with its matched letters
 /// bold, detail and key caps; a selected row in the emphasized colours. A line's height comes from
 /// its kind alone, so laying out thousands of lines measures no text.
-class PaletteLineDelegate final : public QStyledItemDelegate {
+class PaletteLineDelegate final : public PickerLineDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    explicit PaletteLineDelegate(QObject* parent);
 };
 
 } // namespace kestrova::ui

@@ -20,6 +20,7 @@ public:
     static const PaletteLine* lineAt(const QModelIndex& index);
     /// Whether the index is a heading's, without making the line; false outside the lines.
     static bool isHeadingAt(const QModelIndex& index);
+    bool isHeading(int row) const override { return isHeadingAt(index(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

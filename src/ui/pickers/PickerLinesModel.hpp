@@ -10,8 +10,8 @@
 namespace kestrova::ui {
 
 /// A picker's lines as a list model. `Traits` gives each line's plain text (`text`, for display and
-/// accessibility), whether it can be selected (`selectable`) and whether two lines are drawn
-/// equally high (`sameHeight`).
+/// accessibility), whether it is a heading (`isHeading`), whether it can be selected (`selectable`)
+/// and whether two lines are drawn equally high (`sameHeight`).
 template <typename Line, typename Traits> class PickerLinesModel final : public PickerListModel {
 public:
     using PickerListModel::PickerListModel;
@@ -39,6 +39,10 @@ public:
         return &model->lines_[static_cast<std::size_t>(index.row())];
     }
 
+    bool isHeading(int row) const override {
+        const Line* line = lineAt(index(row));
+        return line && Traits::isHeading(*line);
+    }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(lines_.size());
     }

@@ -17,6 +17,10 @@ class PickerListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    /// Whether the line at `row` is a section's heading; false outside the lines and in a list
+    /// without sections.
+    virtual bool isHeading(int /*row*/) const { return false; }
+
 protected:
     /// Swaps in `count` new lines (`swap`). Rows past the shorter list are added or removed; when
     /// every kept row keeps its height (`sameHeights`), only the kept rows in `inView` that

@@ -31,14 +31,17 @@ PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent
     setMinimumHeight(1);
 }
 
-void PickerListView::highlight(const QModelIndex& index, const QModelIndex& above) {
-    if (!index.isValid()) {
+std::optional<int> PickerListView::highlight(std::optional<int> line) {
+    const auto* lines = dynamic_cast<const PickerListModel*>(model());
+    const QModelIndex index = line && lines ? lines->index(*line) : QModelIndex();
+    if (!index.isValid() || !index.flags().testFlag(Qt::ItemIsSelectable)) {
         clearSelection();
         keepVisible({}, {});
-        return;
+        return std::nullopt;
     }
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    keepVisible(above, index);
+    keepVisible(lines->isHeading(*line - 1) ? lines->index(*line - 1) : QModelIndex(), index);
+    return line;
 }
 
 std::optional<int> PickerListView::selectedRow() const {

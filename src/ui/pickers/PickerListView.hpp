@@ -18,9 +18,10 @@ public:
     std::optional<double> firstRowTop() const;
     /// The rows the list shows now, one more at either end; every row while the list is hidden.
     RowSpan rowsInView() const;
-    /// Selects the row at `index` and keeps it (with `above`, when valid) in view; an invalid
-    /// index clears the selection.
-    void highlight(const QModelIndex& index, const QModelIndex& above = {});
+    /// Selects the line when its model lets it be selected and keeps it in view, with the heading
+    /// just above it when there is one; anything else, or nothing, clears the selection. The line
+    /// now selected.
+    std::optional<int> highlight(std::optional<int> line);
     /// The selected row; nothing when none is.
     std::optional<int> selectedRow() const;
     /// Scrolls `above` (when valid) and then `index` into view, now and again whenever the list

@@ -35,6 +35,36 @@ void paintRow(QPainter& painter, const QRectF& cell, const SnippetRow& row,
                            snippetDetailSize, colours, Qt::ElideRight);
 }
 
+double snippetLineHeight(const QModelIndex& index) {
+    const SnippetLine* line = SnippetLinesModel::lineAt(index);
+    return line ? SnippetLines::height(*line) : SnippetLines::rowHeight;
+}
+
+void paintSnippetLine(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const SnippetLine* line = SnippetLinesModel::lineAt(index);
+    if (!line) {
+        return;
+    }
+    const QRectF bounds(option.rect);
+    if (const SnippetLine::Heading* heading = line->asHeading()) {
+        PickerStyle::paintHeading(painter, bounds.adjusted(snippetPadding, 0, -snippetPadding, 0),
+                                  SnippetLines::headingText(heading->section), option.palette);
+        return;
+    }
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    if (selected) {
+        PickerStyle::paintSelection(painter, bounds, option.palette);
+    }
+    const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
+    const QRectF cell = bounds.adjusted(snippetPadding + inset, 0, -snippetPadding - inset, 0);
+    if (const SnippetRow* row = line->asRow()) {
+        paintRow(painter, cell, *row, colours);
+    } else {
+        PickerStyle::paintRuns(painter, cell, {{std::string(SnippetLines::addInSettingsText)}},
+                               snippetTitleSize, colours, Qt::ElideRight);
+    }
+}
+
 } // namespace
 
 QString SnippetLineTraits::text(const SnippetLine& line) {
@@ -47,39 +77,7 @@ QString SnippetLineTraits::text(const SnippetLine& line) {
     return QString::fromUtf8(SnippetLines::addInSettingsText);
 }
 
-QSize SnippetLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const SnippetLine* line = SnippetLinesModel::lineAt(index);
-    // The list gives every line its full width.
-    return {1, static_cast<int>(line ? SnippetLines::height(*line) : SnippetLines::rowHeight)};
-}
-
-void SnippetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
-    const SnippetLine* line = SnippetLinesModel::lineAt(index);
-    if (!line) {
-        return;
-    }
-    const QRectF bounds(option.rect);
-    painter->save();
-    if (const SnippetLine::Heading* heading = line->asHeading()) {
-        PickerStyle::paintHeading(*painter, bounds.adjusted(snippetPadding, 0, -snippetPadding, 0),
-                                  SnippetLines::headingText(heading->section), option.palette);
-        painter->restore();
-        return;
-    }
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
-    if (selected) {
-        PickerStyle::paintSelection(*painter, bounds, option.palette);
-    }
-    const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
-    const QRectF cell = bounds.adjusted(snippetPadding + inset, 0, -snippetPadding - inset, 0);
-    if (const SnippetRow* row = line->asRow()) {
-        paintRow(*painter, cell, *row, colours);
-    } else {
-        PickerStyle::paintRuns(*painter, cell, {{std::string(SnippetLines::addInSettingsText)}},
-                               snippetTitleSize, colours, Qt::ElideRight);
-    }
-    painter->restore();
-}
+SnippetLineDelegate::SnippetLineDelegate(QObject* parent)
+    : PickerLineDelegate(&snippetLineHeight, &paintSnippetLine, parent) {}
 
 } // namespace kestrova::ui

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/pickers/SnippetLines.hpp"
+#include "ui/pickers/PickerLineDelegate.hpp"
 #include "ui/pickers/PickerLinesModel.hpp"
-
-#include <QStyledItemDelegate>
 
 namespace kestrova::ui {
 
 /// The snippet picker's lines as the list model sees them: headings cannot be selected.
 struct SnippetLineTraits {
     static QString text(const SnippetLine& line);
-    static bool selectable(const SnippetLine& line) { return !line.asHeading(); }
+    static bool isHeading(const SnippetLine& line) { return line.asHeading() != nullptr; }
+    static bool selectable(const SnippetLine& line) { return !isHeading(line); }
     static bool sameHeight(const SnippetLine& one, const SnippetLine& other) {
         return SnippetLines::height(one) == SnippetLines::height(other);
     }
@@ -20,13 +20,9 @@ using SnippetLinesModel = PickerLinesModel<SnippetLine, SnippetLineTraits>;
 /// Paints a line of the snippet picker: a heading, a snippet's name with the matched characters
 /// bold over its excerpt, or the line that leads to the Settings window. Names and excerpts are
 /// painted as plain text.
-class SnippetLineDelegate final : public QStyledItemDelegate {
+class SnippetLineDelegate final : public PickerLineDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    explicit SnippetLineDelegate(QObject* parent);
 };
 
 } // namespace kestrova::ui

@@ -1,8 +1,6 @@
 #include "ui/pickers/SnippetPickerPanel.hpp"
 
-#include "ui/pickers/PickerHooks.hpp"
 #include "ui/pickers/PickerStyle.hpp"
-#include "ui/pickers/PickerWidgets.hpp"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -16,8 +14,6 @@ namespace {
 
 using PickerWidgets::qtText;
 
-/// The list's own inset above its first line and below its last.
-constexpr double listInset = 10;
 constexpr double pickerTextSize = 13;
 
 QColor toneColour(TextRun::Tone tone, const QPalette& palette) {
@@ -47,53 +43,22 @@ void fill(QTextDocument& document, const std::vector<TextRun>& runs, const QPale
 
 } // namespace
 
-SnippetPickerPanel::SnippetPickerPanel()
-    : panel_(std::make_shared<KeyPanel>(static_cast<int>(SnippetLines::panelWidth))) {
-    build();
-}
-
-SnippetPickerPanel::~SnippetPickerPanel() = default;
-
-void SnippetPickerPanel::build() {
-    QWidget* content = panel_->background().contentWidget();
-    QVBoxLayout* column = PickerWidgets::column(*panel_);
-
+SnippetPickerPanel::SnippetPickerPanel() : PickerListPanel(SnippetLines::panelWidth) {
     const PickerWidgets::SearchHeader header =
-        PickerWidgets::searchHeader(SnippetLines::placeholder, SnippetLines::searchLabel, content);
-    field_ = header.field;
-    column->addWidget(header.header);
-    column->addWidget(PickerWidgets::separator(content));
+        PickerWidgets::searchHeader(SnippetLines::placeholder, SnippetLines::searchLabel, content());
+    addHeader(header.header, header.field);
 
     auto* body = new QHBoxLayout();
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    const PickerWidgets::StatusList list = PickerWidgets::statusList(listInset, content);
-    list_ = list.list;
-    status_ = list.status;
-    list.area->setFixedWidth(listWidth);
-    model_ = new SnippetLinesModel(list_);
-    list_->setModel(model_);
-    list_->setItemDelegate(new SnippetLineDelegate(list_));
-    list_->setAccessibleName(qtText(SnippetLines::listLabel));
-    body->addWidget(list.area);
-    body->addWidget(PickerWidgets::verticalSeparator(content));
-    body->addWidget(buildPreview(content), 1);
-    column->addLayout(body, 1);
-    column->addWidget(PickerWidgets::separator(content));
-
-    const PickerWidgets::Footer footer = PickerWidgets::footer(SnippetLines::footerHint, content);
-    footer_ = footer.hint;
-    footerRight_ = footer.right;
-    column->addWidget(footer.bar);
-
-    PickerHooks::forward(*panel_, *field_, hooks_);
-    PickerHooks::forwardCommandKeys(*panel_, hooks_);
-    QObject::connect(list_, &QListView::clicked, list_, [this](const QModelIndex& index) {
-        const SnippetLine* line = SnippetLinesModel::lineAt(index);
-        if (line && !line->asHeading() && hooks_.onClick) {
-            hooks_.onClick(index.row());
-        }
-    });
+    QWidget* lines = makeList<SnippetLineDelegate>();
+    lines->setFixedWidth(listWidth);
+    list().setAccessibleName(qtText(SnippetLines::listLabel));
+    body->addWidget(lines);
+    body->addWidget(PickerWidgets::verticalSeparator(content()));
+    body->addWidget(buildPreview(content()), 1);
+    column().addLayout(body, 1);
+    footer_ = addFooter(SnippetLines::footerHint);
 }
 
 QWidget* SnippetPickerPanel::buildPreview(QWidget* parent) {
@@ -126,36 +91,13 @@ QWidget* SnippetPickerPanel::buildPreview(QWidget* parent) {
 }
 
 void SnippetPickerPanel::setChord(const KeyChord& chord) {
-    footerRight_->setText(QString::fromStdString(SnippetLines::chordHint(chord)));
+    footer_.right->setText(QString::fromStdString(SnippetLines::chordHint(chord)));
 }
 
 void SnippetPickerPanel::show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,
                               std::optional<int> highlight) {
-    model_->setLines(lines, list_->rowsInView());
-    panel_->background().contentWidget()->layout()->activate();
-    PickerWidgets::showStatus(*status_, status);
-    setHighlight(highlight);
-}
-
-void SnippetPickerPanel::setHighlight(std::optional<int> line) {
-    const std::vector<SnippetLine>& lines = model_->lines();
-    if (!line || *line < 0 || *line >= static_cast<int>(lines.size()) ||
-        lines[static_cast<std::size_t>(*line)].asHeading()) {
-        list_->highlight({});
-        if (hooks_.onHighlight) {
-            hooks_.onHighlight(std::nullopt);
-        }
-        return;
-    }
-    const bool belowHeading = *line > 0 && lines[static_cast<std::size_t>(*line - 1)].asHeading();
-    list_->highlight(model_->index(*line), belowHeading ? model_->index(*line - 1) : QModelIndex());
-    if (hooks_.onHighlight) {
-        hooks_.onHighlight(line);
-    }
-}
-
-std::optional<int> SnippetPickerPanel::selectedLine() const {
-    return list_->selectedRow();
+    model_->setLines(lines, list().rowsInView());
+    settle(SnippetLines::rowHeight, status, highlight);
 }
 
 void SnippetPickerPanel::preview(const SnippetPreview& preview) {
@@ -167,14 +109,6 @@ void SnippetPickerPanel::preview(const SnippetPreview& preview) {
     previewNote_->setText(QString::fromStdString(preview.note));
     fill(*previewText_->document(), preview.text, previewText_->palette());
     previewText_->verticalScrollBar()->setValue(0);
-}
-
-std::string SnippetPickerPanel::fieldText() const {
-    return field_->text().toStdString();
-}
-
-void SnippetPickerPanel::setFieldText(const std::string& text) {
-    field_->setText(QString::fromStdString(text));
 }
 
 } // namespace kestrova::ui

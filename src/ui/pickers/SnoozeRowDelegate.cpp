@@ -23,36 +23,35 @@ std::vector<TextRun> titleRuns(const SnoozeRow& row) {
                            row.isSelectable() ? TextRun::Tone::primary : TextRun::Tone::secondary);
 }
 
-} // namespace
-
-QSize SnoozeRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    // The list gives every row its full width.
-    return {1, static_cast<int>(SnoozePickerPanel::measuredRowHeight())};
+double snoozeRowHeight(const QModelIndex&) {
+    return SnoozePickerPanel::measuredRowHeight();
 }
 
-void SnoozeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void paintSnoozeRow(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
     const SnoozeRow* row = SnoozeRowsModel::lineAt(index);
     if (!row) {
         return;
     }
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const PickerStyle::RowColours colours = PickerStyle::rowColours(option.palette, selected);
-    painter->save();
     const QRectF cell =
-        PickerStyle::paintSymbolRow(*painter, QRectF(option.rect), SnoozePicker::symbol(row->kind),
+        PickerStyle::paintSymbolRow(painter, QRectF(option.rect), SnoozePicker::symbol(row->kind),
                                     static_cast<int>(snoozeTextSize), selected, option.palette);
     // The moment never gives way; the title does.
     const std::vector<TextRun> detail{{row->detail, TextRun::Weight::regular, TextRun::Tone::secondary}};
     const double detailWidth = row->detail.empty() ? 0 : PickerStyle::width(detail, snoozeTextSize);
     const double detailLeft = cell.right() - detailTrailing - detailWidth;
-    PickerStyle::paintRuns(*painter, QRectF(detailLeft, cell.top(), detailWidth, cell.height()), detail,
+    PickerStyle::paintRuns(painter, QRectF(detailLeft, cell.top(), detailWidth, cell.height()), detail,
                            snoozeTextSize, colours, Qt::ElideRight);
     const double left = cell.left();
     const double room = std::max(0.0, detailLeft - snoozeDetailGap - left);
-    PickerStyle::paintRuns(*painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row),
+    PickerStyle::paintRuns(painter, QRectF(left, cell.top(), room, cell.height()), titleRuns(*row),
                            snoozeTextSize, colours, Qt::ElideRight);
-    painter->restore();
 }
+
+} // namespace
+
+SnoozeRowDelegate::SnoozeRowDelegate(QObject* parent)
+    : PickerLineDelegate(&snoozeRowHeight, &paintSnoozeRow, parent) {}
 
 } // namespace kestrova::ui

@@ -235,42 +235,35 @@ struct KeyRig : PickerHubRig {
                   : kind.as<PickerKind::Palette>() ? PickerContent::palette(mailboxes, mailboxes)
                                                    : PickerContent::snippets());
     }
-    /// The panel of `kind`, through which the test plays the user.
-    fixtures::FakePickerPanel& panel(const PickerKind& kind) {
+    /// The line highlighted in the panel of `kind`.
+    std::optional<int> selected(const PickerKind& kind) const {
         if (kind.as<PickerKind::Mailbox>()) {
-            return *mailboxView;
+            return mailboxView->selected;
         }
         if (kind.as<PickerKind::Snooze>()) {
-            return *snoozeView;
+            return snoozeView->selected;
         }
-        return kind.as<PickerKind::Palette>() ? static_cast<fixtures::FakePickerPanel&>(*paletteView)
-                                              : *snippetView;
+        return kind.as<PickerKind::Palette>() ? paletteView->selected : snippetView->selected;
     }
-    bool field(const PickerKind& kind, FieldCommand command) {
-        return hooksOf(kind, [command](const auto& hooks) { return hooks.onFieldCommand(command); });
-    }
+    bool field(const PickerKind& kind, FieldCommand command) { return hooks(kind).onFieldCommand(command); }
     bool control(const PickerKind& kind, const std::string& character) {
-        return hooksOf(kind, [&character](const auto& hooks) { return hooks.onControlKey(character); });
+        return hooks(kind).onControlKey(character);
     }
-    /// The mailbox and snooze panels hand on no ⌘-shortcut, for no chord closes their pickers.
+    /// The mailbox and snooze pickers take no ⌘-shortcut, for no chord closes them.
     bool command(const PickerKind& kind, const KeyEvent& event) {
-        return hooksOf(kind, [&event](const auto& hooks) {
-            if constexpr (requires { hooks.onCommandKey; }) {
-                return hooks.onCommandKey(event);
-            }
-            return false;
-        });
+        const PickerView::Hooks& set = hooks(kind);
+        return set.onCommandKey && set.onCommandKey(event);
     }
 
 private:
-    template <typename Call> bool hooksOf(const PickerKind& kind, const Call& call) {
+    const PickerView::Hooks& hooks(const PickerKind& kind) const {
         if (kind.as<PickerKind::Mailbox>()) {
-            return call(mailboxView->hooks);
+            return mailboxView->hooks;
         }
         if (kind.as<PickerKind::Snooze>()) {
-            return call(snoozeView->hooks);
+            return snoozeView->hooks;
         }
-        return kind.as<PickerKind::Palette>() ? call(paletteView->hooks) : call(snippetView->hooks);
+        return kind.as<PickerKind::Palette>() ? paletteView->hooks : snippetView->hooks;
     }
 };
 
@@ -341,10 +334,10 @@ TEST(PickerHub, TheKeysOfEveryPickerActAsItsRowOfTheKeyTableSays) {
             rig.open(kind);
             // One row down first, so that a move either way shows.
             ASSERT_TRUE(rig.field(kind, FieldCommand::down));
-            const std::optional<int> before = rig.panel(kind).selected;
+            const std::optional<int> before = rig.selected(kind);
             ASSERT_TRUE(before.has_value());
             const bool taken = key.press(rig, kind, rules);
-            const std::optional<int> after = rig.panel(kind).selected;
+            const std::optional<int> after = rig.selected(kind);
             switch (key.outcome(rules)) {
             case Outcome::down:
                 EXPECT_TRUE(taken);

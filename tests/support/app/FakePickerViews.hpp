@@ -23,9 +23,11 @@
 
 namespace kestrova::fixtures {
 
-/// What both fakes share: the panel, the field and the list's highlight.
-struct FakePickerPanel {
+/// What every fake shares: the panel, the field, the list's highlight and the hooks.
+template <typename View> class FakePickerPanel : public View {
+public:
     std::shared_ptr<FakeKeyPanelWindow> panel = std::make_shared<FakeKeyPanelWindow>();
+    PickerView::Hooks hooks;
     std::string text;
     std::optional<int> caret;
     bool editing = true;
@@ -34,16 +36,27 @@ struct FakePickerPanel {
     double inset = 10;
     /// One per `show`.
     int shows = 0;
+
+    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
+    void setHooks(PickerView::Hooks given) override { hooks = std::move(given); }
+    std::string fieldText() const override { return text; }
+    void setFieldText(const std::string& given) override {
+        text = given;
+        caret.reset();
+    }
+
+    /// The user types: the field holds `typed` and the controller hears of it.
+    void type(const std::string& typed) {
+        text = typed;
+        hooks.onTextChanged();
+    }
 };
 
-class FakePalettePickerView final : public PalettePickerView, public FakePickerPanel {
+class FakePalettePickerView final : public FakePickerPanel<PalettePickerView> {
 public:
-    Hooks hooks;
     std::vector<PaletteLine> lines;
     std::optional<KeyChord> chord;
 
-    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
-    void setHooks(Hooks given) override { hooks = std::move(given); }
     void setChord(const KeyChord& given) override { chord = given; }
     /// Asks for every line, as a list that drew them all would.
     void show(std::shared_ptr<const PaletteRows> given, const std::optional<std::string>& givenStatus,
@@ -62,34 +75,21 @@ public:
         selected = isRow ? line : std::nullopt;
     }
     std::optional<int> selectedLine() const override { return selected; }
-    std::string fieldText() const override { return text; }
-    void setFieldText(const std::string& given) override {
-        text = given;
-        caret.reset();
-    }
     bool isEditing() const override { return editing; }
     void setCaret(int offset) override { caret = offset; }
     double listInset() const override { return inset; }
 
-    /// The user types: the field holds `typed` and the controller hears of it.
-    void type(const std::string& typed) {
-        text = typed;
-        hooks.onTextChanged();
-    }
     /// The title of the highlighted row; empty when none is.
     std::string highlightedTitle() const {
         return selected ? lines[static_cast<std::size_t>(*selected)].asRow()->title : "";
     }
 };
 
-class FakeMailboxPickerView final : public MailboxPickerView, public FakePickerPanel {
+class FakeMailboxPickerView final : public FakePickerPanel<MailboxPickerView> {
 public:
-    Hooks hooks;
     std::string title;
     std::vector<MailboxMatch> matches;
 
-    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
-    void setHooks(Hooks given) override { hooks = std::move(given); }
     void setTitle(const std::string& given) override { title = given; }
     /// Asks for every match, as a list that drew them all would.
     void show(std::shared_ptr<const MailboxRows> given, const std::optional<std::string>& givenStatus,
@@ -107,24 +107,14 @@ public:
         selected = inside ? row : std::nullopt;
     }
     std::optional<int> selectedRow() const override { return selected; }
-    std::string fieldText() const override { return text; }
-    void setFieldText(const std::string& given) override { text = given; }
     double listInset() const override { return inset; }
-
-    void type(const std::string& typed) {
-        text = typed;
-        hooks.onTextChanged();
-    }
 };
 
-class FakeSnoozePickerView final : public SnoozePickerView, public FakePickerPanel {
+class FakeSnoozePickerView final : public FakePickerPanel<SnoozePickerView> {
 public:
-    Hooks hooks;
     std::vector<SnoozeRow> rows;
     double height = 30;
 
-    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
-    void setHooks(Hooks given) override { hooks = std::move(given); }
     void show(const std::vector<SnoozeRow>& given, std::optional<int> highlight) override {
         rows = given;
         ++shows;
@@ -136,15 +126,9 @@ public:
         selected = selectable ? row : std::nullopt;
     }
     std::optional<int> selectedRow() const override { return selected; }
-    std::string fieldText() const override { return text; }
-    void setFieldText(const std::string& given) override { text = given; }
     double rowHeight() const override { return height; }
     double listInset() const override { return inset; }
 
-    void type(const std::string& typed) {
-        text = typed;
-        hooks.onTextChanged();
-    }
     /// The titles of the rows shown.
     std::vector<std::string> titles() const {
         std::vector<std::string> all;
@@ -155,16 +139,13 @@ public:
     }
 };
 
-class FakeSnippetPickerView final : public SnippetPickerView, public FakePickerPanel {
+class FakeSnippetPickerView final : public FakePickerPanel<SnippetPickerView> {
 public:
-    Hooks hooks;
     std::vector<SnippetLine> lines;
     std::optional<KeyChord> chord;
     /// The last preview shown.
     SnippetPreview shown;
 
-    std::shared_ptr<KeyPanelWindow> window() override { return panel; }
-    void setHooks(Hooks given) override { hooks = std::move(given); }
     void setChord(const KeyChord& given) override { chord = given; }
     void show(const std::vector<SnippetLine>& given, const std::optional<std::string>& givenStatus,
               std::optional<int> highlight) override {
@@ -181,13 +162,7 @@ public:
     }
     std::optional<int> selectedLine() const override { return selected; }
     void preview(const SnippetPreview& given) override { shown = given; }
-    std::string fieldText() const override { return text; }
-    void setFieldText(const std::string& given) override { text = given; }
 
-    void type(const std::string& typed) {
-        text = typed;
-        hooks.onTextChanged();
-    }
     /// The name of the highlighted snippet; empty when no snippet is highlighted.
     std::string highlightedName() const {
         const SnippetRow* row = selected ? lines[static_cast<std::size_t>(*selected)].asRow() : nullptr;
