@@ -1,7 +1,7 @@
 // Cost of one keystroke in the Command Palette and in the mailbox picker through their controllers,
 // offered the 2000 fixture mailboxes, with a panel that draws what a screen of the list shows: the
 // controller's refresh, handing the list to the panel, and the text runs of the lines in view.
-// PalettePanelBench.cpp times the same keystroke through the Qt panel.
+// PalettePickerPanelBench.cpp times the same keystroke through the Qt panel.
 
 #include "MailboxPathsFixture.hpp"
 #include "app/pickers/MailboxPicker.hpp"

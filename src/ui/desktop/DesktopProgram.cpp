@@ -46,7 +46,7 @@
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
-#include "ui/pickers/PalettePanel.hpp"
+#include "ui/pickers/PalettePickerPanel.hpp"
 #include "ui/pickers/SnippetPickerPanel.hpp"
 #include "ui/pickers/SnoozePickerPanel.hpp"
 #include "ui/ports/DesktopFeedbackPorts.hpp"
@@ -196,7 +196,8 @@ std::shared_ptr<PickerHub> pickerHub(const KeyPanelSession::Environment& session
         .mailbox = {session, beeper, [] { return std::make_shared<MailboxPickerPanel>(); }},
         .snooze = {session, beeper, [clock] { return platform::presentSnoozeClock(*clock); },
                    [] { return std::make_shared<SnoozePickerPanel>(); }},
-        .palette = {session, std::move(defaults), beeper, [] { return std::make_shared<PalettePanel>(); }},
+        .palette = {session, std::move(defaults), beeper,
+                    [] { return std::make_shared<PalettePickerPanel>(); }},
         .snippets = {session, beeper, icu::Locale::getDefault(),
                      [] { return std::make_shared<SnippetPickerPanel>(); }},
     });

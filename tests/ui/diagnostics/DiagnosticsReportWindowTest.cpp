@@ -12,6 +12,7 @@
 #include "ui/harness/Typing.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,7 +101,10 @@ TEST(DiagnosticsReportWindow, ATypedNoteShowsAtOnceAndTheReportStaysWhereItWasSc
     EXPECT_EQ(window.size(), QSize(680, 620));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(window.report().isReadOnly());
-    EXPECT_TRUE(QFontInfo(window.report().font()).fixedPitch());
+    // Asked of the glyphs rather than the font's flag, which some monospaced fonts leave unset.
+    const QFontMetrics metrics(window.report().font());
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')))
+        << "the report's letters are all one width";
     EXPECT_THAT(window.report().toPlainText().toStdString(),
                 HasSubstr("<b>AXRow</b> Mail.messageList row 7\n"))
         << "markup in the report shows literally";

@@ -5,7 +5,7 @@
 #include "support/core/snooze/SnoozeClocks.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
-#include "ui/pickers/PalettePanel.hpp"
+#include "ui/pickers/PalettePickerPanel.hpp"
 #include "ui/pickers/SnippetPickerPanel.hpp"
 #include "ui/pickers/SnoozePickerPanel.hpp"
 
@@ -39,7 +39,7 @@ const Snippet hostile = snippet("hostile", "<img src=x>", "<b>bold</b> & {date}"
 struct PanelsRig : fixtures::PickerWorld {
     std::shared_ptr<MailboxPickerPanel> mailboxView;
     std::shared_ptr<SnoozePickerPanel> snoozeView;
-    std::shared_ptr<PalettePanel> paletteView;
+    std::shared_ptr<PalettePickerPanel> paletteView;
     std::shared_ptr<SnippetPickerPanel> snippetView;
     SnoozeClock clock = testing::newYorkAt(2026, 1, 14, 10, 15, 20);
     std::shared_ptr<PickerHub> hub = PickerHub::make({
@@ -48,7 +48,7 @@ struct PanelsRig : fixtures::PickerWorld {
         .snooze = {session(), beeper, [this] { return clock; },
                    [this] { return snoozeView = std::make_shared<SnoozePickerPanel>(); }},
         .palette = {session(), std::make_shared<platform::InMemoryUserDefaults>(), beeper,
-                    [this] { return paletteView = std::make_shared<PalettePanel>(); }},
+                    [this] { return paletteView = std::make_shared<PalettePickerPanel>(); }},
         .snippets = {session(), beeper, icu::Locale("en_US"),
                      [this] { return snippetView = std::make_shared<SnippetPickerPanel>(); }},
     });

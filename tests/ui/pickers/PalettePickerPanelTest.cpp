@@ -1,4 +1,4 @@
-#include "ui/pickers/PalettePanel.hpp"
+#include "ui/pickers/PalettePickerPanel.hpp"
 
 #include "app/pickers/PalettePicker.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
@@ -24,9 +24,9 @@ using Picks = std::vector<std::optional<Pick>>;
 struct PaletteRig : fixtures::PickerWorld {
     std::shared_ptr<platform::InMemoryUserDefaults> defaults =
         std::make_shared<platform::InMemoryUserDefaults>();
-    std::shared_ptr<PalettePanel> view;
+    std::shared_ptr<PalettePickerPanel> view;
     PalettePicker picker{{session(), defaults, beeper, [this] {
-                              view = std::make_shared<PalettePanel>();
+                              view = std::make_shared<PalettePickerPanel>();
                               return view;
                           }}};
 
@@ -44,10 +44,10 @@ struct PaletteRig : fixtures::PickerWorld {
     }
 };
 
-TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
+TEST(PalettePickerPanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
     PaletteRig rig;
     rig.open();
-    PalettePanel& view = *rig.view;
+    PalettePickerPanel& view = *rig.view;
     EXPECT_TRUE(view.panel().isVisible());
     EXPECT_EQ(view.field().placeholderText(), "Type a command or mailbox\u2026");
     EXPECT_EQ(view.field().accessibleName(), "Command Palette search");
@@ -58,7 +58,7 @@ TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
     EXPECT_EQ(rig.lineText(0), "Commands");
     EXPECT_EQ(view.selectedLine(), 1);
     EXPECT_EQ(view.panel().height(), 440) << "the list at its cap";
-    uitest::saveScreenshot(view.panel(), "PalettePanel");
+    uitest::saveScreenshot(view.panel(), "PalettePickerPanel");
 
     QTest::keyClicks(&view.field(), "arch");
     EXPECT_EQ(view.selectedLine(), 1);
@@ -66,7 +66,7 @@ TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
     QTest::keyClick(&view.field(), Qt::Key_Down);
     EXPECT_EQ(view.selectedLine(), 2);
     QTest::keyClick(&view.field(), Qt::Key_Up);
-    uitest::saveScreenshot(view.panel(), "PalettePanelTyped");
+    uitest::saveScreenshot(view.panel(), "PalettePickerPanelTyped");
     QTest::keyClick(&view.field(), Qt::Key_Return);
     QTest::keyClick(&view.field(), Qt::Key_Return);
     EXPECT_EQ(rig.picks, Picks{Pick::command(Command::archive)});
@@ -75,7 +75,7 @@ TEST(PalettePanel, OpensWithTheCommandsAndRunsTheHighlightedRowOnReturn) {
 
 /// Whether the panel shows, from its list down, what a fresh drawing of it shows: a keystroke
 /// repaints only what it changed, and anything it left unpainted differs.
-bool showsWhatAFreshDrawingShows(PalettePanel& view) {
+bool showsWhatAFreshDrawingShows(PalettePickerPanel& view) {
     QWidget& panel = view.panel();
     const int top = view.list().mapTo(&panel, QPoint(0, 0)).y();
     const QRect below(0, top, panel.width(), panel.height() - top);
@@ -90,10 +90,10 @@ bool showsWhatAFreshDrawingShows(PalettePanel& view) {
     return !shown.isNull() && shown == fresh;
 }
 
-TEST(PalettePanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
+TEST(PalettePickerPanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
     PaletteRig rig;
     rig.open();
-    PalettePanel& view = *rig.view;
+    PalettePickerPanel& view = *rig.view;
     // Rows narrowing and coming back, headings moving, nothing matching, the list scrolled and the
     // panel changing height.
     static const Qt::Key keys[] = {Qt::Key_A,         Qt::Key_R,         Qt::Key_C,         Qt::Key_H,
@@ -108,7 +108,7 @@ TEST(PalettePanel, ShowsAfterEachKeystrokeWhatAFreshDrawingShows) {
     }
 }
 
-TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
+TEST(PalettePickerPanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
     PaletteRig rig;
     rig.open();
     QWidget* viewport = rig.view->list().viewport();
@@ -123,7 +123,7 @@ TEST(PalettePanel, AClickRunsARowAndAClickOnAHeadingDoesNothing) {
     EXPECT_TRUE(rig.picks[0]->as<Pick::ChosenCommand>());
 }
 
-TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
+TEST(PalettePickerPanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
     PaletteRig rig;
     rig.open();
     QTest::keyClicks(&rig.view->field(), "zzqxj");
@@ -131,7 +131,7 @@ TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
     EXPECT_TRUE(rig.view->status().isVisible());
     EXPECT_EQ(rig.view->status().text(), "No matching commands");
     EXPECT_EQ(rig.view->panel().height(), 132);
-    uitest::saveScreenshot(rig.view->panel(), "PalettePanelNoMatch");
+    uitest::saveScreenshot(rig.view->panel(), "PalettePickerPanelNoMatch");
     QTest::keyClick(&rig.view->field(), Qt::Key_Return);
     EXPECT_EQ(rig.beeper->beeps, 1);
 
@@ -140,14 +140,14 @@ TEST(PalettePanel, SaysWhenNothingMatchesAndClosesOnItsChord) {
     EXPECT_FALSE(rig.view->panel().isVisible());
 }
 
-TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
+TEST(PalettePickerPanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
     PaletteRig rig;
     rig.open();
     const MailboxEntry markup({"Work", "<b>x</b>"}, {0, 1});
     rig.picker.offer({markup}, {markup});
     QTest::keyClicks(&rig.view->field(), "<b>");
     EXPECT_EQ(rig.lineText(1), "Go to <b>x</b>");
-    uitest::saveScreenshot(rig.view->panel(), "PalettePanelMailbox");
+    uitest::saveScreenshot(rig.view->panel(), "PalettePickerPanelMailbox");
 
     rig.view->field().clear();
     QTest::keyClicks(&rig.view->field(), "move to");
@@ -162,7 +162,7 @@ TEST(PalettePanel, ShowsMailboxesAsTypedAndFillsMoveTo) {
     EXPECT_TRUE(rig.picks.empty());
 }
 
-TEST(PalettePanel, NotesKeysThisLayoutCannotType) {
+TEST(PalettePickerPanel, NotesKeysThisLayoutCannotType) {
     PaletteRig rig;
     rig.open(LayoutFallback(fixtures::russianScan(), EffectiveKeymap::gmail().characters()));
     QTest::keyClicks(&rig.view->field(), "se");
@@ -176,7 +176,7 @@ TEST(PalettePanel, NotesKeysThisLayoutCannotType) {
     ASSERT_NE(search, nullptr);
     ASSERT_EQ(search->asRow()->keys.size(), 1u);
     EXPECT_EQ(search->asRow()->keys[0].note(), "not on this layout");
-    uitest::saveScreenshot(rig.view->panel(), "PalettePanelLayout");
+    uitest::saveScreenshot(rig.view->panel(), "PalettePickerPanelLayout");
 }
 
 } // namespace

@@ -12,14 +12,14 @@ namespace kestrova::ui {
 
 /// The Command Palette's panel: the search field over the list of lines (or the status line when
 /// there are none) and a footer with the key hints.
-class PalettePanel final : public PickerListPanel<PalettePickerView, PaletteLinesModel> {
+class PalettePickerPanel final : public PickerListPanel<PalettePickerView, PaletteLinesModel> {
 public:
     static constexpr std::string_view placeholder = "Type a command or mailbox\u2026";
     static constexpr std::string_view accessibilityLabel = "Command Palette search";
     static constexpr std::string_view footerHint = "\u2191\u2193 navigate    \u21B5 run    esc close";
     static constexpr std::string_view chordHintTail = " in viewer windows only";
 
-    PalettePanel();
+    PalettePickerPanel();
 
     void setChord(const KeyChord& chord) override;
     void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,

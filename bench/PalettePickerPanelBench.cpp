@@ -12,7 +12,7 @@
 #include "support/app/FakeActivation.hpp"
 #include "support/app/FakeScreens.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
-#include "ui/pickers/PalettePanel.hpp"
+#include "ui/pickers/PalettePickerPanel.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +61,7 @@ struct PaletteOnScreen {
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<fixtures::FakeActivation> activation = std::make_shared<fixtures::FakeActivation>();
     std::shared_ptr<fixtures::FakeScreens> screens = std::make_shared<fixtures::FakeScreens>();
-    std::shared_ptr<ui::PalettePanel> view = std::make_shared<ui::PalettePanel>();
+    std::shared_ptr<ui::PalettePickerPanel> view = std::make_shared<ui::PalettePickerPanel>();
     PalettePicker picker{
         {{std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler), activation, screens},
          std::make_shared<platform::InMemoryUserDefaults>(),
