@@ -3,7 +3,6 @@
 // Accessibility calls one key press makes before its verdict: on the platform each of them costs
 // far more than the whole gate.
 
-#include "engine/mail/MailLocalization.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/pickers/PickerPresenting.hpp"
 #include "platform/files/FileSource.hpp"
@@ -12,13 +11,14 @@
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailLife.hpp"
 #include "sim/mail/MailScenario.hpp"
-#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailWindowList.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
+#include "support/engine/EnginePorts.hpp"
+#include "support/engine/SimulatedMailStrings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -42,14 +42,8 @@ public:
 struct Bench {
     Bench() {
         events.setFrontmost(mail.pid());
-        const MailAdapterState::Loading mailStrings{[] { return sim::MailStringCatalog::tables(); },
-                                                    [this](std::int32_t pid, const MailStringTables& tables) {
-                                                        return MailLocalization::calibrate(
-                                                            fake, scheduler, pid, tables,
-                                                            Duration::seconds(0.5), {"en"});
-                                                    }};
-        engine = MailEngine::make({fake, scheduler, scheduler, events, workspace, layouts, hid, mailState,
-                                   mailStrings, files, system},
+        engine = MailEngine::make(fixtures::enginePorts(*this, scheduler, scheduler,
+                                                        fixtures::simulatedMailStrings(fake, scheduler)),
                                   std::make_shared<NoPickers>());
         engine->start();
         scheduler.runUntilIdle();
@@ -123,7 +117,11 @@ BENCHMARK(BM_MailEngineHandle_SingleKeyCommand);
 void BM_MailEngineHandle_PrefixKey(benchmark::State& state) {
     Bench bench;
     bench.fake.clearCallLog();
-    bench.run(state, engineKeyG, [&bench] { bench.engine->resetKeyState(); });
+    // A stop and a start forget the waiting prefix, as when the application takes the tap down and up.
+    bench.run(state, engineKeyG, [&bench] {
+        bench.engine->stop();
+        bench.engine->start();
+    });
 }
 BENCHMARK(BM_MailEngineHandle_PrefixKey);
 

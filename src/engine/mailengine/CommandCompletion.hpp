@@ -48,6 +48,9 @@ struct [[nodiscard]] CommandCompletion {
     /// The change a Select Mode step makes to its session.
     std::optional<SelectModeUpdate> selectMode{};
     Settle settle = Settle::keep();
+    /// The undo steps a Quick File's filing took, which the next Undo presses; read only when the
+    /// outcome is a Quick File's.
+    std::optional<int> quickFileUndoSteps{};
 
     /// Ends a ticket without any trace for the user.
     static CommandCompletion quiet() { return {}; }

@@ -32,20 +32,23 @@
 
 namespace kestrova {
 
-std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<PickerPresenting> pickers) {
+std::shared_ptr<MailEngine> MailEngine::make(Ports ports, std::shared_ptr<PickerPresenting> pickers,
+                                             std::shared_ptr<ReplyWorkflows> replyWorkflows) {
     platform::requireMainThread(*ports.dispatch.mainQueue(), "MailEngine::make");
-    std::shared_ptr<MailEngine> engine(new MailEngine(ports, std::move(pickers)));
+    std::shared_ptr<MailEngine> engine(new MailEngine(ports, std::move(pickers), std::move(replyWorkflows)));
     engine->connect();
     return engine;
 }
 
-MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers)
+MailEngine::MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers,
+                       std::shared_ptr<ReplyWorkflows> replyWorkflows)
     : ports_(ports), mainQueue_(ports.dispatch.mainQueue()), workers_(defaultWorkers()),
       effectiveKeymap_(std::make_shared<const EffectiveKeymap>(settings_.effectiveKeymap())),
       layout_(std::make_unique<LayoutScanner>(ports.layouts, mainQueue_)),
       accessibility_(std::make_unique<KeyboardAccessibility>(ports.workspace, ports.hid, mainQueue_)),
       focus_(std::make_shared<MailFocus>(ports.ax, ports.clock)), ties_(std::make_shared<ComposeTies>()),
-      replyWorkflows_(std::make_shared<SendAndArchiveWork>(mailAccess(), *focus_)),
+      replyWorkflows_(replyWorkflows ? std::move(replyWorkflows)
+                                     : std::make_shared<SendAndArchiveWork>(mailAccess(), *focus_)),
       pickers_(std::move(pickers)), pickQueue_(ports.dispatch.makeSerialQueue(
                                         "Kestrova.picks", platform::QualityOfService::userInteractive)),
       selfCheckQueue_(

@@ -106,8 +106,10 @@ public:
     static constexpr Duration defaultMessagingTimeout = Duration::seconds(0.5);
 
     /// Builds the engine and starts watching Mail's activation, launch and termination; no event
-    /// tap yet. Main thread only.
-    static std::shared_ptr<MailEngine> make(Ports ports, std::shared_ptr<PickerPresenting> pickers);
+    /// tap yet. The actions lean on `replyWorkflows`; none: the engine's own, carried out in Mail.
+    /// Main thread only.
+    static std::shared_ptr<MailEngine> make(Ports ports, std::shared_ptr<PickerPresenting> pickers,
+                                            std::shared_ptr<ReplyWorkflows> replyWorkflows = nullptr);
     MailEngine(const MailEngine&) = delete;
     MailEngine& operator=(const MailEngine&) = delete;
     /// Stops watching the workspace, then uninstalls the tap.
@@ -139,11 +141,6 @@ public:
     bool start();
     /// Uninstalls the tap, closes pickers and forgets all key state; `start` may follow.
     void stop();
-    /// The reply workflows the actions lean on; set before the first Command.
-    void setReplyWorkflows(std::shared_ptr<ReplyWorkflows> workflows) {
-        requireMainQueue("MailEngine::setReplyWorkflows");
-        replyWorkflows_ = std::move(workflows);
-    }
     /// The Command workflows that carry Select Mode out in Mail and watch it meanwhile.
     void setSelectModeWorkflows(std::shared_ptr<SelectModeActions> actions,
                                 std::shared_ptr<SelectModeWatcher> watcher);
@@ -157,15 +154,11 @@ public:
     /// The event tap's handler: the event to let through, or null to swallow it.
     platform::EventRef handle(platform::EventType type, const platform::EventRef& event);
 
-    // State, lifecycle and workspace.
-
-    /// Forgets every key, the waiting prefix, the running and queued Commands and the settle wait.
-    void resetKeyState();
-
     // Command run and completion, main thread.
 
     /// From any queue: `complete(run.ticket, result(engine))` on the main queue unless the engine
-    /// is gone or the ticket was cancelled by then. `result` runs on the main thread.
+    /// is gone or the ticket was cancelled by then. `result` runs on the main thread. Public for
+    /// the workers tests put in place through `workers()`.
     static void finishOnMain(const std::weak_ptr<MailEngine>& engine, const CommandRun& run,
                              std::function<CommandCompletion(MailEngine& engine)> result);
 
@@ -186,6 +179,7 @@ public:
 
     // What the workers and the engine's parts share, main thread.
 
+    /// Public for the tests that check each route apart from Mail with workers of their own.
     Workers& workers() {
         requireMainQueue("MailEngine::workers");
         return workers_;
@@ -194,17 +188,10 @@ public:
         requireMainQueue("MailEngine::gate");
         return gate_;
     }
-    PickerSessions& pickerSessions() {
-        requireMainQueue("MailEngine::pickerSessions");
-        return *pickerSessions_;
-    }
-    SelectModeRing& selectModeRing() {
-        requireMainQueue("MailEngine::selectModeRing");
-        return *selectModeRing_;
-    }
     /// Made on first use.
     const std::shared_ptr<MailActions>& actions();
-    /// Which message each open reply window answers; locked inside, shared with the queues.
+    /// Which message each open reply window answers; locked inside, shared with the queues. Public
+    /// for the tests that wait for a tie, which shows nowhere before Send & Archive.
     const std::shared_ptr<ComposeTies>& ties() const {
         requireMainQueue("MailEngine::ties");
         return ties_;
@@ -212,10 +199,6 @@ public:
     bool mailIsFrontmost() const {
         requireMainQueue("MailEngine::mailIsFrontmost");
         return mailIsFrontmost_;
-    }
-    void setQuickFileUndoSteps(std::optional<int> steps) {
-        requireMainQueue("MailEngine::setQuickFileUndoSteps");
-        quickFileUndoSteps_ = steps;
     }
     bool isTapInstalled() const;
 
@@ -231,6 +214,16 @@ private:
         requireMainQueue("MailEngine::selfCheck");
         return *selfCheck_;
     }
+    PickerSessions& pickerSessions() {
+        requireMainQueue("MailEngine::pickerSessions");
+        return *pickerSessions_;
+    }
+    SelectModeRing& selectModeRing() {
+        requireMainQueue("MailEngine::selectModeRing");
+        return *selectModeRing_;
+    }
+    /// Forgets every key, the waiting prefix, the running and queued Commands and the settle wait.
+    void resetKeyState();
     /// Keeps the prefix legend in step with the prefix the gate waits on; `pid` places it.
     void notePrefix(std::optional<std::int32_t> pid);
     /// Opens the Command Palette on the main queue's next turn, unless something else holds the
@@ -254,7 +247,8 @@ private:
     /// The single end of every ticket.
     void complete(const CommandTicket& ticket, const CommandCompletion& result);
 
-    MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers);
+    MailEngine(Ports ports, std::shared_ptr<PickerPresenting> pickers,
+               std::shared_ptr<ReplyWorkflows> replyWorkflows);
     /// Stops the program when `method` is called off the main queue, whose state it would race.
     void requireMainQueue(const char* method) const;
     /// The steps of construction that hand out weak references to the engine.

@@ -47,9 +47,6 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
         run.tieWatch->start(*original, *windowBefore, run.pid);
     }
     finishOnMain(engine, run, [run, result, facts, frame, windowBefore](MailEngine& alive) {
-        if (run.command == Command::quickFile) {
-            alive.quickFileUndoSteps_ = result.undoSteps;
-        }
         const CommandCompletion::Settle settle =
             result.succeeded && movesFocus(run.command) && windowBefore
                 ? CommandCompletion::Settle::watch(*windowBefore, run.pid)
@@ -63,7 +60,10 @@ void MailEngine::carryOut(const std::weak_ptr<MailEngine>& engine, const Command
                                      alive.screenFrame(frame),
                                      result.success,
                                      facts};
-        return CommandCompletion{.succeeded = result.succeeded, .outcome = outcome, .settle = settle};
+        return CommandCompletion{.succeeded = result.succeeded,
+                                 .outcome = outcome,
+                                 .settle = settle,
+                                 .quickFileUndoSteps = result.undoSteps};
     });
 }
 

@@ -33,8 +33,9 @@ void MailEngine::complete(const CommandTicket& ticket, const CommandCompletion& 
     if (!finished) {
         return;
     }
-    if (result.outcome && result.outcome->command != Command::quickFile &&
-        !QuickFileUndo::keepsSteps(result.outcome->command)) {
+    if (result.outcome && result.outcome->command == Command::quickFile) {
+        quickFileUndoSteps_ = result.quickFileUndoSteps;
+    } else if (result.outcome && !QuickFileUndo::keepsSteps(result.outcome->command)) {
         quickFileUndoSteps_.reset();
     }
     settle(ticket, result);
@@ -138,9 +139,6 @@ void MailEngine::carryOutFailure(Command command, CommandContext context, const 
         if (!engine) {
             return;
         }
-        if (command == Command::quickFile) {
-            engine->quickFileUndoSteps_ = result.undoSteps;
-        }
         const CommandOutcome outcome{engine->ports_.clock.wallDate(),
                                      key,
                                      command,
@@ -152,7 +150,8 @@ void MailEngine::carryOutFailure(Command command, CommandContext context, const 
                                      ToastFacts{}};
         engine->complete(ticket, CommandCompletion{.succeeded = result.succeeded,
                                                    .outcome = outcome,
-                                                   .settle = CommandCompletion::Settle::clear()});
+                                                   .settle = CommandCompletion::Settle::clear(),
+                                                   .quickFileUndoSteps = result.undoSteps});
     };
     if (!readsFrame) {
         mainQueue_->async([finish] { finish(std::nullopt); });

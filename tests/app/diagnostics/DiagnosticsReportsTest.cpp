@@ -2,7 +2,7 @@
 
 #include "app/diagnostics/SystemDiagnosticsFacts.hpp"
 #include "support/app/AppDelegateRig.hpp"
-#include "support/app/FakeDiagnosticsPorts.hpp"
+#include "support/app/RecordingDiagnosticsPorts.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -42,7 +42,8 @@ struct ReportsRig {
     platform::RootedFileSource machineFiles{"/"};
     std::filesystem::path crashFolder = rig.root.path() / "DiagnosticReports";
     std::shared_ptr<SystemDiagnosticsFacts> facts;
-    std::shared_ptr<fixtures::FakeAutomation> automation = std::make_shared<fixtures::FakeAutomation>();
+    std::shared_ptr<fixtures::RecordingAutomation> automation =
+        std::make_shared<fixtures::RecordingAutomation>();
     std::shared_ptr<fixtures::RecordingPresenter> window =
         std::make_shared<fixtures::RecordingPresenter>(rig.scheduler.mainQueue());
     std::shared_ptr<DiagnosticsReports> reports;

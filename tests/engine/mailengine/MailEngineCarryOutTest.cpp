@@ -48,9 +48,10 @@ struct MailEngineCarryOutTest : ::testing::Test {
     void SetUp() override { start(MailScenario::defaultMail()); }
 
     void start(const MailScenario& scenario, KestrovaSettings settings = {},
-               sim::MailEffectTimes effectTimes = {}) {
+               sim::MailEffectTimes effectTimes = {},
+               std::shared_ptr<ReplyWorkflows> replyWorkflows = nullptr) {
         rig.reset();
-        rig = std::make_unique<MailEngineRig>(scenario, effectTimes);
+        rig = std::make_unique<MailEngineRig>(scenario, effectTimes, std::move(replyWorkflows));
         rig->engine->setSettings(settings);
         ASSERT_TRUE(rig->engine->start());
         rig->scheduler.runUntilIdle();
@@ -330,12 +331,11 @@ TEST_F(MailEngineCarryOutTest, MailsFailuresGiveTheirReasonsWithTheFrameReadAfte
 /// with its subject answers it.
 class TyingWorkflows final : public ReplyWorkflows {
 public:
-    explicit TyingWorkflows(MailEngineRig& rig) : rig_(rig) {}
     ActionResult sendAndArchive(MailPort&, const std::function<bool()>&) override {
         return ActionResult::fails(FailureReason::handledByApp);
     }
     std::optional<TiedOriginal> selectedOriginal(std::int32_t) override {
-        const platform::AXElement viewer = rig_.fake.element(*rig_.mail.facade().node("w1"));
+        const platform::AXElement viewer = rig->fake.element(*rig->mail.facade().node("w1"));
         return TiedOriginal{MessageRowFacts{"Ada Byron", "Re: Holiday plans", "today"}, viewer, std::nullopt};
     }
     bool windowAnswers(const std::optional<std::string>& title, const MessageRowFacts& original,
@@ -352,19 +352,22 @@ public:
     std::function<void()> whileAsked;
     int asked = 0;
     int askedWithTitle = 0;
-
-private:
-    MailEngineRig& rig_;
+    /// The rig whose Mail the original is in; set once it is made.
+    MailEngineRig* rig = nullptr;
 };
 
-TEST_F(MailEngineCarryOutTest, AReplyWindowIsTiedToItsOriginalOnceItsTitleAnswersIt) {
-    rig.reset();
-    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
-    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
-    rig->engine->setReplyWorkflows(workflows);
-    rig->engine->setDelegate(rig->delegate);
-    ASSERT_TRUE(rig->engine->start());
-    rig->scheduler.runUntilIdle();
+/// The engine over `scenario` with tying workflows in place of its own, started.
+struct MailEngineTieTest : MailEngineCarryOutTest {
+    std::shared_ptr<TyingWorkflows> startTying(const MailScenario& scenario) {
+        const auto workflows = std::make_shared<TyingWorkflows>();
+        start(scenario, {}, {}, workflows);
+        workflows->rig = rig.get();
+        return workflows;
+    }
+};
+
+TEST_F(MailEngineTieTest, AReplyWindowIsTiedToItsOriginalOnceItsTitleAnswersIt) {
+    const std::shared_ptr<TyingWorkflows> workflows = startTying(MailScenario::defaultMail());
 
     const CommandOutcome replied = type(key::r);
     EXPECT_TRUE(replied.succeeded);
@@ -378,15 +381,9 @@ TEST_F(MailEngineCarryOutTest, AReplyWindowIsTiedToItsOriginalOnceItsTitleAnswer
     EXPECT_GT(workflows->asked, workflows->askedWithTitle) << "an untitled window was looked at again";
 }
 
-TEST_F(MailEngineCarryOutTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWatch) {
-    rig.reset();
-    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
-    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
+TEST_F(MailEngineTieTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWatch) {
+    const std::shared_ptr<TyingWorkflows> workflows = startTying(MailScenario::defaultMail());
     workflows->answers = false;
-    rig->engine->setReplyWorkflows(workflows);
-    rig->engine->setDelegate(rig->delegate);
-    ASSERT_TRUE(rig->engine->start());
-    rig->scheduler.runUntilIdle();
     EXPECT_TRUE(type(key::r).succeeded);
     rig->scheduler.runUntil(rig->scheduler.now() + 6.0);
     EXPECT_EQ(workflows->askedWithTitle, 1);
@@ -396,14 +393,8 @@ TEST_F(MailEngineCarryOutTest, AWindowWhoseTitleAnswersSomethingElseEndsTheTieWa
     EXPECT_FALSE(rig->engine->ties()->original(window));
 }
 
-TEST_F(MailEngineCarryOutTest, TheLastReleaseDuringATieWatchLookDestroysTheEngineOnTheMainQueue) {
-    rig.reset();
-    rig = std::make_unique<MailEngineRig>(MailScenario::defaultMail());
-    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
-    rig->engine->setReplyWorkflows(workflows);
-    rig->engine->setDelegate(rig->delegate);
-    ASSERT_TRUE(rig->engine->start());
-    rig->scheduler.runUntilIdle();
+TEST_F(MailEngineTieTest, TheLastReleaseDuringATieWatchLookDestroysTheEngineOnTheMainQueue) {
+    const std::shared_ptr<TyingWorkflows> workflows = startTying(MailScenario::defaultMail());
 
     bool released = false;
     std::optional<bool> destroyedAtOnce;
@@ -427,15 +418,9 @@ TEST_F(MailEngineCarryOutTest, TheLastReleaseDuringATieWatchLookDestroysTheEngin
     EXPECT_GT(workflows->asked, 0);
 }
 
-TEST_F(MailEngineCarryOutTest, AFailedReplyStartsNoTieWatch) {
-    rig.reset();
-    rig = std::make_unique<MailEngineRig>(
-        MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.reply"));
-    const auto workflows = std::make_shared<TyingWorkflows>(*rig);
-    rig->engine->setReplyWorkflows(workflows);
-    rig->engine->setDelegate(rig->delegate);
-    ASSERT_TRUE(rig->engine->start());
-    rig->scheduler.runUntilIdle();
+TEST_F(MailEngineTieTest, AFailedReplyStartsNoTieWatch) {
+    const std::shared_ptr<TyingWorkflows> workflows =
+        startTying(MailScenario::defaultMail().withoutIdentifier("Mail.menuBar.messageMenu.reply"));
     EXPECT_FALSE(type(key::r).succeeded);
     rig->scheduler.runUntil(rig->scheduler.now() + 6.0);
     EXPECT_EQ(workflows->asked, 0);

@@ -48,9 +48,11 @@ struct MailEngineKeysTest : ::testing::Test {
             // Acting takes a while; the main thread is free meanwhile.
             acting->asyncAfter(Duration::seconds(actingTime), [engine, run, before] {
                 MailEngine::finishOnMain(engine, run, [run, before](MailEngine&) {
-                    return CommandCompletion{true, succeeded(run), std::nullopt,
-                                             before ? CommandCompletion::Settle::watch(*before, run.pid)
-                                                    : CommandCompletion::Settle::clear()};
+                    return CommandCompletion{.succeeded = true,
+                                             .outcome = succeeded(run),
+                                             .settle =
+                                                 before ? CommandCompletion::Settle::watch(*before, run.pid)
+                                                        : CommandCompletion::Settle::clear()};
                 });
             });
         };
@@ -176,7 +178,8 @@ TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly
             const SelectModeUpdate update = step.isStart() ? c.startEnds : SelectModeUpdate::on(mode);
             acting->asyncAfter(Duration::seconds(0.1), [engine, run, update] {
                 MailEngine::finishOnMain(engine, run, [run, update](MailEngine&) {
-                    return CommandCompletion{true, succeeded(run), update, CommandCompletion::Settle::keep()};
+                    return CommandCompletion{
+                        .succeeded = true, .outcome = succeeded(run), .selectMode = update};
                 });
             });
         };

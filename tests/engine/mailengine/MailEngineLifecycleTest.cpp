@@ -1,7 +1,6 @@
 #include "core/reports/SelfCheck.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/PickerSession.hpp"
-#include "engine/mailengine/PickerSessions.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
@@ -29,15 +28,15 @@ struct Effects {
     bool hasReport = false;
     std::vector<std::string> told;
     std::vector<std::string> selfChecks;
-    bool pickerSession = false;
+    bool pickerShown = false;
     bool operator==(const Effects&) const = default;
 };
 
 void PrintTo(const Effects& effects, std::ostream* out) {
-    *out << fmt::format("started {} tap {} front '{}' report {} told [{}] self-checks [{}] session {}",
+    *out << fmt::format("started {} tap {} front '{}' report {} told [{}] self-checks [{}] picker {}",
                         effects.started, effects.tapInstalled, effects.front, effects.hasReport,
                         fmt::join(effects.told, ", "), fmt::join(effects.selfChecks, ", "),
-                        effects.pickerSession);
+                        effects.pickerShown);
 }
 
 KestrovaSettings enabled(bool isEnabled) {
@@ -54,9 +53,7 @@ void actOnPicker(fixtures::PickerSessionRig& session, PickerSession::Phase phase
     MailEngineRig& rig = session.rig;
     std::optional<PickerSession::Phase> phaseSeen;
     const auto noted = [&] {
-        phaseSeen = rig.engine->pickerSessions().pickerSession()
-                        ? std::optional(rig.engine->pickerSessions().pickerSession()->phase)
-                        : std::nullopt;
+        phaseSeen = session.phase();
         act();
     };
     session.slowMenus();
@@ -182,7 +179,7 @@ TEST(MailEngineLifecycleTest, StartStopSwitchingAndMailsLifeGiveTheirStateChange
                               rig.engine->selfCheckReport().has_value(),
                               rig.delegate->events,
                               selfChecks,
-                              rig.engine->pickerSessions().pickerSession().has_value()};
+                              rig.pickers->isPresented()};
         EXPECT_EQ(effects, c.effects) << c.name;
     }
 }
@@ -217,8 +214,7 @@ TEST(MailEngineLifecycleTest, APickerSessionEndsQuietlyWhenTheEngineStopsOrMailQ
         // A session left alone goes on to its own end: an outcome, or its picker still shown.
         EXPECT_EQ(!rig.delegate->outcomes.empty() || rig.pickers->isPresented(), c.sessionLeft);
         if (!c.sessionLeft) {
-            EXPECT_FALSE(rig.engine->pickerSessions().pickerSession());
-            EXPECT_FALSE(rig.engine->gate().hasPendingCommand());
+            EXPECT_EQ(session.phase(), std::nullopt);
         }
     }
 }

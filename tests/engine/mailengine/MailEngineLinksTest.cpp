@@ -231,7 +231,7 @@ TEST_F(MailEngineLinksTest, AnAnswerAfterTheGateWasResetDoesNothing) {
     rig.type(keyU, command);
     ASSERT_TRUE(answer);
     rig.life.bringToFront({777, "org.example.kestrova", "", false});
-    rig.engine->resetKeyState();
+    rig.restart();
     answer(true);
     rig.scheduler.runUntilIdle();
     EXPECT_EQ(work->calls, (std::vector<std::string>{"read"}));

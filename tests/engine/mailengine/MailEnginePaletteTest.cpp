@@ -137,7 +137,7 @@ TEST_F(PaletteTest, AnInConversationStepRunsInTheListUnlessTheReadingPaneShowsAC
 }
 
 TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
-    enum class Before { commandRunning, pickerOpen, paletteOpen, turnedOff, reset };
+    enum class Before { commandRunning, pickerOpen, paletteOpen, turnedOff, restarted };
     const struct {
         const char* name;
         Before before;
@@ -146,7 +146,7 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
         {"a picker session open", Before::pickerOpen},
         {"the palette open", Before::paletteOpen},
         {"turned off before the panel opened", Before::turnedOff},
-        {"reset before the panel opened", Before::reset},
+        {"restarted before the panel opened", Before::restarted},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -164,7 +164,7 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
             expectedPalettes = 1;
             break;
         case Before::turnedOff:
-        case Before::reset:
+        case Before::restarted:
             break;
         }
         // The chord's key-down is taken; the panel would open on the main queue's next turn.
@@ -179,8 +179,8 @@ TEST_F(PaletteTest, StaysShutWhileSomethingElseHoldsTheKeyboardOrATicket) {
             off.isEnabled = false;
             rig->engine->setSettings(off);
         }
-        if (example.before == Before::reset) {
-            rig->engine->resetKeyState();
+        if (example.before == Before::restarted) {
+            rig->restart();
         }
         rig->scheduler.runUntilIdle();
         EXPECT_EQ(palettesShown(), expectedPalettes);
@@ -199,9 +199,11 @@ TEST_F(PaletteTest, ClosingThePaletteOrPickingAfterAResetRunsNothing) {
     rig->pickers->cancel(paletteKind);
     rig->scheduler.runUntilIdle();
 
+    // The restart closes the palette; a pick still on its way arrives after it.
     pressPaletteChord();
-    rig->engine->resetKeyState();
-    rig->pickers->choose(paletteKind, Pick::command(Command::archive));
+    ASSERT_TRUE(rig->pickers->isOpen(paletteKind));
+    rig->restart();
+    ASSERT_TRUE(rig->pickers->answerAgain(Pick::command(Command::archive)));
     rig->scheduler.runUntilIdle();
 
     EXPECT_THAT(ran, IsEmpty());

@@ -65,14 +65,14 @@ struct MailEngineRunTest : ::testing::Test {
             ran.push_back(fmt::format("{} {} on {}{}, undo {}", route, rawValue(run.command),
                                       rig->scheduler.currentQueueLabel(), run.plan ? " with plan" : "",
                                       run.undoPresses));
-            MailEngine::finishOnMain(engine, run, [run, this](MailEngine& alive) {
-                if (run.command == Command::quickFile) {
-                    alive.setQuickFileUndoSteps(filingSteps);
-                }
+            MailEngine::finishOnMain(engine, run, [run, this](MailEngine&) {
                 const CommandOutcome outcome{0,           run.key,      run.command,  run.context,
                                              true,        std::nullopt, std::nullopt, CommandSuccess::done(),
                                              ToastFacts{}};
-                return CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()};
+                return CommandCompletion{.succeeded = true,
+                                         .outcome = outcome,
+                                         .settle = CommandCompletion::Settle::clear(),
+                                         .quickFileUndoSteps = filingSteps};
             });
         };
     }
@@ -258,13 +258,14 @@ TEST_F(MailEngineRunTest, ACompletionAfterAKeyStateResetIsDroppedWhole) {
     rig->typeAhead(key::j);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.01);
     ASSERT_EQ(started.size(), 1u);
-    rig->engine->resetKeyState();
+    rig->restart();
     const auto& [engine, run] = started.front();
     MailEngine::finishOnMain(engine, run, [](MailEngine&) {
         const CommandOutcome outcome{0,           "e",          Command::archive, CommandContext::messageList,
                                      true,        std::nullopt, std::nullopt,     CommandSuccess::done(),
                                      ToastFacts{}};
-        return CommandCompletion{true, outcome, std::nullopt, CommandCompletion::Settle::clear()};
+        return CommandCompletion{
+            .succeeded = true, .outcome = outcome, .settle = CommandCompletion::Settle::clear()};
     });
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(started.size(), 1u);

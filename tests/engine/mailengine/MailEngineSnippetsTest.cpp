@@ -148,9 +148,11 @@ TEST_F(SnippetTest, ThePickerStaysShutWhileThePaletteIsOpenAndAPickAfterAResetIs
     rig.pickers->cancel(PickerKind::palette());
     rig.scheduler.runUntilIdle();
 
+    // The restart closes the picker; a pick still on its way arrives after it.
     askForPicker();
-    rig.engine->resetKeyState();
-    rig.pickers->choose(PickerKind::snippets(), Pick::snippet(thanksSnippet));
+    ASSERT_TRUE(rig.pickers->isOpen(PickerKind::snippets()));
+    rig.restart();
+    ASSERT_TRUE(rig.pickers->answerAgain(Pick::snippet(thanksSnippet)));
     rig.scheduler.runUntilIdle();
     EXPECT_THAT(compose.calls, IsEmpty());
     EXPECT_THAT(outcomes(), IsEmpty());

@@ -85,7 +85,7 @@ TEST_F(PickerSessionTest, MoveToOffersMailsMailboxesAndMovesTheSelectionToThePic
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.success, CommandSuccess::moved(*receipts));
     EXPECT_EQ(outcome.mailWindowFrame, rig->pickers->presentations()[0].mailWindowFrame);
-    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+    EXPECT_EQ(session->phase(), std::nullopt);
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
 }
 
@@ -174,7 +174,7 @@ TEST_F(PickerSessionTest, AFailedLoadClosesThePickerAndReportsWhy) {
         EXPECT_FALSE(outcomes()[0].succeeded);
         EXPECT_EQ(outcomes()[0].failure, example.expected);
         EXPECT_FALSE(rig->pickers->isPresented());
-        EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+        EXPECT_EQ(session->phase(), std::nullopt);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(PickerSessionTest, TheWatchdogEndsASnoozeThatOutlivesItAndItsLateResultIs
     ASSERT_EQ(outcomes().size(), 1U);
     EXPECT_EQ(outcomes()[0].failure,
               (CommandFailure{FailureReason::timedOut, std::nullopt, false, FailureToast::finishInMail()}));
-    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+    EXPECT_EQ(session->phase(), std::nullopt);
 }
 
 TEST_F(PickerSessionTest, TheWatchdogEndsAMoveInASlowMailWithTimedOut) {
@@ -255,7 +255,7 @@ std::size_t picksQueueCalls(const sim::FakeAX& fake) {
 
 TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessionWithoutAnOutcome) {
     using Phase = PickerSession::Phase;
-    enum class Act { cancel, dismiss, reset, turnOff, stop, mailQuits };
+    enum class Act { cancel, dismiss, restart, turnOff, stop, mailQuits };
     const struct {
         const char* name;
         Phase phase;
@@ -263,12 +263,12 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
     } cases[] = {
         {"cancelled while loading", Phase::loading, Act::cancel},
         {"dismissed while loading", Phase::loading, Act::dismiss},
-        {"reset while loading", Phase::loading, Act::reset},
+        {"restarted while loading", Phase::loading, Act::restart},
         {"cancelled when shown", Phase::shown, Act::cancel},
         {"dismissed when shown", Phase::shown, Act::dismiss},
         {"turned off when shown", Phase::shown, Act::turnOff},
         {"stopped when shown", Phase::shown, Act::stop},
-        {"reset while acting", Phase::acting, Act::reset},
+        {"restarted while acting", Phase::acting, Act::restart},
         {"turned off while acting", Phase::acting, Act::turnOff},
         {"Mail quit while acting", Phase::acting, Act::mailQuits},
     };
@@ -277,9 +277,7 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
         start(MailScenario::defaultMail());
         std::optional<Phase> phaseSeen;
         const auto act = [this, &example, &phaseSeen] {
-            phaseSeen = rig->engine->pickerSessions().pickerSession()
-                            ? std::optional(rig->engine->pickerSessions().pickerSession()->phase)
-                            : std::nullopt;
+            phaseSeen = session->phase();
             switch (example.act) {
             case Act::cancel:
                 rig->pickers->cancel(moveKind);
@@ -287,8 +285,8 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
             case Act::dismiss:
                 rig->pickers->dismiss();
                 break;
-            case Act::reset:
-                rig->engine->resetKeyState();
+            case Act::restart:
+                rig->restart();
                 break;
             case Act::turnOff: {
                 KestrovaSettings off = rig->engine->settings();
@@ -325,7 +323,7 @@ TEST_F(PickerSessionTest, CancellingDismissingOrResettingInAnyPhaseEndsTheSessio
         rig->scheduler.runUntilIdle();
         EXPECT_EQ(phaseSeen, example.phase);
         EXPECT_THAT(outcomes(), IsEmpty());
-        EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+        EXPECT_EQ(session->phase(), std::nullopt);
         EXPECT_FALSE(rig->pickers->isPresented());
         EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
         if (example.phase == Phase::loading) {
@@ -340,7 +338,7 @@ TEST_F(PickerSessionTest, APickerOfTheSameKindAlreadyOpenEndsTheNewSessionQuietl
                           [&answered](std::optional<Pick>) { answered = true; });
     rig->fake.clearCallLog();
     rig->type(pickerKey::v);
-    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+    EXPECT_EQ(session->phase(), std::nullopt);
     EXPECT_FALSE(rig->engine->gate().hasPendingCommand());
     EXPECT_THAT(outcomes(), IsEmpty());
     EXPECT_THAT(rig->pickers->offers(), IsEmpty());
@@ -356,7 +354,7 @@ TEST_F(PickerSessionTest, APickMadeWhileLoadingIsActedOnAndTheLateContentIsDropp
     slowMenus();
     rig->typeAhead(pickerKey::v);
     rig->scheduler.runUntil(rig->scheduler.now() + 0.1);
-    ASSERT_EQ(rig->engine->pickerSessions().pickerSession()->phase, PickerSession::Phase::loading);
+    ASSERT_EQ(session->phase(), PickerSession::Phase::loading);
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(rig->pickers->offers(), IsEmpty());
@@ -368,17 +366,16 @@ TEST_F(PickerSessionTest, APickOfAnotherKindOrASecondPickChangesNothing) {
     rig->type(pickerKey::v);
     const std::optional<MailboxEntry> receipts = offered({"Home", "Receipts"});
     ASSERT_TRUE(receipts);
-    const CommandTicket ticket = rig->engine->pickerSessions().pickerSession()->ticket;
     rig->pickers->choose(moveKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
-    rig->engine->pickerSessions().picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), ticket);
+    ASSERT_EQ(session->phase(), PickerSession::Phase::acting);
+    rig->pickers->answerAgain(Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
     rig->scheduler.runUntilIdle();
     EXPECT_EQ(outcomes().size(), 1U) << "the second pick while acting is ignored";
 
     rig->type(pickerKey::l);
-    const CommandTicket copyTicket = rig->engine->pickerSessions().pickerSession()->ticket;
-    rig->engine->pickerSessions().picked(Pick::mailbox(*receipts, MailboxPickerMode::moveTo), copyTicket);
+    rig->pickers->choose(copyKind, Pick::mailbox(*receipts, MailboxPickerMode::moveTo));
     rig->scheduler.runUntilIdle();
-    EXPECT_FALSE(rig->engine->pickerSessions().pickerSession());
+    EXPECT_EQ(session->phase(), std::nullopt);
     EXPECT_EQ(outcomes().size(), 1U) << "a move pick ends a Copy to session without an outcome";
 }
 

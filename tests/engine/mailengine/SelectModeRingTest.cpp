@@ -1,11 +1,16 @@
 #include "engine/mailengine/SelectModeRing.hpp"
 
+#include "core/gate/GateInputs.hpp"
+#include "core/gate/KeyGate.hpp"
+#include "core/keymap/EffectiveKeymap.hpp"
 #include "engine/actions/ActionResult.hpp"
+#include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "engine/mailengine/SelectModeActions.hpp"
 #include "engine/mailengine/SelectModeWatcher.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
+#include "support/engine/SimulatedMailWorld.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -120,6 +125,11 @@ struct MailEngineSelectModeTest : ::testing::Test {
         return texts;
     }
 
+    /// The ring as last told to the application; nothing before the first.
+    std::optional<platform::AXRect> ring() const {
+        return rig.delegate->rings.empty() ? std::nullopt : rig.delegate->rings.back();
+    }
+
     MailEngineRig rig;
     std::shared_ptr<ScriptedSelectActions> actions = std::make_shared<ScriptedSelectActions>(rig.scheduler);
     std::shared_ptr<ScriptedWatcher> watcher = std::make_shared<ScriptedWatcher>();
@@ -129,11 +139,11 @@ TEST_F(MailEngineSelectModeTest, ASessionStartsMovesItsRingAndEndsWithTheRingWit
     rig.type(keyX);
     EXPECT_TRUE(rig.engine->gate().selectMode().has_value());
     EXPECT_EQ(watcher->pid(), rig.mail.pid());
-    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(0));
+    EXPECT_EQ(ring(), shown(0));
 
     rig.type(key::j);
     EXPECT_EQ(rig.engine->gate().selectMode()->ring, 1);
-    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(1));
+    EXPECT_EQ(ring(), shown(1));
 
     rig.type(keyO);
     EXPECT_FALSE(rig.engine->gate().selectMode().has_value());
@@ -200,7 +210,7 @@ TEST_F(MailEngineSelectModeTest, AClickAChangeMadeElsewhereOrFocusLeavingTheList
             watcher->emit(Event::click);
         }
         runFor(1.0);
-        EXPECT_EQ(rig.engine->selectModeRing().frame(), std::nullopt);
+        EXPECT_EQ(ring(), std::nullopt);
     }
 }
 
@@ -226,10 +236,10 @@ TEST_F(MailEngineSelectModeTest, TheRingGoesWhileMailIsBehindAndComesBackWithIt)
     rig.type(keyX);
     rig.life.bringToFront({777, "org.example.editor", "", false});
     runFor(1.0);
-    EXPECT_EQ(rig.engine->selectModeRing().frame(), std::nullopt);
+    EXPECT_EQ(ring(), std::nullopt);
     rig.life.activate();
     runFor(1.0);
-    EXPECT_EQ(rig.engine->selectModeRing().frame(), shown(0));
+    EXPECT_EQ(ring(), shown(0));
 }
 
 TEST_F(MailEngineSelectModeTest, AStepWhoseTicketIsResetBeforeItEndsGivesNoOutcome) {
@@ -237,23 +247,54 @@ TEST_F(MailEngineSelectModeTest, AStepWhoseTicketIsResetBeforeItEndsGivesNoOutco
     rig.delegate->outcomes.clear();
     actions->ringReadTime = 0.5;
     // The slow ring read holds the main queue's turn back until after the step has run.
-    rig.engine->selectModeRing().refresh();
+    watcher->emit(Event::layoutChanged);
     rig.typeAhead(key::j);
     runFor(0.1);
     ASSERT_THAT(actions->calls, ::testing::Contains("move 1"));
-    rig.engine->resetKeyState();
+    rig.restart();
     rig.scheduler.runUntilIdle();
     EXPECT_THAT(outcomes(), IsEmpty());
 }
 
-TEST_F(MailEngineSelectModeTest, AChangeDuringTheWatchSetUpStartsItAgainAndAttachesOnce) {
-    rig.type(keyX);
-    watcher->attached = 0;
-    watcher->registered = 0;
-    rig.engine->selectModeRing().stopWatch();
-    rig.engine->selectModeRing().sync();
-    rig.engine->selectModeRing().sync();
-    runFor(1.0);
+/// The ring on its own over the simulated Mail, with a key gate in which x has started a session.
+TEST(SelectModeRingTest, AChangeDuringTheWatchSetUpStartsItAgainAndAttachesOnce) {
+    fixtures::SimulatedMailWorld world;
+    const auto focus = std::make_shared<MailFocus>(world.fake, world.scheduler);
+    const std::int32_t pid = world.mail.pid();
+    KeyGate gate([&world] { return world.scheduler.uptime().seconds(); });
+    GateInputs inputs;
+    inputs.isEnabled = true;
+    inputs.mailIsFrontmost = true;
+    inputs.eventAge = 0.01;
+    inputs.keymap = std::make_shared<const EffectiveKeymap>(
+        BaseKeymap::gmail, KeyOverrides::none(), ReplyKey::reply, SendKey::send, std::vector<QuickFile>{});
+    inputs.mailOwnsKeyboardFocus = [] { return true; };
+    inputs.focusedWindowChangedSinceCommand = [] { return false; };
+    inputs.focus = [&] { return focus->snapshot(pid, Duration::seconds(0.25), Duration::seconds(0.5)); };
+    inputs.composeWindow = [] { return std::optional<ComposeWindowFacts>(); };
+    inputs.sendAndArchiveWindow = inputs.composeWindow;
+    inputs.snippetWindow = inputs.composeWindow;
+    inputs.messagesShown = [] { return std::optional(5); };
+    inputs.selectedMessageCount = [] { return std::optional(1); };
+    const GateVerdict started = gate.keyDown(keyX, KeyInput{"x"}, inputs);
+    ASSERT_NE(started.ticket(), nullptr);
+    ASSERT_TRUE(
+        gate.finish(*started.ticket(), true, SelectModeUpdate::on(SelectMode{0, std::nullopt, {0}, 5})));
+    ASSERT_TRUE(gate.selectMode());
+
+    const std::shared_ptr<const int> owner = std::make_shared<const int>(0);
+    SelectModeRing ring(
+        {world.fake, gate, focus, world.scheduler.mainQueue(),
+         world.scheduler.makeSerialQueue("Kestrova.actions", platform::QualityOfService::userInteractive),
+         owner, [pid] { return std::optional(pid); }, [] { return true; },
+         [](const std::optional<platform::AXRect>& frame) { return frame; },
+         [](const std::optional<platform::AXRect>&) {}});
+    const auto watcher = std::make_shared<ScriptedWatcher>();
+    ring.setWorkflows(std::make_shared<ScriptedSelectActions>(world.scheduler), watcher);
+    // The second change comes while the first watch is still being set up on the actions queue.
+    ring.sync();
+    ring.sync();
+    world.scheduler.runUntil(world.scheduler.now() + 1.0);
     EXPECT_EQ(watcher->registered, 2);
     EXPECT_EQ(watcher->attached, 1);
 }

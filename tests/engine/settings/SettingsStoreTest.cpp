@@ -4,7 +4,7 @@
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
-#include "support/platform/InlineQueue.hpp"
+#include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/RecordingKeyObserver.hpp"
 #include "support/platform/SmallFileSystem.hpp"
 #include "support/platform/TemporaryFolder.hpp"
@@ -25,8 +25,8 @@ namespace kestrova {
 namespace {
 
 using platform::CapturingSystemLog;
+using platform::FakeInlineQueue;
 using platform::FileUserDefaults;
-using platform::InlineQueue;
 using platform::InMemoryUserDefaults;
 using platform::ManualMainQueue;
 using Array = PropertyList::Array;
@@ -297,7 +297,7 @@ TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) 
     // Last: its watcher thread reports to what is declared above.
     FileUserDefaults theirs(folder, domain, log);
     const auto observation = theirs.observe({"KestrovaKeymap", "KestrovaInboxZeroMode"},
-                                            std::make_shared<InlineQueue>(), [&](const std::string& key) {
+                                            std::make_shared<FakeInlineQueue>(), [&](const std::string& key) {
                                                 {
                                                     std::lock_guard lock(mutex);
                                                     seen.emplace_back(theirs.value("KestrovaKeymap"),

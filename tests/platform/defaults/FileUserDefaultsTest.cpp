@@ -3,7 +3,7 @@
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
-#include "support/platform/InlineQueue.hpp"
+#include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/OtherProgram.hpp"
 #include "support/platform/RecordingKeyObserver.hpp"
 #include "support/platform/SmallFileSystem.hpp"
@@ -101,7 +101,7 @@ protected:
     TemporaryFolder scratch;
     const std::filesystem::path folder = scratch.path();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
-    std::shared_ptr<InlineQueue> queue = std::make_shared<InlineQueue>();
+    std::shared_ptr<FakeInlineQueue> queue = std::make_shared<FakeInlineQueue>();
 };
 
 TEST_F(FileUserDefaultsTest, KeepsEveryKindInAnXmlFileThatAnotherReaderFinds) {

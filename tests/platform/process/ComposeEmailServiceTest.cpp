@@ -1,6 +1,6 @@
 #include "platform/process/ComposeEmailService.hpp"
 
-#include "support/platform/InlineQueue.hpp"
+#include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(XdgEmailService, StartsTheFirstExecutableProgramWithEachPartAsOneArgument) 
     makeProgram(folder, "second/xdg-email", true);
     makeProgram(folder, "third/xdg-email", true);
     auto runner = std::make_shared<RecordingRunner>();
-    auto queue = std::make_shared<InlineQueue>();
+    auto queue = std::make_shared<FakeInlineQueue>();
     XdgEmailService service(
         runner, {folder.path() / "first", folder.path() / "second", folder.path() / "third"}, queue, queue);
 
@@ -62,7 +62,7 @@ TEST(XdgEmailService, StartsTheFirstExecutableProgramWithEachPartAsOneArgument) 
 TEST(XdgEmailService, AMissingProgramTakesNothingAndRunsNothing) {
     TemporaryFolder folder;
     auto runner = std::make_shared<RecordingRunner>();
-    auto queue = std::make_shared<InlineQueue>();
+    auto queue = std::make_shared<FakeInlineQueue>();
     XdgEmailService service(runner, {folder.path()}, queue, queue);
     std::optional<bool> answer;
     service.compose({}, [&](bool handedOver) { answer = handedOver; });

@@ -29,22 +29,23 @@
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "support/app/FakeApplication.hpp"
-#include "support/app/FakeDiagnosticsPorts.hpp"
 #include "support/app/FakeEventMonitor.hpp"
 #include "support/app/FakeFeedbackView.hpp"
 #include "support/app/FakeHelpWindow.hpp"
-#include "support/app/FakeMessageIDSource.hpp"
 #include "support/app/FakeNotificationCenter.hpp"
 #include "support/app/FakeRunningApplications.hpp"
 #include "support/app/FakeScreens.hpp"
 #include "support/app/FakeSettingsPorts.hpp"
 #include "support/app/FakeURLOpener.hpp"
 #include "support/app/Journal.hpp"
+#include "support/app/RecordingActivation.hpp"
 #include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingDiagnosticsFacts.hpp"
+#include "support/app/RecordingDiagnosticsPorts.hpp"
 #include "support/app/RecordingDumpMode.hpp"
 #include "support/app/RecordingFeedbackPorts.hpp"
 #include "support/app/RecordingMailWatcher.hpp"
+#include "support/app/RecordingMessageIDSource.hpp"
 #include "support/app/RecordingOnboarding.hpp"
 #include "support/app/RecordingPasteboard.hpp"
 #include "support/app/RecordingPickers.hpp"
@@ -67,34 +68,6 @@
 #include <vector>
 
 namespace kestrova::fixtures {
-/// Activation requests as journal lines.
-class JournalActivation final : public Activation {
-public:
-    explicit JournalActivation(Journal& journal, std::int32_t pid) : journal_(journal), pid_(pid) {}
-
-    std::int32_t ownPid() const override { return pid_; }
-    bool isActive() const override { return false; }
-    void activateSelf() override { journal_.note("activation.activateSelf"); }
-    void yieldActivation(std::int32_t to) override { journal_.note(fmt::format("activation.yield {}", to)); }
-    bool activateFromSelf(std::int32_t to) override {
-        journal_.note(fmt::format("activation.activateFromSelf {}", to));
-        return true;
-    }
-    bool activate(std::int32_t to) override {
-        journal_.note(fmt::format("activation.activate {}", to));
-        return true;
-    }
-    std::optional<platform::RunningApplication> frontmostApplication() const override { return std::nullopt; }
-    std::optional<platform::RunningApplication> application(std::int32_t) const override {
-        return std::nullopt;
-    }
-    platform::Subscription observeTermination(TerminationHandler) override { return {}; }
-    platform::Subscription observeActivation(ActivationHandler) override { return {}; }
-
-private:
-    Journal& journal_;
-    std::int32_t pid_;
-};
 
 struct AppDelegateRig {
     static constexpr std::int32_t ownPid = 500;
@@ -364,7 +337,7 @@ struct AppDelegateRig {
     std::shared_ptr<FakeRunningApplications> runningApplications;
     FakeNotificationCenter::Client notifications{*center, journal};
     FakeApplication application{journal};
-    JournalActivation activation{journal, ownPid};
+    RecordingActivation activation{journal, ownPid};
     ProcessFacts process{ownPid, {}, {bundleIdentifier, "1.0", "1", "/Applications/Kestrova.app"}};
     bool onboardingFinished = true;
 
@@ -388,7 +361,7 @@ struct AppDelegateRig {
     std::shared_ptr<RecordingVoiceOver> voiceOver = std::make_shared<RecordingVoiceOver>(journal);
     std::shared_ptr<FeedbackCenter> feedback = FeedbackCenter::make(
         FeedbackPanel::make(feedbackView, {schedule, screens, preferences}), {schedule, announcer});
-    std::shared_ptr<FakeMessageIDSource> source = std::make_shared<FakeMessageIDSource>();
+    std::shared_ptr<RecordingMessageIDSource> source = std::make_shared<RecordingMessageIDSource>();
     RecordingPasteboard pasteboard{journal};
     FakeURLOpener opener{journal};
     RecordingAlerts alerts{journal};
@@ -397,7 +370,7 @@ struct AppDelegateRig {
         return std::string_view(name) == "TZ" ? std::optional<std::string>("America/New_York") : std::nullopt;
     };
     std::shared_ptr<MessageLinks> messageLinks;
-    std::shared_ptr<FakeAutomation> automation = std::make_shared<FakeAutomation>();
+    std::shared_ptr<RecordingAutomation> automation = std::make_shared<RecordingAutomation>();
     std::shared_ptr<RecordingPresenter> reportWindow =
         std::make_shared<RecordingPresenter>(scheduler.mainQueue());
     std::shared_ptr<RecordingDiagnosticsFacts> facts = std::make_shared<RecordingDiagnosticsFacts>(journal);

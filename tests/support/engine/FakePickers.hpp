@@ -111,6 +111,15 @@ public:
         close(open, std::nullopt);
         return true;
     }
+    /// Answers the picker that closed last once more, with `pick`: a hub that broke its promise,
+    /// or a pick that was on its way when the picker closed. False when none has closed yet.
+    bool answerAgain(Pick pick) {
+        if (!lastClosed_) {
+            return false;
+        }
+        lastClosed_(std::move(pick));
+        return true;
+    }
     /// Mail `pid` quit: its pickers close without a pick.
     void mailQuit(std::int32_t pid) {
         for (std::optional<Open>& open : open_) {
@@ -160,9 +169,11 @@ private:
     std::optional<Open>& slot(const PickerKind& kind) { return open_[indexOf(kind)]; }
 
     /// Closes the picker before its completion runs, so the completion may present again.
-    static void close(std::optional<Open>& open, std::optional<Pick> pick) {
-        Completion completion = std::move(open->completion);
+    void close(std::optional<Open>& open, std::optional<Pick> pick) {
+        lastClosed_ = std::move(open->completion);
         open.reset();
+        // A copy: the completion may present, and close, again.
+        const Completion completion = lastClosed_;
         completion(std::move(pick));
     }
 
@@ -172,6 +183,7 @@ private:
     std::vector<Presentation> presentations_;
     std::vector<PickerContent> offers_;
     std::vector<std::string> recentSnippets_;
+    Completion lastClosed_;
 };
 
 } // namespace kestrova::fixtures

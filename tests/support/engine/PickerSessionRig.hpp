@@ -7,6 +7,7 @@
 #include "engine/mail/SnippetComposeWindow.hpp"
 #include "engine/mail/SnoozeDialog.hpp"
 #include "engine/mailengine/PickerServices.hpp"
+#include "engine/mailengine/PickerSession.hpp"
 #include "support/engine/MailEngineRig.hpp"
 
 #include <functional>
@@ -130,6 +131,18 @@ struct PickerSessionRig {
         return message ? message->mailbox : std::vector<std::string>{};
     }
     const std::vector<CommandOutcome>& outcomes() const { return rig.delegate->outcomes; }
+    /// Where the picker session stands, as the pickers and the key gate show it: its Command
+    /// holds the gate throughout; its picker waits for content while loading and has it when
+    /// shown, and the pick closed it while acting. Nothing once the session ended.
+    std::optional<PickerSession::Phase> phase() const {
+        if (!rig.engine->gate().hasPendingCommand()) {
+            return std::nullopt;
+        }
+        if (!rig.pickers->isPresented()) {
+            return PickerSession::Phase::acting;
+        }
+        return rig.pickers->offers().empty() ? PickerSession::Phase::loading : PickerSession::Phase::shown;
+    }
     /// Every search of Mail's menus takes a while, so reading a picker's content and acting on a
     /// pick each last beyond a tenth of a second.
     void slowMenus() {

@@ -20,7 +20,8 @@
 
 namespace kestrova {
 
-class ManualActionClock final : public ActionClock {
+/// The actions' clock on a time line of its own: sleeping moves it and runs what falls due.
+class FakeActionClock final : public ActionClock {
 public:
     AbsoluteTime now() const override { return AbsoluteTime{now_}; }
 
@@ -85,7 +86,7 @@ public:
     std::vector<std::string> calls;
     /// Told each call as it is made, before it is answered: a test cancels or changes Mail here.
     std::function<void(const std::string& call)> onCall;
-    ManualActionClock manualClock;
+    FakeActionClock manualClock;
 
     /// The identifiers pressed, in order.
     std::vector<std::string> presses() const {

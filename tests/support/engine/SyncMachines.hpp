@@ -20,9 +20,9 @@
 namespace kestrova {
 
 /// The shared virtual clock, moved by a fixed offset.
-class OffsetClock final : public platform::Clock {
+class FakeOffsetClock final : public platform::Clock {
 public:
-    OffsetClock(std::shared_ptr<sim::SimScheduler> scheduler, double offset)
+    FakeOffsetClock(std::shared_ptr<sim::SimScheduler> scheduler, double offset)
         : scheduler_(std::move(scheduler)), offset_(offset) {}
     platform::AbsoluteTime now() const override { return scheduler_->now() + offset_; }
     platform::Uptime uptime() const override { return scheduler_->uptime(); }
@@ -44,7 +44,7 @@ public:
     SyncMachine(std::string name, std::shared_ptr<sim::SimScheduler> scheduler,
                 std::shared_ptr<sim::FakeCloudServer> server, Options options)
         : name(std::move(name)), scheduler_(std::move(scheduler)), server_(std::move(server)),
-          clock(std::make_shared<OffsetClock>(scheduler_, options.clockOffset)) {
+          clock(std::make_shared<FakeOffsetClock>(scheduler_, options.clockOffset)) {
         if (!options.stored.contains("KestrovaSyncLedger")) {
             options.stored["KestrovaSyncLedger"] =
                 PropertyList::Dictionary{{"mac", this->name}, {"stamps", PropertyList::Dictionary{}}};
@@ -76,7 +76,7 @@ private:
     int idCount_ = 0;
 
 public:
-    std::shared_ptr<OffsetClock> clock;
+    std::shared_ptr<FakeOffsetClock> clock;
     std::shared_ptr<sim::FakeCloudServer::Machine> switches =
         std::make_shared<sim::FakeCloudServer::Machine>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;

@@ -6,7 +6,7 @@
 #include "sim/process/FakeProcessRunner.hpp"
 #include "support/app/FakeReportWindow.hpp"
 #include "support/app/RecordingAlerts.hpp"
-#include "support/platform/InlineQueue.hpp"
+#include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
@@ -86,7 +86,7 @@ struct ReportWindowRig {
     std::vector<std::filesystem::path> searchPath{folder.path() / "bin"};
     platform::SystemClock clock;
     std::shared_ptr<sim::FakeProcessRunner> runner = std::make_shared<sim::FakeProcessRunner>(clock);
-    std::shared_ptr<platform::InlineQueue> queue = std::make_shared<platform::InlineQueue>();
+    std::shared_ptr<platform::FakeInlineQueue> queue = std::make_shared<platform::FakeInlineQueue>();
     fixtures::Journal journal;
     std::shared_ptr<fixtures::RecordingAlerts> alerts = std::make_shared<fixtures::RecordingAlerts>(journal);
     std::vector<fixtures::FakeSavePanel*> panels;

@@ -6,7 +6,7 @@
 #include "app/settings/SettingsWindowController.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "support/app/SettingsModelRig.hpp"
-#include "support/ui/PlaceholderPane.hpp"
+#include "support/ui/FakeSettingsPane.hpp"
 #include "ui/ports/QtScreens.hpp"
 #include "ui/settings/SettingsWindow.hpp"
 #include "ui/settings/StandardPanes.hpp"

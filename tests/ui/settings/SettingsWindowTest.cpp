@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsWindow.hpp"
 
-#include "support/ui/PlaceholderPane.hpp"
+#include "support/ui/FakeSettingsPane.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
 
@@ -25,7 +25,7 @@ TEST(SettingsWindowTest, FirstShowMakesACentredWindowOfTheDefaultSizeOnTheFirstP
     EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(window.sidebar().currentRow(), 0);
     EXPECT_TRUE(rig.controller->isRefreshingPermissions());
-    EXPECT_NE(dynamic_cast<PlaceholderPane*>(window.shownPane()), nullptr);
+    EXPECT_NE(dynamic_cast<FakeSettingsPane*>(window.shownPane()), nullptr);
 }
 
 TEST(SettingsWindowTest, ANewWindowOpensWhereTheLastOneWasLeft) {

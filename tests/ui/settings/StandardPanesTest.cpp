@@ -1,7 +1,7 @@
 #include "ui/settings/StandardPanes.hpp"
 
 #include "support/core/keys/LayoutFixtures.hpp"
-#include "support/ui/PlaceholderPane.hpp"
+#include "support/ui/FakeSettingsPane.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/BehaviorPane.hpp"
 #include "ui/settings/ChordRowView.hpp"
@@ -31,7 +31,7 @@ TEST(StandardPanesTest, EveryPaneButSnippetsIsDrawnInTheWindow) {
         rig.controller->show(pane);
         rig.settle();
         const std::string title = rig.window().windowTitle().toStdString();
-        EXPECT_EQ(dynamic_cast<PlaceholderPane*>(rig.window().shownPane()), nullptr) << title;
+        EXPECT_EQ(dynamic_cast<FakeSettingsPane*>(rig.window().shownPane()), nullptr) << title;
         uitest::saveScreenshot(rig.window(), "window-" + title);
     }
 }

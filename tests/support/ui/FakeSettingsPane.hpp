@@ -10,9 +10,9 @@
 namespace kestrova::ui {
 
 /// A pane that shows its title only, for the window tests that need no real pane.
-class PlaceholderPane final : public SettingsPane {
+class FakeSettingsPane final : public SettingsPane {
 public:
-    explicit PlaceholderPane(SettingsPaneID pane) {
+    explicit FakeSettingsPane(SettingsPaneID pane) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new FormLabel(title(pane), NamedColor::secondary, FormLabel::Font::title), 0,
                           Qt::AlignCenter);
@@ -23,7 +23,7 @@ public:
 /// `makers` with a placeholder for every pane it has no maker for.
 inline PaneMakers withPlaceholders(PaneMakers makers) {
     for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {
-        makers.try_emplace(pane, [pane](SettingsPaneModels&) { return new PlaceholderPane(pane); });
+        makers.try_emplace(pane, [pane](SettingsPaneModels&) { return new FakeSettingsPane(pane); });
     }
     return makers;
 }

@@ -10,7 +10,7 @@
 
 namespace kestrova::platform {
 
-class InlineQueue final : public WorkQueue {
+class FakeInlineQueue final : public WorkQueue {
 public:
     const std::string& label() const override {
         static const std::string name = "inline";

@@ -7,7 +7,7 @@
 namespace kestrova::fixtures {
 
 /// Answers every read with `selection`, counting the reads.
-class FakeMessageIDSource final : public MessageIDSource {
+class RecordingMessageIDSource final : public MessageIDSource {
 public:
     MessageSelectionRead readSelection() override {
         ++reads;

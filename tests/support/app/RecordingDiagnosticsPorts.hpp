@@ -12,7 +12,7 @@
 namespace kestrova::fixtures {
 
 /// Answers every question with `status` and counts them.
-class FakeAutomation final : public platform::AutomationPermissions {
+class RecordingAutomation final : public platform::AutomationPermissions {
 public:
     std::int32_t determine(const std::string&, bool) override {
         ++asked;
