@@ -95,8 +95,7 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
     type(Qt::Key_Question, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));
     // Nothing opens it again behind the key that closed it, once the engine is done with the key.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !program.engine().gate().hasPendingCommand(); },
-                                uitest::windowPatience));
+    waitUntilNoCommandRuns();
     QApplication::processEvents();
     EXPECT_EQ(shown<HelpWindow>(), nullptr);
 }

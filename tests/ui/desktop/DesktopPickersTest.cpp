@@ -77,6 +77,7 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     });
     EXPECT_FALSE(listsRow(snoozed.rows, first)) << "a snooze takes the row out of the list";
     EXPECT_EQ(snoozed.highlighted, Rows{start.rows[1]});
+    waitUntilNoCommandRuns();
 
     // Tomorrow at 09:00 on the machine's own calendar, as the picker reads the phrase.
     UErrorCode status = U_ZERO_ERROR;
@@ -95,6 +96,7 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     const ShownMail remindMe = waitForMail([&](const ShownMail& now) { return now.rows == Rows{first}; });
     EXPECT_EQ(remindMe.title, "Remind Me — Simulated Mail");
     EXPECT_EQ(remindMe.rows, Rows{first}) << ::testing::PrintToString(remindMe);
+    waitUntilNoCommandRuns();
     type(Qt::Key_J);
     const ShownMail opened =
         waitForMail([&](const ShownMail& now) { return now.paneField("Remind Me: ").has_value(); });

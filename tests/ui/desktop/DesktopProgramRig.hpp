@@ -48,6 +48,12 @@ struct DesktopProgramRig : ::testing::Test {
     ShownMail waitForMail(const std::function<bool(const ShownMail&)>& expected) {
         return waitForShown(program.window(), expected);
     }
+    /// Waits until the engine is through with the Command it runs: Mail can show a Command's
+    /// result before the Command ends, and a key typed meanwhile would meet it still running.
+    void waitUntilNoCommandRuns() {
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !program.engine().gate().hasPendingCommand(); }, windowPatience));
+    }
     /// The text of the toast the feedback centre shows now.
     std::optional<std::string> toastShown() {
         const std::optional<FeedbackSlot::Content>& current = program.delegate().feedback()->slot().current;

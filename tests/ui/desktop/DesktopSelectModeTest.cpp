@@ -77,10 +77,7 @@ TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocuses
     type(Qt::Key_X);
     const ShownMail both = waitForMail([&](const ShownMail& now) { return now.highlighted.size() == 2; });
     EXPECT_EQ(both.highlighted, (Rows{start.rows[1], start.rows[2]}));
-    // Mail shows both rows before the engine is through with the toggle; a key typed meanwhile
-    // would meet a Command still running.
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !program.engine().gate().hasPendingCommand(); }, windowPatience));
+    waitUntilNoCommandRuns();
 
     const std::size_t linesBefore = commandLines().size();
     type(Qt::Key_Return);
