@@ -11,7 +11,7 @@ ProcessArguments ProcessArguments::read(std::vector<std::string> arguments) {
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const bool hasValue = index + 1 < arguments.size();
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             read.help = true;
         } else if (argument == "--untrusted") {
             read.trusted = false;
@@ -19,6 +19,8 @@ ProcessArguments ProcessArguments::read(std::vector<std::string> arguments) {
             read.tour = true;
         } else if (argument == "--keys" && hasValue) {
             read.keys = arguments[++index];
+        } else if (argument == "--keys") {
+            read.missingValue = argument;
         } else if ((argument == AppDelegate::dumpArgument || argument == SingleInstance::replacingArgument) &&
                    hasValue) {
             // The value is the application's to read, whatever it looks like.

@@ -60,6 +60,16 @@ std::string lowered(std::string_view word) {
     return lower;
 }
 
+/// The names a key may be given, as a person reads them in a refusal.
+std::string keyNames() {
+    std::string names;
+    for (const NamedKey& key : namedKeys) {
+        names += names.empty() ? "" : ", ";
+        names += key.name;
+    }
+    return names;
+}
+
 const NamedKey* namedKey(std::string_view word) {
     const std::string lower = lowered(word);
     const auto found = std::ranges::find(namedKeys, std::string_view(lower), &NamedKey::name);
@@ -100,6 +110,10 @@ using WordKeys = std::variant<std::vector<TourKey>, std::string>;
 /// The keys of one word, or why it names none.
 WordKeys wordKeys(std::string_view word) {
     for (const std::string_view prefix : {commandSign, commandWord}) {
+        if (lowered(word) == prefix) {
+            return fmt::format("{} holds Command for the key that follows it in the same word ({}k)", prefix,
+                               prefix);
+        }
         if (word.size() > prefix.size() && lowered(word.substr(0, prefix.size())) == prefix) {
             const std::string_view rest = word.substr(prefix.size());
             TourKey key;
@@ -108,7 +122,7 @@ WordKeys wordKeys(std::string_view word) {
             } else if (rest.size() == 1 && rest.front() > ' ' && rest.front() <= '~') {
                 key = characterKey(rest.front());
             } else {
-                return std::string("⌘ holds Command for one key: a character or a named key");
+                return "⌘ holds Command for one key: a character or one of " + keyNames();
             }
             // With Command held, a key types nothing.
             return std::vector<TourKey>{
@@ -126,7 +140,8 @@ WordKeys wordKeys(std::string_view word) {
         return std::string("only ⌘ or cmd+ holds a modifier");
     }
     if (word.size() > 1 && std::ranges::any_of(word, isUpper)) {
-        return std::string("no key has this name; give a capital as a word of its own");
+        return "no key has this name; the named keys are " + keyNames() +
+               ", and a capital is typed as a word of its own";
     }
     std::vector<TourKey> keys;
     for (const char character : word) {
@@ -314,6 +329,9 @@ bool KeyTour::settle() {
         return false;
     } else if (program_.engine().gate().hasPendingCommand() && ticks_ < commandTicks) {
         return false;
+    } else if (pickerBefore_ && (key.qtKey == Qt::Key_Escape || ticks_ >= quietTicks)) {
+        // The picker took the key and closed without a Command.
+        report = "(the picker closed)";
     } else if (program_.engine().gate().pendingPrefix()) {
         report = "(prefix: waits for the next key)";
     } else if (ticks_ < quietTicks) {

@@ -4,9 +4,10 @@
 //
 // --untrusted starts without Accessibility trust (the window's Simulation menu grants it);
 // --tour plays the scripted tour and --keys the given keys into the simulated Mail, print one line
-// per key and exit; --help prints the usage. Arguments the program does not know are passed over
-// with a note. A second start while a copy runs hands over to it and ends; the URLs of
-// Kestrova's own scheme it was given go to the running copy, which opens them.
+// per key and exit; -h or --help prints the usage, and --keys without its keys prints it and exits
+// with 2. Arguments the program does not know are passed over with a note. A second start while a
+// copy runs hands over to it and ends; the URLs of Kestrova's own scheme it was given go to the
+// running copy, which opens them.
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
@@ -71,10 +72,16 @@ std::optional<int> handOver(const std::vector<std::string>& arguments, const kes
 
 int main(int argc, char** argv) {
     // Before Qt, which needs a display to start.
-    if (kestrova::ProcessArguments::read(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
-            .help) {
+    const kestrova::ProcessArguments given =
+        kestrova::ProcessArguments::read(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (given.help) {
         std::cout << kestrova::ProcessArguments::usage << '\n';
         return 0;
+    }
+    if (given.missingValue) {
+        std::cerr << "kestrova: " << *given.missingValue << " needs a value\n"
+                  << kestrova::ProcessArguments::usage << '\n';
+        return 2;
     }
     QApplication application(argc, argv);
     const kestrova::ProcessArguments arguments =

@@ -15,12 +15,14 @@ struct Case {
     std::optional<std::string> keys;
     std::vector<std::string> unknown;
     std::optional<std::string> dumpPath;
+    std::optional<std::string> missingValue = std::nullopt;
 };
 
 TEST(ProcessArguments, EveryListStartsTheProgramAndKeepsItsArgumentsForTheApplication) {
     const std::vector<Case> cases{
         {"nothing", {}, false, true, std::nullopt, {}, std::nullopt},
         {"help", {"--help"}, true, true, std::nullopt, {}, std::nullopt},
+        {"short help", {"-h"}, true, true, std::nullopt, {}, std::nullopt},
         {"untrusted keys", {"--untrusted", "--keys", "j j e"}, false, false, "j j e", {}, std::nullopt},
         {"a dump path", {"--dump-ax", "/tmp/dump.txt"}, false, true, std::nullopt, {}, "/tmp/dump.txt"},
         {"dump last names no path",
@@ -44,13 +46,21 @@ TEST(ProcessArguments, EveryListStartsTheProgramAndKeepsItsArgumentsForTheApplic
          std::nullopt,
          {},
          std::nullopt},
-        {"unknown options, other links and a value-less option are passed over",
-         {"--frobnicate", "https://example.com/", "--untrusted", "--keys"},
+        {"unknown options, other links and a copy replaced without its process are passed over",
+         {"--frobnicate", "https://example.com/", "--untrusted", "--replacing"},
          false,
          false,
          std::nullopt,
-         {"--frobnicate", "https://example.com/", "--keys"},
+         {"--frobnicate", "https://example.com/", "--replacing"},
          std::nullopt},
+        {"keys without their value",
+         {"--untrusted", "--keys"},
+         false,
+         false,
+         std::nullopt,
+         {},
+         std::nullopt,
+         "--keys"},
     };
     for (const Case& c : cases) {
         const ProcessArguments read = ProcessArguments::read(c.arguments);
@@ -59,6 +69,7 @@ TEST(ProcessArguments, EveryListStartsTheProgramAndKeepsItsArgumentsForTheApplic
         EXPECT_EQ(read.trusted, c.trusted) << c.name;
         EXPECT_EQ(read.keys, c.keys) << c.name;
         EXPECT_EQ(read.unknown, c.unknown) << c.name;
+        EXPECT_EQ(read.missingValue, c.missingValue) << c.name;
         EXPECT_EQ(AppDelegate::dumpAXPath(read.all), c.dumpPath) << c.name;
     }
 }

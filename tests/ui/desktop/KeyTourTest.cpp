@@ -59,6 +59,25 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
         EXPECT_FALSE(refusal->reason.empty());
     }
     EXPECT_EQ(std::get<TourKeys::Refusal>(TourKeys::parse("j ctrl+k")).word, "ctrl+k");
+
+    // The reason says what to give instead.
+    const struct {
+        std::string_view word;
+        std::string_view told;
+    } reasons[] = {
+        {"cmd+", "cmd+ holds Command for the key that follows it in the same word (cmd+k)"},
+        {"⌘", "⌘ holds Command for the key that follows it in the same word (⌘k)"},
+        {"F1", "the named keys are esc, escape, return, enter, space, tab, up, down, left, right, delete, "
+               "backspace"},
+        {"cmd+F1", "one of esc, escape, return"},
+    };
+    for (const auto& reason : reasons) {
+        SCOPED_TRACE(reason.word);
+        const auto parsed = TourKeys::parse(reason.word);
+        ASSERT_TRUE(std::holds_alternative<TourKeys::Refusal>(parsed));
+        const std::string& told = std::get<TourKeys::Refusal>(parsed).reason;
+        EXPECT_NE(told.find(reason.told), std::string::npos) << told;
+    }
 }
 
 using DesktopProgramTest = uitest::DesktopProgramRig;
@@ -142,6 +161,15 @@ TEST_F(DesktopProgramTest, TheToursKeysAfterCommandKGoToThePaletteWhichArchives)
     const uitest::ShownMail after = waitForMail(
         [&](const uitest::ShownMail& now) { return std::ranges::find(now.rows, first) == now.rows.end(); });
     EXPECT_EQ(std::ranges::find(after.rows, first), after.rows.end()) << ::testing::PrintToString(after);
+}
+
+TEST_F(DesktopProgramTest, TheToursEscapeInAPickerIsReportedAsClosingIt) {
+    program.window().show();
+    Tour tour(program, "⌘k esc");
+    const std::vector<std::string> lines = tour.lines(60);
+    EXPECT_EQ(lines, (std::vector<std::string>{"⌘k     (a picker opened: the next keys go to it)",
+                                               "esc    (the picker closed)"}));
+    EXPECT_FALSE(program.delegate().pickers()->isPresented());
 }
 
 TEST_F(DesktopProgramTest, TheToursQuestionMarkOpensTheHelp) {
