@@ -264,6 +264,7 @@ public:
         return std::nullopt;
     }
     std::vector<std::string> preferredLanguages() const override { return {}; }
+    std::string operatingSystemName() const override { return {}; }
     platform::OperatingSystemVersion operatingSystemVersion() const override { return {}; }
     std::optional<std::string> kernelString(const std::string&) const override { return std::nullopt; }
 };

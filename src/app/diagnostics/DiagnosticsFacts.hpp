@@ -19,7 +19,11 @@ public:
 
     /// "<short version> (<build>)", "?" for each part that is missing.
     virtual std::string kestrovaVersion() const = 0;
+    /// The system the program runs on, as it calls itself ("macOS").
+    virtual std::string systemName() const = 0;
     virtual std::string macOSVersion() const = 0;
+    /// What the report calls Mail beside its version; empty for the system's own Mail.
+    virtual std::string mailName() const = 0;
     /// Mail's version text; absent when it cannot be read.
     virtual std::optional<std::string> mailVersion() const = 0;
     /// The crash reports to include as of `now` (seconds since 1970), newest first, each read whole;

@@ -58,7 +58,9 @@ DiagnosticsReport record(const DiagnosticsFacts& facts, Gathered gathered) {
     return {
         .created = snapshot.created,
         .kestrovaVersion = orMissing([&] { return facts.kestrovaVersion(); }, std::string("? (?)")),
+        .systemName = orMissing([&] { return facts.systemName(); }, std::string("System")),
         .macOSVersion = orMissing([&] { return facts.macOSVersion(); }, std::string("?")),
+        .mailName = orMissing([&] { return facts.mailName(); }, std::string()),
         .mailVersion = orMissing([&] { return facts.mailVersion(); }, std::optional<std::string>()),
         .mailLanguage = snapshot.selfCheck ? snapshot.selfCheck->language : std::nullopt,
         .accessibility = snapshot.accessibility,

@@ -25,6 +25,10 @@ std::string SystemDiagnosticsFacts::kestrovaVersion() const {
     return orUnknown(ports_.bundle.version) + " (" + orUnknown(ports_.bundle.build) + ")";
 }
 
+std::string SystemDiagnosticsFacts::systemName() const {
+    return ports_.system.operatingSystemName();
+}
+
 std::string SystemDiagnosticsFacts::macOSVersion() const {
     return MailMenuRecorder::macOSVersion(ports_.system);
 }

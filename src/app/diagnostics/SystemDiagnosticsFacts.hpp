@@ -14,7 +14,7 @@
 namespace kestrova {
 
 /// The facts as this machine tells them: the program's bundle, Mail's bundle (the running copy's,
-/// else the usual place), the system's version and the crash-report folder.
+/// else the usual place), the system's name and version and the crash-report folder.
 class SystemDiagnosticsFacts final : public DiagnosticsFacts {
 public:
     /// A crash report larger than this is left out rather than read whole.
@@ -30,12 +30,16 @@ public:
         const platform::SystemFacts& system;
         const platform::Clock& clock;
         std::filesystem::path crashFolder;
+        /// What the report calls the Mail the program works with; empty for the system's own.
+        std::string mailName{};
     };
 
     explicit SystemDiagnosticsFacts(Ports ports) : ports_(std::move(ports)) {}
 
     std::string kestrovaVersion() const override;
+    std::string systemName() const override;
     std::string macOSVersion() const override;
+    std::string mailName() const override { return ports_.mailName; }
     std::optional<std::string> mailVersion() const override;
     std::vector<DiagnosticsReport::CrashReport> crashReports(double now) const override;
     CommandLogEntry sessionEntry(MailEngine& engine) const override;

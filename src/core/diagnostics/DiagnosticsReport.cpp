@@ -158,8 +158,9 @@ std::string DiagnosticsReport::factsText() const {
     Lines lines;
     heading(lines, "Versions");
     lines.push_back("Kestrova: " + kestrovaVersion);
-    lines.push_back("macOS: " + macOSVersion);
-    lines.push_back("Mail: " + mailVersion.value_or("not found"));
+    lines.push_back(systemName + ": " + macOSVersion);
+    lines.push_back("Mail: " + (mailVersion && !mailName.empty() ? mailName + " " : "") +
+                    mailVersion.value_or("not found"));
     lines.push_back("Mail language: " + mailLanguage.value_or("unknown"));
 
     heading(lines, "Permissions");

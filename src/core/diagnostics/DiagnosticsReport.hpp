@@ -36,7 +36,11 @@ struct DiagnosticsReport {
     /// When the report was requested, seconds since 1970.
     double created = 0;
     std::string kestrovaVersion;
+    /// The system the program runs on, which names the line of its version.
+    std::string systemName = "macOS";
     std::string macOSVersion;
+    /// Printed before Mail's version; empty for the system's own Mail.
+    std::string mailName{};
     /// Absent when Mail was not found.
     std::optional<std::string> mailVersion;
     /// Absent when unknown.

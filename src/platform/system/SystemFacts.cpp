@@ -95,6 +95,11 @@ OperatingSystemVersion LinuxSystemFacts::versionFromRelease(const std::string& r
     return {parts[0], parts[1], parts[2]};
 }
 
+std::string LinuxSystemFacts::operatingSystemName() const {
+    const auto name = systemName();
+    return name ? std::string(name->sysname) : std::string("Linux");
+}
+
 OperatingSystemVersion LinuxSystemFacts::operatingSystemVersion() const {
     const auto name = systemName();
     return name ? versionFromRelease(name->release) : OperatingSystemVersion{};

@@ -30,13 +30,15 @@ public:
                                                               const std::string& key) const = 0;
     /// The user's preferred languages, most preferred first, as language tags ("de-DE").
     virtual std::vector<std::string> preferredLanguages() const = 0;
+    /// What the system calls itself ("macOS", "Linux").
+    virtual std::string operatingSystemName() const = 0;
     virtual OperatingSystemVersion operatingSystemVersion() const = 0;
     /// The raw bytes of the kernel string `name` ("kern.osversion"); nothing when unknown.
     virtual std::optional<std::string> kernelString(const std::string& name) const = 0;
 };
 
 /// This machine: preferences are `<folder>/<applicationId>.plist` XML files, the languages come
-/// from the locale environment, the version and the kernel build from uname.
+/// from the locale environment, the name, the version and the kernel build from uname.
 class LinuxSystemFacts final : public SystemFacts {
 public:
     /// Without a folder no application preference is ever set.
@@ -45,6 +47,7 @@ public:
     std::optional<PropertyList> applicationPreference(const std::string& applicationId,
                                                       const std::string& key) const override;
     std::vector<std::string> preferredLanguages() const override;
+    std::string operatingSystemName() const override;
     OperatingSystemVersion operatingSystemVersion() const override;
     std::optional<std::string> kernelString(const std::string& name) const override;
 

@@ -38,6 +38,7 @@
 #include "platform/files/StateDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
+#include "platform/system/DesktopAnimations.hpp"
 #include "ui/desktop/OnboardingHostWindows.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
@@ -265,6 +266,13 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     viewerFrame_ = std::make_unique<MailViewerFrame>(*window_, simulated_.mail.model());
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
+    // The system's settings that Kestrova follows and Linux does not give.
+    window_->addSimulationSetting(QStringLiteral("VoiceOver"),
+                                  [this](bool on) { simulated_.workspace.setVoiceOver(on); });
+    window_->addSimulationSetting(QStringLiteral("Reduce Motion"),
+                                  [this](bool on) { simulated_.reduceMotion = on; });
+    window_->addSimulationSetting(QStringLiteral("Slow Keys"),
+                                  [this](bool on) { simulated_.setSlowKeys(on); });
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
                                                             [this] { simulated_.ax.clearCallLog(); });
 }
@@ -298,9 +306,10 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const std::shared_ptr<platform::UserDefaults> defaults = userDefaults(options, systemLog_);
     const std::filesystem::path stateFolder =
         ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
+    // Reports and session lines state the system the program runs on, and name the simulated Mail.
     const auto facts = std::make_shared<SystemDiagnosticsFacts>(SystemDiagnosticsFacts::Ports{
-        options.bundle, simulated_.workspace, simulated_.files, simulated_.system, *clock_,
-        stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName)});
+        options.bundle, simulated_.workspace, simulated_.files, machine_, *clock_,
+        stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName), "Simulated Mail"});
     const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
     return {
         .pickers =
@@ -478,9 +487,11 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             },
         .feedback =
             [this, screens](const AppMembers&) {
-                auto panel =
-                    FeedbackPanel::make(std::make_shared<SlotWindow>(),
-                                        {schedule_, screens, std::make_shared<DesktopSystemPreferences>()});
+                auto panel = FeedbackPanel::make(
+                    std::make_shared<SlotWindow>(),
+                    {schedule_, screens, std::make_shared<DesktopSystemPreferences>([this] {
+                         return simulated_.reduceMotion || platform::DesktopAnimations::turnedOff();
+                     })});
                 return FeedbackCenter::make(std::move(panel),
                                             {schedule_, std::make_shared<SilentAnnouncer>()});
             },

@@ -24,6 +24,7 @@
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "platform/system/SystemFacts.hpp"
 #include "ui/desktop/MailViewerFrame.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
@@ -95,6 +96,8 @@ private:
     std::shared_ptr<platform::SystemClock> clock_ = std::make_shared<platform::SystemClock>();
     QtDispatch dispatch_;
     SimulatedSystem simulated_;
+    /// The system the program runs on, as the diagnostics state it.
+    platform::LinuxSystemFacts machine_{std::nullopt};
     platform::XkbKeyboardLayouts layouts_{{"us", "mac"}};
     std::shared_ptr<platform::SystemLog> systemLog_;
     QtApplication application_;

@@ -30,6 +30,12 @@ SimulatedPlatform::SimulatedPlatform(platform::Clock& clock, platform::Dispatch&
     ax.setTrusted(trusted);
 }
 
+void SimulatedPlatform::setSlowKeys(bool on) {
+    // Half a second: a prefix key then waits two seconds for its second key.
+    hid.setHIDParameters(on ? std::optional(PropertyList(PropertyList::Dictionary{{"HIDSlowKeysDelay", 500}}))
+                            : std::nullopt);
+}
+
 SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch,
                                  const sim::MailScenario& scenario, bool trusted)
     : SimulatedPlatform(clock, dispatch, trusted), sim::RunningMail({ax, events, workspace, dispatch, clock},

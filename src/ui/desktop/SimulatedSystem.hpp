@@ -31,6 +31,9 @@ struct SimulatedPlatform {
     SimulatedPlatform(const SimulatedPlatform&) = delete;
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
+    /// Turns Slow Keys on, with the delay its keys wait before they count, or off.
+    void setSlowKeys(bool on);
+
     platform::Clock& clock;
     sim::FakeAX ax{clock};
     sim::FakeEventServices events;
@@ -38,6 +41,8 @@ struct SimulatedPlatform {
     sim::FakeHIDSystem hid;
     sim::FakeSystemFacts system;
     sim::FakeProcessRunner runner{clock};
+    /// The system asks programs to reduce motion. Main thread only.
+    bool reduceMotion = false;
     /// Mail's strings as the engine and Unsubscribe & Block learn them.
     MailAdapterState mailState;
     /// Mail's bundle with its string tables, for the self-check.

@@ -6,6 +6,8 @@
 #include "app/ports/Beeper.hpp"
 #include "app/ports/SystemPreferences.hpp"
 
+#include <functional>
+
 namespace kestrova::ui {
 
 class QtBeeper final : public Beeper {
@@ -19,15 +21,16 @@ public:
     void announce(const std::string&, int) override {}
 };
 
-/// Reduce motion as the program's own setting says; off unless it is given.
+/// Reduce motion as `reduceMotion` tells it, asked each time.
 class DesktopSystemPreferences final : public SystemPreferences {
 public:
-    explicit DesktopSystemPreferences(bool reduceMotion = false) : reduceMotion_(reduceMotion) {}
+    explicit DesktopSystemPreferences(std::function<bool()> reduceMotion)
+        : reduceMotion_(std::move(reduceMotion)) {}
 
-    bool reduceMotion() const override { return reduceMotion_; }
+    bool reduceMotion() const override { return reduceMotion_(); }
 
 private:
-    bool reduceMotion_;
+    std::function<bool()> reduceMotion_;
 };
 
 } // namespace kestrova::ui

@@ -3,6 +3,7 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,6 +122,12 @@ SimulatedMailWindow::~SimulatedMailWindow() = default;
 
 void SimulatedMailWindow::addSimulationAction(const QString& title, std::function<void()> action) {
     simulationMenu_->addAction(title, this, std::move(action));
+}
+
+void SimulatedMailWindow::addSimulationSetting(const QString& title, std::function<void(bool on)> toggled) {
+    QAction* setting = simulationMenu_->addAction(title);
+    setting->setCheckable(true);
+    connect(setting, &QAction::toggled, this, std::move(toggled));
 }
 
 void SimulatedMailWindow::refresh() {

@@ -33,6 +33,8 @@ public:
 
     /// Adds `title` to the window's Simulation menu.
     void addSimulationAction(const QString& title, std::function<void()> action);
+    /// Adds a setting `title` to the Simulation menu, off at first, whose state goes to `toggled`.
+    void addSimulationSetting(const QString& title, std::function<void(bool on)> toggled);
 
     /// Reads the model now. Changes of the model arrive on their own; tests call it to skip the wait.
     void refresh();

@@ -143,6 +143,19 @@ TEST(DiagnosticsReportTest, EmptyPartsPrintTheirPlaceholders) {
         << "no details and no missing identifiers line";
 }
 
+TEST(DiagnosticsReportTest, NamesTheSystemAndAMailOtherThanTheSystemsOwn) {
+    DiagnosticsReport report = fixtureReport();
+    report.systemName = "Linux";
+    report.macOSVersion = "6.1 (#1 SMP)";
+    report.mailName = "Simulated Mail";
+    report.mailVersion = "16.0 (3826)";
+    EXPECT_NE(report.factsText().find("\nLinux: 6.1 (#1 SMP)\nMail: Simulated Mail 16.0 (3826)\n"),
+              std::string::npos)
+        << report.factsText();
+    report.mailVersion = std::nullopt;
+    EXPECT_NE(report.factsText().find("\nMail: not found\n"), std::string::npos) << report.factsText();
+}
+
 TEST(DiagnosticsReportTest, CountsUnreadableLogLines) {
     DiagnosticsReport report;
     report.commandLog = "a\n" + commandLogLine + "\nb\nc\n";

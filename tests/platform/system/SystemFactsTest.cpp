@@ -54,8 +54,9 @@ TEST(LinuxSystemFacts, ReadsAnotherApplicationsPreferenceFromItsFile) {
               std::nullopt);
 }
 
-TEST(LinuxSystemFacts, KnowsOnlyTheKernelBuildString) {
+TEST(LinuxSystemFacts, KnowsItsNameAndOnlyTheKernelBuildString) {
     const LinuxSystemFacts facts(std::nullopt);
+    EXPECT_EQ(facts.operatingSystemName(), "Linux");
     EXPECT_TRUE(facts.kernelString("kern.osversion").has_value());
     EXPECT_EQ(facts.kernelString("kern.hostname"), std::nullopt);
     EXPECT_FALSE(facts.preferredLanguages().empty());

@@ -17,7 +17,9 @@ public:
     explicit RecordingDiagnosticsFacts(Journal& journal) : journal_(journal) {}
 
     std::string kestrovaVersion() const override { return "1.0 (1)"; }
+    std::string systemName() const override { return "macOS"; }
     std::string macOSVersion() const override { return "15.4"; }
+    std::string mailName() const override { return {}; }
     std::optional<std::string> mailVersion() const override { return version; }
     std::vector<DiagnosticsReport::CrashReport> crashReports(double) const override { return {}; }
     CommandLogEntry sessionEntry(MailEngine& engine) const override {

@@ -1,10 +1,11 @@
 // The program as DesktopProgram makes it, every member real: sync over its cloud folder, the
-// diagnostics facts of the simulated system and Mail, and the updater's switch kept in the
+// diagnostics facts of this machine and the simulated Mail, and the updater's switch kept in the
 // settings.
 
 #include "app/settings/SettingsPaneID.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/updates/UpdateController.hpp"
+#include "engine/mail/MailMenuRecorder.hpp"
 #include "sim/mail/MailBundle.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
@@ -75,14 +76,15 @@ struct DesktopComposition : ::testing::Test {
     }
 };
 
-TEST_F(DesktopComposition, AReportFromTheDiagnosticsPaneNamesBothVersionsAndTheAutomationState) {
+TEST_F(DesktopComposition, AReportFromTheDiagnosticsPaneNamesThisSystemAndTheSimulatedMail) {
     const auto program = start();
     program->simulated().scripts.setAutomation(platform::AutomationStatus::denied);
     waitUntilReady(*program);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logLines(*program).empty(); }, deadline));
     const std::string session = logLines(*program).front();
-    EXPECT_NE(session.find(R"json("macOS":"27.0 (24E263)")json"), std::string::npos) << session;
+    // The simulated system's version, which the engine works with, is not this machine's.
+    EXPECT_EQ(session.find("24E263"), std::string::npos) << session;
     EXPECT_NE(session.find(R"json("mail":"16.0 (3826.400.131)")json"), std::string::npos) << session;
     EXPECT_NE(session.find(R"json("kestrova":"1.4 (140)")json"), std::string::npos) << session;
 
@@ -100,8 +102,10 @@ TEST_F(DesktopComposition, AReportFromTheDiagnosticsPaneNamesBothVersionsAndTheA
         },
         deadline));
     const std::string report = window->report().toPlainText().toStdString();
-    EXPECT_NE(report.find("macOS: 27.0 (24E263)"), std::string::npos) << report;
-    EXPECT_NE(report.find("Mail: 16.0 (3826.400.131)"), std::string::npos) << report;
+    const platform::LinuxSystemFacts machine(std::nullopt);
+    const std::string systemLine = "\nLinux: " + MailMenuRecorder::macOSVersion(machine) + "\n";
+    EXPECT_NE(report.find(systemLine), std::string::npos) << systemLine << report;
+    EXPECT_NE(report.find("\nMail: Simulated Mail 16.0 (3826.400.131)\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Automation (Mail): denied"), std::string::npos) << report;
     window->hide();
 }

@@ -1,6 +1,8 @@
+#include "engine/keyboard/KeyboardAccessibility.hpp"
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/feedback/KeyCapView.hpp"
 #include "ui/feedback/SlotWindow.hpp"
+#include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/help/HelpWindow.hpp"
 
@@ -73,6 +75,39 @@ TEST_F(DesktopFeedback, APrefixKeyShowsItsLegendWithTheCountdownUntilTheSecondKe
     type(Qt::Key_I);
     EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, uitest::windowPatience));
     EXPECT_FALSE(program.delegate().feedback()->legend());
+}
+
+TEST_F(DesktopFeedback, VoiceOverTurnedOnInTheSimulationMenuShowsTheTipAndOffHidesIt) {
+    program.window().show();
+    ASSERT_TRUE(chooseInSimulationMenu(QStringLiteral("VoiceOver")));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return shown<VoiceOverTipWindow>() != nullptr; }, uitest::windowPatience));
+    uitest::saveScreenshot(*shown<VoiceOverTipWindow>(), "voiceover-tip");
+    QStringList labels;
+    for (const QLabel* label : shown<VoiceOverTipWindow>()->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_TRUE(labels.contains("VoiceOver is on")) << labels.join(" | ").toStdString();
+
+    ASSERT_TRUE(chooseInSimulationMenu(QStringLiteral("VoiceOver")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return shown<VoiceOverTipWindow>() == nullptr; }, uitest::windowPatience));
+}
+
+TEST_F(DesktopFeedback, ReduceMotionInTheSimulationMenuShowsTheLegendWithoutItsCountdown) {
+    ASSERT_TRUE(chooseInSimulationMenu(QStringLiteral("Reduce Motion")));
+    showAndWaitUntilReady();
+    type(Qt::Key_G);
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("cap:g"); }, uitest::windowPatience));
+    EXPECT_FALSE(shown<SlotWindow>()->bar().isVisible());
+}
+
+TEST_F(DesktopFeedback, SlowKeysInTheSimulationMenuGiveTheKeyboardItsDelay) {
+    EXPECT_EQ(KeyboardAccessibility::readSlowKeysMilliseconds(program.simulated().hid), std::nullopt);
+    ASSERT_TRUE(chooseInSimulationMenu(QStringLiteral("Slow Keys")));
+    EXPECT_EQ(KeyboardAccessibility::readSlowKeysMilliseconds(program.simulated().hid), 500);
+    ASSERT_TRUE(chooseInSimulationMenu(QStringLiteral("Slow Keys")));
+    EXPECT_EQ(KeyboardAccessibility::readSlowKeysMilliseconds(program.simulated().hid), std::nullopt);
 }
 
 TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) {

@@ -10,6 +10,7 @@
 #include "ui/panels/KeyPanel.hpp"
 #include "ui/simulatedmail/ShownMail.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QListView>
 #include <QTest>
@@ -100,6 +101,17 @@ struct DesktopProgramRig : ::testing::Test {
             },
             windowPatience);
         return line;
+    }
+    /// Chooses `title` in the simulated Mail's Simulation menu, as a person does; false when the
+    /// menu has no such item.
+    bool chooseInSimulationMenu(const QString& title) {
+        for (QAction* action : program.window().findChildren<QAction*>()) {
+            if (action->text() == title) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
     }
     /// The program's one visible top-level window of type `Window`; nothing when none shows.
     template <typename Window> static Window* shown() {
