@@ -88,6 +88,22 @@ TEST(KestrovaPaneTest, ControlsWriteThroughTheModelAndRedrawInPlace) {
     EXPECT_EQ(rig.terminations, 1);
 }
 
+TEST(KestrovaPaneTest, ASwitchWhoseSettingCannotBeSavedShowsWhatIsStoredAndTellsOnce) {
+    PaneRig rig;
+    KestrovaPane& pane = rig.show();
+    rig.settings.storage->refusing = true;
+
+    QTest::mouseClick(&pane.enabled(), Qt::LeftButton);
+    rig.settle();
+    QTest::mouseClick(&pane.showInMenuBar(), Qt::LeftButton);
+    rig.settle();
+
+    EXPECT_TRUE(pane.enabled().isOn());
+    EXPECT_TRUE(pane.showInMenuBar().isOn());
+    EXPECT_EQ(pane.statusLine().text(), "On");
+    EXPECT_EQ(rig.settings.alerts->notices.size(), 1U);
+}
+
 TEST(KestrovaPaneTest, TheLoginRowShowsApprovalAndAFailedChangeAboveTheLoginItemsButton) {
     PaneRig rig;
     rig.settings.loginItem.current = LoginItem::Status::requiresApproval;
