@@ -179,8 +179,9 @@ bool ownWindowIsOpen(const QWidget& mailWindow) {
     });
 }
 
-void revealFolder(const std::filesystem::path& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+/// False when the desktop has no file manager to hand the folder to.
+bool revealFolder(const std::filesystem::path& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
 LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
