@@ -19,7 +19,8 @@ public:
     /// Connects to iCloud when sync is available and switched on.
     virtual void start() = 0;
     /// Turning on connects (when available); turning off disconnects and drops a pending choice.
-    virtual void setOn(bool on) = 0;
+    /// False when the switch could not be saved: then nothing changes.
+    virtual bool setOn(bool on) = 0;
     /// Answers a pending choice between this Mac's settings and iCloud's; nothing unless one is
     /// pending.
     virtual void choose(SettingsSync::Choice choice) = 0;

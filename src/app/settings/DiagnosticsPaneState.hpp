@@ -1,11 +1,12 @@
 #pragma once
 
 // What the Diagnostics pane shows: the Command Log switch, whether its file can be shown or
-// deleted, the delete question's message and the context line.
+// deleted, the delete question's message and the context line; and showing the log's folder.
 
-#include "app/settings/SettingsModel.hpp"
-#include "app/settings/SystemStateModel.hpp"
+#include "app/settings/SettingsPaneModels.hpp"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,16 @@ struct DiagnosticsPaneState {
 
     bool operator==(const DiagnosticsPaneState&) const = default;
 
+    /// Opens a folder in the desktop's file manager; false when none took it.
+    using RevealFolder = std::function<bool(const std::filesystem::path& folder)>;
+
     static DiagnosticsPaneState make(const SettingsModel& model, const SystemStateModel& system,
                                      bool logFileExists);
+    /// Shows the Command Log's folder with `reveal`, and tells the user where the log is when no
+    /// file manager shows it.
+    static void showLogFolder(const SettingsPaneModels& models, const RevealFolder& reveal);
+    /// What the user is told then.
+    static Alerts::Notice noFileManager(const std::filesystem::path& logFile);
 };
 
 namespace DiagnosticsPaneTexts {

@@ -24,7 +24,7 @@ public:
     }
     void settingsChanged(const KestrovaSettings& settings) override { sync_->settingsChanged(settings); }
     void start() override { sync_->start(); }
-    void setOn(bool on) override { sync_->setOn(on); }
+    bool setOn(bool on) override { return sync_->setOn(on); }
     void choose(SettingsSync::Choice choice) override { sync_->choose(choice); }
 
 private:

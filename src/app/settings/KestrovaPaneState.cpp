@@ -67,7 +67,7 @@ KestrovaPaneState KestrovaPaneState::make(const SettingsPaneModels& models, doub
 }
 
 void KestrovaPaneState::setSyncOn(const SettingsPaneModels& models, bool on) {
-    models.sync->setOn(on);
+    models.writes->written(models.sync->setOn(on));
     models.system->setSyncStatus(models.sync->status());
     models.snippets->refresh();
 }

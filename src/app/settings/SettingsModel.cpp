@@ -5,14 +5,17 @@
 namespace kestrova {
 
 std::shared_ptr<SettingsModel> SettingsModel::make(std::shared_ptr<SettingsStore> store,
-                                                   std::shared_ptr<SettingsKeyRecorder> recorder) {
-    return std::make_shared<SettingsModel>(Passkey{}, std::move(store), std::move(recorder));
+                                                   std::shared_ptr<SettingsKeyRecorder> recorder,
+                                                   std::shared_ptr<SettingsWriteAlert> writes) {
+    return std::make_shared<SettingsModel>(Passkey{}, std::move(store), std::move(recorder),
+                                           std::move(writes));
 }
 
 SettingsModel::SettingsModel(Passkey, std::shared_ptr<SettingsStore> store,
-                             std::shared_ptr<SettingsKeyRecorder> recorder)
-    : store_(std::move(store)), recorder_(std::move(recorder)), settings_(store_->current()),
-      keymap_(settings_.effectiveKeymap()) {}
+                             std::shared_ptr<SettingsKeyRecorder> recorder,
+                             std::shared_ptr<SettingsWriteAlert> writes)
+    : store_(std::move(store)), recorder_(std::move(recorder)), writes_(std::move(writes)),
+      settings_(store_->current()), keymap_(settings_.effectiveKeymap()) {}
 
 void SettingsModel::setPane(SettingsPaneID pane) {
     if (pane == pane_) {
@@ -33,8 +36,14 @@ void SettingsModel::settingsChanged(const KestrovaSettings& settings) {
 }
 
 void SettingsModel::write(const SettingsStore::Change& change) {
-    // The store reports the change back through `settingsChanged` before it returns.
-    store_->update(change);
+    // The store reports the change back through `settingsChanged` before it returns. It keeps a
+    // change it could not save in force; the window takes it back, so that no control shows a value
+    // the next start will not have.
+    const bool saved = store_->update(change);
+    if (!saved) {
+        store_->reload();
+    }
+    writes_->written(saved);
 }
 
 void SettingsModel::setEnabled(bool on) {

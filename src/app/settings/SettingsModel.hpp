@@ -3,11 +3,13 @@
 // The settings record behind the Settings window, the pane it shows, and one writer per setting.
 // Panes change settings only through it; it writes every change through the settings store, whose
 // change comes back through `settingsChanged`, so the model always shows what is stored, whoever
-// changed it. What a pane shows beyond the record lives in that pane's own model. Main thread
-// only.
+// changed it. A write the store cannot save is undone, so that the record in force, and so every
+// control, is what is stored and what the next start reads, and the user is told. What a pane
+// shows beyond the record lives in that pane's own model. Main thread only.
 
 #include "app/settings/SettingsKeyRecorder.hpp"
 #include "app/settings/SettingsPaneID.hpp"
+#include "app/settings/SettingsWriteAlert.hpp"
 #include "core/filing/QuickFile.hpp"
 #include "core/keymap/KeyOverrides.hpp"
 #include "core/settings/KestrovaSettings.hpp"
@@ -31,11 +33,12 @@ public:
     /// changes.
     using Observer = std::function<void(Property)>;
 
-    /// A change of pane ends any recording of `recorder`.
+    /// A change of pane ends any recording of `recorder`; `writes` hears the answer of every write.
     static std::shared_ptr<SettingsModel> make(std::shared_ptr<SettingsStore> store,
-                                               std::shared_ptr<SettingsKeyRecorder> recorder);
+                                               std::shared_ptr<SettingsKeyRecorder> recorder,
+                                               std::shared_ptr<SettingsWriteAlert> writes);
     SettingsModel(Passkey, std::shared_ptr<SettingsStore> store,
-                  std::shared_ptr<SettingsKeyRecorder> recorder);
+                  std::shared_ptr<SettingsKeyRecorder> recorder, std::shared_ptr<SettingsWriteAlert> writes);
     SettingsModel(const SettingsModel&) = delete;
     SettingsModel& operator=(const SettingsModel&) = delete;
 
@@ -78,6 +81,7 @@ private:
 
     std::shared_ptr<SettingsStore> store_;
     std::shared_ptr<SettingsKeyRecorder> recorder_;
+    std::shared_ptr<SettingsWriteAlert> writes_;
     Observer observer_;
 
     SettingsPaneID pane_ = SettingsPaneID::kestrova;

@@ -4,8 +4,10 @@ namespace kestrova {
 
 std::shared_ptr<SettingsPaneModels> SettingsPaneModels::make(Members members, Ports ports) {
     auto made = std::make_shared<SettingsPaneModels>();
+    made->alerts = std::move(ports.alerts);
+    made->writes = std::make_shared<SettingsWriteAlert>(made->alerts, std::move(ports.settingsFile));
     made->recorder = std::make_shared<SettingsKeyRecorder>(ports.keyMonitor);
-    made->settings = SettingsModel::make(members.store, made->recorder);
+    made->settings = SettingsModel::make(members.store, made->recorder, made->writes);
     made->system =
         SystemStateModel::make({members.engine, members.permission, ports.mainQueue}, members.sync->status());
     made->keymap = KeymapPaneModel::make({made->settings, made->recorder, members.engine});

@@ -15,6 +15,7 @@
 #include "app/settings/SettingsMailReads.hpp"
 #include "app/settings/SettingsModel.hpp"
 #include "app/settings/SettingsModelActions.hpp"
+#include "app/settings/SettingsWriteAlert.hpp"
 #include "app/settings/SystemStateModel.hpp"
 #include "app/updates/UpdateController.hpp"
 #include "engine/log/CommandLogWriter.hpp"
@@ -56,6 +57,10 @@ struct SettingsPaneModels {
         KeyMonitor& keyMonitor;
         LoginItem& loginItem;
         icu::Locale locale;
+        /// Where a setting that could not be saved is told.
+        std::shared_ptr<Alerts> alerts;
+        /// The file the settings are kept in, named when one cannot be saved; may be empty.
+        std::string settingsFile{};
     };
 
     static std::shared_ptr<SettingsPaneModels> make(Members members, Ports ports);
@@ -67,6 +72,10 @@ struct SettingsPaneModels {
     /// Back to the first pane, no recording, no context timer, choosers and notice closed.
     void windowClosed();
 
+    /// Where the panes tell what failed.
+    std::shared_ptr<Alerts> alerts;
+    /// Hears the answer of every write of a setting: of the record, the updater and sync.
+    std::shared_ptr<SettingsWriteAlert> writes;
     std::shared_ptr<SettingsKeyRecorder> recorder;
     std::shared_ptr<SettingsModel> settings;
     std::shared_ptr<SystemStateModel> system;

@@ -13,15 +13,16 @@ UpdatesPaneState UpdatesPaneState::make(const UpdateController* updates, std::st
     return content;
 }
 
-void UpdatesPaneState::setInstallsAutomatically(UpdateController* updates, bool on) {
+void UpdatesPaneState::setInstallsAutomatically(UpdateController* updates, SettingsWriteAlert& writes,
+                                                bool on) {
     if (updates) {
-        updates->setAutomaticallyDownloadsUpdates(on);
+        writes.written(updates->setAutomaticallyDownloadsUpdates(on));
     }
 }
 
-void UpdatesPaneState::setReceivesBetas(UpdateController* updates, bool on) {
+void UpdatesPaneState::setReceivesBetas(UpdateController* updates, SettingsWriteAlert& writes, bool on) {
     if (updates) {
-        updates->setReceivesBetaUpdates(on);
+        writes.written(updates->setReceivesBetaUpdates(on));
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the Updates pane shows and what its controls do. Its values live with the update
-// controller, outside the model: they are read afresh on each drawing, and without a controller
+// controller, outside the model: they are read afresh on each drawing, so a switch whose value
+// could not be saved shows it as it stays, and `writes` hears the answer. Without a controller
 // both switches read off, change nothing, and no check can start.
 
+#include "app/settings/SettingsWriteAlert.hpp"
 #include "app/updates/UpdateController.hpp"
 
 #include <string>
@@ -22,8 +24,8 @@ struct UpdatesPaneState {
 
     /// `version` as the diagnostics facts give it.
     static UpdatesPaneState make(const UpdateController* updates, std::string_view version);
-    static void setInstallsAutomatically(UpdateController* updates, bool on);
-    static void setReceivesBetas(UpdateController* updates, bool on);
+    static void setInstallsAutomatically(UpdateController* updates, SettingsWriteAlert& writes, bool on);
+    static void setReceivesBetas(UpdateController* updates, SettingsWriteAlert& writes, bool on);
     static void checkForUpdates(UpdateController* updates);
 };
 

@@ -55,8 +55,8 @@ bool FrameworkUpdateController::automaticallyDownloadsUpdates() const {
     return framework_->automaticallyDownloadsUpdates();
 }
 
-void FrameworkUpdateController::setAutomaticallyDownloadsUpdates(bool value) {
-    framework_->setAutomaticallyDownloadsUpdates(value);
+bool FrameworkUpdateController::setAutomaticallyDownloadsUpdates(bool value) {
+    return framework_->setAutomaticallyDownloadsUpdates(value);
 }
 
 bool FrameworkUpdateController::canCheckForUpdates() const {
@@ -73,8 +73,8 @@ bool FrameworkUpdateController::receivesBetaUpdates() const {
         .receivesBetaUpdates;
 }
 
-void FrameworkUpdateController::setReceivesBetaUpdates(bool value) {
-    (void)ports_.defaults->setValue(UpdatePreferences::Key::beta, value);
+bool FrameworkUpdateController::setReceivesBetaUpdates(bool value) {
+    return ports_.defaults->setValue(UpdatePreferences::Key::beta, value);
 }
 
 std::set<std::string> FrameworkUpdateController::allowedChannels() const {

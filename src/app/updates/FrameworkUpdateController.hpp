@@ -59,11 +59,11 @@ public:
     const std::string& installID() const { return installID_; }
 
     bool automaticallyDownloadsUpdates() const override;
-    void setAutomaticallyDownloadsUpdates(bool value) override;
+    bool setAutomaticallyDownloadsUpdates(bool value) override;
     bool canCheckForUpdates() const override;
     void checkForUpdates() override;
     bool receivesBetaUpdates() const override;
-    void setReceivesBetaUpdates(bool value) override;
+    bool setReceivesBetaUpdates(bool value) override;
 
     std::set<std::string> allowedChannels() const override;
     FeedParameters feedParameters() const override;

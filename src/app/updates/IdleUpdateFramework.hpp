@@ -23,8 +23,8 @@ public:
         const std::optional<PropertyList> value = defaults_->value(std::string(automaticKey));
         return value && value->boolean().value_or(false);
     }
-    void setAutomaticallyDownloadsUpdates(bool value) override {
-        defaults_->setValue(std::string(automaticKey), value);
+    bool setAutomaticallyDownloadsUpdates(bool value) override {
+        return defaults_->setValue(std::string(automaticKey), value);
     }
     bool canCheckForUpdates() const override { return false; }
     void checkForUpdates() override {}

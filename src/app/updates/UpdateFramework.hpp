@@ -40,7 +40,8 @@ public:
     /// Starts automatic checks and downloads; an updater never started does nothing.
     virtual void startUpdater() = 0;
     virtual bool automaticallyDownloadsUpdates() const = 0;
-    virtual void setAutomaticallyDownloadsUpdates(bool value) = 0;
+    /// False when the setting could not be saved; it then stays as it was.
+    virtual bool setAutomaticallyDownloadsUpdates(bool value) = 0;
     virtual bool canCheckForUpdates() const = 0;
     virtual void checkForUpdates() = 0;
 };

@@ -65,20 +65,24 @@ bool SettingsSync::isOn() const {
     return stored && stored->boolean() == true;
 }
 
-void SettingsSync::setOn(bool on) {
+bool SettingsSync::setOn(bool on) {
     if (on == isOn()) {
-        return;
+        return true;
     }
-    defaults_->setValue(std::string(Key::enabled), on);
+    // Connected only once saved, so that what runs is what the next start finds.
+    if (!defaults_->setValue(std::string(Key::enabled), on)) {
+        return false;
+    }
     if (on) {
         if (isAvailable_) {
             connect(true);
         }
-        return;
+        return true;
     }
     cloud_.reset();
     defaults_->removeValue(std::string(Key::choosing));
     setStatus({SyncStatus::Off{}});
+    return true;
 }
 
 std::optional<double> SettingsSync::lastSynced() const {

@@ -77,8 +77,9 @@ public:
     bool isAvailable() const override { return isAvailable_; }
     bool isOn() const override;
     /// Turning on connects (when available) as a first connection; turning off drops the
-    /// connection and a pending choice, leaving the store and the ledger as they are.
-    void setOn(bool on);
+    /// connection and a pending choice, leaving the store and the ledger as they are. False when
+    /// the switch could not be saved: then nothing changes.
+    bool setOn(bool on);
     /// When values were last exchanged, in seconds since 1970.
     std::optional<double> lastSynced() const;
 

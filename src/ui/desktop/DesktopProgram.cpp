@@ -94,8 +94,8 @@ std::string identifier(const BundleFacts& bundle) {
     return bundle.identifier.value_or(std::string(SingleInstance::fallbackBundleIdentifier));
 }
 
-std::shared_ptr<platform::UserDefaults> userDefaults(const DesktopProgram::Options& options,
-                                                     std::shared_ptr<platform::SystemLog> log) {
+std::shared_ptr<platform::FileUserDefaults> userDefaults(const DesktopProgram::Options& options,
+                                                         std::shared_ptr<platform::SystemLog> log) {
     if (options.settingsFolder) {
         return std::make_shared<platform::FileUserDefaults>(*options.settingsFolder,
                                                             identifier(options.bundle), std::move(log));
@@ -180,8 +180,9 @@ bool ownWindowIsOpen(const QWidget& mailWindow) {
     });
 }
 
-void revealFolder(const std::filesystem::path& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+/// False when the desktop has no file manager to hand the folder to.
+bool revealFolder(const std::filesystem::path& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
 LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
@@ -303,7 +304,7 @@ std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const B
 
 AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const auto screens = std::make_shared<QtScreens>();
-    const std::shared_ptr<platform::UserDefaults> defaults = userDefaults(options, systemLog_);
+    const std::shared_ptr<platform::FileUserDefaults> defaults = userDefaults(options, systemLog_);
     const std::filesystem::path stateFolder =
         ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
     // Reports and session lines state the system the program runs on, and name the simulated Mail.
@@ -466,7 +467,7 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                     {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
                      made.updates, made.log, made.sync, made.snippets, std::move(actions)},
                     {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_, keyMonitor_, loginItem_,
-                     icu::Locale::getDefault()});
+                     icu::Locale::getDefault(), std::make_shared<QtAlerts>(), defaults->path().string()});
             },
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {

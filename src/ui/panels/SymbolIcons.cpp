@@ -20,7 +20,7 @@ constexpr SymbolEntry symbols[] = {
     {"clock", "appointment-soon", "\u25F7"},
     {"chevron.right", "go-next", "\u203A"},
     {"tray.and.arrow.down", "mail-move", "\u2913"},
-    {"plus.square.on.square", "edit-copy", "\u29C9"},
+    {"plus.square.on.square", "edit-copy", "\u2750"},
     {"link", "insert-link", "\u221E"},
     {"gearshape", "preferences-system", "\u2699"},
     {"sunrise", "weather-clear", "\u2600"},
@@ -44,7 +44,7 @@ constexpr SymbolEntry symbols[] = {
     {"exclamationmark.triangle.fill", "dialog-warning", "\u26A0"},
     {"arrow.uturn.backward", "edit-undo", "\u21A9"},
     {"minus.circle", "list-remove", "\u2296"},
-    {"info.circle", "dialog-information", "\u24D8"},
+    {"info.circle", "dialog-information", "\u2139"},
 };
 
 QIcon drawn(const char* glyph, int points) {
@@ -58,16 +58,45 @@ QIcon drawn(const char* glyph, int points) {
     return QIcon(pixmap);
 }
 
+const SymbolEntry* entryOf(std::string_view symbol) {
+    for (const SymbolEntry& entry : symbols) {
+        if (entry.symbol == symbol) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QIcon icon(std::string_view symbol, int points) {
-    for (const SymbolEntry& entry : symbols) {
-        if (entry.symbol == symbol) {
-            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry.themeName));
-            return themed.isNull() ? drawn(entry.glyph, points) : themed;
-        }
+    const SymbolEntry* entry = entryOf(symbol);
+    if (!entry) {
+        return drawn("?", points);
     }
-    return drawn("?", points);
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry->themeName));
+    return themed.isNull() ? drawn(entry->glyph, points) : themed;
+}
+
+QPixmap pixmap(std::string_view symbol, int points, const QColor& color) {
+    QPixmap tinted = icon(symbol, points).pixmap(points, points);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), color);
+    return tinted;
+}
+
+std::vector<std::string_view> names() {
+    std::vector<std::string_view> known;
+    for (const SymbolEntry& entry : symbols) {
+        known.push_back(entry.symbol);
+    }
+    return known;
+}
+
+std::string_view fallbackGlyph(std::string_view symbol) {
+    const SymbolEntry* entry = entryOf(symbol);
+    return entry ? entry->glyph : "?";
 }
 
 } // namespace kestrova::ui::SymbolIcons

@@ -108,7 +108,7 @@ void BehaviorPane::build() {
     auto* hintLine = new QHBoxLayout(hint);
     hintLine->setContentsMargins(12, 7, 12, 7);
     auto* info = new QLabel;
-    info->setPixmap(SymbolIcons::icon("info.circle", 14).pixmap(14, 14));
+    info->setPixmap(SymbolIcons::pixmap("info.circle", 14, qColor(NamedColor::secondary, info->palette())));
     hintLine->addWidget(info, 0, Qt::AlignTop);
     snoozeHint_ = new FormLabel({}, NamedColor::primary);
     hintLine->addWidget(snoozeHint_, 1);

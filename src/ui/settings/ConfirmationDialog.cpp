@@ -3,9 +3,18 @@
 #include "ui/settings/FormLabel.hpp"
 #include "ui/settings/NamedColor.hpp"
 
+#include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kestrova::ui {
+
+namespace {
+
+/// The widest a line of the message may grow before it wraps.
+constexpr int widestLine = 420;
+
+} // namespace
 
 ConfirmationDialog::ConfirmationDialog(std::string_view title, std::string_view destructiveTitle,
                                        QWidget* parent)
@@ -17,7 +26,9 @@ ConfirmationDialog::ConfirmationDialog(std::string_view title, std::string_view 
     QPushButton* destructive = addButton(qString(destructiveTitle), QMessageBox::DestructiveRole);
     paintText(*destructive, NamedColor::orange);
     destructive_ = destructive;
-    setDefaultButton(addButton(QMessageBox::Cancel));
+    // Return confirms and Escape cancels, as the buttons' places promise.
+    setDefaultButton(destructive);
+    setEscapeButton(addButton(QMessageBox::Cancel));
     connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
         if (button == destructive_ && onConfirm_) {
             onConfirm_();
@@ -26,11 +37,19 @@ ConfirmationDialog::ConfirmationDialog(std::string_view title, std::string_view 
 }
 
 void ConfirmationDialog::setMessage(std::string_view message) {
-    setInformativeText(qString(message));
+    const QString shown = qString(message);
+    setInformativeText(shown);
+    // The box's own width rule wraps even a short message; it is as wide as its text instead.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(shown), widestLine));
+    }
 }
 
 void ConfirmationDialog::ask() {
     open();
+    // The keyboard comes with the question, so Return and Escape answer it.
+    raise();
+    activateWindow();
 }
 
 } // namespace kestrova::ui

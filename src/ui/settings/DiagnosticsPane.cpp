@@ -44,7 +44,8 @@ DiagnosticsPane::DiagnosticsPane(SettingsPaneModels& models, RevealFolder reveal
     context->setFooter(std::string(Texts::contextFooter));
 
     commandLog_->setOnToggle([this](bool on) { models_.settings->setCommandLogEnabled(on); });
-    connect(showInFinder_, &QPushButton::clicked, this, [this] { revealFolder_(models_.log->directory()); });
+    connect(showInFinder_, &QPushButton::clicked, this,
+            [this] { DiagnosticsPaneState::showLogFolder(models_, revealFolder_); });
     connect(deleteLog_, &QPushButton::clicked, this, [this] {
         refresh();
         confirmation_->ask();

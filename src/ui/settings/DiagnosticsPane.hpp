@@ -18,8 +18,7 @@ namespace kestrova::ui {
 /// report, and the live line of where focus is in Mail, updated only while the pane shows.
 class DiagnosticsPane final : public SettingsPane {
 public:
-    /// Opens a folder in the file manager.
-    using RevealFolder = std::function<void(const std::filesystem::path& folder)>;
+    using RevealFolder = DiagnosticsPaneState::RevealFolder;
 
     DiagnosticsPane(SettingsPaneModels& models, RevealFolder revealFolder);
 

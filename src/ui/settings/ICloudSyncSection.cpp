@@ -64,7 +64,7 @@ void ICloudSyncSection::display(const KestrovaPaneState::Sync& sync) {
         const NamedColor color = sync.line->isProblem ? NamedColor::orange : NamedColor::secondary;
         paintText(*lineIcon_, color);
         lineIcon_->setPixmap(
-            SymbolIcons::icon(sync.line->symbol, lineIconSize).pixmap(lineIconSize, lineIconSize));
+            SymbolIcons::pixmap(sync.line->symbol, lineIconSize, qColor(color, lineIcon_->palette())));
         lineIcon_->setProperty("symbol", qString(sync.line->symbol));
     }
     lineBlock_->setVisible(sync.line.has_value());

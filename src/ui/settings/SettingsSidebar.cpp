@@ -14,8 +14,8 @@ constexpr int paneIconSize = 20;
 } // namespace
 
 SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(new KestrovaSidebarCard) {
-    setMinimumWidth(200);
-    setMaximumWidth(260);
+    setMinimumWidth(leastWidth);
+    setMaximumWidth(mostWidth);
     setIconSize({paneIconSize, paneIconSize});
     setFrameShape(QFrame::NoFrame);
     auto* cardRow = new QListWidgetItem(this);
@@ -33,6 +33,10 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent), card_(n
             onChoose_(panes[static_cast<std::size_t>(row)]);
         }
     });
+}
+
+QSize SettingsSidebar::sizeHint() const {
+    return {idealWidth, QListWidget::sizeHint().height()};
 }
 
 int SettingsSidebar::row(SettingsPaneID pane) const {

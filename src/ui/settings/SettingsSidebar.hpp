@@ -12,7 +12,14 @@ namespace kestrova::ui {
 /// other pane in order. Choosing a row calls `onChoose`; the row shown as chosen follows the model.
 class SettingsSidebar : public QListWidget {
 public:
+    static constexpr int leastWidth = 200;
+    static constexpr int idealWidth = 215;
+    static constexpr int mostWidth = 260;
+
     explicit SettingsSidebar(QWidget* parent = nullptr);
+
+    /// The ideal width, which the window starts from.
+    QSize sizeHint() const override;
 
     void display(SettingsPaneID pane, const KestrovaCard& card);
     void setOnChoose(std::function<void(SettingsPaneID)> onChoose) { onChoose_ = std::move(onChoose); }

@@ -31,6 +31,13 @@ SettingsWindow::SettingsWindow(SettingsWindowController& controller, PaneMakers 
     split->addWidget(detail_);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    // The panes are made when first chosen, and a wide one would raise the detail's minimum and
+    // push the sidebar narrower from then on: the detail's least width is fixed instead, so the
+    // window is laid out the same way whichever panes exist, with the sidebar at its ideal width.
+    detail_->setMinimumWidth(static_cast<int>(SettingsWindowController::minimumContentSize.width) -
+                             SettingsSidebar::mostWidth - split->handleWidth());
+    const int contentWidth = static_cast<int>(SettingsWindowController::contentSize.width);
+    split->setSizes({SettingsSidebar::idealWidth, contentWidth - SettingsSidebar::idealWidth});
     layout->addWidget(split);
     sidebar_->setOnChoose([this](SettingsPaneID pane) { controller_.models().settings->setPane(pane); });
     for (const SettingsPaneID pane : allCases<SettingsPaneID>()) {

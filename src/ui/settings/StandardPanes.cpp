@@ -30,7 +30,7 @@ PaneMakers standardPanes(const PaneServices& services) {
         {P::snippets, SnippetsPane::maker(std::make_shared<QtBeeper>(), services.locale)},
         {P::updates,
          [services](SettingsPaneModels& models) {
-             return new UpdatesPane(models.updates, services.version);
+             return new UpdatesPane(models.updates, models.writes, services.version);
          }},
         {P::diagnostics,
          [services](SettingsPaneModels& models) {

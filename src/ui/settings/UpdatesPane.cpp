@@ -17,9 +17,10 @@ FormRow* switchRow(std::string_view title, std::string_view note, SwitchButton* 
 
 } // namespace
 
-UpdatesPane::UpdatesPane(std::shared_ptr<UpdateController> updates, std::string version)
-    : updates_(std::move(updates)), version_(std::move(version)), automatic_(new SwitchButton),
-      beta_(new SwitchButton), versionRow_(new FormRow),
+UpdatesPane::UpdatesPane(std::shared_ptr<UpdateController> updates,
+                         std::shared_ptr<SettingsWriteAlert> writes, std::string version)
+    : updates_(std::move(updates)), writes_(std::move(writes)), version_(std::move(version)),
+      automatic_(new SwitchButton), beta_(new SwitchButton), versionRow_(new FormRow),
       check_(new QPushButton(qString(UpdatesTexts::check))) {
     auto* page = new FormPage;
     auto* layout = new QVBoxLayout(this);
@@ -32,11 +33,11 @@ UpdatesPane::UpdatesPane(std::shared_ptr<UpdateController> updates, std::string 
 
     // These values live with the updater, so the pane is drawn again after each write.
     automatic_->setOnToggle([this](bool on) {
-        UpdatesPaneState::setInstallsAutomatically(updates_.get(), on);
+        UpdatesPaneState::setInstallsAutomatically(updates_.get(), *writes_, on);
         requestRefresh();
     });
     beta_->setOnToggle([this](bool on) {
-        UpdatesPaneState::setReceivesBetas(updates_.get(), on);
+        UpdatesPaneState::setReceivesBetas(updates_.get(), *writes_, on);
         requestRefresh();
     });
     connect(check_, &QPushButton::clicked, this,

@@ -16,8 +16,9 @@ namespace kestrova::ui {
 class UpdatesPane final : public SettingsPane {
 public:
     /// `version` as the diagnostics facts write it.
-    /// `updates` may be null: no updater.
-    UpdatesPane(std::shared_ptr<UpdateController> updates, std::string version);
+    /// `updates` may be null: no updater. `writes` hears whether each change was saved.
+    UpdatesPane(std::shared_ptr<UpdateController> updates, std::shared_ptr<SettingsWriteAlert> writes,
+                std::string version);
 
     void refresh() override;
 
@@ -28,6 +29,7 @@ public:
 
 private:
     std::shared_ptr<UpdateController> updates_;
+    std::shared_ptr<SettingsWriteAlert> writes_;
     std::string version_;
     SwitchButton* automatic_;
     SwitchButton* beta_;

@@ -1,5 +1,6 @@
 #include "app/settings/UpdatesPaneState.hpp"
 
+#include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingUpdates.hpp"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,36 @@ namespace {
 
 using fixtures::RecordingUpdates;
 
+/// Where the switches' writes are told, with no alert expected.
+struct QuietWrites {
+    fixtures::Journal journal;
+    std::shared_ptr<fixtures::RecordingAlerts> alerts = std::make_shared<fixtures::RecordingAlerts>(journal);
+    SettingsWriteAlert writes{alerts, ""};
+};
+
 TEST(UpdatesPaneStateTest, WithoutAnUpdaterBothSwitchesReadOffChangeNothingAndNoCheckStarts) {
-    UpdatesPaneState::setInstallsAutomatically(nullptr, true);
-    UpdatesPaneState::setReceivesBetas(nullptr, true);
+    QuietWrites quiet;
+    UpdatesPaneState::setInstallsAutomatically(nullptr, quiet.writes, true);
+    UpdatesPaneState::setReceivesBetas(nullptr, quiet.writes, true);
     UpdatesPaneState::checkForUpdates(nullptr);
 
     EXPECT_EQ(UpdatesPaneState::make(nullptr, "1.4 (212)"),
               (UpdatesPaneState{false, false, "Kestrova 1.4 (212)", false}));
+    EXPECT_TRUE(quiet.alerts->notices.empty());
 }
 
 TEST(UpdatesPaneStateTest, TheSwitchesReadAndWriteTheUpdater) {
     RecordingUpdates updates;
-    UpdatesPaneState::setInstallsAutomatically(&updates, true);
-    UpdatesPaneState::setReceivesBetas(&updates, true);
+    QuietWrites quiet;
+    UpdatesPaneState::setInstallsAutomatically(&updates, quiet.writes, true);
+    UpdatesPaneState::setReceivesBetas(&updates, quiet.writes, true);
     EXPECT_TRUE(updates.downloadsAutomatically);
     EXPECT_TRUE(updates.beta);
     EXPECT_EQ(UpdatesPaneState::make(&updates, "1.4"), (UpdatesPaneState{true, true, "Kestrova 1.4", true}));
 
-    UpdatesPaneState::setReceivesBetas(&updates, false);
+    UpdatesPaneState::setReceivesBetas(&updates, quiet.writes, false);
     EXPECT_FALSE(updates.beta);
+    EXPECT_TRUE(quiet.alerts->notices.empty());
     EXPECT_FALSE(UpdatesPaneState::make(&updates, "1.4").receivesBetas);
 }
 

@@ -25,7 +25,10 @@ public:
 
     void startUpdater() override { journal_.note("framework.start"); }
     bool automaticallyDownloadsUpdates() const override { return automatic; }
-    void setAutomaticallyDownloadsUpdates(bool value) override { automatic = value; }
+    bool setAutomaticallyDownloadsUpdates(bool value) override {
+        automatic = value;
+        return true;
+    }
     bool canCheckForUpdates() const override { return true; }
     void checkForUpdates() override { journal_.note("framework.check"); }
 

@@ -186,7 +186,7 @@ struct AppDelegateRig {
                         {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
                          made.updates, made.log, made.sync, made.snippets, std::move(actions)},
                         {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor, loginItem,
-                         icu::Locale::getUS()});
+                         icu::Locale::getUS(), std::shared_ptr<Alerts>(std::shared_ptr<void>(), &alerts)});
                     const auto named = [this](auto property) {
                         journal.note(std::string("model.") + modelPropertyName(property));
                     };

@@ -26,11 +26,15 @@ public:
     }
     void settingsChanged(const KestrovaSettings&) override { journal_.note("sync.settingsChanged"); }
     void start() override { journal_.note("sync.start"); }
-    /// Turning on connects at once to `afterTurningOn`.
-    void setOn(bool value) override {
+    /// Turning on connects at once to `afterTurningOn`; nothing changes while `refusesWrites`.
+    bool setOn(bool value) override {
         journal_.note(value ? "sync.setOn true" : "sync.setOn false");
+        if (refusesWrites) {
+            return false;
+        }
         on = value;
         current = value ? afterTurningOn : SyncStatus{SyncStatus::Off{}};
+        return true;
     }
     void choose(SettingsSync::Choice choice) override {
         journal_.note(choice == SettingsSync::Choice::useICloud ? "sync.choose useICloud"
@@ -40,6 +44,7 @@ public:
     std::function<void(const SyncStatus&)> statusChanged;
     bool available = false;
     bool on = false;
+    bool refusesWrites = false;
     SyncStatus current{SyncStatus::Off{}};
     SyncStatus afterTurningOn{SyncStatus::Synced{}};
 

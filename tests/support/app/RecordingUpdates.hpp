@@ -9,17 +9,29 @@ public:
     explicit RecordingUpdates(Setup handed = {}) : setup(std::move(handed)) {}
 
     bool automaticallyDownloadsUpdates() const override { return downloadsAutomatically; }
-    void setAutomaticallyDownloadsUpdates(bool value) override { downloadsAutomatically = value; }
+    /// Saved unless `refusesWrites`.
+    bool setAutomaticallyDownloadsUpdates(bool value) override {
+        if (!refusesWrites) {
+            downloadsAutomatically = value;
+        }
+        return !refusesWrites;
+    }
     bool canCheckForUpdates() const override { return canCheck; }
     void checkForUpdates() override { ++checks; }
     bool receivesBetaUpdates() const override { return beta; }
-    void setReceivesBetaUpdates(bool value) override { beta = value; }
+    bool setReceivesBetaUpdates(bool value) override {
+        if (!refusesWrites) {
+            beta = value;
+        }
+        return !refusesWrites;
+    }
 
     Setup setup;
     bool downloadsAutomatically = false;
     bool canCheck = true;
     int checks = 0;
     bool beta = false;
+    bool refusesWrites = false;
 };
 
 } // namespace kestrova::fixtures

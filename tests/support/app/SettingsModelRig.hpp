@@ -12,8 +12,10 @@
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeSettingsPorts.hpp"
 #include "support/app/Journal.hpp"
+#include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingSnippets.hpp"
 #include "support/app/RecordingSync.hpp"
+#include "support/platform/RefusingUserDefaults.hpp"
 
 #include <memory>
 #include <variant>
@@ -43,7 +45,7 @@ struct SettingsModelRig {
     SettingsPaneModels& make() {
         models = SettingsPaneModels::make({store, reads, permission, updates, log, sync, snippets, actions},
                                           {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
-                                           keyMonitor, loginItem, icu::Locale::getUS()});
+                                           keyMonitor, loginItem, icu::Locale::getUS(), alerts});
         const auto keep = [this](auto property) { announced.emplace_back(property); };
         models->settings->setObserver(keep);
         models->system->setObserver(keep);
@@ -72,7 +74,9 @@ struct SettingsModelRig {
         std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<platform::CapturingSystemLog> systemLog =
         std::make_shared<platform::CapturingSystemLog>();
-    std::shared_ptr<SettingsStore> store = SettingsStore::make(defaults, scheduler.mainQueue());
+    /// What the settings store writes through; it can refuse writes as a read-only folder does.
+    std::shared_ptr<RefusingUserDefaults> storage = std::make_shared<RefusingUserDefaults>(defaults);
+    std::shared_ptr<SettingsStore> store = SettingsStore::make(storage, scheduler.mainQueue());
     std::shared_ptr<AccessibilityPermission> permission = std::make_shared<AccessibilityPermission>(
         fake, runner, scheduler.mainQueue(), platform::ProcessIdentity{"org.tallowmere.Kestrova"});
     std::shared_ptr<FakeMailReads> reads = std::make_shared<FakeMailReads>();
@@ -83,6 +87,7 @@ struct SettingsModelRig {
     std::shared_ptr<CommandLogWriter> log;
     SettingsPaneModels::Actions actions{[this] { journal.note("grantAccessibility"); },
                                         [this] { journal.note("createDiagnosticsReport"); }};
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>(journal);
     FakeKeyMonitor keyMonitor;
     FakeLoginItem loginItem;
     int stored = 0;

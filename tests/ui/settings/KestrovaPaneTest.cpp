@@ -3,7 +3,9 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
 
+#include <QImage>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace kestrova::ui {
@@ -88,6 +90,22 @@ TEST(KestrovaPaneTest, ControlsWriteThroughTheModelAndRedrawInPlace) {
     EXPECT_EQ(rig.terminations, 1);
 }
 
+TEST(KestrovaPaneTest, ASwitchWhoseSettingCannotBeSavedShowsWhatIsStoredAndTellsOnce) {
+    PaneRig rig;
+    KestrovaPane& pane = rig.show();
+    rig.settings.storage->refusing = true;
+
+    QTest::mouseClick(&pane.enabled(), Qt::LeftButton);
+    rig.settle();
+    QTest::mouseClick(&pane.showInMenuBar(), Qt::LeftButton);
+    rig.settle();
+
+    EXPECT_TRUE(pane.enabled().isOn());
+    EXPECT_TRUE(pane.showInMenuBar().isOn());
+    EXPECT_EQ(pane.statusLine().text(), "On");
+    EXPECT_EQ(rig.settings.alerts->notices.size(), 1U);
+}
+
 TEST(KestrovaPaneTest, TheLoginRowShowsApprovalAndAFailedChangeAboveTheLoginItemsButton) {
     PaneRig rig;
     rig.settings.loginItem.current = LoginItem::Status::requiresApproval;
@@ -142,7 +160,25 @@ TEST(KestrovaPaneTest, TheICloudSectionSettlesAConflictOrShowsTheStatusLine) {
     EXPECT_EQ(sync.line().text().toStdString(),
               "iCloud has no room for Kestrova’s settings. Your settings stay on this Mac.");
     EXPECT_EQ(namedColor(sync.lineIcon()), NamedColor::orange);
+    // The icon's solid pixels are orange; its edges differ only by the rounding of their blend.
+    const QImage icon = sync.lineIcon().pixmap().toImage();
+    const QColor orange = qColor(NamedColor::orange, sync.lineIcon().palette());
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor pixel = icon.pixelColor(x, y);
+            if (pixel.alpha() >= 128) {
+                ++drawn;
+                EXPECT_LE(std::abs(pixel.red() - orange.red()) + std::abs(pixel.green() - orange.green()) +
+                              std::abs(pixel.blue() - orange.blue()),
+                          6)
+                    << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
     EXPECT_EQ(sync.lineIcon().property("symbol").toString(), "exclamationmark.icloud");
+    uitest::saveScreenshot(rig.window(), "general-icloud-problem");
 }
 
 } // namespace

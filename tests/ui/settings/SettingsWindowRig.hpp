@@ -32,12 +32,16 @@ struct SettingsWindowRigOptions {
 struct SettingsWindowRig {
     using Options = SettingsWindowRigOptions;
 
-    /// The panes the program has, version "1.4", revealing folders into `revealed`, on the
-    /// rig's `system`.
+    /// The panes the program has, version "1.4", revealing folders into `revealed` (taken while
+    /// `fileManager`), on the rig's `system`.
     static PaneMakers programPanes(SettingsWindowRig& rig) {
-        return standardPanes(
-            {rig.settings.scheduler, icu::Locale::getUS(), [&rig] { ++rig.terminations; }, "1.4",
-             [&rig](const std::filesystem::path& folder) { rig.revealed.push_back(folder); }, rig.system});
+        return standardPanes({rig.settings.scheduler, icu::Locale::getUS(), [&rig] { ++rig.terminations; },
+                              "1.4",
+                              [&rig](const std::filesystem::path& folder) {
+                                  rig.revealed.push_back(folder);
+                                  return rig.fileManager;
+                              },
+                              rig.system});
     }
 
     explicit SettingsWindowRig(Options options = {}) : frameDefaults(std::move(options.frames)) {
@@ -76,6 +80,8 @@ struct SettingsWindowRig {
     std::shared_ptr<SettingsWindowController> controller;
     int terminations = 0;
     std::vector<std::filesystem::path> revealed;
+    /// Whether a file manager takes the folders revealed.
+    bool fileManager = true;
 };
 
 } // namespace kestrova::ui

@@ -6,7 +6,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kestrova::ui {
 namespace {
@@ -158,6 +161,49 @@ TEST(SettingsWindowTest, APaneIsMadeOnceByItsMakerAndDrawnAfterEachChangeOfTheMo
     EXPECT_EQ(made, 1);
     EXPECT_EQ(pane->refreshes, afterShow + 2);
     EXPECT_EQ(rig.window().shownPane(), pane);
+}
+
+/// What a person sees of the window's layout: the sidebar's width, and the pane's place, its
+/// content's size and whether it scrolls.
+struct WindowLayout {
+    int sidebarWidth = 0;
+    QRect pane;
+    QSize content;
+    bool scrolls = false;
+    bool operator==(const WindowLayout&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowLayout& layout) {
+    return out << "sidebar " << layout.sidebarWidth << ", pane " << layout.pane.x() << "," << layout.pane.y()
+               << " " << layout.pane.width() << "x" << layout.pane.height() << ", content "
+               << layout.content.width() << "x" << layout.content.height()
+               << (layout.scrolls ? ", scrolls" : "");
+}
+
+WindowLayout layoutOf(SettingsWindow& window) {
+    const SettingsPane* pane = window.shownPane();
+    const auto* page = pane->findChild<QScrollArea*>();
+    return {window.sidebar().width(), QRect(pane->mapTo(&window, QPoint()), pane->size()),
+            page->widget()->size(), page->verticalScrollBar()->isVisible()};
+}
+
+TEST(SettingsWindowTest, TheFirstLayoutIsTheOneEveryLaterShowingHas) {
+    SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
+    rig.controller->show(std::nullopt);
+    rig.settle();
+    const WindowLayout first = layoutOf(rig.window());
+    EXPECT_EQ(first.sidebarWidth, SettingsSidebar::idealWidth);
+    EXPECT_FALSE(first.scrolls);
+    uitest::saveScreenshot(rig.window(), "first");
+
+    SettingsSidebar& sidebar = rig.window().sidebar();
+    for (const Pane pane : allCases<Pane>()) {
+        sidebar.setCurrentRow(sidebar.row(pane));
+        rig.settle();
+        sidebar.setCurrentRow(0);
+        rig.settle();
+        EXPECT_EQ(layoutOf(rig.window()), first) << "after " << title(pane);
+    }
 }
 
 } // namespace

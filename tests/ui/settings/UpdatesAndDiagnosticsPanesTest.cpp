@@ -5,6 +5,8 @@
 #include "ui/settings/SettingsWindowRig.hpp"
 #include "ui/settings/UpdatesPane.hpp"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,43 @@ TEST(DiagnosticsPaneTest, WithLoggingOffTheQuestionSaysNothingNewIsWrittenAndCan
 
     pane.createReport().click();
     EXPECT_EQ(diagnostics.rig.settings.journal.take().back(), "createDiagnosticsReport");
+}
+
+TEST(DiagnosticsPaneTest, WithoutAFileManagerShowInFinderSaysWhereTheLogIs) {
+    DiagnosticsRig diagnostics;
+    diagnostics.writeCommand();
+    DiagnosticsPane& pane = diagnostics.show();
+    diagnostics.rig.fileManager = false;
+
+    pane.showInFinder().click();
+
+    EXPECT_EQ(diagnostics.rig.settings.alerts->notices,
+              std::vector<Alerts::Notice>{DiagnosticsPaneState::noFileManager(diagnostics.log->fileURL())});
+}
+
+TEST(DiagnosticsPaneTest, TheDeleteQuestionFitsItsTextAndTheKeyboardAnswersIt) {
+    static const struct {
+        Qt::Key key;
+        bool deletes;
+    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}};
+    for (const auto& test : cases) {
+        DiagnosticsRig diagnostics;
+        diagnostics.writeCommand();
+        DiagnosticsPane& pane = diagnostics.show();
+        ConfirmationDialog& question = pane.deleteConfirmation();
+        pane.deleteLog().click();
+        diagnostics.rig.settle();
+        ASSERT_TRUE(question.isVisible());
+        const auto* message = question.findChild<QLabel*>("qt_msgbox_informativelabel");
+        EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text())) << "one line";
+        uitest::saveScreenshot(question, "question");
+
+        // Typed where the keyboard is, as a person types.
+        QTest::keyClick(QApplication::focusWidget(), test.key);
+        diagnostics.rig.settle();
+        EXPECT_FALSE(question.isVisible()) << test.key;
+        EXPECT_EQ(std::filesystem::exists(diagnostics.log->fileURL()), !test.deletes) << test.key;
+    }
 }
 
 TEST(DiagnosticsPaneTest, TheContextLineRunsOnlyWhileThePaneShowsAndRestartsAtOnce) {
