@@ -62,6 +62,15 @@ std::shared_ptr<RunningCopyLock> runningCopyLock(const TemporaryFolder& home) {
     return std::make_shared<RunningCopyLock>(std::get<RunningCopyLock>(std::move(taken)));
 }
 
+/// A program in this process with folders in `home`, the running copy there.
+DesktopProgram::Options runningCopyIn(const TemporaryFolder& home) {
+    return {.settingsFolder = home.path() / "settings",
+            .logFolder = home.path() / "log",
+            .runtimeFolder = home.path() / "runtime/Kestrova",
+            .bundle = {.identifier = "org.tallowmere.Kestrova"},
+            .lock = runningCopyLock(home)};
+}
+
 /// Expects `second` to end having handed over, and `first` to run on and show its Settings window.
 void expectHandedOverToFirst(const std::filesystem::path& home, uitest::ProgramCopy& first,
                              uitest::ProgramCopy& second) {
@@ -102,19 +111,6 @@ TEST(SecondCopy, TwoCopiesStartedAtTheSameMomentLeaveOneRunningWhichHearsTheOthe
     } else {
         expectHandedOverToFirst(home.path(), one, other);
     }
-}
-
-TEST(SecondCopy, AStartAsSoonAsTheRunningCopyRegistersIsHeardOnceItsLaunchIsThrough) {
-    TemporaryFolder home;
-    makeRuntimeFolder(home);
-
-    uitest::ProgramCopy first(home.path());
-    ASSERT_TRUE(first.process.waitForStarted());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return std::filesystem::exists(registrationOf(home.path(), first)); }, 60'000));
-
-    uitest::ProgramCopy second(home.path());
-    expectHandedOverToFirst(home.path(), first, second);
 }
 
 TEST(SecondCopy, AStartThatFindsTheLockHeldButNobodyListeningTriesAWhileAndSaysSo) {
@@ -186,37 +182,40 @@ TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {
 }
 
 TEST(SecondCopy, HandsItsLinksToTheRunningCopyWhichOpensTheirMessage) {
-    TemporaryFolder home;
-    makeRuntimeFolder(home);
-    // The running copy is this process, as the bundle's copy would be.
-    DesktopProgram first({.settingsFolder = home.path() / "settings",
-                          .logFolder = home.path() / "log",
-                          .runtimeFolder = home.path() / "runtime/Kestrova",
-                          .bundle = {.identifier = "org.tallowmere.Kestrova"},
-                          .lock = runningCopyLock(home)});
-    ASSERT_TRUE(first.launch());
-    const auto selection = [&first] {
-        const sim::MailState state = first.simulated().mail.model().state();
-        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
-    };
-    ASSERT_NE(selection(), std::vector<std::string>{"<lunch@work.example>"});
+    // A start may come as soon as the running copy registers, before its launch is through.
+    for (const bool launchedBefore : {true, false}) {
+        SCOPED_TRACE(launchedBefore ? "after launch" : "as soon as it registers");
+        TemporaryFolder home;
+        makeRuntimeFolder(home);
+        // The running copy is this process, as the bundle's copy would be.
+        DesktopProgram first(runningCopyIn(home));
+        ASSERT_TRUE(std::filesystem::exists(home.path() / "runtime/Kestrova/running" /
+                                            (std::to_string(::getpid()) + ".json")));
+        if (launchedBefore) {
+            ASSERT_TRUE(first.launch());
+        }
+        const auto selection = [&first] {
+            const sim::MailState state = first.simulated().mail.model().state();
+            return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
+        };
+        ASSERT_NE(selection(), std::vector<std::string>{"<lunch@work.example>"});
 
-    uitest::ProgramCopy second(home.path(), {"kestrova://message/lunch%40work.example"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
-    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return selection() == std::vector<std::string>{"<lunch@work.example>"}; }, 30'000));
+        uitest::ProgramCopy second(home.path(), {"kestrova://message/lunch%40work.example"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
+        EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+        if (!launchedBefore) {
+            ASSERT_TRUE(first.launch());
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return selection() == std::vector<std::string>{"<lunch@work.example>"}; }, 30'000));
+    }
 }
 
 TEST(SecondCopy, HandsOverTheLinksThatFitAndTellsWhichWereLeftOut) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
-    DesktopProgram first({.settingsFolder = home.path() / "settings",
-                          .logFolder = home.path() / "log",
-                          .runtimeFolder = home.path() / "runtime/Kestrova",
-                          .bundle = {.identifier = "org.tallowmere.Kestrova"},
-                          .lock = runningCopyLock(home)});
+    DesktopProgram first(runningCopyIn(home));
     ASSERT_TRUE(first.launch());
 
     QStringList links;
