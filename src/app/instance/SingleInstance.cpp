@@ -40,6 +40,10 @@ std::string openURLs(const BundleFacts& bundle) {
     return bundle.identifier.value_or(std::string(fallbackBundleIdentifier)) + ".openURLs";
 }
 
+std::vector<std::string> requestNames(const BundleFacts& bundle) {
+    return {showSettings(bundle), openURLs(bundle)};
+}
+
 std::vector<std::string> urlArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> urls;
     std::ranges::copy_if(arguments, std::back_inserter(urls),
@@ -67,7 +71,7 @@ std::optional<platform::RunningApplication> otherInstance(const ProcessFacts& pr
     return std::nullopt;
 }
 
-HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& notifications) {
+HandOver request(const ProcessFacts& process) {
     const std::vector<std::string> urls = urlArguments(process.arguments);
     HandOver handed;
     if (urls.empty()) {
@@ -85,10 +89,35 @@ HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& no
             handed.request = NotificationMessage::Message{openURLs(process.bundle), std::move(travelling)};
         }
     }
+    return handed;
+}
+
+HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& notifications) {
+    HandOver handed = request(process);
     if (handed.request) {
         notifications.post(handed.request->name, handed.request->texts);
     }
     return handed;
+}
+
+Settled settle(const ProcessFacts& process, const HandOver& handed, const SettlePorts& ports) {
+    const std::optional<std::int32_t> replaced = replacedPID(process.arguments);
+    while (true) {
+        if (ports.takeLock() != LockAttempt::held) {
+            return Settled::runs;
+        }
+        if (!handed.request) {
+            return Settled::handedOver;
+        }
+        const bool waitsForReplaced = replaced && ports.isRunning(*replaced);
+        if (!waitsForReplaced && ports.notifications.post(handed.request->name, handed.request->texts)) {
+            return Settled::handedOver;
+        }
+        if (ports.elapsed() >= settlePatience) {
+            return Settled::unanswered;
+        }
+        ports.pause(settleRetry);
+    }
 }
 
 std::string leftOutNote(const HandOver& handOver) {

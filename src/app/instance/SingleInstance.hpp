@@ -1,8 +1,10 @@
 #pragma once
 
 // One running copy per login session. A copy that starts while another runs hands over to it: the
-// running copy comes to the front and opens its Settings window, the new one quits. A copy started
-// to replace an older one (`--replacing` and the older copy's process id) ignores that copy. URLs
+// running copy comes to the front and opens its Settings window, the new one quits. Which copy runs
+// is settled by one exclusive lock that the running copy holds for its life, so that two copies
+// started at once never both quit nor both run. A copy started to replace an older one
+// (`--replacing` and the older copy's process id) waits for that copy to end. URLs
 // of the application's own scheme among the arguments are what the system asks the application to
 // open: a copy that hands over passes them to the running copy in place of the Settings request,
 // as many as one notification carries, and says which it could not.
@@ -11,6 +13,7 @@
 #include "app/ports/NotificationMessage.hpp"
 #include "app/ports/ProcessFacts.hpp"
 #include "app/ports/RunningApplications.hpp"
+#include "core/support/Duration.hpp"
 #include "platform/workspace/Workspace.hpp"
 
 #include <cstdint>
@@ -34,6 +37,9 @@ std::string showSettings(const BundleFacts& bundle);
 /// the fallback) followed by ".openURLs".
 std::string openURLs(const BundleFacts& bundle);
 
+/// The names of the requests a running copy hears from later starts.
+std::vector<std::string> requestNames(const BundleFacts& bundle);
+
 /// The arguments that are URLs of the application's own scheme, in order.
 std::vector<std::string> urlArguments(const std::vector<std::string>& arguments);
 
@@ -56,10 +62,45 @@ struct HandOver {
     bool operator==(const HandOver&) const = default;
 };
 
-/// Hands over to the running copy: posts the request to open the links of the own scheme among
-/// the process's arguments, as many as can travel, or, when there are none, the request for the
-/// Settings window. Yielding activation is the caller's.
+/// What a start asks of the running copy: to open the links of the own scheme among the process's
+/// arguments, as many as can travel, or, when there are none, to show the Settings window.
+HandOver request(const ProcessFacts& process);
+
+/// Hands over to the running copy: posts `request(process)`. Yielding activation is the caller's.
 HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& notifications);
+
+/// How a start settled whether it runs.
+enum class Settled {
+    /// It holds the lock, or no lock can be had here, and runs.
+    runs,
+    /// The running copy took its request, or it had none that could travel.
+    handedOver,
+    /// Another copy holds the lock but took no request all the while it was tried.
+    unanswered,
+};
+
+enum class LockAttempt { taken, held, unavailable };
+
+struct SettlePorts {
+    /// Tries once to take the lock that makes this process the running copy, keeping it when taken.
+    std::function<LockAttempt()> takeLock;
+    DistributedNotificationCenter& notifications;
+    /// Whether the process with this id runs.
+    std::function<bool(std::int32_t pid)> isRunning;
+    /// The time since settling began, and a pause before the next try.
+    std::function<Duration()> elapsed;
+    std::function<void(Duration)> pause;
+};
+
+/// How long a start tries, while another copy holds the lock, to hand its request over (the holder
+/// listens a moment after it takes the lock) or to take the lock from the copy it replaces.
+inline constexpr Duration settlePatience = Duration::seconds(5);
+inline constexpr Duration settleRetry = Duration::milliseconds(50);
+
+/// Settles whether this process runs: when the lock is free it takes it and runs; while another
+/// copy holds it, it posts `handed.request` until a copy takes it, except while the copy it
+/// replaces still runs, which it waits for. Tries for `settlePatience`.
+Settled settle(const ProcessFacts& process, const HandOver& handed, const SettlePorts& ports);
 
 /// What to tell on standard error about the links left out of `handOver`; empty when none was.
 std::string leftOutNote(const HandOver& handOver);

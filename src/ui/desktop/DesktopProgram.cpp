@@ -77,6 +77,8 @@ namespace {
 
 /// How often the simulated Accessibility's call log is emptied; nothing in the program reads it.
 constexpr Duration callLogTrimInterval = Duration::seconds(60);
+/// How often the lock and the registration are checked, as often as the sockets are.
+constexpr Duration keepInPlaceInterval = Duration::seconds(2);
 
 /// The fallback for a folder the system does not name: one of the program's own in the temporary
 /// folder.
@@ -239,7 +241,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
       runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
-      running_(runtimeFolder_ / RuntimeFolder::registrations),
+      lock_(std::move(options.lock)), running_(runtimeFolder_ / RuntimeFolder::registrations),
       notifications_(runtimeFolder_ / RuntimeFolder::notifications,
                      static_cast<std::int32_t>(QCoreApplication::applicationPid()), systemLog_),
       // The simulated workspace outlives the activation, which therefore need not own it.
@@ -253,6 +255,11 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
     simulated_.workspace.setScreens(qtScreens());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
+    // A start that finds this copy registered hands over at once: what it asks is taken from now on
+    // and heard once launch is through.
+    for (const std::string& name : SingleInstance::requestNames(process.bundle)) {
+        notifications_.hold(name);
+    }
     if (!running_.registerSelf({process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
         systemLog_->write("Kestrova cannot register itself for a second copy to find");
     }
@@ -276,6 +283,15 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                                   [this](bool on) { simulated_.setSlowKeys(on); });
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
                                                             [this] { simulated_.ax.clearCallLog(); });
+    keepInPlace_ = dispatch_.mainQueue()->scheduleRepeating(
+        keepInPlaceInterval, Duration::milliseconds(100), [this, failing = false]() mutable {
+            const bool locked = !lock_ || lock_->keepInPlace();
+            if (!locked && !failing) {
+                systemLog_->write("Kestrova cannot take its lock again; another start may run a second copy");
+            }
+            failing = !locked;
+            running_.keepRegistered();
+        });
 }
 
 std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const BundleFacts& bundle) {

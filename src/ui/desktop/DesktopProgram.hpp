@@ -33,6 +33,7 @@
 #include "ui/ports/QtPasteboard.hpp"
 #include "ui/ports/QtURLOpener.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/RunningCopyLock.hpp"
 #include "ui/ports/WorkspaceActivation.hpp"
 #include "ui/settings/QtKeyMonitor.hpp"
 #include "ui/simulatedmail/MailURLHandler.hpp"
@@ -65,6 +66,9 @@ public:
         /// The process arguments after the program's path, and the bundle the program runs from.
         std::vector<std::string> arguments{};
         BundleFacts bundle{};
+        /// The lock that makes this process the running copy, kept in place with the registration
+        /// and the sockets while the program runs; none for a program that is not the one copy.
+        std::shared_ptr<RunningCopyLock> lock{};
     };
 
     /// Builds the delegate and its surroundings on the calling (GUI) thread; nothing runs yet.
@@ -102,6 +106,7 @@ private:
     std::shared_ptr<platform::SystemLog> systemLog_;
     QtApplication application_;
     std::filesystem::path runtimeFolder_;
+    std::shared_ptr<RunningCopyLock> lock_;
     RegisteredApplications running_;
     LocalNotificationCenter notifications_;
     std::shared_ptr<WorkspaceActivation> activation_;
@@ -123,6 +128,8 @@ private:
     std::unique_ptr<MailViewerFrame> viewerFrame_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
+    /// Puts the lock and the registration back when the runtime folder was removed.
+    platform::RepeatingTimer keepInPlace_;
 };
 
 } // namespace kestrova::ui

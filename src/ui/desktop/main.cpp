@@ -7,17 +7,16 @@
 // per key and exit; -h or --help prints the usage, and --keys without its keys prints it and exits
 // with 2. Arguments the program does not know are passed over with a note. A second start while a
 // copy runs hands over to it and ends; the URLs of Kestrova's own scheme it was given go to the
-// running copy, which opens them.
+// running copy, which opens them. SIGTERM, SIGINT and SIGHUP end the program as its Quit does.
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
 #include "app/instance/SingleInstance.hpp"
-#include "platform/log/SyslogSystemLog.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
-#include "ui/ports/LocalNotificationCenter.hpp"
+#include "ui/desktop/StartingCopy.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
-#include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/QuitSignals.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <QApplication>
@@ -45,29 +44,6 @@ kestrova::BundleFacts bundle() {
     return facts.value_or(kestrova::BundleFacts{});
 }
 
-/// A second start hands over before it builds the program, whose simulated Mail, engine and
-/// windows a copy that hands over never uses: the registrations and the running copy's socket are
-/// all it needs. This platform has no activation to yield. The exit status when this process hands
-/// over; nothing when it runs on (the structure dump runs whatever else runs, and without a runtime
-/// folder of the user's the program decides over its own).
-std::optional<int> handOver(const std::vector<std::string>& arguments, const kestrova::BundleFacts& bundle) {
-    using namespace kestrova;
-    const auto folder = ui::RuntimeFolder::user();
-    if (!folder || AppDelegate::dumpAXPath(arguments)) {
-        return std::nullopt;
-    }
-    const ProcessFacts process = ui::QtProcessFacts::current(arguments, bundle);
-    ui::RegisteredApplications running(*folder / ui::RuntimeFolder::registrations);
-    if (!SingleInstance::otherInstance(process, running)) {
-        return std::nullopt;
-    }
-    ui::LocalNotificationCenter notifications(*folder / ui::RuntimeFolder::notifications, process.pid,
-                                              std::make_shared<platform::SyslogSystemLog>());
-    const SingleInstance::HandOver handed = SingleInstance::handOver(process, notifications);
-    std::cerr << SingleInstance::leftOutNote(handed);
-    return handed.request ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +58,10 @@ int main(int argc, char** argv) {
         std::cerr << "kestrova: " << *given.missingValue << " needs a value\n"
                   << kestrova::ProcessArguments::usage << '\n';
         return 2;
+    }
+    // Before Qt, which warns about a runtime folder it has to choose.
+    if (const std::optional<std::string> note = kestrova::ui::RuntimeFolder::provideUser()) {
+        std::cerr << "kestrova: " << *note << '\n';
     }
     QApplication application(argc, argv);
     const kestrova::ProcessArguments arguments =
@@ -103,11 +83,14 @@ int main(int argc, char** argv) {
         kestrova::ui::KeyTour::quietOffscreenWarnings();
     }
     const kestrova::BundleFacts facts = bundle();
-    if (const std::optional<int> status = handOver(arguments.all, facts)) {
-        return *status;
+    const kestrova::ui::StartingCopy::Outcome starting =
+        kestrova::ui::StartingCopy::settle(arguments.all, facts, std::cerr);
+    if (starting.exitStatus) {
+        return *starting.exitStatus;
     }
+    const kestrova::ui::QuitSignals politeEnd([] { QCoreApplication::quit(); });
     kestrova::ui::DesktopProgram program(
-        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = facts});
+        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = facts, .lock = starting.lock});
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {
         program.window().show();

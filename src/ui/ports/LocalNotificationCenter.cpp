@@ -3,15 +3,35 @@
 #include "app/ports/NotificationMessage.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include <QEventLoop>
 #include <algorithm>
+#include <cstdint>
 #include <fmt/format.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace kestrova::ui {
 
 namespace {
 
-/// How long a posting waits for each listener; a listener answers at once or is stuck.
-constexpr int postMilliseconds = 500;
+/// How long a posting waits for each listener to accept its connection; a listener accepts at
+/// once or is stuck.
+constexpr int connectMilliseconds = 500;
+/// What a listener answers to a message it took.
+constexpr char taken = '\x06';
+/// The longest process id's digits, for the socket's name.
+constexpr std::size_t pidDigits = 10;
+/// Where the sockets go whose path in the runtime folder would be too long.
+constexpr std::string_view shortFolderRoot = "/tmp";
+
+/// A digest of `text` as 16 hexadecimal digits (64-bit FNV-1a), to name a folder after it.
+std::string digest(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char character : text) {
+        hash = (hash ^ static_cast<unsigned char>(character)) * 0x100000001b3ULL;
+    }
+    return fmt::format("{:016x}", hash);
+}
 
 QString socketName(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -36,24 +56,43 @@ LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path folder, s
 
 LocalNotificationCenter::~LocalNotificationCenter() = default;
 
-void LocalNotificationCenter::post(const std::string& name, const std::vector<std::string>& texts) {
+bool LocalNotificationCenter::post(const std::string& name, const std::vector<std::string>& texts) {
     const NotificationMessage::Message posted{name, texts};
     if (!NotificationMessage::isValid(posted)) {
-        return;
+        return false;
     }
     const std::string message = NotificationMessage::encode(posted);
+    bool tookIt = false;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder_ / name, error);
+    for (std::filesystem::directory_iterator entry(socketFolder(folder_, name), error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        QLocalSocket socket;
-        socket.connectToServer(socketName(entry->path()));
-        if (!socket.waitForConnected(postMilliseconds)) {
-            continue;
-        }
-        socket.write(message.data(), static_cast<qint64>(message.size()));
-        socket.waitForBytesWritten(postMilliseconds);
-        socket.disconnectFromServer();
+        tookIt = postTo(entry->path(), message) || tookIt;
     }
+    return tookIt;
+}
+
+bool LocalNotificationCenter::postTo(const std::filesystem::path& path, const std::string& message) const {
+    QLocalSocket socket;
+    socket.connectToServer(socketName(path));
+    if (!socket.waitForConnected(connectMilliseconds)) {
+        return false;
+    }
+    socket.write(message.data(), static_cast<qint64>(message.size()));
+    // The loop turns while it waits, so that a listener of this very process can answer too.
+    QEventLoop waiting;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::readyRead, &waiting, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &waiting, &QEventLoop::quit);
+    giveUp.start(milliseconds(limits_.answer));
+    if (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState) {
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    char answer = 0;
+    const bool answered = socket.read(&answer, 1) == 1 && answer == taken;
+    socket.abort();
+    return answered;
 }
 
 void LocalNotificationCenter::observe(const std::string& name, Handler handler) {
@@ -61,16 +100,46 @@ void LocalNotificationCenter::observe(const std::string& name, Handler handler) 
         log_->write(fmt::format("Kestrova cannot listen for the notification {}: not a name", name));
         return;
     }
-    Observed& observed = observed_[name];
+    Observed& observed = listened(name);
     observed.handlers.push_back(std::move(handler));
+    if (!observed.held.empty()) {
+        QTimer::singleShot(0, &checkTimer_, [this, name] {
+            for (const std::vector<std::string>& texts : std::exchange(observed_[name].held, {})) {
+                deliver(name, texts);
+            }
+        });
+    }
+}
+
+void LocalNotificationCenter::hold(const std::string& name) {
+    if (!NotificationMessage::isValidName(name)) {
+        log_->write(fmt::format("Kestrova cannot listen for the notification {}: not a name", name));
+        return;
+    }
+    listened(name);
+}
+
+LocalNotificationCenter::Observed& LocalNotificationCenter::listened(const std::string& name) {
+    Observed& observed = observed_[name];
     if (!observed.server) {
         listen(name, observed);
         checkTimer_.start(milliseconds(limits_.check));
     }
+    return observed;
+}
+
+std::filesystem::path LocalNotificationCenter::socketFolder(const std::filesystem::path& folder,
+                                                            const std::string& name) {
+    const std::filesystem::path own = folder / name;
+    if (own.string().size() + 1 + pidDigits < sizeof(sockaddr_un::sun_path)) {
+        return own;
+    }
+    return std::filesystem::path(shortFolderRoot) /
+           fmt::format("kestrova-{}-{}", ::geteuid(), digest(std::filesystem::absolute(own).string()));
 }
 
 std::filesystem::path LocalNotificationCenter::socketPath(const std::string& name) const {
-    return folder_ / name / std::to_string(ownPid_);
+    return socketFolder(folder_, name) / std::to_string(ownPid_);
 }
 
 bool LocalNotificationCenter::listen(const std::string& name, Observed& observed) {
@@ -139,8 +208,18 @@ void LocalNotificationCenter::accept(const std::string& name, Observed& observed
             return;
         }
         const auto* posted = std::get_if<NotificationMessage::Message>(&reading);
-        close(socket);
-        if (posted != nullptr && posted->name == name) {
+        if (posted == nullptr || posted->name != name) {
+            close(socket);
+            return;
+        }
+        // The answer goes out before the connection closes.
+        socket.write(&taken, 1);
+        socket.flush();
+        socket.disconnectFromServer();
+        Observed& listening = observed_[name];
+        if (listening.handlers.empty()) {
+            listening.held.push_back(posted->texts);
+        } else {
             deliver(name, posted->texts);
         }
     };

@@ -20,11 +20,14 @@ namespace kestrova::ui {
 
 /// Notifications between the user's processes over local sockets: each observing process listens
 /// on one socket per notification name, in a folder named after the notification in the user's
-/// runtime folder, and a posting connects to every socket there and writes the name and texts. A
-/// connection that writes anything but a message of the socket's name is dropped; sockets nobody
-/// listens on any more are passed over. Any process of the user may connect, so a listener holds
-/// few connections, each for a short while, and listens again when its socket stops working.
-/// Main thread only; handlers run on the main thread's event loop.
+/// runtime folder, and a posting connects to every socket there and writes the name and texts; the
+/// listener answers a message of its socket's name with one byte, so the poster knows it was
+/// taken. A connection that writes anything but a message of the socket's name is dropped; sockets
+/// nobody listens on any more are passed over. Any process of the user may connect, so a listener
+/// holds few connections, each for a short while, and listens again when its socket stops working.
+/// Where a socket's path would pass the system's limit, the name's sockets live in a folder of the
+/// user's own with a short name in the temporary folder instead. Main thread only; handlers run on
+/// the main thread's event loop.
 class LocalNotificationCenter final : public DistributedNotificationCenter {
 public:
     struct Limits {
@@ -37,6 +40,9 @@ public:
         /// stops when it fails to accept, as when the process runs out of descriptors) or its file
         /// is gone.
         Duration check = Duration::seconds(2);
+        /// How long a posting waits for each listener to answer; a listener in the middle of its
+        /// launch answers once that is through.
+        Duration answer = Duration::seconds(5);
     };
 
     /// `log` hears when a name cannot be observed.
@@ -49,12 +55,22 @@ public:
     LocalNotificationCenter(const LocalNotificationCenter&) = delete;
     LocalNotificationCenter& operator=(const LocalNotificationCenter&) = delete;
 
-    void post(const std::string& name, const std::vector<std::string>& texts) override;
+    bool post(const std::string& name, const std::vector<std::string>& texts) override;
     void observe(const std::string& name, Handler handler) override;
+    /// Listens for `name` from now on, before anyone observes it: what arrives is taken and held
+    /// until a handler observes the name, and reaches it on the event loop's next turn.
+    void hold(const std::string& name);
+
+    /// The folder where the sockets of `name` live below `folder`: `folder / name`, or, when a
+    /// socket's path there would be too long for the system, a folder of the user's in the
+    /// temporary folder named after a digest of that path.
+    static std::filesystem::path socketFolder(const std::filesystem::path& folder, const std::string& name);
 
 private:
     struct Observed {
         std::vector<Handler> handlers;
+        /// What arrived before any handler observed the name, in order.
+        std::vector<std::vector<std::string>> held;
         /// The connections still being read, the oldest first; closed ones turn null or
         /// unconnected.
         std::deque<QPointer<QLocalSocket>> connections;
@@ -64,7 +80,11 @@ private:
     };
 
     std::filesystem::path socketPath(const std::string& name) const;
+    /// The observed name, listened on from now on.
+    Observed& listened(const std::string& name);
     bool listen(const std::string& name, Observed& observed);
+    /// Posts `message` to the socket at `path`; whether its listener answered that it took it.
+    bool postTo(const std::filesystem::path& path, const std::string& message) const;
     /// Listens again on every socket that stopped working.
     void check();
     void accept(const std::string& name, Observed& observed, QLocalSocket& socket);

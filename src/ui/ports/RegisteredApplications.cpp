@@ -49,9 +49,9 @@ RegisteredApplications::RegisteredApplications(std::filesystem::path folder)
     : folder_(std::filesystem::absolute(folder)) {}
 
 RegisteredApplications::~RegisteredApplications() {
-    if (registered_) {
+    if (self_) {
         std::error_code ignored;
-        std::filesystem::remove(*registered_, ignored);
+        std::filesystem::remove(fileOf(self_->pid), ignored);
     }
 }
 
@@ -78,14 +78,16 @@ std::filesystem::path RegisteredApplications::fileOf(std::int32_t pid) const {
 }
 
 bool RegisteredApplications::registerSelf(const platform::RunningApplication& self) {
-    const std::filesystem::path file = fileOf(self.pid);
-    if (!RuntimeFolder::make(folder_) ||
-        platform::FileIO::replaceAtomically(file,
-                                            ApplicationRegistration::encode({self, processOf(self.pid)}))) {
-        return false;
-    }
-    registered_ = file;
-    return true;
+    // Kept even when the file cannot be written now, so that it is written again later.
+    self_ = self;
+    return RuntimeFolder::make(folder_) &&
+           !platform::FileIO::replaceAtomically(fileOf(self.pid),
+                                                ApplicationRegistration::encode({self, processOf(self.pid)}));
+}
+
+bool RegisteredApplications::keepRegistered() {
+    std::error_code error;
+    return self_ && (std::filesystem::exists(fileOf(self_->pid), error) || registerSelf(*self_));
 }
 
 std::vector<platform::RunningApplication>

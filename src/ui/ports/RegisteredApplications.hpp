@@ -23,8 +23,12 @@ public:
     RegisteredApplications(const RegisteredApplications&) = delete;
     RegisteredApplications& operator=(const RegisteredApplications&) = delete;
 
-    /// Registers this process as `self` until this object goes; false when it cannot be written.
+    /// Registers this process as `self` until this object goes; false when it cannot be written
+    /// now.
     bool registerSelf(const platform::RunningApplication& self);
+    /// Registers this process again when its registration is gone (its folder was removed), so
+    /// that a later start finds it; false when there is none to keep or it cannot be written.
+    bool keepRegistered();
 
     std::vector<platform::RunningApplication> running(const std::string& bundleIdentifier) override;
 
@@ -36,7 +40,8 @@ private:
     std::filesystem::path fileOf(std::int32_t pid) const;
 
     std::filesystem::path folder_;
-    std::optional<std::filesystem::path> registered_;
+    /// This process, once it registered.
+    std::optional<platform::RunningApplication> self_;
 };
 
 } // namespace kestrova::ui

@@ -194,5 +194,97 @@ TEST(SingleInstance, AnOpenURLsRequestHandsItsURLsToTheHandler) {
     EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"kestrova://message/a", "kestrova:b"}}));
 }
 
+/// A running copy's notification centre as a start sees it while settling: it takes postings once
+/// its copy listens.
+struct SettlingCenter final : DistributedNotificationCenter {
+    bool post(const std::string&, const std::vector<std::string>&) override {
+        ++posts;
+        return listening;
+    }
+    void observe(const std::string&, Handler) override {}
+    bool listening = false;
+    int posts = 0;
+};
+
+TEST(SingleInstance, AStartRunsWithTheLockOrHandsOverToItsHolderForAWhile) {
+    constexpr int never = 1'000'000;
+    using SingleInstance::Settled;
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        /// The tries, counted from 0, from which the lock is free, the holder listens and the
+        /// replaced copy (process 77) has ended.
+        int lockFreeFrom;
+        int listensFrom;
+        int replacedEndsAt;
+        Settled settled;
+        int posts;
+    } cases[] = {
+        {"the lock is free", {}, 0, never, 0, Settled::runs, 0},
+        {"its holder listens", {}, never, 0, 0, Settled::handedOver, 1},
+        {"its holder listens a moment after taking it", {}, never, 3, 0, Settled::handedOver, 4},
+        {"links none of which can travel", {"kestrova://message/a\nb"}, never, 0, 0, Settled::handedOver, 0},
+        {"the copy it replaces ends", {"--replacing", "77"}, 4, 0, 4, Settled::runs, 0},
+        {"another copy than the one it replaces", {"--replacing", "77"}, never, 0, 0, Settled::handedOver, 1},
+        {"the copy it replaces never ends", {"--replacing", "77"}, never, 0, never, Settled::unanswered, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const ProcessFacts process{600, test.arguments, {.identifier = "com.example.k"}};
+        SettlingCenter center;
+        int tries = 0;
+        Duration elapsed;
+        const Settled settled = SingleInstance::settle(
+            process, SingleInstance::request(process),
+            {.takeLock =
+                 [&] {
+                     center.listening = tries >= test.listensFrom;
+                     return tries >= test.lockFreeFrom ? SingleInstance::LockAttempt::taken
+                                                       : SingleInstance::LockAttempt::held;
+                 },
+             .notifications = center,
+             .isRunning = [&](std::int32_t pid) { return pid == 77 && tries < test.replacedEndsAt; },
+             .elapsed = [&] { return elapsed; },
+             .pause =
+                 [&](Duration pause) {
+                     ++tries;
+                     elapsed = elapsed + pause;
+                 }});
+        EXPECT_EQ(settled, test.settled);
+        EXPECT_EQ(center.posts, test.posts);
+    }
+}
+
+TEST(SingleInstance, AStartWhoseRequestNobodyTakesTriesForItsPatienceAndNoLonger) {
+    const ProcessFacts process{600, {}, {.identifier = "com.example.k"}};
+    SettlingCenter center;
+    Duration elapsed;
+    const SingleInstance::Settled settled =
+        SingleInstance::settle(process, SingleInstance::request(process),
+                               {.takeLock = [] { return SingleInstance::LockAttempt::held; },
+                                .notifications = center,
+                                .isRunning = [](std::int32_t) { return false; },
+                                .elapsed = [&] { return elapsed; },
+                                .pause = [&](Duration pause) { elapsed = elapsed + pause; }});
+    EXPECT_EQ(settled, SingleInstance::Settled::unanswered);
+    EXPECT_GE(elapsed, SingleInstance::settlePatience);
+    EXPECT_LT(elapsed,
+              SingleInstance::settlePatience + SingleInstance::settleRetry + SingleInstance::settleRetry);
+    EXPECT_GT(center.posts, 1);
+}
+
+TEST(SingleInstance, AStartThatCannotHaveALockRuns) {
+    const ProcessFacts process{600, {}, {.identifier = "com.example.k"}};
+    SettlingCenter center;
+    EXPECT_EQ(SingleInstance::settle(process, SingleInstance::request(process),
+                                     {.takeLock = [] { return SingleInstance::LockAttempt::unavailable; },
+                                      .notifications = center,
+                                      .isRunning = [](std::int32_t) { return false; },
+                                      .elapsed = [] { return Duration(); },
+                                      .pause = [](Duration) {}}),
+              SingleInstance::Settled::runs);
+    EXPECT_EQ(center.posts, 0);
+}
+
 } // namespace
 } // namespace kestrova

@@ -20,15 +20,17 @@ public:
     public:
         Client(FakeNotificationCenter& center, Journal& journal) : center_(center), journal_(journal) {}
 
-        void post(const std::string& name, const std::vector<std::string>& texts) override {
+        bool post(const std::string& name, const std::vector<std::string>& texts) override {
             std::string line = "notifications.post " + name;
             for (const std::string& text : texts) {
                 line += " " + text;
             }
             journal_.note(line);
-            for (const Handler& handler : std::vector(center_.observers_[name])) {
+            const std::vector<Handler> observers = center_.observers_[name];
+            for (const Handler& handler : observers) {
                 handler(texts);
             }
+            return !observers.empty();
         }
         void observe(const std::string& name, Handler handler) override {
             journal_.note("notifications.observe " + name);

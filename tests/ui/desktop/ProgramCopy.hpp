@@ -4,6 +4,10 @@
 // offscreen platform, with the user's folders (runtime, settings, state, data) below a home of the
 // test's own.
 
+#include "app/instance/SingleInstance.hpp"
+#include "app/updates/FrameworkUpdateController.hpp"
+#include "ui/ports/LocalNotificationCenter.hpp"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
@@ -17,7 +21,16 @@ struct ProgramCopy {
 
     /// `data` is the data folder, which holds the cloud folder; `home`'s own when not given.
     explicit ProgramCopy(const std::filesystem::path& home, const QStringList& arguments = {},
-                         const std::filesystem::path& data = {}) {
+                         const std::filesystem::path& data = {})
+        : ProgramCopy(environment(home, data), arguments) {}
+    ProgramCopy(const QProcessEnvironment& environment, const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        // The tests run from their folder in the build folder, beside the program's bundle.
+        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
+    }
+    /// What a copy in `home` starts with; it makes the runtime folder.
+    static QProcessEnvironment environment(const std::filesystem::path& home,
+                                           const std::filesystem::path& data = {}) {
         // A private runtime folder, as the user's is.
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
@@ -30,9 +43,7 @@ struct ProgramCopy {
         environment.insert("XDG_CONFIG_HOME", folder(home / "config"));
         environment.insert("XDG_STATE_HOME", folder(home / "state"));
         environment.insert("XDG_DATA_HOME", folder(data.empty() ? home / "data" : data));
-        process.setProcessEnvironment(environment);
-        // The tests run from their folder in the build folder, beside the program's bundle.
-        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
+        return environment;
     }
     ~ProgramCopy() {
         process.kill();
@@ -40,6 +51,20 @@ struct ProgramCopy {
     }
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    /// Removes the folders in the temporary folder where the copies with the runtime folder
+    /// `runtime` kept the sockets whose paths would not fit in it.
+    static void removeShortSocketFolders(const std::filesystem::path& runtime) {
+        std::vector<std::string> names = SingleInstance::requestNames({.identifier = domain});
+        names.push_back(FrameworkUpdateController::screenLockedNotification);
+        for (const std::string& name : names) {
+            const std::filesystem::path own = runtime / "Kestrova/notify" / name;
+            if (const auto folder = ui::LocalNotificationCenter::socketFolder(own.parent_path(), name);
+                folder != own) {
+                std::filesystem::remove_all(folder);
+            }
+        }
+    }
 
     /// Where the copy keeps its settings, below `home`.
     static std::filesystem::path settingsFolder(const std::filesystem::path& home) {

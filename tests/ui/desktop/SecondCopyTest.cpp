@@ -3,6 +3,7 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/RunningCopyLock.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,11 +36,50 @@ void makeRuntimeFolder(const TemporaryFolder& home) {
     std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all);
 }
 
-/// Where a copy started in `home` listens once its launch is through; the bundle's info file names
-/// the socket.
-std::filesystem::path socketOf(const TemporaryFolder& home, const uitest::ProgramCopy& copy) {
-    return home.path() / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" /
+/// Where a copy started in `home` listens for a second start; the bundle's info file names the
+/// socket.
+std::filesystem::path socketOf(const std::filesystem::path& home, const uitest::ProgramCopy& copy) {
+    return home / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" /
            std::to_string(copy.process.processId());
+}
+std::filesystem::path socketOf(const TemporaryFolder& home, const uitest::ProgramCopy& copy) {
+    return socketOf(home.path(), copy);
+}
+
+/// Where a copy started in `home` registers once it listens.
+std::filesystem::path registrationOf(const std::filesystem::path& home, const uitest::ProgramCopy& copy) {
+    return home / "runtime/Kestrova/running" / (std::to_string(copy.process.processId()) + ".json");
+}
+
+std::filesystem::path lockFile(const std::filesystem::path& home) {
+    return home / "runtime/Kestrova/lock";
+}
+
+/// The lock that makes this process the running copy in `home`, as the program's start takes it.
+std::shared_ptr<RunningCopyLock> runningCopyLock(const TemporaryFolder& home) {
+    auto taken = RunningCopyLock::take(lockFile(home.path()));
+    EXPECT_TRUE(std::holds_alternative<RunningCopyLock>(taken));
+    return std::make_shared<RunningCopyLock>(std::get<RunningCopyLock>(std::move(taken)));
+}
+
+/// A program in this process with folders in `home`, the running copy there.
+DesktopProgram::Options runningCopyIn(const TemporaryFolder& home) {
+    return {.settingsFolder = home.path() / "settings",
+            .logFolder = home.path() / "log",
+            .runtimeFolder = home.path() / "runtime/Kestrova",
+            .bundle = {.identifier = "org.tallowmere.Kestrova"},
+            .lock = runningCopyLock(home)};
+}
+
+/// Expects `second` to end having handed over, and `first` to run on and show its Settings window.
+void expectHandedOverToFirst(const std::filesystem::path& home, uitest::ProgramCopy& first,
+                             uitest::ProgramCopy& second) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+    // The window keeps its first place in the settings, the one sign another process can see.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keepsWindowFrame(home / "config"); }, 30'000));
+    EXPECT_EQ(first.process.state(), QProcess::Running) << first.process.readAllStandardError().toStdString();
 }
 
 TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
@@ -51,45 +91,131 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
 
     uitest::ProgramCopy second(home.path());
-    ASSERT_TRUE(second.process.waitForFinished(60'000));
-    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+    expectHandedOverToFirst(home.path(), first, second);
+}
 
-    // The window keeps its first place in the settings, the one sign another process can see.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keepsWindowFrame(home.path() / "config"); }, 30'000));
-    EXPECT_EQ(first.process.state(), QProcess::Running);
+TEST(SecondCopy, TwoCopiesStartedAtTheSameMomentLeaveOneRunningWhichHearsTheOther) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+
+    uitest::ProgramCopy one(home.path());
+    uitest::ProgramCopy other(home.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return one.process.state() == QProcess::NotRunning ||
+                   other.process.state() == QProcess::NotRunning;
+        },
+        60'000));
+    if (one.process.state() == QProcess::NotRunning) {
+        expectHandedOverToFirst(home.path(), other, one);
+    } else {
+        expectHandedOverToFirst(home.path(), one, other);
+    }
+}
+
+TEST(SecondCopy, AStartThatFindsTheLockHeldButNobodyListeningTriesAWhileAndSaysSo) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    const std::shared_ptr<RunningCopyLock> held = runningCopyLock(home);
+
+    uitest::ProgramCopy second(home.path());
+    ASSERT_TRUE(second.process.waitForFinished(60'000));
+    const std::string errors = second.process.readAllStandardError().toStdString();
+    EXPECT_EQ(second.process.exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("took no request in 5 seconds"), std::string::npos) << errors;
+}
+
+TEST(SecondCopy, ARunningCopyPutsItsLockRegistrationAndSocketsBackWhenItsRuntimeFolderGoes) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy first(home.path());
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
+
+    // The copy may make a folder again while it is being removed.
+    std::error_code failure;
+    while (std::filesystem::remove_all(home.path() / "runtime/Kestrova", failure), failure) {
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(socketOf(home, first)) &&
+                   std::filesystem::exists(registrationOf(home.path(), first)) &&
+                   std::filesystem::exists(lockFile(home.path()));
+        },
+        30'000));
+
+    uitest::ProgramCopy second(home.path());
+    expectHandedOverToFirst(home.path(), first, second);
+}
+
+TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {
+    TemporaryFolder home;
+    // The sockets' paths there would pass the system's limit of 108 bytes.
+    const std::filesystem::path runtime = home.path() / std::string(60, 'r');
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    QProcessEnvironment environment = uitest::ProgramCopy::environment(home.path());
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    const std::filesystem::path registrations = runtime / "Kestrova/running";
+
+    uitest::ProgramCopy first(environment, {});
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(registrations /
+                                           (std::to_string(first.process.processId()) + ".json"));
+        },
+        60'000));
+
+    uitest::ProgramCopy second(environment, {});
+    expectHandedOverToFirst(home.path(), first, second);
+
+    // The sockets' short folders are the test's to remove.
+    first.process.terminate();
+    first.process.waitForFinished();
+    std::vector<std::string> names =
+        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
+    names.push_back(FrameworkUpdateController::screenLockedNotification);
+    for (const std::string& name : names) {
+        std::filesystem::remove_all(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name));
+    }
 }
 
 TEST(SecondCopy, HandsItsLinksToTheRunningCopyWhichOpensTheirMessage) {
-    TemporaryFolder home;
-    makeRuntimeFolder(home);
-    // The running copy is this process, as the bundle's copy would be.
-    DesktopProgram first({.settingsFolder = home.path() / "settings",
-                          .logFolder = home.path() / "log",
-                          .runtimeFolder = home.path() / "runtime/Kestrova",
-                          .bundle = {.identifier = "org.tallowmere.Kestrova"}});
-    ASSERT_TRUE(first.launch());
-    const auto selection = [&first] {
-        const sim::MailState state = first.simulated().mail.model().state();
-        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
-    };
-    ASSERT_NE(selection(), std::vector<std::string>{"<lunch@work.example>"});
+    // A start may come as soon as the running copy registers, before its launch is through.
+    for (const bool launchedBefore : {true, false}) {
+        SCOPED_TRACE(launchedBefore ? "after launch" : "as soon as it registers");
+        TemporaryFolder home;
+        makeRuntimeFolder(home);
+        // The running copy is this process, as the bundle's copy would be.
+        DesktopProgram first(runningCopyIn(home));
+        ASSERT_TRUE(std::filesystem::exists(home.path() / "runtime/Kestrova/running" /
+                                            (std::to_string(::getpid()) + ".json")));
+        if (launchedBefore) {
+            ASSERT_TRUE(first.launch());
+        }
+        const auto selection = [&first] {
+            const sim::MailState state = first.simulated().mail.model().state();
+            return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
+        };
+        ASSERT_NE(selection(), std::vector<std::string>{"<lunch@work.example>"});
 
-    uitest::ProgramCopy second(home.path(), {"kestrova://message/lunch%40work.example"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
-    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return selection() == std::vector<std::string>{"<lunch@work.example>"}; }, 30'000));
+        uitest::ProgramCopy second(home.path(), {"kestrova://message/lunch%40work.example"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
+        EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+        if (!launchedBefore) {
+            ASSERT_TRUE(first.launch());
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return selection() == std::vector<std::string>{"<lunch@work.example>"}; }, 30'000));
+    }
 }
 
 TEST(SecondCopy, HandsOverTheLinksThatFitAndTellsWhichWereLeftOut) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
-    DesktopProgram first({.settingsFolder = home.path() / "settings",
-                          .logFolder = home.path() / "log",
-                          .runtimeFolder = home.path() / "runtime/Kestrova",
-                          .bundle = {.identifier = "org.tallowmere.Kestrova"}});
+    DesktopProgram first(runningCopyIn(home));
     ASSERT_TRUE(first.launch());
 
     QStringList links;

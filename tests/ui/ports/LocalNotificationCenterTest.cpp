@@ -67,6 +67,29 @@ TEST_F(LocalNotificationCenterTest, APostingReachesEveryObserverOfItsNameThePost
     EXPECT_TRUE(log->lines().empty());
 }
 
+TEST_F(LocalNotificationCenterTest, APostingSaysWhetherAListenerTookIt) {
+    EXPECT_TRUE(second.post(name, {}));
+    EXPECT_FALSE(second.post("org.example.K.other", {})) << "nobody listens";
+    std::filesystem::remove(firstSocket());
+    std::filesystem::remove(folder.path() / name / "200");
+    EXPECT_FALSE(second.post(name, {})) << "no socket is left";
+}
+
+TEST_F(LocalNotificationCenterTest, WhatArrivesForAHeldNameIsTakenAndHeardOnceObserved) {
+    first.hold("org.example.K.held");
+    EXPECT_TRUE(second.post("org.example.K.held", {"a"}));
+    EXPECT_TRUE(second.post("org.example.K.held", {"b"}));
+    QTest::qWait(50);
+    std::vector<std::vector<std::string>> heard;
+    first.observe("org.example.K.held",
+                  [&](const std::vector<std::string>& texts) { heard.push_back(texts); });
+    EXPECT_TRUE(heard.empty()) << "not before the loop turns";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
+    EXPECT_TRUE(second.post("org.example.K.held", {"c"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }));
+}
+
 TEST_F(LocalNotificationCenterTest, TextsTravelWithTheNameUnlessOneCannot) {
     second.post(name, {"kestrova://message/a\nb"});
     second.post(name, {"kestrova://message/a%40b", "kestrova://message/é"});
@@ -172,6 +195,24 @@ TEST_F(LocalNotificationCenterTest, ASocketWhoseFileIsGoneIsListenedOnAgain) {
     EXPECT_EQ(log->lines().size(), 1U);
     second.post(name, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }, 30'000));
+}
+
+TEST_F(LocalNotificationCenterTest, ASocketWhosePathWouldBeTooLongLivesInAShortFolderOfTheUsers) {
+    const std::filesystem::path deep = folder.path() / std::string(80, 'd');
+    LocalNotificationCenter listening(deep, 300, log);
+    LocalNotificationCenter posting(deep, 400, log);
+    int heard = 0;
+    listening.observe(name, [&](const std::vector<std::string>&) { ++heard; });
+    const std::filesystem::path socketFolder = LocalNotificationCenter::socketFolder(deep, name);
+    ASSERT_NE(socketFolder, deep / name);
+    EXPECT_LT((socketFolder / "4294967295").string().size(), sizeof(sockaddr_un::sun_path));
+    EXPECT_TRUE(std::filesystem::is_socket(socketFolder / "300"));
+    EXPECT_EQ(std::filesystem::status(socketFolder).permissions(), std::filesystem::perms::owner_all);
+
+    EXPECT_TRUE(posting.post(name, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }));
+    EXPECT_TRUE(log->lines().empty());
+    std::filesystem::remove_all(socketFolder);
 }
 
 TEST_F(LocalNotificationCenterTest, ANameThatCannotBeAFolderIsNeverObserved) {

@@ -1,0 +1,77 @@
+#include "ui/desktop/StartingCopy.hpp"
+
+#include "app/delegate/AppDelegate.hpp"
+#include "app/instance/SingleInstance.hpp"
+#include "platform/log/SyslogSystemLog.hpp"
+#include "ui/ports/LocalNotificationCenter.hpp"
+#include "ui/ports/QtProcessFacts.hpp"
+#include "ui/ports/RegisteredApplications.hpp"
+#include "ui/ports/RuntimeFolder.hpp"
+
+#include <chrono>
+#include <fmt/format.h>
+#include <thread>
+
+namespace kestrova::ui::StartingCopy {
+
+// A second start settles before it builds the program, whose simulated Mail, engine and windows a
+// copy that hands over never uses: the lock and the running copy's socket are all it needs. This
+// platform has no activation to yield.
+Outcome settle(const std::vector<std::string>& arguments, const BundleFacts& bundle, std::ostream& errors) {
+    // Without a runtime folder of the user's the program decides over its own.
+    const auto folder = RuntimeFolder::user();
+    if (!folder || AppDelegate::dumpAXPath(arguments)) {
+        return {};
+    }
+    const ProcessFacts process = QtProcessFacts::current(arguments, bundle);
+    const std::filesystem::path lockFile = *folder / RuntimeFolder::lock;
+    std::shared_ptr<RunningCopyLock> lock;
+    LocalNotificationCenter notifications(*folder / RuntimeFolder::notifications, process.pid,
+                                          std::make_shared<platform::SyslogSystemLog>());
+    const auto began = std::chrono::steady_clock::now();
+    const SingleInstance::HandOver handed = SingleInstance::request(process);
+    const SingleInstance::Settled settled = SingleInstance::settle(
+        process, handed,
+        {.takeLock =
+             [&] {
+                 auto taken = RunningCopyLock::take(lockFile);
+                 if (auto* held = std::get_if<RunningCopyLock>(&taken)) {
+                     lock = std::make_shared<RunningCopyLock>(std::move(*held));
+                     return SingleInstance::LockAttempt::taken;
+                 }
+                 const std::error_code error = std::get<std::error_code>(taken);
+                 if (error == std::errc::resource_unavailable_try_again) {
+                     return SingleInstance::LockAttempt::held;
+                 }
+                 errors << fmt::format("kestrova: cannot take the lock {} ({}); running without it, so "
+                                       "another start may run a second copy\n",
+                                       lockFile.string(), error.message());
+                 return SingleInstance::LockAttempt::unavailable;
+             },
+         .notifications = notifications,
+         .isRunning = [](std::int32_t pid) { return RegisteredApplications::processOf(pid).has_value(); },
+         .elapsed =
+             [began] {
+                 return Duration::seconds(
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+             },
+         .pause =
+             [](Duration pause) {
+                 std::this_thread::sleep_for(std::chrono::duration<double>(pause.inSeconds()));
+             }});
+    switch (settled) {
+    case SingleInstance::Settled::runs:
+        return {.lock = std::move(lock)};
+    case SingleInstance::Settled::handedOver:
+        errors << SingleInstance::leftOutNote(handed);
+        return {.exitStatus = handed.request ? 0 : 1};
+    case SingleInstance::Settled::unanswered:
+        break;
+    }
+    errors << fmt::format("kestrova: another copy holds the lock {} but took no request in {:g} seconds; "
+                          "nothing was handed over\n",
+                          lockFile.string(), SingleInstance::settlePatience.inSeconds());
+    return {.exitStatus = 1};
+}
+
+} // namespace kestrova::ui::StartingCopy
