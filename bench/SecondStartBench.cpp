@@ -48,7 +48,7 @@ void SecondStartHandsOver(benchmark::State& state) {
     std::filesystem::create_directory(folder / "runtime");
     std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
     const pid_t first = start(folder);
-    // The running copy listens once its launch is through.
+    // The running copy takes second starts once it listens, which it does before its launch.
     const std::filesystem::path socket =
         folder / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" / std::to_string(first);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
