@@ -9,6 +9,7 @@
 #include "ui/ports/QtMainQueue.hpp"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
@@ -48,6 +49,17 @@ TEST_F(SimulatedMailWindowTest, ShowsTheSidebarAndTheInboxWithItsSelection) {
     EXPECT_TRUE(window.messageRows().rowAt(0).unread);
     EXPECT_TRUE(window.readingPaneText().contains("Subject: Re: Holiday plans"));
     uitest::saveScreenshot(window, "viewer");
+}
+
+TEST_F(SimulatedMailWindowTest, OpensWithinTheScreenItOpensOn) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_LT(available.width(), 1400) << "the screen has room for the window as Mail opens it";
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " at "
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a screen of "
+        << available.width() << "x" << available.height();
 }
 
 TEST_F(SimulatedMailWindowTest, FollowsChangesMadeOnAnotherThread) {
