@@ -104,6 +104,8 @@ struct MailboxPickerCase {
     std::string name;
     std::vector<Qt::Key> keys;
     std::string_view command;
+    /// Mail must show a selected message, which it selects anew a moment after one moved away.
+    bool needsSelection;
 };
 
 // Each row is chosen by moving the highlight down to it and pressing Return, as a person does; the
@@ -111,23 +113,27 @@ struct MailboxPickerCase {
 TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
     showAndWaitUntilReady();
     const std::vector<MailboxPickerCase> cases{
-        {"Move to", {Qt::Key_V}, "moveTo"},
-        {"Copy to", {Qt::Key_L}, "copyTo"},
-        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox"},
+        {"Move to", {Qt::Key_V}, "moveTo", true},
+        {"Copy to", {Qt::Key_L}, "copyTo", true},
+        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false},
     };
     for (const MailboxPickerCase& picker : cases) {
         SCOPED_TRACE(picker.name);
         Rows offered;
         for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
             waitUntilNoCommandRuns();
+            if (picker.needsSelection) {
+                waitForMail([](const ShownMail& now) { return !now.highlighted.empty(); });
+            }
             const std::size_t before = logLinesOf(program.log().contents(), picker.command).size();
             for (const Qt::Key key : picker.keys) {
                 type(key);
             }
+            SCOPED_TRACE(fmt::format("row {}", chosen));
             const Rows rows = pickerRows();
+            ASSERT_FALSE(rows.empty()) << "the picker shows no rows";
             if (chosen == 0) {
                 offered = rows;
-                ASSERT_FALSE(offered.empty());
             }
             EXPECT_EQ(rows, offered) << "each opening offers the same rows";
             auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
