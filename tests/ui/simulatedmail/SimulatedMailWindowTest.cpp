@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -49,6 +50,27 @@ TEST_F(SimulatedMailWindowTest, ShowsTheSidebarAndTheInboxWithItsSelection) {
     EXPECT_TRUE(window.messageRows().rowAt(0).unread);
     EXPECT_TRUE(window.readingPaneText().contains("Subject: Re: Holiday plans"));
     uitest::saveScreenshot(window, "viewer");
+}
+
+TEST_F(SimulatedMailWindowTest, AFavouriteOrSmartMailboxChosenInTheSidebarHoldsItsHighlight) {
+    const sim::MailboxPath clients{"Work", "Clients"};
+    const std::string language = mail.model().state().language;
+    mail.model().showMailbox(sim::MailScenario::viewer, clients,
+                             sim::MailFavorite{clients}.sidebarPath(language));
+    window.refresh();
+    std::vector<std::string> shown = titles(window.sidebarRows());
+    EXPECT_EQ(shown.at(2), "Clients *") << "the favourite";
+    EXPECT_EQ(shown.back(), "Clients") << "not the account's own row";
+    EXPECT_EQ(window.windowTitle(), "Work — Clients — Simulated Mail");
+
+    const sim::MailboxPath today = sim::smartMailboxPath("Today");
+    mail.model().showMailbox(sim::MailScenario::viewer, today, today);
+    window.refresh();
+    shown = titles(window.sidebarRows());
+    EXPECT_EQ(std::ranges::count_if(shown, [](const std::string& title) { return title.ends_with(" *"); }),
+              1);
+    EXPECT_EQ(shown.at(9), "Today *");
+    EXPECT_EQ(window.windowTitle(), "Today — Simulated Mail");
 }
 
 TEST_F(SimulatedMailWindowTest, OpensWithinTheScreenItOpensOn) {
