@@ -48,12 +48,23 @@ void HelpPanel::toggle(const std::string& title, const std::vector<HelpSection>&
     frame_ = HelpLayout::frame(card.size, *area);
     view_->present(card, *frame_);
     installObservers();
+    tellVisibility();
 }
 
 void HelpPanel::close() {
+    const bool wasVisible = isVisible();
     removeObservers();
     frame_.reset();
     view_->orderOut();
+    if (wasVisible) {
+        tellVisibility();
+    }
+}
+
+void HelpPanel::tellVisibility() const {
+    if (onVisibilityChange) {
+        onVisibilityChange();
+    }
 }
 
 void HelpPanel::removeObservers() {

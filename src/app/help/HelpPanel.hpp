@@ -13,6 +13,7 @@
 #include "platform/ax/AXValue.hpp"
 #include "platform/dispatch/Subscription.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     HelpPanel(const HelpPanel&) = delete;
     HelpPanel& operator=(const HelpPanel&) = delete;
 
+    /// Called once the overlay has shown, and once it has closed.
+    std::function<void()> onVisibilityChange;
+
     bool isVisible() const;
     /// Closes the overlay when it shows; else shows `sections` under `title` centred on `near`
     /// (the main screen's visible frame without it). Without either frame nothing shows.
@@ -52,6 +56,7 @@ private:
     HelpPanel(std::shared_ptr<HelpWindowView> view, Ports ports);
 
     void installObservers();
+    void tellVisibility() const;
     /// Whether the event happened since the overlay showed, not before (the press that opened it).
     bool isFresh(const MonitoredEvent& event) const;
     bool isOnOverlay(const MonitoredEvent& event) const;

@@ -78,6 +78,9 @@ public:
         std::shared_ptr<Activation> activation;
         /// Sets the updater's automatic download and install; nothing without an updater.
         std::function<void(bool)> installUpdatesAutomatically;
+        /// Whether the help overlay shows. The card steps aside meanwhile: the overlay's columns
+        /// reach into the corner of Mail's window where the card stands.
+        std::function<bool()> helpShows;
     };
 
     /// Reads the completed steps; shows nothing.
@@ -97,6 +100,9 @@ public:
     void showCoachCard(const platform::AXRect& over) override;
     void hideCoachCard() override { ports_.coach->orderOut(); }
     void heard(const CommandOutcome& outcome) override;
+    /// Shows the card over Mail's window as the latest snapshot has it, or hides it while Mail is
+    /// away or the help overlay shows; called again when the overlay shows or closes.
+    void placeCard();
 
     const std::set<OnboardingStep>& completed() const { return completed_; }
 
@@ -123,7 +129,6 @@ private:
     void endTour();
     void answerLogin(bool startAtLogin, bool installUpdates);
     void registerLoginItem();
-    void placeCard();
     void clearCard();
 
     std::shared_ptr<AccessibilityPermission> permission_;

@@ -226,12 +226,13 @@ private:
     }
 
     /// One item per account, its submenu holding the account's mailboxes; a mailbox with
-    /// mailboxes inside opens a submenu that repeats its title first.
+    /// mailboxes inside opens a submenu that repeats its title first. An account takes no messages
+    /// itself, so its item cannot be pressed.
     std::vector<Item> mailboxItems() const {
         std::vector<Item> accounts;
         for (const MailAccount& account : context_.state.accounts) {
-            accounts.push_back(
-                withSubmenu({std::nullopt, account.name}, mailboxes({account.name}, account.mailboxes)));
+            accounts.push_back(withSubmenu({std::nullopt, account.name, false},
+                                           mailboxes({account.name}, account.mailboxes)));
         }
         return accounts;
     }

@@ -17,6 +17,7 @@ bool open(MailModel& model, const std::string& messageId) {
         auto& shown = std::get<MailViewer>(viewer->content);
         shown.shownMailbox = message->mailbox;
         shown.chosenMailbox.reset();
+        shown.chosenRow.reset();
         // A search would hide the message's row.
         shown.searchText.clear();
         shown.selection = {messageId};

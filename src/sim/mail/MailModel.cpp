@@ -278,12 +278,19 @@ MailboxPath MailFavorite::sidebarPath(std::string_view language) const {
     return {"\n" + std::string(rawValue(MailString::favoritesSection)), title(language)};
 }
 
-void MailModel::showMailbox(MailWindowId viewerId, MailboxPath mailbox) {
+MailboxPath smartMailboxPath(const std::string& name) {
+    return {std::string(MailFavorite::ownMailboxMark) +
+                std::string(rawValue(MailString::smartMailboxesSection)),
+            name};
+}
+
+void MailModel::showMailbox(MailWindowId viewerId, MailboxPath mailbox, std::optional<MailboxPath> row) {
     change([&](MailState& state) {
         MailWindow* window = findWindow(state, viewerId);
         if (auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr) {
             viewer->shownMailbox = std::move(mailbox);
             viewer->chosenMailbox.reset();
+            viewer->chosenRow = std::move(row);
             viewer->selection.clear();
         }
     });

@@ -108,6 +108,9 @@ struct MailViewer {
     /// The sidebar row just chosen: the outline selects it at once, while the list still shows
     /// the mailbox before it until Mail has loaded this one.
     std::optional<MailboxPath> chosenMailbox{};
+    /// The sidebar row that holds the selection when it is not the mailbox's own row under its
+    /// account (a favourite, a smart mailbox), by its path in the sidebar.
+    std::optional<MailboxPath> chosenRow{};
     /// Points the message list is scrolled down by.
     double scrolledBy = 0;
     MailSortField sortField = MailSortField::date;
@@ -189,6 +192,10 @@ struct MailFavorite {
     MailboxPath sidebarPath(std::string_view language) const;
     bool operator==(const MailFavorite&) const = default;
 };
+
+/// The path of a smart mailbox's row under the Smart Mailboxes heading of the sidebar, which is
+/// also the mailbox the row shows.
+MailboxPath smartMailboxPath(const std::string& name);
 
 /// How this Mail's Remind Me sheet departs from the sheet as Mail usually shows it.
 struct MailRemindMeSheet {
@@ -298,7 +305,9 @@ public:
     void setRead(const std::string& messageId, bool read);
     void setMuted(const std::string& messageId, bool muted);
     void setFlag(const std::string& messageId, std::optional<FlagColor> flag);
-    void showMailbox(MailWindowId viewer, MailboxPath mailbox);
+    /// Shows `mailbox` in the viewer, its selection held by the sidebar row `row` when that is not
+    /// the mailbox's own row.
+    void showMailbox(MailWindowId viewer, MailboxPath mailbox, std::optional<MailboxPath> row = std::nullopt);
     MailWindowId openWindow(MailWindow window);
     void closeWindow(MailWindowId id);
     void bringToFront(MailWindowId id);

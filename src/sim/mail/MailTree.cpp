@@ -285,10 +285,15 @@ private:
              {"AXFocused", false}});
         sidebarRows_.clear();
         selectedSidebarRows_.clear();
-        addSection(key, outline, MailString::favoritesSection, favoriteMailboxes(), chosenFavorite(viewer));
-        addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes(), {});
+        // One row holds the selection: a favourite or smart mailbox chosen there, else the
+        // mailbox's own row.
+        addSection(key, outline, MailString::favoritesSection, favoriteMailboxes(),
+                   viewer.chosenRow.value_or(chosenFavorite(viewer)));
+        addSection(key, outline, MailString::smartMailboxesSection, smartMailboxes(),
+                   viewer.chosenRow.value_or(MailboxPath{}));
+        const MailboxPath accountSelection = viewer.chosenRow ? MailboxPath{} : viewer.sidebarSelection();
         for (const MailAccount& account : state_.accounts) {
-            addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", viewer.sidebarSelection());
+            addSidebarRow(key, outline, {account.name}, account.mailboxes, 0, "", accountSelection);
         }
         nodes_[indexOf(outline)].elementLists["AXRows"] = sidebarRows_;
         nodes_[indexOf(outline)].elementLists["AXSelectedRows"] = selectedSidebarRows_;
@@ -525,7 +530,7 @@ private:
         if (!viewer || !viewer->sidebarShown) {
             return std::nullopt;
         }
-        return key + "/side" + MailTree::pathKey(viewer->sidebarSelection());
+        return key + "/side" + MailTree::pathKey(viewer->chosenRow.value_or(viewer->sidebarSelection()));
     }
 
     std::optional<std::string> messageWebArea(const std::string& key, const MailWindow& window) const {

@@ -45,22 +45,35 @@ double afterWrite(bool timeField, double written, double shown, MailRemindMeShee
     return shown - timeOfDay(shown) + time;
 }
 
-/// The sidebar rows that show a mailbox, by key: the favourites and every account's mailboxes.
-void addSidebarMailboxes(std::map<std::string, MailboxPath>& rows, const std::string& window,
+/// What choosing a sidebar row shows: a mailbox, and the row itself when it is not the mailbox's
+/// own row under its account.
+struct SidebarChoice {
+    MailboxPath mailbox;
+    std::optional<MailboxPath> row;
+};
+
+/// The sidebar rows that show a mailbox, by key: the favourites, the smart mailboxes and every
+/// account's mailboxes.
+void addSidebarMailboxes(std::map<std::string, SidebarChoice>& rows, const std::string& window,
                          const MailboxPath& parent, const std::vector<MailMailbox>& mailboxes) {
     for (const MailMailbox& mailbox : mailboxes) {
         MailboxPath path = parent;
         path.push_back(mailbox.name);
-        rows[window + "/side" + MailTree::pathKey(path)] = path;
+        rows[window + "/side" + MailTree::pathKey(path)] = {path, std::nullopt};
         addSidebarMailboxes(rows, window, path, mailbox.children);
     }
 }
 
-std::map<std::string, MailboxPath> sidebarMailboxes(const MailState& state, MailWindowId id) {
-    std::map<std::string, MailboxPath> rows;
+std::map<std::string, SidebarChoice> sidebarMailboxes(const MailState& state, MailWindowId id) {
+    std::map<std::string, SidebarChoice> rows;
     const std::string window = MailTree::windowKey(id);
     for (const MailFavorite& favorite : state.favorites) {
-        rows[window + "/side" + MailTree::pathKey(favorite.sidebarPath(state.language))] = favorite.mailbox;
+        const MailboxPath row = favorite.sidebarPath(state.language);
+        rows[window + "/side" + MailTree::pathKey(row)] = {favorite.mailbox, row};
+    }
+    for (const std::string& name : state.smartMailboxes) {
+        const MailboxPath row = smartMailboxPath(name);
+        rows[window + "/side" + MailTree::pathKey(row)] = {row, row};
     }
     for (const MailAccount& account : state.accounts) {
         addSidebarMailboxes(rows, window, {account.name}, account.mailboxes);
@@ -218,9 +231,9 @@ struct MailWrites::Core : Gated<Core> {
                 return row ? self.chooseSidebarRow(id, *row) : code::illegalArgument;
             });
         }
-        for (const auto& [key, path] : sidebarMailboxes(state, id)) {
+        for (const auto& [key, choice] : sidebarMailboxes(state, id)) {
             if (const auto row = fresh(key)) {
-                setter(*row, "AXSelected", [id, shown = path](Core& self, const AXValue& value) {
+                setter(*row, "AXSelected", [id, shown = choice](Core& self, const AXValue& value) {
                     if (!isTrue(value)) {
                         return code::illegalArgument;
                     }
@@ -409,24 +422,33 @@ struct MailWrites::Core : Gated<Core> {
 
     AXError chooseSidebarRow(MailWindowId id, const platform::AXElement& element) {
         const auto node = fake.nodeOf(element);
-        for (const auto& [key, path] : sidebarMailboxes(mail.model().state(), id)) {
+        for (const auto& [key, choice] : sidebarMailboxes(mail.model().state(), id)) {
             if (node && mail.facade().node(key) == node) {
-                showMailbox(id, path);
+                showMailbox(id, choice);
                 return code::success;
             }
         }
         return code::illegalArgument;
     }
 
-    void showMailbox(MailWindowId id, const MailboxPath& path) {
+    void showMailbox(MailWindowId id, const SidebarChoice& choice) {
         mail.model().change([&](MailState& state) {
             const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
             if (auto* viewer =
                     window == state.windows.end() ? nullptr : std::get_if<MailViewer>(&window->content)) {
-                viewer->chosenMailbox = path;
+                viewer->chosenMailbox = choice.mailbox;
+                viewer->chosenRow = choice.row;
             }
         });
-        later(times.sidebarSelection, [id, path](Core& self) { self.mail.model().showMailbox(id, path); });
+        later(times.sidebarSelection, [id, choice](Core& self) {
+            // A row chosen since wins: Mail shows the mailbox selected last.
+            const MailState state = self.mail.model().state();
+            const MailWindow* window = state.window(id);
+            const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
+            if (viewer && viewer->chosenMailbox == choice.mailbox && viewer->chosenRow == choice.row) {
+                self.mail.model().showMailbox(id, choice.mailbox, choice.row);
+            }
+        });
     }
 };
 

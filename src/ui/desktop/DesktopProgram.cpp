@@ -412,7 +412,7 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                     {std::make_shared<CoachCardWindow>(), schedule_, std::make_shared<SilentAnnouncer>()});
                 auto mover =
                     std::make_shared<DesktopMover>(*this, QtProcessFacts::current(arguments, bundle));
-                return FirstRunController::make(
+                auto controller = FirstRunController::make(
                     made.permission, std::move(setup),
                     {defaults,
                      schedule_,
@@ -441,7 +441,18 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                          if (updates) {
                              updates->setAutomaticallyDownloadsUpdates(on);
                          }
+                     },
+                     [help = std::weak_ptr(made.helpPanel)] {
+                         const std::shared_ptr<HelpPanel> held = help.lock();
+                         return held && held->isVisible();
                      }});
+                // The card steps aside while the help overlay shows and comes back once it closes.
+                made.helpPanel->onVisibilityChange = [weak = std::weak_ptr(controller)] {
+                    if (const auto held = weak.lock()) {
+                        held->placeCard();
+                    }
+                };
+                return controller;
             },
         .problems =
             [this](const AppMembers& made, ProblemMonitorSetup setup) {

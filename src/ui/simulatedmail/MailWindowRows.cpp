@@ -34,21 +34,25 @@ void addHeading(std::vector<MailWindowRow>& rows, MailString title, const std::s
 
 std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer) {
     std::vector<MailWindowRow> rows;
-    const sim::MailboxPath& selected = viewer.sidebarSelection();
+    // A favourite or smart mailbox chosen in the sidebar holds the selection; otherwise an
+    // account's mailbox keeps it on the account's own row.
+    const sim::MailboxPath selected = viewer.chosenRow ? sim::MailboxPath{} : viewer.sidebarSelection();
     if (!state.favorites.empty()) {
         addHeading(rows, MailString::favoritesSection, state.language);
         for (const sim::MailFavorite& favorite : state.favorites) {
-            // An account's mailbox keeps its selection on the account's own row.
             rows.push_back({.title = favorite.title(state.language),
                             .depth = 1,
-                            .selected = favorite.own && favorite.mailbox == selected,
+                            .selected = viewer.chosenRow
+                                            ? *viewer.chosenRow == favorite.sidebarPath(state.language)
+                                            : favorite.own && favorite.mailbox == selected,
                             .mailbox = favorite.mailbox});
         }
     }
     if (!state.smartMailboxes.empty()) {
         addHeading(rows, MailString::smartMailboxesSection, state.language);
         for (const std::string& name : state.smartMailboxes) {
-            rows.push_back({.title = name, .depth = 1});
+            rows.push_back(
+                {.title = name, .depth = 1, .selected = viewer.chosenRow == sim::smartMailboxPath(name)});
         }
     }
     for (const sim::MailAccount& account : state.accounts) {
@@ -62,10 +66,11 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
 }
 
 std::string title(const sim::MailState& state, const sim::MailViewer& viewer) {
-    // An account's mailbox is named with its account: "Home — Inbox".
-    const std::string name = sim::MailFavorite::ownString(viewer.shownMailbox)
-                                 ? state.mailboxTitle(viewer.shownMailbox)
-                                 : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
+    // An account's mailbox is named with its account: "Home — Inbox"; a smart mailbox by its name.
+    const std::string name =
+        viewer.chosenRow == viewer.shownMailbox || sim::MailFavorite::ownString(viewer.shownMailbox)
+            ? state.mailboxTitle(viewer.shownMailbox)
+            : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
     return name + " — Simulated Mail";
 }
 

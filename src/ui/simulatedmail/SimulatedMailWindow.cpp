@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -97,8 +98,10 @@ SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventSe
     simulationMenu_ = menuBar()->addMenu(QStringLiteral("Simulation"));
     setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
-    // Large enough for the help overlay to show every column of its keys whole, at 90 % of it.
+    // Large enough for the help overlay to show every column of its keys whole, at 90 % of it, on
+    // a screen that has the room.
     resize(1400, 920);
+    fitScreen();
 
     model_.addListener([weak = std::weak_ptr(refreshState_), window = this] {
         const auto state = weak.lock();
@@ -206,6 +209,22 @@ QString SimulatedMailWindow::bannerText() const {
 bool SimulatedMailWindow::isMailWindow(const QWidget* window) const {
     return window == this ||
            std::ranges::any_of(others_, [window](const auto& other) { return other.second.get() == window; });
+}
+
+void SimulatedMailWindow::showEvent(QShowEvent* event) {
+    // The frame around the window is known once it shows.
+    fitScreen();
+    QMainWindow::showEvent(event);
+}
+
+void SimulatedMailWindow::fitScreen() {
+    const QRect available = screen()->availableGeometry();
+    if (available.contains(frameGeometry())) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(available.size() - frame));
+    move(available.topLeft());
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@
 class QLabel;
 class QListView;
 class QPlainTextEdit;
+class QShowEvent;
 
 namespace kestrova::ui {
 
@@ -51,6 +52,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     /// Shared with the model's listener, which may call from any thread: the window is refreshed
@@ -63,6 +65,9 @@ private:
                     const sim::MailViewer& viewer);
     void showOthers(const sim::MailState& state);
     void keepInView(QListView& view, const MailRowsModel& model);
+    /// Shrinks the window, frame and all, into the screen it shows on when it does not fit there,
+    /// and moves it to the screen's top left.
+    void fitScreen();
 
     sim::MailModel& model_;
     sim::FakeEventServices& events_;

@@ -150,6 +150,19 @@ TEST(HelpPanel, ClosedByTheDelegateItHearsNothingMoreAndShowsAnewNextTime) {
     EXPECT_TRUE(rig.observed()) << "observers are installed anew, once";
 }
 
+TEST(HelpPanel, TellsWhenItShowsAndWhenItClosesOnly) {
+    HelpPanelRig rig;
+    std::vector<bool> told;
+    rig.panel->onVisibilityChange = [&] { told.push_back(rig.panel->isVisible()); };
+    rig.show();
+    rig.show();
+    rig.panel->close();
+    rig.show();
+    rig.monitor->sendGlobal(rig.event(MonitoredEventKind::keyDown, 0));
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}))
+        << "closing a closed overlay tells nothing";
+}
+
 TEST(HelpPanel, ObserversHoldThePanelWeakly) {
     HelpPanelRig rig;
     rig.show();

@@ -67,7 +67,8 @@ struct OnboardingRig {
              alerts,
              log,
              activation,
-             [this](bool on) { updates->setAutomaticallyDownloadsUpdates(on); }});
+             [this](bool on) { updates->setAutomaticallyDownloadsUpdates(on); },
+             [this] { return helpShows; }});
         controller->setLatestMailSnapshot({true, platform::AXRect{{0, 0}, {1000, 800}}});
     }
 
@@ -106,6 +107,7 @@ struct OnboardingRig {
     std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
     bool offersMove = false;
+    bool helpShows = false;
     std::optional<std::string> loginError;
     std::shared_ptr<FirstRunController> controller;
 };
@@ -265,6 +267,27 @@ TEST(FirstRunController, MovesOnLaterAfterACloseByTheUser) {
     trusted.runFor(0);
     EXPECT_THAT(trusted.journal.take(),
                 ElementsAre("accessibility shown on Next", "engine start", "open Mail", "card 1 of 4"));
+}
+
+TEST(FirstRunController, StepsAsideWhileTheHelpOverlayShows) {
+    OnboardingRig rig({"welcome"}, true);
+    launch(rig);
+    for (const Command command : {Command::next, Command::previous, Command::archive}) {
+        press(command)(rig);
+    }
+    // The tour's last key shows the help overlay, over the corner where the card stands.
+    rig.helpShows = true;
+    rig.controller->placeCard();
+    press(Command::showHelp)(rig);
+    rig.runFor(0.5);
+    rig.controller->showCoachCard({{0, 0}, {1000, 800}});
+    EXPECT_FALSE(rig.view->visible) << "the login question waits while the help shows";
+
+    rig.helpShows = false;
+    rig.controller->placeCard();
+    EXPECT_TRUE(rig.view->visible);
+    ASSERT_TRUE(rig.view->built);
+    EXPECT_TRUE(std::holds_alternative<CoachContent::LoginQuestion>(rig.view->built->value));
 }
 
 TEST(FirstRunController, KeepsTheTourPositionWhileMailIsAway) {

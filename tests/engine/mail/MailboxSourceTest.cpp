@@ -29,7 +29,7 @@ constexpr double noDeadlineSeconds = std::numeric_limits<double>::infinity();
 const Titles kestrova{"Home", "Projects", "Kestrova"};
 const std::string sourceNewest = "<plan-3@home.example>";
 
-/// Every mailbox of the scenario's accounts, each account first, depth first in menu order.
+/// Every mailbox of the scenario's accounts, depth first in menu order.
 std::vector<Titles> mailboxPaths(const sim::MailState& state) {
     std::vector<Titles> paths;
     std::function<void(const Titles&, const std::vector<sim::MailMailbox>&)> add =
@@ -41,8 +41,8 @@ std::vector<Titles> mailboxPaths(const sim::MailState& state) {
                 add(path, mailbox.children);
             }
         };
+    // An account is no mailbox: it takes no messages.
     for (const sim::MailAccount& account : state.accounts) {
-        paths.push_back({account.name});
         add({account.name}, account.mailboxes);
     }
     return paths;

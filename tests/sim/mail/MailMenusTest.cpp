@@ -169,10 +169,12 @@ TEST_F(DefaultMenusTest, SendNeedsAFocusedComposeWindowAndFilingNeedsASelection)
 }
 
 TEST_F(DefaultMenusTest, MailboxSubmenusNestPerAccountAndOfferNotTheSelectionsOwnMailbox) {
+    // An account takes no messages itself: its item cannot be pressed.
     EXPECT_THAT(submenuItems("Mail.menuBar.messageMenu.moveTo"),
-                ElementsAre("Home", "  Inbox (off)", "  Drafts", "  Sent", "  Junk", "  Trash", "  Archive",
-                            "  Projects", "    Projects", "    Kestrova", "    Garden", "  Receipts", "Work",
-                            "  Inbox", "  Drafts", "  Sent", "  Junk", "  Trash", "  Archive", "  Clients"));
+                ElementsAre("Home (off)", "  Inbox (off)", "  Drafts", "  Sent", "  Junk", "  Trash",
+                            "  Archive", "  Projects", "    Projects", "    Kestrova", "    Garden",
+                            "  Receipts", "Work (off)", "  Inbox", "  Drafts", "  Sent", "  Junk", "  Trash",
+                            "  Archive", "  Clients"));
     EXPECT_THAT(
         submenuItems("Mail.menuBar.mailboxMenu.goToFavoriteMailbox"),
         ElementsAre("Inbox", "Clients", "All Inboxes", "Flagged", "All Sent", "All Drafts", "Remind Me"));

@@ -112,6 +112,8 @@ TEST_F(DesktopFeedback, SlowKeysInTheSimulationMenuGiveTheKeyboardItsDelay) {
 
 TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) {
     showAndWaitUntilReady();
+    // The size the simulated Mail takes on the usual 1440 × 900 screen; the test's screen is smaller.
+    program.window().resize(1400, 900);
     type(Qt::Key_Question, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
     HelpWindow& overlay = *shown<HelpWindow>();

@@ -1,8 +1,10 @@
 #include "app/onboarding/CoachCardPanel.hpp"
+#include "app/onboarding/FirstRunController.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/help/HelpWindow.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
@@ -72,6 +74,54 @@ TEST(DesktopOnboarding, AnUntrustedFirstStartLeadsFromTheGrantToTheTourOverMail)
         uitest::windowPatience))
         << "the tour's coach card stands over the simulated Mail";
     saveScreenshot(*card, "Tour");
+}
+
+// The tour's last key opens the help overlay, whose columns reach into the corner where the card
+// stands: the card with the login question waits until the overlay closes.
+TEST(DesktopOnboarding, TheLoginQuestionWaitsUntilTheHelpOverlayCloses) {
+    TemporaryFolder home;
+    ui::DesktopProgram program{{.settingsFolder = home.path() / "settings",
+                                .logFolder = home.path() / "log",
+                                .runtimeFolder = home.path() / "runtime"}};
+    ASSERT_TRUE(program.launch());
+    QWidget* welcome = windowWith<ui::WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(click(welcome, QStringLiteral("Continue")));
+    program.window().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowWith<ui::CoachCardWindow>() != nullptr; },
+                                uitest::windowPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.engine().isTapInstalled(); }, uitest::windowPatience));
+    const auto typeIntoMail = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QCoreApplication::sendPostedEvents();
+        QTest::keyClick(&program.window(), key, modifiers);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.engine().gate().hasPendingCommand(); },
+                                    uitest::windowPatience));
+    };
+    for (const Qt::Key key : {Qt::Key_J, Qt::Key_K, Qt::Key_E}) {
+        typeIntoMail(key);
+    }
+    typeIntoMail(Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return windowWith<ui::HelpWindow>() != nullptr; }, uitest::windowPatience));
+    const auto* onboarding = dynamic_cast<const FirstRunController*>(program.delegate().onboarding().get());
+    ASSERT_NE(onboarding, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return onboarding->completed().contains(OnboardingStep::tour) && onboarding->hasCoachContent();
+        },
+        uitest::windowPatience))
+        << "the tour ends and the login question comes";
+    EXPECT_EQ(windowWith<ui::CoachCardWindow>(), nullptr) << "no card lies over the help overlay";
+
+    typeIntoMail(Qt::Key_Escape);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return windowWith<ui::HelpWindow>() == nullptr; }, uitest::windowPatience));
+    QWidget* card = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (card = windowWith<ui::CoachCardWindow>()) != nullptr; },
+                                uitest::windowPatience))
+        << "the card comes back once the overlay closes";
+    EXPECT_TRUE(card == nullptr || click(card, QStringLiteral("Not Now"))) << "it asks about login";
 }
 
 } // namespace

@@ -66,6 +66,97 @@ TEST_F(DesktopPickers, AfterAMoveToTheGoToPickerKeepsTheKeyboardAndShowsThePicke
     EXPECT_NE(logLineOf("goToMailbox").find("\"result\":\"succeeded\""), std::string::npos);
 }
 
+/// The Command Log's lines that name `command`, in order.
+std::vector<std::string> logLinesOf(const std::string& log, std::string_view command) {
+    const std::string named = fmt::format("\"command\":\"{}\"", command);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = std::min(log.find('\n', start), log.size());
+        std::string line = log.substr(start, end - start);
+        if (line.find(named) != std::string::npos) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+/// The rows of the shown picker's list once Mail's content is in, as the panel draws them.
+Rows pickerRows() {
+    const ui::KeyPanel* panel = nullptr;
+    const QListView* list = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel = DesktopProgramRig::shown<ui::KeyPanel>();
+            list = panel ? panel->findChild<QListView*>() : nullptr;
+            return list != nullptr && list->model()->rowCount() > 0;
+        },
+        windowPatience));
+    Rows rows;
+    for (int row = 0; list != nullptr && row < list->model()->rowCount(); ++row) {
+        rows.push_back(list->model()->index(row, 0).data().toString().toStdString());
+    }
+    return rows;
+}
+
+struct MailboxPickerCase {
+    std::string name;
+    std::vector<Qt::Key> keys;
+    std::string_view command;
+    /// Mail must show a selected message, which it selects anew a moment after one moved away.
+    bool needsSelection;
+};
+
+// Each row is chosen by moving the highlight down to it and pressing Return, as a person does; the
+// first row is chosen by Return alone.
+TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
+    showAndWaitUntilReady();
+    const std::vector<MailboxPickerCase> cases{
+        {"Move to", {Qt::Key_V}, "moveTo", true},
+        {"Copy to", {Qt::Key_L}, "copyTo", true},
+        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false},
+    };
+    for (const MailboxPickerCase& picker : cases) {
+        SCOPED_TRACE(picker.name);
+        Rows offered;
+        for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
+            waitUntilNoCommandRuns();
+            if (picker.needsSelection) {
+                waitForMail([](const ShownMail& now) { return !now.highlighted.empty(); });
+            }
+            const std::size_t before = logLinesOf(program.log().contents(), picker.command).size();
+            for (const Qt::Key key : picker.keys) {
+                type(key);
+            }
+            SCOPED_TRACE(fmt::format("row {}", chosen));
+            const Rows rows = pickerRows();
+            ASSERT_FALSE(rows.empty()) << "the picker shows no rows";
+            if (chosen == 0) {
+                offered = rows;
+            }
+            EXPECT_EQ(rows, offered) << "each opening offers the same rows";
+            auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            for (std::size_t step = 0; step < chosen; ++step) {
+                QTest::keyClick(field, Qt::Key_Down);
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() == nullptr; }, windowPatience));
+            std::vector<std::string> lines;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    lines = logLinesOf(program.log().contents(), picker.command);
+                    return lines.size() > before;
+                },
+                windowPatience))
+                << "nothing ran for " << rows.at(chosen);
+            EXPECT_NE(lines.back().find("\"result\":\"succeeded\""), std::string::npos)
+                << rows.at(chosen) << ": " << lines.back();
+        }
+    }
+}
+
 TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     showAndWaitUntilReady();
     const ShownMail start = shownMail();

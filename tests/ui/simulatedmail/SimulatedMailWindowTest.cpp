@@ -9,7 +9,9 @@
 #include "ui/ports/QtMainQueue.hpp"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -48,6 +50,38 @@ TEST_F(SimulatedMailWindowTest, ShowsTheSidebarAndTheInboxWithItsSelection) {
     EXPECT_TRUE(window.messageRows().rowAt(0).unread);
     EXPECT_TRUE(window.readingPaneText().contains("Subject: Re: Holiday plans"));
     uitest::saveScreenshot(window, "viewer");
+}
+
+TEST_F(SimulatedMailWindowTest, AFavouriteOrSmartMailboxChosenInTheSidebarHoldsItsHighlight) {
+    const sim::MailboxPath clients{"Work", "Clients"};
+    const std::string language = mail.model().state().language;
+    mail.model().showMailbox(sim::MailScenario::viewer, clients,
+                             sim::MailFavorite{clients}.sidebarPath(language));
+    window.refresh();
+    std::vector<std::string> shown = titles(window.sidebarRows());
+    EXPECT_EQ(shown.at(2), "Clients *") << "the favourite";
+    EXPECT_EQ(shown.back(), "Clients") << "not the account's own row";
+    EXPECT_EQ(window.windowTitle(), "Work — Clients — Simulated Mail");
+
+    const sim::MailboxPath today = sim::smartMailboxPath("Today");
+    mail.model().showMailbox(sim::MailScenario::viewer, today, today);
+    window.refresh();
+    shown = titles(window.sidebarRows());
+    EXPECT_EQ(std::ranges::count_if(shown, [](const std::string& title) { return title.ends_with(" *"); }),
+              1);
+    EXPECT_EQ(shown.at(9), "Today *");
+    EXPECT_EQ(window.windowTitle(), "Today — Simulated Mail");
+}
+
+TEST_F(SimulatedMailWindowTest, OpensWithinTheScreenItOpensOn) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_LT(available.width(), 1400) << "the screen has room for the window as Mail opens it";
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " at "
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a screen of "
+        << available.width() << "x" << available.height();
 }
 
 TEST_F(SimulatedMailWindowTest, FollowsChangesMadeOnAnotherThread) {
