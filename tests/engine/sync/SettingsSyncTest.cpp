@@ -240,6 +240,34 @@ TEST_F(SettingsSyncTest, ALocalChangeWhileOffIsStampedAndOnlyTheLedgerWritten) {
     EXPECT_TRUE(server->keys().empty());
 }
 
+TEST_F(SettingsSyncTest, ASettingSavedWithoutItsStampIsUploadedAtTheNextStart) {
+    PropertyList::Dictionary kept;
+    {
+        SyncMachine before("A", scheduler, server, {});
+        before.sync->setOn(true);
+        before.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        ASSERT_TRUE(settle());
+        for (const char* key : {"KestrovaICloudSync", "KestrovaSyncLedger"}) {
+            kept.emplace(key, before.defaults->value(key).value());
+        }
+    }
+    scheduler->sleep(5);
+    // Another machine set Inbox Zero mode meanwhile, before this one changed it too.
+    server->writeFromElsewhere("inboxZeroMode",
+                               SyncRecord{false, {scheduler->wallDate(), "Z"}}.propertyList());
+    scheduler->sleep(5);
+    // The settings file took both changes; the program stopped before its sync service stamped them.
+    kept.emplace("KestrovaKeymap", "none");
+    kept.emplace("KestrovaInboxZeroMode", true);
+    SyncMachine& after = machine("A", {.clockOffset = 0, .stored = kept, .available = true});
+    after.sync->start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("none"));
+    EXPECT_EQ(cloudRecord("inboxZeroMode")->value, PropertyList(true));
+    EXPECT_EQ(after.settings->current().keymap, BaseKeymap::none);
+    EXPECT_TRUE(after.settings->current().inboxZeroMode);
+}
+
 TEST_F(SettingsSyncTest, AValueTakenFromTheStoreIsNotSentBack) {
     SyncMachine& a = machine("A");
     a.sync->setOn(true);

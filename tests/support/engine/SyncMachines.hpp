@@ -8,6 +8,7 @@
 #include "engine/snippets/SnippetStore.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
 #include "sim/cloud/FakeCloudServer.hpp"
 #include "sim/cloud/FakeCloudStore.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -54,10 +55,13 @@ public:
         settings = SettingsStore::make(defaults, mainQueue);
         snippets = SnippetStore::make(defaults, clock, mainQueue,
                                       [this] { return this->name + "-" + std::to_string(++idCount_); });
-        sync = SettingsSync::make(settings, defaults, clock, options.available, snippets, [this] {
-            cloud = server_->connect(scheduler_->mainQueue(), switches);
-            return cloud;
-        });
+        sync = SettingsSync::make(
+            settings, defaults, clock, options.available, snippets,
+            [this] {
+                cloud = server_->connect(scheduler_->mainQueue(), switches);
+                return cloud;
+            },
+            log);
         settings->setOnChange([this](const KestrovaSettings& record) { sync->settingsChanged(record); });
         sync->setOnStatusChange([this](const SyncStatus& status) { statuses.push_back(status); });
     }
@@ -77,6 +81,7 @@ private:
 
 public:
     std::shared_ptr<FakeOffsetClock> clock;
+    std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<sim::FakeCloudServer::Machine> switches =
         std::make_shared<sim::FakeCloudServer::Machine>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
