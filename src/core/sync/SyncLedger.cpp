@@ -64,12 +64,18 @@ void SyncLedger::recordValues(const KestrovaSettings& settings) {
     }
 }
 
-void SyncLedger::catchUp(const KestrovaSettings& settings, double now) {
+bool SyncLedger::boundStamps(double now) {
+    bool any = false;
     for (auto& [setting, held] : stamps) {
         if (FutureStamps::farAhead(held, now)) {
             held.at = now;
+            any = true;
         }
     }
+    return any;
+}
+
+void SyncLedger::catchUp(const KestrovaSettings& settings, double now) {
     KestrovaSettings recorded = settings;
     for (const auto& [setting, value] : values) {
         setting.apply(value, recorded);

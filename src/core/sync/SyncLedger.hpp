@@ -95,8 +95,11 @@ struct SyncLedger {
 
     /// Keeps the values of `settings` as what the stamps stamp; the caller saves the ledger next.
     void recordValues(const KestrovaSettings& settings);
-    /// At start, before `stampUntracked`: takes the stamps more than a day ahead as made `now`, and
-    /// stamps as local changes the settings that differ from the values last recorded.
+    /// Takes the stamps more than a day ahead of `now` as made `now`: made or taken while a clock
+    /// ran far ahead, they would win against every later change. Answers whether any was.
+    bool boundStamps(double now);
+    /// At start, before `stampUntracked`: stamps as local changes the settings that differ from the
+    /// values last recorded.
     void catchUp(const KestrovaSettings& settings, double now);
     /// Stamps every unstamped setting that differs from its default as (`unknownTime`, this Mac).
     void stampUntracked(const KestrovaSettings& settings);

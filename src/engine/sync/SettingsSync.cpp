@@ -51,10 +51,19 @@ SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
       log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
       lastLocal_(store_->current()) {
+    reportBounded(ledger_.boundStamps(now()), "settings");
     // A setting saved just before the program stopped may have missed its stamp.
     ledger_.catchUp(lastLocal_, now());
     ledger_.stampUntracked(lastLocal_);
     saveLedger();
+}
+
+void SettingsSync::reportBounded(bool bounded, std::string_view what) const {
+    if (bounded && log_) {
+        log_->write(fmt::format("Sync stamps of {} held here more than a day ahead of this clock were taken "
+                                "as made now.",
+                                what));
+    }
 }
 
 std::string SettingsSync::macID(platform::UserDefaults& defaults) {
@@ -418,6 +427,7 @@ void SettingsSync::mergeSnippets() {
     }
     const std::vector<SnippetEntry> entries = cloudEntries<SnippetEntry>();
     const SnippetSyncState before = snippets_->state();
+    reportBounded(snippets_->mutableState().boundStamps(now()), "snippets");
     snippets_->mutableState().merge(entries);
     if (snippets_->state() != before) {
         snippets_->changedFromCloud();
@@ -477,6 +487,7 @@ void SettingsSync::mergeQuickFiles() {
     const std::vector<QuickFileEntry> entries = cloudEntries<QuickFileEntry>();
     const QuickFileSyncState before = store_->current().quickFileState();
     QuickFileSyncState state = before;
+    reportBounded(state.boundStamps(now()), "filing shortcuts");
     state.merge(entries);
     const std::map<std::string, SyncStamp> markers = state.deletions();
     removeExpired<QuickFileEntry>(state.expireMarkers(now()), markers);

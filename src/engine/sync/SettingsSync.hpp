@@ -105,6 +105,8 @@ public:
     void uploadSnippets();
 
 private:
+    /// One line in the log when stamps held here of `what` were taken as made now.
+    void reportBounded(bool bounded, std::string_view what) const;
     void setStatus(SyncStatus status);
     void connect(bool firstTime);
     void start(bool firstTime);

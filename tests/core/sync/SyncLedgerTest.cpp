@@ -237,7 +237,7 @@ TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
 
 TEST(SyncLedger, CatchUpStampsWhatChangedSinceTheValuesWereRecorded) {
     constexpr double now = 1'700'000'000;
-    SyncLedger saved = ledger({{keymapSetting, {5, "THERE"}}, {replyKey, {now + 1e9, "THERE"}}});
+    SyncLedger saved = ledger({{keymapSetting, {5, "THERE"}}, {replyKey, {6, "THERE"}}});
     saved.recordValues(withKeymap(BaseKeymap::gmail));
     SyncLedger older = saved;
     older.values.clear();
@@ -251,13 +251,22 @@ TEST(SyncLedger, CatchUpStampsWhatChangedSinceTheValuesWereRecorded) {
     const SyncLedger::Stamps expected{
         {keymapSetting, {now, "HERE"}},
         {inboxZero, {now, "HERE"}},
-        {replyKey, {now, "THERE"}},
+        {replyKey, {6, "THERE"}},
     };
-    EXPECT_EQ(restarted.stamps, expected) << "a stamp far ahead is taken as now";
+    EXPECT_EQ(restarted.stamps, expected);
 
     older.catchUp(changed, now);
     EXPECT_EQ(older.stamps.at(keymapSetting), (SyncStamp{5, "THERE"}))
         << "a ledger without values cannot tell";
+}
+
+TEST(SyncLedger, StampsHeldMoreThanADayAheadAreTakenAsNow) {
+    constexpr double now = 1'700'000'000;
+    SyncLedger held = ledger({{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now + 86'401, "B"}}});
+    EXPECT_TRUE(held.boundStamps(now));
+    const SyncLedger::Stamps expected{{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now, "B"}}};
+    EXPECT_EQ(held.stamps, expected);
+    EXPECT_FALSE(held.boundStamps(now));
 }
 
 TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {

@@ -1,4 +1,3 @@
-#include "engine/identity/MacIdentity.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "support/engine/SyncMachines.hpp"
 
@@ -150,12 +149,7 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
         cloud.scheduler->sleep(1);
         a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
         a.snippets->setBody("S", "Changed here");
-        a.edit([&](KestrovaSettings& settings) {
-            QuickFile edited = settings.quickFiles.at(0);
-            edited.mailbox = {"Trips"};
-            edited.stamp = MacIdentity::stamp(&edited.stamp, a.now(), *a.defaults);
-            settings.putQuickFile(edited);
-        });
+        a.moveFirstQuickFile({"Trips"});
         ASSERT_TRUE(cloud.settle()) << ahead;
         for (SyncMachine* machine : {&a, &b}) {
             const KestrovaSettings settings = machine->settings->current();

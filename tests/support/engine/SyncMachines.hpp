@@ -4,6 +4,7 @@
 // own defaults, settings store, snippet store and sync service, and may run its clock ahead or
 // behind the others.
 
+#include "engine/identity/MacIdentity.hpp"
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "engine/sync/SettingsSync.hpp"
@@ -69,6 +70,15 @@ public:
     SyncMachine& operator=(const SyncMachine&) = delete;
 
     void edit(const std::function<void(KestrovaSettings&)>& change) { settings->update(change); }
+    /// Moves the first filing shortcut to `mailbox`, stamped as the Settings window stamps a change.
+    void moveFirstQuickFile(std::vector<std::string> mailbox) {
+        edit([&](KestrovaSettings& record) {
+            QuickFile edited = record.quickFiles.at(0);
+            edited.mailbox = std::move(mailbox);
+            edited.stamp = MacIdentity::stamp(&edited.stamp, now(), *defaults);
+            record.putQuickFile(edited);
+        });
+    }
     double now() const { return clock->wallDate(); }
     SyncStamp stamp() const { return {now(), name}; }
 
