@@ -38,10 +38,13 @@ void BM_UploadSnippetsPass(benchmark::State& state) {
     const auto snippets =
         SnippetStore::make(defaults, scheduler, scheduler->mainQueue(), [] { return "new"; });
     std::shared_ptr<sim::FakeCloudStore> cloud;
-    const auto sync = SettingsSync::make(settings, defaults, scheduler, true, snippets, [&] {
-        cloud = server->connect(scheduler->mainQueue());
-        return cloud;
-    });
+    const auto sync = SettingsSync::make(
+        settings, defaults, scheduler, true, snippets,
+        [&] {
+            cloud = server->connect(scheduler->mainQueue());
+            return cloud;
+        },
+        nullptr);
     sync->start();
     const std::size_t reads = cloud->reads();
     const std::size_t writes = cloud->writes();

@@ -60,8 +60,8 @@ std::optional<QuickFile> QuickFilesPaneModel::storedQuickFile(const std::string&
     return found == stored.end() ? std::nullopt : std::optional(*found);
 }
 
-SyncStamp QuickFilesPaneModel::stampNow() const {
-    return MacIdentity::stamp(ports_.clock.wallDate(), ports_.defaults);
+SyncStamp QuickFilesPaneModel::stampNow(const SyncStamp* held) const {
+    return MacIdentity::stamp(held, ports_.clock.wallDate(), ports_.defaults);
 }
 
 void QuickFilesPaneModel::startQuickFileRecording(QuickFileRecording::Target target) {
@@ -156,7 +156,7 @@ void QuickFilesPaneModel::addQuickFile(const MailboxEntry& entry) {
 }
 
 void QuickFilesPaneModel::put(const MailboxEntry& entry, const KeyBinding& key) {
-    const SyncStamp stamp = stampNow();
+    const SyncStamp stamp = stampNow(nullptr);
     members_.settings->putQuickFile({.id = MacIdentity::newID(),
                                      .mailbox = entry.path,
                                      .mode = QuickFileMode::move,
@@ -177,7 +177,7 @@ void QuickFilesPaneModel::update(const QuickFile& quickFile) {
     if (edited == *stored) {
         return;
     }
-    edited.stamp = stampNow();
+    edited.stamp = stampNow(&stored->stamp);
     members_.settings->putQuickFile(edited);
 }
 
@@ -190,7 +190,8 @@ void QuickFilesPaneModel::deleteQuickFile(const std::string& shortcut) {
     if (quickFileChoice_ == QuickFileChoice::replace(id)) {
         closeQuickFileChooser();
     }
-    members_.settings->deleteQuickFile(id, stampNow());
+    const std::optional<QuickFile> stored = storedQuickFile(id);
+    members_.settings->deleteQuickFile(id, stampNow(stored ? &stored->stamp : nullptr));
 }
 
 bool QuickFilesPaneModel::isMissing(const QuickFile& quickFile) const {

@@ -101,7 +101,8 @@ public:
 private:
     void heard(KeyPress press);
     std::optional<QuickFile> storedQuickFile(const std::string& id) const;
-    SyncStamp stampNow() const;
+    /// The stamp of a change made now to a shortcut stamped `held` (nothing for a new one).
+    SyncStamp stampNow(const SyncStamp* held) const;
 
     Members members_;
     Ports ports_;

@@ -2,6 +2,7 @@
 
 #include "core/filing/SyncEntry.hpp"
 #include "core/filing/SyncStamp.hpp"
+#include "core/sync/FutureStamps.hpp"
 
 #include <map>
 #include <optional>
@@ -128,6 +129,29 @@ public:
             }
         }
         return expired;
+    }
+
+    /// Takes the stamps more than a day ahead of `now` as made `now`: made or taken while a clock
+    /// ran far ahead, they would win against every later change. Answers whether any was.
+    bool boundStamps(double now) {
+        std::vector<Record> ahead;
+        for (const Record& live : self().liveRecords()) {
+            if (FutureStamps::farAhead(live.stamp, now)) {
+                ahead.push_back(live);
+            }
+        }
+        for (Record& record : ahead) {
+            record.stamp.at = now;
+            self().storeRecord(record);
+        }
+        bool any = !ahead.empty();
+        for (auto& [id, stamp] : self().markers()) {
+            if (FutureStamps::farAhead(stamp, now)) {
+                stamp.at = now;
+                any = true;
+            }
+        }
+        return any;
     }
 
     bool operator==(const SyncState&) const = default;

@@ -1,22 +1,29 @@
 #include "core/sync/SyncLedger.hpp"
 
+#include "core/sync/FutureStamps.hpp"
+
 namespace kestrova {
 namespace {
 
-SyncLedger::Stamps readStamps(const PropertyList* stored) {
-    SyncLedger::Stamps stamps;
-    const PropertyList::Dictionary* entries = stored ? stored->dictionary() : nullptr;
+/// The entries under synced settings' iCloud keys of the dictionary `key` of `stored` that `read`
+/// accepts; the others are dropped one at a time.
+template <typename Value, typename Read>
+std::map<SyncedSetting, Value> readBySetting(const std::optional<PropertyList>& stored,
+                                             const std::string& key, const Read& read) {
+    std::map<SyncedSetting, Value> result;
+    const PropertyList* found = stored ? stored->find(key) : nullptr;
+    const PropertyList::Dictionary* entries = found ? found->dictionary() : nullptr;
     if (!entries) {
-        return stamps;
+        return result;
     }
-    for (const auto& [key, value] : *entries) {
-        const std::optional<SyncedSetting> setting = SyncedSetting::fromCloudKey(key);
-        std::optional<SyncStamp> stamp = setting ? SyncStamp::fromPropertyList(value) : std::nullopt;
-        if (stamp) {
-            stamps.insert_or_assign(*setting, std::move(*stamp));
+    for (const auto& [cloudKey, value] : *entries) {
+        const std::optional<SyncedSetting> setting = SyncedSetting::fromCloudKey(cloudKey);
+        std::optional<Value> entry = setting ? read(value) : std::nullopt;
+        if (entry) {
+            result.insert_or_assign(*setting, std::move(*entry));
         }
     }
-    return stamps;
+    return result;
 }
 
 } // namespace
@@ -24,7 +31,10 @@ SyncLedger::Stamps readStamps(const PropertyList* stored) {
 SyncLedger SyncLedger::fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID) {
     const PropertyList* mac = stored ? stored->find("mac") : nullptr;
     const std::string* macID = mac ? mac->string() : nullptr;
-    return SyncLedger{macID ? *macID : newID(), readStamps(stored ? stored->find("stamps") : nullptr)};
+    return SyncLedger{macID ? *macID : newID(),
+                      readBySetting<SyncStamp>(stored, "stamps", SyncStamp::fromPropertyList),
+                      readBySetting<PropertyList>(
+                          stored, "values", [](const PropertyList& value) { return std::optional(value); })};
 }
 
 PropertyList SyncLedger::propertyList() const {
@@ -32,12 +42,45 @@ PropertyList SyncLedger::propertyList() const {
     for (const auto& [setting, stamp] : stamps) {
         stored.emplace(setting.cloudKey(), PropertyList::Dictionary{{"at", stamp.at}, {"by", stamp.by}});
     }
-    return PropertyList::Dictionary{{"mac", macID}, {"stamps", std::move(stored)}};
+    PropertyList::Dictionary form{{"mac", macID}, {"stamps", std::move(stored)}};
+    if (!values.empty()) {
+        PropertyList::Dictionary recorded;
+        for (const auto& [setting, value] : values) {
+            recorded.emplace(setting.cloudKey(), value);
+        }
+        form.emplace("values", std::move(recorded));
+    }
+    return form;
 }
 
 const SyncStamp* SyncLedger::stamp(const SyncedSetting& setting) const {
     const auto found = stamps.find(setting);
     return found == stamps.end() ? nullptr : &found->second;
+}
+
+void SyncLedger::recordValues(const KestrovaSettings& settings) {
+    for (const SyncedSetting& setting : SyncedSetting::allCases()) {
+        values.insert_or_assign(setting, setting.value(settings));
+    }
+}
+
+bool SyncLedger::boundStamps(double now) {
+    bool any = false;
+    for (auto& [setting, held] : stamps) {
+        if (FutureStamps::farAhead(held, now)) {
+            held.at = now;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void SyncLedger::catchUp(const KestrovaSettings& settings, double now) {
+    KestrovaSettings recorded = settings;
+    for (const auto& [setting, value] : values) {
+        setting.apply(value, recorded);
+    }
+    localChange(recorded, settings, nullptr, false, now);
 }
 
 void SyncLedger::stampUntracked(const KestrovaSettings& settings) {
@@ -62,7 +105,7 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
             stamps.insert_or_assign(setting, held->stamp);
             continue;
         }
-        SyncStamp changed{now, macID};
+        SyncStamp changed{FutureStamps::changeTime(stamp(setting), now), macID};
         stamps.insert_or_assign(setting, changed);
         if (syncing) {
             uploads.push_back({setting, SyncRecord{setting.value(after), std::move(changed)}});

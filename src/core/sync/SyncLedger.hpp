@@ -24,6 +24,7 @@ struct SyncLedger {
     static constexpr double unknownTime = 1.0;
 
     using Stamps = std::map<SyncedSetting, SyncStamp>;
+    using Values = std::map<SyncedSetting, PropertyList>;
     /// The records read from iCloud; a setting whose key holds no record is absent.
     using Cloud = std::map<SyncedSetting, SyncRecord>;
     /// The record iCloud holds now for a setting, or nothing.
@@ -81,17 +82,30 @@ struct SyncLedger {
 
     std::string macID;
     Stamps stamps;
+    /// What the stamps stamp: each synced setting's value as the ledger was last saved. A setting
+    /// that differs from it at the next start was changed and not stamped (the program stopped in
+    /// between). Empty in a ledger an older version wrote.
+    Values values;
 
-    /// Reads the local form {"mac", "stamps"}. Unreadable stamp entries are dropped one at a time;
-    /// a missing or unreadable "mac" takes a new id from `newID` and keeps the stamps, and the
-    /// caller must save the ledger so the id stays.
+    /// Reads the local form {"mac", "stamps", "values"}. Unreadable stamp entries are dropped one
+    /// at a time; a missing or unreadable "mac" takes a new id from `newID` and keeps the stamps,
+    /// and the caller must save the ledger so the id stays.
     static SyncLedger fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID);
     PropertyList propertyList() const;
 
+    /// Keeps the values of `settings` as what the stamps stamp; the caller saves the ledger next.
+    void recordValues(const KestrovaSettings& settings);
+    /// Takes the stamps more than a day ahead of `now` as made `now`: made or taken while a clock
+    /// ran far ahead, they would win against every later change. Answers whether any was.
+    bool boundStamps(double now);
+    /// At start, before `stampUntracked`: stamps as local changes the settings that differ from the
+    /// values last recorded.
+    void catchUp(const KestrovaSettings& settings, double now);
     /// Stamps every unstamped setting that differs from its default as (`unknownTime`, this Mac).
     void stampUntracked(const KestrovaSettings& settings);
     /// Stamps the settings that changed between `before` and `after` and answers the records to
-    /// upload. A change iCloud already holds adopts the cloud's stamp and is not sent back.
+    /// upload. A change iCloud already holds adopts the cloud's stamp and is not sent back; any
+    /// other is stamped later than the stamp held, whatever the clock says.
     std::vector<SettingRecord> localChange(const KestrovaSettings& before, const KestrovaSettings& after,
                                            const CloudLookup& cloud, bool syncing, double now);
     /// Decides one record that arrived from iCloud. A value this version cannot read is never

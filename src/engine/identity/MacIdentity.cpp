@@ -1,5 +1,6 @@
 #include "engine/identity/MacIdentity.hpp"
 
+#include "core/sync/FutureStamps.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "platform/system/Uuid.hpp"
 
@@ -28,8 +29,8 @@ std::string macID(platform::UserDefaults& defaults) {
     return ledger.macID;
 }
 
-SyncStamp stamp(double at, platform::UserDefaults& defaults) {
-    return {at, macID(defaults)};
+SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults) {
+    return {FutureStamps::changeTime(held, now), macID(defaults)};
 }
 
 } // namespace kestrova::MacIdentity

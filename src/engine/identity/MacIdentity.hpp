@@ -20,7 +20,9 @@ std::string newID();
 /// The id kept in the ledger of `defaults`. When nothing at all is stored there, a new ledger is
 /// stored so that this id stays; a stored ledger that cannot be read stays in place.
 std::string macID(platform::UserDefaults& defaults);
-/// A stamp at `at` (seconds since 1970) by `macID(defaults)`.
-SyncStamp stamp(double at, platform::UserDefaults& defaults);
+/// The stamp of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
+/// for a new item), by `macID(defaults)`: later than `held` whatever this clock says, so that the
+/// change wins over everything this machine has seen (`FutureStamps::changeTime`).
+SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults);
 
 } // namespace kestrova::MacIdentity

@@ -70,14 +70,16 @@ SnippetStore::SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defa
     recents_ = readRecents(defaults_->value(std::string(Key::recent)));
 }
 
-SyncStamp SnippetStore::makeStamp() const {
-    return MacIdentity::stamp(clock_->wallDate(), *defaults_);
+SyncStamp SnippetStore::makeStamp(const std::optional<std::string>& id) const {
+    const std::optional<SnippetEntry> held = id ? state_.entry(*id) : std::nullopt;
+    const std::optional<SyncStamp> heldStamp = held ? std::optional(held->stamp()) : std::nullopt;
+    return MacIdentity::stamp(heldStamp ? &*heldStamp : nullptr, clock_->wallDate(), *defaults_);
 }
 
 Snippet SnippetStore::add() {
     const std::string id = newID_();
     SnippetLibrary library = state_.library;
-    Snippet snippet = library.add(id, makeStamp());
+    Snippet snippet = library.add(id, makeStamp(std::nullopt));
     commit(std::move(library), {id}, std::nullopt);
     return snippet;
 }
@@ -85,7 +87,7 @@ Snippet SnippetStore::add() {
 std::optional<Snippet> SnippetStore::duplicate(const std::string& id) {
     const std::string copyID = newID_();
     SnippetLibrary library = state_.library;
-    std::optional<Snippet> copy = library.duplicate(id, copyID, makeStamp());
+    std::optional<Snippet> copy = library.duplicate(id, copyID, makeStamp(std::nullopt));
     if (copy) {
         commit(std::move(library), {copyID}, std::nullopt);
     }
@@ -94,7 +96,7 @@ std::optional<Snippet> SnippetStore::duplicate(const std::string& id) {
 
 std::optional<SnippetProblem> SnippetStore::rename(const std::string& id, const std::string& name) {
     SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.rename(id, name, makeStamp());
+    std::optional<SnippetProblem> problem = library.rename(id, name, makeStamp(id));
     if (!problem) {
         commit(std::move(library), {id}, std::nullopt);
     }
@@ -103,14 +105,14 @@ std::optional<SnippetProblem> SnippetStore::rename(const std::string& id, const 
 
 std::optional<SnippetProblem> SnippetStore::setSubject(const std::string& id, const std::string& subject) {
     SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.setSubject(id, subject, makeStamp());
+    std::optional<SnippetProblem> problem = library.setSubject(id, subject, makeStamp(id));
     commit(std::move(library), {}, id);
     return problem;
 }
 
 std::optional<SnippetProblem> SnippetStore::setBody(const std::string& id, const std::string& body) {
     SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.setBody(id, body, makeStamp());
+    std::optional<SnippetProblem> problem = library.setBody(id, body, makeStamp(id));
     if (problem != SnippetProblem::bodyTooLong) {
         commit(std::move(library), {}, id);
     }
@@ -167,7 +169,7 @@ void SnippetStore::handOver(const std::vector<std::string>& ids) const {
 }
 
 void SnippetStore::deleteItem(const std::string& id) {
-    const std::optional<SnippetEntry> marker = state_.deleteItem(id, makeStamp());
+    const std::optional<SnippetEntry> marker = state_.deleteItem(id, makeStamp(id));
     if (!marker) {
         return;
     }

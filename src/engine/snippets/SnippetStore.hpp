@@ -86,7 +86,8 @@ public:
     void changedFromCloud();
 
 private:
-    SyncStamp makeStamp() const;
+    /// The stamp of a change made now to the snippet `id` (nothing for a new one).
+    SyncStamp makeStamp(const std::optional<std::string>& id) const;
     void commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
                 const std::optional<std::string>& laterID);
     void scheduleUpload(const std::string& id);

@@ -6,6 +6,7 @@
 #include "platform/plist/PlistConversion.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <utility>
 #include <variant>
 
@@ -24,11 +25,11 @@ template <typename Entry> std::optional<Entry> entryOfKey(const std::string& key
 std::shared_ptr<SettingsSync> SettingsSync::make(std::shared_ptr<SettingsStore> store,
                                                  std::shared_ptr<platform::UserDefaults> defaults,
                                                  std::shared_ptr<platform::Clock> clock, bool isAvailable,
-                                                 std::shared_ptr<SnippetStore> snippets,
-                                                 MakeCloud makeCloud) {
-    auto sync =
-        std::make_shared<SettingsSync>(Passkey{}, std::move(store), std::move(defaults), std::move(clock),
-                                       isAvailable, std::move(snippets), std::move(makeCloud));
+                                                 std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                                                 std::shared_ptr<platform::SystemLog> log) {
+    auto sync = std::make_shared<SettingsSync>(Passkey{}, std::move(store), std::move(defaults),
+                                               std::move(clock), isAvailable, std::move(snippets),
+                                               std::move(makeCloud), std::move(log));
     if (sync->snippets_) {
         // The records handed over are not needed: every local change runs a whole upload pass.
         sync->snippets_->setOnLocalChange([weak = std::weak_ptr(sync)](const std::vector<SnippetEntry>&) {
@@ -43,13 +44,26 @@ std::shared_ptr<SettingsSync> SettingsSync::make(std::shared_ptr<SettingsStore> 
 SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
                            std::shared_ptr<platform::UserDefaults> defaults,
                            std::shared_ptr<platform::Clock> clock, bool isAvailable,
-                           std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud)
+                           std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                           std::shared_ptr<platform::SystemLog> log)
     : store_(std::move(store)), defaults_(std::move(defaults)), clock_(std::move(clock)),
       isAvailable_(isAvailable), snippets_(std::move(snippets)), makeCloud_(std::move(makeCloud)),
+      log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
       lastLocal_(store_->current()) {
+    reportBounded(ledger_.boundStamps(now()), "settings");
+    // A setting saved just before the program stopped may have missed its stamp.
+    ledger_.catchUp(lastLocal_, now());
     ledger_.stampUntracked(lastLocal_);
     saveLedger();
+}
+
+void SettingsSync::reportBounded(bool bounded, std::string_view what) const {
+    if (bounded && log_) {
+        log_->write(fmt::format("Sync stamps of {} held here more than a day ahead of this clock were taken "
+                                "as made now.",
+                                what));
+    }
 }
 
 std::string SettingsSync::macID(platform::UserDefaults& defaults) {
@@ -57,7 +71,7 @@ std::string SettingsSync::macID(platform::UserDefaults& defaults) {
 }
 
 SyncStamp SettingsSync::stamp(double at, platform::UserDefaults& defaults) {
-    return MacIdentity::stamp(at, defaults);
+    return MacIdentity::stamp(nullptr, at, defaults);
 }
 
 bool SettingsSync::isOn() const {
@@ -257,11 +271,35 @@ void SettingsSync::takeSnippets(const std::vector<std::string>& keys) {
     }
 }
 
-std::optional<PropertyList> SettingsSync::cloudValue(const std::string& key) const {
-    if (!cloud_) {
-        return std::nullopt;
+std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
+    std::optional<PropertyList> value = cloud_ ? cloud_->object(key) : std::nullopt;
+    const std::optional<SyncStamp> stamp = value ? SyncStamp::fromPropertyList(*value) : std::nullopt;
+    if (!stamp) {
+        return value;
     }
-    std::optional<PropertyList> value = cloud_->object(key);
+    const double now = this->now();
+    const FutureStamps::Bounded bounded = futureStamps_.bounded(key, *stamp, now);
+    if (bounded.firstSeen && log_) {
+        // Quoted: the key and the id come from other machines.
+        log_->write(fmt::format("The sync record under {:?} is stamped more than a day ahead of this "
+                                "clock (at {} by {:?}); taken as made now.",
+                                key, stamp->at, stamp->by));
+    }
+    if (bounded.stamp == *stamp) {
+        return value;
+    }
+    PropertyList::Dictionary taken = *value->dictionary();
+    taken.insert_or_assign("at", bounded.stamp.at);
+    return taken;
+}
+
+void SettingsSync::write(const std::string& key, const PropertyList& value) {
+    futureStamps_.forget(key);
+    cloud_->set(value, key);
+}
+
+std::optional<PropertyList> SettingsSync::cloudValue(const std::string& key) {
+    std::optional<PropertyList> value = cloudObject(key);
     // A value the defaults cannot store (a string holding NUL) would leave a setting or snippet
     // that can never be saved again.
     if (value && !platform::PlistConversion::toNode(*value)) {
@@ -270,12 +308,12 @@ std::optional<PropertyList> SettingsSync::cloudValue(const std::string& key) con
     return value;
 }
 
-std::optional<SyncRecord> SettingsSync::cloudRecord(const SyncedSetting& setting) const {
+std::optional<SyncRecord> SettingsSync::cloudRecord(const SyncedSetting& setting) {
     const auto value = cloudValue(setting.cloudKey());
     return value ? SyncRecord::fromPropertyList(*value) : std::nullopt;
 }
 
-SyncLedger::Cloud SettingsSync::cloudRecords() const {
+SyncLedger::Cloud SettingsSync::cloudRecords() {
     SyncLedger::Cloud cloud;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
         if (auto record = cloudRecord(setting)) {
@@ -285,7 +323,7 @@ SyncLedger::Cloud SettingsSync::cloudRecords() const {
     return cloud;
 }
 
-template <typename Entry> std::vector<Entry> SettingsSync::cloudEntries() const {
+template <typename Entry> std::vector<Entry> SettingsSync::cloudEntries() {
     std::vector<Entry> entries;
     if (!cloud_) {
         return entries;
@@ -326,7 +364,7 @@ void SettingsSync::upload(const std::vector<SyncLedger::SettingRecord>& records)
         SyncRecord written = record;
         written.value =
             setting.keepingUnknown(current ? std::optional(current->value) : std::nullopt, record.value);
-        cloud_->set(written.propertyList(), setting.cloudKey());
+        write(setting.cloudKey(), written.propertyList());
     }
     markSynced();
 }
@@ -345,6 +383,7 @@ void SettingsSync::markSynced() {
 }
 
 void SettingsSync::saveLedger() {
+    ledger_.recordValues(lastLocal_);
     defaults_->setValue(std::string(Key::ledger), ledger_.propertyList());
 }
 
@@ -392,6 +431,7 @@ void SettingsSync::mergeSnippets() {
     }
     const std::vector<SnippetEntry> entries = cloudEntries<SnippetEntry>();
     const SnippetSyncState before = snippets_->state();
+    reportBounded(snippets_->mutableState().boundStamps(now()), "snippets");
     snippets_->mutableState().merge(entries);
     if (snippets_->state() != before) {
         snippets_->changedFromCloud();
@@ -418,9 +458,9 @@ void SettingsSync::uploadSnippets() {
             continue;
         }
         const std::string key = entry.cloudKey();
-        const std::optional<PropertyList> cloud = cloud_->object(key);
+        const std::optional<PropertyList> cloud = cloudObject(key);
         if (CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr)) {
-            cloud_->set(entry.propertyList(), key);
+            write(key, entry.propertyList());
             wrote = true;
         }
     }
@@ -434,8 +474,9 @@ void SettingsSync::removeExpired(const std::vector<std::string>& ids,
                                  const std::map<std::string, SyncStamp>& markers) {
     for (const std::string& id : ids) {
         const std::string key = Entry::cloudKey(id);
-        const std::optional<PropertyList> cloud = cloud_->object(key);
+        const std::optional<PropertyList> cloud = cloudObject(key);
         if (CloudKeyChecks::mayRemoveExpiredMarker<Entry>(markers.at(id), cloud ? &*cloud : nullptr)) {
+            futureStamps_.forget(key);
             cloud_->removeObject(key);
         }
     }
@@ -450,6 +491,7 @@ void SettingsSync::mergeQuickFiles() {
     const std::vector<QuickFileEntry> entries = cloudEntries<QuickFileEntry>();
     const QuickFileSyncState before = store_->current().quickFileState();
     QuickFileSyncState state = before;
+    reportBounded(state.boundStamps(now()), "filing shortcuts");
     state.merge(entries);
     const std::map<std::string, SyncStamp> markers = state.deletions();
     removeExpired<QuickFileEntry>(state.expireMarkers(now()), markers);
@@ -496,7 +538,7 @@ void SettingsSync::uploadQuickFiles() {
         if (cloud && (*cloud == entry || cloud->stamp() > entry.stamp())) {
             continue;
         }
-        cloud_->set(entry.propertyList(), key);
+        write(key, entry.propertyList());
         wrote = true;
     }
     if (wrote) {

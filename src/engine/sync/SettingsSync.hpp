@@ -3,6 +3,7 @@
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/sync/FutureStamps.hpp"
 #include "core/sync/SnippetEntry.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"
@@ -14,6 +15,7 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/log/SystemLog.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -53,16 +55,20 @@ public:
     static constexpr std::size_t settingKeys = 12;
     static constexpr std::size_t spareKeys = 16;
 
-    /// Reads the ledger, stamps the settings that differ from their defaults and saves it. Takes
-    /// over the snippet store's hand-over; connects nothing until `start` or `setOn`.
+    /// Reads the ledger, stamps the settings changed since it was last saved (or, in a ledger that
+    /// does not know, those that differ from their defaults) and saves it. Takes over the snippet
+    /// store's hand-over; connects nothing until `start` or `setOn`. `log`, when given, hears
+    /// of stamps read far ahead of this clock.
     static std::shared_ptr<SettingsSync> make(std::shared_ptr<SettingsStore> store,
                                               std::shared_ptr<platform::UserDefaults> defaults,
                                               std::shared_ptr<platform::Clock> clock, bool isAvailable,
-                                              std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud);
+                                              std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                                              std::shared_ptr<platform::SystemLog> log);
 
     SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
                  std::shared_ptr<platform::UserDefaults> defaults, std::shared_ptr<platform::Clock> clock,
-                 bool isAvailable, std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud);
+                 bool isAvailable, std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                 std::shared_ptr<platform::SystemLog> log);
     SettingsSync(const SettingsSync&) = delete;
     SettingsSync& operator=(const SettingsSync&) = delete;
 
@@ -100,17 +106,22 @@ public:
     void uploadSnippets();
 
 private:
+    /// One line in the log when stamps held here of `what` were taken as made now.
+    void reportBounded(bool bounded, std::string_view what) const;
     void setStatus(SyncStatus status);
     void connect(bool firstTime);
     void start(bool firstTime);
     void cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys);
     void takeSnippets(const std::vector<std::string>& keys);
-    /// The store's value under `key`; nothing without a connection, or for a value no settings
-    /// file could carry.
-    std::optional<PropertyList> cloudValue(const std::string& key) const;
-    std::optional<SyncRecord> cloudRecord(const SyncedSetting& setting) const;
-    SyncLedger::Cloud cloudRecords() const;
-    template <typename Entry> std::vector<Entry> cloudEntries() const;
+    /// The store's value under `key`, its stamp taken as this machine goes by it (`FutureStamps`);
+    /// nothing without a connection.
+    std::optional<PropertyList> cloudObject(const std::string& key);
+    /// `cloudObject`, but nothing for a value no settings file could carry.
+    std::optional<PropertyList> cloudValue(const std::string& key);
+    std::optional<SyncRecord> cloudRecord(const SyncedSetting& setting);
+    SyncLedger::Cloud cloudRecords();
+    template <typename Entry> std::vector<Entry> cloudEntries();
+    void write(const std::string& key, const PropertyList& value);
     void merge(const SyncLedger::Cloud& cloud);
     void take(const SyncedSetting& setting, const SyncRecord& record);
     void upload(const std::vector<SyncLedger::SettingRecord>& records);
@@ -135,6 +146,8 @@ private:
     bool isAvailable_;
     std::shared_ptr<SnippetStore> snippets_;
     MakeCloud makeCloud_;
+    std::shared_ptr<platform::SystemLog> log_;
+    FutureStamps futureStamps_;
     SyncStatus status_{SyncStatus::Off{}};
     StatusHandler onStatusChange_;
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;

@@ -484,9 +484,11 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             [this, defaults, cloudFolder](const AppMembers& made) {
                 return std::make_shared<EngineSettingsSync>(SettingsSync::make(
                     made.settings, defaults, clock_, cloudFolder && canHoldFolder(*cloudFolder),
-                    snippetStore_, [this, folder = cloudFolder.value_or(std::filesystem::path())] {
+                    snippetStore_,
+                    [this, folder = cloudFolder.value_or(std::filesystem::path())] {
                         return platform::DirectoryCloudStore::make(folder, dispatch_.mainQueue(), systemLog_);
-                    }));
+                    },
+                    systemLog_));
             },
         .settingsModels =
             [this, defaults](const AppMembers& made, SettingsModelActions actions) {

@@ -82,6 +82,29 @@ TEST(QuickFilesPaneModel, AnUpdateWritesOnlyAChangeWithANewStamp) {
         << "a shortcut that vanished is not recreated";
 }
 
+TEST(QuickFilesPaneModel, ChangesAreStampedLaterThanAShortcutFromAClockAhead) {
+    SettingsModelRig rig;
+    QuickFilesPaneModel& model = quickFilesOnUS(rig);
+    const SyncStamp fast{rig.scheduler.wallDate() + 3600, "Z"};
+    rig.store->update([&fast](KestrovaSettings& settings) {
+        settings.putQuickFile({.id = "Q",
+                               .mailbox = {"Receipts"},
+                               .mode = QuickFileMode::move,
+                               .marksRead = false,
+                               .flag = std::nullopt,
+                               .key = KeyBinding::key("1"),
+                               .created = fast.at,
+                               .stamp = fast});
+    });
+    QuickFile marked = model.settings().settings().quickFiles.at(0);
+    marked.marksRead = true;
+    model.update(marked);
+    const SyncStamp edited = model.settings().settings().quickFiles.at(0).stamp;
+    EXPECT_GT(edited, fast);
+    model.deleteQuickFile("Q");
+    EXPECT_GT(model.settings().settings().quickFileDeletions.at("Q"), edited);
+}
+
 TEST(QuickFilesPaneModel, ReplacingTheMailboxThroughTheChooser) {
     SettingsModelRig rig;
     QuickFilesPaneModel& model = quickFilesOnUS(rig);

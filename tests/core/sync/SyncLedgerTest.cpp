@@ -1,5 +1,6 @@
 #include "core/sync/SyncLedger.hpp"
 
+#include "core/sync/FutureStamps.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ const SyncedSetting replyKey = SyncedSetting::setting(Setting::replyKey);
 const SyncedSetting inboxZero = SyncedSetting::setting(Setting::inboxZeroMode);
 
 SyncLedger ledger(SyncLedger::Stamps stamps = {}) {
-    return SyncLedger{"HERE", std::move(stamps)};
+    return SyncLedger{"HERE", std::move(stamps), {}};
 }
 
 KestrovaSettings withKeymap(BaseKeymap chosen) {
@@ -196,6 +197,76 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
     EXPECT_EQ(online.localChange(before, after, cloud, true, 100), expected);
     EXPECT_EQ(online.stamps.at(keymapSetting), (SyncStamp{50, "THERE"})) << "the change came from iCloud";
     EXPECT_EQ(online.stamps.size(), 3u);
+}
+
+TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
+    constexpr double now = 1'700'000'000;
+    struct Case {
+        const char* name;
+        double at;
+    };
+    const std::vector<Case> cases{
+        {"an hour ahead", now + 3600},
+        {"fifty years ahead", now + 50 * 365.25 * 86'400},
+        {"huge", 1e300},
+        {"negative", -1e9},
+    };
+    for (const Case& test : cases) {
+        FutureStamps future;
+        const SyncStamp cloudStamp{test.at, "THERE"};
+        const auto arrived = [&](double when) {
+            return SyncRecord{"superhuman", future.bounded("keymap", cloudStamp, when).stamp};
+        };
+        SyncLedger here = ledger();
+        const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
+        ASSERT_EQ(here.incoming(keymapSetting, arrived(now), withKeymap(BaseKeymap::gmail)),
+                  LedgerIncoming{LedgerIncoming::Apply{"superhuman"}})
+            << test.name;
+
+        const KestrovaSettings changed = withKeymap(BaseKeymap::none);
+        const std::vector<SyncLedger::SettingRecord> uploads = here.localChange(
+            taken, changed, [&](const SyncedSetting&) { return std::optional(arrived(now + 1)); }, true,
+            now + 1);
+        ASSERT_EQ(uploads.size(), 1u) << test.name;
+        EXPECT_EQ(uploads.front().record.value, PropertyList("none")) << test.name;
+        EXPECT_EQ(here.incoming(keymapSetting, arrived(now + 2), changed),
+                  LedgerIncoming{LedgerIncoming::Upload{uploads.front().record}})
+            << test.name << ": the record read again loses to the change";
+    }
+}
+
+TEST(SyncLedger, CatchUpStampsWhatChangedSinceTheValuesWereRecorded) {
+    constexpr double now = 1'700'000'000;
+    SyncLedger saved = ledger({{keymapSetting, {5, "THERE"}}, {replyKey, {6, "THERE"}}});
+    saved.recordValues(withKeymap(BaseKeymap::gmail));
+    SyncLedger older = saved;
+    older.values.clear();
+
+    KestrovaSettings changed = withKeymap(BaseKeymap::superhuman);
+    changed.inboxZeroMode = true;
+    SyncLedger restarted =
+        SyncLedger::fromPropertyList(saved.propertyList(), [] { return std::string("NEW"); });
+    ASSERT_EQ(restarted, saved);
+    restarted.catchUp(changed, now);
+    const SyncLedger::Stamps expected{
+        {keymapSetting, {now, "HERE"}},
+        {inboxZero, {now, "HERE"}},
+        {replyKey, {6, "THERE"}},
+    };
+    EXPECT_EQ(restarted.stamps, expected);
+
+    older.catchUp(changed, now);
+    EXPECT_EQ(older.stamps.at(keymapSetting), (SyncStamp{5, "THERE"}))
+        << "a ledger without values cannot tell";
+}
+
+TEST(SyncLedger, StampsHeldMoreThanADayAheadAreTakenAsNow) {
+    constexpr double now = 1'700'000'000;
+    SyncLedger held = ledger({{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now + 86'401, "B"}}});
+    EXPECT_TRUE(held.boundStamps(now));
+    const SyncLedger::Stamps expected{{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now, "B"}}};
+    EXPECT_EQ(held.stamps, expected);
+    EXPECT_FALSE(held.boundStamps(now));
 }
 
 TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {

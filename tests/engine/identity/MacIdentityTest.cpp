@@ -45,7 +45,7 @@ TEST(MacIdentity, AStoredLedgerIsReadAndNeverWritten) {
 
 TEST(MacIdentity, StampsCountSecondsSince1970) {
     InMemoryUserDefaults defaults({{"KestrovaSyncLedger", Dictionary{{"mac", "M1"}}}});
-    EXPECT_EQ(MacIdentity::stamp(1'700'000'000, defaults), (SyncStamp{1'700'000'000, "M1"}));
+    EXPECT_EQ(MacIdentity::stamp(nullptr, 1'700'000'000, defaults), (SyncStamp{1'700'000'000, "M1"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/sync/SettingsSync.hpp"
 #include "support/engine/SyncMachines.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -126,6 +127,47 @@ TEST(SettingsSyncConvergence, FilingShortcutsChangedOnBothMachinesConverge) {
         EXPECT_TRUE(settings.quickFileDeletions.contains("Q1")) << machine->name;
     }
     EXPECT_EQ(a.settings->current().quickFileState(), b.settings->current().quickFileState());
+}
+
+TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
+    for (const double ahead : {3600.0, 50 * 365.25 * 86'400}) {
+        Cloud cloud;
+        SyncMachine& a = cloud.machine("A");
+        SyncMachine& b = cloud.machine("B");
+        ASSERT_TRUE(cloud.settle());
+        // A machine whose clock runs ahead wrote a setting, a snippet and a filing shortcut.
+        const SyncStamp fast{a.now() + ahead, "Z"};
+        cloud.server->writeFromElsewhere("keymap", SyncRecord{"superhuman", fast}.propertyList());
+        const Snippet snippet{
+            .id = "S", .name = "Hi", .subject = "", .body = "Hi", .created = 1, .stamp = fast};
+        cloud.server->writeFromElsewhere(SnippetEntry::cloudKey("S"), SnippetEntry{snippet}.propertyList());
+        cloud.server->writeFromElsewhere(QuickFileEntry::cloudKey("Q1"),
+                                         QuickFileEntry{shortcut("Q1", fast, "Receipts")}.propertyList());
+        ASSERT_TRUE(cloud.settle());
+        ASSERT_EQ(b.settings->current().keymap, BaseKeymap::superhuman) << ahead;
+
+        cloud.scheduler->sleep(1);
+        a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+        a.snippets->setBody("S", "Changed here");
+        a.moveFirstQuickFile({"Trips"});
+        ASSERT_TRUE(cloud.settle()) << ahead;
+        for (SyncMachine* machine : {&a, &b}) {
+            const KestrovaSettings settings = machine->settings->current();
+            EXPECT_EQ(settings.keymap, BaseKeymap::none) << machine->name << " " << ahead;
+            EXPECT_EQ(machine->snippets->library().find("S")->body, "Changed here")
+                << machine->name << " " << ahead;
+            EXPECT_EQ(settings.quickFiles.at(0).mailbox, std::vector<std::string>{"Trips"})
+                << machine->name << " " << ahead;
+        }
+        EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->value,
+                  PropertyList("none"));
+        const std::vector<std::string> lines = b.log->lines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("keymap") != std::string::npos; }),
+            ahead > FutureStamps::maxAhead ? 1 : 0)
+            << ahead;
+    }
 }
 
 } // namespace

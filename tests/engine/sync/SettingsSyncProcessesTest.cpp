@@ -1,4 +1,7 @@
+#include "core/sync/SyncRecord.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/files/FileIO.hpp"
+#include "platform/plist/PlistConversion.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <chrono>
@@ -87,6 +90,33 @@ TEST(SettingsSyncProcesses, EditsMadeInBothAtOnceConverge) {
         return state == b.state() && state.find("snippets=From A,From B\n") != std::string::npos;
     })) << a.state()
         << b.state();
+}
+
+TEST(SettingsSyncProcesses, AChangeWinsOverARecordStampedAheadOfEveryClock) {
+    const double now = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    for (const double ahead : {3600.0, 50 * 365.25 * 86'400}) {
+        TemporaryFolder folder;
+        const auto cloud = folder.path() / "cloud";
+        // Written by a machine whose clock runs ahead.
+        const std::optional<std::string> record = platform::PlistConversion::xmlFromValue(
+            SyncRecord{"superhuman", {now + ahead, "Z"}}.propertyList());
+        ASSERT_TRUE(record && platform::FileIO::makeFolders(cloud));
+        ASSERT_FALSE(platform::FileIO::replaceAtomically(
+            cloud / platform::DirectoryCloudStore::fileName("keymap"), *record));
+        Peer b(folder.path(), "b", cloud, {});
+        ASSERT_TRUE(b.started());
+        ASSERT_TRUE(eventually([&] { return b.state().starts_with("keymap=superhuman\n"); })) << b.state();
+        // Takes the record at its start, then the person changes the keymap.
+        Peer a(folder.path(), "a", cloud, {"keymap=none"});
+        ASSERT_TRUE(a.started());
+        EXPECT_TRUE(eventually([&] {
+            return a.state().starts_with("keymap=none\n") && b.state().starts_with("keymap=none\n");
+        })) << ahead
+            << "\n"
+            << a.state() << b.state();
+    }
 }
 
 } // namespace

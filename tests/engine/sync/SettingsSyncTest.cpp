@@ -240,6 +240,65 @@ TEST_F(SettingsSyncTest, ALocalChangeWhileOffIsStampedAndOnlyTheLedgerWritten) {
     EXPECT_TRUE(server->keys().empty());
 }
 
+TEST_F(SettingsSyncTest, ASettingSavedWithoutItsStampIsUploadedAtTheNextStart) {
+    PropertyList::Dictionary kept;
+    {
+        SyncMachine before("A", scheduler, server, {});
+        before.sync->setOn(true);
+        before.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        ASSERT_TRUE(settle());
+        for (const char* key : {"KestrovaICloudSync", "KestrovaSyncLedger"}) {
+            kept.emplace(key, before.defaults->value(key).value());
+        }
+    }
+    scheduler->sleep(5);
+    // Another machine set Inbox Zero mode meanwhile, before this one changed it too.
+    server->writeFromElsewhere("inboxZeroMode",
+                               SyncRecord{false, {scheduler->wallDate(), "Z"}}.propertyList());
+    scheduler->sleep(5);
+    // The settings file took both changes; the program stopped before its sync service stamped them.
+    kept.emplace("KestrovaKeymap", "none");
+    kept.emplace("KestrovaInboxZeroMode", true);
+    SyncMachine& after = machine("A", {.clockOffset = 0, .stored = kept, .available = true});
+    after.sync->start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("none"));
+    EXPECT_EQ(cloudRecord("inboxZeroMode")->value, PropertyList(true));
+    EXPECT_EQ(after.settings->current().keymap, BaseKeymap::none);
+    EXPECT_TRUE(after.settings->current().inboxZeroMode);
+}
+
+TEST_F(SettingsSyncTest, StampsHeldFarAheadAreTakenAsNowSoChangesElsewhereWin) {
+    // Made or taken while this machine's clock ran fifty years ahead.
+    const SyncStamp fast{scheduler->wallDate() + 50 * 365.25 * secondsPerDay, "A"};
+    SyncMachine& a = machine(
+        "A",
+        {.clockOffset = 0,
+         .stored = {{"KestrovaSyncLedger",
+                     Dictionary{{"mac", "A"},
+                                {"stamps",
+                                 Dictionary{{"keymap", Dictionary{{"at", fast.at}, {"by", fast.by}}}}}}},
+                    {"KestrovaKeymap", "superhuman"},
+                    {"KestrovaSnippets", PropertyList::Array{snippet("S", fast).propertyList()}},
+                    {"KestrovaQuickFiles", PropertyList::Array{syncedQuickFile("Q1", fast).propertyList()}}},
+         .available = true});
+    SyncMachine& b = machine("B");
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(b.settings->current().keymap, BaseKeymap::superhuman);
+
+    scheduler->sleep(1);
+    b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    b.snippets->setBody("S", "Changed elsewhere");
+    b.moveFirstQuickFile({"Trips"});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
+    EXPECT_EQ(a.snippets->library().find("S")->body, "Changed elsewhere");
+    EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Trips"});
+    EXPECT_EQ(a.log->lines().size(), 3u) << "settings, snippets and filing shortcuts";
+}
+
 TEST_F(SettingsSyncTest, AValueTakenFromTheStoreIsNotSentBack) {
     SyncMachine& a = machine("A");
     a.sync->setOn(true);

@@ -4,10 +4,12 @@
 // own defaults, settings store, snippet store and sync service, and may run its clock ahead or
 // behind the others.
 
+#include "engine/identity/MacIdentity.hpp"
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
 #include "sim/cloud/FakeCloudServer.hpp"
 #include "sim/cloud/FakeCloudStore.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -54,10 +56,13 @@ public:
         settings = SettingsStore::make(defaults, mainQueue);
         snippets = SnippetStore::make(defaults, clock, mainQueue,
                                       [this] { return this->name + "-" + std::to_string(++idCount_); });
-        sync = SettingsSync::make(settings, defaults, clock, options.available, snippets, [this] {
-            cloud = server_->connect(scheduler_->mainQueue(), switches);
-            return cloud;
-        });
+        sync = SettingsSync::make(
+            settings, defaults, clock, options.available, snippets,
+            [this] {
+                cloud = server_->connect(scheduler_->mainQueue(), switches);
+                return cloud;
+            },
+            log);
         settings->setOnChange([this](const KestrovaSettings& record) { sync->settingsChanged(record); });
         sync->setOnStatusChange([this](const SyncStatus& status) { statuses.push_back(status); });
     }
@@ -65,6 +70,15 @@ public:
     SyncMachine& operator=(const SyncMachine&) = delete;
 
     void edit(const std::function<void(KestrovaSettings&)>& change) { settings->update(change); }
+    /// Moves the first filing shortcut to `mailbox`, stamped as the Settings window stamps a change.
+    void moveFirstQuickFile(std::vector<std::string> mailbox) {
+        edit([&](KestrovaSettings& record) {
+            QuickFile edited = record.quickFiles.at(0);
+            edited.mailbox = std::move(mailbox);
+            edited.stamp = MacIdentity::stamp(&edited.stamp, now(), *defaults);
+            record.putQuickFile(edited);
+        });
+    }
     double now() const { return clock->wallDate(); }
     SyncStamp stamp() const { return {now(), name}; }
 
@@ -77,6 +91,7 @@ private:
 
 public:
     std::shared_ptr<FakeOffsetClock> clock;
+    std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<sim::FakeCloudServer::Machine> switches =
         std::make_shared<sim::FakeCloudServer::Machine>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
