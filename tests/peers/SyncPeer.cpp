@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const auto snippets = SnippetStore::make(defaults, clock, mainQueue, MacIdentity::newID);
     const std::filesystem::path cloudFolder = argv[2];
     const auto sync = SettingsSync::make(settings, defaults, clock, true, snippets, [&] {
-        return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log);
+        return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log, nullptr);
     });
     settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });
     sync->start();
