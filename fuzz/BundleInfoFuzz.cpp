@@ -15,11 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     }
     PropertyList::Dictionary info{{std::string(BundleInfo::versionKey), facts->version},
-                                  {std::string(BundleInfo::buildKey), facts->build}};
+                                  {std::string(BundleInfo::buildKey), facts->build},
+                                  {std::string(BundleInfo::supportAddressKey), facts->supportAddress}};
     if (facts->identifier) {
         info[std::string(BundleInfo::identifierKey)] = *facts->identifier;
     }
-    if (const auto xml = platform::PlistConversion::xmlFromDictionary(info)) {
+    // Escaping may make the file written past the size of any info file.
+    if (const auto xml = platform::PlistConversion::xmlFromDictionary(info);
+        xml && xml->size() <= BundleInfo::maxSize) {
         fuzz::require(BundleInfo::read(*xml, "/b/K.app") == facts, "bundle facts read back otherwise");
     }
     return 0;

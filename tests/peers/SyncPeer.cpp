@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path cloudFolder = argv[2];
     const auto sync = SettingsSync::make(
         settings, defaults, clock, true, snippets,
-        [&] { return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log); }, log);
+        [&] { return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log, nullptr); }, log);
     settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });
     sync->start();
     for (int index = 4; index < argc; ++index) {

@@ -6,6 +6,7 @@
 #include "platform/plist/PlistConversion.hpp"
 #include "platform/plist/PropertyListBytes.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -108,14 +109,17 @@ std::optional<std::string> DirectoryCloudStore::keyOfFileName(std::string_view n
 
 std::shared_ptr<DirectoryCloudStore> DirectoryCloudStore::make(std::filesystem::path folder,
                                                                std::shared_ptr<MainQueue> mainQueue,
-                                                               std::shared_ptr<SystemLog> log) {
+                                                               std::shared_ptr<SystemLog> log,
+                                                               IsOwnKey isOwnKey) {
     return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(mainQueue),
-                                                 std::move(log));
+                                                 std::move(log), std::move(isOwnKey));
 }
 
 DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder,
-                                         std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log)
-    : folder_(std::move(folder)), mainQueue_(std::move(mainQueue)), log_(std::move(log)) {}
+                                         std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
+                                         IsOwnKey isOwnKey)
+    : folder_(std::move(folder)), mainQueue_(std::move(mainQueue)), log_(std::move(log)),
+      isOwnKey_(std::move(isOwnKey)) {}
 
 std::optional<PropertyList> DirectoryCloudStore::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -133,21 +137,49 @@ std::vector<std::string> DirectoryCloudStore::keys() const {
 }
 
 void DirectoryCloudStore::set(const PropertyList& value, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    const std::optional<std::string> xml = PlistConversion::xmlFromValue(value);
-    // What any store reading the file will find (dates keep whole seconds), so that the watch
-    // takes this write for no change; nothing when no store could read it back.
-    std::optional<PropertyList> stored = xml ? valueOfFile(key, *xml) : std::nullopt;
-    if (!isStorableKey(key) || !stored || !admits(key, CloudLimits::valueSize(key, *stored))) {
+    std::vector<std::string> changed;
+    {
+        std::lock_guard lock(mutex_);
+        const std::optional<std::string> xml = PlistConversion::xmlFromValue(value);
+        // What any store reading the file will find (dates keep whole seconds), so that the watch
+        // takes this write for no change; nothing when no store could read it back.
+        std::optional<PropertyList> stored = xml ? valueOfFile(key, *xml) : std::nullopt;
+        if (!isStorableKey(key) || !stored || !admits(key, CloudLimits::valueSize(key, *stored))) {
+            post(CloudChangeReason::quotaViolation, {key});
+            return;
+        }
+        changed = write(key, *xml, *stored);
+    }
+    if (!changed.empty()) {
+        post(CloudChangeReason::server, changed);
+    }
+}
+
+std::vector<std::string> DirectoryCloudStore::write(const std::string& key, const std::string& xml,
+                                                    const PropertyList& stored) {
+    const std::size_t size = CloudLimits::valueSize(key, stored);
+    // A key that does not fit beside those held, or is not held past the limits, is one of the
+    // program's own that pushes others out: the folder is read whole to drop them, as every store
+    // reading it will.
+    const bool readWhole = !limits_.admits(key, size) || (overLimits_ && !values_.contains(key));
+    // Rewriting what the file holds already would only wake every store watching the folder.
+    if (fileValue(key).value != stored) {
+        if (const std::error_code error = FileIO::replaceAtomically(folder_ / fileName(key), xml)) {
+            report(fmt::format("The value of {} could not be saved in {}: {}", key, folder_.string(),
+                               error.message()));
+            return {};
+        }
+    }
+    if (!readWhole) {
+        cache(key, stored);
+        return {};
+    }
+    std::vector<std::string> changed = readFolder();
+    std::erase(changed, key);
+    if (!values_.contains(key)) {
         post(CloudChangeReason::quotaViolation, {key});
-        return;
     }
-    if (const std::error_code error = FileIO::replaceAtomically(folder_ / fileName(key), *xml)) {
-        report(fmt::format("The value of {} could not be saved in {}: {}", key, folder_.string(),
-                           error.message()));
-        return;
-    }
-    cache(key, stored);
+    return changed;
 }
 
 void DirectoryCloudStore::removeObject(const std::string& key) {
@@ -196,46 +228,61 @@ std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view ke
     return value;
 }
 
-std::optional<PropertyList> DirectoryCloudStore::currentValue(const std::string& key) const {
+DirectoryCloudStore::FileValue DirectoryCloudStore::fileValue(const std::string& key) const {
     // Never through a link, and never waiting on a FIFO put in a file's place.
     const FileDescriptor file(
         ::open((folder_ / fileName(key)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
-        return std::nullopt;
+        return {};
     }
     const auto bytes = file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt;
-    if (auto value = bytes ? valueOfFile(key, *bytes) : std::nullopt) {
-        return value;
+    return {true, bytes ? valueOfFile(key, *bytes) : std::nullopt};
+}
+
+std::optional<PropertyList> DirectoryCloudStore::currentValue(const std::string& key) const {
+    FileValue file = fileValue(key);
+    if (!file.exists || file.value) {
+        return std::move(file.value);
     }
     const auto held = values_.find(key);
     return held == values_.end() ? std::nullopt : std::optional(held->second);
 }
 
 bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const {
-    // Past the limits, a key beyond those held would be dropped again at the next whole read.
+    // The program's own keys are read before any other: one fits when it fits beside the others.
+    if (isOwn(key)) {
+        return ownLimits_.admits(key, size);
+    }
+    // Past the limits, any other key beyond those held would be dropped again at the next whole read.
     return limits_.admits(key, size) && (!overLimits_ || values_.contains(key));
 }
 
 std::vector<std::string> DirectoryCloudStore::readFolder() {
-    std::set<std::string> keys;
+    // The program's own keys first, then the others; each part by name.
+    std::vector<std::pair<bool, std::string>> keys;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
          entry.increment(error)) {
         if (auto key = keyOfFileName(entry->path().filename().string())) {
-            keys.insert(std::move(*key));
+            keys.emplace_back(!isOwn(*key), std::move(*key));
         } else if (isLeftover(entry->path())) {
             ::unlink(entry->path().c_str());
         }
     }
+    std::sort(keys.begin(), keys.end());
     PropertyList::Dictionary values;
     CloudLimits limits;
+    CloudLimits ownLimits;
     std::optional<std::string> firstIgnored;
     std::size_t ignored = 0;
-    for (const std::string& key : keys) {
+    for (const auto& [others, key] : keys) {
         std::optional<PropertyList> value = firstIgnored ? std::nullopt : currentValue(key);
         const std::size_t size = value ? CloudLimits::valueSize(key, *value) : 0;
         if (value && limits.admits(key, size)) {
             limits.record(key, size);
+            if (!others) {
+                ownLimits.record(key, size);
+            }
             values.emplace(key, std::move(*value));
         } else if (value || firstIgnored) {
             firstIgnored = firstIgnored.value_or(key);
@@ -244,7 +291,7 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
     }
     if (firstIgnored && !overLimits_) {
         report(fmt::format("The cloud folder {} holds more than {} keys or {} bytes in all: from the key {} "
-                           "on, its {} files are ignored.",
+                           "on, taking the program's own keys first, its {} files are ignored.",
                            folder_.string(), CloudLimits::maxKeys, CloudLimits::maxTotalBytes, *firstIgnored,
                            ignored));
     }
@@ -252,6 +299,7 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
     std::vector<std::string> changed = DefaultsChange::changedKeys(values_, values);
     values_ = std::move(values);
     limits_ = std::move(limits);
+    ownLimits_ = std::move(ownLimits);
     return changed;
 }
 
@@ -294,27 +342,55 @@ void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool re
         changed = read ? std::move(*read) : readFolder();
     }
     if (!changed.empty()) {
-        post(CloudChangeReason::server, std::move(changed));
+        post(CloudChangeReason::server, changed);
     }
 }
 
 void DirectoryCloudStore::cache(const std::string& key, const std::optional<PropertyList>& value) {
+    const bool own = isOwn(key);
     if (value) {
-        limits_.record(key, CloudLimits::valueSize(key, *value));
+        const std::size_t size = CloudLimits::valueSize(key, *value);
+        limits_.record(key, size);
+        if (own) {
+            ownLimits_.record(key, size);
+        }
         values_[key] = *value;
     } else {
         limits_.forget(key);
+        if (own) {
+            ownLimits_.forget(key);
+        }
         values_.erase(key);
     }
 }
 
-void DirectoryCloudStore::post(CloudChangeReason reason, std::vector<std::string> keys) {
-    mainQueue_->async([weak = weak_from_this(), reason, keys = std::move(keys)] {
-        const auto self = weak.lock();
-        if (const auto handler = self ? self->onChange() : nullptr) {
-            handler(reason, keys);
+void DirectoryCloudStore::post(CloudChangeReason reason, const std::vector<std::string>& keys) {
+    {
+        std::lock_guard lock(reportsMutex_);
+        waiting_[reason].insert(keys.begin(), keys.end());
+        if (std::exchange(deliveryQueued_, true)) {
+            return;
+        }
+    }
+    mainQueue_->async([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->deliver();
         }
     });
+}
+
+void DirectoryCloudStore::deliver() {
+    std::map<CloudChangeReason, std::set<std::string>> reports;
+    {
+        std::lock_guard lock(reportsMutex_);
+        reports.swap(waiting_);
+        deliveryQueued_ = false;
+    }
+    for (const auto& [reason, keys] : reports) {
+        if (const auto handler = onChange()) {
+            handler(reason, std::vector<std::string>(keys.begin(), keys.end()));
+        }
+    }
 }
 
 void DirectoryCloudStore::report(const std::string& message) const {

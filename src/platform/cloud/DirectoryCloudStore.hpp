@@ -13,13 +13,17 @@
 // (`PlistConversion::maxXmlSize`) is no value; while it stands where a good value was read, the
 // store keeps that value (a sync engine may be half-way through writing it), and only a file that
 // is gone removes its key. A write whose file would be that large is refused. The store keeps the
-// same limits as every store on read too: keys are taken in the order of their names, and from the
-// first that does not fit on, nothing is read; one log line says so. Writes replace the file
-// atomically, and the temporary files of writes that were killed half-way are removed once they
-// are `leftoverAge` old, whenever the folder is read whole.
+// same limits as every store on read too: the program's own keys are taken first, then the others,
+// each in the order of their names, and from the first that does not fit on, nothing is read; one
+// log line says so. So files that others leave in the folder never push the program's keys out, and
+// a write of the program's own key makes room by dropping the last of the others. Writes replace
+// the file atomically, and a write of what the file holds already leaves it alone; the temporary
+// files of writes that were killed half-way are removed once they are `leftoverAge` old, whenever
+// the folder is read whole.
 //
 // Changes by other processes are noticed on a background thread and reported on the main queue as
-// `server`, in batches; the store's own writes are not reported back to it.
+// `server`. Reports wait for the main queue together, each key once: a key rewritten without end
+// holds one place among them, and a change of another key goes with the next report.
 
 #include "core/support/Duration.hpp"
 #include "core/support/PropertyList.hpp"
@@ -30,9 +34,12 @@
 #include "platform/log/SystemLog.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +51,9 @@ class DirectoryCloudStore final : public CloudKeyValueStore,
     struct Passkey {};
 
 public:
+    /// Whether a key is one of the program's own, which are taken before any other.
+    using IsOwnKey = std::function<bool(std::string_view key)>;
+
     static constexpr std::string_view fileExtension = ".plist";
     /// How old a temporary file must be to be taken for a killed write's, and not a live one's.
     static constexpr Duration leftoverAge = Duration::seconds(300);
@@ -64,11 +74,12 @@ public:
     /// value limit and the file size limit.
     static std::optional<PropertyList> valueOfFile(std::string_view key, std::string_view bytes);
 
-    /// Reads nothing until `synchronize` first succeeds.
-    static std::shared_ptr<DirectoryCloudStore>
-    make(std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log);
+    /// Reads nothing until `synchronize` first succeeds. Without `isOwnKey`, no key comes first.
+    static std::shared_ptr<DirectoryCloudStore> make(std::filesystem::path folder,
+                                                     std::shared_ptr<MainQueue> mainQueue,
+                                                     std::shared_ptr<SystemLog> log, IsOwnKey isOwnKey);
     DirectoryCloudStore(Passkey, std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue,
-                        std::shared_ptr<SystemLog> log);
+                        std::shared_ptr<SystemLog> log, IsOwnKey isOwnKey);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
 
@@ -84,12 +95,24 @@ public:
     bool isSignedIn() const override { return true; }
 
 private:
+    struct FileValue {
+        bool exists = false;
+        /// Nothing while the file holds no value.
+        std::optional<PropertyList> value;
+    };
+
     bool ensureFolder() const;
+    bool isOwn(std::string_view key) const { return isOwnKey_ && isOwnKey_(key); }
+    FileValue fileValue(const std::string& key) const;
     /// What the store holds for `key` now: its file's value, or while the file is there but no
     /// value, the value held before; nothing once the file is gone. Needs `mutex_`.
     std::optional<PropertyList> currentValue(const std::string& key) const;
     /// Whether a value of `size` bytes may be held under `key`. Needs `mutex_`.
     bool admits(const std::string& key, std::size_t size) const;
+    /// Writes the file of `key` and takes its value; answers the keys of others that changed on
+    /// the way. Needs `mutex_`.
+    std::vector<std::string> write(const std::string& key, const std::string& xml,
+                                   const PropertyList& stored);
     /// Reads the folder whole, takes what it holds and answers the keys that changed; removes the
     /// leftovers of killed writes on the way. Needs `mutex_`.
     std::vector<std::string> readFolder();
@@ -100,7 +123,11 @@ private:
     void noticed(const std::vector<std::string>& names, bool rescan);
     /// Takes `value` (nothing: removed) as the key's cached value. Needs `mutex_`.
     void cache(const std::string& key, const std::optional<PropertyList>& value);
-    void post(CloudChangeReason reason, std::vector<std::string> keys);
+    /// Adds the keys to the reports waiting for the main queue, and has the queue deliver them
+    /// unless it is to already.
+    void post(CloudChangeReason reason, const std::vector<std::string>& keys);
+    /// On the main queue: tells the handler every report waiting.
+    void deliver();
     void report(const std::string& message) const;
 
     std::filesystem::path folder_;
@@ -109,12 +136,18 @@ private:
     // Held across a write and its cache update, so that the watch never takes a file for another
     // process's change while this one is half-way through writing it.
     mutable std::mutex mutex_;
+    IsOwnKey isOwnKey_;
     PropertyList::Dictionary values_;
     CloudLimits limits_;
+    // The program's own keys alone, which never give way to any other.
+    CloudLimits ownLimits_;
     // Whether the folder held more than the limits when last read whole: then no key beyond those
-    // held is taken, and each change reads the folder whole, so that the keys held stay the first
-    // by name.
+    // held is taken (but the program's own), and each change reads the folder whole, so that the
+    // keys held stay the first in order.
     bool overLimits_ = false;
+    std::mutex reportsMutex_;
+    std::map<CloudChangeReason, std::set<std::string>> waiting_;
+    bool deliveryQueued_ = false;
     // Last, so that the watch's thread ends before anything it uses goes.
     std::unique_ptr<FolderWatch> watch_;
 };

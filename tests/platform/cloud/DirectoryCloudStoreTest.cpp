@@ -2,12 +2,14 @@
 
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
+#include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,7 +34,7 @@ constexpr auto patience = std::chrono::seconds(20);
 class DirectoryCloudStoreTest : public ::testing::Test {
 protected:
     std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports) {
-        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log);
+        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log, isOwnKey);
         store->setOnChange([&reports](CloudChangeReason reason, const std::vector<std::string>& keys) {
             reports.emplace_back(reason, keys);
         });
@@ -44,6 +47,15 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             queue->waitForWork(std::chrono::milliseconds(100));
             queue->runPending();
+        }
+        return done();
+    }
+    /// Waits, without running the main queue, until `done` holds; false when it did not within a
+    /// generous bound.
+    static bool waitUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
         }
         return done();
     }
@@ -117,6 +129,7 @@ protected:
     }
 
     TemporaryFolder folder;
+    DirectoryCloudStore::IsOwnKey isOwnKey;
     std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::vector<Report> aReports;
@@ -181,7 +194,7 @@ TEST_F(DirectoryCloudStoreTest, TheFolderIsMadeForThisUserOnly) {
     ASSERT_EQ(::stat((folder.path() / "cloud").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     folder.write("file", "not a folder");
-    EXPECT_FALSE(DirectoryCloudStore::make(folder.path() / "file", queue, log)->synchronize());
+    EXPECT_FALSE(DirectoryCloudStore::make(folder.path() / "file", queue, log, nullptr)->synchronize());
 }
 
 TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLater) {
@@ -303,6 +316,95 @@ TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) 
     EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"c"});
     EXPECT_EQ(log->lines().size(), 1u);
+}
+
+TEST_F(DirectoryCloudStoreTest, FilesOfOthersNeverPushTheProgramsOwnKeysOut) {
+    isOwnKey = [](std::string_view key) { return key == "keymap" || key == "theme"; };
+    auto numbered = [](std::size_t number) { return fmt::format("{:04}", number); };
+    // Files of no key of the program's that sort before all of its keys, more than a store holds.
+    for (std::size_t number = 0; number < 1100; ++number) {
+        folder.write("cloud/" + numbered(number) + ".plist", xmlOf(PropertyList(std::int64_t(number))));
+    }
+    folder.write("cloud/keymap.plist", xmlOf("superhuman"));
+    const auto a = open(aReports);
+    const auto b = open(bReports);
+    EXPECT_EQ(a->object("keymap"), PropertyList("superhuman"));
+    EXPECT_EQ(a->keys().size(), CloudLimits::maxKeys);
+    EXPECT_TRUE(a->object(numbered(1022)));
+    EXPECT_FALSE(a->object(numbered(1023)));
+
+    // A key of the program's new to the folder takes the place of the last other key held, and
+    // every store on the folder holds the same keys.
+    a->set("dark", "theme");
+    EXPECT_EQ(a->object("theme"), PropertyList("dark"));
+    EXPECT_FALSE(a->object(numbered(1022)));
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "theme"); }));
+    EXPECT_EQ(b->keys(), a->keys());
+    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{numbered(1022)});
+
+    // The program's keys keep changing from other machines.
+    folder.write("cloud/keymap.plist", xmlOf("gmail"));
+    ASSERT_TRUE(runUntil([&] { return b->object("keymap") == PropertyList("gmail"); }));
+}
+
+TEST_F(DirectoryCloudStoreTest, AWriteOfWhatTheFileHoldsLeavesTheFileAlone) {
+    const auto a = open(aReports);
+    const auto b = open(bReports);
+    const auto file = folder.path() / "cloud" / "k.plist";
+    auto inode = [&file] {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    a->set("v", "k");
+    const auto written = inode();
+    // The other store writes the same before it has heard of the first write.
+    b->set("v", "k");
+    a->set("v", "k");
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(b->object("k"), PropertyList("v"));
+    // A damaged file is no value: the store keeps the value, and a write of it mends the file.
+    folder.write("cloud/k.plist", "damaged");
+    a->set("v", "k");
+    EXPECT_EQ(DirectoryCloudStore::valueOfFile("k", *FileIO::readWhole(file)), PropertyList("v"));
+}
+
+TEST_F(DirectoryCloudStoreTest, AKeyRewrittenWithoutEndHoldsBackNoOtherKey) {
+    const auto store = open(aReports);
+    // A sync engine gone wrong replaces one key's file again and again, each time with another value.
+    std::atomic<bool> stop = false;
+    std::thread engine([&] {
+        for (std::int64_t number = 0; !stop; ++number) {
+            folder.write("cloud/a.tmp", xmlOf(PropertyList(number)));
+            std::filesystem::rename(folder.path() / "cloud" / "a.tmp", folder.path() / "cloud" / "a.plist");
+        }
+    });
+    // While the main queue is busy elsewhere, the store takes value after value of it.
+    std::optional<PropertyList> seen;
+    int taken = 0;
+    const bool rewritten = waitUntil([&] {
+        if (auto value = store->object("a"); value != seen) {
+            seen = std::move(value);
+            ++taken;
+        }
+        return taken > 3;
+    });
+    // They wait as one report, not one each.
+    const std::size_t waiting = queue->pendingCount();
+    put("b", Entry::goodXml);
+    auto reportOfB = aReports.end();
+    const bool bReported =
+        waitUntil([&] { return store->object("b").has_value(); }) && runUntil([&] {
+            reportOfB = std::find_if(aReports.begin(), aReports.end(), [](const Report& report) {
+                return std::find(report.second.begin(), report.second.end(), "b") != report.second.end();
+            });
+            return reportOfB != aReports.end();
+        });
+    stop = true;
+    engine.join();
+    ASSERT_TRUE(rewritten && bReported);
+    EXPECT_EQ(waiting, 1u);
+    // The report waiting carries b, or, when it went out just before b was taken, the next one.
+    EXPECT_LE(reportOfB - aReports.begin(), 1);
 }
 
 TEST_F(DirectoryCloudStoreTest, OnlyOldTemporaryFilesOfValuesAreRemoved) {

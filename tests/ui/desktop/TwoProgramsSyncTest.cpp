@@ -1,10 +1,12 @@
 // Two programs, each a process with settings of its own, over one cloud folder: what one changes
-// through its Settings window reaches the other.
+// through its Settings window reaches the other, however many files of no key of theirs the folder
+// holds.
 
 #include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "platform/plist/PlistConversion.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kestrova::uitest {
@@ -38,7 +42,7 @@ bool holdsText(const PropertyList& value, const std::string& text) {
     return false;
 }
 
-TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
+TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgramPastJunkInTheFolder) {
     TemporaryFolder first;
     TemporaryFolder second;
     TemporaryFolder shared;
@@ -58,6 +62,11 @@ TEST(TwoProgramsSync, ASettingASnippetAndAFilingShortcutReachTheOtherProgram) {
     // It connects at launch, which makes the folder.
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::is_directory(cloud); }, syncDeadline))
         << other.process.readAllStandardError().toStdString();
+    // More files than the store holds, whose names sort before every key of the programs.
+    const std::string junk = *platform::PlistConversion::xmlFromValue("junk");
+    for (int number = 0; number < 1100; ++number) {
+        std::ofstream(cloud / fmt::format("{:04}.plist", number)) << junk;
+    }
 
     ui::DesktopProgram program({.settingsFolder = first.path() / "settings",
                                 .logFolder = first.path() / "state",
