@@ -24,7 +24,6 @@
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
-#include "ui/desktop/MailViewerFrame.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtApplication.hpp"
@@ -116,8 +115,6 @@ private:
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.
     std::unique_ptr<MailWindowClicks> clicks_;
-    /// Moving Mail's window moves the simulated viewer, so the cards follow it.
-    std::unique_ptr<MailViewerFrame> viewerFrame_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
 };
