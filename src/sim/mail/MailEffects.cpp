@@ -33,6 +33,7 @@ enum class EffectKind {
     replyAll,
     forward,
     newMessage,
+    close,
     send,
     undo,
     selectAll,
@@ -95,6 +96,7 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
         {itemKey(message, ids::send), {EffectKind::send}},
         {itemKey(message, ids::remindMeLater), {EffectKind::remindMe}},
         {itemKey(std::string(ids::fileMenu), ids::newMessage), {EffectKind::newMessage}},
+        {itemKey(std::string(ids::fileMenu), MailMenus::close), {EffectKind::close}},
         {itemKey(edit, ids::undo), {EffectKind::undo}},
         {itemKey(edit, ids::selectAll), {EffectKind::selectAll}},
         {subKey(itemKey(edit, "Mail.menuBar.editMenu.find"), ids::mailboxSearch),
@@ -308,6 +310,12 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::newMessage:
             return later(times.composeOpens, [](Core& self) {
                 self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
+            });
+        case EffectKind::close:
+            return later(times.focusMoves, [window = target.window](Core& self) {
+                if (window) {
+                    self.mail.model().closeWindow(*window);
+                }
             });
         case EffectKind::send:
             return later(times.send.after, [window = target.window](Core& self) {

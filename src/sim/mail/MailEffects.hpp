@@ -38,7 +38,7 @@ struct MailEffectTimes {
     Delay undoApplied = 0.1;
     /// After Undo took a change back: the item is enabled again while steps remain.
     Delay undoEnabledAgain = 0.3;
-    /// Mailbox Search, Select All, showing a favourite mailbox.
+    /// Mailbox Search, Select All, showing a favourite mailbox, closing a window.
     Delay focusMoves = 0.05;
     Delay remindMeSheet = 0.5;
     /// Get New Mail: the messages waiting on the server arrive.

@@ -6,6 +6,7 @@
 #include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@ constexpr std::uint16_t downArrow = 125;
 constexpr std::uint16_t upArrow = 126;
 constexpr std::uint16_t escape = 53;
 constexpr std::uint16_t deleteKey = 51;
+constexpr std::uint16_t tab = 48;
 /// The glyph Mail shows for a key equivalent on the Delete key.
 /// The row `step` rows from the single selected one, among `rows`; the ends hold.
 std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
@@ -79,6 +81,23 @@ std::optional<char> keyCharacter(std::uint16_t keyCode) {
     return found == characters.end() ? std::nullopt : std::optional(found->second);
 }
 
+/// Tab moves focus through the compose window's fields, Shift-Tab back; both stop at the ends.
+void tabThroughCompose(MailState& state, bool back) {
+    static constexpr std::array fields{MailWindowFocus::toField, MailWindowFocus::ccField,
+                                       MailWindowFocus::subjectField, MailWindowFocus::body};
+    if (state.windows.empty() || !state.frontmost || state.openMenu ||
+        !std::holds_alternative<MailCompose>(state.windows.front().content)) {
+        return;
+    }
+    MailWindowFocus& focus = state.windows.front().focus;
+    const auto found = std::ranges::find(fields, focus);
+    if (found == fields.end()) {
+        return;
+    }
+    const auto index = static_cast<std::ptrdiff_t>(found - fields.begin()) + (back ? -1 : 1);
+    focus = fields[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, std::ssize(fields) - 1))];
+}
+
 char upper(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
 }
@@ -92,7 +111,28 @@ std::optional<std::string> typedText(std::uint16_t keyCode, platform::EventFlags
     return std::string(1, (flags & platform::EventFlag::shift) != 0 ? upper(*character) : *character);
 }
 
-/// Text typed goes to the focused field: the compose window's subject or body, or the search field.
+/// The compose window's field that takes typed text now, if it takes `text`: a line break goes to
+/// the body alone.
+std::string* composeField(MailCompose& compose, MailWindowFocus focus, const std::string& text) {
+    if (focus == MailWindowFocus::body) {
+        return &compose.body;
+    }
+    if (text == "\n") {
+        return nullptr;
+    }
+    switch (focus) {
+    case MailWindowFocus::toField:
+        return &compose.toText;
+    case MailWindowFocus::ccField:
+        return &compose.ccText;
+    case MailWindowFocus::subjectField:
+        return &compose.subject;
+    default:
+        return nullptr;
+    }
+}
+
+/// Text typed goes to the focused field: a field of the compose window, or the search field.
 void type(MailState& state, const std::string& text) {
     if (state.windows.empty() || !state.frontmost || state.openMenu) {
         return;
@@ -100,10 +140,8 @@ void type(MailState& state, const std::string& text) {
     MailWindow& front = state.windows.front();
     const bool lineBreak = text == "\n";
     if (auto* compose = std::get_if<MailCompose>(&front.content)) {
-        if (front.focus == MailWindowFocus::body) {
-            compose->body += text;
-        } else if (front.focus == MailWindowFocus::subjectField && !lineBreak) {
-            compose->subject += text;
+        if (std::string* field = composeField(*compose, front.focus, text)) {
+            *field += text;
         }
     } else if (auto* viewer = std::get_if<MailViewer>(&front.content);
                viewer && front.focus == MailWindowFocus::searchField && !lineBreak) {
@@ -148,6 +186,10 @@ struct MailKeys::Core : Gated<Core> {
             const int step = keyCode == downArrow ? 1 : -1;
             const bool inConversation = (flags & platform::EventFlag::option) != 0;
             change = [step, inConversation](MailState& state) { moveSelection(state, step, inConversation); };
+        } else if (keyCode == tab &&
+                   (flags & (platform::EventFlag::control | platform::EventFlag::option)) == 0) {
+            const bool back = (flags & platform::EventFlag::shift) != 0;
+            change = [back](MailState& state) { tabThroughCompose(state, back); };
         } else if (keyCode == escape) {
             change = [](MailState& state) { state.openMenu.reset(); };
         } else if (const auto typed = typedText(keyCode, flags)) {

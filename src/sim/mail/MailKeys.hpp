@@ -2,10 +2,10 @@
 
 // What Mail does with the keys that reach it: Down and Up move the single selection of the focused
 // list (staying at the ends); with Option they step through the conversation of the selected
-// message; Escape closes an open menu. A chord with Command that is an enabled menu item's key
-// equivalent carries out that item; letters, digits, space and Return type into the focused
-// compose field or search field. Each change is handed to Mail's own queue after a short delay;
-// keys for a Mail that is not running do nothing.
+// message; Escape closes an open menu; Tab and Shift-Tab step through a compose window's fields.
+// A chord with Command that is an enabled menu item's key equivalent carries out that item;
+// letters, digits, space and Return type into the focused compose field or search field. Each change is
+// handed to Mail's own queue after a short delay; keys for a Mail that is not running do nothing.
 
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/events/FakeEventServices.hpp"

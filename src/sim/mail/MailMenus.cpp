@@ -132,8 +132,11 @@ private:
     }
 
     std::vector<Item> fileMenu() const {
-        return {titled(ids::newMessage, KeyEquivalent{"N"}),
-                titled("Mail.menuBar.fileMenu.close", KeyEquivalent{"W"})};
+        // The one viewer stays: its window stands for Mail's whole main window here.
+        Item close = titled(MailMenus::close, KeyEquivalent{"W"});
+        close.enabled = !context_.state.windows.empty() &&
+                        !std::holds_alternative<MailViewer>(context_.state.windows.front().content);
+        return {titled(ids::newMessage, KeyEquivalent{"N"}), std::move(close)};
     }
 
     std::vector<Item> editMenu() const {

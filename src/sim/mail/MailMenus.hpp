@@ -32,6 +32,8 @@ namespace MailMenus {
 
 /// The key of the menu bar element.
 inline constexpr std::string_view menuBarKey = "menubar";
+/// File › Close, which closes the focused window.
+inline constexpr std::string_view close = "Mail.menuBar.fileMenu.close";
 /// View › Sort By › From, the one sort by no date the simulated Mail offers.
 inline constexpr std::string_view sortByFrom = "Mail.menuBar.viewMenu.sortBy.from";
 /// The menu glyph of the Delete key (⌫) in an item's key equivalent.

@@ -113,6 +113,9 @@ struct MailViewer {
     std::optional<MailboxPath> chosenRow{};
     /// Points the message list is scrolled down by.
     double scrolledBy = 0;
+    /// Where the window draws the part of the message list its scroll area shows, from the
+    /// window's top left; nothing while it stands where Mail lays it out.
+    std::optional<MailFrame> listArea{};
     MailSortField sortField = MailSortField::date;
     /// Oldest (or A) first; Mail's default is the newest first.
     bool ascending = false;
@@ -137,6 +140,9 @@ struct MailCompose {
     std::string subject{};
     std::vector<std::string> to{};
     std::vector<std::string> cc{};
+    /// What is typed in the To and Cc fields besides their address tokens.
+    std::string toText{};
+    std::string ccText{};
     std::string body{};
     /// The From pop-up's value; Mail shows no pop-up while it is empty.
     std::string from{};

@@ -178,8 +178,10 @@ private:
     }
 
     void addContent(const std::string& key, const MailWindow& window, const MailCompose& compose) {
-        addAddressField(key + "/to", key, id::toField, compose.to, window.focus == MailWindowFocus::toField);
-        addAddressField(key + "/cc", key, id::ccField, compose.cc, window.focus == MailWindowFocus::ccField);
+        addAddressField(key + "/to", key, id::toField, compose.to, compose.toText,
+                        window.focus == MailWindowFocus::toField);
+        addAddressField(key + "/cc", key, id::ccField, compose.cc, compose.ccText,
+                        window.focus == MailWindowFocus::ccField);
         add(key + "/subject", key,
             {{"AXRole", "AXTextField"},
              {"AXIdentifier", std::string(id::subjectField)},
@@ -228,11 +230,11 @@ private:
     }
 
     void addAddressField(const std::string& key, const std::string& parent, std::string_view identifier,
-                         const std::vector<std::string>& tokens, bool focused) {
+                         const std::vector<std::string>& tokens, const std::string& typed, bool focused) {
         add(key, parent,
             {{"AXRole", "AXTextField"},
              {"AXIdentifier", std::string(identifier)},
-             {"AXValue", ""},
+             {"AXValue", typed},
              {"AXFocused", focused}});
         for (std::size_t index = 0; index < tokens.size(); ++index) {
             add(fmt::format("{}/token{}", key, index), key,
@@ -557,9 +559,15 @@ private:
 MailListGeometry::MailListGeometry(const MailWindow& window, const MailViewer& viewer, std::size_t rowCount)
     : rowCount(rowCount) {
     const MailFrame frame = window.shownFrame();
-    const double left = viewer.sidebarShown ? sidebarWidth : 0;
-    const double width = viewer.readingPane ? listWidth : std::max(0.0, frame.width - left);
-    visible = {frame.x + left, frame.y + toolbarHeight, width, std::max(0.0, frame.height - toolbarHeight)};
+    if (viewer.listArea) {
+        visible = {frame.x + viewer.listArea->x, frame.y + viewer.listArea->y, viewer.listArea->width,
+                   viewer.listArea->height};
+    } else {
+        const double left = viewer.sidebarShown ? sidebarWidth : 0;
+        const double width = viewer.readingPane ? listWidth : std::max(0.0, frame.width - left);
+        visible = {frame.x + left, frame.y + toolbarHeight, width,
+                   std::max(0.0, frame.height - toolbarHeight)};
+    }
     scrolledBy = std::clamp(viewer.scrolledBy, 0.0, scrollLimit());
 }
 

@@ -281,7 +281,6 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
                                                     layoutScan(layouts_, dispatch_.mainQueue()));
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
-    viewerFrame_ = std::make_unique<MailViewerFrame>(*window_, simulated_.mail.model());
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
     // The system's settings that Kestrova follows and Linux does not give.

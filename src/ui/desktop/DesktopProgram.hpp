@@ -25,7 +25,6 @@
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "platform/system/SystemFacts.hpp"
-#include "ui/desktop/MailViewerFrame.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtApplication.hpp"
@@ -124,8 +123,6 @@ private:
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.
     std::unique_ptr<MailWindowClicks> clicks_;
-    /// Moving Mail's window moves the simulated viewer, so the cards follow it.
-    std::unique_ptr<MailViewerFrame> viewerFrame_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
     /// Puts the lock and the registration back when the runtime folder was removed.

@@ -4,6 +4,9 @@
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <algorithm>
 
 namespace kestrova::ui {
 
@@ -27,6 +30,22 @@ void stroke(QPainter& painter, const QRectF& bounds, const RingStroke& ring, con
                             ring.radius);
 }
 
+/// The rounded rectangle `inset` inside `bounds` whose corners follow a stroke's edge that far in.
+QRegion roundedArea(const QRectF& bounds, const RingStroke& ring, double inset) {
+    const double radius = std::max(0.0, ring.radius - (inset - ring.inset));
+    QPainterPath area;
+    area.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
+    return QRegion(area.toFillPolygon().toPolygon());
+}
+
+/// The pixels the strokes cover: from the window's edge to the inner line's inner edge.
+QRegion strokesArea(const QRect& rect) {
+    const QRectF bounds(rect);
+    const double outside = outerRing.inset - outerRing.width / 2;
+    const double inside = innerLine.inset + innerLine.width / 2;
+    return roundedArea(bounds, outerRing, outside) - roundedArea(bounds, innerLine, inside);
+}
+
 } // namespace
 
 SelectModeRingWindow::SelectModeRingWindow()
@@ -36,6 +55,9 @@ SelectModeRingWindow::SelectModeRingWindow()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // What tells the ring apart from the other untitled windows to someone reading the screen's
+    // window list.
+    setWindowRole(QStringLiteral("selectModeRing"));
 }
 
 void SelectModeRingWindow::showRing(const std::optional<platform::AXRect>& row) {
@@ -47,6 +69,13 @@ void SelectModeRingWindow::showRing(const std::optional<platform::AXRect>& row) 
     update();
     show();
     raise();
+}
+
+void SelectModeRingWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Without a compositor the clear inside of a translucent window shows black; a window cut to
+    // the strokes leaves the row beneath it in view.
+    setMask(strokesArea(rect()));
 }
 
 void SelectModeRingWindow::paintEvent(QPaintEvent*) {

@@ -9,7 +9,8 @@ namespace kestrova::ui {
 
 /// The ring around the message-list row that holds the Select Mode cursor: one transparent window
 /// that never takes focus or clicks, so Mail's list keeps working under it. Each report of the row
-/// moves the one window; a report without a row hides it.
+/// moves the one window; a report without a row hides it. The window is cut to the ring's strokes,
+/// so the row shows inside it on a display without a compositor too.
 class SelectModeRingWindow final : public QWidget {
 public:
     SelectModeRingWindow();
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 } // namespace kestrova::ui

@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
+#include "sim/mail/MailTree.hpp"
 #include "ui/simulatedmail/MailRowsModel.hpp"
 
 #include <QDateTime>
@@ -116,8 +117,11 @@ void MailRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 QSize MailRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int line = QFontMetrics(option.font).height();
-    return {200, rowOf(index).date ? 2 * line + margin : line + margin};
+    if (rowOf(index).date) {
+        // Mail reports its rows through Accessibility at this height: a row drawn so is where it says.
+        return {200, static_cast<int>(sim::MailListGeometry::rowHeight)};
+    }
+    return {200, QFontMetrics(option.font).height() + margin};
 }
 
 } // namespace kestrova::ui

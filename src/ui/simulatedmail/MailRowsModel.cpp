@@ -1,7 +1,5 @@
 #include "ui/simulatedmail/MailRowsModel.hpp"
 
-#include <algorithm>
-
 namespace kestrova::ui {
 
 void MailRowsModel::setRows(std::vector<MailWindowRow> rows) {
@@ -16,11 +14,6 @@ void MailRowsModel::setRows(std::vector<MailWindowRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
-}
-
-int MailRowsModel::firstSelected() const {
-    const auto found = std::ranges::find_if(rows_, &MailWindowRow::selected);
-    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 int MailRowsModel::rowCount(const QModelIndex& parent) const {

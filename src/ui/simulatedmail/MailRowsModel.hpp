@@ -16,8 +16,6 @@ public:
     /// Takes the rows; a list that did not change is left alone, so the view keeps its scroll.
     void setRows(std::vector<MailWindowRow> rows);
     const MailWindowRow& rowAt(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
-    /// The first selected row, or -1.
-    int firstSelected() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -30,6 +30,14 @@ void addHeading(std::vector<MailWindowRow>& rows, MailString title, const std::s
     rows.push_back({.title = sim::MailStringCatalog::text(title, language), .heading = true});
 }
 
+/// An address field's tokens, then what is typed after them.
+std::string addressLine(std::vector<std::string> tokens, const std::string& typed) {
+    if (!typed.empty()) {
+        tokens.push_back(typed);
+    }
+    return fmt::format("{}", fmt::join(tokens, ", "));
+}
+
 } // namespace
 
 std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer) {
@@ -83,7 +91,8 @@ std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::Mail
              .date = message->date,
              .unread = !message->read,
              .flag = message->flag,
-             .selected = std::ranges::find(viewer.selection, message->messageId) != viewer.selection.end()});
+             .selected = std::ranges::find(viewer.selection, message->messageId) != viewer.selection.end(),
+             .messageId = message->messageId});
     }
     return rows;
 }
@@ -103,8 +112,9 @@ std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim
     if (const auto* compose = std::get_if<sim::MailCompose>(&window.content)) {
         return MailWindowText{
             .title = compose->titlePending || compose->subject.empty() ? "New Message" : compose->subject,
-            .text = fmt::format("To: {}\nCc: {}\nSubject: {}\n\n{}", fmt::join(compose->to, ", "),
-                                fmt::join(compose->cc, ", "), compose->subject, compose->body)};
+            .text =
+                fmt::format("To: {}\nCc: {}\nSubject: {}\n\n{}", addressLine(compose->to, compose->toText),
+                            addressLine(compose->cc, compose->ccText), compose->subject, compose->body)};
     }
     if (const auto* shown = std::get_if<sim::MailMessageView>(&window.content)) {
         const sim::MailMessage* message = state.message(shown->messageId);

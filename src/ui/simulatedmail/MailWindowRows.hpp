@@ -31,6 +31,8 @@ struct MailWindowRow {
     /// The mailbox a sidebar row stands for, which a click on it shows; nothing for a heading, a
     /// smart mailbox or a message.
     std::optional<sim::MailboxPath> mailbox{};
+    /// The message a row of the message list stands for, which a click on it selects.
+    std::optional<std::string> messageId{};
     bool operator==(const MailWindowRow&) const = default;
 };
 

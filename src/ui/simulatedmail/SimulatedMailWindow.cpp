@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
+#include "sim/mail/MailTree.hpp"
 #include "ui/simulatedmail/MailKeyPress.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
@@ -11,9 +12,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova::ui {
 
@@ -56,12 +59,19 @@ QString bannerOf(const sim::MailWindow& window) {
     return {};
 }
 
+/// `frame` moved as little as keeps it inside `area`, its top left first where it does not fit.
+QRect keptInside(QRect frame, const QRect& area) {
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return frame;
+}
+
 } // namespace
 
 SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventServices& events,
                                          LayoutScan layout)
     : model_(model), events_(events), layout_(std::move(layout)), sidebarModel_(new MailRowsModel(this)),
-      messageModel_(new MailRowsModel(this)) {
+      messageModel_(new MailRowsModel(this)), places_(model) {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -77,6 +87,13 @@ SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventSe
     auto* split = new QSplitter(central);
     sidebar_ = makeList(split, sidebarModel_);
     messages_ = makeList(split, messageModel_);
+    // The list scrolls by points, as Mail's does, so that it stands where the model says.
+    messages_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScrollBar* scrollBar = messages_->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::rangeChanged, this,
+            [this, scrollBar] { scrollBar->setValue(listScroll_); });
+    connect(scrollBar, &QScrollBar::actionTriggered, this,
+            [this, scrollBar] { listScrolled(scrollBar->sliderPosition()); });
     readingPane_ = makeText(split);
     split->addWidget(sidebar_);
     split->addWidget(messages_);
@@ -93,6 +110,14 @@ SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventSe
         const std::optional<sim::MailboxPath>& mailbox = sidebarModel_->rowAt(index.row()).mailbox;
         if (mailbox && viewer_) {
             model_.showMailbox(*viewer_, *mailbox);
+        }
+    });
+    // A click on a message selects it alone and gives the list focus.
+    connect(messages_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const std::optional<std::string>& message = messageModel_->rowAt(index.row()).messageId;
+        if (message && viewer_) {
+            model_.select(*viewer_, {*message});
+            model_.focus(*viewer_, sim::MailWindowFocus::messageList);
         }
     });
     simulationMenu_ = menuBar()->addMenu(QStringLiteral("Simulation"));
@@ -148,10 +173,14 @@ void SimulatedMailWindow::refresh() {
 
 void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::MailWindow& window,
                                      const sim::MailViewer& viewer) {
-    viewer_ = window.id;
+    if (viewer_ != window.id) {
+        viewer_ = window.id;
+        places_.follow(*this, window.id);
+        places_.followList(*messages_, window.id);
+    }
     sidebarModel_->setRows(MailWindowRows::sidebar(state, viewer));
     messageModel_->setRows(MailWindowRows::messages(state, viewer));
-    keepInView(*messages_, *messageModel_);
+    scrollList(window, viewer);
     const sim::MailMessage* shown = MailWindowRows::shownMessage(state, viewer);
     const QString text = shown ? QString::fromStdString(MailWindowRows::messageText(*shown, dateText))
                          : viewer.selection.empty()
@@ -166,6 +195,8 @@ void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::Mai
 }
 
 void SimulatedMailWindow::showOthers(const sim::MailState& state) {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* opener = active != nullptr && isMailWindow(active) ? active : nullptr;
     std::map<sim::MailWindowId, std::unique_ptr<QWidget>> kept;
     for (const sim::MailWindow& window : state.windows) {
         const auto text = MailWindowRows::otherWindow(state, window, dateText);
@@ -175,27 +206,77 @@ void SimulatedMailWindow::showOthers(const sim::MailState& state) {
         std::unique_ptr<QWidget>& shown = kept[window.id];
         if (const auto found = others_.find(window.id); found != others_.end()) {
             shown = std::move(found->second);
-        } else {
-            shown = std::make_unique<QWidget>(nullptr, Qt::Window);
-            auto* layout = new QVBoxLayout(shown.get());
-            layout->addWidget(makeText(shown.get()));
-            shown->installEventFilter(this);
-            shown->resize(480, 360);
-            shown->show();
+            others_.erase(found);
+        }
+        const bool opens = shown == nullptr;
+        if (opens) {
+            shown = openOther(window);
+            openers_[window.id] = opener;
         }
         shown->setWindowTitle(QString::fromStdString(text->title));
         auto* body = shown->findChild<QPlainTextEdit*>();
         if (body->toPlainText() != QString::fromStdString(text->text)) {
             body->setPlainText(QString::fromStdString(text->text));
         }
+        if (opens) {
+            shown->show();
+            places_.follow(*shown, window.id);
+            if (opener != nullptr) {
+                shown->activateWindow();
+            }
+        }
+    }
+    for (auto& [id, closed] : others_) {
+        closeOther(id, std::move(closed));
     }
     others_ = std::move(kept);
 }
 
-void SimulatedMailWindow::keepInView(QListView& view, const MailRowsModel& model) {
-    if (const int selected = model.firstSelected(); selected >= 0) {
-        view.scrollTo(model.index(selected));
+std::unique_ptr<QWidget> SimulatedMailWindow::openOther(const sim::MailWindow& window) {
+    auto shown = std::make_unique<QWidget>(nullptr, Qt::Window);
+    auto* layout = new QVBoxLayout(shown.get());
+    layout->addWidget(makeText(shown.get()));
+    shown->installEventFilter(this);
+    // Mail opens the window over its main window, at the size it gives windows of its kind.
+    const sim::MailFrame usual = window.shownFrame();
+    QRect frame(QPoint(), QSize(static_cast<int>(usual.width), static_cast<int>(usual.height)));
+    frame.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen()) {
+        frame = keptInside(frame, screen->availableGeometry());
     }
+    shown->setGeometry(frame);
+    return shown;
+}
+
+void SimulatedMailWindow::closeOther(sim::MailWindowId id, std::unique_ptr<QWidget> window) {
+    const QPointer<QWidget> opener = openers_[id];
+    openers_.erase(id);
+    const bool hadKeyboard = window->isActiveWindow();
+    window.reset();
+    // Without a window manager nothing would have the keyboard once its window is gone.
+    if (hadKeyboard && opener != nullptr && opener->isVisible()) {
+        opener->activateWindow();
+    }
+}
+
+void SimulatedMailWindow::scrollList(const sim::MailWindow& window, const sim::MailViewer& viewer) {
+    const sim::MailListGeometry geometry(window, viewer, static_cast<std::size_t>(messageModel_->rowCount()));
+    listScroll_ = static_cast<int>(std::lround(geometry.scrolledBy));
+    messages_->verticalScrollBar()->setValue(listScroll_);
+}
+
+void SimulatedMailWindow::listScrolled(int value) {
+    if (!viewer_ || value == listScroll_) {
+        return;
+    }
+    listScroll_ = value;
+    model_.change([id = *viewer_, value](sim::MailState& state) {
+        for (sim::MailWindow& window : state.windows) {
+            if (auto* viewer = std::get_if<sim::MailViewer>(&window.content); viewer && window.id == id) {
+                viewer->scrolledBy = value;
+            }
+        }
+    });
 }
 
 QString SimulatedMailWindow::readingPaneText() const {
@@ -207,8 +288,27 @@ QString SimulatedMailWindow::bannerText() const {
 }
 
 bool SimulatedMailWindow::isMailWindow(const QWidget* window) const {
-    return window == this ||
-           std::ranges::any_of(others_, [window](const auto& other) { return other.second.get() == window; });
+    return window == this || mailWindowOf(window).has_value();
+}
+
+std::optional<sim::MailWindowId> SimulatedMailWindow::mailWindowOf(const QObject* window) const {
+    if (window == this) {
+        return viewer_;
+    }
+    const auto found =
+        std::ranges::find_if(others_, [window](const auto& other) { return other.second.get() == window; });
+    return found == others_.end() ? std::nullopt : std::optional(found->first);
+}
+
+void SimulatedMailWindow::windowActivated(const QObject* window) {
+    const std::optional<sim::MailWindowId> id = mailWindowOf(window);
+    if (!id) {
+        return;
+    }
+    const sim::MailState state = model_.state();
+    if (!state.windows.empty() && state.windows.front().id != *id && state.window(*id) != nullptr) {
+        model_.bringToFront(*id);
+    }
 }
 
 void SimulatedMailWindow::showEvent(QShowEvent* event) {
@@ -228,6 +328,9 @@ void SimulatedMailWindow::fitScreen() {
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        windowActivated(watched);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return QMainWindow::eventFilter(watched, event);
     }

@@ -4,14 +4,19 @@
 // viewer with its sidebar, message list and reading pane, plus a small window for each compose
 // window, message window and dialog the model holds, and a banner for a sheet or the Remind Me
 // sheet. It draws the model's state and nothing else; key presses go through the fake event
-// services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them through.
+// services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them through. The
+// windows tell the model where they stand and where the message list shows, so that Mail reports
+// through Accessibility what they draw, and Mail's focused window follows the window that has the
+// keyboard, as a person clicking between Mail's windows expects.
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailModel.hpp"
 #include "ui/simulatedmail/MailRowsModel.hpp"
+#include "ui/simulatedmail/MailWindowPlaces.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -64,10 +69,22 @@ private:
     void showViewer(const sim::MailState& state, const sim::MailWindow& window,
                     const sim::MailViewer& viewer);
     void showOthers(const sim::MailState& state);
-    void keepInView(QListView& view, const MailRowsModel& model);
     /// Shrinks the window, frame and all, into the screen it shows on when it does not fit there,
     /// and moves it to the screen's top left.
     void fitScreen();
+    /// A new window for `window` over Mail's main window; shown, it takes the keyboard when a
+    /// window of Mail had it.
+    std::unique_ptr<QWidget> openOther(const sim::MailWindow& window);
+    /// Closes a small window; when it had the keyboard, the window it came from gets it back.
+    void closeOther(sim::MailWindowId id, std::unique_ptr<QWidget> window);
+    /// Scrolls the message list as far as the model says it is scrolled.
+    void scrollList(const sim::MailWindow& window, const sim::MailViewer& viewer);
+    /// The user scrolled the message list: Mail's list scrolls.
+    void listScrolled(int value);
+    /// The Mail window drawn in `window`, when it is one.
+    std::optional<sim::MailWindowId> mailWindowOf(const QObject* window) const;
+    /// Makes Mail's window drawn in `window` its focused one.
+    void windowActivated(const QObject* window);
 
     sim::MailModel& model_;
     sim::FakeEventServices& events_;
@@ -83,6 +100,11 @@ private:
     /// The viewer the window shows, once it showed one.
     std::optional<sim::MailWindowId> viewer_;
     std::map<sim::MailWindowId, std::unique_ptr<QWidget>> others_;
+    /// The window that had the keyboard when each small window opened.
+    std::map<sim::MailWindowId, QPointer<QWidget>> openers_;
+    MailWindowPlaces places_;
+    /// How far the model has the list scrolled, which the list shows once its rows are laid out.
+    int listScroll_ = 0;
 };
 
 } // namespace kestrova::ui

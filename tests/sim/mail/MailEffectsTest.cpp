@@ -84,7 +84,8 @@ std::string frontOf(const MailState& state) {
     const MailWindow& window = state.windows.front();
     const auto focus = [&] { return fmt::format("{}", static_cast<int>(window.focus)); };
     if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
-        return fmt::format("compose '{}' focus {}{}", compose->titlePending ? "" : compose->subject, focus(),
+        return fmt::format("compose '{}' focus {}{}{}", compose->titlePending ? "" : compose->subject,
+                           focus(), compose->toText.empty() ? "" : " to '" + compose->toText + "'",
                            compose->body.empty() ? "" : " body '" + compose->body + "'");
     }
     if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
@@ -730,6 +731,29 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           std::nullopt,
           "compose 'Re: Holiday plans' focus 8 body 'Sounds good.aA\n'",
           "unread in Home/Inbox"}},
+        {"letters typed into the To field, then Tab on to the Subject field",
+         [] { return defaultMail().composeWindow(MailWindowFocus::toField); },
+         {},
+         {{posting(0, 0)}, {posting(48, 0), 0.05}, {posting(48, 0), 0.1}, {posting(0, 0), 0.15}},
+         0.2,
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose 'Re: Holiday plansa' focus 5 to 'a' body 'Sounds good.'",
+          "unread in Home/Inbox"}},
+        {"Shift-Tab goes back through the fields and stops at the To field",
+         [] { return composing(); },
+         {},
+         {{posting(48, shift)},
+          {posting(48, shift), 0.05},
+          {posting(48, shift), 0.1},
+          {posting(48, shift), 0.15}},
+         0.2,
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose 'Re: Holiday plans' focus 6 body 'Sounds good.'",
+          "unread in Home/Inbox"}},
         {"a word typed into the search field",
          [] { return defaultMail().focus(MailWindowFocus::searchField); },
          {},
@@ -748,6 +772,18 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{posting(45, command)}},
          0.22,
          {inbox, {newest}, std::nullopt, "compose '' focus 6", "unread in Home/Inbox"}},
+        {"Command-W is Close's: the compose window closes",
+         [] { return composing(); },
+         {},
+         {{posting(13, command)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"Command-W leaves the viewer",
+         defaultMail,
+         {},
+         {{posting(13, command)}},
+         1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"Control-Command-A is Archive's",
          defaultMail,
          {},
@@ -1086,6 +1122,28 @@ TEST(MailScrollTest, ARowScrolledIntoViewEndsInsideTheScrollAreaAndMovesTheListN
     EXPECT_EQ(rig.fake.performAction(rig.element("w1/row/" + newest), "AXScrollToVisible"), code::success);
     EXPECT_EQ(frameOf("w1/row/" + newest), "y 112 to 160");
     EXPECT_DOUBLE_EQ(scrollValue(), 0);
+}
+
+TEST(MailScrollTest, RowsStandWhereTheWindowSaysItShowsTheList) {
+    Rig rig{defaultMail().selection(30)};
+    rig.mail.model().change([](MailState& state) {
+        MailWindow& viewer = state.windows.front();
+        viewer.frame = MailFrame{10, 20, 1000, 700};
+        std::get<MailViewer>(viewer.content).listArea = MailFrame{190, 40, 500, 600};
+    });
+    const auto frameOf = [&](const std::string& key) {
+        const auto position = AX::attribute(rig.fake, rig.element(key), "AXPosition");
+        const auto size = AX::attribute(rig.fake, rig.element(key), "AXSize");
+        const auto* point = position ? position->as<platform::AXPoint>() : nullptr;
+        const auto* extent = size ? size->as<platform::AXSize>() : nullptr;
+        return point && extent ? fmt::format("{},{} {}x{}", point->x, point->y, extent->width, extent->height)
+                               : "(none)";
+    };
+    EXPECT_EQ(frameOf("w1/listScroll"), "200,60 500x600");
+    EXPECT_EQ(frameOf("w1/row/" + club), "200,108 500x48");
+    // The list scrolls no further than its rows fill the area the window shows.
+    ASSERT_EQ(rig.fake.performAction(rig.element("w1/row/" + bulk(29)), "AXScrollToVisible"), code::success);
+    EXPECT_EQ(frameOf("w1/row/" + bulk(29)), "200,612 500x48");
 }
 
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {

@@ -2,6 +2,7 @@
 #include "ui/panels/SelectModeRingWindow.hpp"
 
 #include <QListView>
+#include <QPainter>
 #include <sstream>
 
 namespace kestrova::uitest {
@@ -24,6 +25,15 @@ struct DesktopSelectMode : DesktopProgramRig {
             },
             windowPatience);
         return found;
+    }
+    /// The view of Mail's message list.
+    QListView* messageList() {
+        for (QListView* list : program.window().findChildren<QListView*>()) {
+            if (list->model() == &program.window().messageRows()) {
+                return list;
+            }
+        }
+        return nullptr;
     }
     /// The Command Log's Command lines.
     std::vector<std::string> commandLines() {
@@ -57,6 +67,61 @@ TEST_F(DesktopSelectMode, TheArrowMovesTheRingWhichItsWindowFollowsAndAClickInMa
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return !program.engine().gate().isInSelectMode(); }, windowPatience));
     EXPECT_TRUE(QTest::qWaitFor([] { return shown<ui::SelectModeRingWindow>() == nullptr; }, windowPatience));
+}
+
+TEST_F(DesktopSelectMode, TheRingOutlinesTheCursorRowAndLeavesTheRowInsideItInView) {
+    showAndWaitUntilReady();
+    type(Qt::Key_X);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mode().has_value(); }, windowPatience));
+    const int start = mode()->ring;
+    for (int step = 1; step <= 2; ++step) {
+        type(Qt::Key_J);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mode() && mode()->ring == start + step; }, windowPatience));
+        type(Qt::Key_X);
+        waitUntilNoCommandRuns();
+    }
+    // The third row as the list draws it, on screen; the ring's window is 1 pixel narrower each side.
+    const QListView* list = messageList();
+    ASSERT_NE(list, nullptr);
+    const QRect row = list->visualRect(list->model()->index(start + 2, 0));
+    const QRect rowOnScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    const QRect expected = rowOnScreen.adjusted(1, 0, -1, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* ring = shown<ui::SelectModeRingWindow>();
+            return ring != nullptr && ring->geometry() == expected;
+        },
+        windowPatience))
+        << "the ring lies over the third row, " << expected.x() << "," << expected.y() << " "
+        << expected.width() << "x" << expected.height();
+    auto* ring = shown<ui::SelectModeRingWindow>();
+
+    // The screen as a display without a compositor shows it: the ring's window is opaque wherever
+    // its shape lets it show, its clear pixels black.
+    const QPoint windowOrigin = program.window().geometry().topLeft();
+    const QImage mail = program.window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage screen = mail;
+    {
+        QPainter painter(&screen);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QPoint at = ring->geometry().topLeft() - windowOrigin;
+        if (!ring->mask().isEmpty()) {
+            painter.setClipRegion(ring->mask().translated(at));
+        }
+        painter.drawImage(at, ring->grab().toImage());
+    }
+    const QRect inside =
+        QRect(ring->geometry().topLeft() - windowOrigin, ring->size()).adjusted(5, 5, -5, -5);
+    ASSERT_TRUE(QRect(QPoint(), mail.size()).contains(inside));
+    int rowPixels = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            rowPixels += screen.pixel(x, y) == mail.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(rowPixels, inside.width() * inside.height()) << "the row shows inside the outline";
+    const QRect ringArea(ring->geometry().topLeft() - windowOrigin, ring->size());
+    EXPECT_TRUE(screen.copy(ringArea) != mail.copy(ringArea)) << "the outline is drawn";
 }
 
 TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocusesTheReadingPane) {

@@ -1,0 +1,56 @@
+#include "ui/desktop/DesktopProgramRig.hpp"
+#include "ui/harness/Screenshots.hpp"
+
+#include <QPlainTextEdit>
+
+namespace kestrova::uitest {
+namespace {
+
+using DesktopComposeWindow = DesktopProgramRig;
+
+TEST_F(DesktopComposeWindow, ShowsWhatIsTypedClosesOnCommandWAndGivesTheKeyboardBackToTheList) {
+    showAndWaitUntilReady();
+    ui::SimulatedMailWindow& mail = program.window();
+    mail.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mail.isActiveWindow(); }, windowPatience));
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
+
+    type(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mail.otherWindows().size() == 1; }, windowPatience));
+    const sim::MailWindowId id = mail.otherWindows().begin()->first;
+    QWidget& compose = *mail.otherWindows().begin()->second;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compose.isActiveWindow(); }, windowPatience))
+        << "the new window has the keyboard";
+    const auto reported = [&] {
+        const sim::MailState state = program.simulated().mail.model().state();
+        const sim::MailWindow* window = state.window(id);
+        return window != nullptr ? window->frame : std::nullopt;
+    };
+    const QRect drawn = compose.frameGeometry();
+    EXPECT_EQ(reported(),
+              (sim::MailFrame{static_cast<double>(drawn.x()), static_cast<double>(drawn.y()),
+                              static_cast<double>(drawn.width()), static_cast<double>(drawn.height())}))
+        << "Mail reports the window where it is drawn";
+
+    const auto* text = compose.findChild<QPlainTextEdit*>();
+    QTest::keyClicks(&compose, "ada");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().startsWith("To: ada\n"); }, windowPatience))
+        << text->toPlainText().toStdString();
+    saveScreenshot(compose, "typed");
+
+    QTest::keyClick(&compose, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mail.otherWindows().empty(); }, windowPatience))
+        << "Command-W closes the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mail.isActiveWindow(); }, windowPatience))
+        << "the window it came from has the keyboard again";
+
+    waitUntilNoCommandRuns();
+    type(Qt::Key_J);
+    const ShownMail moved =
+        waitForMail([&](const ShownMail& now) { return now.highlighted == std::vector{start.rows[1]}; });
+    EXPECT_EQ(moved.highlighted, std::vector{start.rows[1]}) << ::testing::PrintToString(moved);
+}
+
+} // namespace
+} // namespace kestrova::uitest
