@@ -121,15 +121,32 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
         SCOPED_TRACE(picker.name);
         Rows offered;
         for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
-            waitUntilNoCommandRuns();
-            if (picker.needsSelection) {
-                waitForMail([](const ShownMail& now) { return !now.highlighted.empty(); });
-            }
-            const std::size_t before = logLinesOf(program.log().contents(), picker.command).size();
-            for (const Qt::Key key : picker.keys) {
-                type(key);
-            }
             SCOPED_TRACE(fmt::format("row {}", chosen));
+            std::size_t before = 0;
+            // After a move Mail selects the next message a moment later; a key typed in between
+            // finds nothing selected, and a person types it again.
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                waitUntilNoCommandRuns();
+                if (picker.needsSelection) {
+                    waitForMail([](const ShownMail& now) { return !now.highlighted.empty(); });
+                }
+                before = logLinesOf(program.log().contents(), picker.command).size();
+                for (const Qt::Key key : picker.keys) {
+                    type(key);
+                }
+                bool foundNothingSelected = false;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        const auto lines = logLinesOf(program.log().contents(), picker.command);
+                        foundNothingSelected = lines.size() > before &&
+                                               lines.back().find("\"nothingSelected\"") != std::string::npos;
+                        return foundNothingSelected || shown<ui::KeyPanel>() != nullptr;
+                    },
+                    windowPatience));
+                if (!foundNothingSelected) {
+                    break;
+                }
+            }
             const Rows rows = pickerRows();
             ASSERT_FALSE(rows.empty()) << "the picker shows no rows";
             if (chosen == 0) {
