@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/filing/FutureStamps.hpp"
 #include "core/filing/SyncEntry.hpp"
 #include "core/filing/SyncStamp.hpp"
-#include "core/sync/FutureStamps.hpp"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "engine/identity/MacIdentity.hpp"
 
-#include "core/sync/FutureStamps.hpp"
+#include "core/filing/FutureStamps.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "platform/system/Uuid.hpp"
 

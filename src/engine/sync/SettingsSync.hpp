@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/filing/FutureStamps.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
-#include "core/sync/FutureStamps.hpp"
 #include "core/sync/SnippetEntry.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"

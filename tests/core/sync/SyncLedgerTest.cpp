@@ -1,6 +1,6 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/sync/FutureStamps.hpp"
+#include "core/filing/FutureStamps.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>

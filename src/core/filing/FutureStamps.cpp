@@ -1,4 +1,4 @@
-#include "core/sync/FutureStamps.hpp"
+#include "core/filing/FutureStamps.hpp"
 
 #include <algorithm>
 
