@@ -35,6 +35,7 @@ function(kestrova_layer_tests name folder layer)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
     set(environment "GTEST_TOTAL_SHARDS=${KESTROVA_TEST_SHARDS}" "GTEST_SHARD_INDEX=${shard}" ${arg_ENVIRONMENT})
-    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
+    # A shard that hangs fails after a quarter of an hour rather than holding the whole run.
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
   endforeach()
 endfunction()

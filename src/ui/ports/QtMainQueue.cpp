@@ -16,7 +16,29 @@ bool QtMainQueue::isMainThread() const {
 }
 
 void QtMainQueue::async(Work work) {
-    QMetaObject::invokeMethod(context_.get(), unlessClosed(closed_, std::move(work)), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(pending_->mutex);
+        pending_->work.push_back(unlessClosed(closed_, std::move(work)));
+    }
+    QMetaObject::invokeMethod(
+        context_.get(), [pending = std::weak_ptr(pending_)] { runFirst(pending); }, Qt::QueuedConnection);
+}
+
+void QtMainQueue::runFirst(const std::weak_ptr<Pending>& pending) {
+    const std::shared_ptr<Pending> queue = pending.lock();
+    if (!queue) {
+        return;
+    }
+    Work work;
+    {
+        const std::lock_guard lock(queue->mutex);
+        if (queue->work.empty()) {
+            return;
+        }
+        work = std::move(queue->work.front());
+        queue->work.pop_front();
+    }
+    work();
 }
 
 void QtMainQueue::asyncAfter(Duration delay, Work work) {

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace kestrova::ui {
 
@@ -29,6 +31,18 @@ public:
     static Work unlessClosed(std::shared_ptr<const std::atomic<bool>> closed, Work work);
 
 private:
+    /// Work handed over and not yet run, in order.
+    struct Pending {
+        std::mutex mutex;
+        std::deque<Work> work;
+    };
+    /// Runs the first pending work, when the queue still exists.
+    static void runFirst(const std::weak_ptr<Pending>& pending);
+
+    // Outlives the context: the calls Qt holds for the context own no work, since Qt destroys
+    // them under its own lock, where work that ended the last owner of another queue would take
+    // that lock again.
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
     // Lives on the GUI thread; queued calls and timers die with it.
     std::unique_ptr<QObject> context_;
     std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
