@@ -78,8 +78,8 @@ TEST_F(LocalNotificationCenterTest, APostingSaysWhetherAListenerTookIt) {
 TEST_F(LocalNotificationCenterTest, WhatArrivesForAHeldNameIsTakenAndHeardOnceObserved) {
     first.hold("org.example.K.held");
     EXPECT_TRUE(second.post("org.example.K.held", {"a"}));
+    // A post answers true once the listener has read it, so both are held now.
     EXPECT_TRUE(second.post("org.example.K.held", {"b"}));
-    QTest::qWait(50);
     std::vector<std::vector<std::string>> heard;
     first.observe("org.example.K.held",
                   [&](const std::vector<std::string>& texts) { heard.push_back(texts); });
