@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -151,40 +151,34 @@ TEST_F(LocalNotificationCenterTest, ConnectionsLeftHalfSentNeitherKeepAPostingOu
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 2; }, 30'000));
 }
 
-/// Lowers the process's limit on descriptors for its life, so that a test can use them all up.
-struct DescriptorLimit {
-    explicit DescriptorLimit(rlim_t limit) {
-        ::getrlimit(RLIMIT_NOFILE, &saved);
-        rlimit lowered = saved;
-        lowered.rlim_cur = std::min(limit, saved.rlim_cur);
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+/// Puts /dev/null in the place of every socket listening under `folder`, so that their next accept
+/// fails as one fails when descriptors run out; running them out instead would also starve the
+/// sanitizers. Returns how many it broke. Qt binds a socket in a folder of its own beside the name,
+/// so the bound path only starts with the folder.
+int breakListeners(const std::filesystem::path& folder) {
+    int broken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename().string());
+        sockaddr_un address{};
+        socklen_t length = sizeof(address);
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sun_family == AF_UNIX &&
+            std::string_view(address.sun_path).starts_with(folder.string()) &&
+            ::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0) {
+            const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            broken += ::dup2(null, descriptor) == descriptor ? 1 : 0;
+            ::close(null);
+        }
     }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
-    rlimit saved{};
-};
-
-/// Open descriptors, closed when it goes.
-struct Descriptors {
-    ~Descriptors() { std::ranges::for_each(open, ::close); }
-    std::vector<int> open;
-};
+    return broken;
+}
 
 TEST_F(LocalNotificationCenterTest, AListenerThatCouldNotAcceptListensAgain) {
-    {
-        const DescriptorLimit limit(512);
-        Descriptors filling;
-        for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
-             descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
-            filling.open.push_back(descriptor);
-        }
-        ASSERT_FALSE(filling.open.empty());
-        // One descriptor for a connection, none for the listener to accept it with.
-        ::close(filling.open.back());
-        filling.open.pop_back();
-        const auto connection = connectAndWrite("");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !log->lines().empty(); }, 30'000))
-            << "Qt's server stops when it fails to accept";
-    }
+    ASSERT_EQ(breakListeners(folder.path()), 2) << "the first and the second centre's";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->lines().empty(); }, 30'000))
+        << "Qt's server stops when it fails to accept";
     second.post(name, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstHeard == 1; }, 30'000));
 }
