@@ -71,6 +71,9 @@ protected:
     }
     /// A line, then the footer with the key hints at its left, at the bottom of the column.
     PickerWidgets::Footer addFooter(std::string_view hint) {
+        if (list_ != nullptr) {
+            list_->setReachesPanelBottom(false);
+        }
         column_->addWidget(PickerWidgets::separator(content()));
         const PickerWidgets::Footer footer = PickerWidgets::footer(hint, content());
         column_->addWidget(footer.bar);

@@ -1,5 +1,6 @@
 #include "ui/pickers/PickerListView.hpp"
 
+#include "ui/panels/GlassBackground.hpp"
 #include "ui/pickers/PickerScrollBar.hpp"
 
 namespace kestrova::ui {
@@ -11,7 +12,8 @@ constexpr int sideInset = 10;
 
 } // namespace
 
-PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent) {
+PickerListView::PickerListView(double inset, QWidget* parent)
+    : QListView(parent), cornerRoom_(new QWidget(this)) {
     const int margin = static_cast<int>(inset);
     setViewportMargins(sideInset, margin, sideInset, margin);
     setFrameShape(QFrame::NoFrame);
@@ -22,6 +24,10 @@ PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent
     setVerticalScrollBar(new PickerScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Empty room below the scroll bar, so that it stops short of the panel's rounded corner
+    // rather than cut across it.
+    cornerRoom_->setFixedHeight(static_cast<int>(GlassBackground::panelRadius));
+    addScrollBarWidget(cornerRoom_, Qt::AlignBottom);
     setSpacing(0);
     QPalette transparent = palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
@@ -29,6 +35,10 @@ PickerListView::PickerListView(double inset, QWidget* parent) : QListView(parent
     viewport()->setAutoFillBackground(false);
     // The panel's height follows its rows, down to a single one.
     setMinimumHeight(1);
+}
+
+void PickerListView::setReachesPanelBottom(bool reaches) {
+    cornerRoom_->setVisible(reaches);
 }
 
 std::optional<int> PickerListView::highlight(std::optional<int> line) {

@@ -14,6 +14,9 @@ class PickerListView final : public QListView {
 public:
     PickerListView(double inset, QWidget* parent);
 
+    /// Whether the list ends at the panel's bottom, whose rounded corner its scroll bar then keeps
+    /// clear of; it does until told otherwise.
+    void setReachesPanelBottom(bool reaches);
     /// The top of the first row, in the list's own coordinates; nothing without rows.
     std::optional<double> firstRowTop() const;
     /// The rows the list shows now, one more at either end; every row while the list is hidden.
@@ -37,6 +40,7 @@ protected:
 private:
     void scrollToKept();
 
+    QWidget* cornerRoom_;
     QPersistentModelIndex keptAbove_;
     QPersistentModelIndex kept_;
 };
