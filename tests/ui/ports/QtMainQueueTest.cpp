@@ -67,6 +67,25 @@ TEST(QtMainQueue, ClosingDropsPendingWorkAndWorkHandedOverLater) {
     EXPECT_EQ(runs.count(), 0u);
 }
 
+TEST(QtMainQueue, PendingWorkLetsGoOfWhatItHoldsAsSoonAsTheQueueGoesOrCloses) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closed" : "gone");
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        auto queue = std::make_unique<QtMainQueue>();
+        queue->asyncAfter(Duration::seconds(60), [held] {});
+        // The delayed work's timer starts on the main thread; work handed over after it waits.
+        QCoreApplication::processEvents();
+        queue->async([held = std::move(held)] {});
+        if (closing) {
+            queue->close();
+        } else {
+            queue.reset();
+        }
+        EXPECT_TRUE(watched.expired()) << "a timer that never fires would keep it for the process's life";
+    }
+}
+
 TEST(QtDispatch, ClosingWaitsForWorkUnderWayAndDropsTheRest) {
     QtDispatch dispatch;
     const auto queue = dispatch.makeSerialQueue("Kestrova.test", platform::QualityOfService::utility);
