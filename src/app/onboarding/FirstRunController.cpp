@@ -278,8 +278,8 @@ void FirstRunController::endTour() {
 }
 
 void FirstRunController::answerLogin(bool startAtLogin, bool installUpdates) {
-    if (ports_.installUpdatesAutomatically) {
-        ports_.installUpdatesAutomatically(installUpdates);
+    if (ports_.updates) {
+        ports_.writes->written(ports_.updates->setAutomaticallyDownloadsUpdates(installUpdates));
     }
     if (startAtLogin) {
         registerLoginItem();

@@ -14,6 +14,8 @@
 #include "app/ports/Activation.hpp"
 #include "app/ports/Alerts.hpp"
 #include "app/ports/MainSchedule.hpp"
+#include "app/settings/SettingsWriteAlert.hpp"
+#include "app/updates/UpdateController.hpp"
 #include "core/onboarding/OnboardingStep.hpp"
 #include "core/onboarding/TourStep.hpp"
 #include "engine/permissions/AccessibilityPermission.hpp"
@@ -76,8 +78,10 @@ public:
         std::shared_ptr<Alerts> alerts;
         std::shared_ptr<platform::SystemLog> log;
         std::shared_ptr<Activation> activation;
-        /// Sets the updater's automatic download and install; nothing without an updater.
-        std::function<void(bool)> installUpdatesAutomatically;
+        /// Takes the answer about installing updates automatically; nothing without an updater.
+        std::shared_ptr<UpdateController> updates;
+        /// Hears whether that answer was saved.
+        std::shared_ptr<SettingsWriteAlert> writes;
         /// Whether the help overlay shows. The card steps aside meanwhile: the overlay's columns
         /// reach into the corner of Mail's window where the card stands.
         std::function<bool()> helpShows;

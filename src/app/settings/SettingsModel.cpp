@@ -36,14 +36,8 @@ void SettingsModel::settingsChanged(const KestrovaSettings& settings) {
 }
 
 void SettingsModel::write(const SettingsStore::Change& change) {
-    // The store reports the change back through `settingsChanged` before it returns. It keeps a
-    // change it could not save in force; the window takes it back, so that no control shows a value
-    // the next start will not have.
-    const bool saved = store_->update(change);
-    if (!saved) {
-        store_->reload();
-    }
-    writes_->written(saved);
+    // The store reports the change back through `settingsChanged` before it returns.
+    writes_->write(*store_, change);
 }
 
 void SettingsModel::setEnabled(bool on) {

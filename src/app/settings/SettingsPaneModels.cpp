@@ -5,7 +5,7 @@ namespace kestrova {
 std::shared_ptr<SettingsPaneModels> SettingsPaneModels::make(Members members, Ports ports) {
     auto made = std::make_shared<SettingsPaneModels>();
     made->alerts = std::move(ports.alerts);
-    made->writes = std::make_shared<SettingsWriteAlert>(made->alerts, std::move(ports.settingsFile));
+    made->writes = std::move(ports.writes);
     made->recorder = std::make_shared<SettingsKeyRecorder>(ports.keyMonitor);
     made->settings = SettingsModel::make(members.store, made->recorder, made->writes);
     made->system =

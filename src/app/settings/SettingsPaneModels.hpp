@@ -57,10 +57,11 @@ struct SettingsPaneModels {
         KeyMonitor& keyMonitor;
         LoginItem& loginItem;
         icu::Locale locale;
-        /// Where a setting that could not be saved is told.
+        /// Where the panes tell what failed.
         std::shared_ptr<Alerts> alerts;
-        /// The file the settings are kept in, named when one cannot be saved; may be empty.
-        std::string settingsFile{};
+        /// Where a setting that could not be saved is told; shared with the other places the user
+        /// changes a setting.
+        std::shared_ptr<SettingsWriteAlert> writes;
     };
 
     static std::shared_ptr<SettingsPaneModels> make(Members members, Ports ports);
@@ -74,7 +75,8 @@ struct SettingsPaneModels {
 
     /// Where the panes tell what failed.
     std::shared_ptr<Alerts> alerts;
-    /// Hears the answer of every write of a setting: of the record, the updater and sync.
+    /// Hears the answer of every write of a setting the panes make: of the record, the updater and
+    /// sync.
     std::shared_ptr<SettingsWriteAlert> writes;
     std::shared_ptr<SettingsKeyRecorder> recorder;
     std::shared_ptr<SettingsModel> settings;

@@ -29,4 +29,14 @@ void SettingsWriteAlert::written(bool saved) {
     alerts_->runNotice(notice());
 }
 
+void SettingsWriteAlert::write(SettingsStore& store, const SettingsStore::Change& change) {
+    // The store reports the change to its listener before it returns, and keeps a change it could
+    // not save in force until it reads the record again.
+    const bool saved = store.update(change);
+    if (!saved) {
+        store.reload();
+    }
+    written(saved);
+}
+
 } // namespace kestrova

@@ -86,8 +86,9 @@ void StatusMenu::choose(StatusMenuAction action) {
         setup_.grantAccessibility();
         break;
     case StatusMenuAction::toggleEnabled:
-        members_.settings->update(
-            [](KestrovaSettings& settings) { settings.isEnabled = !settings.isEnabled; });
+        // Taken back when it cannot be saved, so the mark shows what the next start will have.
+        members_.writes->write(*members_.settings,
+                               [](KestrovaSettings& settings) { settings.isEnabled = !settings.isEnabled; });
         break;
     case StatusMenuAction::showSettings:
         setup_.openSettings(std::nullopt);

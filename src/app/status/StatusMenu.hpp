@@ -5,6 +5,7 @@
 // self-check and whether Kestrova is enabled; its lines grant Accessibility, switch Kestrova on
 // and off, open Settings, check for updates and quit. Main thread only.
 
+#include "app/settings/SettingsWriteAlert.hpp"
 #include "app/status/StatusItemView.hpp"
 #include "app/status/StatusMenuController.hpp"
 #include "app/updates/UpdateController.hpp"
@@ -50,6 +51,8 @@ public:
         std::shared_ptr<AccessibilityPermission> permission;
         /// Nothing leaves the menu without its update line.
         std::shared_ptr<UpdateController> updates;
+        /// Hears whether switching Kestrova on or off was saved.
+        std::shared_ptr<SettingsWriteAlert> writes;
     };
 
     /// The item is visible exactly when the settings show the menu-bar icon; the menu stays empty

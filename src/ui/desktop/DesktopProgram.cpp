@@ -20,6 +20,7 @@
 #include "app/settings/EngineSnippetStore.hpp"
 #include "app/settings/SettingsPaneModels.hpp"
 #include "app/settings/SettingsWindowController.hpp"
+#include "app/settings/SettingsWriteAlert.hpp"
 #include "app/status/PillProblemMonitor.hpp"
 #include "app/status/StatusMenu.hpp"
 #include "app/updates/FrameworkUpdateController.hpp"
@@ -337,6 +338,9 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         options.bundle, simulated_.workspace, simulated_.files, machine_, *clock_,
         stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName), "Simulated Mail"});
     const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
+    // One for every place the user changes a setting, so that a run of refused writes is told once.
+    const auto writes =
+        std::make_shared<SettingsWriteAlert>(std::make_shared<QtAlerts>(), defaults->path().string());
     return {
         .pickers =
             [this, screens, defaults](const AppMembers&) {
@@ -415,8 +419,8 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                 return engine;
             },
         .onboarding =
-            [this, defaults, arguments = options.arguments, bundle = options.bundle](const AppMembers& made,
-                                                                                     OnboardingSetup setup) {
+            [this, defaults, writes, arguments = options.arguments,
+             bundle = options.bundle](const AppMembers& made, OnboardingSetup setup) {
                 auto card = CoachCardPanel::make(
                     {std::make_shared<CoachCardWindow>(), schedule_, std::make_shared<SilentAnnouncer>()});
                 auto mover =
@@ -446,11 +450,8 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                      std::make_shared<QtAlerts>(),
                      systemLog_,
                      activation_,
-                     [updates = made.updates](bool on) {
-                         if (updates) {
-                             updates->setAutomaticallyDownloadsUpdates(on);
-                         }
-                     },
+                     made.updates,
+                     writes,
                      [help = std::weak_ptr(made.helpPanel)] {
                          const std::shared_ptr<HelpPanel> held = help.lock();
                          return held && held->isVisible();
@@ -501,12 +502,12 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                     systemLog_));
             },
         .settingsModels =
-            [this, defaults](const AppMembers& made, SettingsModelActions actions) {
+            [this, defaults, writes](const AppMembers& made, SettingsModelActions actions) {
                 return SettingsPaneModels::make(
                     {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
                      made.updates, made.log, made.sync, made.snippets, std::move(actions)},
                     {dispatch_.mainQueue(), *clock_, *defaults, *systemLog_, keyMonitor_, loginItem_,
-                     icu::Locale::getDefault(), std::make_shared<QtAlerts>(), defaults->path().string()});
+                     icu::Locale::getDefault(), std::make_shared<QtAlerts>(), writes});
             },
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
@@ -518,12 +519,12 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                                           terminate));
             },
         .statusMenu =
-            [this](const AppMembers& made, StatusMenuSetup setup) {
-                return StatusMenu::make({std::make_shared<TrayStatusItem>(),
-                                         [engine = made.engine] { return engine->currentContextLabel(); },
-                                         simulated_.system.operatingSystemVersion().major,
-                                         [this] { application_.terminate(); }},
-                                        {made.settings, made.permission, made.updates}, std::move(setup));
+            [this, writes](const AppMembers& made, StatusMenuSetup setup) {
+                return StatusMenu::make(
+                    {std::make_shared<TrayStatusItem>(),
+                     [engine = made.engine] { return engine->currentContextLabel(); },
+                     simulated_.system.operatingSystemVersion().major, [this] { application_.terminate(); }},
+                    {made.settings, made.permission, made.updates, writes}, std::move(setup));
             },
         .feedback =
             [this, screens](const AppMembers&) {

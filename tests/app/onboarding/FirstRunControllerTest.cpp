@@ -67,7 +67,8 @@ struct OnboardingRig {
              alerts,
              log,
              activation,
-             [this](bool on) { updates->setAutomaticallyDownloadsUpdates(on); },
+             updates,
+             writes,
              [this] { return helpShows; }});
         controller->setLatestMailSnapshot({true, platform::AXRect{{0, 0}, {1000, 800}}});
     }
@@ -104,6 +105,7 @@ struct OnboardingRig {
     std::shared_ptr<FakeOnboardingWindows> windows = std::make_shared<FakeOnboardingWindows>(journal);
     std::shared_ptr<FakeCoachCardView> view = std::make_shared<FakeCoachCardView>();
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>(journal);
+    std::shared_ptr<SettingsWriteAlert> writes = std::make_shared<SettingsWriteAlert>(alerts, "");
     std::shared_ptr<platform::CapturingSystemLog> log = std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
     bool offersMove = false;
@@ -218,6 +220,20 @@ TEST(FirstRunController, TellsWhenTheLoginItemFailsAndStillFinishes) {
                 ElementsAre("Kestrova: could not register the login item: Operation not permitted"));
     EXPECT_TRUE(rig.controller->isFinished());
     EXPECT_FALSE(rig.updates->downloadsAutomatically);
+}
+
+TEST(FirstRunController, TellsWhenTheUpdatesAnswerCannotBeSavedAndStillFinishes) {
+    OnboardingRig rig({"welcome", "accessibility", "tour"}, true);
+    rig.updates->refusesWrites = true;
+    launch(rig);
+    answer(false, true)(rig);
+
+    EXPECT_THAT(
+        rig.journal.take(),
+        ElementsAre("card login", "alerts.runNotice Kestrova couldn’t save this setting", "card hidden"));
+    EXPECT_THAT(rig.alerts->notices, ElementsAre(rig.writes->notice()));
+    EXPECT_FALSE(rig.updates->automaticallyDownloadsUpdates());
+    EXPECT_TRUE(rig.controller->isFinished());
 }
 
 TEST(FirstRunController, OffersTheMoveOnceWhateverTheAnswer) {

@@ -5,7 +5,9 @@
 #include "sim/process/FakeProcessRunner.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 #include "support/app/FakeStatusItemView.hpp"
+#include "support/app/RecordingAlerts.hpp"
 #include "support/app/RecordingUpdates.hpp"
+#include "support/platform/RefusingUserDefaults.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +19,11 @@ namespace kestrova {
 namespace {
 
 using fixtures::FakeStatusItemView;
+using fixtures::Journal;
+using fixtures::RecordingAlerts;
 using fixtures::RecordingUpdates;
+using fixtures::RefusingUserDefaults;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 /// One line as the user reads it: "---" for a separator, the title, "✓" before a checked line,
@@ -100,7 +106,7 @@ TEST(StatusMenu, ListsItsLinesInOrderForEachState) {
 
 struct StatusMenuRig {
     explicit StatusMenuRig(bool withUpdates = true) {
-        settings = SettingsStore::make(defaults, scheduler.mainQueue());
+        settings = SettingsStore::make(storage, scheduler.mainQueue());
         if (withUpdates) {
             updates = std::make_shared<RecordingUpdates>(UpdateController::Setup{});
         }
@@ -110,7 +116,7 @@ struct StatusMenuRig {
                                      return std::string("Message List");
                                  },
                                  26, [this] { actions.push_back("quit"); }},
-                                {settings, permission, updates},
+                                {settings, permission, updates, writes},
                                 {[this] { actions.push_back("grant"); },
                                  [this](std::optional<SettingsPaneID> pane) {
                                      actions.push_back(pane == SettingsPaneID::kestrova ? "settings general"
@@ -135,11 +141,16 @@ struct StatusMenuRig {
     sim::FakeProcessRunner runner{scheduler};
     std::shared_ptr<platform::InMemoryUserDefaults> defaults =
         std::make_shared<platform::InMemoryUserDefaults>();
+    /// What the settings store writes through; it can refuse writes as a read-only folder does.
+    std::shared_ptr<RefusingUserDefaults> storage = std::make_shared<RefusingUserDefaults>(defaults);
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<AccessibilityPermission> permission = std::make_shared<AccessibilityPermission>(
         ax, runner, scheduler.mainQueue(), platform::ProcessIdentity{"org.tallowmere.Kestrova"});
     std::shared_ptr<RecordingUpdates> updates;
     std::shared_ptr<FakeStatusItemView> view = std::make_shared<FakeStatusItemView>();
+    Journal journal;
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>(journal);
+    std::shared_ptr<SettingsWriteAlert> writes = std::make_shared<SettingsWriteAlert>(alerts, "");
     int contextReads = 0;
     std::vector<std::string> actions;
     std::shared_ptr<StatusMenu> menu;
@@ -182,9 +193,27 @@ TEST(StatusMenu, RunsTheActionOfEachLine) {
 
     rig.choose("Enabled");
     EXPECT_FALSE(rig.settings->current().isEnabled);
-    EXPECT_THAT(describe(rig.view->open()), ::testing::Contains("Enabled")) << "shown without the mark";
+    EXPECT_THAT(describe(rig.view->open()), Contains("Enabled")) << "shown without the mark";
     rig.choose("Enabled");
     EXPECT_TRUE(rig.settings->current().isEnabled);
+}
+
+TEST(StatusMenu, EnabledThatCannotBeSavedIsToldOnceAndKeepsTheStoredMark) {
+    StatusMenuRig rig;
+    rig.storage->refusing = true;
+
+    rig.choose("Enabled");
+    EXPECT_TRUE(rig.settings->current().isEnabled);
+    EXPECT_THAT(describe(rig.view->open()), Contains("✓ Enabled")) << "the mark shows what is stored";
+    EXPECT_THAT(rig.alerts->notices, ElementsAre(rig.writes->notice()));
+    rig.choose("Enabled");
+    EXPECT_EQ(rig.alerts->notices.size(), 1U) << "one alert for a run of refused writes";
+
+    rig.storage->refusing = false;
+    rig.choose("Enabled");
+    EXPECT_THAT(describe(rig.view->open()), Contains("Enabled"));
+    EXPECT_FALSE(rig.settings->current().isEnabled);
+    EXPECT_EQ(rig.alerts->notices.size(), 1U);
 }
 
 TEST(StatusMenu, ShowsTheItemAsTheSettingsSay) {
@@ -193,8 +222,9 @@ TEST(StatusMenu, ShowsTheItemAsTheSettingsSay) {
 
     StatusMenuRig hidden;
     hidden.settings->update([](KestrovaSettings& settings) { settings.showsMenuBarIcon = false; });
-    const auto menu = StatusMenu::make({hidden.view, [] { return std::string(); }, 26, [] {}},
-                                       {hidden.settings, hidden.permission, nullptr}, {[] {}, [](auto) {}});
+    const auto menu =
+        StatusMenu::make({hidden.view, [] { return std::string(); }, 26, [] {}},
+                         {hidden.settings, hidden.permission, nullptr, hidden.writes}, {[] {}, [](auto) {}});
     EXPECT_FALSE(menu->isItemVisible());
     menu->setItemVisible(true);
     EXPECT_TRUE(hidden.view->visible);

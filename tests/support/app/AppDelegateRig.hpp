@@ -182,11 +182,12 @@ struct AppDelegateRig {
             .settingsModels =
                 [this](const AppMembers& made, SettingsModelActions actions) {
                     journal.note("make settingsModel");
+                    const std::shared_ptr<Alerts> told(std::shared_ptr<void>(), &alerts);
                     models = SettingsPaneModels::make(
                         {made.settings, std::make_shared<EngineMailReads>(made.engine), made.permission,
                          made.updates, made.log, made.sync, made.snippets, std::move(actions)},
                         {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor, loginItem,
-                         icu::Locale::getUS(), std::shared_ptr<Alerts>(std::shared_ptr<void>(), &alerts)});
+                         icu::Locale::getUS(), told, std::make_shared<SettingsWriteAlert>(told, "")});
                     const auto named = [this](auto property) {
                         journal.note(std::string("model.") + modelPropertyName(property));
                     };

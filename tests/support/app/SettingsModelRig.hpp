@@ -45,7 +45,7 @@ struct SettingsModelRig {
     SettingsPaneModels& make() {
         models = SettingsPaneModels::make({store, reads, permission, updates, log, sync, snippets, actions},
                                           {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
-                                           keyMonitor, loginItem, icu::Locale::getUS(), alerts});
+                                           keyMonitor, loginItem, icu::Locale::getUS(), alerts, writes});
         const auto keep = [this](auto property) { announced.emplace_back(property); };
         models->settings->setObserver(keep);
         models->system->setObserver(keep);
@@ -88,6 +88,7 @@ struct SettingsModelRig {
     SettingsPaneModels::Actions actions{[this] { journal.note("grantAccessibility"); },
                                         [this] { journal.note("createDiagnosticsReport"); }};
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>(journal);
+    std::shared_ptr<SettingsWriteAlert> writes = std::make_shared<SettingsWriteAlert>(alerts, "");
     FakeKeyMonitor keyMonitor;
     FakeLoginItem loginItem;
     int stored = 0;

@@ -73,17 +73,17 @@ TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecordi
     QtKeyMonitor monitor;
     // The rig's parts, with the real monitor in place of its fake one.
     fixtures::SettingsModelRig settings;
-    auto recorded = SettingsPaneModels::make({settings.store,
-                                              settings.reads,
-                                              settings.permission,
-                                              nullptr,
-                                              nullptr,
-                                              settings.sync,
-                                              settings.snippets,
-                                              {}},
-                                             {settings.scheduler.mainQueue(), settings.scheduler,
-                                              *settings.defaults, *settings.systemLog, monitor,
-                                              settings.loginItem, icu::Locale::getUS(), settings.alerts});
+    auto recorded = SettingsPaneModels::make(
+        {settings.store,
+         settings.reads,
+         settings.permission,
+         nullptr,
+         nullptr,
+         settings.sync,
+         settings.snippets,
+         {}},
+        {settings.scheduler.mainQueue(), settings.scheduler, *settings.defaults, *settings.systemLog, monitor,
+         settings.loginItem, icu::Locale::getUS(), settings.alerts, settings.writes});
     TwoWindows windows;
     recorded->keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
 
