@@ -28,6 +28,8 @@ ChordRowView::ChordRowView(Actions actions, QWidget* parent)
     labels->setSpacing(2);
     auto* titleGroup = new QHBoxLayout;
     titleGroup->setSpacing(6);
+    // A shortcut's title is short and fixed; wrapped, it would break beside its own free room.
+    title_->setWordWrap(false);
     titleGroup->addWidget(title_);
     titleGroup->addWidget(changed_);
     titleGroup->addStretch(1);

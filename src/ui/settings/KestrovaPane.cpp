@@ -165,7 +165,10 @@ void KestrovaPane::showCommands(const KestrovaPaneState& content) {
     section.placeItems(ids, [](const std::string& id) -> QWidget* {
         if (id == PaneTexts::mail) {
             auto* row = new FormRow(PaneTexts::mail);
-            row->setValue(new FormLabel({}, NamedColor::secondary));
+            // The self-check line is one short sentence; wrapped, it would break beside free room.
+            auto* selfCheck = new FormLabel({}, NamedColor::secondary);
+            selfCheck->setWordWrap(false);
+            row->setValue(selfCheck);
             return row;
         }
         auto* line = new FormLabel(id, NamedColor::secondary, FormLabel::Font::callout);

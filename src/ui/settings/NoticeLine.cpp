@@ -14,9 +14,12 @@ NoticeLine::NoticeLine(std::function<void()> undo, QWidget* parent)
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(text_, 1);
+    // The one-line notice keeps its Undo right beside it, the rest of the row left empty.
+    text_->setWordWrap(false);
+    line->addWidget(text_);
     undo_->setFont(text_->font());
     line->addWidget(undo_, 0, Qt::AlignVCenter);
+    line->addStretch(1);
     connect(undo_, &QPushButton::clicked, this, std::move(undo));
 }
 

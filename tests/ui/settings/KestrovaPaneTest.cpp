@@ -1,6 +1,8 @@
 #include "ui/settings/KestrovaPane.hpp"
 
 #include "ui/harness/Screenshots.hpp"
+#include "ui/harness/TextLines.hpp"
+#include "ui/settings/FormRow.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
 
 #include <QImage>
@@ -33,6 +35,10 @@ TEST(KestrovaPaneTest, DrawsTheStatusTheAccessibilityRowAndTheSectionsThatApply)
     EXPECT_EQ(pane.page().shownSections(),
               (std::vector<std::string>{"status", "keymap", "login", "Commands", "quit"}));
     EXPECT_EQ(pane.page().section("Commands")->ids(), std::vector<std::string>{"Mail"});
+    const auto& selfCheck =
+        dynamic_cast<const QLabel&>(*pane.page().section("Commands")->item<FormRow>("Mail")->value());
+    EXPECT_TRUE(uitest::onOneLine(selfCheck))
+        << selfCheck.text().toStdString() << " is " << selfCheck.width() << " wide";
     EXPECT_TRUE(pane.page().section("Commands")->footer().isHidden());
     uitest::saveScreenshot(rig.window(), "general");
 

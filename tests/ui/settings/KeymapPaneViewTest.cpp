@@ -5,6 +5,7 @@
 #include "support/app/SettingsModelRig.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/harness/TextLines.hpp"
 #include "ui/harness/Typing.hpp"
 #include "ui/settings/AddKeyChip.hpp"
 #include "ui/settings/ChordRowView.hpp"
@@ -17,6 +18,7 @@
 #include "ui/settings/RecordingLineView.hpp"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +108,23 @@ TEST(KeymapPaneView, RecordsAKeyFromTheKeyboardAndUndoesTheEditFromItsNotice) {
     EXPECT_EQ(rig.models().settings->keymap().overrides(), before);
     EXPECT_FALSE(archive.noticeLine().isVisible());
     EXPECT_EQ(archive.chip(KeyBinding::key("j")), nullptr);
+}
+
+TEST(KeymapPaneView, ShortcutTitlesKeepToOneLineAndUndoFollowsTheNoticeText) {
+    KeymapRig rig;
+    const FormLabel& title = rig.chordRow(ChordAction::unsubscribeAndBlock).title();
+    EXPECT_TRUE(uitest::onOneLine(title)) << title.text().toStdString() << " is " << title.width() << " wide";
+
+    CommandRow& archive = rig.row(Command::archive);
+    rig.click(archive.addChip());
+    rig.press(keyJ);
+    ASSERT_TRUE(archive.noticeLine().isVisible());
+    const QLabel& text = archive.noticeLine().text();
+    const QPushButton& undo = archive.noticeLine().undo();
+    EXPECT_TRUE(uitest::onOneLine(text));
+    const int textEnd = text.x() + text.fontMetrics().horizontalAdvance(text.text());
+    EXPECT_NEAR(undo.x() - textEnd, 8, 2) << "the Undo button follows its text";
+    uitest::saveScreenshot(rig.window, "KeymapNoticeUndo");
 }
 
 TEST(KeymapPaneView, ARefusedShortcutStaysUnderItsOwnRowUntilAnAcceptedOneEndsIt) {
