@@ -1,7 +1,10 @@
 #include "ui/panels/SymbolIcons.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
 namespace kestrova::ui::SymbolIcons {
 
@@ -12,10 +15,13 @@ struct SymbolEntry {
     const char* themeName;
     /// Drawn when the theme lacks the icon.
     const char* glyph;
+    /// How much larger than `points` the glyph's font is, for a glyph that fills little of its font
+    /// size where the symbol fills most of it.
+    double scale = 1;
 };
 
 constexpr SymbolEntry symbols[] = {
-    {"magnifyingglass", "edit-find", "\u2315"},
+    {"magnifyingglass", "edit-find", "\u2315", 2.2},
     {"folder", "folder", "\u25A4"},
     {"clock", "appointment-soon", "\u25F7"},
     {"chevron.right", "go-next", "\u203A"},
@@ -47,14 +53,18 @@ constexpr SymbolEntry symbols[] = {
     {"info.circle", "dialog-information", "\u2139"},
 };
 
-QIcon drawn(const char* glyph, int points) {
+QIcon drawn(const char* glyph, int points, double scale) {
     QPixmap pixmap(points, points);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = painter.font();
-    font.setPixelSize(points);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * scale))));
     painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
+    // The ink is centred, not the line: glyphs sit at different heights within their lines.
+    const QString text = QString::fromUtf8(glyph);
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    painter.drawText(QPointF(points / 2.0 - ink.center().x(), points / 2.0 - ink.center().y()), text);
     return QIcon(pixmap);
 }
 
@@ -72,10 +82,10 @@ const SymbolEntry* entryOf(std::string_view symbol) {
 QIcon icon(std::string_view symbol, int points) {
     const SymbolEntry* entry = entryOf(symbol);
     if (!entry) {
-        return drawn("?", points);
+        return drawn("?", points, 1);
     }
     const QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry->themeName));
-    return themed.isNull() ? drawn(entry->glyph, points) : themed;
+    return themed.isNull() ? drawn(entry->glyph, points, entry->scale) : themed;
 }
 
 QPixmap pixmap(std::string_view symbol, int points, const QColor& color) {
