@@ -22,8 +22,8 @@ public:
     /// False when the switch could not be saved: then nothing changes.
     virtual bool setOn(bool on) = 0;
     /// Answers a pending choice between this Mac's settings and iCloud's; nothing unless one is
-    /// pending.
-    virtual void choose(SettingsSync::Choice choice) = 0;
+    /// pending. False when the answer could not be saved: then the choice stays pending.
+    virtual bool choose(SettingsSync::Choice choice) = 0;
 };
 
 } // namespace kestrova

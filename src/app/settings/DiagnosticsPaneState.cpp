@@ -21,4 +21,16 @@ Alerts::Notice DiagnosticsPaneState::noFileManager(const std::filesystem::path& 
             "No file manager is set up to open its folder. The log is " + logFile.string() + "."};
 }
 
+void DiagnosticsPaneState::deleteLog(const SettingsPaneModels& models) {
+    if (const std::error_code error = models.log->deleteFile()) {
+        models.alerts->runNotice(notDeleted(models.log->fileURL(), error));
+    }
+}
+
+Alerts::Notice DiagnosticsPaneState::notDeleted(const std::filesystem::path& logFile,
+                                                const std::error_code& error) {
+    return {"Kestrova couldn’t delete the Command Log", "Kestrova can’t remove " + logFile.string() + ": " +
+                                                            error.message() + ". The log stays as it was."};
+}
+
 } // namespace kestrova

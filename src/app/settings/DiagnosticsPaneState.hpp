@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrova {
 
@@ -31,6 +32,10 @@ struct DiagnosticsPaneState {
     static void showLogFolder(const SettingsPaneModels& models, const RevealFolder& reveal);
     /// What the user is told then.
     static Alerts::Notice noFileManager(const std::filesystem::path& logFile);
+    /// Deletes the Command Log after the user confirmed it, and tells the user when it stays.
+    static void deleteLog(const SettingsPaneModels& models);
+    /// What the user is told then.
+    static Alerts::Notice notDeleted(const std::filesystem::path& logFile, const std::error_code& error);
 };
 
 namespace DiagnosticsPaneTexts {

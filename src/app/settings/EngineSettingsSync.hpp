@@ -25,7 +25,7 @@ public:
     void settingsChanged(const KestrovaSettings& settings) override { sync_->settingsChanged(settings); }
     void start() override { sync_->start(); }
     bool setOn(bool on) override { return sync_->setOn(on); }
-    void choose(SettingsSync::Choice choice) override { sync_->choose(choice); }
+    bool choose(SettingsSync::Choice choice) override { return sync_->choose(choice); }
 
 private:
     std::shared_ptr<SettingsSync> sync_;

@@ -19,6 +19,9 @@ public:
     void flushUploads() override { store_->flushUploads(); }
     const SnippetSyncState& state() const override { return store_->state(); }
     void setOnChange(std::function<void()> onChange) override { store_->setOnChange(std::move(onChange)); }
+    void setOnWritten(std::function<void(bool saved)> onWritten) override {
+        store_->setOnWritten(std::move(onWritten));
+    }
     Snippet add() override { return store_->add(); }
     std::optional<Snippet> duplicate(const std::string& id) override { return store_->duplicate(id); }
     std::optional<SnippetProblem> rename(const std::string& id, const std::string& name) override {

@@ -72,4 +72,8 @@ void KestrovaPaneState::setSyncOn(const SettingsPaneModels& models, bool on) {
     models.snippets->refresh();
 }
 
+void KestrovaPaneState::choose(const SettingsPaneModels& models, SettingsSync::Choice choice) {
+    models.writes->written(models.sync->choose(choice));
+}
+
 } // namespace kestrova

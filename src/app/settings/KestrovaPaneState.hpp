@@ -63,6 +63,9 @@ struct KestrovaPaneState {
     /// Turns iCloud sync on or off, then shows its new status in the system state and the Snippets
     /// pane.
     static void setSyncOn(const SettingsPaneModels& models, bool on);
+    /// Answers the pending choice between this Mac's settings and iCloud's, telling an answer that
+    /// could not be saved.
+    static void choose(const SettingsPaneModels& models, SettingsSync::Choice choice);
 };
 
 namespace KestrovaPaneTexts {

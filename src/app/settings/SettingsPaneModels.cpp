@@ -15,7 +15,8 @@ std::shared_ptr<SettingsPaneModels> SettingsPaneModels::make(Members members, Po
         {made->settings, made->system, made->recorder, members.engine}, {ports.clock, ports.defaults});
     made->archiveMailbox = ArchiveMailboxModel::make({made->settings, made->system, members.engine});
     made->loginItem = LoginItemModel::make(ports.loginItem, ports.systemLog);
-    made->snippets = SnippetsPaneModel::make(*members.snippets, *members.sync, ports.locale);
+    made->snippets = SnippetsPaneModel::make(*members.snippets, *members.sync, ports.locale,
+                                             [writes = made->writes](bool saved) { writes->written(saved); });
     made->updates = std::move(members.updates);
     made->log = std::move(members.log);
     made->sync = std::move(members.sync);

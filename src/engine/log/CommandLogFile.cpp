@@ -132,9 +132,13 @@ void CommandLogFile::removeLeftovers() const {
     }
 }
 
-void CommandLogFile::remove() const {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+std::error_code CommandLogFile::remove() const {
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+    if (error) {
+        systemLog_->write("Kestrova: Command Log delete failed: " + error.message());
+    }
+    return error;
 }
 
 std::variant<platform::FileLock, std::error_code> CommandLogFile::lock() const {

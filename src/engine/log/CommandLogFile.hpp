@@ -42,8 +42,9 @@ public:
     void removeLeftovers() const;
     /// The whole text, undecodable bytes replaced; "" when the file cannot be read.
     std::string contents() const;
-    /// Removes the file, if there is one; the folder stays.
-    void remove() const;
+    /// Removes the file, if there is one; the folder stays. A file that cannot be removed stays, and
+    /// the system log is told; the answer is why, or no error.
+    std::error_code remove() const;
 
 private:
     /// The writers' lock, or the error when it cannot be had.

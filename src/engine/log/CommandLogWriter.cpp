@@ -32,8 +32,10 @@ void CommandLogWriter::trim() {
     queue_->async([file = file_, clock = clock_] { file->trim(clock->wallDate()); });
 }
 
-void CommandLogWriter::deleteFile() {
-    queue_->sync([&file = *file_] { file.remove(); });
+std::error_code CommandLogWriter::deleteFile() {
+    std::error_code error;
+    queue_->sync([&] { error = file_->remove(); });
+    return error;
 }
 
 std::string CommandLogWriter::contents() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrova {
 
@@ -43,8 +44,9 @@ public:
     void append(const CommandLogEntry& entry);
     /// Trims on the queue, with the time at which the trim runs; also while logging is off.
     void trim();
-    /// Removes the file after the work asked for before; waits for it. The folder stays.
-    void deleteFile();
+    /// Removes the file after the work asked for before; waits for it. The folder stays. The answer
+    /// is why the file could not be removed, or no error.
+    std::error_code deleteFile();
     /// The whole file after the work asked for before, undecodable bytes replaced; "" when there
     /// is no file or it cannot be read. Waits for it.
     std::string contents();

@@ -5,13 +5,15 @@
 namespace kestrova {
 
 std::shared_ptr<SnippetsPaneModel> SnippetsPaneModel::make(SnippetsPaneStore& store,
-                                                           const SnippetsPaneSync& sync, icu::Locale locale) {
+                                                           const SnippetsPaneSync& sync, icu::Locale locale,
+                                                           Written written) {
     auto model = std::make_shared<SnippetsPaneModel>(Passkey{}, store, sync, std::move(locale));
     store.setOnChange([weak = std::weak_ptr<SnippetsPaneModel>(model)] {
         if (const auto model = weak.lock()) {
             model->refresh();
         }
     });
+    store.setOnWritten(std::move(written));
     model->refresh();
     return model;
 }
@@ -86,13 +88,17 @@ void SnippetsPaneModel::setName(const std::string& name) {
 
 void SnippetsPaneModel::add() {
     setQuery("");
-    const Snippet added = store_.add();
-    setSelected(added.id);
+    selectIfHeld(store_.add().id);
 }
 
 void SnippetsPaneModel::duplicate(const std::string& id) {
     const std::optional<Snippet> copy = store_.duplicate(id);
-    setSelected(copy ? std::optional(copy->id) : std::nullopt);
+    selectIfHeld(copy ? std::optional(copy->id) : std::nullopt);
+}
+
+void SnippetsPaneModel::selectIfHeld(std::optional<std::string> id) {
+    // An edit the store could not save is taken back before it returns.
+    setSelected(id && library_.find(*id) ? std::move(id) : std::nullopt);
 }
 
 void SnippetsPaneModel::deleteItem(const std::string& id) {

@@ -29,10 +29,13 @@ public:
     /// Told which property is about to change, before the new value is stored.
     using Observer = std::function<void(Property)>;
 
-    /// Takes over the store's change callback and refreshes once. `store` and `sync` must outlive
-    /// the model.
+    /// Told whether each of the pane's edits was saved.
+    using Written = std::function<void(bool saved)>;
+
+    /// Takes over the store's change and answer callbacks, handing the answers to `written`, and
+    /// refreshes once. `store` and `sync` must outlive the model.
     static std::shared_ptr<SnippetsPaneModel> make(SnippetsPaneStore& store, const SnippetsPaneSync& sync,
-                                                   icu::Locale locale);
+                                                   icu::Locale locale, Written written);
 
     SnippetsPaneModel(Passkey, SnippetsPaneStore& store, const SnippetsPaneSync& sync, icu::Locale locale);
     SnippetsPaneModel(const SnippetsPaneModel&) = delete;
@@ -65,9 +68,9 @@ public:
     /// Asks the store to rename the selected snippet; a refused name stays in the field.
     void setName(const std::string& name);
 
-    /// Clears the search, adds a snippet and selects it.
+    /// Clears the search, adds a snippet and selects it once it is saved.
     void add();
-    /// Selects the copy, or nothing when there was nothing to copy.
+    /// Selects the copy, or nothing when there was nothing to copy or the copy was not saved.
     void duplicate(const std::string& id);
     /// Deletes without asking and selects the neighbour in the visible list: the next one, else
     /// the one before, else nothing.
@@ -77,6 +80,8 @@ public:
     void refresh();
 
 private:
+    /// Selects `id` when the library holds it, else nothing.
+    void selectIfHeld(std::optional<std::string> id);
     template <typename Value> void publish(Value& field, Value value, Property property);
 
     SnippetsPaneStore& store_;

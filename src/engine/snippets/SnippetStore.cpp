@@ -64,6 +64,10 @@ SnippetStore::SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defa
                            std::shared_ptr<platform::MainQueue> mainQueue, NewID newID)
     : defaults_(std::move(defaults)), clock_(std::move(clock)), mainQueue_(std::move(mainQueue)),
       newID_(std::move(newID)) {
+    load();
+}
+
+void SnippetStore::load() {
     state_.deletions = readDeletions(defaults_->value(std::string(Key::deletions)));
     const auto library = defaults_->value(std::string(Key::library));
     state_.library = library ? SnippetLibrary::fromPropertyList(*library) : SnippetLibrary{};
@@ -125,8 +129,9 @@ void SnippetStore::commit(SnippetLibrary library, const std::vector<std::string>
         return;
     }
     state_.library = std::move(library);
-    save();
-    changed();
+    if (!saveEdit()) {
+        return;
+    }
     if (!uploadIDs.empty()) {
         handOver(uploadIDs);
     }
@@ -174,9 +179,7 @@ void SnippetStore::deleteItem(const std::string& id) {
         return;
     }
     recents_.keepOnly(state_.library);
-    save();
-    changed();
-    if (onLocalChange_) {
+    if (saveEdit() && onLocalChange_) {
         onLocalChange_({*marker});
     }
 }
@@ -196,11 +199,25 @@ void SnippetStore::changedFromCloud() {
     changed();
 }
 
-void SnippetStore::save() {
-    defaults_->setValues({{std::string(Key::library), state_.library.propertyList()},
-                          {std::string(Key::deletions), deletionsPropertyList(state_.deletions)},
-                          {std::string(Key::recent), recentsPropertyList(recents_)}},
-                         {});
+bool SnippetStore::saveEdit() {
+    const bool saved = save();
+    if (!saved) {
+        // Back to what the defaults hold, so that the pane shows what the next start finds and
+        // nothing unsaved reaches the other machines.
+        load();
+    }
+    changed();
+    if (onWritten_) {
+        onWritten_(saved);
+    }
+    return saved;
+}
+
+bool SnippetStore::save() {
+    return defaults_->setValues({{std::string(Key::library), state_.library.propertyList()},
+                                 {std::string(Key::deletions), deletionsPropertyList(state_.deletions)},
+                                 {std::string(Key::recent), recentsPropertyList(recents_)}},
+                                {});
 }
 
 void SnippetStore::changed() const {

@@ -35,6 +35,7 @@ public:
     using NewID = std::function<std::string()>;
     /// Told the records of local changes that should reach the other machines.
     using LocalChange = std::function<void(const std::vector<SnippetEntry>&)>;
+    using Written = std::function<void(bool saved)>;
 
     struct Key {
         static constexpr std::string_view library = "KestrovaSnippets";
@@ -63,6 +64,7 @@ public:
 
     void setOnChange(std::function<void()> onChange) override { onChange_ = std::move(onChange); }
     void setOnLocalChange(LocalChange onLocalChange) { onLocalChange_ = std::move(onLocalChange); }
+    void setOnWritten(Written onWritten) override { onWritten_ = std::move(onWritten); }
     /// Zero or less hands subject and body edits over at once.
     void setUploadDelay(Duration delay) { uploadDelay_ = delay; }
 
@@ -79,13 +81,18 @@ public:
     /// Hands every waiting subject and body edit over now, in ascending id order.
     void flushUploads();
 
-    /// Writes the library, the markers and the recents in one write.
-    void save();
+    /// Writes the library, the markers and the recents in one write; false when it was refused.
+    bool save();
     /// After a merge from the other machines changed the state: drops recents that are gone,
     /// saves and tells the pane, handing nothing over.
     void changedFromCloud();
 
 private:
+    /// Reads the library, the markers and the recents the defaults hold.
+    void load();
+    /// Saves an edit of the pane's and tells the pane; one that could not be saved is taken back
+    /// first. Answers whether it was saved, as the written callback hears.
+    bool saveEdit();
     /// The stamp of a change made now to the snippet `id` (nothing for a new one).
     SyncStamp makeStamp(const std::optional<std::string>& id) const;
     void commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
@@ -102,6 +109,7 @@ private:
     SnippetRecents recents_;
     std::function<void()> onChange_;
     LocalChange onLocalChange_;
+    Written onWritten_;
     Duration uploadDelay_ = defaultUploadDelay;
     std::set<std::string> pendingUpload_;
     /// The main queue cannot cancel: an armed hand-over runs only while it carries this number.

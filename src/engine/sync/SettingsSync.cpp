@@ -190,29 +190,45 @@ void SettingsSync::settingsChanged(const KestrovaSettings& settings) {
     }
 }
 
-void SettingsSync::choose(Choice choice) {
+bool SettingsSync::choose(Choice choice) {
     if (!std::holds_alternative<SyncStatus::Choosing>(status_.value) || !cloud_) {
-        return;
+        return true;
     }
-    defaults_->removeValue(std::string(Key::choosing));
+    const SyncStatus asked = status_;
+    const SyncLedger before = ledger_;
     // Synced before any value is applied, so that the values applied come back as already held.
     setStatus({SyncStatus::Synced{lastSynced()}});
     std::vector<SyncLedger::SettingRecord> records;
+    bool saved = true;
     if (choice == Choice::replaceICloud) {
         records = ledger_.replaceCloud(store_->current(), now());
     } else {
         const SyncLedger::Cloud cloud = cloudRecords();
-        for (const SyncLedger::SettingValue& taken : ledger_.takeCloud(cloud)) {
-            store_->update(
-                [&taken](KestrovaSettings& settings) { taken.setting.apply(taken.value, settings); });
+        const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud);
+        if (!taken.empty()) {
+            saved = store_->update([&taken](KestrovaSettings& settings) {
+                for (const SyncLedger::SettingValue& value : taken) {
+                    value.setting.apply(value.value, settings);
+                }
+            });
         }
         records = ledger_.missing(cloud, store_->current());
+    }
+    if (!saved || !defaults_->removeValue(std::string(Key::choosing))) {
+        // The question stays, as the defaults still hold it, and nothing reaches iCloud: the settings
+        // go back to what is stored, and the ledger to what it was once the settings sync has heard
+        // of them.
+        setStatus(asked);
+        store_->reload();
+        ledger_ = before;
+        return false;
     }
     upload(records);
     saveLedger();
     mergeSnippets();
     mergeQuickFiles();
     markSynced();
+    return true;
 }
 
 void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys) {

@@ -94,8 +94,9 @@ public:
     /// After every change of the settings record, before anything else reacts: stamps what
     /// changed and, while synced, uploads it.
     void settingsChanged(const KestrovaSettings& settings);
-    /// Answers a pending choice; nothing unless one is pending.
-    void choose(Choice choice);
+    /// Answers a pending choice; nothing unless one is pending. False when the answer could not be
+    /// saved: then the choice stays pending and the settings stay as stored.
+    bool choose(Choice choice);
 
     std::set<std::string> snippetIDsInCloud() const override;
     bool isSyncingNow() const override;

@@ -53,7 +53,7 @@ DiagnosticsPane::DiagnosticsPane(SettingsPaneModels& models, RevealFolder reveal
     connect(createReport_, &QPushButton::clicked, this,
             [this] { models_.actions.createDiagnosticsReport(); });
     confirmation_->setOnConfirm([this] {
-        models_.log->deleteFile();
+        DiagnosticsPaneState::deleteLog(models_);
         requestRefresh();
     });
 }

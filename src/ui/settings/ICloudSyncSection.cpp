@@ -48,9 +48,9 @@ ICloudSyncSection::ICloudSyncSection(SettingsPaneModels& models, std::function<v
         changed();
     });
     connect(useICloud_, &QPushButton::clicked, this,
-            [&models] { models.sync->choose(SettingsSync::Choice::useICloud); });
+            [&models] { KestrovaPaneState::choose(models, SettingsSync::Choice::useICloud); });
     connect(replaceICloud_, &QPushButton::clicked, this,
-            [&models] { models.sync->choose(SettingsSync::Choice::replaceICloud); });
+            [&models] { KestrovaPaneState::choose(models, SettingsSync::Choice::replaceICloud); });
 }
 
 void ICloudSyncSection::display(const KestrovaPaneState::Sync& sync) {

@@ -23,6 +23,7 @@ public:
         onChange = std::move(callback);
         ++callbackInstalls;
     }
+    void setOnWritten(std::function<void(bool)>) override {}
     Snippet add() override {
         const Snippet added = snippets.library.add(nextID(), stamp());
         announce();
@@ -98,7 +99,7 @@ struct Pane {
         for (std::size_t index = 0; index < names.size(); ++index) {
             store.put("id" + std::to_string(index + 1), names[index]);
         }
-        model = SnippetsPaneModel::make(store, sync, icu::Locale::getEnglish());
+        model = SnippetsPaneModel::make(store, sync, icu::Locale::getEnglish(), {});
     }
 };
 
@@ -315,7 +316,7 @@ TEST(SnippetsPaneModel, MoreSnippetsThanKeysStayLocalWithoutAQuotaReport) {
     EXPECT_EQ(SyncRecord::fromPropertyList(server->value("sendKey").value())->value,
               PropertyList("sendAndArchive"));
 
-    const auto pane = SnippetsPaneModel::make(*a.snippets, *a.sync, icu::Locale("en_US"));
+    const auto pane = SnippetsPaneModel::make(*a.snippets, *a.sync, icu::Locale("en_US"), {});
     EXPECT_EQ(pane->localOnly().size(), 1100 - inCloud);
     ASSERT_TRUE(pane->note());
     const auto* over = std::get_if<SnippetSyncNote::OverBudget>(&pane->note()->value);

@@ -2,7 +2,9 @@
 
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/platform/RefusingUserDefaults.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -22,8 +24,10 @@ class SnippetStoreTest : public ::testing::Test {
 protected:
     void make(Dictionary stored = ledger) {
         defaults = std::make_shared<InMemoryUserDefaults>(std::move(stored));
-        store = SnippetStore::make(defaults, scheduler, scheduler->mainQueue(), [this] { return nextID(); });
+        storage = std::make_shared<fixtures::RefusingUserDefaults>(defaults);
+        store = SnippetStore::make(storage, scheduler, scheduler->mainQueue(), [this] { return nextID(); });
         store->setOnChange([this] { ++changes; });
+        store->setOnWritten([this](bool saved) { written.push_back(saved); });
         store->setOnLocalChange(
             [this](const std::vector<SnippetEntry>& entries) { handedOver.push_back(entries); });
     }
@@ -40,9 +44,12 @@ protected:
 
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<InMemoryUserDefaults> defaults;
+    /// What the store writes through; it can refuse writes as a read-only folder does.
+    std::shared_ptr<fixtures::RefusingUserDefaults> storage;
     std::shared_ptr<SnippetStore> store;
     int idCount = 0;
     int changes = 0;
+    std::vector<bool> written;
     std::vector<std::vector<SnippetEntry>> handedOver;
 };
 
@@ -186,6 +193,47 @@ TEST_F(SnippetStoreTest, DeleteLeavesAMarkerAndTrimsTheRecents) {
     scheduler->runUntilIdle();
     ASSERT_EQ(handedOver.size(), 2u);
     EXPECT_EQ(handedOver[1], std::vector<SnippetEntry>{marker});
+}
+
+TEST_F(SnippetStoreTest, AnEditThatCannotBeSavedIsTakenBackToldAndNeverHandedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& id)> edit;
+    };
+    const std::vector<Case> cases{
+        {"add", [&](const std::string&) { store->add(); }},
+        {"duplicate", [&](const std::string& id) { store->duplicate(id); }},
+        {"rename", [&](const std::string& id) { store->rename(id, "Thanks"); }},
+        {"subject", [&](const std::string& id) { store->setSubject(id, "Re"); }},
+        {"body", [&](const std::string& id) { store->setBody(id, "Hi"); }},
+        {"delete", [&](const std::string& id) { store->deleteItem(id); }},
+    };
+    for (const Case& test : cases) {
+        make();
+        const std::string id = store->add().id;
+        store->noteInserted(id);
+        scheduler->runUntilIdle();
+        const SnippetSyncState stored = store->state();
+        const std::vector<std::string> recents = store->recents().ids;
+        changes = 0;
+        written.clear();
+        handedOver.clear();
+
+        storage->refusing = true;
+        test.edit(id);
+        scheduler->runUntilIdle();
+        store->flushUploads();
+        EXPECT_EQ(written, std::vector<bool>{false}) << test.name;
+        EXPECT_EQ(store->state(), stored) << test.name;
+        EXPECT_EQ(store->recents().ids, recents) << test.name;
+        EXPECT_EQ(changes, 1) << test.name << ": the pane is told to show what is stored";
+        EXPECT_TRUE(handedOver.empty()) << test.name;
+
+        storage->refusing = false;
+        test.edit(id);
+        EXPECT_EQ(written, (std::vector<bool>{false, true})) << test.name;
+        EXPECT_NE(store->state(), stored) << test.name;
+    }
 }
 
 TEST_F(SnippetStoreTest, DeletingAnUnknownIdDoesNothing) {

@@ -126,6 +126,39 @@ TEST_F(SettingsSyncTest, ReplaceICloudWritesEverySettingWithOneNewStamp) {
     EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
 }
 
+TEST_F(SettingsSyncTest, AChoiceThatCannotBeSavedStaysPendingAndChangesNothing) {
+    for (const SettingsSync::Choice choice :
+         {SettingsSync::Choice::useICloud, SettingsSync::Choice::replaceICloud}) {
+        const char* name = choice == SettingsSync::Choice::useICloud ? "use iCloud" : "replace iCloud";
+        machines.clear();
+        server = sim::FakeCloudServer::make();
+        server->writeFromElsewhere("keymap", SyncRecord{"superhuman", {5000, "Z"}}.propertyList());
+        SyncMachine& a = machine("A");
+        a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+        a.sync->setOn(true);
+        const SyncStatus asked = a.sync->status();
+        const std::size_t cloudWrites = a.cloud->writes();
+
+        a.storage->refusing = true;
+        EXPECT_FALSE(a.sync->choose(choice)) << name;
+        scheduler->runUntilIdle();
+        EXPECT_EQ(a.sync->status(), asked) << name;
+        EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << name;
+        EXPECT_EQ(a.defaults->value("KestrovaSyncChoosing"), PropertyList(true)) << name;
+        EXPECT_EQ(a.cloud->writes(), cloudWrites) << name;
+
+        a.storage->refusing = false;
+        EXPECT_TRUE(a.sync->choose(choice)) << name;
+        EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(a.sync->status().value)) << name;
+        EXPECT_EQ(a.settings->current().keymap,
+                  choice == SettingsSync::Choice::useICloud ? BaseKeymap::superhuman : BaseKeymap::none)
+            << name;
+        EXPECT_EQ(cloudRecord("keymap")->value,
+                  PropertyList(choice == SettingsSync::Choice::useICloud ? "superhuman" : "none"))
+            << name;
+    }
+}
+
 TEST_F(SettingsSyncTest, ChooseWithoutAPendingChoiceDoesNothing) {
     SyncMachine& a = machine("A");
     a.sync->choose(SettingsSync::Choice::replaceICloud);

@@ -22,6 +22,7 @@ public:
     void flushUploads() override { journal_.note("snippets.flushUploads"); }
     const SnippetSyncState& state() const override { return held; }
     void setOnChange(std::function<void()>) override {}
+    void setOnWritten(std::function<void(bool)>) override {}
     Snippet add() override { return {}; }
     std::optional<Snippet> duplicate(const std::string&) override { return std::nullopt; }
     std::optional<SnippetProblem> rename(const std::string&, const std::string&) override {

@@ -36,9 +36,14 @@ public:
         current = value ? afterTurningOn : SyncStatus{SyncStatus::Off{}};
         return true;
     }
-    void choose(SettingsSync::Choice choice) override {
+    /// Answers false while `refusesWrites`.
+    bool choose(SettingsSync::Choice choice) override {
         journal_.note(choice == SettingsSync::Choice::useICloud ? "sync.choose useICloud"
                                                                 : "sync.choose replaceICloud");
+        if (refusesWrites) {
+            return false;
+        }
+        return true;
     }
 
     std::function<void(const SyncStatus&)> statusChanged;

@@ -43,9 +43,10 @@ struct SettingsModelRig {
 
     /// Makes the models, with observers that keep what they announce.
     SettingsPaneModels& make() {
-        models = SettingsPaneModels::make({store, reads, permission, updates, log, sync, snippets, actions},
-                                          {scheduler.mainQueue(), scheduler, *defaults, *systemLog,
-                                           keyMonitor, loginItem, icu::Locale::getUS(), alerts, writes});
+        models =
+            SettingsPaneModels::make({store, reads, permission, updates, log, sync, snippetStore, actions},
+                                     {scheduler.mainQueue(), scheduler, *defaults, *systemLog, keyMonitor,
+                                      loginItem, icu::Locale::getUS(), alerts, writes});
         const auto keep = [this](auto property) { announced.emplace_back(property); };
         models->settings->setObserver(keep);
         models->system->setObserver(keep);
@@ -82,6 +83,8 @@ struct SettingsModelRig {
     std::shared_ptr<FakeMailReads> reads = std::make_shared<FakeMailReads>();
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>(journal);
     std::shared_ptr<RecordingSnippets> snippets = std::make_shared<RecordingSnippets>(journal);
+    /// The store the Snippets pane edits: `snippets` unless the test gives another before `make`.
+    std::shared_ptr<AppSnippetStore> snippetStore = snippets;
     /// No update controller and no Command Log unless the test gives them before `make`.
     std::shared_ptr<UpdateController> updates;
     std::shared_ptr<CommandLogWriter> log;

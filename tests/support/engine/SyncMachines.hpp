@@ -13,6 +13,7 @@
 #include "sim/cloud/FakeCloudServer.hpp"
 #include "sim/cloud/FakeCloudStore.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/platform/RefusingUserDefaults.hpp"
 
 #include <functional>
 #include <memory>
@@ -52,12 +53,13 @@ public:
                 PropertyList::Dictionary{{"mac", this->name}, {"stamps", PropertyList::Dictionary{}}};
         }
         defaults = std::make_shared<platform::InMemoryUserDefaults>(std::move(options.stored));
+        storage = std::make_shared<fixtures::RefusingUserDefaults>(defaults);
         const auto mainQueue = scheduler_->mainQueue();
-        settings = SettingsStore::make(defaults, mainQueue);
-        snippets = SnippetStore::make(defaults, clock, mainQueue,
+        settings = SettingsStore::make(storage, mainQueue);
+        snippets = SnippetStore::make(storage, clock, mainQueue,
                                       [this] { return this->name + "-" + std::to_string(++idCount_); });
         sync = SettingsSync::make(
-            settings, defaults, clock, options.available, snippets,
+            settings, storage, clock, options.available, snippets,
             [this] {
                 cloud = server_->connect(scheduler_->mainQueue(), switches);
                 return cloud;
@@ -95,6 +97,8 @@ public:
     std::shared_ptr<sim::FakeCloudServer::Machine> switches =
         std::make_shared<sim::FakeCloudServer::Machine>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
+    /// What the stores and the sync write through; it can refuse writes as a read-only folder does.
+    std::shared_ptr<fixtures::RefusingUserDefaults> storage;
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<SnippetStore> snippets;
     std::shared_ptr<SettingsSync> sync;

@@ -87,7 +87,8 @@ struct SnippetsRig {
                            scheduler->mainQueue(), [this] { return "ID" + std::to_string(++ids); });
     int ids = 0;
     StillSync sync;
-    std::shared_ptr<SnippetsPaneModel> model = SnippetsPaneModel::make(*store, sync, icu::Locale::getUS());
+    std::shared_ptr<SnippetsPaneModel> model =
+        SnippetsPaneModel::make(*store, sync, icu::Locale::getUS(), {});
     std::shared_ptr<CountingPaneBeeper> beeper = std::make_shared<CountingPaneBeeper>();
     int syncSettingShown = 0;
     SnippetsPane pane{

@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace kestrova::ui {
 namespace {
@@ -71,8 +75,7 @@ struct DiagnosticsRig {
     std::shared_ptr<CommandLogWriter> makeLog() {
         return std::make_shared<CommandLogWriter>(
             folder.path(), scheduler,
-            std::shared_ptr<const platform::Clock>(std::shared_ptr<void>(), &scheduler),
-            std::make_shared<platform::CapturingSystemLog>());
+            std::shared_ptr<const platform::Clock>(std::shared_ptr<void>(), &scheduler), systemLog);
     }
     void writeCommand() {
         log->append(CommandLogEntry::commandLine(Command::archive, CommandContext::messageList, 1'750'000'000,
@@ -87,6 +90,8 @@ struct DiagnosticsRig {
 
     TemporaryFolder folder;
     sim::SimScheduler scheduler;
+    std::shared_ptr<platform::CapturingSystemLog> systemLog =
+        std::make_shared<platform::CapturingSystemLog>();
     std::shared_ptr<CommandLogWriter> log = makeLog();
     SettingsWindowRig rig{{.makers = SettingsWindowRig::programPanes, .log = log}};
 };
@@ -133,6 +138,26 @@ TEST(DiagnosticsPaneTest, WithLoggingOffTheQuestionSaysNothingNewIsWrittenAndCan
 
     pane.createReport().click();
     EXPECT_EQ(diagnostics.rig.settings.journal.take().back(), "createDiagnosticsReport");
+}
+
+TEST(DiagnosticsPaneTest, ADeletionTheSystemRefusesIsToldAndTheLogStays) {
+    DiagnosticsRig diagnostics;
+    // A folder in the log's place, with something in it, cannot be removed as a file can.
+    diagnostics.folder.write(diagnostics.log->fileURL().filename() / "kept", "x");
+    DiagnosticsPane& pane = diagnostics.show();
+
+    pane.deleteLog().click();
+    pane.deleteConfirmation().destructiveButton()->click();
+    diagnostics.rig.settle();
+
+    const std::error_code notEmpty = std::make_error_code(std::errc::directory_not_empty);
+    EXPECT_EQ(
+        diagnostics.rig.settings.alerts->notices,
+        std::vector<Alerts::Notice>{DiagnosticsPaneState::notDeleted(diagnostics.log->fileURL(), notEmpty)});
+    EXPECT_EQ(diagnostics.systemLog->lines(),
+              std::vector<std::string>{"Kestrova: Command Log delete failed: " + notEmpty.message()});
+    EXPECT_TRUE(std::filesystem::exists(diagnostics.log->fileURL()));
+    EXPECT_TRUE(pane.deleteLog().isEnabled());
 }
 
 TEST(DiagnosticsPaneTest, WithoutAFileManagerShowInFinderSaysWhereTheLogIs) {
