@@ -54,7 +54,6 @@ public:
     void sync();
 
 private:
-    void show(const MailState& state);
     struct Shown {
         FakeAXNodeId node = 0;
         std::string parent;
@@ -69,6 +68,8 @@ private:
         std::map<std::string, FakeAXNodeId> nodes;
     };
 
+    /// Brings the tree in step with `state`.
+    void show(const MailState& state);
     void apply(const MailState& state, const std::vector<MailNodeSpec>& specs);
     FakeAXNodeId place(const MailNodeSpec& spec);
     void setAttributes(Shown& shown, const MailNodeSpec& spec);

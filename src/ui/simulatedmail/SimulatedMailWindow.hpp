@@ -4,11 +4,11 @@
 // viewer with its sidebar, message list and reading pane, plus a small window for each compose
 // window, message window and dialog the model holds, and a banner for a sheet or the Remind Me
 // sheet. It draws the model's state as Mail's Accessibility interface shows it and nothing else,
-// so that it never highlights a row Mail does not report selected yet; key presses go through the fake event
-// services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them through. The
-// windows tell the model where they stand and where the message list shows, so that Mail reports
-// through Accessibility what they draw, and Mail's focused window follows the window that has the
-// keyboard, as a person clicking between Mail's windows expects.
+// so that it never highlights a row that Mail does not report selected yet; key presses go through
+// the fake event services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them
+// through. The windows tell the model where they stand and where the message list shows, so that
+// Mail reports through Accessibility what they draw, and Mail's focused window follows the window
+// that has the keyboard, as a person clicking between Mail's windows expects.
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"

@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
+#include "engine/accessibility/AX.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -36,6 +37,12 @@ struct SimulatedMailWindowTest : ::testing::Test {
     sim::FakeEventServices events{clock, mainQueue};
     sim::SimulatedMail mail{fake, sim::MailScenario::defaultMail()};
     SimulatedMailWindow window{mail, events, fixtures::usScan()};
+
+    /// The viewer's selection as Mail holds it, which it may not report yet.
+    std::vector<std::string> selection() const {
+        const sim::MailState state = mail.model().state();
+        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
+    }
 };
 
 TEST_F(SimulatedMailWindowTest, ShowsTheSidebarAndTheInboxWithItsSelection) {
@@ -130,22 +137,17 @@ ListReading drawnList(const MailRowsModel& rows) {
 
 /// The focused message list as Mail reports it through Accessibility.
 ListReading reportedList(platform::Accessibility& ax, std::int32_t pid) {
-    const auto element = [&ax](const platform::AXElement& of, const std::string& name) {
-        const platform::AXValueAnswer answer = ax.copyAttributeValue(of, name);
-        return answer.value ? *answer.value : platform::AXValue();
-    };
-    const platform::AXValue list = element(ax.createApplication(pid), "AXFocusedUIElement");
-    const auto* table = list.as<platform::AXElement>();
-    if (table == nullptr) {
+    const std::optional<platform::AXValue> focused =
+        AX::attribute(ax, ax.createApplication(pid), "AXFocusedUIElement");
+    const auto* list = focused ? focused->as<platform::AXElement>() : nullptr;
+    if (list == nullptr) {
         return {};
     }
-    ListReading reading{ax.attributeValueCount(*table, "AXRows").value};
-    const platform::AXValue selected = element(*table, "AXSelectedRows");
-    for (const platform::AXValue& row : selected.as<platform::AXValue::Array>() != nullptr
-                                            ? *selected.as<platform::AXValue::Array>()
-                                            : platform::AXValue::Array{}) {
-        const platform::AXValue index = element(*row.as<platform::AXElement>(), "AXIndex");
-        reading.selected.push_back(index.as<std::int64_t>() != nullptr ? *index.as<std::int64_t>() : -1);
+    constexpr std::size_t most = 50;
+    ListReading reading{static_cast<std::int64_t>(AX::elements(ax, *list, "AXRows", most).size())};
+    for (const platform::AXElement& row : AX::elements(ax, *list, "AXSelectedRows", most)) {
+        const std::optional<platform::AXValue> index = AX::attribute(ax, row, "AXIndex");
+        reading.selected.push_back(index && index->as<std::int64_t>() ? *index->as<std::int64_t>() : -1);
     }
     return reading;
 }
@@ -192,17 +194,14 @@ TEST_F(SimulatedMailWindowTest, DrawsTheSelectionMailReportsWhileMessagesMoveAwa
     });
     for (int move = 0; move < 3; ++move) {
         SCOPED_TRACE(fmt::format("move {}", move));
-        const std::vector<std::string> before =
-            std::get<sim::MailViewer>(mail.model().state().window(sim::MailScenario::viewer)->content)
-                .selection;
+        const std::vector<std::string> before = selection();
         // A change of its own, such as the window telling Mail where it stands, has Mail sync the
         // tree as it was; the move comes while that sync runs.
         hold->holding = true;
         std::thread placed([this] { mail.model().change([](sim::MailState&) {}); });
         hold->arrived.acquire();
         std::thread moved([this] { archiveSelection(mail.model()); });
-        while (std::get<sim::MailViewer>(mail.model().state().window(sim::MailScenario::viewer)->content)
-                   .selection == before) {
+        while (selection() == before) {
             std::this_thread::yield();
         }
         window.refresh();
