@@ -30,10 +30,36 @@ FakeAXNodeId MailFacade::application() const {
     return application_;
 }
 
+void MailFacade::addListener(Listener listener) {
+    std::lock_guard lock(shownStateMutex_);
+    listeners_.push_back(std::move(listener));
+}
+
+MailState MailFacade::shownState() const {
+    std::lock_guard lock(shownStateMutex_);
+    return shownState_;
+}
+
 void MailFacade::sync() {
-    // One sync at a time, each from the state of its own moment, so the last one wins.
-    std::lock_guard lock(mutex_);
-    const MailState state = model_.state();
+    {
+        // One sync at a time, each from the state of its own moment, so the last one wins.
+        std::lock_guard lock(mutex_);
+        MailState state = model_.state();
+        show(state);
+        std::lock_guard shownLock(shownStateMutex_);
+        shownState_ = std::move(state);
+    }
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(shownStateMutex_);
+        listeners = listeners_;
+    }
+    for (const Listener& listener : listeners) {
+        listener();
+    }
+}
+
+void MailFacade::show(const MailState& state) {
     if (application_ != 0 && (!state.running || state.pid != pid_)) {
         end();
     }

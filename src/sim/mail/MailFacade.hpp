@@ -6,6 +6,9 @@
 // objects of it answer -25202. When Mail quits every element goes; a launch builds all anew.
 // An element that stays posts Mail's notifications of what changed on it: selected rows, row
 // count, focused element, value, and a move or resize (of a window or another element).
+// Syncs run one at a time, each slow on a large tree, so the tree can trail the model by a change
+// made while another sync ran; whoever draws Mail draws the state the tree shows, told after each
+// sync, and so never shows what Mail does not report yet.
 
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailModel.hpp"
@@ -28,6 +31,8 @@ public:
     using Layer = std::function<std::vector<MailNodeSpec>(const MailState&)>;
     /// Gives the elements of a sync what they do (setters, actions), from the state the sync shows.
     using Preparer = std::function<void(const MailState&)>;
+    /// Told after each sync, outside its lock, once the tree shows the sync's state.
+    using Listener = std::function<void()>;
 
     /// Shows `model` through `fake` from now on; both must outlive the façade.
     MailFacade(FakeAX& fake, MailModel& model, MailTreeQuirks quirks = {}, std::vector<Layer> layers = {});
@@ -41,6 +46,9 @@ public:
     void addPreparer(Preparer prepare);
     /// The application node; 0 while Mail is not running.
     FakeAXNodeId application() const;
+    void addListener(Listener listener);
+    /// The state the tree shows: the model's as the last sync read it. Never waits for a sync.
+    MailState shownState() const;
 
     /// Brings the tree in step with the model; the model calls it after every change.
     void sync();
@@ -60,6 +68,8 @@ private:
         std::map<std::string, FakeAXNodeId> nodes;
     };
 
+    /// Brings the tree in step with `state`.
+    void show(const MailState& state);
     void apply(const MailState& state, const std::vector<MailNodeSpec>& specs);
     FakeAXNodeId place(const MailNodeSpec& spec);
     void setAttributes(Shown& shown, const MailNodeSpec& spec);
@@ -88,6 +98,10 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, Shown> shown_;
+    /// Apart from `mutex_`, which a sync holds throughout.
+    mutable std::mutex shownStateMutex_;
+    MailState shownState_;
+    std::vector<Listener> listeners_;
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
 };
 

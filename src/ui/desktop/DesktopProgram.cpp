@@ -279,7 +279,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
         makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
-    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail.model(), simulated_.events,
+    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events,
                                                     layoutScan(layouts_, dispatch_.mainQueue()));
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),

@@ -68,10 +68,10 @@ QRect keptInside(QRect frame, const QRect& area) {
 
 } // namespace
 
-SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventServices& events,
+SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEventServices& events,
                                          LayoutScan layout)
-    : model_(model), events_(events), layout_(std::move(layout)), sidebarModel_(new MailRowsModel(this)),
-      messageModel_(new MailRowsModel(this)), places_(model) {
+    : model_(mail.model()), facade_(mail.facade()), events_(events), layout_(std::move(layout)),
+      sidebarModel_(new MailRowsModel(this)), messageModel_(new MailRowsModel(this)), places_(mail.model()) {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +128,7 @@ SimulatedMailWindow::SimulatedMailWindow(sim::MailModel& model, sim::FakeEventSe
     resize(1400, 920);
     fitScreen();
 
-    model_.addListener([weak = std::weak_ptr(refreshState_), window = this] {
+    mail.facade().addListener([weak = std::weak_ptr(refreshState_), window = this] {
         const auto state = weak.lock();
         if (!state || state->pending.exchange(true)) {
             return;
@@ -160,8 +160,9 @@ void SimulatedMailWindow::addSimulationSetting(const QString& title, std::functi
 
 void SimulatedMailWindow::refresh() {
     refreshState_->pending = false;
-    // A copy taken under the model's lock: nothing below holds it while Qt draws.
-    const sim::MailState state = model_.state();
+    // What Mail reports, not the model's newest state, which Mail may not report yet; a copy, so
+    // nothing below holds a lock while Qt draws.
+    const sim::MailState state = facade_.shownState();
     for (const sim::MailWindow& window : state.windows) {
         if (const auto* viewer = std::get_if<sim::MailViewer>(&window.content)) {
             showViewer(state, window, *viewer);

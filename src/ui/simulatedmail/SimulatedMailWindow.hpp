@@ -3,15 +3,17 @@
 // The simulated Mail's own window, so that a person can use Kestrova end to end on Linux: the
 // viewer with its sidebar, message list and reading pane, plus a small window for each compose
 // window, message window and dialog the model holds, and a banner for a sheet or the Remind Me
-// sheet. It draws the model's state and nothing else; key presses go through the fake event
-// services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them through. The
-// windows tell the model where they stand and where the message list shows, so that Mail reports
-// through Accessibility what they draw, and Mail's focused window follows the window that has the
-// keyboard, as a person clicking between Mail's windows expects.
+// sheet. It draws the model's state as Mail's Accessibility interface shows it and nothing else,
+// so that it never highlights a row that Mail does not report selected yet; key presses go through
+// the fake event services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them
+// through. The windows tell the model where they stand and where the message list shows, so that
+// Mail reports through Accessibility what they draw, and Mail's focused window follows the window
+// that has the keyboard, as a person clicking between Mail's windows expects.
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailModel.hpp"
+#include "sim/mail/SimulatedMail.hpp"
 #include "ui/simulatedmail/MailRowsModel.hpp"
 #include "ui/simulatedmail/MailWindowPlaces.hpp"
 
@@ -32,9 +34,9 @@ namespace kestrova::ui {
 
 class SimulatedMailWindow final : public QMainWindow {
 public:
-    /// Shows `model` and types its key presses into `events`, read on `layout`; both must outlive
+    /// Shows `mail` and types its key presses into `events`, read on `layout`; both must outlive
     /// the window.
-    SimulatedMailWindow(sim::MailModel& model, sim::FakeEventServices& events, LayoutScan layout);
+    SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEventServices& events, LayoutScan layout);
     ~SimulatedMailWindow() override;
 
     /// Adds `title` to the window's Simulation menu.
@@ -42,7 +44,7 @@ public:
     /// Adds a setting `title` to the Simulation menu, off at first, whose state goes to `toggled`.
     void addSimulationSetting(const QString& title, std::function<void(bool on)> toggled);
 
-    /// Reads the model now. Changes of the model arrive on their own; tests call it to skip the wait.
+    /// Reads what Mail shows now. Its changes arrive on their own; tests call it to skip the wait.
     void refresh();
 
     const MailRowsModel& sidebarRows() const { return *sidebarModel_; }
@@ -60,7 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Shared with the model's listener, which may call from any thread: the window is refreshed
+    /// Shared with Mail's listener, which may call from any thread: the window is refreshed
     /// once per burst of changes, on the main thread, and not at all once it is gone.
     struct RefreshState {
         std::atomic<bool> pending{false};
@@ -87,6 +89,7 @@ private:
     void windowActivated(const QObject* window);
 
     sim::MailModel& model_;
+    const sim::MailFacade& facade_;
     sim::FakeEventServices& events_;
     LayoutScan layout_;
     std::shared_ptr<RefreshState> refreshState_ = std::make_shared<RefreshState>();

@@ -100,54 +100,48 @@ struct MailboxPickerCase {
     std::string_view command;
     /// Mail must show a selected message, which it selects anew a moment after one moved away.
     bool needsSelection;
-    /// Whether each row is chosen, or the first alone. Move to offers Copy to's rows, and moving a
-    /// message a row can leave the simulated Mail with no selection after many moves in a row.
-    bool everyRow;
+    /// Each pick takes the selected message out of the list.
+    bool takesMessageAway;
 };
 
 // Each row is chosen by moving the highlight down to it and pressing Return, as a person does; the
-// first row is chosen by Return alone.
+// first row is chosen by Return alone. Moving one message after another, each time to the next row,
+// must find Mail's next message selected every time.
 TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
     showAndWaitUntilReady();
     const std::vector<MailboxPickerCase> cases{
-        {"Move to", {Qt::Key_V}, "moveTo", true, false},
-        {"Copy to", {Qt::Key_L}, "copyTo", true, true},
-        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, true},
+        {"Move to", {Qt::Key_V}, "moveTo", true, true},
+        {"Copy to", {Qt::Key_L}, "copyTo", true, false},
+        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false},
     };
+    std::size_t listed = shownMail().rows.size();
     for (const MailboxPickerCase& picker : cases) {
         SCOPED_TRACE(picker.name);
         Rows offered;
-        for (std::size_t chosen = 0; chosen == 0 || (picker.everyRow && chosen < offered.size()); ++chosen) {
+        for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
             SCOPED_TRACE(fmt::format("row {}", chosen));
-            std::size_t before = 0;
-            Rows rows;
-            std::string failed;
-            // After a move Mail selects the next message a moment later, or not at all: a key typed
-            // in between finds nothing selected, or the selection changes under the picker, which
-            // closes with its Command failed. A person selects a message and types the key again.
-            for (int attempt = 0; attempt < 5 && rows.empty(); ++attempt) {
-                waitUntilNoCommandRuns();
-                if (failed.find("\"nothingSelected\"") != std::string::npos) {
-                    type(Qt::Key_J);
-                    waitUntilNoCommandRuns();
-                }
-                if (picker.needsSelection) {
-                    waitForMail([](const ShownMail& now) { return !now.highlighted.empty(); });
-                }
-                before = logLinesOf(program.log().contents(), picker.command).size();
-                for (const Qt::Key key : picker.keys) {
-                    type(key);
-                }
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        const auto lines = logLinesOf(program.log().contents(), picker.command);
-                        failed = lines.size() > before ? lines.back() : std::string();
-                        rows = failed.empty() ? shownPickerRows() : Rows{};
-                        return !failed.empty() || !rows.empty();
-                    },
-                    windowPatience));
+            waitUntilNoCommandRuns();
+            if (picker.needsSelection) {
+                // A person waits to see the message go and the next one highlighted.
+                listed = waitForMail([&](const ShownMail& now) {
+                             return !now.highlighted.empty() && now.rows.size() <= listed;
+                         }).rows.size();
             }
-            ASSERT_FALSE(rows.empty()) << "the picker shows no rows; its Command ended " << failed;
+            const std::size_t before = logLinesOf(program.log().contents(), picker.command).size();
+            for (const Qt::Key key : picker.keys) {
+                type(key);
+            }
+            Rows rows;
+            std::string ended;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const auto lines = logLinesOf(program.log().contents(), picker.command);
+                    ended = lines.size() > before ? lines.back() : std::string();
+                    rows = ended.empty() ? shownPickerRows() : Rows{};
+                    return !ended.empty() || !rows.empty();
+                },
+                windowPatience));
+            ASSERT_FALSE(rows.empty()) << "the picker shows no rows; its Command ended " << ended;
             if (chosen == 0) {
                 offered = rows;
             }
@@ -169,6 +163,9 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
                 << "nothing ran for " << rows.at(chosen);
             EXPECT_NE(lines.back().find("\"result\":\"succeeded\""), std::string::npos)
                 << rows.at(chosen) << ": " << lines.back();
+            if (picker.takesMessageAway) {
+                --listed;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
+#include "engine/accessibility/AX.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -12,7 +13,10 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <semaphore>
 #include <thread>
 
 namespace kestrova::ui {
@@ -32,7 +36,13 @@ struct SimulatedMailWindowTest : ::testing::Test {
     sim::FakeAX fake{clock};
     sim::FakeEventServices events{clock, mainQueue};
     sim::SimulatedMail mail{fake, sim::MailScenario::defaultMail()};
-    SimulatedMailWindow window{mail.model(), events, fixtures::usScan()};
+    SimulatedMailWindow window{mail, events, fixtures::usScan()};
+
+    /// The viewer's selection as Mail holds it, which it may not report yet.
+    std::vector<std::string> selection() const {
+        const sim::MailState state = mail.model().state();
+        return std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content).selection;
+    }
 };
 
 TEST_F(SimulatedMailWindowTest, ShowsTheSidebarAndTheInboxWithItsSelection) {
@@ -102,6 +112,108 @@ TEST_F(SimulatedMailWindowTest, FollowsChangesMadeOnAnotherThread) {
     EXPECT_TRUE(compose.findChild<QPlainTextEdit*>()->toPlainText().startsWith("To: eli@work.example\n"));
     uitest::saveScreenshot(window, "viewer");
     uitest::saveScreenshot(compose, "compose");
+}
+
+/// The message list's rows and the indices of its selected rows.
+struct ListReading {
+    std::int64_t rows = 0;
+    std::vector<std::int64_t> selected{};
+    bool operator==(const ListReading&) const = default;
+};
+
+void PrintTo(const ListReading& list, std::ostream* out) {
+    *out << list.rows << " rows, selected " << ::testing::PrintToString(list.selected);
+}
+
+ListReading drawnList(const MailRowsModel& rows) {
+    ListReading list{rows.rowCount()};
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.rowAt(row).selected) {
+            list.selected.push_back(row);
+        }
+    }
+    return list;
+}
+
+/// The focused message list as Mail reports it through Accessibility.
+ListReading reportedList(platform::Accessibility& ax, std::int32_t pid) {
+    const std::optional<platform::AXValue> focused =
+        AX::attribute(ax, ax.createApplication(pid), "AXFocusedUIElement");
+    const auto* list = focused ? focused->as<platform::AXElement>() : nullptr;
+    if (list == nullptr) {
+        return {};
+    }
+    constexpr std::size_t most = 50;
+    ListReading reading{static_cast<std::int64_t>(AX::elements(ax, *list, "AXRows", most).size())};
+    for (const platform::AXElement& row : AX::elements(ax, *list, "AXSelectedRows", most)) {
+        const std::optional<platform::AXValue> index = AX::attribute(ax, row, "AXIndex");
+        reading.selected.push_back(index && index->as<std::int64_t>() ? *index->as<std::int64_t>() : -1);
+    }
+    return reading;
+}
+
+/// Moves the viewer's selected messages to the archive and selects the row below them, as Mail does.
+void archiveSelection(sim::MailModel& model) {
+    model.change([](sim::MailState& state) {
+        const auto& shown = std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content);
+        const std::vector<std::string> leaving = shown.selection;
+        const std::optional<std::string> below =
+            state.neighbourOf(sim::MailScenario::viewer, leaving, sim::MailNeighbour::below);
+        for (sim::MailMessage& message : state.messages) {
+            if (std::ranges::find(leaving, message.messageId) != leaving.end()) {
+                message.mailbox = {"Home", "Archive"};
+            }
+        }
+        for (sim::MailWindow& window : state.windows) {
+            if (window.id == sim::MailScenario::viewer) {
+                std::get<sim::MailViewer>(window.content).selection =
+                    below ? std::vector{*below} : std::vector<std::string>{};
+            }
+        }
+    });
+}
+
+/// Holds Mail's next syncs of its Accessibility tree inside, once each has read the state it shows.
+struct SyncHold {
+    std::atomic<bool> holding{false};
+    std::counting_semaphore<> arrived{0};
+    std::counting_semaphore<> proceed{0};
+};
+
+// Mail reports a change through Accessibility once the sync that shows it is through, and syncs run
+// one at a time: a change made while another sync runs is reported only after it. The window must
+// never draw what Mail does not report yet, or a person sees a row highlighted that Mail calls
+// unselected.
+TEST_F(SimulatedMailWindowTest, DrawsTheSelectionMailReportsWhileMessagesMoveAway) {
+    auto hold = std::make_shared<SyncHold>();
+    mail.facade().addPreparer([hold](const sim::MailState&) {
+        if (hold->holding) {
+            hold->arrived.release();
+            hold->proceed.acquire();
+        }
+    });
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(fmt::format("move {}", move));
+        const std::vector<std::string> before = selection();
+        // A change of its own, such as the window telling Mail where it stands, has Mail sync the
+        // tree as it was; the move comes while that sync runs.
+        hold->holding = true;
+        std::thread placed([this] { mail.model().change([](sim::MailState&) {}); });
+        hold->arrived.acquire();
+        std::thread moved([this] { archiveSelection(mail.model()); });
+        while (selection() == before) {
+            std::this_thread::yield();
+        }
+        window.refresh();
+        EXPECT_EQ(drawnList(window.messageRows()), reportedList(fake, mail.pid())) << "while Mail syncs";
+        hold->holding = false;
+        hold->proceed.release();
+        placed.join();
+        moved.join();
+        window.refresh();
+        EXPECT_EQ(drawnList(window.messageRows()), reportedList(fake, mail.pid())) << "once Mail synced";
+        EXPECT_EQ(drawnList(window.messageRows()), (ListReading{4 - move, {0}}));
+    }
 }
 
 TEST_F(SimulatedMailWindowTest, TypesKeysThroughTheEventServicesAndDrawsNothingOfItsOwn) {
