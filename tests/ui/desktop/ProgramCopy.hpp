@@ -70,6 +70,14 @@ struct ProgramCopy {
     static std::filesystem::path settingsFolder(const std::filesystem::path& home) {
         return home / "config" / "Kestrova";
     }
+    /// Where the copy in `home` with the process id `pid` listens for a second start, as the
+    /// bundle's info file names it: in a short folder of its own when the path below `home` would
+    /// not fit a socket, as in a long temporary folder.
+    static std::filesystem::path secondStartSocket(const std::filesystem::path& home, qint64 pid) {
+        return ui::LocalNotificationCenter::socketFolder(home / "runtime/Kestrova/notify",
+                                                         std::string(domain) + ".showSettings") /
+               std::to_string(pid);
+    }
     /// Where it writes its Command Log, below `home`.
     static std::filesystem::path commandLog(const std::filesystem::path& home) {
         return home / "state" / "Kestrova" / "commands.jsonl";
