@@ -45,9 +45,14 @@ struct ProgramCopy {
         environment.insert("XDG_DATA_HOME", folder(data.empty() ? home / "data" : data));
         return environment;
     }
+    /// Asked to end as the system asks, the copy removes the folder it wrote the simulated Mail's
+    /// bundle in, which a killed copy leaves in the temporary folder; one that does not end is killed.
     ~ProgramCopy() {
-        process.kill();
-        process.waitForFinished();
+        process.terminate();
+        if (!process.waitForFinished()) {
+            process.kill();
+            process.waitForFinished();
+        }
     }
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
