@@ -5,7 +5,9 @@
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 #include "support/engine/PickerSessionRig.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
+#include <cstdlib>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -231,9 +233,12 @@ TEST(MailEngineLifecycleTest, APublicMethodOrTheLastReleaseOffTheMainQueueStopsT
         {"currentContextLabel", [](std::shared_ptr<MailEngine>& engine) { engine->currentContextLabel(); }},
         {"~MailEngine", [](std::shared_ptr<MailEngine>& engine) { engine.reset(); }},
     };
+    // The dying child never removes its rig's folder, so it makes it in one this process removes.
+    const TemporaryFolder childTemporaries;
     for (const Case& c : cases) {
         EXPECT_DEATH(
             {
+                ::setenv("TMPDIR", childTemporaries.path().c_str(), 1);
                 MailEngineRig rig;
                 const std::shared_ptr<platform::SerialQueue> other =
                     rig.scheduler.makeSerialQueue("other", platform::QualityOfService::utility);

@@ -45,9 +45,14 @@ struct ProgramCopy {
         environment.insert("XDG_DATA_HOME", folder(data.empty() ? home / "data" : data));
         return environment;
     }
+    /// Asked to end as the system asks, the copy removes the folder it wrote the simulated Mail's
+    /// bundle in, which a killed copy leaves in the temporary folder; one that does not end is killed.
     ~ProgramCopy() {
-        process.kill();
-        process.waitForFinished();
+        process.terminate();
+        if (!process.waitForFinished()) {
+            process.kill();
+            process.waitForFinished();
+        }
     }
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
@@ -69,6 +74,14 @@ struct ProgramCopy {
     /// Where the copy keeps its settings, below `home`.
     static std::filesystem::path settingsFolder(const std::filesystem::path& home) {
         return home / "config" / "Kestrova";
+    }
+    /// Where the copy in `home` with the process id `pid` listens for a second start, as the
+    /// bundle's info file names it: in a short folder of its own when the path below `home` would
+    /// not fit a socket, as in a long temporary folder.
+    static std::filesystem::path secondStartSocket(const std::filesystem::path& home, qint64 pid) {
+        return ui::LocalNotificationCenter::socketFolder(home / "runtime/Kestrova/notify",
+                                                         std::string(domain) + ".showSettings") /
+               std::to_string(pid);
     }
     /// Where it writes its Command Log, below `home`.
     static std::filesystem::path commandLog(const std::filesystem::path& home) {

@@ -22,7 +22,8 @@ TEST(ProgramEnds, ASignalToEndPolitelyEndsItAsQuitDoes) {
         const std::filesystem::path runtime = home.path() / "runtime/Kestrova";
         const std::string pid = std::to_string(copy.process.processId());
         const std::filesystem::path registration = runtime / "running" / (pid + ".json");
-        const std::filesystem::path socket = runtime / "notify/org.tallowmere.Kestrova.showSettings" / pid;
+        const std::filesystem::path socket =
+            ProgramCopy::secondStartSocket(home.path(), copy.process.processId());
         // The session line shows that launch is through.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -36,14 +36,9 @@ void makeRuntimeFolder(const TemporaryFolder& home) {
     std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all);
 }
 
-/// Where a copy started in `home` listens for a second start; the bundle's info file names the
-/// socket.
-std::filesystem::path socketOf(const std::filesystem::path& home, const uitest::ProgramCopy& copy) {
-    return home / "runtime/Kestrova/notify/org.tallowmere.Kestrova.showSettings" /
-           std::to_string(copy.process.processId());
-}
+/// Where a copy started in `home` listens for a second start.
 std::filesystem::path socketOf(const TemporaryFolder& home, const uitest::ProgramCopy& copy) {
-    return socketOf(home.path(), copy);
+    return uitest::ProgramCopy::secondStartSocket(home.path(), copy.process.processId());
 }
 
 /// Where a copy started in `home` registers once it listens.
