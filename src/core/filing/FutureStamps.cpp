@@ -16,6 +16,14 @@ bool FutureStamps::farAhead(const SyncStamp& stamp, double now) {
     return stamp.at - now > maxAhead;
 }
 
+bool FutureStamps::takeAsNowIfFarAhead(SyncStamp& stamp, double now) {
+    if (!farAhead(stamp, now)) {
+        return false;
+    }
+    stamp.at = now;
+    return true;
+}
+
 FutureStamps::Bounded FutureStamps::bounded(const std::string& key, const SyncStamp& stamp, double now) {
     if (!farAhead(stamp, now)) {
         sightings_.erase(key);

@@ -31,6 +31,8 @@ public:
     static double changeTime(const SyncStamp* held, double now);
     /// Whether `stamp` lies more than a day ahead of `now`.
     static bool farAhead(const SyncStamp& stamp, double now);
+    /// Takes `stamp` as made `now` when it lies more than a day ahead; whether it did.
+    static bool takeAsNowIfFarAhead(SyncStamp& stamp, double now);
 
     /// The stamp this machine goes by for `stamp`, read under `key` at `now`.
     Bounded bounded(const std::string& key, const SyncStamp& stamp, double now);

@@ -146,10 +146,7 @@ public:
         }
         bool any = !ahead.empty();
         for (auto& [id, stamp] : self().markers()) {
-            if (FutureStamps::farAhead(stamp, now)) {
-                stamp.at = now;
-                any = true;
-            }
+            any = FutureStamps::takeAsNowIfFarAhead(stamp, now) || any;
         }
         return any;
     }

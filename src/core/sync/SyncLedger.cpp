@@ -67,10 +67,7 @@ void SyncLedger::recordValues(const KestrovaSettings& settings) {
 bool SyncLedger::boundStamps(double now) {
     bool any = false;
     for (auto& [setting, held] : stamps) {
-        if (FutureStamps::farAhead(held, now)) {
-            held.at = now;
-            any = true;
-        }
+        any = FutureStamps::takeAsNowIfFarAhead(held, now) || any;
     }
     return any;
 }
