@@ -82,6 +82,8 @@ public:
     bool launch();
     /// The event loop, until the application ends; answers the exit status.
     int run() { return application_.run(); }
+    /// Ends the program as its Quit item does, closing no window as a person would.
+    void quit() { application_.terminate(); }
 
     AppDelegate& delegate() { return *delegate_; }
     MailEngine& engine() { return *delegate_->engine(); }

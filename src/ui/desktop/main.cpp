@@ -88,9 +88,12 @@ int main(int argc, char** argv) {
     if (starting.exitStatus) {
         return *starting.exitStatus;
     }
-    const kestrova::ui::QuitSignals politeEnd([] { QCoreApplication::quit(); });
+    // Taken from here on, so that a signal while the program is built is not the system's end of
+    // it, and heard once the program can quit.
+    kestrova::ui::QuitSignals politeEnd;
     kestrova::ui::DesktopProgram program(
         {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = facts, .lock = starting.lock});
+    politeEnd.quitWith([&program] { program.quit(); });
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {
         program.window().show();

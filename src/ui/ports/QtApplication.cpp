@@ -16,6 +16,11 @@ QtApplication::QtApplication() : context_(std::make_unique<QObject>()) {
 QtApplication::~QtApplication() = default;
 
 int QtApplication::run() {
+    // A nested loop (a modal alert, a posting's wait) may have taken the request to end that came
+    // before this loop ran; it ends this one all the same.
+    if (ending_ && !exitQueued_) {
+        endLoop(status_);
+    }
     return QApplication::exec();
 }
 
@@ -30,8 +35,15 @@ void QtApplication::exit(int status) {
 
 void QtApplication::endLoop(int status) {
     ending_ = true;
+    status_ = status;
+    exitQueued_ = true;
     QMetaObject::invokeMethod(
-        context_.get(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+        context_.get(),
+        [this, status] {
+            exitQueued_ = false;
+            QCoreApplication::exit(status);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kestrova::ui

@@ -34,6 +34,10 @@ private:
     std::function<void()> willTerminate_;
     bool ending_ = false;
     bool exited_ = false;
+    /// The status the application was last asked to end with, and whether a loop is yet to end
+    /// with it.
+    int status_ = 0;
+    bool exitQueued_ = false;
 };
 
 } // namespace kestrova::ui

@@ -12,8 +12,17 @@
 #include <QProcess>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 
 namespace kestrova::uitest {
+
+/// How a copy is started, when not as the build made it.
+struct ProgramStart {
+    /// The program file; the one in the build's bundle when empty.
+    QString program;
+    /// Runs in the new process before the program does, as a shell's or `nohup`'s set-up does.
+    std::function<void()> inChild;
+};
 
 struct ProgramCopy {
     /// The program's settings domain, the bundle's identifier.
@@ -23,10 +32,18 @@ struct ProgramCopy {
     explicit ProgramCopy(const std::filesystem::path& home, const QStringList& arguments = {},
                          const std::filesystem::path& data = {})
         : ProgramCopy(environment(home, data), arguments) {}
-    ProgramCopy(const QProcessEnvironment& environment, const QStringList& arguments) {
+    ProgramCopy(const QProcessEnvironment& environment, const QStringList& arguments,
+                const ProgramStart& start = {}) {
         process.setProcessEnvironment(environment);
-        // The tests run from their folder in the build folder, beside the program's bundle.
-        process.start(QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova", arguments);
+        if (start.inChild) {
+            process.setChildProcessModifier(start.inChild);
+        }
+        process.start(start.program.isEmpty() ? bundledProgram() : start.program, arguments);
+    }
+    /// The program in the build's bundle: the tests run from their folder in the build folder,
+    /// beside it.
+    static QString bundledProgram() {
+        return QCoreApplication::applicationDirPath() + "/../Kestrova.app/kestrova";
     }
     /// What a copy in `home` starts with; it makes the runtime folder.
     static QProcessEnvironment environment(const std::filesystem::path& home,

@@ -1,6 +1,9 @@
 // How the program as a person starts it begins and ends in its surroundings: asked to end by the
 // system, and started without a runtime folder.
 
+#include "core/onboarding/OnboardingStep.hpp"
+#include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 
@@ -13,32 +16,95 @@
 namespace kestrova::uitest {
 namespace {
 
-TEST(ProgramEnds, ASignalToEndPolitelyEndsItAsQuitDoes) {
+/// Where a copy started in `home` registers, and where it listens for a second start.
+std::filesystem::path registrationOf(const std::filesystem::path& home, const ProgramCopy& copy) {
+    return home / "runtime/Kestrova/running" / (std::to_string(copy.process.processId()) + ".json");
+}
+
+/// Waits until the copy in `home` is registered and listens, and, when `launch` says so, through
+/// its launch, which the session line shows; false when it took too long.
+bool started(const std::filesystem::path& home, const ProgramCopy& copy, bool launch = true) {
+    return QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(registrationOf(home, copy)) &&
+                   std::filesystem::exists(ProgramCopy::secondStartSocket(home, copy.process.processId())) &&
+                   (!launch || std::filesystem::exists(ProgramCopy::commandLog(home)));
+        },
+        60'000);
+}
+
+/// Expects the copy to end as its Quit ends it: at once, with status 0, its registration and
+/// socket removed.
+void expectEndedAsQuitEndsIt(const std::filesystem::path& home, ProgramCopy& copy) {
+    const std::filesystem::path registration = registrationOf(home, copy);
+    const std::filesystem::path socket = ProgramCopy::secondStartSocket(home, copy.process.processId());
+    ASSERT_TRUE(copy.process.waitForFinished(60'000)) << "the copy ran on";
+    EXPECT_EQ(copy.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy.process.exitCode(), 0) << copy.process.readAllStandardError().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(registration));
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+TEST(ProgramEnds, ASignalToEndPolitelyEndsItAsQuitDoesClosingNoWindowAsAPersonWould) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
         TemporaryFolder home;
+        // A first start: the Welcome window is open once launch is through.
         ProgramCopy copy(home.path());
         ASSERT_TRUE(copy.process.waitForStarted());
-        const std::filesystem::path runtime = home.path() / "runtime/Kestrova";
-        const std::string pid = std::to_string(copy.process.processId());
-        const std::filesystem::path registration = runtime / "running" / (pid + ".json");
-        const std::filesystem::path socket =
-            ProgramCopy::secondStartSocket(home.path(), copy.process.processId());
-        // The session line shows that launch is through.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return std::filesystem::exists(registration) && std::filesystem::exists(socket) &&
-                       std::filesystem::exists(ProgramCopy::commandLog(home.path()));
-            },
-            60'000));
+        ASSERT_TRUE(started(home.path(), copy));
 
         ::kill(static_cast<pid_t>(copy.process.processId()), number);
-        ASSERT_TRUE(copy.process.waitForFinished(60'000));
-        EXPECT_EQ(copy.process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.process.exitCode(), 0) << copy.process.readAllStandardError().toStdString();
-        EXPECT_FALSE(std::filesystem::exists(registration));
-        EXPECT_FALSE(std::filesystem::exists(socket));
+        expectEndedAsQuitEndsIt(home.path(), copy);
+        // Its window was not closed by the person, so the next start greets them again.
+        platform::FileUserDefaults settings(ProgramCopy::settingsFolder(home.path()), ProgramCopy::domain,
+                                            std::make_shared<platform::CapturingSystemLog>());
+        EXPECT_EQ(OnboardingSteps::fromStored(settings.value(std::string(OnboardingSteps::defaultsKey))),
+                  std::set<OnboardingStep>{});
     }
+}
+
+TEST(ProgramEnds, ASignalWhileAnAlertShowsDuringLaunchEndsIt) {
+    TemporaryFolder home;
+    // Run from a bundle outside the build, launch asks in an alert whether to move it into the
+    // Applications folder, and goes no further until it is answered.
+    const std::filesystem::path bundle = home.path() / "Downloads/Kestrova.app";
+    const std::filesystem::path built = ProgramCopy::bundledProgram().toStdString();
+    std::filesystem::create_directories(bundle);
+    std::filesystem::copy_file(built.parent_path() / "Info.plist", bundle / "Info.plist");
+    std::error_code linking;
+    std::filesystem::create_hard_link(built, bundle / "kestrova", linking);
+    if (linking) {
+        std::filesystem::copy_file(built, bundle / "kestrova");
+    }
+    QProcessEnvironment environment = ProgramCopy::environment(home.path());
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    ProgramCopy copy(environment, {},
+                     {.program = QString::fromStdString((bundle / "kestrova").string()), .inChild = {}});
+    ASSERT_TRUE(copy.process.waitForStarted());
+    ASSERT_TRUE(started(home.path(), copy, false)) << copy.process.readAllStandardError().toStdString();
+
+    ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
+    expectEndedAsQuitEndsIt(home.path(), copy);
+}
+
+TEST(ProgramEnds, ASignalItWasStartedIgnoringStaysIgnored) {
+    TemporaryFolder home;
+    // As `nohup` starts it.
+    ProgramCopy copy(ProgramCopy::environment(home.path()), {},
+                     {.program = {}, .inChild = [] { ::signal(SIGHUP, SIG_IGN); }});
+    ASSERT_TRUE(copy.process.waitForStarted());
+    ASSERT_TRUE(started(home.path(), copy));
+
+    ::kill(static_cast<pid_t>(copy.process.processId()), SIGHUP);
+    // A second start is heard only by a copy that runs on.
+    ProgramCopy second(home.path());
+    ASSERT_TRUE(second.process.waitForFinished(60'000));
+    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+    EXPECT_EQ(copy.process.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
+    expectEndedAsQuitEndsIt(home.path(), copy);
 }
 
 TEST(ProgramEnds, WithoutARuntimeFolderItMakesAPrivateOneAndSaysWhereOnce) {
