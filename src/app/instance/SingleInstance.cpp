@@ -102,6 +102,9 @@ HandOver handOver(const ProcessFacts& process, DistributedNotificationCenter& no
 
 Settled settle(const ProcessFacts& process, const HandOver& handed, const SettlePorts& ports) {
     const std::optional<std::int32_t> replaced = replacedPID(process.arguments);
+    // Patience counts from the end of the wait for the replaced copy, however long that copy
+    // takes to end: a relaunch must never leave no copy running.
+    Duration patienceFrom;
     while (true) {
         if (ports.takeLock() != LockAttempt::held) {
             return Settled::runs;
@@ -109,11 +112,11 @@ Settled settle(const ProcessFacts& process, const HandOver& handed, const Settle
         if (!handed.request) {
             return Settled::handedOver;
         }
-        const bool waitsForReplaced = replaced && ports.isRunning(*replaced);
-        if (!waitsForReplaced && ports.notifications.post(handed.request->name, handed.request->texts)) {
+        if (replaced && ports.isRunning(*replaced)) {
+            patienceFrom = ports.elapsed();
+        } else if (ports.notifications.post(handed.request->name, handed.request->texts)) {
             return Settled::handedOver;
-        }
-        if (ports.elapsed() >= settlePatience) {
+        } else if (ports.elapsed() - patienceFrom >= settlePatience) {
             return Settled::unanswered;
         }
         ports.pause(settleRetry);

@@ -93,13 +93,14 @@ struct SettlePorts {
 };
 
 /// How long a start tries, while another copy holds the lock, to hand its request over (the holder
-/// listens a moment after it takes the lock) or to take the lock from the copy it replaces.
+/// listens a moment after it takes the lock) or to take the lock once the copy it replaces ended.
 inline constexpr Duration settlePatience = Duration::seconds(5);
 inline constexpr Duration settleRetry = Duration::milliseconds(50);
 
 /// Settles whether this process runs: when the lock is free it takes it and runs; while another
 /// copy holds it, it posts `handed.request` until a copy takes it, except while the copy it
-/// replaces still runs, which it waits for. Tries for `settlePatience`.
+/// replaces still runs, which it waits for as long as it lives. Tries for `settlePatience` after
+/// that.
 Settled settle(const ProcessFacts& process, const HandOver& handed, const SettlePorts& ports);
 
 /// What to tell on standard error about the links left out of `handOver`; empty when none was.

@@ -68,8 +68,9 @@ Outcome settle(const std::vector<std::string>& arguments, const BundleFacts& bun
     case SingleInstance::Settled::unanswered:
         break;
     }
-    errors << fmt::format("kestrova: another copy holds the lock {} but took no request in {:g} seconds; "
-                          "nothing was handed over\n",
+    // A request that reached the running copy may still be heard once that copy's loop turns.
+    errors << fmt::format("kestrova: another copy holds the lock {} but did not answer in {:g} seconds; "
+                          "it may still act on this start later\n",
                           lockFile.string(), SingleInstance::settlePatience.inSeconds());
     return {.exitStatus = 1};
 }

@@ -226,7 +226,15 @@ TEST(SingleInstance, AStartRunsWithTheLockOrHandsOverToItsHolderForAWhile) {
         {"links none of which can travel", {"kestrova://message/a\nb"}, never, 0, 0, Settled::handedOver, 0},
         {"the copy it replaces ends", {"--replacing", "77"}, 4, 0, 4, Settled::runs, 0},
         {"another copy than the one it replaces", {"--replacing", "77"}, never, 0, 0, Settled::handedOver, 1},
-        {"the copy it replaces never ends", {"--replacing", "77"}, never, 0, never, Settled::unanswered, 0},
+        // 160 tries of 50 ms: the replaced copy takes 8 seconds to end, past the patience.
+        {"the copy it replaces ends late", {"--replacing", "77"}, 160, never, 160, Settled::runs, 0},
+        {"the copy it replaces ends late as another copy takes the lock and listens a moment after",
+         {"--replacing", "77"},
+         never,
+         163,
+         160,
+         Settled::handedOver,
+         4},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

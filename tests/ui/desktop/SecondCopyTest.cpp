@@ -117,7 +117,9 @@ TEST(SecondCopy, AStartThatFindsTheLockHeldButNobodyListeningTriesAWhileAndSaysS
     ASSERT_TRUE(second.process.waitForFinished(60'000));
     const std::string errors = second.process.readAllStandardError().toStdString();
     EXPECT_EQ(second.process.exitCode(), 1) << errors;
-    EXPECT_NE(errors.find("took no request in 5 seconds"), std::string::npos) << errors;
+    // The running copy may yet hear the request, so nothing says it was not handed over.
+    EXPECT_NE(errors.find("did not answer in 5 seconds"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("nothing was handed over"), std::string::npos) << errors;
 }
 
 TEST(SecondCopy, ARunningCopyPutsItsLockRegistrationAndSocketsBackWhenItsRuntimeFolderGoes) {
