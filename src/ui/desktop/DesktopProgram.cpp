@@ -229,6 +229,20 @@ private:
 
 } // namespace
 
+/// The notifications of a copy that does not take later starts' requests: it posts as any start
+/// does and hears none of them.
+class DesktopProgram::PostingOnly final : public DistributedNotificationCenter {
+public:
+    explicit PostingOnly(DistributedNotificationCenter& center) : center_(center) {}
+    bool post(const std::string& name, const std::vector<std::string>& texts) override {
+        return center_.post(name, texts);
+    }
+    void observe(const std::string&, Handler) override {}
+
+private:
+    DistributedNotificationCenter& center_;
+};
+
 /// The move into an Applications folder with the parts it works through, kept together.
 struct DesktopProgram::DesktopMover {
     DesktopMover(DesktopProgram& program, ProcessFacts process)
@@ -266,17 +280,26 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
     simulated_.workspace.setScreens(qtScreens());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
-    // A start that finds this copy registered hands over at once: what it asks is taken from now on
-    // and heard once launch is through.
-    for (const std::string& name : SingleInstance::requestNames(process.bundle)) {
-        notifications_.hold(name);
+    // The lock alone decides which copy takes later starts' requests: a copy without it (the dump
+    // mode, or where no lock can be had) neither registers nor listens for them.
+    if (lock_) {
+        // A start that finds this copy registered hands over at once: what it asks is taken from
+        // now on and heard once launch is through.
+        for (const std::string& name : SingleInstance::requestNames(process.bundle)) {
+            notifications_.hold(name);
+        }
+        if (!running_.registerSelf(
+                {process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
+            systemLog_->write("Kestrova cannot register itself for a second copy to find");
+        }
+    } else {
+        requests_ = std::make_unique<PostingOnly>(notifications_);
     }
-    if (!running_.registerSelf({process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
-        systemLog_->write("Kestrova cannot register itself for a second copy to find");
-    }
-    delegate_ = AppDelegate::make(
-        {application_, running_, notifications_, *activation_, dispatch_.mainQueue(), process},
-        makers(options, errors));
+    DistributedNotificationCenter& requests =
+        requests_ ? static_cast<DistributedNotificationCenter&>(*requests_) : notifications_;
+    delegate_ =
+        AppDelegate::make({application_, running_, requests, *activation_, dispatch_.mainQueue(), process},
+                          makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events,

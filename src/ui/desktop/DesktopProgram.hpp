@@ -93,6 +93,7 @@ public:
 
 private:
     struct DesktopMover;
+    class PostingOnly;
 
     AppMakers makers(const Options& options, std::ostream& errors);
     /// The report window, e-mailing through the desktop's own mail program.
@@ -110,6 +111,8 @@ private:
     std::shared_ptr<RunningCopyLock> lock_;
     RegisteredApplications running_;
     LocalNotificationCenter notifications_;
+    /// What the delegate hears later starts through when this copy does not hold the lock.
+    std::unique_ptr<PostingOnly> requests_;
     std::shared_ptr<WorkspaceActivation> activation_;
     std::shared_ptr<MainSchedule> schedule_;
     QtPasteboard pasteboard_;

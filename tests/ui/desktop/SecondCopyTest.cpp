@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -227,6 +228,35 @@ TEST(SecondCopy, HandsOverTheLinksThatFitAndTellsWhichWereLeftOut) {
     EXPECT_NE(errors.find("1 link was not handed over"), std::string::npos) << errors;
     EXPECT_NE(errors.find("kestrova://message/thirty-three%40work.example"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("kestrova://message/lunch"), std::string::npos) << errors;
+}
+
+TEST(SecondCopy, ACopyThatTakesADumpTakesNoSecondStart) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    // Untrusted, the dump waits for Accessibility for as long as it runs.
+    const std::filesystem::path dump = home.path() / "dump.txt";
+    uitest::ProgramCopy dumping(home.path(),
+                                {"--untrusted", "--dump-ax", QString::fromStdString(dump.string())});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream status(dump.string() + ".status");
+            std::string line;
+            return std::getline(status, line) && line == "waiting for Accessibility permission";
+        },
+        60'000));
+
+    // The session line shows that its launch went past the hand-over.
+    uitest::ProgramCopy copy(home.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(uitest::ProgramCopy::commandLog(home.path())) ||
+                   copy.process.state() == QProcess::NotRunning;
+        },
+        60'000));
+    EXPECT_EQ(copy.process.state(), QProcess::Running)
+        << "it ended with " << copy.process.exitCode() << copy.process.readAllStandardError().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(registrationOf(home.path(), dumping)));
+    EXPECT_FALSE(std::filesystem::exists(socketOf(home, dumping)));
 }
 
 TEST(SecondCopy, RegistrationsOfProcessesThatAreGoneOrOthersDoNotStopAStart) {
