@@ -17,9 +17,9 @@ namespace kestrova::ui::StartingCopy {
 // A second start settles before it builds the program, whose simulated Mail, engine and windows a
 // copy that hands over never uses: the lock and the running copy's socket are all it needs. This
 // platform has no activation to yield.
-Outcome settle(const std::vector<std::string>& arguments, const BundleFacts& bundle, std::ostream& errors) {
-    // Without a runtime folder of the user's the program decides over its own.
-    const auto folder = RuntimeFolder::user();
+Outcome settle(const std::optional<std::filesystem::path>& folder, const std::vector<std::string>& arguments,
+               const BundleFacts& bundle, std::ostream& errors) {
+    // Without a runtime folder of the user's there is no lock to decide over.
     if (!folder || AppDelegate::dumpAXPath(arguments)) {
         return {};
     }

@@ -3,6 +3,7 @@
 #include "app/ports/ProcessFacts.hpp"
 #include "ui/ports/RunningCopyLock.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -22,8 +23,9 @@ struct Outcome {
 };
 
 /// Settles, before the program is built, whether this process runs: it takes the lock in the
-/// user's runtime folder, or hands its request over to the copy that holds it. Tells `errors` what
-/// it could not hand over.
-Outcome settle(const std::vector<std::string>& arguments, const BundleFacts& bundle, std::ostream& errors);
+/// program's runtime `folder`, or hands its request over to the copy that holds it. Tells `errors`
+/// what it could not hand over.
+Outcome settle(const std::optional<std::filesystem::path>& folder, const std::vector<std::string>& arguments,
+               const BundleFacts& bundle, std::ostream& errors);
 
 } // namespace kestrova::ui::StartingCopy

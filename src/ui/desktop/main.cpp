@@ -22,10 +22,14 @@
 #include <QApplication>
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 namespace {
+
+constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
 
 std::vector<std::string> standardStrings(const QStringList& list) {
     std::vector<std::string> strings;
@@ -60,10 +64,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Before Qt, which warns about a runtime folder it has to choose.
+    const char* personsRuntime = std::getenv(runtimeVariable);
+    const std::optional<std::string> runtimeGiven =
+        personsRuntime == nullptr ? std::nullopt : std::optional<std::string>(personsRuntime);
     if (const std::optional<std::string> note = kestrova::ui::RuntimeFolder::provideUser()) {
         std::cerr << "kestrova: " << *note << '\n';
     }
     QApplication application(argc, argv);
+    const std::optional<std::filesystem::path> runtime = kestrova::ui::RuntimeFolder::user();
+    // A folder made for Kestrova is its own: what it starts (the file manager, the link opener)
+    // gets the person's environment, and would take the folder for the desktop's.
+    if (runtimeGiven) {
+        ::setenv(runtimeVariable, runtimeGiven->c_str(), 1);
+    } else {
+        ::unsetenv(runtimeVariable);
+    }
     const kestrova::ProcessArguments arguments =
         kestrova::ProcessArguments::read(standardStrings(QApplication::arguments()));
     for (const std::string& unknown : arguments.unknown) {
@@ -84,15 +99,18 @@ int main(int argc, char** argv) {
     }
     const kestrova::BundleFacts facts = bundle();
     const kestrova::ui::StartingCopy::Outcome starting =
-        kestrova::ui::StartingCopy::settle(arguments.all, facts, std::cerr);
+        kestrova::ui::StartingCopy::settle(runtime, arguments.all, facts, std::cerr);
     if (starting.exitStatus) {
         return *starting.exitStatus;
     }
     // Taken from here on, so that a signal while the program is built is not the system's end of
     // it, and heard once the program can quit.
     kestrova::ui::QuitSignals politeEnd;
-    kestrova::ui::DesktopProgram program(
-        {.trusted = arguments.trusted, .arguments = arguments.all, .bundle = facts, .lock = starting.lock});
+    kestrova::ui::DesktopProgram program({.trusted = arguments.trusted,
+                                          .runtimeFolder = runtime,
+                                          .arguments = arguments.all,
+                                          .bundle = facts,
+                                          .lock = starting.lock});
     politeEnd.quitWith([&program] { program.quit(); });
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {
