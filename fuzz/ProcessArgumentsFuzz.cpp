@@ -30,9 +30,13 @@ std::vector<std::string> argumentsOf(const std::uint8_t* data, std::size_t size)
     return arguments;
 }
 
+bool isHelp(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
 /// The options that take no value, which are never passed over.
 bool isFlag(const std::string& argument) {
-    return argument == "--help" || argument == "--untrusted" || argument == "--tour";
+    return isHelp(argument) || argument == "--untrusted" || argument == "--tour";
 }
 
 } // namespace
@@ -43,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProcessArguments read = ProcessArguments::read(arguments);
 
     require(read.all == arguments, "every argument stays for the application");
-    require(!read.help || std::find(arguments.begin(), arguments.end(), "--help") != arguments.end(),
-            "help only when asked");
+    require(!read.help || std::any_of(arguments.begin(), arguments.end(), isHelp), "help only when asked");
     for (const std::string& unknown : read.unknown) {
         require(std::find(arguments.begin(), arguments.end(), unknown) != arguments.end(),
                 "only given arguments are passed over");
