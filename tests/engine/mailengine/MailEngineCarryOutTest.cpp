@@ -135,6 +135,34 @@ TEST_F(MailEngineCarryOutTest, MenuCommandsChangeMailAndUndoTakesTheChangeBack) 
         << "the item now reads Mark as Unread";
 }
 
+TEST_F(MailEngineCarryOutTest, EachUndoTypedAsSoonAsTheLastCommandEndedTakesBackOneStep) {
+    // Mail keeps Undo off for a moment after each change and each Undo; a person types on as soon
+    // as the last Command's toast shows.
+    const auto typeOn = [this](std::uint16_t code) {
+        const std::size_t before = rig->delegate->outcomes.size();
+        rig->typeAhead(code);
+        while (rig->delegate->outcomes.size() == before && rig->scheduler.step()) {
+        }
+        EXPECT_EQ(rig->delegate->outcomes.size(), before + 1);
+        return rig->delegate->outcomes.back();
+    };
+    std::vector<std::string> archived;
+    for (int step = 0; step < 3; ++step) {
+        archived.push_back(selection().at(0));
+        ASSERT_TRUE(typeOn(key::e).succeeded);
+    }
+    for (int step = 0; step < 3; ++step) {
+        const CommandOutcome undone = typeOn(zKey);
+        EXPECT_EQ(undone.command, Command::undo);
+        EXPECT_TRUE(undone.succeeded)
+            << step << ": " << (undone.failure ? rawValue(undone.failure->reason) : "");
+    }
+    rig->scheduler.runUntilIdle();
+    for (const std::string& messageId : archived) {
+        EXPECT_EQ(state().message(messageId)->mailbox, MailScenario::inbox()) << messageId;
+    }
+}
+
 TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
     select({carriedNewest, carriedPlan2});
     const CommandOutcome marked = type(key::i, shift);
