@@ -163,6 +163,28 @@ TEST_F(MailEngineCarryOutTest, EachUndoTypedAsSoonAsTheLastCommandEndedTakesBack
     }
 }
 
+TEST_F(MailEngineCarryOutTest, SemicolonAndColonOpenAndCloseEveryConversationOfAListByConversation) {
+    const auto expanded = [this] {
+        return std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).conversationsExpanded;
+    };
+    const CommandOutcome opened = type(key::semicolon);
+    EXPECT_EQ(opened.command, Command::expandConversations);
+    EXPECT_TRUE(opened.succeeded) << (opened.failure ? rawValue(opened.failure->reason) : "");
+    EXPECT_TRUE(expanded());
+    const CommandOutcome closed = type(key::semicolon, shift);
+    EXPECT_EQ(closed.command, Command::collapseConversations);
+    EXPECT_TRUE(closed.succeeded) << (closed.failure ? rawValue(closed.failure->reason) : "");
+    EXPECT_FALSE(expanded());
+
+    rig->mail.model().change([](sim::MailState& changed) {
+        std::get<sim::MailViewer>(changed.windows.front().content).organizedByConversation = false;
+    });
+    const CommandOutcome byMessage = type(key::semicolon);
+    ASSERT_TRUE(byMessage.failure);
+    EXPECT_EQ(byMessage.failure->reason, FailureReason::menuItemDisabled);
+    EXPECT_FALSE(expanded());
+}
+
 TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
     select({carriedNewest, carriedPlan2});
     const CommandOutcome marked = type(key::i, shift);
