@@ -42,8 +42,7 @@ ActionResult MailActions::perform(Command command, CommandContext context, std::
     case Command::previous:
         return navigation_.postArrow(command, context, pid);
     case Command::undo:
-        return undoPresses < 2 ? MenuCommands::pressMenuCommand(Command::undo, mail, readable, isCancelled)
-                               : MenuCommands::undo(undoPresses, mail, isCancelled);
+        return MenuCommands::undo(undoPresses, mail, isCancelled);
     case Command::snooze:
     case Command::moveTo:
     case Command::copyTo:

@@ -174,6 +174,26 @@ ActionResult pressWithStrings(Command command, const MenuItem& item, const MailM
     return plainPress(item, mail);
 }
 
+/// Presses Undo once Mail enables it. Mail turns Undo off for a moment after each change and
+/// after each Undo, so an Undo that comes quickly after either waits for it rather than fail.
+ActionResult undoWhenEnabled(MailPort& mail, const IsCancelled& isCancelled) {
+    ActionClock& clock = mail.clock();
+    const AbsoluteTime deadline = clock.now() + undoReadyWait;
+    while (true) {
+        ActionResult pressed = pressMenuCommand(Command::undo, mail, true, isCancelled);
+        if (pressed.succeeded || pressed.failure->reason != FailureReason::menuItemDisabled) {
+            return pressed;
+        }
+        clock.sleep(undoPollInterval);
+        if (!(clock.now() < deadline)) {
+            return pressed;
+        }
+        if (isCancelled()) {
+            return fails(FailureReason::cancelled);
+        }
+    }
+}
+
 } // namespace
 
 ActionResult result(PressOutcome outcome) {
@@ -239,7 +259,7 @@ ActionResult pressMenuCommand(Command command, MailPort& mail, bool rowsReadable
 }
 
 ActionResult undo(int times, MailPort& mail, const IsCancelled& isCancelled) {
-    const ActionResult first = pressMenuCommand(Command::undo, mail, true, isCancelled);
+    const ActionResult first = undoWhenEnabled(mail, isCancelled);
     if (!first.succeeded) {
         return first;
     }

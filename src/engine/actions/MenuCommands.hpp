@@ -26,7 +26,8 @@ using LookUp = std::variant<MenuItem, ActionFailure>;
 /// selected rows can tell a mark that is done already.
 ActionResult pressMenuCommand(Command command, MailPort& mail, bool rowsReadable,
                               const IsCancelled& isCancelled);
-/// Presses Undo `times` times, each further press once Mail enables Undo again.
+/// Presses Undo `times` times, and at least once; each press waits a moment for Mail to enable
+/// Undo.
 ActionResult undo(int times, MailPort& mail, const IsCancelled& isCancelled);
 /// Flags the selection with the Reply Later colour and archives it when the settings ask to.
 ActionResult replyLater(MailPort& mail, const KestrovaSettings& settings, const IsCancelled& isCancelled);

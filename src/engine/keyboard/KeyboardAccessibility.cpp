@@ -7,13 +7,6 @@
 
 namespace kestrova {
 
-namespace {
-
-constexpr Duration slowKeysInterval = Duration::seconds(5);
-constexpr Duration slowKeysTolerance = Duration::seconds(1);
-
-} // namespace
-
 KeyboardAccessibility::KeyboardAccessibility(platform::Workspace& workspace, platform::HIDSystem& hid,
                                              std::shared_ptr<platform::MainQueue> mainQueue)
     : workspace_(workspace), hid_(hid), voiceOverRunning_(workspace.isVoiceOverEnabled()),
@@ -26,16 +19,10 @@ KeyboardAccessibility::KeyboardAccessibility(platform::Workspace& workspace, pla
             }
         });
     });
-    readSlowKeys();
-    slowKeysTimer_ = mainQueue->scheduleRepeating(slowKeysInterval, slowKeysTolerance, [weak] {
-        if (const auto self = weak.lock()) {
-            (*self)->readSlowKeys();
-        }
-    });
 }
 
-void KeyboardAccessibility::readSlowKeys() {
-    slowKeysDelay_ = Duration::seconds(SlowKeys::delay(readSlowKeysMilliseconds(hid_)));
+Duration KeyboardAccessibility::slowKeysDelay() const {
+    return Duration::seconds(SlowKeys::delay(readSlowKeysMilliseconds(hid_)));
 }
 
 std::optional<int> KeyboardAccessibility::readSlowKeysMilliseconds(platform::HIDSystem& hid) {

@@ -41,6 +41,8 @@ enum class EffectKind {
     remindMe,
     getNewMail,
     organizeByConversation,
+    expandConversations,
+    collapseConversations,
     sortBy,
     sortAscending,
     sortDescending,
@@ -104,6 +106,8 @@ std::map<std::string, Effect> effectsOf(const MailState& state) {
         {subKey(itemKey(message, ids::flagMenu), ids::toggleFlag), {EffectKind::toggleFlag}},
         {itemKey(mailbox, ids::getNewMail), {EffectKind::getNewMail}},
         {itemKey(view, ids::organizeByConversation), {EffectKind::organizeByConversation}},
+        {itemKey(view, ids::expandAllConversations), {EffectKind::expandConversations}},
+        {itemKey(view, ids::collapseAllConversations), {EffectKind::collapseConversations}},
         {subKey(itemKey(view, ids::sortBy), ids::sortByDate),
          {EffectKind::sortBy, {}, {}, MailSortField::date}},
         {subKey(itemKey(view, ids::sortBy), ids::sortByDateSent),
@@ -362,6 +366,10 @@ struct MailEffects::Core : Gated<Core> {
             return changeView(target, [](MailViewer& viewer) {
                 viewer.organizedByConversation = !viewer.organizedByConversation;
             });
+        case EffectKind::expandConversations:
+        case EffectKind::collapseConversations:
+            return changeView(target, [expanded = effect.kind == EffectKind::expandConversations](
+                                          MailViewer& viewer) { viewer.conversationsExpanded = expanded; });
         case EffectKind::sortBy:
             return changeView(target,
                               [field = effect.sortField](MailViewer& viewer) { viewer.sortField = field; });

@@ -175,7 +175,14 @@ private:
                              checked(titled(ids::sortAscending), shown.ascending),
                              checked(titled(ids::sortDescending), !shown.ascending)}),
                 checked(titled(ids::organizeByConversation), byConversation),
-                titled(ids::expandAllConversations), titled(ids::collapseAllConversations)};
+                // A list shown message by message has no conversations to open or close.
+                enabledWhen(titled(ids::expandAllConversations), byConversation),
+                enabledWhen(titled(ids::collapseAllConversations), byConversation)};
+    }
+
+    static Item enabledWhen(Item item, bool isEnabled) {
+        item.enabled = isEnabled;
+        return item;
     }
 
     const MailViewer* frontViewer() const {

@@ -103,6 +103,9 @@ struct MailViewer {
     /// Message-IDs of the selected rows, in list order.
     std::vector<std::string> selection{};
     bool organizedByConversation = true;
+    /// View › Expand All Conversations opened every conversation of the list; Collapse All
+    /// closes them again.
+    bool conversationsExpanded = false;
     bool readingPane = true;
     bool sidebarShown = true;
     /// The sidebar row just chosen: the outline selects it at once, while the list still shows

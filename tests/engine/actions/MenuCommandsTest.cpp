@@ -313,6 +313,34 @@ TEST_F(UndoTest, PressesUndoAsOftenAsTheLastFilingNeeds) {
     }
 }
 
+TEST_F(UndoTest, TheFirstPressWaitsAMomentForMailToEnableUndo) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> script;
+        ActionResult expected;
+        int presses;
+    };
+    const std::vector<Case> cases{
+        {"enabled in time",
+         [](UndoTest& test) {
+             test.mail.manualClock.after(0.3, [&test] { test.mail.itemNamed(undoItem).enabled = true; });
+         },
+         ActionResult::ok(), 1},
+        {"never enabled", [](UndoTest&) {}, failed(FailureReason::menuItemDisabled), 0},
+        {"cancelled while waiting", [](UndoTest& test) { test.cancelAt("look up " + undoItem, 2); },
+         failed(FailureReason::cancelled), 0},
+    };
+    for (const Case& test : cases) {
+        for (const int presses : {1, 2}) {
+            reset();
+            mail.itemNamed(undoItem).enabled = false;
+            test.script(*this);
+            EXPECT_EQ(undo(presses), test.expected) << test.name << ", " << presses;
+            EXPECT_EQ(undoPresses(), test.presses == 0 ? 0 : presses) << test.name << ", " << presses;
+        }
+    }
+}
+
 TEST_F(UndoTest, AnUndoCutShortIsPartial) {
     struct Case {
         const char* name;

@@ -45,16 +45,12 @@ TEST_F(KeyboardAccessibilityTest, SlowKeysDelaysComeFromTheHIDParametersAndOnlyF
     }
 }
 
-TEST_F(KeyboardAccessibilityTest, TheSlowKeysDelayIsReReadEveryFiveSeconds) {
+TEST_F(KeyboardAccessibilityTest, AChangedSlowKeysDelayCountsAtOnce) {
     hid.setHIDParameters(parameters(300));
     const KeyboardAccessibility accessibility(workspace, hid, scheduler.mainQueue());
     hid.setHIDParameters(parameters(1200));
-    scheduler.runUntil(scheduler.now() + 4.9);
-    EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 0.3);
-    scheduler.runUntil(scheduler.now() + 0.1);
     EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 1.2);
     hid.setHIDParameters(std::nullopt);
-    scheduler.runUntil(scheduler.now() + 5.0);
     EXPECT_DOUBLE_EQ(accessibility.slowKeysDelay().inSeconds(), 0);
 }
 

@@ -135,6 +135,56 @@ TEST_F(MailEngineCarryOutTest, MenuCommandsChangeMailAndUndoTakesTheChangeBack) 
         << "the item now reads Mark as Unread";
 }
 
+TEST_F(MailEngineCarryOutTest, EachUndoTypedAsSoonAsTheLastCommandEndedTakesBackOneStep) {
+    // Mail keeps Undo off for a moment after each change and each Undo; a person types on as soon
+    // as the last Command's toast shows.
+    const auto typeOn = [this](std::uint16_t code) {
+        const std::size_t before = rig->delegate->outcomes.size();
+        rig->typeAhead(code);
+        while (rig->delegate->outcomes.size() == before && rig->scheduler.step()) {
+        }
+        EXPECT_EQ(rig->delegate->outcomes.size(), before + 1);
+        return rig->delegate->outcomes.back();
+    };
+    std::vector<std::string> archived;
+    for (int step = 0; step < 3; ++step) {
+        archived.push_back(selection().at(0));
+        ASSERT_TRUE(typeOn(key::e).succeeded);
+    }
+    for (int step = 0; step < 3; ++step) {
+        const CommandOutcome undone = typeOn(zKey);
+        EXPECT_EQ(undone.command, Command::undo);
+        EXPECT_TRUE(undone.succeeded)
+            << step << ": " << (undone.failure ? rawValue(undone.failure->reason) : "");
+    }
+    rig->scheduler.runUntilIdle();
+    for (const std::string& messageId : archived) {
+        EXPECT_EQ(state().message(messageId)->mailbox, MailScenario::inbox()) << messageId;
+    }
+}
+
+TEST_F(MailEngineCarryOutTest, SemicolonAndColonOpenAndCloseEveryConversationOfAListByConversation) {
+    const auto expanded = [this] {
+        return std::get<sim::MailViewer>(state().window(MailScenario::viewer)->content).conversationsExpanded;
+    };
+    const CommandOutcome opened = type(key::semicolon);
+    EXPECT_EQ(opened.command, Command::expandConversations);
+    EXPECT_TRUE(opened.succeeded) << (opened.failure ? rawValue(opened.failure->reason) : "");
+    EXPECT_TRUE(expanded());
+    const CommandOutcome closed = type(key::semicolon, shift);
+    EXPECT_EQ(closed.command, Command::collapseConversations);
+    EXPECT_TRUE(closed.succeeded) << (closed.failure ? rawValue(closed.failure->reason) : "");
+    EXPECT_FALSE(expanded());
+
+    rig->mail.model().change([](sim::MailState& changed) {
+        std::get<sim::MailViewer>(changed.windows.front().content).organizedByConversation = false;
+    });
+    const CommandOutcome byMessage = type(key::semicolon);
+    ASSERT_TRUE(byMessage.failure);
+    EXPECT_EQ(byMessage.failure->reason, FailureReason::menuItemDisabled);
+    EXPECT_FALSE(expanded());
+}
+
 TEST_F(MailEngineCarryOutTest, MarkReadOfAMixedSelectionPressesTwiceAndCountsTwoUndoSteps) {
     select({carriedNewest, carriedPlan2});
     const CommandOutcome marked = type(key::i, shift);

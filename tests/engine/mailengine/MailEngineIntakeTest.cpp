@@ -186,5 +186,27 @@ TEST_F(MailEngineIntakeTest, ThePrefixLegendIsShownReplacedAndWithdrawnWithTheGa
         seen, ElementsAre("g for 1s over Mail", "none", "g for 1s over Mail", "* for 1s over Mail", "none"));
 }
 
+TEST_F(MailEngineIntakeTest, TheFirstPrefixKeyAfterSlowKeysIsSwitchedWaitsAsTheSwitchSays) {
+    // Half a second of Slow Keys doubles the wait and adds one more second.
+    const struct {
+        std::optional<PropertyList> parameters;
+        const char* seen;
+    } switches[] = {
+        {PropertyList::Dictionary{{"HIDSlowKeysDelay", 500}}, "g for 2s"},
+        {std::nullopt, "g for 1s"},
+    };
+    for (const auto& slowKeys : switches) {
+        rig.delegate->prefixes.clear();
+        rig.hid.setHIDParameters(slowKeys.parameters);
+        rig.typeAhead(key::g);
+        rig.scheduler.runUntil(rig.scheduler.now() + 0.1);
+        ASSERT_FALSE(rig.delegate->prefixes.empty());
+        const std::optional<PrefixReport>& report = rig.delegate->prefixes.front();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(fmt::format("{} for {}s", report->key, report->timeout.inSeconds()), slowKeys.seen);
+        rig.scheduler.runUntil(rig.scheduler.now() + 3);
+    }
+}
+
 } // namespace
 } // namespace kestrova

@@ -43,5 +43,31 @@ TEST(MailEngineUnsubscribeBlockTest, TypedInMailItBlocksTheSendersAndTheirMessag
     }
 }
 
+TEST(MailEngineUnsubscribeBlockTest, AnUndoTypedAsSoonAsItEndedBringsTheArchivedMessagesBack) {
+    constexpr std::uint16_t undoKeyZ = 6;
+    UnsubscribeBlockRig rig(MailScenario::defaultMail().mailingLists());
+    const std::vector<std::string> chosen{"<bill@shop.example>"};
+    rig.mail.model().select(MailScenario::viewer, chosen);
+    rig.delegate->confirm = [](std::function<void(bool)> completion) { completion(true); };
+    ASSERT_TRUE(rig.engine->start());
+    rig.scheduler.runUntilIdle();
+
+    // A person types on as soon as the toast shows, before Mail has enabled Undo for the archive.
+    const auto typeOn = [&rig](const sim::FakeEventServices::Key& stroke) {
+        const std::size_t before = rig.delegate->outcomes.size();
+        rig.events.press(stroke);
+        while (rig.delegate->outcomes.size() == before && rig.scheduler.step()) {
+        }
+        EXPECT_EQ(rig.delegate->outcomes.size(), before + 1);
+        return rig.delegate->outcomes.back();
+    };
+    ASSERT_TRUE(typeOn({blockKeyU, blockCommandFlag}).succeeded);
+    const CommandOutcome undone = typeOn({undoKeyZ});
+    EXPECT_EQ(undone.command, Command::undo);
+    EXPECT_TRUE(undone.succeeded) << (undone.failure ? rawValue(undone.failure->reason) : "");
+    rig.scheduler.runUntilIdle();
+    EXPECT_EQ(rig.mail.model().state().message(chosen.front())->mailbox, MailScenario::inbox());
+}
+
 } // namespace
 } // namespace kestrova

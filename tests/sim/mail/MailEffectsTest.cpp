@@ -43,6 +43,8 @@ const std::string search = sub(item(ids::editMenu, "Mail.menuBar.editMenu.find")
 const std::string remindMe = item(ids::messageMenu, ids::remindMeLater);
 const std::string getNewMail = item(ids::mailboxMenu, ids::getNewMail);
 const std::string byConversation = item(ids::viewMenu, ids::organizeByConversation);
+const std::string expandAll = item(ids::viewMenu, ids::expandAllConversations);
+const std::string collapseAll = item(ids::viewMenu, ids::collapseAllConversations);
 const std::string sortBy = item(ids::viewMenu, ids::sortBy);
 const std::string sortAscending = sub(sortBy, ids::sortAscending);
 const std::string sortByFrom = sub(sortBy, MailMenus::sortByFrom);
@@ -89,12 +91,13 @@ std::string frontOf(const MailState& state) {
                            compose->body.empty() ? "" : " body '" + compose->body + "'");
     }
     if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
-        return fmt::format("viewer {} focus {}{}{}{}{}", viewer->shownMailbox.back(), focus(),
+        return fmt::format("viewer {} focus {}{}{}{}{}{}", viewer->shownMailbox.back(), focus(),
                            window.overlay == MailOverlay::remindMe ? " remind me"
                            : window.overlay == MailOverlay::sheet  ? " sheet"
                                                                    : "",
                            window.id == MailScenario::viewer ? "" : " (another)",
                            viewer->organizedByConversation ? "" : " by message",
+                           viewer->conversationsExpanded ? " conversations open" : "",
                            viewer->searchText.empty() ? "" : " search '" + viewer->searchText + "'");
     }
     return "other";
@@ -830,6 +833,24 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{pressing(byConversation)}},
          0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox + " by message", "unread in Home/Inbox"}},
+        {"every conversation opened",
+         defaultMail,
+         {},
+         {{pressing(expandAll)}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox + " conversations open", "unread in Home/Inbox"}},
+        {"every conversation opened, then closed again",
+         defaultMail,
+         {},
+         {{pressing(expandAll)}, {pressing(collapseAll), 0.1}},
+         0.2,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
+        {"a list by message has no conversations to open",
+         defaultMail,
+         {},
+         {{pressing(byConversation)}, {pressing(expandAll), 0.1, code::failure}},
+         0.3,
          {inbox, {newest}, std::nullopt, viewerInbox + " by message", "unread in Home/Inbox"}},
         {"sorted oldest first",
          defaultMail,
