@@ -20,7 +20,8 @@ constexpr std::uint16_t upArrow = 126;
 constexpr std::uint16_t escape = 53;
 constexpr std::uint16_t deleteKey = 51;
 constexpr std::uint16_t tab = 48;
-/// The glyph Mail shows for a key equivalent on the Delete key.
+constexpr std::uint16_t returnKey = 36;
+constexpr std::uint16_t keypadEnter = 76;
 /// The row `step` rows from the single selected one, among `rows`; the ends hold.
 std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
     const auto found = std::ranges::find(rows, from);
@@ -182,6 +183,10 @@ struct MailKeys::Core : Gated<Core> {
             }
             return;
         }
+        if (const MailWindow* front = state.windows.empty() ? nullptr : &state.windows.front();
+            front && front->overlay == MailOverlay::remindMe && !state.openMenu) {
+            return answerRemindMe(state, front->id, keyCode);
+        }
         if ((keyCode == downArrow || keyCode == upArrow) && !otherModifiers) {
             const int step = keyCode == downArrow ? 1 : -1;
             const bool inConversation = (flags & platform::EventFlag::option) != 0;
@@ -197,6 +202,16 @@ struct MailKeys::Core : Gated<Core> {
         }
         if (change) {
             later([change](Core& self) { self.mail.model().change(change); });
+        }
+    }
+
+    /// The Remind Me sheet holds the keyboard: Return presses its Schedule button while that is
+    /// there and enabled, Escape its Cancel button, and other keys do nothing behind it.
+    void answerRemindMe(const MailState& state, MailWindowId window, std::uint16_t keyCode) {
+        const bool schedules = keyCode == returnKey || keyCode == keypadEnter;
+        if (schedules ? state.remindMeSheet.schedule == MailRemindMeSheet::Schedule::enabled
+                      : keyCode == escape) {
+            later([window, schedules](Core& self) { self.mail.model().answerRemindMe(window, schedules); });
         }
     }
 

@@ -4,7 +4,8 @@
 // list (staying at the ends); with Option they step through the conversation of the selected
 // message; Escape closes an open menu; Tab and Shift-Tab step through a compose window's fields.
 // A chord with Command that is an enabled menu item's key equivalent carries out that item;
-// letters, digits, space and Return type into the focused compose field or search field. Each change is
+// letters, digits, space and Return type into the focused compose field or search field. While the
+// Remind Me sheet is up it takes the keys: Return schedules, Escape cancels. Each change is
 // handed to Mail's own queue after a short delay; keys for a Mail that is not running do nothing.
 
 #include "platform/dispatch/Dispatch.hpp"

@@ -339,6 +339,50 @@ void MailModel::setOverlay(MailWindowId id, std::optional<MailOverlay> overlay) 
     });
 }
 
+void MailModel::setRemindMeDate(MailWindowId id, double date) {
+    change([&](MailState& state) {
+        if (MailWindow* window = findWindow(state, id); window && window->overlay == MailOverlay::remindMe) {
+            window->remindMeDate = date;
+        }
+    });
+}
+
+void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
+    change([&](MailState& state) {
+        MailWindow* window = findWindow(state, id);
+        if (!window || window->overlay != MailOverlay::remindMe) {
+            return;
+        }
+        window->overlay.reset();
+        if (!schedules) {
+            return;
+        }
+        auto* viewer = std::get_if<MailViewer>(&window->content);
+        std::vector<std::string> messageIds;
+        if (viewer) {
+            messageIds = viewer->selection;
+        } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
+            messageIds = {shown->messageId};
+        }
+        const std::optional<std::string> neighbour =
+            viewer ? state.neighbourOf(id, messageIds, MailNeighbour::below) : std::nullopt;
+        for (MailMessage& message : state.messages) {
+            if (std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
+                message.remindAt = window->remindMeDate;
+            }
+        }
+        if (viewer) {
+            std::erase_if(viewer->selection, [&](const std::string& messageId) {
+                const MailMessage* message = state.message(messageId);
+                return !message || !MailState::lists(viewer->shownMailbox, *message);
+            });
+            if (viewer->selection.empty() && neighbour) {
+                viewer->selection = {*neighbour};
+            }
+        }
+    });
+}
+
 void MailModel::setFrame(MailWindowId id, MailFrame frame) {
     change([&](MailState& state) {
         if (MailWindow* window = findWindow(state, id)) {

@@ -322,6 +322,12 @@ public:
     void bringToFront(MailWindowId id);
     void focus(MailWindowId id, MailWindowFocus focus);
     void setOverlay(MailWindowId id, std::optional<MailOverlay> overlay);
+    /// The Remind Me sheet of `id` shows `date` in its fields, as the user set them.
+    void setRemindMeDate(MailWindowId id, double date);
+    /// The Remind Me sheet of `id` is answered and goes; with Schedule, the messages it was opened
+    /// for are to come back at its date: they leave their mailbox for Remind Me, and a viewer
+    /// selects the row below them. Nothing happens while the window shows no such sheet.
+    void answerRemindMe(MailWindowId id, bool schedules);
     /// The user moves or resizes the window.
     void setFrame(MailWindowId id, MailFrame frame);
     void openMenu(std::optional<std::string> topMenu);

@@ -285,50 +285,13 @@ struct MailWrites::Core : Gated<Core> {
                     if (schedules && schedule == MailRemindMeSheet::Schedule::disabled) {
                         return code::failure;
                     }
-                    self->later(self->times.sheetCloses,
-                                [id, schedules](Core& again) { again.closeRemindMe(id, schedules); });
+                    self->later(self->times.sheetCloses, [id, schedules](Core& again) {
+                        again.mail.model().answerRemindMe(id, schedules);
+                    });
                     return code::success;
                 });
             }
         }
-    }
-
-    /// The sheet goes; with Schedule, the messages it was opened for are to come back at its date:
-    /// they leave their mailbox for Remind Me, and the viewer selects the row below them.
-    void closeRemindMe(MailWindowId id, bool schedules) {
-        mail.model().change([&](MailState& state) {
-            const auto window = std::ranges::find(state.windows, id, &MailWindow::id);
-            if (window == state.windows.end() || window->overlay != MailOverlay::remindMe) {
-                return;
-            }
-            window->overlay.reset();
-            if (!schedules) {
-                return;
-            }
-            auto* viewer = std::get_if<MailViewer>(&window->content);
-            std::vector<std::string> messageIds;
-            if (viewer) {
-                messageIds = viewer->selection;
-            } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
-                messageIds = {shown->messageId};
-            }
-            const std::optional<std::string> neighbour =
-                viewer ? state.neighbourOf(id, messageIds, MailNeighbour::below) : std::nullopt;
-            for (MailMessage& message : state.messages) {
-                if (std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
-                    message.remindAt = window->remindMeDate;
-                }
-            }
-            if (viewer) {
-                std::erase_if(viewer->selection, [&](const std::string& messageId) {
-                    const MailMessage* message = state.message(messageId);
-                    return !message || !MailState::lists(viewer->shownMailbox, *message);
-                });
-                if (viewer->selection.empty() && neighbour) {
-                    viewer->selection = {*neighbour};
-                }
-            }
-        });
     }
 
     void installDisclosure(const std::string& row, const MailboxPath& path) {

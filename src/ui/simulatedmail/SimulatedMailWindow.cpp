@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
+#include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailTree.hpp"
 #include "ui/simulatedmail/MailKeyPress.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
@@ -54,7 +55,8 @@ QString bannerOf(const sim::MailWindow& window) {
     case sim::MailOverlay::popover:
         return QStringLiteral("A popover is open");
     case sim::MailOverlay::remindMe:
-        return QStringLiteral("Remind Me: ") + MailRowDelegate::dateText(window.remindMeDate);
+        // Drawn as the sheet it is.
+        return {};
     }
     return {};
 }
@@ -105,15 +107,34 @@ SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEven
     split->setSizes({190, 380, 430});
     column->addWidget(split);
     setCentralWidget(central);
-    // A click on a mailbox in the sidebar shows it, as in Mail.
+    // What the person sets and answers in Mail's own sheet goes to Mail, as to its own fields.
+    remindMe_ = new RemindMeSheetView(
+        central,
+        [this](double date) {
+            if (viewer_) {
+                model_.setRemindMeDate(*viewer_, date);
+            }
+        },
+        [this](bool schedules) {
+            if (viewer_) {
+                model_.answerRemindMe(*viewer_, schedules);
+            }
+        });
+    // A click on a mailbox in the sidebar shows it, as in Mail, unless a sheet holds the window.
     connect(sidebar_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (remindMe_->isVisible()) {
+            return;
+        }
         const std::optional<sim::MailboxPath>& mailbox = sidebarModel_->rowAt(index.row()).mailbox;
         if (mailbox && viewer_) {
             model_.showMailbox(*viewer_, *mailbox);
         }
     });
-    // A click on a message selects it alone and gives the list focus.
+    // A click on a message selects it alone and gives the list focus, unless a sheet holds the window.
     connect(messages_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (remindMe_->isVisible()) {
+            return;
+        }
         const std::optional<std::string>& message = messageModel_->rowAt(index.row()).messageId;
         if (message && viewer_) {
             model_.select(*viewer_, {*message});
@@ -192,7 +213,25 @@ void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::Mai
     }
     banner_->setText(bannerOf(window));
     banner_->setVisible(!banner_->text().isEmpty());
+    showRemindMe(state, window);
     setWindowTitle(QString::fromStdString(MailWindowRows::title(state, viewer)));
+}
+
+void SimulatedMailWindow::showRemindMe(const sim::MailState& state, const sim::MailWindow& window) {
+    if (window.overlay != sim::MailOverlay::remindMe) {
+        remindMe_->dismiss();
+        return;
+    }
+    const auto text = [&](MailString string) {
+        return QString::fromStdString(sim::MailStringCatalog::text(string, state.language));
+    };
+    using Schedule = sim::MailRemindMeSheet::Schedule;
+    remindMe_->present({.date = window.remindMeDate,
+                        .title = text(MailString::remindMe),
+                        .scheduleTitle = text(MailString::schedule),
+                        .cancelTitle = QStringLiteral("Cancel"),
+                        .scheduleShown = state.remindMeSheet.schedule != Schedule::missing,
+                        .scheduleEnabled = state.remindMeSheet.schedule == Schedule::enabled});
 }
 
 void SimulatedMailWindow::showOthers(const sim::MailState& state) {

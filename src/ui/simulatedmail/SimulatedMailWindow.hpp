@@ -2,10 +2,10 @@
 
 // The simulated Mail's own window, so that a person can use Kestrova end to end on Linux: the
 // viewer with its sidebar, message list and reading pane, plus a small window for each compose
-// window, message window and dialog the model holds, and a banner for a sheet or the Remind Me
-// sheet. It draws the model's state as Mail's Accessibility interface shows it and nothing else,
-// so that it never highlights a row that Mail does not report selected yet; key presses go through
-// the fake event services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them
+// window, message window and dialog the model holds, Mail's Remind Me sheet over the window, and
+// a banner for another sheet or a popover. It draws the model's state as Mail's Accessibility interface shows
+// it and nothing else, so that it never highlights a row that Mail does not report selected yet; key presses
+// go through the fake event services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them
 // through. The windows tell the model where they stand and where the message list shows, so that
 // Mail reports through Accessibility what they draw, and Mail's focused window follows the window
 // that has the keyboard, as a person clicking between Mail's windows expects.
@@ -16,6 +16,7 @@
 #include "sim/mail/SimulatedMail.hpp"
 #include "ui/simulatedmail/MailRowsModel.hpp"
 #include "ui/simulatedmail/MailWindowPlaces.hpp"
+#include "ui/simulatedmail/RemindMeSheetView.hpp"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -51,6 +52,8 @@ public:
     const MailRowsModel& messageRows() const { return *messageModel_; }
     QString readingPaneText() const;
     QString bannerText() const;
+    /// Mail's Remind Me sheet, shown while the viewer has one.
+    const RemindMeSheetView& remindMeSheet() const { return *remindMe_; }
     /// The small windows of compose windows, message windows and dialogs, by the model's id.
     const std::map<sim::MailWindowId, std::unique_ptr<QWidget>>& otherWindows() const { return others_; }
 
@@ -70,6 +73,8 @@ private:
 
     void showViewer(const sim::MailState& state, const sim::MailWindow& window,
                     const sim::MailViewer& viewer);
+    /// Shows the Remind Me sheet of the viewer `window` while it has one.
+    void showRemindMe(const sim::MailState& state, const sim::MailWindow& window);
     void showOthers(const sim::MailState& state);
     /// Shrinks the window, frame and all, into the screen it shows on when it does not fit there,
     /// and moves it to the screen's top left.
@@ -99,6 +104,7 @@ private:
     QListView* messages_;
     QPlainTextEdit* readingPane_;
     QLabel* banner_;
+    RemindMeSheetView* remindMe_;
     QMenu* simulationMenu_;
     /// The viewer the window shows, once it showed one.
     std::optional<sim::MailWindowId> viewer_;

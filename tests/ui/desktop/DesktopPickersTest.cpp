@@ -2,6 +2,8 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <memory>
 #include <unicode/calendar.h>
 
@@ -207,6 +209,64 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     EXPECT_EQ(opened.paneField("Remind Me: "), ui::MailRowDelegate::dateText(nineTomorrow).toStdString())
         << ::testing::PrintToString(opened);
     saveScreenshot(program.window(), "remindMe");
+}
+
+// "Pick date & time…" leaves Mail's own sheet to the person, who answers it from the keyboard: the
+// keys must reach the sheet, and once it is gone they must run Commands again.
+TEST_F(DesktopPickers, PickDateAndTimeLeavesMailsSheetWhichEscapeCancelsAndReturnSchedules) {
+    showAndWaitUntilReady();
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
+    const auto openSheet = [this] {
+        const std::size_t before = logLinesOf(program.log().contents(), "snooze").size();
+        type(Qt::Key_B);
+        pickIn("pick");
+        std::vector<std::string> lines;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                lines = logLinesOf(program.log().contents(), "snooze");
+                return lines.size() > before;
+            },
+            windowPatience));
+        EXPECT_NE(lines.back().find("\"result\":\"succeeded\""), std::string::npos) << lines.back();
+        waitUntilNoCommandRuns();
+        return waitForMail([](const ShownMail& now) { return now.remindMeSheet.has_value(); });
+    };
+
+    const ShownMail opened = openSheet();
+    ASSERT_TRUE(opened.remindMeSheet) << ::testing::PrintToString(opened);
+    EXPECT_TRUE(opened.remindMeSheet->starts_with("Remind Me: ")) << *opened.remindMeSheet;
+    EXPECT_TRUE(opened.remindMeSheet->ends_with(" [Cancel] [Schedule]")) << *opened.remindMeSheet;
+    saveScreenshot(program.window(), "remindMeSheet");
+    type(Qt::Key_Escape);
+    const ShownMail cancelled = waitForMail([](const ShownMail& now) { return !now.remindMeSheet; });
+    EXPECT_FALSE(cancelled.remindMeSheet) << ::testing::PrintToString(cancelled);
+    EXPECT_EQ(cancelled.rows, start.rows) << "Cancel keeps the message";
+    EXPECT_EQ(cancelled.highlighted, Rows{start.rows[0]});
+    type(Qt::Key_J);
+    EXPECT_NE(logLineOf("next").find("\"result\":\"succeeded\""), std::string::npos);
+    waitForMail([&](const ShownMail& now) { return now.highlighted == Rows{start.rows[1]}; });
+    waitUntilNoCommandRuns();
+
+    // The person steps the time in its field and presses Return there.
+    const std::string second = selection().at(0);
+    ASSERT_TRUE(openSheet().remindMeSheet);
+    QTimeEdit& time = program.window().remindMeSheet().timeField();
+    time.setFocus();
+    QTest::keyClick(&time, Qt::Key_Up);
+    const double set = static_cast<double>(
+        QDateTime(program.window().remindMeSheet().dateField().date(), time.time()).toSecsSinceEpoch());
+    QTest::keyClick(&time, Qt::Key_Return);
+    const ShownMail scheduled = waitForMail(
+        [&](const ShownMail& now) { return !now.remindMeSheet && !listsRow(now.rows, start.rows[1]); });
+    EXPECT_FALSE(listsRow(scheduled.rows, start.rows[1])) << ::testing::PrintToString(scheduled);
+    EXPECT_EQ(program.simulated().mail.model().state().message(second)->remindAt, set);
+    waitUntilNoCommandRuns();
+    const std::size_t nexts = logLinesOf(program.log().contents(), "next").size();
+    type(Qt::Key_J);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logLinesOf(program.log().contents(), "next").size() > nexts; },
+                                windowPatience))
+        << "j runs next once the sheet is gone";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "ui/simulatedmail/ShownMail.hpp"
 
-#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -48,10 +47,11 @@ ShownMail ShownMail::of(const ui::SimulatedMailWindow& window) {
         pane != nullptr && pane->isVisibleTo(&window)) {
         shown.pane = pane->toPlainText().toStdString();
     }
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->isVisibleTo(&window) && !label->text().isEmpty()) {
-            shown.banner = label->text().toStdString();
-        }
+    if (!window.bannerText().isEmpty()) {
+        shown.banner = window.bannerText().toStdString();
+    }
+    if (window.remindMeSheet().isVisibleTo(&window)) {
+        shown.remindMeSheet = window.remindMeSheet().text().toStdString();
     }
     return shown;
 }
@@ -84,10 +84,12 @@ void PrintTo(const ShownMail& shown, std::ostream* out) {
     const auto firstRows = std::vector(
         shown.rows.begin(),
         shown.rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(shown.rows.size(), 5)));
-    *out << fmt::format("title \"{}\", {} rows (first: {}), highlighted: [{}], sidebar: [{}], pane \"{}\"{}",
-                        shown.title, shown.rows.size(), fmt::join(firstRows, " | "),
-                        fmt::join(shown.highlighted, " | "), fmt::join(shown.sidebarHighlighted, " | "),
-                        shown.pane, shown.banner ? ", banner \"" + *shown.banner + "\"" : "");
+    *out << fmt::format(
+        "title \"{}\", {} rows (first: {}), highlighted: [{}], sidebar: [{}], pane \"{}\"{}{}", shown.title,
+        shown.rows.size(), fmt::join(firstRows, " | "), fmt::join(shown.highlighted, " | "),
+        fmt::join(shown.sidebarHighlighted, " | "), shown.pane,
+        shown.banner ? ", banner \"" + *shown.banner + "\"" : "",
+        shown.remindMeSheet ? ", sheet \"" + *shown.remindMeSheet + "\"" : "");
 }
 
 } // namespace kestrova::uitest

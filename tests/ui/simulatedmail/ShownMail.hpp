@@ -2,7 +2,8 @@
 
 // What the simulated Mail's window shows a person, read from its widgets rather than from the
 // model behind them: the title bar, the message list's rows and which of them are drawn
-// highlighted, the sidebar's highlighted row, the reading pane and the banner of a sheet.
+// highlighted, the sidebar's highlighted row, the reading pane, the banner of a sheet and the Remind
+// Me sheet.
 
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
@@ -24,8 +25,11 @@ struct ShownMail {
     std::vector<std::string> sidebarHighlighted{};
     /// The reading pane's header lines, or what it says in their place ("No message selected").
     std::string pane{};
-    /// The banner across the top of the window, while one shows (the Remind Me sheet's).
+    /// The banner across the top of the window, while one shows (another sheet's or a popover's).
     std::optional<std::string> banner{};
+    /// Mail's Remind Me sheet over the window, while it shows: "Remind Me: <date> <time> [Cancel]
+    /// [Schedule]".
+    std::optional<std::string> remindMeSheet{};
 
     static ShownMail of(const ui::SimulatedMailWindow& window);
     /// The line of the pane that starts with `field` ("From: ", "Subject: "), without it.

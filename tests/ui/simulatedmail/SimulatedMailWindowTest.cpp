@@ -9,9 +9,13 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/ports/QtMainQueue.hpp"
 
+#include <QDateEdit>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimeEdit>
 #include <algorithm>
 #include <atomic>
 #include <fmt/format.h>
@@ -106,7 +110,7 @@ TEST_F(SimulatedMailWindowTest, FollowsChangesMadeOnAnotherThread) {
     EXPECT_EQ(titles(window.messageRows())[1], "Chess Club *");
     EXPECT_EQ(window.messageRows().rowAt(3).flag, FlagColor::purple);
     EXPECT_EQ(window.readingPaneText(), "2 messages selected");
-    EXPECT_TRUE(window.bannerText().startsWith("Remind Me: "));
+    EXPECT_TRUE(window.remindMeSheet().isVisibleTo(&window));
     QWidget& compose = *window.otherWindows().begin()->second;
     EXPECT_EQ(compose.windowTitle(), "Lunch");
     EXPECT_TRUE(compose.findChild<QPlainTextEdit*>()->toPlainText().startsWith("To: eli@work.example\n"));
@@ -228,6 +232,71 @@ TEST_F(SimulatedMailWindowTest, TypesKeysThroughTheEventServicesAndDrawsNothingO
     EXPECT_EQ(keys[2]->flags() & platform::EventFlag::command, platform::EventFlag::command);
     // Mail itself does not move: only Mail's own key handling, absent here, would.
     EXPECT_EQ(titles(window.messageRows())[0], "Ada Byron *");
+}
+
+TEST_F(SimulatedMailWindowTest, TheRemindMeSheetShowsMailsDateAndTellsMailWhatThePersonSetAndAnswered) {
+    events.setFrontmost(mail.pid());
+    window.show();
+    constexpr double offered = 1780104000;
+    const auto openSheet = [this] {
+        mail.model().change([](sim::MailState& state) {
+            state.windows.front().overlay = sim::MailOverlay::remindMe;
+            state.windows.front().remindMeDate = offered;
+        });
+        window.refresh();
+    };
+    const auto remindAt = [this](const std::string& messageId) {
+        return mail.model().state().message(messageId)->remindAt;
+    };
+    const RemindMeSheetView& sheet = window.remindMeSheet();
+    const auto fieldsDate = [&sheet] {
+        return static_cast<double>(
+            QDateTime(sheet.dateField().date(), sheet.timeField().time()).toSecsSinceEpoch());
+    };
+    const std::string first = selection().at(0);
+    openSheet();
+    ASSERT_TRUE(sheet.isVisible());
+    EXPECT_EQ(fieldsDate(), offered);
+    EXPECT_EQ(sheet.scheduleButton().text(), "Schedule");
+    EXPECT_EQ(sheet.cancelButton().text(), "Cancel");
+    uitest::saveScreenshot(window, "remindMeSheet");
+
+    // A click on the list behind the sheet selects nothing.
+    const auto views = window.findChildren<QListView*>();
+    const auto found = std::ranges::find_if(
+        views, [this](const QListView* view) { return view->model() == &window.messageRows(); });
+    ASSERT_NE(found, views.end());
+    const QListView* list = *found;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_EQ(selection(), std::vector<std::string>{first});
+
+    // The person steps the time up in its field: Mail's sheet shows it.
+    sheet.timeField().setFocus();
+    QTest::keyClick(&sheet.timeField(), Qt::Key_Up);
+    const double set = fieldsDate();
+    EXPECT_NE(set, offered);
+    EXPECT_EQ(mail.model().state().window(sim::MailScenario::viewer)->remindMeDate, set);
+    // Return and Escape in a field go to Mail, which answers the sheet with them.
+    QTest::keyClick(&sheet.timeField(), Qt::Key_Return);
+    QTest::keyClick(&sheet.dateField(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.keysReceived(mail.pid()).size() == 4; }));
+    const auto keys = events.keysReceived(mail.pid());
+    EXPECT_EQ(keys[0]->integerField(platform::EventField::keyboardEventKeycode), 36);
+    EXPECT_EQ(keys[2]->integerField(platform::EventField::keyboardEventKeycode), 53);
+
+    QTest::mouseClick(&sheet.scheduleButton(), Qt::LeftButton);
+    EXPECT_EQ(remindAt(first), set);
+    window.refresh();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(window.hasFocus()) << "the window gets back the keyboard the field had";
+
+    const std::string next = selection().at(0);
+    openSheet();
+    QTest::mouseClick(&sheet.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(remindAt(next), std::nullopt);
+    window.refresh();
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 } // namespace
