@@ -25,15 +25,12 @@ std::string infoText(const PropertyList::Dictionary& info, const std::string& ke
 } // namespace
 
 std::string macOSVersion(const platform::SystemFacts& system) {
-    const platform::OperatingSystemVersion version = system.operatingSystemVersion();
     std::string build = system.kernelString("kern.osversion").value_or("");
     build = build.substr(0, build.find('\0'));
+    const std::string version =
+        build.empty() ? system.versionText() : fmt::format("{} ({})", system.versionText(), build);
     // Whatever the kernel gives is shown, so bad bytes are repaired rather than passed on.
-    build = text::fromScalars(text::scalars(build));
-    if (build.empty()) {
-        return fmt::format("{}.{}", version.major, version.minor);
-    }
-    return fmt::format("{}.{} ({})", version.major, version.minor, build);
+    return text::fromScalars(text::scalars(version));
 }
 
 std::string mailVersion(const platform::FileSource& files,

@@ -26,8 +26,8 @@ struct Recording {
     bool operator==(const Recording&) const = default;
 };
 
-/// Major and minor version of the system, then the kernel's build string in parentheses when
-/// there is one: "15.4 (24E263)". Never fails.
+/// The system's version text, then the kernel's build string in parentheses when there is one:
+/// "15.4 (24E263)". Never fails.
 std::string macOSVersion(const platform::SystemFacts& system);
 
 /// "<short version> (<bundle version>)" from the bundle's Info property list, "?" for each that

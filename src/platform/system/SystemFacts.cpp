@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <sys/utsname.h>
 
 namespace kestrova::platform {
@@ -25,6 +26,11 @@ std::optional<utsname> systemName() {
 }
 
 } // namespace
+
+std::string SystemFacts::versionText() const {
+    const OperatingSystemVersion version = operatingSystemVersion();
+    return std::to_string(version.major) + "." + std::to_string(version.minor);
+}
 
 LinuxSystemFacts::LinuxSystemFacts(std::optional<std::filesystem::path> preferencesFolder)
     : preferencesFolder_(std::move(preferencesFolder)) {}
@@ -103,6 +109,11 @@ std::string LinuxSystemFacts::operatingSystemName() const {
 OperatingSystemVersion LinuxSystemFacts::operatingSystemVersion() const {
     const auto name = systemName();
     return name ? versionFromRelease(name->release) : OperatingSystemVersion{};
+}
+
+std::string LinuxSystemFacts::versionText() const {
+    const auto name = systemName();
+    return name ? std::string(name->release) : SystemFacts::versionText();
 }
 
 std::optional<std::string> LinuxSystemFacts::kernelString(const std::string& name) const {

@@ -33,12 +33,16 @@ public:
     /// What the system calls itself ("macOS", "Linux").
     virtual std::string operatingSystemName() const = 0;
     virtual OperatingSystemVersion operatingSystemVersion() const = 0;
+    /// The version as the system writes it for people: the major and minor numbers ("15.4"),
+    /// unless the system says more.
+    virtual std::string versionText() const;
     /// The raw bytes of the kernel string `name` ("kern.osversion"); nothing when unknown.
     virtual std::optional<std::string> kernelString(const std::string& name) const = 0;
 };
 
 /// This machine: preferences are `<folder>/<applicationId>.plist` XML files, the languages come
-/// from the locale environment, the name, the version and the kernel build from uname.
+/// from the locale environment, the name, the version and the kernel build from uname. Its version
+/// text is the kernel's whole release ("6.1.0-18-amd64"), which is how Linux names its version.
 class LinuxSystemFacts final : public SystemFacts {
 public:
     /// Without a folder no application preference is ever set.
@@ -49,6 +53,7 @@ public:
     std::vector<std::string> preferredLanguages() const override;
     std::string operatingSystemName() const override;
     OperatingSystemVersion operatingSystemVersion() const override;
+    std::string versionText() const override;
     std::optional<std::string> kernelString(const std::string& name) const override;
 
     /// Language tags from a locale list ("de_DE.UTF-8:fr" gives "de-DE", "fr"); "C" and "POSIX"

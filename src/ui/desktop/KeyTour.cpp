@@ -26,8 +26,6 @@ constexpr int quietTicks = 1'500 / pollMilliseconds;
 /// The longest a running Command is waited for.
 constexpr int commandTicks = 15'000 / pollMilliseconds;
 
-constexpr std::string_view commandSign = "⌘";
-constexpr std::string_view commandWord = "cmd+";
 /// What a US keyboard types with Shift held, besides the capitals.
 constexpr std::string_view shiftedSymbols = "~!@#$%^&*()_+{}|:\"<>?";
 
@@ -107,27 +105,76 @@ bool closesPicker(const TourKey& key) {
 
 using WordKeys = std::variant<std::vector<TourKey>, std::string>;
 
+/// A modifier a word may start with, written as its sign or as a word.
+struct HeldModifier {
+    std::string_view sign;
+    std::string_view word;
+    std::string_view name;
+    Qt::KeyboardModifier qt;
+};
+
+// In the order shortcuts are written: "⇧⌘K".
+constexpr std::array<HeldModifier, 2> heldModifiers{{
+    {"⇧", "shift+", "Shift", Qt::ShiftModifier},
+    {"⌘", "cmd+", "Command", Qt::ControlModifier},
+}};
+
+/// The key a shortcut names after its modifiers, or why there is none.
+WordKeys shortcutKey(std::string_view rest, Qt::KeyboardModifiers held) {
+    std::string signs;
+    for (const HeldModifier& modifier : heldModifiers) {
+        signs += held.testFlag(modifier.qt) ? modifier.sign : "";
+    }
+    if (!held.testFlag(Qt::ControlModifier)) {
+        return std::string("⇧ and shift+ hold Shift in a shortcut with ⌘ (⇧⌘k); a capital or a shifted "
+                           "character is typed as a word of its own");
+    }
+    // With Command held, a key types nothing.
+    if (const NamedKey* named = namedKey(rest)) {
+        return std::vector<TourKey>{{signs + std::string(named->name), named->qtKey, held, {}}};
+    }
+    if (rest.size() != 1 || rest.front() <= ' ' || rest.front() > '~') {
+        return "⌘ holds Command for one key: a character or one of " + keyNames();
+    }
+    // A letter names its key, as shortcuts write it ("⌘K"): Shift only where it is written.
+    const std::string letter = lowered(rest);
+    const TourKey key = characterKey(letter.front());
+    return std::vector<TourKey>{{signs + key.label, key.qtKey, key.modifiers | held, {}}};
+}
+
+struct LeadingModifier {
+    const HeldModifier* modifier;
+    /// As the word writes it.
+    std::string_view written;
+};
+
+/// The modifier `rest` starts with, if any.
+std::optional<LeadingModifier> leadingModifier(std::string_view rest) {
+    for (const HeldModifier& modifier : heldModifiers) {
+        for (const std::string_view prefix : {modifier.sign, modifier.word}) {
+            if (rest.size() >= prefix.size() && lowered(rest.substr(0, prefix.size())) == prefix) {
+                return LeadingModifier{&modifier, rest.substr(0, prefix.size())};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 /// The keys of one word, or why it names none.
 WordKeys wordKeys(std::string_view word) {
-    for (const std::string_view prefix : {commandSign, commandWord}) {
-        if (lowered(word) == prefix) {
-            return fmt::format("{} holds Command for the key that follows it in the same word ({}k)", prefix,
-                               prefix);
+    Qt::KeyboardModifiers held;
+    std::string_view rest = word;
+    while (const std::optional<LeadingModifier> leading = leadingModifier(rest)) {
+        if (rest.size() == leading->written.size()) {
+            const std::string prefix = lowered(leading->written);
+            return fmt::format("{} holds {} for the key that follows it in the same word ({}k)", prefix,
+                               leading->modifier->name, prefix);
         }
-        if (word.size() > prefix.size() && lowered(word.substr(0, prefix.size())) == prefix) {
-            const std::string_view rest = word.substr(prefix.size());
-            TourKey key;
-            if (const NamedKey* named = namedKey(rest)) {
-                key = {std::string(named->name), named->qtKey, Qt::NoModifier, {}};
-            } else if (rest.size() == 1 && rest.front() > ' ' && rest.front() <= '~') {
-                key = characterKey(rest.front());
-            } else {
-                return "⌘ holds Command for one key: a character or one of " + keyNames();
-            }
-            // With Command held, a key types nothing.
-            return std::vector<TourKey>{
-                {std::string(commandSign) + key.label, key.qtKey, key.modifiers | Qt::ControlModifier, {}}};
-        }
+        held |= leading->modifier->qt;
+        rest.remove_prefix(leading->written.size());
+    }
+    if (held != Qt::NoModifier) {
+        return shortcutKey(rest, held);
     }
     if (const NamedKey* named = namedKey(word)) {
         return std::vector<TourKey>{
@@ -137,7 +184,7 @@ WordKeys wordKeys(std::string_view word) {
         return std::string("only ASCII characters, ⌘ and named keys can be typed");
     }
     if (word.size() > 1 && word.find('+') != std::string_view::npos) {
-        return std::string("only ⌘ or cmd+ holds a modifier");
+        return std::string("only ⌘ (cmd+) and ⇧ (shift+) hold a modifier");
     }
     if (word.size() > 1 && std::ranges::any_of(word, isUpper)) {
         return "no key has this name; the named keys are " + keyNames() +

@@ -43,8 +43,10 @@ struct Refusal {
 
 /// The keys of `text`, words apart by spaces. A word is a single character; a named key ("esc",
 /// "return", "space", "tab", "up", "down", "left", "right", "delete", in any case); either of
-/// them after "⌘" or "cmd+", which hold Command; or lowercase letters, digits and punctuation
-/// typed one by one ("tomorrow", "9am"). Characters that take Shift on a US keyboard hold it.
+/// them after "⌘" or "cmd+", which hold Command, and "⇧" or "shift+" besides, which hold Shift
+/// ("⇧⌘k"); or lowercase letters, digits and punctuation typed one by one ("tomorrow", "9am").
+/// Characters that take Shift on a US keyboard hold it, but a letter after ⌘ names its key as
+/// shortcuts write it: "⌘K" holds no Shift.
 /// Anything else is refused before a key is typed: another modifier ("ctrl+k"), capitals in a
 /// longer word ("ESC" is Escape, "Tab" is Tab, but "ABC" is no key), a character beyond ASCII, an
 /// empty text.

@@ -4,9 +4,13 @@
 #include "ui/help/HelpKeyCap.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -125,6 +129,54 @@ QWidget* columns(const std::vector<std::vector<HelpSection>>& sheet) {
     return owner;
 }
 
+QPoint sideways(const QPoint& delta) {
+    return {delta.y(), 0};
+}
+
+/// Scroll bars that lie over the content, show while it scrolls and then fade, so they take none
+/// of the card's room.
+class OverlayScrollerStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        return hint == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+/// The card's scroll view. The wheel scrolls it down, or sideways where it cannot scroll down or
+/// with Shift held; a touchpad scrolls it both ways. It keeps every turn of the wheel, so none
+/// reaches the card behind it.
+class CardScrollArea final : public QScrollArea {
+public:
+    explicit CardScrollArea(QWidget* parent) : QScrollArea(parent) {
+        auto* style = new OverlayScrollerStyle;
+        style->setParent(this);
+        for (QWidget* styled : {static_cast<QWidget*>(this), static_cast<QWidget*>(verticalScrollBar()),
+                                static_cast<QWidget*>(horizontalScrollBar())}) {
+            styled->setStyle(style);
+        }
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QScrollBar* down = verticalScrollBar();
+        const bool turnsSideways =
+            event->angleDelta().x() == 0 &&
+            (event->modifiers().testFlag(Qt::ShiftModifier) || down->minimum() == down->maximum());
+        if (turnsSideways) {
+            // Without Shift, which would scroll a page at a time.
+            QWheelEvent turned(event->position(), event->globalPosition(), sideways(event->pixelDelta()),
+                               sideways(event->angleDelta()), event->buttons(),
+                               event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+                               event->source(), event->pointingDevice());
+            QScrollArea::wheelEvent(&turned);
+        } else {
+            QScrollArea::wheelEvent(event);
+        }
+        event->accept();
+    }
+};
+
 platform::AXSize sizeOf(QWidget* widget) {
     widget->adjustSize();
     const QSize size = widget->sizeHint();
@@ -167,7 +219,7 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
     title_->setGeometry(within(height, card.titleOrigin, title_->size()));
     hint_->setGeometry(within(height, card.hintOrigin, hint_->size()));
     if (card.scrolls()) {
-        scrollArea_ = new QScrollArea(content);
+        scrollArea_ = new CardScrollArea(content);
         scrollArea_->setFrameShape(QFrame::NoFrame);
         scrollArea_->setAttribute(Qt::WA_TranslucentBackground);
         scrollArea_->viewport()->setAutoFillBackground(false);
@@ -188,6 +240,13 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
     card_->show();
     show();
     raise();
+}
+
+void HelpWindow::wheelEvent(QWheelEvent* event) {
+    // A turn of the wheel anywhere on the card scrolls its body.
+    if (scrollArea_ != nullptr) {
+        QCoreApplication::sendEvent(scrollArea_->viewport(), event);
+    }
 }
 
 void HelpWindow::orderOut() {

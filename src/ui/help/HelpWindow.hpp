@@ -12,7 +12,8 @@ class QLabel;
 namespace kestrova::ui {
 
 /// The help overlay's window: frameless above other windows, never active and never focused, but
-/// taking clicks, which close it. It shows one card at a time, built anew for every showing.
+/// taking clicks, which close it, and the wheel, which scrolls a card too large for its area. It
+/// shows one card at a time, built anew for every showing.
 class HelpWindow final : public QWidget, public HelpWindowView {
 public:
     HelpWindow();
@@ -26,6 +27,9 @@ public:
     /// The card now shown and its scroll area when the body scrolls, for the tests.
     GlassBackground* card() const { return card_; }
     QScrollArea* scrollArea() const { return scrollArea_; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPointer<GlassBackground> card_;

@@ -7,7 +7,8 @@
 
 namespace kestrova::ui {
 
-/// A file dialog for one plain-text file, modal to its window only.
+/// A file dialog for one plain-text file, modal to its window only, opening in the person's
+/// documents folder (their home without one).
 class QtSavePanel final : public SavePanel {
 public:
     explicit QtSavePanel(QWidget& window) : window_(&window) {}

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace kestrova::ui {
 
@@ -52,6 +53,14 @@ DiagnosticsPane::DiagnosticsPane(SettingsPaneModels& models, RevealFolder reveal
     });
     connect(createReport_, &QPushButton::clicked, this,
             [this] { models_.actions.createDiagnosticsReport(); });
+    // As often as the context line: the log's buttons follow a file that comes or goes.
+    logWatch_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(SystemStateModel::contextLineInterval.inSeconds())));
+    connect(&logWatch_, &QTimer::timeout, this, [this] {
+        if (logFileExists() != deleteLog_->isEnabled()) {
+            refresh();
+        }
+    });
     confirmation_->setOnConfirm([this] {
         DiagnosticsPaneState::deleteLog(models_);
         requestRefresh();
@@ -75,10 +84,12 @@ void DiagnosticsPane::refresh() {
 
 void DiagnosticsPane::paneShown() {
     models_.system->startContextLine();
+    logWatch_.start();
 }
 
 void DiagnosticsPane::paneHidden() {
     models_.system->stopContextLine();
+    logWatch_.stop();
 }
 
 } // namespace kestrova::ui

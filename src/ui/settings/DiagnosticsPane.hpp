@@ -9,13 +9,15 @@
 #include "ui/settings/SwitchButton.hpp"
 
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 
 namespace kestrova::ui {
 
 /// The Diagnostics pane: the Command Log switch, showing and deleting its file, the diagnostics
-/// report, and the live line of where focus is in Mail, updated only while the pane shows.
+/// report, and the live line of where focus is in Mail, updated only while the pane shows. While
+/// it shows it also looks for the log's file, which a Command may write at any moment.
 class DiagnosticsPane final : public SettingsPane {
 public:
     using RevealFolder = DiagnosticsPaneState::RevealFolder;
@@ -44,6 +46,7 @@ private:
     QPushButton* createReport_;
     FormRow* contextRow_;
     ConfirmationDialog* confirmation_;
+    QTimer logWatch_;
 };
 
 } // namespace kestrova::ui

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 namespace kestrova {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using fixtures::AppDelegateRig;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 /// The report service over the delegate rig's engine (Mail not running), settings store,
 /// permission and Command Log, with the real facts over the rig's files.
@@ -123,6 +125,17 @@ TEST(SystemDiagnosticsFacts, APartMissingFromTheBundleIsAQuestionMarkAndNoLogTok
     EXPECT_EQ(entry.mailLanguage, std::nullopt);
     EXPECT_TRUE(entry.macOS);
     EXPECT_EQ(entry.keymap, BaseKeymap::gmail);
+}
+
+TEST(SystemDiagnosticsFacts, GivesThisMachinesKernelByItsWholeRelease) {
+    ReportsRig test;
+    const platform::LinuxSystemFacts machine(std::nullopt);
+    const SystemDiagnosticsFacts facts({test.rig.process.bundle, test.rig.workspace, test.machineFiles,
+                                        machine, test.rig.scheduler, test.crashFolder});
+    utsname name{};
+    ASSERT_EQ(::uname(&name), 0);
+    // "6.1.0-18-amd64 (#1 SMP …)", not "6.1 (#1 SMP …)".
+    EXPECT_THAT(facts.macOSVersion(), StartsWith(std::string(name.release) + " ("));
 }
 
 } // namespace

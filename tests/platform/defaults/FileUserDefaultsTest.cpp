@@ -6,6 +6,7 @@
 #include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/OtherProgram.hpp"
 #include "support/platform/RecordingKeyObserver.hpp"
+#include "support/platform/ScopedEnvironment.hpp"
 #include "support/platform/SmallFileSystem.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
@@ -537,34 +538,6 @@ TEST_F(FileUserDefaultsTest, AnObserverThatThrowsOnTheWatcherThreadDoesNotEndThe
     ASSERT_TRUE(recorder.waitForKey("b"));
     EXPECT_EQ(linesMentioning("observer broke"), 1u);
 }
-
-// Sets or clears environment variables for one test and puts the old values back.
-class ScopedEnvironment {
-public:
-    void set(const std::string& name, const char* value) {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        assign(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            assign(name, value ? value->c_str() : nullptr);
-        }
-    }
-
-private:
-    static void assign(const std::string& name, const char* value) {
-        if (value) {
-            ::setenv(name.c_str(), value, 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
-    }
-
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 TEST(FileUserDefaultsFolder, ComesFromTheConfigurationHomeElseTheHomeFolder) {
     const struct {

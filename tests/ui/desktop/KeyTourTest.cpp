@@ -43,6 +43,13 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
           {"return", Qt::Key_Return, {}, "\r"}}},
         {"9am", {{"9", Qt::Key_9, {}, "9"}, {"a", Qt::Key_A, {}, "a"}, {"m", Qt::Key_M, {}, "m"}}},
         {"tab", {{"tab", Qt::Key_Tab, {}, "\t"}}},
+        // A letter after ⌘ is the key as shortcuts write it; Shift only where it is written.
+        {"⌘K ⇧⌘k cmd+shift+Z ⌘⇧return ⌘?",
+         {{"⌘k", Qt::Key_K, Qt::ControlModifier, ""},
+          {"⇧⌘k", Qt::Key_K, Qt::ShiftModifier | Qt::ControlModifier, ""},
+          {"⇧⌘z", Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier, ""},
+          {"⇧⌘return", Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier, ""},
+          {"⌘?", Qt::Key_Question, Qt::ShiftModifier | Qt::ControlModifier, ""}}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.text);
@@ -51,7 +58,7 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
     }
 
     // Refused before anything is typed, with the word named.
-    for (const std::string_view refused : {"ctrl+k", "⌘", "⌘ab", "ABC", "é", "", "   "}) {
+    for (const std::string_view refused : {"ctrl+k", "⌘", "⌘ab", "⇧k", "⌘⇧", "ABC", "é", "", "   "}) {
         SCOPED_TRACE(refused);
         const auto parsed = TourKeys::parse(refused);
         const auto* refusal = std::get_if<TourKeys::Refusal>(&parsed);
@@ -70,6 +77,8 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
         {"F1", "the named keys are esc, escape, return, enter, space, tab, up, down, left, right, delete, "
                "backspace"},
         {"cmd+F1", "one of esc, escape, return"},
+        {"⌘shift+", "shift+ holds Shift for the key that follows it in the same word (shift+k)"},
+        {"shift+a", "in a shortcut with ⌘ (⇧⌘k)"},
     };
     for (const auto& reason : reasons) {
         SCOPED_TRACE(reason.word);

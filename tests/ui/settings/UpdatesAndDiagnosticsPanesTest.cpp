@@ -121,6 +121,15 @@ TEST(DiagnosticsPaneTest, DeletingTheLogDisablesItsButtonsUntilTheNextCommandWri
     EXPECT_EQ(diagnostics.rig.revealed, std::vector<std::filesystem::path>{diagnostics.folder.path()});
 }
 
+TEST(DiagnosticsPaneTest, ALogFileWrittenWhileThePaneShowsEnablesItsButtons) {
+    DiagnosticsRig diagnostics;
+    DiagnosticsPane& pane = diagnostics.show();
+    ASSERT_FALSE(pane.deleteLog().isEnabled());
+    diagnostics.writeCommand();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return pane.showInFinder().isEnabled() && pane.deleteLog().isEnabled(); }));
+}
+
 TEST(DiagnosticsPaneTest, WithLoggingOffTheQuestionSaysNothingNewIsWrittenAndCancellingKeepsTheFile) {
     DiagnosticsRig diagnostics;
     diagnostics.writeCommand();
