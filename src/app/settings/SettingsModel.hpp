@@ -3,8 +3,8 @@
 // The settings record behind the Settings window, the pane it shows, and one writer per setting.
 // Panes change settings only through it; it writes every change through the settings store, whose
 // change comes back through `settingsChanged`, so the model always shows what is stored, whoever
-// changed it. A write the store cannot save is undone, so that the record in force, and so every
-// control, is what is stored and what the next start reads, and the user is told. What a pane
+// changed it. A write the store cannot save changes nothing, so that the record in force, and so
+// every control, is what is stored and what the next start reads, and the user is told. What a pane
 // shows beyond the record lives in that pane's own model. Main thread only.
 
 #include "app/settings/SettingsKeyRecorder.hpp"

@@ -29,6 +29,12 @@ SettingsWindowController::make(std::shared_ptr<SettingsPaneModels> models, Ports
             self->refreshSoon();
         }
     });
+    // A refused write publishes nothing, but a control may already show the user's value.
+    controller->models_->writes->setOnRefused([weak = controller->weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->writeRefused();
+        }
+    });
     return controller;
 }
 
@@ -99,6 +105,14 @@ void SettingsWindowController::frameChanged(const platform::AXRect& frame) {
     if (ports_.defaults->value(frameKey) != stored) {
         ports_.defaults->setValue(frameKey, stored);
     }
+}
+
+void SettingsWindowController::writeRefused() {
+    if (!view_) {
+        return;
+    }
+    view_->dropEdits();
+    refreshSoon();
 }
 
 void SettingsWindowController::refreshSoon() {

@@ -2,7 +2,8 @@
 
 // Owns the one Settings window and keeps it in step with the models behind it: makes the window on
 // the first `show` and reuses it, places it where it was left (centred the first time), keeps the
-// title on the pane, redraws the panes after each change of a model, refreshes the system facts
+// title on the pane, redraws the panes after each change of a model and after each refused write
+// (then with what is stored, also in a field being typed in), refreshes the system facts
 // every 2 s while the window is shown, and tells the models when the window stops being key or
 // closes. Main thread only.
 
@@ -38,7 +39,7 @@ public:
     static constexpr platform::AXSize minimumContentSize{640, 420};
     static constexpr Duration permissionRefreshInterval = Duration::seconds(2);
 
-    /// Takes over the models' observers.
+    /// Takes over the models' observers and the listener of their refused writes.
     static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsPaneModels> models,
                                                           Ports ports, MakeView makeView);
     SettingsWindowController(Passkey, std::shared_ptr<SettingsPaneModels> models, Ports ports,
@@ -64,6 +65,7 @@ public:
     void refreshSoon();
 
 private:
+    void writeRefused();
     void makeWindow();
     platform::AXRect initialFrame() const;
     void startPermissionTimer();

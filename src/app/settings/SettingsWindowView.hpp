@@ -20,6 +20,9 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     /// Draws the sidebar's selection and the panes again from the model, in place.
     virtual void refresh() = 0;
+    /// A change was refused: the next `refresh` draws what is stored into a field being typed in
+    /// too, which otherwise keeps its text.
+    virtual void dropEdits() = 0;
     /// Activates the application and brings the window to the front as the key window.
     virtual void present() = 0;
 };

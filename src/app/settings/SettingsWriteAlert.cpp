@@ -18,25 +18,17 @@ Alerts::Notice SettingsWriteAlert::notice() const {
 
 void SettingsWriteAlert::written(bool saved) {
     if (saved) {
-        told_ = false;
         return;
     }
-    if (told_) {
-        return;
-    }
-    // Before the alert runs: a modal alert lets other work run, which may write again.
-    told_ = true;
     alerts_->runNotice(notice());
+    // Copied: the listener may be replaced while it runs.
+    if (const std::function<void()> onRefused = onRefused_) {
+        onRefused();
+    }
 }
 
 void SettingsWriteAlert::write(SettingsStore& store, const SettingsStore::Change& change) {
-    // The store reports the change to its listener before it returns, and keeps a change it could
-    // not save in force until it reads the record again.
-    const bool saved = store.update(change);
-    if (!saved) {
-        store.reload();
-    }
-    written(saved);
+    written(store.update(change));
 }
 
 } // namespace kestrova

@@ -86,7 +86,7 @@ void StatusMenu::choose(StatusMenuAction action) {
         setup_.grantAccessibility();
         break;
     case StatusMenuAction::toggleEnabled:
-        // Taken back when it cannot be saved, so the mark shows what the next start will have.
+        // Unchanged when it cannot be saved, so the mark shows what the next start will have.
         members_.writes->write(*members_.settings,
                                [](KestrovaSettings& settings) { settings.isEnabled = !settings.isEnabled; });
         break;

@@ -41,17 +41,13 @@ bool SettingsStore::update(const Change& change) {
     defaults_->synchronize();
     KestrovaSettings changed = readRecord();
     change(changed);
-    const PropertyList::Dictionary values = changed.preferenceValues();
-    if (defaults_->setValues(values, {})) {
-        reload();
-        return true;
+    if (!defaults_->setValues(changed.preferenceValues(), {})) {
+        // Held nowhere else: a change kept only in memory would reach the engine and the other
+        // machines, though the next start never sees it.
+        return false;
     }
-    // The user's change is not thrown away because the disk refused it.
-    adopt(KestrovaSettings::fromPreferences([&values](const std::string& key) -> std::optional<PropertyList> {
-        const auto found = values.find(key);
-        return found == values.end() ? std::nullopt : std::optional(found->second);
-    }));
-    return false;
+    reload();
+    return true;
 }
 
 void SettingsStore::reload() {

@@ -30,16 +30,16 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    /// The record as last read from the defaults, or as last changed when that could not be saved.
+    /// The record as last read from the defaults.
     KestrovaSettings current() const { return current_; }
 
     const Listener& onChange() const { return onChange_; }
     void setOnChange(Listener listener) { onChange_ = std::move(listener); }
 
-    /// Applies `change` to the record as the defaults hold it now and writes every key in one
-    /// write, then reloads: `current` becomes what reads back, and the listener hears once if that
-    /// differs. False when the write failed: the change then stays in force in memory, in the form
-    /// it would have read back, and the listener hears of it all the same.
+    /// Writes, or changes nothing. Applies `change` to the record as the defaults hold it now and
+    /// writes every key in one write, then reloads: `current` becomes what reads back, and the
+    /// listener hears once if that differs. False when the write failed: then `current` stays as
+    /// it was and the listener hears nothing.
     bool update(const Change& change);
     /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
     void reload();

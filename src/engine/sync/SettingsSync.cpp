@@ -216,10 +216,8 @@ bool SettingsSync::choose(Choice choice) {
     }
     if (!saved || !defaults_->removeValue(std::string(Key::choosing))) {
         // The question stays, as the defaults still hold it, and nothing reaches iCloud: the settings
-        // go back to what is stored, and the ledger to what it was once the settings sync has heard
-        // of them.
+        // store kept nothing it could not save, and the ledger goes back to what it was.
         setStatus(asked);
-        store_->reload();
         ledger_ = before;
         return false;
     }
@@ -361,10 +359,15 @@ void SettingsSync::merge(const SyncLedger::Cloud& cloud) {
 }
 
 void SettingsSync::take(const SyncedSetting& setting, const SyncRecord& record) {
+    const SyncLedger before = ledger_;
     const SyncLedger::Incoming incoming = ledger_.incoming(setting, record, store_->current());
     if (const auto* apply = std::get_if<SyncLedger::Incoming::Apply>(&incoming.value)) {
         // Comes back through `settingsChanged`, which finds the value already held and sends nothing.
-        store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); });
+        // A value that could not be saved is not held: its stamp is not either, so that it is taken
+        // again later.
+        if (!store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); })) {
+            ledger_ = before;
+        }
     } else if (const auto* upload = std::get_if<SyncLedger::Incoming::Upload>(&incoming.value)) {
         this->upload({{setting, upload->record}});
     }

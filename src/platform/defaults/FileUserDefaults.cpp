@@ -70,7 +70,10 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
             }
         },
         [this](const std::string& message) { report(message); });
-    values_ = readFile().entries.value_or(PropertyList::Dictionary{});
+    FileContents contents = readFile();
+    // Nothing is held yet to keep, and the first write tells of the file as it moves it aside.
+    damageTold_ = !contents.entries;
+    values_ = std::move(contents.entries).value_or(PropertyList::Dictionary{});
     watch_->start();
 }
 
@@ -106,8 +109,9 @@ bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
             return false;
         }
         // Start from the file, not from memory: another process may have written since we last read.
+        // A file that cannot be read is no one's write: what it held last is what the change applies to.
         const FileContents contents = readFile();
-        PropertyList::Dictionary stored = contents.entries.value_or(PropertyList::Dictionary{});
+        PropertyList::Dictionary stored = contents.entries.value_or(values_);
         const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
         if (next != stored) {
             // Refused before anything on disk changes: a value no file can hold or read back.
@@ -121,6 +125,7 @@ bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
             if (!writeFile(*xml)) {
                 return false;
             }
+            damageTold_ = false;
             // What a reader will find, which can differ from `next` (dates keep whole seconds).
             stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
         }
@@ -219,8 +224,8 @@ bool FileUserDefaults::moveAside(const std::string& problem) const {
                            path_.string(), problem, errorText(error)));
         return false;
     }
-    report(fmt::format("The settings file {} cannot be read ({}); it is kept as {} and the settings "
-                       "start afresh.",
+    report(fmt::format("The settings file {} cannot be read ({}); it is kept as {} and written anew from "
+                       "the settings held.",
                        path_.string(), problem, kept));
     return true;
 }
@@ -282,7 +287,20 @@ void FileUserDefaults::absorbFile() {
     std::vector<std::string> changed;
     {
         std::lock_guard lock(mutex_);
-        changed = replaceValues(readFile().entries.value_or(PropertyList::Dictionary{}));
+        FileContents contents = readFile();
+        if (!contents.entries) {
+            // Damage is no one's change of the settings: taken as one, it would put every setting
+            // back to its default, here and on every machine that syncs with this one.
+            if (!damageTold_) {
+                damageTold_ = true;
+                report(fmt::format("The settings file {} cannot be read ({}); the settings read last are "
+                                   "kept until it can be read or is written again.",
+                                   path_.string(), contents.problem));
+            }
+            return;
+        }
+        damageTold_ = false;
+        changed = replaceValues(std::move(*contents.entries));
     }
     observers_.notify(changed);
 }

@@ -4,10 +4,11 @@
 // other processes may write too. Every write takes the domain's lock file (waiting for it half a
 // second at most, then failing), re-reads the file, applies its whole change and replaces the file
 // atomically and durably, so concurrent writers do not undo each other's keys and a crash leaves
-// the old file or the new one. A file that cannot be read is never written over: it is kept aside
-// as `<domain>.plist.bad` (the latest few are kept) and reported to the system log before the next
-// write starts afresh. A background thread notices when another process replaces or rewrites the
-// file, or the folder is removed or re-created, and reports the keys whose values changed.
+// the old file or the new one. A file that cannot be read changes no value: the values read last
+// stay, told once to the system log, and the next write keeps the file aside as
+// `<domain>.plist.bad` (the latest few are kept), reports it, and writes those values with its
+// change. A background thread notices when another process replaces or rewrites the file, or the
+// folder is removed or re-created, and reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -82,6 +83,8 @@ private:
     bool usable_;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
+    /// Whether the file as it is now was told to be unreadable. Needs `mutex_`.
+    bool damageTold_ = false;
     UserDefaultsObservers observers_;
     // Last, so that the watch's thread ends before anything it uses goes.
     std::unique_ptr<FolderWatch> watch_;

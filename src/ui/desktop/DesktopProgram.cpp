@@ -361,7 +361,7 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         options.bundle, simulated_.workspace, simulated_.files, machine_, *clock_,
         stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName), "Simulated Mail"});
     const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
-    // One for every place the user changes a setting, so that a run of refused writes is told once.
+    // One for every place the user changes a setting, naming the one file they all write.
     const auto writes =
         std::make_shared<SettingsWriteAlert>(std::make_shared<QtAlerts>(), defaults->path().string());
     return {

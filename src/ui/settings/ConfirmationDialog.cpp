@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 namespace kestrova::ui {
 
@@ -29,8 +30,11 @@ ConfirmationDialog::ConfirmationDialog(std::string_view title, std::string_view 
     // Return confirms and Escape cancels, as the buttons' places promise.
     setDefaultButton(destructive);
     setEscapeButton(addButton(QMessageBox::Cancel));
-    connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
-        if (button == destructive_ && onConfirm_) {
+    connect(this, &QMessageBox::buttonClicked, this,
+            [this](QAbstractButton* button) { confirmed_ = button == destructive_; });
+    // Once closed, so that an alert the confirmed work brings up never shows under the question.
+    connect(this, &QDialog::finished, this, [this] {
+        if (std::exchange(confirmed_, false) && onConfirm_) {
             onConfirm_();
         }
     });
@@ -46,6 +50,7 @@ void ConfirmationDialog::setMessage(std::string_view message) {
 }
 
 void ConfirmationDialog::ask() {
+    confirmed_ = false;
     open();
     // The keyboard comes with the question, so Return and Escape answer it.
     raise();

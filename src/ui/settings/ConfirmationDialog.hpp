@@ -7,7 +7,8 @@
 namespace kestrova::ui {
 
 /// A question attached to its window with one destructive button and Cancel. Only the destructive
-/// button calls `onConfirm`; any other way out (Cancel, Esc, closing) does nothing.
+/// button calls `onConfirm`, once the question has closed; any other way out (Cancel, Esc,
+/// closing) does nothing.
 class ConfirmationDialog : public QMessageBox {
 public:
     ConfirmationDialog(std::string_view title, std::string_view destructiveTitle, QWidget* parent);
@@ -22,6 +23,7 @@ public:
 private:
     QAbstractButton* destructive_;
     std::function<void()> onConfirm_;
+    bool confirmed_ = false;
 };
 
 } // namespace kestrova::ui

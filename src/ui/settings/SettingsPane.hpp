@@ -14,6 +14,9 @@ public:
 
     /// Draws the models' current state.
     virtual void refresh() = 0;
+    /// A change was refused: the next `refresh` shows what is stored also in a field being typed
+    /// in.
+    virtual void dropEdits() {}
     /// The pane came on screen, or left it.
     virtual void paneShown() {}
     virtual void paneHidden() {}

@@ -95,6 +95,13 @@ void SettingsWindow::refresh() {
     current.refresh();
 }
 
+void SettingsWindow::dropEdits() {
+    // A pane out of sight keeps no field being typed in.
+    if (SettingsPane* shown = shownPane()) {
+        shown->dropEdits();
+    }
+}
+
 SettingsPane* SettingsWindow::shownPane() const {
     return shown_ ? pane(*shown_) : nullptr;
 }

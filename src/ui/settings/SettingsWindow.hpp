@@ -30,6 +30,7 @@ public:
     void setContentFrame(const platform::AXRect& frame) override;
     void setTitle(const std::string& title) override;
     void refresh() override;
+    void dropEdits() override;
     void present() override;
 
     void becameKey() { controller_.becameKey(); }

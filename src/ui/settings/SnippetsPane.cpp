@@ -285,6 +285,7 @@ void SnippetsPane::refresh() {
     if (content.editor) {
         showEditor(*content.editor);
     }
+    dropEdits_ = false;
     refreshing_ = false;
 }
 
@@ -292,13 +293,14 @@ void SnippetsPane::showEditor(const SnippetsPaneContent::Editor& editor) {
     const bool switched = editor.id != editorID_;
     editorID_ = editor.id;
     // A field being typed in keeps its text: the store trims what it keeps, and a trailing blank
-    // must survive until the next word.
-    if (switched || !name_->hasFocus()) {
+    // must survive until the next word. Text the store refused goes.
+    const bool typedKept = !switched && !dropEdits_;
+    if (!typedKept || !name_->hasFocus()) {
         if (name_->text().toStdString() != editor.name) {
             name_->setText(qString(editor.name));
         }
     }
-    if (switched || !subject_->hasFocus()) {
+    if (!typedKept || !subject_->hasFocus()) {
         if (subject_->text().toStdString() != editor.subject) {
             subject_->setText(qString(editor.subject));
         }

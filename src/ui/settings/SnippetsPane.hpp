@@ -47,8 +47,10 @@ public:
     /// store, naming the snippet picker's chord in force, with the link going to the first pane.
     static PaneMaker maker(std::shared_ptr<Beeper> beeper, icu::Locale locale);
 
-    /// Draws the model's current state, leaving what the user is typing alone.
+    /// Draws the model's current state, leaving what the user is typing alone unless a change
+    /// was refused since the last drawing.
     void refresh() override;
+    void dropEdits() override { dropEdits_ = true; }
     /// With nothing selected, the split view selects its first row as it comes on screen.
     void paneShown() override;
 
@@ -86,6 +88,7 @@ private:
 
     Setup setup_;
     bool refreshing_ = false;
+    bool dropEdits_ = false;
     std::string editorID_;
     std::vector<SnippetsPaneContent::Problem> problems_;
     QStackedWidget* stack_;

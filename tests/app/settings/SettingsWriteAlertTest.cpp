@@ -16,9 +16,11 @@ namespace {
 
 using fixtures::SettingsModelRig;
 
-TEST(SettingsWriteAlertTest, ARefusedSettingIsUndoneAndToldOnceUntilAWriteIsSavedAgain) {
+TEST(SettingsWriteAlertTest, EveryRefusedSettingIsToldAndNoneReachesTheListeners) {
     SettingsModelRig rig;
     SettingsModel& model = *rig.make().settings;
+    int refusals = 0;
+    rig.writes->setOnRefused([&refusals] { ++refusals; });
     rig.storage->refusing = true;
 
     model.setEnabled(false);
@@ -29,15 +31,16 @@ TEST(SettingsWriteAlertTest, ARefusedSettingIsUndoneAndToldOnceUntilAWriteIsSave
 
     model.setShowsMenuBarIcon(false);
     EXPECT_TRUE(model.settings().showsMenuBarIcon);
-    EXPECT_EQ(rig.alerts->notices.size(), 1U);
+    EXPECT_EQ(rig.alerts->notices.size(), 2U);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(rig.stored, 0) << "the store's listeners hear of no refused change";
+    EXPECT_TRUE(rig.takeAnnounced().empty());
 
     rig.storage->refusing = false;
     model.setInboxZeroMode(true);
     EXPECT_TRUE(model.settings().inboxZeroMode);
-    rig.storage->refusing = true;
-    model.setEnabled(false);
-    EXPECT_TRUE(model.settings().isEnabled);
     EXPECT_EQ(rig.alerts->notices.size(), 2U);
+    EXPECT_EQ(refusals, 2);
 }
 
 TEST(SettingsWriteAlertTest, TheUpdatesAndSyncSwitchesTellARefusedWriteAndKeepTheirValue) {
@@ -76,17 +79,17 @@ TEST(SettingsWriteAlertTest, TheUpdatesAndSyncSwitchesTellARefusedWriteAndKeepTh
         EXPECT_FALSE(test.isOn(models)) << test.name;
         EXPECT_EQ(rig.alerts->notices.size(), 1U) << test.name;
         test.turnOn(models);
-        EXPECT_EQ(rig.alerts->notices.size(), 1U) << test.name;
+        EXPECT_EQ(rig.alerts->notices.size(), 2U) << test.name;
 
         updates->refusesWrites = false;
         rig.sync->refusesWrites = false;
         test.turnOn(models);
         EXPECT_TRUE(test.isOn(models)) << test.name;
-        EXPECT_EQ(rig.alerts->notices.size(), 1U) << test.name;
+        EXPECT_EQ(rig.alerts->notices.size(), 2U) << test.name;
     }
 }
 
-TEST(SettingsWriteAlertTest, ASnippetEditThatCannotBeSavedIsToldOnceAndThePaneShowsWhatIsStored) {
+TEST(SettingsWriteAlertTest, EachSnippetEditThatCannotBeSavedIsToldAndThePaneShowsWhatIsStored) {
     static const struct {
         const char* name;
         std::function<void(SettingsPaneModels&)> edit;
@@ -117,7 +120,7 @@ TEST(SettingsWriteAlertTest, ASnippetEditThatCannotBeSavedIsToldOnceAndThePaneSh
 
         test.edit(models);
         test.edit(models);
-        EXPECT_EQ(rig.alerts->notices.size(), 1U) << test.name;
+        EXPECT_EQ(rig.alerts->notices.size(), 2U) << test.name;
         EXPECT_EQ(models.snippets->library(), stored) << test.name;
         const std::optional<std::string>& selected = models.snippets->selected();
         EXPECT_TRUE(!selected || models.snippets->library().find(*selected)) << test.name;
@@ -126,11 +129,11 @@ TEST(SettingsWriteAlertTest, ASnippetEditThatCannotBeSavedIsToldOnceAndThePaneSh
         rig.storage->refusing = false;
         test.edit(models);
         EXPECT_NE(models.snippets->library(), stored) << test.name;
-        EXPECT_EQ(rig.alerts->notices.size(), 1U) << test.name;
+        EXPECT_EQ(rig.alerts->notices.size(), 2U) << test.name;
     }
 }
 
-TEST(SettingsWriteAlertTest, AnICloudChoiceThatCannotBeSavedIsToldOnce) {
+TEST(SettingsWriteAlertTest, EachICloudChoiceThatCannotBeSavedIsTold) {
     SettingsModelRig rig;
     rig.sync->available = true;
     SettingsPaneModels& models = rig.make();
@@ -140,9 +143,9 @@ TEST(SettingsWriteAlertTest, AnICloudChoiceThatCannotBeSavedIsToldOnce) {
     KestrovaPaneState::choose(models, SettingsSync::Choice::useICloud);
     KestrovaPaneState::choose(models, SettingsSync::Choice::replaceICloud);
     EXPECT_EQ(rig.journal.take(),
-              (std::vector<std::string>{"sync.choose useICloud",
-                                        "alerts.runNotice " + models.writes->notice().messageText,
-                                        "sync.choose replaceICloud"}));
+              (std::vector<std::string>{
+                  "sync.choose useICloud", "alerts.runNotice " + models.writes->notice().messageText,
+                  "sync.choose replaceICloud", "alerts.runNotice " + models.writes->notice().messageText}));
 }
 
 } // namespace

@@ -198,7 +198,7 @@ TEST(StatusMenu, RunsTheActionOfEachLine) {
     EXPECT_TRUE(rig.settings->current().isEnabled);
 }
 
-TEST(StatusMenu, EnabledThatCannotBeSavedIsToldOnceAndKeepsTheStoredMark) {
+TEST(StatusMenu, EnabledThatCannotBeSavedIsToldEachTimeAndKeepsTheStoredMark) {
     StatusMenuRig rig;
     rig.storage->refusing = true;
 
@@ -207,13 +207,13 @@ TEST(StatusMenu, EnabledThatCannotBeSavedIsToldOnceAndKeepsTheStoredMark) {
     EXPECT_THAT(describe(rig.view->open()), Contains("✓ Enabled")) << "the mark shows what is stored";
     EXPECT_THAT(rig.alerts->notices, ElementsAre(rig.writes->notice()));
     rig.choose("Enabled");
-    EXPECT_EQ(rig.alerts->notices.size(), 1U) << "one alert for a run of refused writes";
+    EXPECT_EQ(rig.alerts->notices.size(), 2U) << "each refused change is told";
 
     rig.storage->refusing = false;
     rig.choose("Enabled");
     EXPECT_THAT(describe(rig.view->open()), Contains("Enabled"));
     EXPECT_FALSE(rig.settings->current().isEnabled);
-    EXPECT_EQ(rig.alerts->notices.size(), 1U);
+    EXPECT_EQ(rig.alerts->notices.size(), 2U);
 }
 
 TEST(StatusMenu, ShowsTheItemAsTheSettingsSay) {

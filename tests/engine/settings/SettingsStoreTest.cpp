@@ -146,9 +146,10 @@ TEST_F(SettingsStoreTest, UpdateDeliversOneCompleteRecord) {
     EXPECT_EQ(listener.records.size(), 1u);
 }
 
-TEST_F(SettingsStoreTest, AnUpdateThatCannotBeSavedKeepsTheChangeAndSaysSo) {
+TEST_F(SettingsStoreTest, AnUpdateThatCannotBeSavedChangesNothingAndSaysSo) {
     defaults->setValue("KestrovaKeymap", "superhuman");
     start();
+    const KestrovaSettings before = store->current();
     // The defaults refuse a string holding NUL, as a file would.
     const bool saved = store->update([&](KestrovaSettings& settings) {
         settings.inboxZeroMode = true;
@@ -156,11 +157,8 @@ TEST_F(SettingsStoreTest, AnUpdateThatCannotBeSavedKeepsTheChangeAndSaysSo) {
     });
 
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(store->current().inboxZeroMode);
-    EXPECT_EQ(store->current().archiveMailbox, std::vector<std::string>{std::string("Arch\0ive", 8)});
-    EXPECT_EQ(store->current().keymap, BaseKeymap::superhuman);
-    ASSERT_EQ(listener.records.size(), 1u);
-    EXPECT_EQ(listener.records.back(), store->current());
+    EXPECT_EQ(store->current(), before);
+    EXPECT_TRUE(listener.records.empty());
     EXPECT_EQ(defaults->value("KestrovaInboxZeroMode"), std::nullopt);
     EXPECT_EQ(queue->pendingCount(), 0u);
 }
@@ -289,6 +287,43 @@ TEST_F(SettingsStoreFileTest, ADamagedFileKeepsTheReadableSettings) {
               expected);
 }
 
+TEST_F(SettingsStoreFileTest, AFileDamagedWhileInUseChangesNoSetting) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"garbage", "\x01\x02garbage"},
+        {"empty", ""},
+        {"an array at its root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        listener.records.clear();
+        start();
+        ASSERT_TRUE(store->update([](KestrovaSettings& settings) {
+            settings.keymap = BaseKeymap::superhuman;
+        })) << testCase.name;
+        const KestrovaSettings held = store->current();
+
+        const auto temporary = folder / "elsewhere.tmp";
+        std::ofstream(temporary, std::ios::binary) << testCase.text;
+        std::filesystem::rename(temporary, folder / (domain + ".plist"));
+        ours->synchronize();
+        queue->runPending();
+        EXPECT_EQ(store->current(), held) << testCase.name;
+        EXPECT_EQ(listener.records.size(), 1u) << testCase.name;
+
+        ASSERT_TRUE(store->update([](KestrovaSettings& settings) { settings.inboxZeroMode = true; }))
+            << testCase.name;
+        EXPECT_EQ(store->current().keymap, BaseKeymap::superhuman) << testCase.name;
+        EXPECT_EQ(FileUserDefaults(folder, domain, log).value("KestrovaKeymap"), PropertyList("superhuman"))
+            << testCase.name;
+        store.reset();
+        ours.reset();
+    }
+}
+
 TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) {
     start();
     std::mutex mutex;
@@ -320,7 +355,7 @@ TEST_F(SettingsStoreFileTest, AnUpdateOfTwoSettingsIsSeenWholeByAnotherProcess) 
     }
 }
 
-TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsKeepsTheOldFileAndSaysSo) {
+TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsAndKeepsTheOldFileAndRecord) {
     SmallFileSystem small;
     if (!small.mount(folder, 64 * 1024)) {
         GTEST_SKIP() << "no right to mount a small file system here";
@@ -331,7 +366,8 @@ TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsKeepsTheOldFileAndSa
 
     EXPECT_FALSE(store->update([](KestrovaSettings& settings) { settings.replyKey = ReplyKey::replyAll; }));
 
-    EXPECT_EQ(store->current().replyKey, ReplyKey::replyAll);
+    EXPECT_EQ(store->current().replyKey, ReplyKey::reply);
+    ASSERT_EQ(listener.records.size(), 1u);
     EXPECT_EQ(listener.records.back(), store->current());
     const FileUserDefaults reader(folder, domain, log);
     EXPECT_EQ(reader.value("KestrovaKeymap"), PropertyList("superhuman"));

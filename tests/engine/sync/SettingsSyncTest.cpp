@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -157,6 +158,58 @@ TEST_F(SettingsSyncTest, AChoiceThatCannotBeSavedStaysPendingAndChangesNothing) 
                   PropertyList(choice == SettingsSync::Choice::useICloud ? "superhuman" : "none"))
             << name;
     }
+}
+
+TEST_F(SettingsSyncTest, AChangeThatCannotBeSavedNeverLeavesTheMachine) {
+    SyncMachine& a = machine("A");
+    SyncMachine& b = machine("B");
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    ASSERT_TRUE(settle());
+    const std::size_t cloudWrites = a.cloud->writes();
+
+    a.storage->refusing = true;
+    EXPECT_FALSE(
+        a.settings->update([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; }));
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+    EXPECT_EQ(a.cloud->writes(), cloudWrites);
+    EXPECT_FALSE(cloudRecord("keymap"));
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail);
+}
+
+TEST_F(SettingsSyncTest, AValueFromElsewhereThatCannotBeSavedIsTakenAtTheNextStart) {
+    SyncMachine& a = machine("A");
+    SyncMachine& b = machine("B");
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    ASSERT_TRUE(settle());
+
+    a.storage->refusing = true;
+    b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+    // A later change that is saved saves the ledger too: it must not hold a stamp for a value that
+    // is not held.
+    a.storage->refusing = false;
+    a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+    ASSERT_TRUE(settle());
+
+    Dictionary stored;
+    for (const std::string& key : a.defaults->writtenKeys()) {
+        if (auto value = a.defaults->value(key)) {
+            stored[key] = std::move(*value);
+        }
+    }
+    // The first run ends.
+    a.sync->setOn(false);
+    SyncMachine& again = machine("A", {.clockOffset = 0, .stored = stored, .available = true});
+    again.sync->start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(again.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_TRUE(again.settings->current().inboxZeroMode);
+    EXPECT_TRUE(b.settings->current().inboxZeroMode);
 }
 
 TEST_F(SettingsSyncTest, ChooseWithoutAPendingChoiceDoesNothing) {

@@ -11,6 +11,7 @@
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,18 @@ protected:
         return static_cast<std::size_t>(
             std::count_if(lines.begin(), lines.end(),
                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    /// Whether `done` holds within a generous time, asked again every few milliseconds.
+    static bool waitUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     /// Writes ten keys with each of the two on two threads at once, then checks that a reader of
@@ -434,7 +447,6 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"rewritten in place",
          [this] { writeInPlace(xmlDocument("<dict><key>a</key><integer>8</integer></dict>")); },
          PropertyList(8)},
-        {"damaged", [this] { writeInPlace("\x01\x02garbage"); }, std::nullopt},
         {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     for (const auto& testCase : cases) {
@@ -449,6 +461,42 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         EXPECT_TRUE(recorder.waitFor([&](const Keys& keys) {
             return contains(keys, "a") && defaults.value("a") == testCase.expected;
         })) << testCase.name;
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AFileDamagedWhileInUseChangesNoValueIsToldOnceAndKeepsItsValuesAtTheNextWrite) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"garbage", "\x01\x02garbage"},
+        {"empty", ""},
+        {"an array at its root", xmlDocument("<array><string>a</string></array>")},
+    };
+    const std::string told = "the settings read last are kept";
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const std::size_t toldBefore = linesMentioning(told);
+        RecordingKeyObserver recorder;
+        FileUserDefaults defaults(folder, domain, log);
+        ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
+        const auto observation = defaults.observe({"a"}, queue, recorder.observer());
+
+        replaceFile(testCase.text);
+        ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << testCase.name;
+        EXPECT_EQ(defaults.value("a"), PropertyList("before")) << testCase.name;
+        replaceFile(testCase.text);
+        defaults.synchronize();
+        EXPECT_EQ(defaults.value("a"), PropertyList("before")) << testCase.name;
+
+        ASSERT_TRUE(defaults.setValue("b", PropertyList(1))) << testCase.name;
+        const FileUserDefaults reader(folder, domain, log);
+        EXPECT_EQ(reader.value("a"), PropertyList("before")) << testCase.name;
+        EXPECT_EQ(reader.value("b"), PropertyList(1)) << testCase.name;
+        EXPECT_EQ(textOf(folder / (domain + ".plist.bad")), testCase.text) << testCase.name;
+        EXPECT_EQ(linesMentioning(told), toldBefore + 1) << testCase.name;
+        EXPECT_TRUE(recorder.keys().empty()) << testCase.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/app/Journal.hpp"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace kestrova::fixtures {
@@ -16,6 +17,9 @@ public:
     bool runWarning(const Warning& warning) override {
         journal_.note("alerts.runWarning " + warning.messageText);
         shown.push_back(warning);
+        if (whileRunning) {
+            whileRunning();
+        }
         if (!answers.empty()) {
             const bool next = answers.front();
             answers.pop_front();
@@ -27,6 +31,9 @@ public:
     void runNotice(const Notice& notice) override {
         journal_.note("alerts.runNotice " + notice.messageText);
         notices.push_back(notice);
+        if (whileRunning) {
+            whileRunning();
+        }
     }
 
     /// Answers given in turn; `answer` once they run out.
@@ -34,6 +41,8 @@ public:
     bool answer = false;
     std::vector<Warning> shown;
     std::vector<Notice> notices;
+    /// Runs while each alert is up, where a test looks at what shows with it.
+    std::function<void()> whileRunning;
 
 private:
     Journal& journal_;

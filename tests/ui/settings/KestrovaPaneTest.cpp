@@ -96,7 +96,7 @@ TEST(KestrovaPaneTest, ControlsWriteThroughTheModelAndRedrawInPlace) {
     EXPECT_EQ(rig.terminations, 1);
 }
 
-TEST(KestrovaPaneTest, ASwitchWhoseSettingCannotBeSavedShowsWhatIsStoredAndTellsOnce) {
+TEST(KestrovaPaneTest, ASwitchWhoseSettingCannotBeSavedShowsWhatIsStoredAndTellsEachTime) {
     PaneRig rig;
     KestrovaPane& pane = rig.show();
     rig.settings.storage->refusing = true;
@@ -109,7 +109,7 @@ TEST(KestrovaPaneTest, ASwitchWhoseSettingCannotBeSavedShowsWhatIsStoredAndTells
     EXPECT_TRUE(pane.enabled().isOn());
     EXPECT_TRUE(pane.showInMenuBar().isOn());
     EXPECT_EQ(pane.statusLine().text(), "On");
-    EXPECT_EQ(rig.settings.alerts->notices.size(), 1U);
+    EXPECT_EQ(rig.settings.alerts->notices.size(), 2U);
 }
 
 TEST(KestrovaPaneTest, TheLoginRowShowsApprovalAndAFailedChangeAboveTheLoginItemsButton) {

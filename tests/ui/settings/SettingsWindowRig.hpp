@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct SettingsWindowRigOptions {
         std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<UpdateController> updates{};
     std::shared_ptr<CommandLogWriter> log{};
+    /// The snippet store the Snippets pane edits, made over the model rig; the rig's recording
+    /// one when not given.
+    std::function<std::shared_ptr<AppSnippetStore>(fixtures::SettingsModelRig& rig)> snippets{};
 };
 
 struct SettingsWindowRig {
@@ -47,6 +51,9 @@ struct SettingsWindowRig {
     explicit SettingsWindowRig(Options options = {}) : frameDefaults(std::move(options.frames)) {
         settings.updates = std::move(options.updates);
         settings.log = std::move(options.log);
+        if (options.snippets) {
+            settings.snippetStore = options.snippets(settings);
+        }
         settings.make();
         controller = SettingsWindowController::make(
             settings.models, {settings.scheduler.mainQueue(), frameDefaults, std::make_shared<QtScreens>()},

@@ -1,5 +1,6 @@
 #include "ui/settings/SnippetsPane.hpp"
 
+#include "app/settings/EngineSnippetStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
@@ -224,6 +225,36 @@ TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheM
     pane->bodyEditor().moveCursor(QTextCursor::End);
     QTest::keyClicks(&pane->bodyEditor(), "!");
     EXPECT_THAT(rig.settings.journal.take(), Contains("snippets.setBody thanks Thank you!"));
+}
+
+TEST(SnippetsPane, AfterEachRefusedRenameTheNameFieldShowsTheStoredName) {
+    const auto realStore = [](fixtures::SettingsModelRig& models) -> std::shared_ptr<AppSnippetStore> {
+        Snippet thanks;
+        thanks.id = "S1";
+        thanks.name = "Thanks";
+        thanks.body = "Thank you!";
+        models.defaults->setValue("KestrovaSnippets", SnippetLibrary{{thanks}}.propertyList());
+        return std::make_shared<EngineSnippetStore>(SnippetStore::make(
+            models.storage, std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &models.scheduler),
+            models.scheduler.mainQueue(), [] { return "new"; }));
+    };
+    SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes, .snippets = realStore});
+    SnippetsPane& pane = rig.show<SnippetsPane>(SettingsPaneID::snippets);
+    rig.models().snippets->setSelected("S1");
+    rig.settle();
+    ASSERT_EQ(pane.nameField().text(), "Thanks");
+    rig.settings.storage->refusing = true;
+
+    pane.nameField().setFocus();
+    pane.nameField().end(false);
+    for (const char* typed : {"x", "y"}) {
+        QTest::keyClicks(&pane.nameField(), typed);
+        rig.settle();
+        EXPECT_EQ(pane.nameField().text(), "Thanks") << typed;
+    }
+    uitest::saveScreenshot(rig.window(), "refused-rename");
+    EXPECT_EQ(rig.settings.alerts->notices.size(), 2U);
+    EXPECT_EQ(rig.models().snippets->library().find("S1")->name, "Thanks");
 }
 
 } // namespace

@@ -149,15 +149,20 @@ TEST(DiagnosticsPaneTest, WithLoggingOffTheQuestionSaysNothingNewIsWrittenAndCan
     EXPECT_EQ(diagnostics.rig.settings.journal.take().back(), "createDiagnosticsReport");
 }
 
-TEST(DiagnosticsPaneTest, ADeletionTheSystemRefusesIsToldAndTheLogStays) {
+TEST(DiagnosticsPaneTest, ADeletionTheSystemRefusesIsToldOnceTheQuestionHasClosedAndTheLogStays) {
     DiagnosticsRig diagnostics;
     // A folder in the log's place, with something in it, cannot be removed as a file can.
     diagnostics.folder.write(diagnostics.log->fileURL().filename() / "kept", "x");
     DiagnosticsPane& pane = diagnostics.show();
+    std::vector<bool> questionShown;
+    diagnostics.rig.settings.alerts->whileRunning = [&] {
+        questionShown.push_back(pane.deleteConfirmation().isVisible());
+    };
 
     pane.deleteLog().click();
     pane.deleteConfirmation().destructiveButton()->click();
     diagnostics.rig.settle();
+    EXPECT_EQ(questionShown, std::vector<bool>{false});
 
     const std::error_code notEmpty = std::make_error_code(std::errc::directory_not_empty);
     EXPECT_EQ(
