@@ -256,7 +256,7 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
         return;
     }
     if (!connectedAndSynced()) {
-        if (heldBack_) {
+        if (heldBack_ && std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
             // Synced before: a merge sends what waits, with nothing to ask.
             start(false);
         } else if (std::holds_alternative<SyncStatus::SignedOut>(status_.value) ||
@@ -359,7 +359,7 @@ void SettingsSync::holdBack() {
 }
 
 void SettingsSync::retry() {
-    if (!heldBack_ || !cloud_) {
+    if (!heldBack_ || !cloud_ || !std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
         retryTimer_.invalidate();
         return;
     }

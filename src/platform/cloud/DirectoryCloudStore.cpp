@@ -257,7 +257,8 @@ bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const
         return false;
     }
     // Keys are read by rank: one fits when it fits beside those that rank before it or with it.
-    return limits_.admits(key, size, [this, rank](const std::string& held) { return rankOf(held) <= rank; });
+    return limits_.admits(key, size) ||
+           limits_.admits(key, size, [this, rank](const std::string& held) { return rankOf(held) <= rank; });
 }
 
 std::vector<std::string> DirectoryCloudStore::readFolder() {

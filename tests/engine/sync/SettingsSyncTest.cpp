@@ -292,7 +292,10 @@ TEST_F(SettingsSyncTest, SnippetsTheSettingsHaveNoRoomForStayInTheStoreAndAreTol
     const std::vector<Snippet> taken = b.snippets->library().snippets;
     EXPECT_GT(taken.size(), 0u);
     EXPECT_LT(taken.size(), inStore);
-    auto stored = [&b] { return b.defaults->value("KestrovaSnippets")->array()->size(); };
+    auto stored = [&b] {
+        const auto library = b.defaults->value("KestrovaSnippets");
+        return library && library->array() ? library->array()->size() : 0;
+    };
     EXPECT_EQ(stored(), taken.size());
     EXPECT_EQ(b.sync->status(), SyncStatus{SyncStatus::QuotaExceeded{}});
     EXPECT_EQ(b.log->lines().size(), 1u);
