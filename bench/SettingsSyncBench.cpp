@@ -39,7 +39,7 @@ void BM_UploadSnippetsPass(benchmark::State& state) {
         SnippetStore::make(defaults, scheduler, scheduler->mainQueue(), [] { return "new"; });
     std::shared_ptr<sim::FakeCloudStore> cloud;
     const auto sync = SettingsSync::make(
-        settings, defaults, scheduler, true, snippets,
+        settings, defaults, scheduler, scheduler->mainQueue(), true, snippets,
         [&] {
             cloud = server->connect(scheduler->mainQueue());
             return cloud;

@@ -73,13 +73,14 @@ const fs::path& root() {
     return folder.path();
 }
 
-bool isOwnKey(std::string_view key) {
-    return key.starts_with('k');
+/// Keys of the program's own in two ranks, then the others.
+int keyRank(std::string_view key) {
+    return key.starts_with('k') ? 0 : key.starts_with('s') ? 1 : 2;
 }
 
 /// The order in which a store takes keys.
 bool precedes(const std::string& first, const std::string& second) {
-    return std::pair(!isOwnKey(first), first) < std::pair(!isOwnKey(second), second);
+    return std::pair(keyRank(first), first) < std::pair(keyRank(second), second);
 }
 
 bool isLeftoverOfAValue(const std::string& name) {
@@ -222,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PropertyList::Dictionary held;
     {
         const auto store = DirectoryCloudStore::make(folder, std::make_shared<platform::ManualMainQueue>(),
-                                                     nullptr, isOwnKey);
+                                                     nullptr, keyRank);
         fuzz::require(store->synchronize(), "the folder could not be used");
         for (const std::string& key : store->keys()) {
             held.emplace(key, *store->object(key));

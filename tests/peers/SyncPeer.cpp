@@ -91,8 +91,11 @@ int main(int argc, char** argv) {
     const auto snippets = SnippetStore::make(defaults, clock, mainQueue, MacIdentity::newID);
     const std::filesystem::path cloudFolder = argv[2];
     const auto sync = SettingsSync::make(
-        settings, defaults, clock, true, snippets,
-        [&] { return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log, nullptr); }, log);
+        settings, defaults, clock, mainQueue, true, snippets,
+        [&] {
+            return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log, SettingsSync::keyRank);
+        },
+        log);
     settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });
     sync->start();
     for (int index = 4; index < argc; ++index) {

@@ -193,10 +193,11 @@ void SnippetStore::noteInserted(const std::string& id) {
     changed();
 }
 
-void SnippetStore::changedFromCloud() {
+bool SnippetStore::changedFromCloud() {
     recents_.keepOnly(state_.library);
-    save();
+    const bool saved = save();
     changed();
+    return saved;
 }
 
 bool SnippetStore::saveEdit() {

@@ -84,8 +84,8 @@ public:
     /// Writes the library, the markers and the recents in one write; false when it was refused.
     bool save();
     /// After a merge from the other machines changed the state: drops recents that are gone,
-    /// saves and tells the pane, handing nothing over.
-    void changedFromCloud();
+    /// saves and tells the pane, handing nothing over. False when the save was refused.
+    bool changedFromCloud();
 
 private:
     /// Reads the library, the markers and the recents the defaults hold.

@@ -22,14 +22,14 @@ template <typename Entry> std::optional<Entry> entryOfKey(const std::string& key
 
 } // namespace
 
-std::shared_ptr<SettingsSync> SettingsSync::make(std::shared_ptr<SettingsStore> store,
-                                                 std::shared_ptr<platform::UserDefaults> defaults,
-                                                 std::shared_ptr<platform::Clock> clock, bool isAvailable,
-                                                 std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
-                                                 std::shared_ptr<platform::SystemLog> log) {
+std::shared_ptr<SettingsSync>
+SettingsSync::make(std::shared_ptr<SettingsStore> store, std::shared_ptr<platform::UserDefaults> defaults,
+                   std::shared_ptr<platform::Clock> clock, std::shared_ptr<platform::MainQueue> mainQueue,
+                   bool isAvailable, std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                   std::shared_ptr<platform::SystemLog> log) {
     auto sync = std::make_shared<SettingsSync>(Passkey{}, std::move(store), std::move(defaults),
-                                               std::move(clock), isAvailable, std::move(snippets),
-                                               std::move(makeCloud), std::move(log));
+                                               std::move(clock), std::move(mainQueue), isAvailable,
+                                               std::move(snippets), std::move(makeCloud), std::move(log));
     if (sync->snippets_) {
         // The records handed over are not needed: every local change runs a whole upload pass.
         sync->snippets_->setOnLocalChange([weak = std::weak_ptr(sync)](const std::vector<SnippetEntry>&) {
@@ -43,12 +43,13 @@ std::shared_ptr<SettingsSync> SettingsSync::make(std::shared_ptr<SettingsStore> 
 
 SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
                            std::shared_ptr<platform::UserDefaults> defaults,
-                           std::shared_ptr<platform::Clock> clock, bool isAvailable,
+                           std::shared_ptr<platform::Clock> clock,
+                           std::shared_ptr<platform::MainQueue> mainQueue, bool isAvailable,
                            std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
                            std::shared_ptr<platform::SystemLog> log)
     : store_(std::move(store)), defaults_(std::move(defaults)), clock_(std::move(clock)),
-      isAvailable_(isAvailable), snippets_(std::move(snippets)), makeCloud_(std::move(makeCloud)),
-      log_(std::move(log)),
+      mainQueue_(std::move(mainQueue)), isAvailable_(isAvailable), snippets_(std::move(snippets)),
+      makeCloud_(std::move(makeCloud)), log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
       lastLocal_(store_->current()) {
     reportBounded(ledger_.boundStamps(now()), "settings");
@@ -64,6 +65,16 @@ void SettingsSync::reportBounded(bool bounded, std::string_view what) const {
                                 "as made now.",
                                 what));
     }
+}
+
+int SettingsSync::keyRank(std::string_view key) {
+    if (SyncedSetting::fromCloudKey(key)) {
+        return 0;
+    }
+    if (QuickFileEntry::idOfCloudKey(key)) {
+        return 1;
+    }
+    return SnippetEntry::idOfCloudKey(key) ? 2 : 3;
 }
 
 std::string SettingsSync::macID(platform::UserDefaults& defaults) {
@@ -94,6 +105,8 @@ bool SettingsSync::setOn(bool on) {
         return true;
     }
     cloud_.reset();
+    heldBack_ = false;
+    retryTimer_.invalidate();
     defaults_->removeValue(std::string(Key::choosing));
     setStatus({SyncStatus::Off{}});
     return true;
@@ -152,6 +165,8 @@ void SettingsSync::start(bool firstTime) {
         return;
     }
     const SyncLedger::Cloud cloud = cloudRecords();
+    // What was held back goes with this exchange, or is held back again.
+    heldBack_ = false;
     if (firstTime) {
         const SyncLedger::TurnOn turnOn = ledger_.turnOn(store_->current(), cloud);
         if (const auto* ask = std::get_if<SyncLedger::TurnOn::Ask>(&turnOn.value)) {
@@ -239,8 +254,11 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
         return;
     }
     if (!connectedAndSynced()) {
-        if (std::holds_alternative<SyncStatus::SignedOut>(status_.value) ||
-            std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
+        if (heldBack_ && std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
+            // Synced before: a merge sends what waits, with nothing to ask.
+            start(false);
+        } else if (std::holds_alternative<SyncStatus::SignedOut>(status_.value) ||
+                   std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
             start(true);
         }
         return;
@@ -266,6 +284,8 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
 }
 
 void SettingsSync::takeSnippets(const std::vector<std::string>& keys) {
+    const SnippetSyncState base = snippets_->state();
+    std::vector<SnippetEntry> taken;
     bool uploadNeeded = false;
     for (const std::string& key : keys) {
         const auto value = SnippetEntry::idOfCloudKey(key) ? cloudValue(key) : std::nullopt;
@@ -275,14 +295,73 @@ void SettingsSync::takeSnippets(const std::vector<std::string>& keys) {
         }
         const SnippetSyncState::Incoming result = snippets_->mutableState().take(*entry);
         if (std::holds_alternative<SnippetSyncState::Incoming::Changed>(result.value)) {
-            snippets_->changedFromCloud();
+            taken.push_back(*entry);
         } else if (std::holds_alternative<SnippetSyncState::Incoming::Upload>(result.value)) {
             uploadNeeded = true;
         }
     }
+    if (!taken.empty()) {
+        saveSnippetsTaken(base, std::move(taken));
+    }
     if (uploadNeeded) {
         uploadSnippets();
     }
+}
+
+void SettingsSync::saveSnippetsTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken) {
+    if (snippets_->changedFromCloud()) {
+        snippetsLeftInCloud_ = 0;
+        return;
+    }
+    std::erase_if(taken, [&base](const SnippetEntry& entry) { return base.entry(entry.id()) == entry; });
+    // Deletions make room: they go first.
+    std::stable_partition(taken.begin(), taken.end(),
+                          [](const SnippetEntry& entry) { return !entry.record(); });
+    SnippetSyncState& state = snippets_->mutableState();
+    auto takeFirst = [&](std::size_t count) {
+        state = base;
+        for (std::size_t index = 0; index < count; ++index) {
+            state.take(taken[index]);
+        }
+    };
+    // The most that can be saved lies between what was saved before and all of them.
+    std::size_t fits = 0;
+    std::size_t fails = taken.size();
+    while (fails - fits > 1) {
+        const std::size_t count = fits + (fails - fits) / 2;
+        takeFirst(count);
+        (snippets_->save() ? fits : fails) = count;
+    }
+    takeFirst(fits);
+    snippets_->changedFromCloud();
+    const std::size_t left = taken.size() - fits;
+    if (left != snippetsLeftInCloud_ && log_) {
+        log_->write(fmt::format("{} of {} snippets from the cloud were left there: the settings could not be "
+                                "saved with them.",
+                                left, taken.size()));
+    }
+    snippetsLeftInCloud_ = left;
+    holdBack();
+}
+
+void SettingsSync::holdBack() {
+    heldBack_ = true;
+    setStatus({SyncStatus::QuotaExceeded{}});
+    if (!retryTimer_.isValid()) {
+        retryTimer_ = mainQueue_->scheduleRepeating(retryDelay, retryDelay / 10, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->retry();
+            }
+        });
+    }
+}
+
+void SettingsSync::retry() {
+    if (!heldBack_ || !cloud_ || !std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
+        retryTimer_.invalidate();
+        return;
+    }
+    start(false);
 }
 
 std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
@@ -307,9 +386,14 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     return taken;
 }
 
-void SettingsSync::write(const std::string& key, const PropertyList& value) {
+bool SettingsSync::write(const std::string& key, const PropertyList& value) {
     futureStamps_.forget(key);
-    cloud_->set(value, key);
+    if (cloud_->set(value, key)) {
+        return true;
+    }
+    // Still newer here than in the store: the next merge sends it.
+    holdBack();
+    return false;
 }
 
 std::optional<PropertyList> SettingsSync::cloudValue(const std::string& key) {
@@ -451,9 +535,10 @@ void SettingsSync::mergeSnippets() {
     const std::vector<SnippetEntry> entries = cloudEntries<SnippetEntry>();
     const SnippetSyncState before = snippets_->state();
     reportBounded(snippets_->mutableState().boundStamps(now()), "snippets");
+    const SnippetSyncState base = snippets_->state();
     snippets_->mutableState().merge(entries);
     if (snippets_->state() != before) {
-        snippets_->changedFromCloud();
+        saveSnippetsTaken(base, entries);
     }
     const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
     const std::vector<std::string> expired = snippets_->mutableState().expireMarkers(now());

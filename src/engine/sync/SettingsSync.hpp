@@ -4,6 +4,7 @@
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/support/Duration.hpp"
 #include "core/sync/SnippetEntry.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"
@@ -15,6 +16,8 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/RepeatingTimer.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <cstddef>
@@ -54,20 +57,31 @@ public:
     /// settings' own, and room kept free.
     static constexpr std::size_t settingKeys = 12;
     static constexpr std::size_t spareKeys = 16;
+    /// How long after an exchange left something behind for want of room it is tried again, unless
+    /// a change in the store comes first.
+    static constexpr Duration retryDelay = Duration::seconds(30);
+
+    /// Where a key stands in the order the store is read, lower first: the settings, then the
+    /// filing shortcuts, then the snippets, then keys that are none of this service's. So snippets
+    /// past the limits never keep a setting out.
+    static int keyRank(std::string_view key);
 
     /// Reads the ledger, stamps the settings changed since it was last saved (or, in a ledger that
     /// does not know, those that differ from their defaults) and saves it. Takes over the snippet
     /// store's hand-over; connects nothing until `start` or `setOn`. `log`, when given, hears
-    /// of stamps read far ahead of this clock.
+    /// of stamps read far ahead of this clock and of snippets the settings could not take in.
+    /// Tries again on `mainQueue`.
     static std::shared_ptr<SettingsSync> make(std::shared_ptr<SettingsStore> store,
                                               std::shared_ptr<platform::UserDefaults> defaults,
-                                              std::shared_ptr<platform::Clock> clock, bool isAvailable,
-                                              std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
-                                              std::shared_ptr<platform::SystemLog> log);
+                                              std::shared_ptr<platform::Clock> clock,
+                                              std::shared_ptr<platform::MainQueue> mainQueue,
+                                              bool isAvailable, std::shared_ptr<SnippetStore> snippets,
+                                              MakeCloud makeCloud, std::shared_ptr<platform::SystemLog> log);
 
     SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
                  std::shared_ptr<platform::UserDefaults> defaults, std::shared_ptr<platform::Clock> clock,
-                 bool isAvailable, std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
+                 std::shared_ptr<platform::MainQueue> mainQueue, bool isAvailable,
+                 std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
                  std::shared_ptr<platform::SystemLog> log);
     SettingsSync(const SettingsSync&) = delete;
     SettingsSync& operator=(const SettingsSync&) = delete;
@@ -114,6 +128,14 @@ private:
     void start(bool firstTime);
     void cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys);
     void takeSnippets(const std::vector<std::string>& keys);
+    /// Saves the snippets taken from the store over `base`; when the settings cannot be saved with
+    /// all of `taken`, takes in as many as they can, deletions first, and holds the rest back.
+    void saveSnippetsTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken);
+    /// Something could not be written to the store, or taken from it for want of room: tells of a
+    /// problem instead of a sync, and has a merge try again after `retryDelay` or on the next
+    /// change in the store, whichever comes first.
+    void holdBack();
+    void retry();
     /// The store's value under `key`, its stamp taken as this machine goes by it (`FutureStamps`);
     /// nothing without a connection.
     std::optional<PropertyList> cloudObject(const std::string& key);
@@ -122,7 +144,8 @@ private:
     std::optional<SyncRecord> cloudRecord(const SyncedSetting& setting);
     SyncLedger::Cloud cloudRecords();
     template <typename Entry> std::vector<Entry> cloudEntries();
-    void write(const std::string& key, const PropertyList& value);
+    /// False, and held back, when the store did not take it.
+    bool write(const std::string& key, const PropertyList& value);
     void merge(const SyncLedger::Cloud& cloud);
     void take(const SyncedSetting& setting, const SyncRecord& record);
     void upload(const std::vector<SyncLedger::SettingRecord>& records);
@@ -144,6 +167,7 @@ private:
     std::shared_ptr<SettingsStore> store_;
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<platform::MainQueue> mainQueue_;
     bool isAvailable_;
     std::shared_ptr<SnippetStore> snippets_;
     MakeCloud makeCloud_;
@@ -154,6 +178,12 @@ private:
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;
     SyncLedger ledger_;
     KestrovaSettings lastLocal_;
+    // Whether the last exchange left something behind: the next merge sends and takes it.
+    bool heldBack_ = false;
+    platform::RepeatingTimer retryTimer_;
+    // How many snippets the settings had no room for when last told, so that each retry does not
+    // tell again.
+    std::size_t snippetsLeftInCloud_ = 0;
 };
 
 } // namespace kestrova

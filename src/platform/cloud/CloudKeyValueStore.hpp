@@ -1,8 +1,9 @@
 #pragma once
 
 // The key-value store port: a small dictionary of property-list values shared by the user's
-// machines. Writes never fail where they are made; a write the store cannot take comes back later
-// as a `quotaViolation` report. Reports run on the main queue, and a released store reports nothing.
+// machines. A write answers whether the store took it; one past the store's limits comes back later
+// as a `quotaViolation` report as well. Reports run on the main queue, and a released store reports
+// nothing.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/cloud/CloudChangeReason.hpp"
@@ -23,7 +24,8 @@ public:
     virtual ~CloudKeyValueStore() = default;
 
     virtual std::optional<PropertyList> object(const std::string& key) const = 0;
-    virtual void set(const PropertyList& value, const std::string& key) = 0;
+    /// False when the value was not stored: past the limits, or the store could not write it.
+    virtual bool set(const PropertyList& value, const std::string& key) = 0;
     virtual void removeObject(const std::string& key) = 0;
     /// Every key held, in no particular order.
     virtual std::vector<std::string> keys() const = 0;

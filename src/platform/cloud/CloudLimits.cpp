@@ -18,6 +18,17 @@ bool CloudLimits::admits(const std::string& key, std::size_t size) const {
     return keys <= maxKeys && total_ - replaced + size <= maxTotalBytes;
 }
 
+bool CloudLimits::admits(const std::string& key, std::size_t size,
+                         const std::function<bool(const std::string&)>& counts) const {
+    CloudLimits counted;
+    for (const auto& [held, heldSize] : sizes_) {
+        if (counts(held)) {
+            counted.record(held, heldSize);
+        }
+    }
+    return counted.admits(key, size);
+}
+
 void CloudLimits::record(const std::string& key, std::size_t size) {
     forget(key);
     sizes_[key] = size;

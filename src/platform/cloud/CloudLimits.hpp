@@ -6,6 +6,7 @@
 #include "core/support/PropertyList.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     /// Whether a value of `size` bytes may be stored under `key` (replacing what it holds) within
     /// every limit. An empty key is refused as well.
     bool admits(const std::string& key, std::size_t size) const;
+    /// The same, counting only the keys held that `counts` takes, as if no other were held.
+    bool admits(const std::string& key, std::size_t size,
+                const std::function<bool(const std::string&)>& counts) const;
     void record(const std::string& key, std::size_t size);
     void forget(const std::string& key);
 

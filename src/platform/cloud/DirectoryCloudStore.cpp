@@ -110,16 +110,16 @@ std::optional<std::string> DirectoryCloudStore::keyOfFileName(std::string_view n
 std::shared_ptr<DirectoryCloudStore> DirectoryCloudStore::make(std::filesystem::path folder,
                                                                std::shared_ptr<MainQueue> mainQueue,
                                                                std::shared_ptr<SystemLog> log,
-                                                               IsOwnKey isOwnKey) {
+                                                               KeyRank keyRank) {
     return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(mainQueue),
-                                                 std::move(log), std::move(isOwnKey));
+                                                 std::move(log), std::move(keyRank));
 }
 
 DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder,
                                          std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
-                                         IsOwnKey isOwnKey)
+                                         KeyRank keyRank)
     : folder_(std::move(folder)), mainQueue_(std::move(mainQueue)), log_(std::move(log)),
-      isOwnKey_(std::move(isOwnKey)) {}
+      keyRank_(std::move(keyRank)) {}
 
 std::optional<PropertyList> DirectoryCloudStore::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -136,8 +136,8 @@ std::vector<std::string> DirectoryCloudStore::keys() const {
     return keys;
 }
 
-void DirectoryCloudStore::set(const PropertyList& value, const std::string& key) {
-    std::vector<std::string> changed;
+bool DirectoryCloudStore::set(const PropertyList& value, const std::string& key) {
+    Written written;
     {
         std::lock_guard lock(mutex_);
         const std::optional<std::string> xml = PlistConversion::xmlFromValue(value);
@@ -146,22 +146,22 @@ void DirectoryCloudStore::set(const PropertyList& value, const std::string& key)
         std::optional<PropertyList> stored = xml ? valueOfFile(key, *xml) : std::nullopt;
         if (!isStorableKey(key) || !stored || !admits(key, CloudLimits::valueSize(key, *stored))) {
             post(CloudChangeReason::quotaViolation, {key});
-            return;
+            return false;
         }
-        changed = write(key, *xml, *stored);
+        written = write(key, *xml, *stored);
     }
-    if (!changed.empty()) {
-        post(CloudChangeReason::server, changed);
+    if (!written.changed.empty()) {
+        post(CloudChangeReason::server, written.changed);
     }
+    return written.held;
 }
 
-std::vector<std::string> DirectoryCloudStore::write(const std::string& key, const std::string& xml,
-                                                    const PropertyList& stored) {
+DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const std::string& xml,
+                                                        const PropertyList& stored) {
     const std::size_t size = CloudLimits::valueSize(key, stored);
-    // A key that does not fit beside those held, or is not held past the limits, is one of the
-    // program's own that pushes others out: the folder is read whole to drop them, as every store
-    // reading it will.
-    const bool readWhole = !limits_.admits(key, size) || (overLimits_ && !values_.contains(key));
+    // A key that does not fit beside those held, or is not held past the limits, pushes out keys
+    // that rank after it: the folder is read whole to drop them, as every store reading it will.
+    const bool readWhole = !limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key));
     // Rewriting what the file holds already would only wake every store watching the folder.
     if (fileValue(key).value != stored) {
         if (const std::error_code error = FileIO::replaceAtomically(folder_ / fileName(key), xml)) {
@@ -172,14 +172,15 @@ std::vector<std::string> DirectoryCloudStore::write(const std::string& key, cons
     }
     if (!readWhole) {
         cache(key, stored);
-        return {};
+        return {true, {}};
     }
-    std::vector<std::string> changed = readFolder();
-    std::erase(changed, key);
-    if (!values_.contains(key)) {
+    Written written{false, readFolder()};
+    std::erase(written.changed, key);
+    written.held = values_.contains(key);
+    if (!written.held) {
         post(CloudChangeReason::quotaViolation, {key});
     }
-    return changed;
+    return written;
 }
 
 void DirectoryCloudStore::removeObject(const std::string& key) {
@@ -249,22 +250,26 @@ std::optional<PropertyList> DirectoryCloudStore::currentValue(const std::string&
 }
 
 bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const {
-    // The program's own keys are read before any other: one fits when it fits beside the others.
-    if (isOwn(key)) {
-        return ownLimits_.admits(key, size);
+    const int rank = rankOf(key);
+    // Past the limits, a key beyond those held that ranks with the first left out, or after it,
+    // would be dropped again at the next whole read.
+    if (firstIgnoredRank_ && rank >= *firstIgnoredRank_ && !values_.contains(key)) {
+        return false;
     }
-    // Past the limits, any other key beyond those held would be dropped again at the next whole read.
-    return limits_.admits(key, size) && (!overLimits_ || values_.contains(key));
+    // Keys are read by rank: one fits when it fits beside those that rank before it or with it.
+    return limits_.admits(key, size) ||
+           limits_.admits(key, size, [this, rank](const std::string& held) { return rankOf(held) <= rank; });
 }
 
 std::vector<std::string> DirectoryCloudStore::readFolder() {
-    // The program's own keys first, then the others; each part by name.
-    std::vector<std::pair<bool, std::string>> keys;
+    // By rank, then by name.
+    std::vector<std::pair<int, std::string>> keys;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
          entry.increment(error)) {
         if (auto key = keyOfFileName(entry->path().filename().string())) {
-            keys.emplace_back(!isOwn(*key), std::move(*key));
+            const int rank = rankOf(*key);
+            keys.emplace_back(rank, std::move(*key));
         } else if (isLeftover(entry->path())) {
             ::unlink(entry->path().c_str());
         }
@@ -272,34 +277,29 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
     std::sort(keys.begin(), keys.end());
     PropertyList::Dictionary values;
     CloudLimits limits;
-    CloudLimits ownLimits;
-    std::optional<std::string> firstIgnored;
+    std::optional<std::pair<int, std::string>> firstIgnored;
     std::size_t ignored = 0;
-    for (const auto& [others, key] : keys) {
+    for (const auto& [rank, key] : keys) {
         std::optional<PropertyList> value = firstIgnored ? std::nullopt : currentValue(key);
         const std::size_t size = value ? CloudLimits::valueSize(key, *value) : 0;
         if (value && limits.admits(key, size)) {
             limits.record(key, size);
-            if (!others) {
-                ownLimits.record(key, size);
-            }
             values.emplace(key, std::move(*value));
         } else if (value || firstIgnored) {
-            firstIgnored = firstIgnored.value_or(key);
+            firstIgnored = firstIgnored.value_or(std::pair(rank, key));
             ++ignored;
         }
     }
-    if (firstIgnored && !overLimits_) {
+    if (firstIgnored && !firstIgnoredRank_) {
         report(fmt::format("The cloud folder {} holds more than {} keys or {} bytes in all: from the key {} "
                            "on, taking the program's own keys first, its {} files are ignored.",
-                           folder_.string(), CloudLimits::maxKeys, CloudLimits::maxTotalBytes, *firstIgnored,
-                           ignored));
+                           folder_.string(), CloudLimits::maxKeys, CloudLimits::maxTotalBytes,
+                           firstIgnored->second, ignored));
     }
-    overLimits_ = firstIgnored.has_value();
+    firstIgnoredRank_ = firstIgnored ? std::optional(firstIgnored->first) : std::nullopt;
     std::vector<std::string> changed = DefaultsChange::changedKeys(values_, values);
     values_ = std::move(values);
     limits_ = std::move(limits);
-    ownLimits_ = std::move(ownLimits);
     return changed;
 }
 
@@ -338,7 +338,7 @@ void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool re
     std::vector<std::string> changed;
     {
         std::lock_guard lock(mutex_);
-        auto read = rescan || overLimits_ ? std::nullopt : readFiles(names);
+        auto read = rescan || firstIgnoredRank_ ? std::nullopt : readFiles(names);
         changed = read ? std::move(*read) : readFolder();
     }
     if (!changed.empty()) {
@@ -347,19 +347,11 @@ void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool re
 }
 
 void DirectoryCloudStore::cache(const std::string& key, const std::optional<PropertyList>& value) {
-    const bool own = isOwn(key);
     if (value) {
-        const std::size_t size = CloudLimits::valueSize(key, *value);
-        limits_.record(key, size);
-        if (own) {
-            ownLimits_.record(key, size);
-        }
+        limits_.record(key, CloudLimits::valueSize(key, *value));
         values_[key] = *value;
     } else {
         limits_.forget(key);
-        if (own) {
-            ownLimits_.forget(key);
-        }
         values_.erase(key);
     }
 }

@@ -13,13 +13,14 @@
 // (`PlistConversion::maxXmlSize`) is no value; while it stands where a good value was read, the
 // store keeps that value (a sync engine may be half-way through writing it), and only a file that
 // is gone removes its key. A write whose file would be that large is refused. The store keeps the
-// same limits as every store on read too: the program's own keys are taken first, then the others,
-// each in the order of their names, and from the first that does not fit on, nothing is read; one
-// log line says so. So files that others leave in the folder never push the program's keys out, and
-// a write of the program's own key makes room by dropping the last of the others. Writes replace
-// the file atomically, and a write of what the file holds already leaves it alone; the temporary
-// files of writes that were killed half-way are removed once they are `leftoverAge` old, whenever
-// the folder is read whole.
+// same limits as every store on read too: keys are taken by their rank (the program's own before
+// any other, those it needs most first), each rank in the order of the names, and from the first
+// that does not fit on, nothing is read; one log line says so. So files that others leave in the
+// folder never push the program's keys out, and a write of a key makes room by dropping the last of
+// the keys that rank after it. A write that fails (a full disk) is told in the log and answers
+// false. Writes replace the file atomically, and a write of what the file holds already leaves it
+// alone; the temporary files of writes that were killed half-way are removed once they are
+// `leftoverAge` old, whenever the folder is read whole.
 //
 // Changes by other processes are noticed on a background thread and reported on the main queue as
 // `server`. Reports wait for the main queue together, each key once: a key rewritten without end
@@ -51,8 +52,9 @@ class DirectoryCloudStore final : public CloudKeyValueStore,
     struct Passkey {};
 
 public:
-    /// Whether a key is one of the program's own, which are taken before any other.
-    using IsOwnKey = std::function<bool(std::string_view key)>;
+    /// Where a key stands in the order the folder is read: lower ranks first, the program's own
+    /// keys before any other.
+    using KeyRank = std::function<int(std::string_view key)>;
 
     static constexpr std::string_view fileExtension = ".plist";
     /// How old a temporary file must be to be taken for a killed write's, and not a live one's.
@@ -74,18 +76,18 @@ public:
     /// value limit and the file size limit.
     static std::optional<PropertyList> valueOfFile(std::string_view key, std::string_view bytes);
 
-    /// Reads nothing until `synchronize` first succeeds. Without `isOwnKey`, no key comes first.
+    /// Reads nothing until `synchronize` first succeeds. Without `keyRank`, every key ranks the same.
     static std::shared_ptr<DirectoryCloudStore> make(std::filesystem::path folder,
                                                      std::shared_ptr<MainQueue> mainQueue,
-                                                     std::shared_ptr<SystemLog> log, IsOwnKey isOwnKey);
+                                                     std::shared_ptr<SystemLog> log, KeyRank keyRank);
     DirectoryCloudStore(Passkey, std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue,
-                        std::shared_ptr<SystemLog> log, IsOwnKey isOwnKey);
+                        std::shared_ptr<SystemLog> log, KeyRank keyRank);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
 
     std::optional<PropertyList> object(const std::string& key) const override;
     /// A value past the limits stores nothing and is reported later as `quotaViolation`.
-    void set(const PropertyList& value, const std::string& key) override;
+    bool set(const PropertyList& value, const std::string& key) override;
     void removeObject(const std::string& key) override;
     std::vector<std::string> keys() const override;
     /// Makes the folder (mode 0700) when missing, then reads it and starts noticing changes; false
@@ -102,17 +104,21 @@ private:
     };
 
     bool ensureFolder() const;
-    bool isOwn(std::string_view key) const { return isOwnKey_ && isOwnKey_(key); }
+    int rankOf(std::string_view key) const { return keyRank_ ? keyRank_(key) : 0; }
     FileValue fileValue(const std::string& key) const;
     /// What the store holds for `key` now: its file's value, or while the file is there but no
     /// value, the value held before; nothing once the file is gone. Needs `mutex_`.
     std::optional<PropertyList> currentValue(const std::string& key) const;
     /// Whether a value of `size` bytes may be held under `key`. Needs `mutex_`.
     bool admits(const std::string& key, std::size_t size) const;
-    /// Writes the file of `key` and takes its value; answers the keys of others that changed on
-    /// the way. Needs `mutex_`.
-    std::vector<std::string> write(const std::string& key, const std::string& xml,
-                                   const PropertyList& stored);
+    struct Written {
+        /// Whether the store holds the value now.
+        bool held = false;
+        /// The keys of others that changed on the way.
+        std::vector<std::string> changed;
+    };
+    /// Writes the file of `key` and takes its value. Needs `mutex_`.
+    Written write(const std::string& key, const std::string& xml, const PropertyList& stored);
     /// Reads the folder whole, takes what it holds and answers the keys that changed; removes the
     /// leftovers of killed writes on the way. Needs `mutex_`.
     std::vector<std::string> readFolder();
@@ -136,15 +142,13 @@ private:
     // Held across a write and its cache update, so that the watch never takes a file for another
     // process's change while this one is half-way through writing it.
     mutable std::mutex mutex_;
-    IsOwnKey isOwnKey_;
+    KeyRank keyRank_;
     PropertyList::Dictionary values_;
     CloudLimits limits_;
-    // The program's own keys alone, which never give way to any other.
-    CloudLimits ownLimits_;
-    // Whether the folder held more than the limits when last read whole: then no key beyond those
-    // held is taken (but the program's own), and each change reads the folder whole, so that the
-    // keys held stay the first in order.
-    bool overLimits_ = false;
+    // The rank of the first key left out when the folder held more than the limits when last read
+    // whole: then no key of that rank or after beyond those held is taken, and each change reads
+    // the folder whole, so that the keys held stay the first in order.
+    std::optional<int> firstIgnoredRank_;
     std::mutex reportsMutex_;
     std::map<CloudChangeReason, std::set<std::string>> waiting_;
     bool deliveryQueued_ = false;

@@ -28,6 +28,8 @@ public:
         /// What `synchronize()` answers.
         bool synchronizes = true;
         bool signedIn = true;
+        /// False: every write of the machine fails and stores nothing, as on a full disk.
+        bool writable = true;
     };
 
     static std::shared_ptr<FakeCloudServer> make();

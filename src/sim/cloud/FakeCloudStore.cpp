@@ -17,25 +17,29 @@ std::optional<PropertyList> FakeCloudStore::object(const std::string& key) const
     return found == cache_.end() ? std::nullopt : std::optional(found->second);
 }
 
-void FakeCloudStore::set(const PropertyList& value, const std::string& key) {
-    write(key, value);
+bool FakeCloudStore::set(const PropertyList& value, const std::string& key) {
+    return write(key, value);
 }
 
 void FakeCloudStore::removeObject(const std::string& key) {
     write(key, std::nullopt);
 }
 
-void FakeCloudStore::write(const std::string& key, const std::optional<PropertyList>& value) {
+bool FakeCloudStore::write(const std::string& key, const std::optional<PropertyList>& value) {
     ++writes_;
+    if (!machine_->writable) {
+        return false;
+    }
     if (!server_->write(this, key, value)) {
         post(platform::CloudChangeReason::quotaViolation, {key});
-        return;
+        return false;
     }
     if (value) {
         cache_[key] = *value;
     } else {
         cache_.erase(key);
     }
+    return true;
 }
 
 std::vector<std::string> FakeCloudStore::keys() const {

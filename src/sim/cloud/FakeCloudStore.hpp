@@ -27,7 +27,7 @@ public:
                    std::shared_ptr<FakeCloudServer::Machine> machine, PropertyList::Dictionary cache);
 
     std::optional<PropertyList> object(const std::string& key) const override;
-    void set(const PropertyList& value, const std::string& key) override;
+    bool set(const PropertyList& value, const std::string& key) override;
     void removeObject(const std::string& key) override;
     std::vector<std::string> keys() const override;
     bool synchronize() override { return machine_->synchronizes; }
@@ -45,7 +45,7 @@ private:
     /// Takes the server's values of `keys` into the cache and posts a report of them.
     void receive(platform::CloudChangeReason reason, const std::vector<std::string>& keys);
     void post(platform::CloudChangeReason reason, std::vector<std::string> keys);
-    void write(const std::string& key, const std::optional<PropertyList>& value);
+    bool write(const std::string& key, const std::optional<PropertyList>& value);
 
     std::shared_ptr<FakeCloudServer> server_;
     std::shared_ptr<platform::MainQueue> mainQueue_;

@@ -26,8 +26,6 @@
 #include "app/updates/FrameworkUpdateController.hpp"
 #include "app/updates/IdleUpdateFramework.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
-#include "core/sync/SnippetEntry.hpp"
-#include "core/sync/SyncedSetting.hpp"
 #include "engine/identity/MacIdentity.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "engine/mail/MailComposeWindow.hpp"
@@ -150,13 +148,6 @@ std::optional<std::filesystem::path> keyValueFolder(const DesktopProgram::Option
         return *options.settingsFolder / "cloud";
     }
     return platform::DirectoryCloudStore::standardFolder();
-}
-
-/// Whether `key` is one the sync service writes: the key-value store keeps these before any other
-/// file the folder holds.
-bool isSyncKey(std::string_view key) {
-    return SyncedSetting::fromCloudKey(key) || SnippetEntry::idOfCloudKey(key) ||
-           QuickFileEntry::idOfCloudKey(key);
 }
 
 /// Whether the key-value store may use `folder`: it is a folder already, or the nearest folder
@@ -516,11 +507,11 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         .sync =
             [this, defaults, cloudFolder](const AppMembers& made) {
                 return std::make_shared<EngineSettingsSync>(SettingsSync::make(
-                    made.settings, defaults, clock_, cloudFolder && canHoldFolder(*cloudFolder),
-                    snippetStore_,
+                    made.settings, defaults, clock_, dispatch_.mainQueue(),
+                    cloudFolder && canHoldFolder(*cloudFolder), snippetStore_,
                     [this, folder = cloudFolder.value_or(std::filesystem::path())] {
                         return platform::DirectoryCloudStore::make(folder, dispatch_.mainQueue(), systemLog_,
-                                                                   isSyncKey);
+                                                                   SettingsSync::keyRank);
                     },
                     systemLog_));
             },

@@ -1,6 +1,12 @@
 #include "engine/sync/SettingsSync.hpp"
 
+#include "platform/clock/ManualClock.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
+#include "platform/dispatch/ManualMainQueue.hpp"
+#include "platform/files/FileIO.hpp"
+#include "platform/plist/PlistConversion.hpp"
 #include "support/engine/SyncMachines.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -283,6 +289,109 @@ TEST_F(SettingsSyncTest, StatusFollowsTheStoreAndItsReports) {
     for (std::size_t index = 1; index < a.statuses.size(); ++index) {
         EXPECT_NE(a.statuses[index], a.statuses[index - 1]);
     }
+}
+
+TEST_F(SettingsSyncTest, AChangeTheStoreCannotTakeWaitsAndGoesOutOnceItCan) {
+    enum class Retry { afterTheDelay, onAChangeInTheStore };
+    for (const Retry retry : {Retry::afterTheDelay, Retry::onAChangeInTheStore}) {
+        SCOPED_TRACE(retry == Retry::afterTheDelay ? "after the delay" : "on a change in the store");
+        server = sim::FakeCloudServer::make();
+        SyncMachine& a = machine("A");
+        a.sync->setOn(true);
+        settle();
+        const std::optional<double> synced = a.sync->lastSynced();
+        scheduler->runUntil(scheduler->now() + 120.0);
+
+        // A full disk: neither change is written, and none is taken for a sync.
+        a.switches->writable = false;
+        a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+        settle();
+        EXPECT_FALSE(cloudRecord("keymap"));
+        EXPECT_EQ(a.sync->status(), SyncStatus{SyncStatus::QuotaExceeded{}});
+        EXPECT_EQ(a.sync->lastSynced(), synced);
+
+        a.switches->writable = true;
+        if (retry == Retry::afterTheDelay) {
+            scheduler->runUntil(scheduler->now() + SettingsSync::retryDelay.inSeconds());
+        } else {
+            server->writeFromElsewhere("other", "value");
+            settle();
+        }
+        ASSERT_TRUE(cloudRecord("keymap"));
+        EXPECT_EQ(cloudRecord("keymap")->value, PropertyList("superhuman"));
+        EXPECT_EQ(cloudRecord("inboxZeroMode")->value, PropertyList(true));
+        EXPECT_EQ(a.sync->status(), (SyncStatus{SyncStatus::Synced{a.now()}}));
+    }
+}
+
+TEST_F(SettingsSyncTest, SnippetsTheSettingsHaveNoRoomForStayInTheStoreAndAreTold) {
+    // Each character of a body takes three bytes in the settings and two in the store.
+    std::string body;
+    for (int count = 0; count < 10'000; ++count) {
+        body += "\xE6\xBC\xA2";
+    }
+    constexpr std::size_t inStore = 40;
+    for (std::size_t index = 0; index < inStore; ++index) {
+        const Snippet record =
+            snippet("S" + std::to_string(1000 + index), {1000.0 + double(index), "Z"}, body);
+        ASSERT_TRUE(server->writeFromElsewhere(SnippetEntry::cloudKey(record.id),
+                                               SnippetEntry{record}.propertyList()));
+    }
+    SyncMachine& b = machine("B");
+    b.sync->setOn(true);
+    settle();
+
+    const std::vector<Snippet> taken = b.snippets->library().snippets;
+    EXPECT_GT(taken.size(), 0u);
+    EXPECT_LT(taken.size(), inStore);
+    auto stored = [&b] {
+        const auto library = b.defaults->value("KestrovaSnippets");
+        return library && library->array() ? library->array()->size() : 0;
+    };
+    EXPECT_EQ(stored(), taken.size());
+    EXPECT_EQ(b.sync->status(), SyncStatus{SyncStatus::QuotaExceeded{}});
+    EXPECT_EQ(b.log->lines().size(), 1u);
+
+    // The snippets taken can be edited again.
+    b.snippets->deleteItem(taken.front().id);
+    EXPECT_EQ(stored(), taken.size() - 1);
+}
+
+TEST(SettingsSyncOverAFolder, SettingsSyncPastMoreSnippetsThanTheFolderHolds) {
+    TemporaryFolder folder;
+    const SyncStamp elsewhere{1'700'000'000, "Z"};
+    for (int index = 0; index < 1100; ++index) {
+        const Snippet record = snippet("S" + std::to_string(10'000 + index), elsewhere);
+        folder.write("cloud/" + platform::DirectoryCloudStore::fileName(SnippetEntry::cloudKey(record.id)),
+                     *platform::PlistConversion::xmlFromValue(SnippetEntry{record}.propertyList()));
+    }
+    const auto queue = std::make_shared<platform::ManualMainQueue>();
+    const auto clock =
+        std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(1'800'000'000), Uptime{});
+    const auto log = std::make_shared<platform::CapturingSystemLog>();
+    const auto defaults = std::make_shared<platform::InMemoryUserDefaults>(PropertyList::Dictionary{});
+    const auto settings = SettingsStore::make(defaults, queue);
+    const auto snippets = SnippetStore::make(defaults, clock, queue, [] { return "new"; });
+    const auto sync = SettingsSync::make(
+        settings, defaults, clock, queue, true, snippets,
+        [&] {
+            return platform::DirectoryCloudStore::make(folder.path() / "cloud", queue, log,
+                                                       SettingsSync::keyRank);
+        },
+        log);
+    settings->setOnChange([&sync](const KestrovaSettings& record) { sync->settingsChanged(record); });
+    sync->setOn(true);
+    queue->runPending();
+
+    // A setting new to the folder takes the place of the last snippet held.
+    settings->update([](KestrovaSettings& record) { record.keymap = BaseKeymap::superhuman; });
+    queue->runPending();
+    const auto file = platform::FileIO::readWhole(folder.path() / "cloud" / "keymap.plist");
+    const auto written = file ? platform::DirectoryCloudStore::valueOfFile("keymap", *file) : std::nullopt;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(SyncRecord::fromPropertyList(*written)->value, PropertyList("superhuman"));
+    EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(sync->status().value));
 }
 
 TEST_F(SettingsSyncTest, WithoutTheStoreNothingConnects) {

@@ -6,6 +6,7 @@
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/SmallFileSystem.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ constexpr auto patience = std::chrono::seconds(20);
 class DirectoryCloudStoreTest : public ::testing::Test {
 protected:
     std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports) {
-        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log, isOwnKey);
+        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log, keyRank);
         store->setOnChange([&reports](CloudChangeReason reason, const std::vector<std::string>& keys) {
             reports.emplace_back(reason, keys);
         });
@@ -129,7 +130,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    DirectoryCloudStore::IsOwnKey isOwnKey;
+    DirectoryCloudStore::KeyRank keyRank;
     std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::vector<Report> aReports;
@@ -214,7 +215,7 @@ TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLat
             store->set(std::string(1'000'000, 'x'), "big");
         }
         aReports.clear();
-        store->set(value, key);
+        EXPECT_FALSE(store->set(value, key)) << key;
         EXPECT_TRUE(aReports.empty()) << key;
         queue->runPending();
         EXPECT_EQ(aReports, (std::vector<Report>{{CloudChangeReason::quotaViolation, {key}}})) << key;
@@ -222,6 +223,23 @@ TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLat
     }
     EXPECT_EQ(store->keys(), std::vector<std::string>{"big"});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "cloud" / "more.plist"));
+}
+
+TEST_F(DirectoryCloudStoreTest, AWriteTheDiskHasNoRoomForAnswersFalseAndIsLogged) {
+    std::filesystem::create_directories(folder.path() / "cloud");
+    SmallFileSystem disk;
+    if (!disk.mount(folder.path() / "cloud", 64 * 1024)) {
+        GTEST_SKIP() << "this process may not mount a file system";
+    }
+    const auto store = open(aReports);
+    disk.fill();
+    EXPECT_FALSE(store->set("superhuman", "keymap"));
+    EXPECT_FALSE(store->object("keymap"));
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_NE(log->lines()[0].find("No space left on device"), std::string::npos) << log->lines()[0];
+    disk.empty();
+    EXPECT_TRUE(store->set("superhuman", "keymap"));
+    EXPECT_EQ(store->object("keymap"), PropertyList("superhuman"));
 }
 
 TEST_F(DirectoryCloudStoreTest, FilesThatAreNoValueOfAKeyAreIgnored) {
@@ -306,12 +324,12 @@ TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) 
     EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(log->lines().size(), 1u);
     // A key past those held would be dropped again at the next read: it is refused.
-    store->set("small", "d");
+    EXPECT_FALSE(store->set("small", "d"));
     queue->runPending();
     EXPECT_EQ(aReports, (std::vector<Report>{{CloudChangeReason::quotaViolation, {"d"}}}));
     aReports.clear();
     // A held key takes a smaller value, and the next key by name now fits.
-    store->set("small", "a");
+    EXPECT_TRUE(store->set("small", "a"));
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "c"); }));
     EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"c"});
@@ -319,7 +337,7 @@ TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) 
 }
 
 TEST_F(DirectoryCloudStoreTest, FilesOfOthersNeverPushTheProgramsOwnKeysOut) {
-    isOwnKey = [](std::string_view key) { return key == "keymap" || key == "theme"; };
+    keyRank = [](std::string_view key) { return key == "keymap" || key == "theme" ? 0 : 1; };
     auto numbered = [](std::size_t number) { return fmt::format("{:04}", number); };
     // Files of no key of the program's that sort before all of its keys, more than a store holds.
     for (std::size_t number = 0; number < 1100; ++number) {

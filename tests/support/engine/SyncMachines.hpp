@@ -59,7 +59,7 @@ public:
         snippets = SnippetStore::make(storage, clock, mainQueue,
                                       [this] { return this->name + "-" + std::to_string(++idCount_); });
         sync = SettingsSync::make(
-            settings, storage, clock, options.available, snippets,
+            settings, storage, clock, mainQueue, options.available, snippets,
             [this] {
                 cloud = server_->connect(scheduler_->mainQueue(), switches);
                 return cloud;
