@@ -57,6 +57,13 @@ std::shared_ptr<RunningCopyLock> runningCopyLock(const TemporaryFolder& home) {
     return std::make_shared<RunningCopyLock>(std::get<RunningCopyLock>(std::move(taken)));
 }
 
+/// Why a start in `home` could not take the lock now; nothing when it could.
+std::error_code lockError(const std::filesystem::path& home) {
+    const auto taken = RunningCopyLock::take(lockFile(home));
+    return std::holds_alternative<std::error_code>(taken) ? std::get<std::error_code>(taken)
+                                                          : std::error_code();
+}
+
 /// A program in this process with folders in `home`, the running copy there.
 DesktopProgram::Options runningCopyIn(const TemporaryFolder& home) {
     return {.settingsFolder = home.path() / "settings",
@@ -150,10 +157,12 @@ TEST(SecondCopy, AStartRightAfterTheRuntimeFolderGoesHandsOverToTheRunningCopy) 
     ASSERT_TRUE(first.process.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
 
-    // Before the running copy puts its lock and registration back.
+    // Before the running copy puts its lock and registration back, as a start does.
     std::error_code failure;
     while (std::filesystem::remove_all(home.path() / "runtime/Kestrova", failure), failure) {
     }
+    EXPECT_EQ(lockError(home.path()), std::make_error_code(std::errc::resource_unavailable_try_again));
+
     uitest::ProgramCopy second(home.path());
     expectHandedOverToFirst(home.path(), first, second);
 }
@@ -176,6 +185,8 @@ TEST(SecondCopy, TwoStartsWhileTheLockFileCannotBeTakenLeaveOneRunning) {
     } else {
         expectHandedOverToFirst(home.path(), one, other);
     }
+    EXPECT_EQ(lockError(home.path()), std::make_error_code(std::errc::resource_unavailable_try_again))
+        << "a later start finds the copy that runs";
 }
 
 /// The folders in `temporary` where copies wrote the simulated Mail's bundle.
