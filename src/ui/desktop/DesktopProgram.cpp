@@ -266,7 +266,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
           dispatch_.mainQueue())),
       schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)),
       opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
-                                      simulated_.mailRoot.path().toStdString()}}),
+                                      simulated_.mailRoot.path().string()}}),
       mailURLs_(simulated_.mail.model()),
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
     simulated_.workspace.setScreens(qtScreens());

@@ -10,8 +10,8 @@ namespace kestrova::ui {
 namespace {
 
 /// Writes Mail's bundle into `root` on the way to reading it back as the file source's root.
-std::filesystem::path writtenBundle(const QTemporaryDir& root) {
-    const std::filesystem::path path = root.path().toStdString();
+std::filesystem::path writtenBundle(const ProcessTemporaryFolder& root) {
+    const std::filesystem::path& path = root.path();
     sim::MailBundle::writeTables(path, sim::MailStringCatalog::tables());
     sim::MailBundle::writeInfo(path);
     return path;

@@ -16,8 +16,7 @@
 #include "sim/system/FakeHIDSystem.hpp"
 #include "sim/system/FakeSystemFacts.hpp"
 #include "sim/workspace/FakeWorkspace.hpp"
-
-#include <QTemporaryDir>
+#include "ui/desktop/ProcessTemporaryFolder.hpp"
 
 namespace kestrova::ui {
 
@@ -45,8 +44,9 @@ struct SimulatedPlatform {
     bool reduceMotion = false;
     /// Mail's strings as the engine and Unsubscribe & Block learn them.
     MailAdapterState mailState;
-    /// Mail's bundle with its string tables, for the self-check.
-    QTemporaryDir mailRoot;
+    /// Mail's bundle with its string tables, for the self-check: `kestrova-XXXXXX` in the temporary
+    /// folder, where a start removes those that killed copies left.
+    ProcessTemporaryFolder mailRoot{"kestrova"};
     platform::RootedFileSource files;
 };
 

@@ -61,6 +61,8 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
              }});
     switch (settled) {
     case SingleInstance::Settled::runs:
+        // What copies that were killed left goes before this one listens.
+        LocalNotificationCenter::removeLeftovers();
         return {.lock = std::move(lock)};
     case SingleInstance::Settled::handedOver:
         errors << SingleInstance::leftOutNote(handed);

@@ -1,12 +1,16 @@
 #include "ui/ports/LocalNotificationCenter.hpp"
 
 #include "app/ports/NotificationMessage.hpp"
+#include "platform/files/FileIO.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <QEventLoop>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fmt/format.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,24 +25,27 @@ constexpr int connectMilliseconds = 500;
 constexpr char taken = '\x06';
 /// The longest process id's digits, for the socket's name.
 constexpr std::size_t pidDigits = 10;
-/// Where the sockets go whose path in the runtime folder would be too long.
-constexpr std::string_view shortFolderRoot = "/tmp";
-
-/// A digest of `text` as 16 hexadecimal digits (64-bit FNV-1a), to name a folder after it.
-std::string digest(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char character : text) {
-        hash = (hash ^ static_cast<unsigned char>(character)) * 0x100000001b3ULL;
-    }
-    return fmt::format("{:016x}", hash);
-}
-
 QString socketName(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
 int milliseconds(Duration duration) {
     return static_cast<int>(duration.inSeconds() * 1000);
+}
+
+/// Whether nobody listens on the socket at `path` any more: its process ended without closing it.
+bool isRefused(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    // Non-blocking, so that a listener with a full queue counts as one that listens.
+    const platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    return fd.isOpen() &&
+           ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+           errno == ECONNREFUSED;
 }
 
 void close(QLocalSocket& socket) {
@@ -54,7 +61,38 @@ LocalNotificationCenter::LocalNotificationCenter(std::filesystem::path folder, s
     QObject::connect(&checkTimer_, &QTimer::timeout, &checkTimer_, [this] { check(); });
 }
 
-LocalNotificationCenter::~LocalNotificationCenter() = default;
+LocalNotificationCenter::~LocalNotificationCenter() {
+    for (auto& [name, observed] : observed_) {
+        // Closing the server removes its socket; a short folder goes with the last socket in it.
+        observed.server.reset();
+        if (const std::filesystem::path sockets = socketFolder(folder_, name); sockets != folder_ / name) {
+            ::rmdir(sockets.c_str());
+        }
+    }
+}
+
+void LocalNotificationCenter::removeLeftovers() {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(RuntimeFolder::shortFolderRoot, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::filesystem::path folder = entry->path();
+        if (!RuntimeFolder::isShortFolderName(folder.filename().string()) ||
+            !RuntimeFolder::isPrivate(folder)) {
+            continue;
+        }
+        std::error_code unreadable;
+        for (std::filesystem::directory_iterator socket(folder, unreadable);
+             !unreadable && socket != std::filesystem::directory_iterator(); socket.increment(unreadable)) {
+            std::error_code gone;
+            if (socket->symlink_status(gone).type() == std::filesystem::file_type::socket &&
+                isRefused(socket->path())) {
+                ::unlink(socket->path().c_str());
+            }
+        }
+        // Only an emptied folder goes.
+        ::rmdir(folder.c_str());
+    }
+}
 
 bool LocalNotificationCenter::post(const std::string& name, const std::vector<std::string>& texts) {
     const NotificationMessage::Message posted{name, texts};
@@ -62,9 +100,23 @@ bool LocalNotificationCenter::post(const std::string& name, const std::vector<st
         return false;
     }
     const std::string message = NotificationMessage::encode(posted);
-    bool tookIt = false;
+    const std::filesystem::path folder = socketFolder(folder_, name);
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(socketFolder(folder_, name), error);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) {
+        return false;
+    }
+    // Someone else's folder, or one open to others, could hold anyone's socket, which would take
+    // the request and answer that it did.
+    if (!RuntimeFolder::isPrivate(folder)) {
+        if (refused_.insert(folder).second) {
+            log_->write(
+                fmt::format("Kestrova posts no notification {}: {} is not a folder of this user's alone",
+                            name, folder.string()));
+        }
+        return false;
+    }
+    bool tookIt = false;
+    for (std::filesystem::directory_iterator entry(folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         tookIt = postTo(entry->path(), message) || tookIt;
     }
@@ -134,8 +186,7 @@ std::filesystem::path LocalNotificationCenter::socketFolder(const std::filesyste
     if (own.string().size() + 1 + pidDigits < sizeof(sockaddr_un::sun_path)) {
         return own;
     }
-    return std::filesystem::path(shortFolderRoot) /
-           fmt::format("kestrova-{}-{}", ::geteuid(), digest(std::filesystem::absolute(own).string()));
+    return RuntimeFolder::shortFolder(own);
 }
 
 std::filesystem::path LocalNotificationCenter::socketPath(const std::string& name) const {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kestrova::ui {
@@ -26,8 +27,9 @@ namespace kestrova::ui {
 /// nobody listens on any more are passed over. Any process of the user may connect, so a listener
 /// holds few connections, each for a short while, and listens again when its socket stops working.
 /// Where a socket's path would pass the system's limit, the name's sockets live in a folder of the
-/// user's own with a short name in the temporary folder instead. Main thread only; handlers run on
-/// the main thread's event loop.
+/// user's own with a short name in the temporary folder instead, which goes with its last socket; a
+/// posting goes only to a socket folder of the user's alone. Main thread only; handlers run on the
+/// main thread's event loop.
 class LocalNotificationCenter final : public DistributedNotificationCenter {
 public:
     struct Limits {
@@ -66,6 +68,10 @@ public:
     /// temporary folder named after a digest of that path.
     static std::filesystem::path socketFolder(const std::filesystem::path& folder, const std::string& name);
 
+    /// Removes from the user's short socket folders the sockets nobody listens on any more, which
+    /// ended processes left, and the folders that this empties.
+    static void removeLeftovers();
+
 private:
     struct Observed {
         std::vector<Handler> handlers;
@@ -95,6 +101,8 @@ private:
     std::shared_ptr<platform::SystemLog> log_;
     Limits limits_;
     std::map<std::string, Observed> observed_;
+    /// The socket folders a posting refused, so that the log hears of each once.
+    std::set<std::filesystem::path> refused_;
     QTimer checkTimer_;
 };
 

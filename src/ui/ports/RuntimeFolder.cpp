@@ -4,11 +4,33 @@
 #include "platform/files/UserFolder.hpp"
 
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrova::ui::RuntimeFolder {
+
+namespace {
+
+constexpr std::size_t digestDigits = 16;
+
+/// A digest of `text` as 16 hexadecimal digits (64-bit FNV-1a), to name a folder after it.
+std::string digest(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char character : text) {
+        hash = (hash ^ static_cast<unsigned char>(character)) * 0x100000001b3ULL;
+    }
+    return fmt::format("{:0{}x}", hash, digestDigits);
+}
+
+std::string shortFolderPrefix() {
+    return fmt::format("kestrova-{}-", ::geteuid());
+}
+
+} // namespace
 
 std::optional<std::filesystem::path> user() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -20,6 +42,25 @@ std::optional<std::filesystem::path> user() {
 
 bool make(const std::filesystem::path& folder) {
     return !platform::PrivateFolder::make(folder);
+}
+
+bool isPrivate(const std::filesystem::path& folder) {
+    struct stat status {};
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 07777) == 0700;
+}
+
+std::filesystem::path shortFolder(const std::filesystem::path& place) {
+    return std::filesystem::path(shortFolderRoot) /
+           (shortFolderPrefix() + digest(std::filesystem::absolute(place).string()));
+}
+
+bool isShortFolderName(std::string_view name) {
+    const std::string prefix = shortFolderPrefix();
+    return name.size() == prefix.size() + digestDigits && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char digit) {
+               return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
+           });
 }
 
 std::optional<std::string> provideUser() {

@@ -30,4 +30,21 @@ std::optional<std::string> provideUser();
 /// or is not a folder of this user's.
 bool make(const std::filesystem::path& folder);
 
+/// Whether `folder` is as `make` leaves it: a folder, not a link, of this user's, closed to
+/// everyone else. A process that only reads or connects there checks this instead, since a folder
+/// in a shared place may have been made first by someone else.
+bool isPrivate(const std::filesystem::path& folder);
+
+/// Where the short folders go: the temporary folder every process of the user shares, with the
+/// shortest path.
+inline constexpr std::string_view shortFolderRoot = "/tmp";
+
+/// A folder of this user's with a short name in the temporary folder, for what would not fit below
+/// `place` (a socket's path has a limit): named after the user's id and a digest of `place`, so
+/// that every process of the user finds the same one. Nothing is made.
+std::filesystem::path shortFolder(const std::filesystem::path& place);
+
+/// Whether `name` is the name `shortFolder` gives a folder of this user's.
+bool isShortFolderName(std::string_view name);
+
 } // namespace kestrova::ui::RuntimeFolder

@@ -58,6 +58,13 @@ std::shared_ptr<RunningCopyLock> runningCopyLock(const TemporaryFolder& home) {
     return std::make_shared<RunningCopyLock>(std::get<RunningCopyLock>(std::move(taken)));
 }
 
+/// Why a start in `home` could not take the lock now; nothing when it could.
+std::error_code lockError(const std::filesystem::path& home) {
+    const auto taken = RunningCopyLock::take(lockFile(home));
+    return std::holds_alternative<std::error_code>(taken) ? std::get<std::error_code>(taken)
+                                                          : std::error_code();
+}
+
 /// A program in this process with folders in `home`, the running copy there.
 DesktopProgram::Options runningCopyIn(const TemporaryFolder& home) {
     return {.settingsFolder = home.path() / "settings",
@@ -144,6 +151,104 @@ TEST(SecondCopy, ARunningCopyPutsItsLockRegistrationAndSocketsBackWhenItsRuntime
 
     uitest::ProgramCopy second(home.path());
     expectHandedOverToFirst(home.path(), first, second);
+}
+
+TEST(SecondCopy, AStartRightAfterTheRuntimeFolderGoesHandsOverToTheRunningCopy) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy first(home.path());
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
+
+    // Before the running copy puts its lock and registration back, as a start does.
+    std::error_code failure;
+    while (std::filesystem::remove_all(home.path() / "runtime/Kestrova", failure), failure) {
+    }
+    EXPECT_EQ(lockError(home.path()), std::make_error_code(std::errc::resource_unavailable_try_again));
+
+    uitest::ProgramCopy second(home.path());
+    expectHandedOverToFirst(home.path(), first, second);
+}
+
+TEST(SecondCopy, TwoStartsWhileTheLockFileCannotBeTakenLeaveOneRunning) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    std::filesystem::create_directories(lockFile(home.path()));
+
+    uitest::ProgramCopy one(home.path());
+    uitest::ProgramCopy other(home.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return one.process.state() == QProcess::NotRunning ||
+                   other.process.state() == QProcess::NotRunning;
+        },
+        60'000));
+    if (one.process.state() == QProcess::NotRunning) {
+        expectHandedOverToFirst(home.path(), other, one);
+    } else {
+        expectHandedOverToFirst(home.path(), one, other);
+    }
+    EXPECT_EQ(lockError(home.path()), std::make_error_code(std::errc::resource_unavailable_try_again))
+        << "a later start finds the copy that runs";
+}
+
+/// The folders in `temporary` where copies wrote the simulated Mail's bundle.
+std::vector<std::filesystem::path> mailBundleFolders(const std::filesystem::path& temporary) {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
+        if (entry.path().filename().string().size() == std::string_view("kestrova-XXXXXX").size()) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
+}
+
+TEST(SecondCopy, AStartRemovesWhatAKilledCopyLeftAndACleanEndLeavesNothing) {
+    TemporaryFolder home;
+    // Long enough that the sockets live in short folders in the temporary folder.
+    const std::filesystem::path runtime = home.path() / std::string(60, 'r');
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // A temporary folder of the test's own, where no other copy writes.
+    std::filesystem::create_directory(home.path() / "tmp");
+    QProcessEnvironment environment = uitest::ProgramCopy::environment(home.path());
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    environment.insert("TMPDIR", QString::fromStdString((home.path() / "tmp").string()));
+    const auto socketOf = [&](const uitest::ProgramCopy& copy) {
+        return LocalNotificationCenter::socketFolder(
+                   runtime / "Kestrova/notify", std::string(uitest::ProgramCopy::domain) + ".showSettings") /
+               std::to_string(copy.process.processId());
+    };
+
+    std::filesystem::path killedSocket;
+    {
+        uitest::ProgramCopy killed(environment, {});
+        ASSERT_TRUE(killed.process.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(killed)); }, 60'000));
+        killedSocket = socketOf(killed);
+        killed.process.kill();
+        ASSERT_TRUE(killed.process.waitForFinished());
+    }
+    const std::vector<std::filesystem::path> killedBundle = mailBundleFolders(home.path() / "tmp");
+    ASSERT_EQ(killedBundle.size(), 1U);
+    ASSERT_TRUE(std::filesystem::is_socket(killedSocket));
+
+    {
+        uitest::ProgramCopy next(environment, {});
+        ASSERT_TRUE(next.process.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(next)); }, 60'000))
+            << next.process.readAllStandardError().toStdString();
+        EXPECT_FALSE(std::filesystem::exists(killedBundle.front()));
+        EXPECT_FALSE(std::filesystem::exists(killedSocket));
+    }
+    std::vector<std::string> names =
+        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
+    names.push_back(FrameworkUpdateController::screenLockedNotification);
+    for (const std::string& name : names) {
+        EXPECT_FALSE(
+            std::filesystem::exists(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name)))
+            << name;
+    }
 }
 
 TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {

@@ -2,12 +2,14 @@
 
 #include "platform/log/CapturingSystemLog.hpp"
 #include "support/platform/TemporaryFolder.hpp"
+#include "ui/ports/RuntimeFolder.hpp"
 
 #include <QLocalSocket>
 #include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sys/socket.h>
@@ -207,6 +209,71 @@ TEST_F(LocalNotificationCenterTest, ASocketWhosePathWouldBeTooLongLivesInAShortF
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }));
     EXPECT_TRUE(log->lines().empty());
     std::filesystem::remove_all(socketFolder);
+}
+
+TEST_F(LocalNotificationCenterTest, APostingGoesOnlyToAShortFolderOfTheUsersAlone) {
+    // Another local user can make the short folder first, as its name is known.
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> cases = {
+        {"open to others",
+         [](const std::filesystem::path& socketFolder) {
+             std::filesystem::permissions(socketFolder, std::filesystem::perms::others_all,
+                                          std::filesystem::perm_options::add);
+         }},
+        {"a link to a folder",
+         [](const std::filesystem::path& socketFolder) {
+             std::filesystem::rename(socketFolder, socketFolder.string() + "-real");
+             std::filesystem::create_directory_symlink(socketFolder.string() + "-real", socketFolder);
+         }},
+    };
+    for (const auto& [label, spoil] : cases) {
+        SCOPED_TRACE(label);
+        const std::filesystem::path deep = folder.path() / std::string(80, 'd');
+        const std::filesystem::path socketFolder = LocalNotificationCenter::socketFolder(deep, name);
+        auto log = std::make_shared<platform::CapturingSystemLog>();
+        {
+            LocalNotificationCenter listening(deep, 300, log);
+            LocalNotificationCenter posting(deep, 400, log);
+            int heard = 0;
+            listening.observe(name, [&](const std::vector<std::string>&) { ++heard; });
+            spoil(socketFolder);
+
+            EXPECT_FALSE(posting.post(name, {}));
+            EXPECT_FALSE(posting.post(name, {}));
+            QTest::qWait(50);
+            EXPECT_EQ(heard, 0);
+            ASSERT_EQ(log->lines().size(), 1U) << "once";
+            EXPECT_NE(log->lines().front().find("is not a folder of this user's alone"), std::string::npos)
+                << log->lines().front();
+        }
+        std::filesystem::remove_all(socketFolder);
+        std::filesystem::remove_all(socketFolder.string() + "-real");
+    }
+}
+
+TEST_F(LocalNotificationCenterTest, AShortFolderGoesWithItsLastSocketOrWithTheSocketsOfEndedProcesses) {
+    const std::filesystem::path deep = folder.path() / std::string(80, 'd');
+    const std::filesystem::path socketFolder = LocalNotificationCenter::socketFolder(deep, name);
+    {
+        LocalNotificationCenter listening(deep, 300, log);
+        listening.observe(name, [](const std::vector<std::string>&) {});
+        ASSERT_TRUE(std::filesystem::is_socket(socketFolder / "300"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(socketFolder)) << "closed at the end";
+
+    ASSERT_TRUE(RuntimeFolder::make(socketFolder));
+    leaveSocket(socketFolder / "150");
+    LocalNotificationCenter::removeLeftovers();
+    EXPECT_FALSE(std::filesystem::exists(socketFolder)) << "only an ended process's socket was left";
+
+    {
+        LocalNotificationCenter listening(deep, 300, log);
+        listening.observe(name, [](const std::vector<std::string>&) {});
+        leaveSocket(socketFolder / "150");
+        LocalNotificationCenter::removeLeftovers();
+        EXPECT_FALSE(std::filesystem::exists(socketFolder / "150"));
+        EXPECT_TRUE(std::filesystem::is_socket(socketFolder / "300")) << "one that listens stays";
+    }
+    EXPECT_FALSE(std::filesystem::exists(socketFolder));
 }
 
 TEST_F(LocalNotificationCenterTest, ANameThatCannotBeAFolderIsNeverObserved) {

@@ -1,0 +1,48 @@
+#include "ui/ports/RunningCopyLock.hpp"
+
+#include "support/platform/TemporaryFolder.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kestrova::ui {
+namespace {
+
+std::error_code errorOf(const std::variant<RunningCopyLock, std::error_code>& taken) {
+    return std::holds_alternative<std::error_code>(taken) ? std::get<std::error_code>(taken)
+                                                          : std::error_code();
+}
+
+TEST(RunningCopyLock, OneHolderAlsoWhenTheLockFileIsGoneOrCannotBeTaken) {
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path& own)>>> cases = {
+        {"nothing in the way", [](const std::filesystem::path&) {}},
+        // Before the holder notices and locks a file there again.
+        {"the program's runtime folder removed under the holder",
+         [](const std::filesystem::path& own) { std::filesystem::remove_all(own); }},
+    };
+    for (const auto& [label, change] : cases) {
+        SCOPED_TRACE(label);
+        TemporaryFolder runtime;
+        const std::filesystem::path own = runtime.path() / "Kestrova";
+        const auto first = RunningCopyLock::take(own / "lock");
+        ASSERT_TRUE(std::holds_alternative<RunningCopyLock>(first)) << errorOf(first).message();
+        change(own);
+        EXPECT_EQ(errorOf(RunningCopyLock::take(own / "lock")),
+                  std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+}
+
+TEST(RunningCopyLock, ALockFileThatCannotBeTakenLeavesTheFolderLockToDecide) {
+    TemporaryFolder runtime;
+    const std::filesystem::path own = runtime.path() / "Kestrova";
+    std::filesystem::create_directories(own / "lock");
+
+    auto first = RunningCopyLock::take(own / "lock");
+    ASSERT_TRUE(std::holds_alternative<RunningCopyLock>(first)) << errorOf(first).message();
+    EXPECT_EQ(errorOf(RunningCopyLock::take(own / "lock")),
+              std::make_error_code(std::errc::resource_unavailable_try_again));
+    EXPECT_TRUE(std::get<RunningCopyLock>(first).keepInPlace());
+}
+
+} // namespace
+} // namespace kestrova::ui
