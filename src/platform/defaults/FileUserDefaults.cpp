@@ -71,6 +71,10 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
         },
         [this](const std::string& message) { report(message); });
     values_ = readFile().entries.value_or(PropertyList::Dictionary{});
+    if (struct stat status{}; ::stat(path_.c_str(), &status) == 0) {
+        writtenBeforeOpening_ =
+            static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
+    }
     watch_->start();
 }
 

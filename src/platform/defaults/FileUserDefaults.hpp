@@ -49,6 +49,7 @@ public:
     bool setValues(const PropertyList::Dictionary& values,
                    const std::vector<std::string>& removedKeys) override;
     void synchronize() override;
+    std::optional<double> writtenBeforeOpening() const override { return writtenBeforeOpening_; }
     [[nodiscard]] Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
                                       KeyObserver observer) override;
 
@@ -80,6 +81,7 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<SystemLog> log_;
     bool usable_;
+    std::optional<double> writtenBeforeOpening_;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
     UserDefaultsObservers observers_;

@@ -6,14 +6,19 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -23,21 +28,56 @@ namespace {
 
 constexpr auto patience = std::chrono::seconds(60);
 
+/// The program that runs another with its clock moved, when installed.
+std::optional<std::filesystem::path> faketime() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const auto candidate = std::filesystem::path(folder) / "faketime";
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 /// One running copy of the sync peer program, stopped when it goes.
 class Peer {
 public:
+    /// `clockAhead`, when given, runs it under `faketime` with its clock that far ahead (as
+    /// faketime writes it, such as "+365d").
     Peer(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& cloud,
-         std::vector<std::string> edits)
+         std::vector<std::string> edits, const std::optional<std::string>& clockAhead = std::nullopt)
         : state_(folder / (name + ".state")) {
-        std::vector<std::string> arguments{KESTROVA_SYNC_PEER, (folder / name).string(), cloud.string(),
-                                           state_.string()};
+        std::filesystem::remove(state_);
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            environment.emplace_back(*variable);
+        }
+        if (clockAhead) {
+            arguments = {faketime().value_or("faketime").string(), "-f", *clockAhead};
+            // The timers run on the monotonic clock, which stays as it is; the sanitizers' runtime
+            // need not come first when faketime's library is preloaded before it.
+            environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            environment.push_back(fmt::format("ASAN_OPTIONS={}{}verify_asan_link_order=0", asan ? asan : "",
+                                              asan && *asan ? ":" : ""));
+        }
+        arguments.insert(arguments.end(),
+                         {KESTROVA_SYNC_PEER, (folder / name).string(), cloud.string(), state_.string()});
         arguments.insert(arguments.end(), edits.begin(), edits.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
             pid_ = -1;
         }
     }
@@ -53,6 +93,10 @@ public:
 
     bool started() const { return pid_ > 0; }
     std::string state() const { return platform::FileIO::readWhole(state_).value_or(""); }
+    /// Hands the running copy an edit, as a person makes it.
+    bool edit(const std::string& text) const {
+        return !platform::FileIO::replaceAtomically(state_.string() + ".edits", text + "\n");
+    }
 
 private:
     std::filesystem::path state_;
@@ -117,6 +161,36 @@ TEST(SettingsSyncProcesses, AChangeWinsOverARecordStampedAheadOfEveryClock) {
             << "\n"
             << a.state() << b.state();
     }
+}
+
+TEST(SettingsSyncProcesses, AChangeMadeElsewhereStandsWhenOneClockRunsAYearAhead) {
+    if (!faketime()) {
+        GTEST_SKIP() << "faketime is not installed";
+    }
+    TemporaryFolder folder;
+    const auto cloud = folder.path() / "cloud";
+    const auto keymapOnBoth = [](const Peer& one, const Peer& other, const std::string& keymap) {
+        return eventually([&] {
+            return one.state().starts_with("keymap=" + keymap + "\n") &&
+                   other.state().starts_with("keymap=" + keymap + "\n");
+        });
+    };
+    Peer other(folder.path(), "b", cloud, {});
+    auto fast = std::make_unique<Peer>(folder.path(), "a", cloud,
+                                       std::vector<std::string>{"keymap=superhuman"}, "+365d");
+    ASSERT_TRUE(other.started() && fast->started());
+    ASSERT_TRUE(keymapOnBoth(*fast, other, "superhuman")) << fast->state() << other.state();
+
+    ASSERT_TRUE(other.edit("keymap=none"));
+    EXPECT_TRUE(keymapOnBoth(*fast, other, "none")) << "while both run\n" << fast->state() << other.state();
+
+    fast.reset();
+    ASSERT_TRUE(other.edit("keymap=gmail"));
+    ASSERT_TRUE(eventually([&] { return other.state().starts_with("keymap=gmail\n"); })) << other.state();
+    fast = std::make_unique<Peer>(folder.path(), "a", cloud, std::vector<std::string>{});
+    ASSERT_TRUE(fast->started());
+    EXPECT_TRUE(keymapOnBoth(*fast, other, "gmail")) << "after the fast one restarted with its clock right\n"
+                                                     << fast->state() << other.state();
 }
 
 } // namespace
