@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
+#include <system_error>
 #include <vector>
 
 namespace kestrova {
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path editsFile = stateFile.string() + ".edits";
     const auto timer = mainQueue->scheduleRepeating(Duration::seconds(0.05), Duration::seconds(0), [&] {
         if (const auto edits = platform::FileIO::readWhole(editsFile)) {
-            std::filesystem::remove(editsFile);
+            std::error_code ignored;
+            std::filesystem::remove(editsFile, ignored);
             std::istringstream lines(*edits);
             for (std::string line; std::getline(lines, line);) {
                 edit(line, *settings, *snippets, *defaults, *clock);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,15 @@ namespace kestrova {
 namespace {
 
 constexpr auto patience = std::chrono::seconds(60);
+
+/// Waits, with a generous bound, until `done` holds.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
 
 /// The program that runs another with its clock moved, when installed.
 std::optional<std::filesystem::path> faketime() {
@@ -49,7 +59,8 @@ public:
     Peer(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& cloud,
          std::vector<std::string> edits, const std::optional<std::string>& clockAhead = std::nullopt)
         : state_(folder / (name + ".state")) {
-        std::filesystem::remove(state_);
+        std::error_code ignored;
+        std::filesystem::remove(state_, ignored);
         std::vector<std::string> arguments;
         std::vector<std::string> environment;
         for (char** variable = environ; *variable; ++variable) {
@@ -77,15 +88,23 @@ public:
             envp.push_back(variable.data());
         }
         envp.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        // A group of its own, so that stopping it stops the program faketime runs too.
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        if (::posix_spawn(&pid_, argv[0], nullptr, &attributes, argv.data(), envp.data()) != 0) {
             pid_ = -1;
         }
+        ::posix_spawnattr_destroy(&attributes);
     }
     ~Peer() {
         if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
+            ::kill(-pid_, SIGTERM);
             int status = 0;
             ::waitpid(pid_, &status, 0);
+            // Gone only once no process of its group is left.
+            eventually([this] { return ::kill(-pid_, 0) != 0; });
         }
     }
     Peer(const Peer&) = delete;
@@ -102,15 +121,6 @@ private:
     std::filesystem::path state_;
     pid_t pid_ = -1;
 };
-
-/// Waits, with a generous bound, until `done` holds.
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 TEST(SettingsSyncProcesses, EditsInOneProcessAppearInTheOther) {
     TemporaryFolder folder;
