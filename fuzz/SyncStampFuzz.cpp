@@ -1,13 +1,15 @@
 // Sync records come from other machines, whose stamps may be anything: in the future, negative,
 // huge, not a number or no number at all. A setting record, a snippet, a filing shortcut, a
-// deletion marker or a ledger entry reads only with a finite stamp, which orders against any other,
-// and reads back the same from its stored form and from the file the cloud folder holds.
+// deletion marker or a ledger entry reads only with a stamp whose time is a time, which orders
+// against any other and leaves room for a later change, and reads back the same from its stored
+// form and from the file the cloud folder holds.
 // The input: the kind of record, then how its "at", "by" and "created" are given and their bytes.
 
 #include "FuzzBytes.hpp"
 #include "FuzzCheck.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/sync/SnippetEntry.hpp"
+#include "core/sync/SyncClock.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
@@ -141,9 +143,13 @@ std::optional<PropertyList> throughTheFolder(const PropertyList& value) {
     return xml ? platform::DirectoryCloudStore::valueOfFile("key", *xml) : std::nullopt;
 }
 
-/// Only a finite time orders against every other stamp.
+/// Only a time orders against every other stamp and leaves room for a later change.
 void checkStamp(const SyncStamp& stamp) {
-    fuzz::require(std::isfinite(stamp.at), "a stamp read that is not a finite time");
+    fuzz::require(std::isfinite(stamp.at) && stamp.at >= 0 && stamp.at < SyncStamp::endOfTime,
+                  "a stamp read that is not a time");
+    fuzz::require(SyncClock::changeTime(&stamp, present) > stamp.at ||
+                      stamp.at == std::nextafter(SyncStamp::endOfTime, 0.0),
+                  "a change cannot be stamped later than a stamp read");
 }
 
 /// Reads `value` as a `Record`; what reads has a finite stamp and reads back the same.

@@ -1,6 +1,7 @@
 // One machine of the two-process sync test: the real sync service over file-backed defaults in a
 // folder of its own and the shared cloud folder. It makes the edits it is given once sync is on,
 // then runs until it is stopped, writing what it holds to its state file whenever that changes.
+// Edits for later go into `<state file>.edits`, one a line: it makes them and removes the file.
 //
 //   kestrova_sync_peer <defaults folder> <cloud folder> <state file> [edit...]
 //   edits: keymap=<keymap> | snippet=<name> | quickFile=<id>:<mailbox>
@@ -19,11 +20,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fmt/format.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
+#include <system_error>
 #include <vector>
 
 namespace kestrova {
@@ -102,7 +106,16 @@ int main(int argc, char** argv) {
         edit(argv[index], *settings, *snippets, *defaults, *clock);
     }
     std::string written;
+    const std::filesystem::path editsFile = stateFile.string() + ".edits";
     const auto timer = mainQueue->scheduleRepeating(Duration::seconds(0.05), Duration::seconds(0), [&] {
+        if (const auto edits = platform::FileIO::readWhole(editsFile)) {
+            std::error_code ignored;
+            std::filesystem::remove(editsFile, ignored);
+            std::istringstream lines(*edits);
+            for (std::string line; std::getline(lines, line);) {
+                edit(line, *settings, *snippets, *defaults, *clock);
+            }
+        }
         const std::string state = stateText(settings->current(), snippets->library());
         if (state != written && !platform::FileIO::replaceAtomically(stateFile, state)) {
             written = state;

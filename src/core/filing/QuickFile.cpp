@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -145,10 +146,9 @@ std::optional<QuickFile> QuickFile::fromPropertyList(const PropertyList& value) 
     const std::string* keyText = stringField(value, FieldName::key);
     const std::optional<KeyBinding> key = keyText ? KeyBinding::fromText(*keyText) : std::nullopt;
     const std::optional<double> created = finiteField(value, FieldName::created);
-    const std::optional<double> at = finiteField(value, FieldName::at);
-    const std::string* by = stringField(value, FieldName::by);
+    std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(value);
     const std::optional<std::optional<FlagColor>> flag = flagField(value);
-    if (!id || id->empty() || !mailbox || !mode || !key || !created || !at || !by || !flag) {
+    if (!id || id->empty() || !mailbox || !mode || !key || !created || !stamp || !flag) {
         return std::nullopt;
     }
     const PropertyList* read = value.find(FieldName::read);
@@ -160,7 +160,7 @@ std::optional<QuickFile> QuickFile::fromPropertyList(const PropertyList& value) 
         .flag = *flag,
         .key = *key,
         .created = *created,
-        .stamp = SyncStamp{*at, *by},
+        .stamp = std::move(*stamp),
     };
 }
 

@@ -1,15 +1,31 @@
 #include "core/filing/SyncStamp.hpp"
 
+#include <cmath>
+
 namespace kestrova {
+
+bool SyncStamp::isTime(double at) {
+    return std::isfinite(at) && at >= 0 && at < endOfTime;
+}
 
 std::optional<SyncStamp> SyncStamp::fromPropertyList(const PropertyList& record) {
     const PropertyList* at = record.find("at");
     const PropertyList* by = record.find("by");
-    const std::optional<double> time = at ? at->finiteNumber() : std::nullopt;
-    if (!time || !by || !by->string()) {
+    const std::optional<double> time = at ? at->number() : std::nullopt;
+    if (!time || !isTime(*time) || !by || !by->string()) {
         return std::nullopt;
     }
     return SyncStamp{*time, *by->string()};
+}
+
+std::optional<double> SyncStamp::damagedTime(const PropertyList& record) {
+    const PropertyList* at = record.find("at");
+    const PropertyList* by = record.find("by");
+    const std::optional<double> time = at ? at->number() : std::nullopt;
+    if (!time || isTime(*time) || !by || !by->string()) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 } // namespace kestrova

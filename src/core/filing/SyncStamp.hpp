@@ -18,9 +18,18 @@ struct SyncStamp {
     /// The id of the Mac that made the change.
     std::string by;
 
-    /// The stamp a stored record holds as "at" and "by"; nothing unless "at" is a finite number
-    /// (integer or real, never a boolean) and "by" a string. Other keys are ignored.
+    /// The start of the year 10000 UTC: no stamp is this late. Below it a change's step still moves
+    /// a time forward, so a change can always be stamped later than the stamp it replaces.
+    static constexpr double endOfTime = 253'402'300'800;
+
+    /// Whether `at` is a time a stamp may hold: finite, not before 1970 and before `endOfTime`.
+    static bool isTime(double at);
+    /// The stamp a stored record holds as "at" and "by"; nothing unless "at" is a number (integer
+    /// or real, never a boolean) that `isTime` and "by" a string. Other keys are ignored.
     static std::optional<SyncStamp> fromPropertyList(const PropertyList& record);
+    /// The "at" of a record whose "by" is a string but whose "at" is a number that is no time: a
+    /// damaged stamp, worth telling; nothing for any other record.
+    static std::optional<double> damagedTime(const PropertyList& record);
 
     bool operator==(const SyncStamp&) const = default;
     std::partial_ordering operator<=>(const SyncStamp&) const = default;

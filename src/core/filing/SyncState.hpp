@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/filing/FutureStamps.hpp"
 #include "core/filing/SyncEntry.hpp"
 #include "core/filing/SyncStamp.hpp"
 
@@ -129,26 +128,6 @@ public:
             }
         }
         return expired;
-    }
-
-    /// Takes the stamps more than a day ahead of `now` as made `now`: made or taken while a clock
-    /// ran far ahead, they would win against every later change. Answers whether any was.
-    bool boundStamps(double now) {
-        std::vector<Record> ahead;
-        for (const Record& live : self().liveRecords()) {
-            if (FutureStamps::farAhead(live.stamp, now)) {
-                ahead.push_back(live);
-            }
-        }
-        for (Record& record : ahead) {
-            record.stamp.at = now;
-            self().storeRecord(record);
-        }
-        bool any = !ahead.empty();
-        for (auto& [id, stamp] : self().markers()) {
-            any = FutureStamps::takeAsNowIfFarAhead(stamp, now) || any;
-        }
-        return any;
     }
 
     bool operator==(const SyncState&) const = default;

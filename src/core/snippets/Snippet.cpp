@@ -3,6 +3,8 @@
 #include "core/snippets/SnippetRules.hpp"
 #include "core/support/Text.hpp"
 
+#include <utility>
+
 namespace kestrova {
 namespace {
 
@@ -29,9 +31,8 @@ std::optional<Snippet> Snippet::fromPropertyList(const PropertyList& value) {
     const std::string* id = stringField(value, "id");
     const std::string* name = stringField(value, "name");
     const std::string* body = stringField(value, "body");
-    const std::string* by = stringField(value, "by");
-    const std::optional<double> at = timeField(value, "at");
-    if (!id || id->empty() || !name || !body || !by || !at) {
+    std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(value);
+    if (!id || id->empty() || !name || !body || !stamp) {
         return std::nullopt;
     }
     const std::string* subject = stringField(value, "subject");
@@ -40,8 +41,8 @@ std::optional<Snippet> Snippet::fromPropertyList(const PropertyList& value) {
         .name = *name,
         .subject = subject ? *subject : std::string(),
         .body = *body,
-        .created = timeField(value, "created").value_or(*at),
-        .stamp = SyncStamp{*at, *by},
+        .created = timeField(value, "created").value_or(stamp->at),
+        .stamp = std::move(*stamp),
     };
 }
 

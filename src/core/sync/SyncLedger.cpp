@@ -1,6 +1,8 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/filing/FutureStamps.hpp"
+#include "core/sync/SyncClock.hpp"
+
+#include <algorithm>
 
 namespace kestrova {
 namespace {
@@ -64,20 +66,14 @@ void SyncLedger::recordValues(const KestrovaSettings& settings) {
     }
 }
 
-bool SyncLedger::boundStamps(double now) {
-    bool any = false;
-    for (auto& [setting, held] : stamps) {
-        any = FutureStamps::takeAsNowIfFarAhead(held, now) || any;
-    }
-    return any;
-}
-
-void SyncLedger::catchUp(const KestrovaSettings& settings, double now) {
+void SyncLedger::catchUp(const KestrovaSettings& settings, std::optional<double> savedAt, double now) {
     KestrovaSettings recorded = settings;
     for (const auto& [setting, value] : values) {
         setting.apply(value, recorded);
     }
-    localChange(recorded, settings, nullptr, false, now);
+    // Dated when it was made, not when this start found it: a change made elsewhere meanwhile is
+    // newer and wins.
+    localChange(recorded, settings, nullptr, false, std::min(savedAt.value_or(now), now));
 }
 
 void SyncLedger::stampUntracked(const KestrovaSettings& settings) {
@@ -102,7 +98,7 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
             stamps.insert_or_assign(setting, held->stamp);
             continue;
         }
-        SyncStamp changed{FutureStamps::changeTime(stamp(setting), now), macID};
+        SyncStamp changed{SyncClock::changeTime(stamp(setting), now), macID};
         stamps.insert_or_assign(setting, changed);
         if (syncing) {
             uploads.push_back({setting, SyncRecord{setting.value(after), std::move(changed)}});

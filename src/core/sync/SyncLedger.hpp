@@ -95,12 +95,10 @@ struct SyncLedger {
 
     /// Keeps the values of `settings` as what the stamps stamp; the caller saves the ledger next.
     void recordValues(const KestrovaSettings& settings);
-    /// Takes the stamps more than a day ahead of `now` as made `now`: made or taken while a clock
-    /// ran far ahead, they would win against every later change. Answers whether any was.
-    bool boundStamps(double now);
     /// At start, before `stampUntracked`: stamps as local changes the settings that differ from the
-    /// values last recorded.
-    void catchUp(const KestrovaSettings& settings, double now);
+    /// values last recorded. They were saved, and the program stopped before it stamped them, when
+    /// the settings were last written (`savedAt`, when known) and no later than `now`.
+    void catchUp(const KestrovaSettings& settings, std::optional<double> savedAt, double now);
     /// Stamps every unstamped setting that differs from its default as (`unknownTime`, this Mac).
     void stampUntracked(const KestrovaSettings& settings);
     /// Stamps the settings that changed between `before` and `after` and answers the records to

@@ -1,6 +1,6 @@
 #include "engine/identity/MacIdentity.hpp"
 
-#include "core/filing/FutureStamps.hpp"
+#include "core/sync/SyncClock.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "platform/system/Uuid.hpp"
 
@@ -30,7 +30,7 @@ std::string macID(platform::UserDefaults& defaults) {
 }
 
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults) {
-    return {FutureStamps::changeTime(held, now), macID(defaults)};
+    return {SyncClock::changeTime(held, now), macID(defaults)};
 }
 
 } // namespace kestrova::MacIdentity

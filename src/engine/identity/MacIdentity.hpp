@@ -22,7 +22,7 @@ std::string newID();
 std::string macID(platform::UserDefaults& defaults);
 /// The stamp of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
 /// for a new item), by `macID(defaults)`: later than `held` whatever this clock says, so that the
-/// change wins over everything this machine has seen (`FutureStamps::changeTime`).
+/// change wins over everything this machine has seen (`SyncClock::changeTime`).
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults);
 
 } // namespace kestrova::MacIdentity

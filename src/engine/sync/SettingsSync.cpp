@@ -52,19 +52,10 @@ SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
       makeCloud_(std::move(makeCloud)), log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
       lastLocal_(store_->current()) {
-    reportBounded(ledger_.boundStamps(now()), "settings");
     // A setting saved just before the program stopped may have missed its stamp.
-    ledger_.catchUp(lastLocal_, now());
+    ledger_.catchUp(lastLocal_, defaults_->writtenBeforeOpening(), now());
     ledger_.stampUntracked(lastLocal_);
     saveLedger();
-}
-
-void SettingsSync::reportBounded(bool bounded, std::string_view what) const {
-    if (bounded && log_) {
-        log_->write(fmt::format("Sync stamps of {} held here more than a day ahead of this clock were taken "
-                                "as made now.",
-                                what));
-    }
 }
 
 int SettingsSync::keyRank(std::string_view key) {
@@ -366,28 +357,25 @@ void SettingsSync::retry() {
 
 std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     std::optional<PropertyList> value = cloud_ ? cloud_->object(key) : std::nullopt;
-    const std::optional<SyncStamp> stamp = value ? SyncStamp::fromPropertyList(*value) : std::nullopt;
-    if (!stamp) {
+    const std::optional<double> damaged = value ? SyncStamp::damagedTime(*value) : std::nullopt;
+    if (!damaged) {
+        damagedStamps_.erase(key);
         return value;
     }
-    const double now = this->now();
-    const FutureStamps::Bounded bounded = futureStamps_.bounded(key, *stamp, now);
-    if (bounded.firstSeen && log_) {
-        // Quoted: the key and the id come from other machines.
-        log_->write(fmt::format("The sync record under {:?} is stamped more than a day ahead of this "
-                                "clock (at {} by {:?}); taken as made now.",
-                                key, stamp->at, stamp->by));
+    // Said once for each damaged stamp, however often the key is read; quoted, as the key and
+    // the id come from other machines. The record reads as no record, as any unreadable one.
+    const std::string by = *value->find("by")->string();
+    const std::string stamp = fmt::format("{} by {:?}", *damaged, by);
+    if (log_ && damagedStamps_[key] != stamp) {
+        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; "
+                                "left alone as damaged.",
+                                key, stamp));
     }
-    if (bounded.stamp == *stamp) {
-        return value;
-    }
-    PropertyList::Dictionary taken = *value->dictionary();
-    taken.insert_or_assign("at", bounded.stamp.at);
-    return taken;
+    damagedStamps_[key] = stamp;
+    return value;
 }
 
 bool SettingsSync::write(const std::string& key, const PropertyList& value) {
-    futureStamps_.forget(key);
     if (cloud_->set(value, key)) {
         return true;
     }
@@ -534,11 +522,9 @@ void SettingsSync::mergeSnippets() {
     }
     const std::vector<SnippetEntry> entries = cloudEntries<SnippetEntry>();
     const SnippetSyncState before = snippets_->state();
-    reportBounded(snippets_->mutableState().boundStamps(now()), "snippets");
-    const SnippetSyncState base = snippets_->state();
     snippets_->mutableState().merge(entries);
     if (snippets_->state() != before) {
-        saveSnippetsTaken(base, entries);
+        saveSnippetsTaken(before, entries);
     }
     const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
     const std::vector<std::string> expired = snippets_->mutableState().expireMarkers(now());
@@ -580,7 +566,6 @@ void SettingsSync::removeExpired(const std::vector<std::string>& ids,
         const std::string key = Entry::cloudKey(id);
         const std::optional<PropertyList> cloud = cloudObject(key);
         if (CloudKeyChecks::mayRemoveExpiredMarker<Entry>(markers.at(id), cloud ? &*cloud : nullptr)) {
-            futureStamps_.forget(key);
             cloud_->removeObject(key);
         }
     }
@@ -595,7 +580,6 @@ void SettingsSync::mergeQuickFiles() {
     const std::vector<QuickFileEntry> entries = cloudEntries<QuickFileEntry>();
     const QuickFileSyncState before = store_->current().quickFileState();
     QuickFileSyncState state = before;
-    reportBounded(state.boundStamps(now()), "filing shortcuts");
     state.merge(entries);
     const std::map<std::string, SyncStamp> markers = state.deletions();
     removeExpired<QuickFileEntry>(state.expireMarkers(now()), markers);

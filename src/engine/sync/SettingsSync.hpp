@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/filing/FutureStamps.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
@@ -22,6 +21,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -66,11 +66,12 @@ public:
     /// past the limits never keep a setting out.
     static int keyRank(std::string_view key);
 
-    /// Reads the ledger, stamps the settings changed since it was last saved (or, in a ledger that
-    /// does not know, those that differ from their defaults) and saves it. Takes over the snippet
-    /// store's hand-over; connects nothing until `start` or `setOn`. `log`, when given, hears
-    /// of stamps read far ahead of this clock and of snippets the settings could not take in.
-    /// Tries again on `mainQueue`.
+    /// Reads the ledger, stamps the settings changed since it was last saved (dated when the
+    /// defaults were last written, or, in a ledger that does not know, those that differ from their
+    /// defaults) and saves it. Takes over the snippet store's hand-over; connects nothing until
+    /// `start` or `setOn`. `log`, when given, hears
+    /// of records whose stamp is no time and of snippets the settings could not take in. Tries again
+    /// on `mainQueue`.
     static std::shared_ptr<SettingsSync> make(std::shared_ptr<SettingsStore> store,
                                               std::shared_ptr<platform::UserDefaults> defaults,
                                               std::shared_ptr<platform::Clock> clock,
@@ -121,8 +122,6 @@ public:
     void uploadSnippets();
 
 private:
-    /// One line in the log when stamps held here of `what` were taken as made now.
-    void reportBounded(bool bounded, std::string_view what) const;
     void setStatus(SyncStatus status);
     void connect(bool firstTime);
     void start(bool firstTime);
@@ -136,8 +135,8 @@ private:
     /// change in the store, whichever comes first.
     void holdBack();
     void retry();
-    /// The store's value under `key`, its stamp taken as this machine goes by it (`FutureStamps`);
-    /// nothing without a connection.
+    /// The store's value under `key`; nothing without a connection. A record whose stamp is no
+    /// time is told to the log once.
     std::optional<PropertyList> cloudObject(const std::string& key);
     /// `cloudObject`, but nothing for a value no settings file could carry.
     std::optional<PropertyList> cloudValue(const std::string& key);
@@ -172,7 +171,8 @@ private:
     std::shared_ptr<SnippetStore> snippets_;
     MakeCloud makeCloud_;
     std::shared_ptr<platform::SystemLog> log_;
-    FutureStamps futureStamps_;
+    /// Each key whose record was told to be stamped with no time, with that stamp.
+    std::map<std::string, std::string> damagedStamps_;
     SyncStatus status_{SyncStatus::Off{}};
     StatusHandler onStatusChange_;
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;

@@ -74,6 +74,10 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
     // Nothing is held yet to keep, and the first write tells of the file as it moves it aside.
     damageTold_ = !contents.entries;
     values_ = std::move(contents.entries).value_or(PropertyList::Dictionary{});
+    if (struct stat status{}; ::stat(path_.c_str(), &status) == 0) {
+        writtenBeforeOpening_ =
+            static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
+    }
     watch_->start();
 }
 

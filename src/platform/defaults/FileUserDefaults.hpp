@@ -50,6 +50,7 @@ public:
     bool setValues(const PropertyList::Dictionary& values,
                    const std::vector<std::string>& removedKeys) override;
     void synchronize() override;
+    std::optional<double> writtenBeforeOpening() const override { return writtenBeforeOpening_; }
     [[nodiscard]] Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
                                       KeyObserver observer) override;
 
@@ -81,6 +82,7 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<SystemLog> log_;
     bool usable_;
+    std::optional<double> writtenBeforeOpening_;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
     /// Whether the file as it is now was told to be unreadable. Needs `mutex_`.

@@ -53,6 +53,10 @@ public:
     bool setValue(const std::string& key, const PropertyList& value) { return setValues({{key, value}}, {}); }
     /// Removes the key's value; false when the removal could not be stored.
     bool removeValue(const std::string& key) { return setValues({}, {key}); }
+    /// When the stored values were last written before these defaults first read them, in seconds
+    /// since 1970; nothing when that is not known. A change saved then and not yet acted on (the
+    /// program stopped in between) dates from it.
+    virtual std::optional<double> writtenBeforeOpening() const { return std::nullopt; }
     /// Takes in what other processes have written and not yet been noticed, reporting what changed,
     /// so that the next reads are current. Storage that is always current does nothing.
     virtual void synchronize() {}

@@ -1,6 +1,6 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/filing/FutureStamps.hpp"
+#include "core/sync/SyncClock.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
@@ -201,72 +201,64 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
 
 TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
     constexpr double now = 1'700'000'000;
-    struct Case {
-        const char* name;
-        double at;
-    };
-    const std::vector<Case> cases{
-        {"an hour ahead", now + 3600},
-        {"fifty years ahead", now + 50 * 365.25 * 86'400},
-        {"huge", 1e300},
-        {"negative", -1e9},
-    };
-    for (const Case& test : cases) {
-        FutureStamps future;
-        const SyncStamp cloudStamp{test.at, "THERE"};
-        const auto arrived = [&](double when) {
-            return SyncRecord{"superhuman", future.bounded("keymap", cloudStamp, when).stamp};
-        };
+    for (const double at :
+         {now + 3600, now + 365.25 * 86'400, now + 50 * 365.25 * 86'400, SyncStamp::endOfTime - 1}) {
+        const SyncRecord arrived{"superhuman", {at, "THERE"}};
         SyncLedger here = ledger();
         const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
-        ASSERT_EQ(here.incoming(keymapSetting, arrived(now), withKeymap(BaseKeymap::gmail)),
+        ASSERT_EQ(here.incoming(keymapSetting, arrived, withKeymap(BaseKeymap::gmail)),
                   LedgerIncoming{LedgerIncoming::Apply{"superhuman"}})
-            << test.name;
+            << at;
+        EXPECT_EQ(here.stamps.at(keymapSetting), arrived.stamp) << at << ": kept as it was written";
 
         const KestrovaSettings changed = withKeymap(BaseKeymap::none);
         const std::vector<SyncLedger::SettingRecord> uploads = here.localChange(
-            taken, changed, [&](const SyncedSetting&) { return std::optional(arrived(now + 1)); }, true,
-            now + 1);
-        ASSERT_EQ(uploads.size(), 1u) << test.name;
-        EXPECT_EQ(uploads.front().record.value, PropertyList("none")) << test.name;
-        EXPECT_EQ(here.incoming(keymapSetting, arrived(now + 2), changed),
+            taken, changed, [&](const SyncedSetting&) { return std::optional(arrived); }, true, now + 1);
+        ASSERT_EQ(uploads.size(), 1u) << at;
+        EXPECT_EQ(uploads.front().record.value, PropertyList("none")) << at;
+        EXPECT_GT(uploads.front().record.stamp, arrived.stamp) << at;
+        EXPECT_EQ(here.incoming(keymapSetting, arrived, changed),
                   LedgerIncoming{LedgerIncoming::Upload{uploads.front().record}})
-            << test.name << ": the record read again loses to the change";
+            << at << ": the record read again loses to the change";
     }
 }
 
-TEST(SyncLedger, CatchUpStampsWhatChangedSinceTheValuesWereRecorded) {
+TEST(SyncLedger, CatchUpStampsWhatChangedSinceTheValuesWereRecordedWhenItWasSaved) {
     constexpr double now = 1'700'000'000;
-    SyncLedger saved = ledger({{keymapSetting, {5, "THERE"}}, {replyKey, {6, "THERE"}}});
+    SyncLedger saved = ledger({{keymapSetting, {now - 7200, "THERE"}}, {replyKey, {6, "THERE"}}});
     saved.recordValues(withKeymap(BaseKeymap::gmail));
-    SyncLedger older = saved;
-    older.values.clear();
-
     KestrovaSettings changed = withKeymap(BaseKeymap::superhuman);
     changed.inboxZeroMode = true;
-    SyncLedger restarted =
-        SyncLedger::fromPropertyList(saved.propertyList(), [] { return std::string("NEW"); });
-    ASSERT_EQ(restarted, saved);
-    restarted.catchUp(changed, now);
-    const SyncLedger::Stamps expected{
-        {keymapSetting, {now, "HERE"}},
-        {inboxZero, {now, "HERE"}},
-        {replyKey, {6, "THERE"}},
+    struct Case {
+        const char* name;
+        std::optional<double> savedAt;
+        double keymapAt;
+        double inboxZeroAt;
     };
-    EXPECT_EQ(restarted.stamps, expected);
+    const std::vector<Case> cases{
+        {"saved an hour ago", now - 3600, now - 3600, now - 3600},
+        {"saved when unknown: now", std::nullopt, now, now},
+        {"saved after now: now", now + 3600, now, now},
+        {"saved before the held stamp: just after it", now - 10'800, now - 7200 + SyncClock::step,
+         now - 10'800},
+    };
+    for (const Case& test : cases) {
+        SyncLedger restarted =
+            SyncLedger::fromPropertyList(saved.propertyList(), [] { return std::string("NEW"); });
+        ASSERT_EQ(restarted, saved);
+        restarted.catchUp(changed, test.savedAt, now);
+        const SyncLedger::Stamps expected{
+            {keymapSetting, {test.keymapAt, "HERE"}},
+            {inboxZero, {test.inboxZeroAt, "HERE"}},
+            {replyKey, {6, "THERE"}},
+        };
+        EXPECT_EQ(restarted.stamps, expected) << test.name;
+    }
 
-    older.catchUp(changed, now);
-    EXPECT_EQ(older.stamps.at(keymapSetting), (SyncStamp{5, "THERE"}))
-        << "a ledger without values cannot tell";
-}
-
-TEST(SyncLedger, StampsHeldMoreThanADayAheadAreTakenAsNow) {
-    constexpr double now = 1'700'000'000;
-    SyncLedger held = ledger({{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now + 86'401, "B"}}});
-    EXPECT_TRUE(held.boundStamps(now));
-    const SyncLedger::Stamps expected{{keymapSetting, {now + 86'400, "A"}}, {replyKey, {now, "B"}}};
-    EXPECT_EQ(held.stamps, expected);
-    EXPECT_FALSE(held.boundStamps(now));
+    SyncLedger older = saved;
+    older.values.clear();
+    older.catchUp(changed, now - 3600, now);
+    EXPECT_EQ(older.stamps, saved.stamps) << "a ledger without values cannot tell";
 }
 
 TEST(SyncLedger, TurnOnAsksOnlyAboutStampedDisagreements) {

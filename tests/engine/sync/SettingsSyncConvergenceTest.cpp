@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -161,12 +166,173 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
         }
         EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->value,
                   PropertyList("none"));
+        EXPECT_TRUE(b.log->lines().empty()) << ahead << ": a stamp ahead is still a time";
+    }
+}
+
+/// One synced kind as a person changes it, on whichever machine.
+struct SyncedKind {
+    const char* name;
+    /// Makes the item on the first machine, so that both hold it.
+    std::function<void(SyncMachine&)> make;
+    std::function<void(SyncMachine&, const std::string&)> change;
+    std::function<std::string(SyncMachine&)> read;
+};
+
+std::vector<SyncedKind> syncedKinds() {
+    return {
+        {"a setting", [](SyncMachine&) {},
+         [](SyncMachine& machine, const std::string& value) {
+             machine.edit([&](KestrovaSettings& settings) {
+                 settings.keymap = fromRawValue<BaseKeymap>(value).value();
+             });
+         },
+         [](SyncMachine& machine) { return std::string(rawValue(machine.settings->current().keymap)); }},
+        {"a snippet",
+         [](SyncMachine& machine) { machine.snippets->rename(machine.snippets->add().id, "Hi"); },
+         [](SyncMachine& machine, const std::string& value) { machine.snippets->setBody("A-1", value); },
+         [](SyncMachine& machine) {
+             const Snippet* snippet = machine.snippets->library().find("A-1");
+             return snippet ? snippet->body : std::string("(none)");
+         }},
+        {"a filing shortcut",
+         [](SyncMachine& machine) {
+             machine.edit([&](KestrovaSettings& settings) {
+                 settings.putQuickFile(shortcut("Q1", machine.stamp(), "Receipts"));
+             });
+         },
+         [](SyncMachine& machine, const std::string& value) { machine.moveFirstQuickFile({value}); },
+         [](SyncMachine& machine) {
+             const auto quickFiles = machine.settings->current().quickFiles;
+             return quickFiles.empty() ? std::string("(none)") : quickFiles.front().mailbox.front();
+         }},
+    };
+}
+
+TEST(SettingsSyncConvergence, AChangeMadeAfterSeeingAFastMachinesChangeWinsOnBothMachines) {
+    constexpr double year = 365.25 * 86'400;
+    // A's clock runs a year ahead; A changes the item, B takes it, and then the person changes it
+    // on B.
+    struct Scenario {
+        const char* name;
+        std::function<void(Cloud&, SyncMachine& fast, SyncMachine& other)> beforeTheChange;
+        std::function<void(Cloud&, SyncMachine& fast, SyncMachine& other)> afterTheChange;
+    };
+    const std::vector<Scenario> scenarios{
+        {"the fast machine running while the other edits", [](Cloud&, SyncMachine&, SyncMachine&) {},
+         [](Cloud&, SyncMachine&, SyncMachine&) {}},
+        {"the fast machine off while the other edits, then started with its clock right",
+         [](Cloud&, SyncMachine& fast, SyncMachine&) { fast.kill(); },
+         [](Cloud& cloud, SyncMachine& fast, SyncMachine&) {
+             ASSERT_TRUE(cloud.settle());
+             cloud.scheduler->sleep(60);
+             fast.start(0);
+         }},
+        {"a restart between the far record's arrival and the change",
+         [](Cloud&, SyncMachine&, SyncMachine& other) {
+             other.kill();
+             other.start(0);
+         },
+         [](Cloud&, SyncMachine&, SyncMachine&) {}},
+    };
+    const std::map<std::string, std::pair<std::string, std::string>> values{
+        {"a setting", {"superhuman", "none"}},
+        {"a snippet", {"From the fast machine", "From the other"}},
+        {"a filing shortcut", {"Fast", "Other"}},
+    };
+    for (const Scenario& scenario : scenarios) {
+        for (const SyncedKind& kind : syncedKinds()) {
+            const std::string name = fmt::format("{}, {}", scenario.name, kind.name);
+            const auto& [fastValue, otherValue] = values.at(kind.name);
+            Cloud cloud;
+            SyncMachine& fast = cloud.machine("A", {.clockOffset = year, .stored = {}, .available = true});
+            SyncMachine& other = cloud.machine("B");
+            kind.make(fast);
+            ASSERT_TRUE(cloud.settle()) << name;
+            kind.change(fast, fastValue);
+            ASSERT_TRUE(cloud.settle()) << name;
+            ASSERT_EQ(kind.read(other), fastValue) << name;
+
+            cloud.scheduler->sleep(60);
+            scenario.beforeTheChange(cloud, fast, other);
+            ASSERT_TRUE(cloud.settle()) << name;
+            cloud.scheduler->sleep(60);
+            kind.change(other, otherValue);
+            scenario.afterTheChange(cloud, fast, other);
+            ASSERT_TRUE(cloud.settle()) << name;
+            EXPECT_EQ(kind.read(other), otherValue) << name;
+            EXPECT_EQ(kind.read(fast), otherValue) << name;
+        }
+    }
+}
+
+TEST(SettingsSyncConvergence, AChangeSavedButNotStampedBeforeAKillKeepsItsOwnDate) {
+    constexpr double hour = 3600;
+    for (const bool killedFirst : {true, false}) {
+        Cloud cloud;
+        SyncMachine& a = cloud.machine("A");
+        SyncMachine& b = cloud.machine("B");
+        ASSERT_TRUE(cloud.settle());
+        const auto setKeymap = [](BaseKeymap keymap) {
+            return [keymap](KestrovaSettings& settings) { settings.keymap = keymap; };
+        };
+        if (killedFirst) {
+            a.killAfterSaving(setKeymap(BaseKeymap::superhuman));
+            cloud.scheduler->sleep(hour);
+            b.edit(setKeymap(BaseKeymap::none));
+        } else {
+            b.edit(setKeymap(BaseKeymap::none));
+            ASSERT_TRUE(cloud.settle());
+            cloud.scheduler->sleep(hour);
+            a.killAfterSaving(setKeymap(BaseKeymap::superhuman));
+        }
+        ASSERT_TRUE(cloud.settle()) << killedFirst;
+        cloud.scheduler->sleep(hour);
+        a.start(0);
+        ASSERT_TRUE(cloud.settle()) << killedFirst;
+        const BaseKeymap last = killedFirst ? BaseKeymap::none : BaseKeymap::superhuman;
+        EXPECT_EQ(a.settings->current().keymap, last) << killedFirst;
+        EXPECT_EQ(b.settings->current().keymap, last) << killedFirst;
+    }
+}
+
+TEST(SettingsSyncConvergence, ARecordStampedWithNoTimeIsLeftAloneAndToldOnce) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double at : {-1.0, nan, SyncStamp::endOfTime, 1e300}) {
+        Cloud cloud;
+        SyncMachine& b = cloud.machine("B");
+        ASSERT_TRUE(cloud.settle());
+        const Snippet snippet{
+            .id = "S", .name = "Hi", .subject = "", .body = "Hi", .created = 1, .stamp = {1, "Z"}};
+        Dictionary snippetRecord = *SnippetEntry{snippet}.propertyList().dictionary();
+        snippetRecord.insert_or_assign("at", at);
+        Dictionary quickFileRecord =
+            *QuickFileEntry{shortcut("Q1", {1, "Z"}, "Receipts")}.propertyList().dictionary();
+        quickFileRecord.insert_or_assign("at", at);
+        Dictionary keymapRecord = *SyncRecord{"superhuman", {1, "Z"}}.propertyList().dictionary();
+        keymapRecord.insert_or_assign("at", at);
+        cloud.server->writeFromElsewhere("keymap", keymapRecord);
+        cloud.server->writeFromElsewhere(SnippetEntry::cloudKey("S"), snippetRecord);
+        cloud.server->writeFromElsewhere(QuickFileEntry::cloudKey("Q1"), quickFileRecord);
+        ASSERT_TRUE(cloud.settle()) << at;
+        // More passes over the same records.
+        b.snippets->add();
+        b.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+        ASSERT_TRUE(cloud.settle()) << at;
+
+        EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail) << at;
+        EXPECT_FALSE(b.snippets->library().find("S")) << at;
+        EXPECT_TRUE(b.settings->current().quickFiles.empty()) << at;
         const std::vector<std::string> lines = b.log->lines();
-        EXPECT_EQ(
-            std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) { return line.find("keymap") != std::string::npos; }),
-            ahead > FutureStamps::maxAhead ? 1 : 0)
-            << ahead;
+        ASSERT_EQ(lines.size(), 3u) << at << "\n" << fmt::format("{}", fmt::join(lines, "\n"));
+        for (const std::string key : {"keymap", "snippet.S", "quickFile.Q1"}) {
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(fmt::format("\"{}\"", key)) != std::string::npos;
+                                    }),
+                      1)
+                << at << " " << key;
+        }
     }
 }
 

@@ -6,14 +6,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -23,42 +29,6 @@ namespace {
 
 constexpr auto patience = std::chrono::seconds(60);
 
-/// One running copy of the sync peer program, stopped when it goes.
-class Peer {
-public:
-    Peer(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& cloud,
-         std::vector<std::string> edits)
-        : state_(folder / (name + ".state")) {
-        std::vector<std::string> arguments{KESTROVA_SYNC_PEER, (folder / name).string(), cloud.string(),
-                                           state_.string()};
-        arguments.insert(arguments.end(), edits.begin(), edits.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-    }
-    ~Peer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    std::string state() const { return platform::FileIO::readWhole(state_).value_or(""); }
-
-private:
-    std::filesystem::path state_;
-    pid_t pid_ = -1;
-};
-
 /// Waits, with a generous bound, until `done` holds.
 bool eventually(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -67,6 +37,92 @@ bool eventually(const std::function<bool()>& done) {
     }
     return done();
 }
+
+/// The program that runs another with its clock moved, when installed.
+std::optional<std::filesystem::path> faketime() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const auto candidate = std::filesystem::path(folder) / "faketime";
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+/// One running copy of the sync peer program, stopped when it goes.
+class Peer {
+public:
+    /// `clockAhead`, when given, runs it under `faketime` with its clock that far ahead (as
+    /// faketime writes it, such as "+365d").
+    Peer(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& cloud,
+         std::vector<std::string> edits, const std::optional<std::string>& clockAhead = std::nullopt)
+        : state_(folder / (name + ".state")) {
+        std::error_code ignored;
+        std::filesystem::remove(state_, ignored);
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            environment.emplace_back(*variable);
+        }
+        if (clockAhead) {
+            arguments = {faketime().value_or("faketime").string(), "-f", *clockAhead};
+            // The timers run on the monotonic clock, which stays as it is; the sanitizers' runtime
+            // need not come first when faketime's library is preloaded before it.
+            environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            std::erase_if(environment,
+                          [](const std::string& variable) { return variable.starts_with("ASAN_OPTIONS="); });
+            environment.push_back(fmt::format("ASAN_OPTIONS={}{}verify_asan_link_order=0", asan ? asan : "",
+                                              asan && *asan ? ":" : ""));
+        }
+        arguments.insert(arguments.end(),
+                         {KESTROVA_SYNC_PEER, (folder / name).string(), cloud.string(), state_.string()});
+        arguments.insert(arguments.end(), edits.begin(), edits.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        // A group of its own, so that stopping it stops the program faketime runs too.
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        if (::posix_spawn(&pid_, argv[0], nullptr, &attributes, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        ::posix_spawnattr_destroy(&attributes);
+    }
+    ~Peer() {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            // Gone only once no process of its group is left.
+            eventually([this] { return ::kill(-pid_, 0) != 0; });
+        }
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    std::string state() const { return platform::FileIO::readWhole(state_).value_or(""); }
+    /// Hands the running copy an edit, as a person makes it.
+    bool edit(const std::string& text) const {
+        return !platform::FileIO::replaceAtomically(state_.string() + ".edits", text + "\n");
+    }
+
+private:
+    std::filesystem::path state_;
+    pid_t pid_ = -1;
+};
 
 TEST(SettingsSyncProcesses, EditsInOneProcessAppearInTheOther) {
     TemporaryFolder folder;
@@ -117,6 +173,36 @@ TEST(SettingsSyncProcesses, AChangeWinsOverARecordStampedAheadOfEveryClock) {
             << "\n"
             << a.state() << b.state();
     }
+}
+
+TEST(SettingsSyncProcesses, AChangeMadeElsewhereStandsWhenOneClockRunsAYearAhead) {
+    if (!faketime()) {
+        GTEST_SKIP() << "faketime is not installed";
+    }
+    TemporaryFolder folder;
+    const auto cloud = folder.path() / "cloud";
+    const auto keymapOnBoth = [](const Peer& one, const Peer& other, const std::string& keymap) {
+        return eventually([&] {
+            return one.state().starts_with("keymap=" + keymap + "\n") &&
+                   other.state().starts_with("keymap=" + keymap + "\n");
+        });
+    };
+    Peer other(folder.path(), "b", cloud, {});
+    auto fast = std::make_unique<Peer>(folder.path(), "a", cloud,
+                                       std::vector<std::string>{"keymap=superhuman"}, "+365d");
+    ASSERT_TRUE(other.started() && fast->started());
+    ASSERT_TRUE(keymapOnBoth(*fast, other, "superhuman")) << fast->state() << other.state();
+
+    ASSERT_TRUE(other.edit("keymap=none"));
+    EXPECT_TRUE(keymapOnBoth(*fast, other, "none")) << "while both run\n" << fast->state() << other.state();
+
+    fast.reset();
+    ASSERT_TRUE(other.edit("keymap=gmail"));
+    ASSERT_TRUE(eventually([&] { return other.state().starts_with("keymap=gmail\n"); })) << other.state();
+    fast = std::make_unique<Peer>(folder.path(), "a", cloud, std::vector<std::string>{});
+    ASSERT_TRUE(fast->started());
+    EXPECT_TRUE(keymapOnBoth(*fast, other, "gmail")) << "after the fast one restarted with its clock right\n"
+                                                     << fast->state() << other.state();
 }
 
 } // namespace

@@ -463,7 +463,7 @@ TEST_F(SettingsSyncTest, ASettingSavedWithoutItsStampIsUploadedAtTheNextStart) {
     EXPECT_TRUE(after.settings->current().inboxZeroMode);
 }
 
-TEST_F(SettingsSyncTest, StampsHeldFarAheadAreTakenAsNowSoChangesElsewhereWin) {
+TEST_F(SettingsSyncTest, ChangesElsewhereWinOverStampsHeldFarAhead) {
     // Made or taken while this machine's clock ran fifty years ahead.
     const SyncStamp fast{scheduler->wallDate() + 50 * 365.25 * secondsPerDay, "A"};
     SyncMachine& a = machine(
@@ -491,7 +491,7 @@ TEST_F(SettingsSyncTest, StampsHeldFarAheadAreTakenAsNowSoChangesElsewhereWin) {
     EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
     EXPECT_EQ(a.snippets->library().find("S")->body, "Changed elsewhere");
     EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Trips"});
-    EXPECT_EQ(a.log->lines().size(), 3u) << "settings, snippets and filing shortcuts";
+    EXPECT_TRUE(a.log->lines().empty()) << "a stamp ahead is still a time";
 }
 
 TEST_F(SettingsSyncTest, AValueTakenFromTheStoreIsNotSentBack) {

@@ -30,6 +30,8 @@ public:
     platform::AbsoluteTime now() const override { return scheduler_->now() + offset_; }
     platform::Uptime uptime() const override { return scheduler_->uptime(); }
     void sleep(double seconds) override { scheduler_->sleep(seconds); }
+    /// Sets the clock right, or wrong.
+    void setOffset(double offset) { offset_ = offset; }
 
 private:
     std::shared_ptr<sim::SimScheduler> scheduler_;
@@ -54,22 +56,31 @@ public:
         }
         defaults = std::make_shared<platform::InMemoryUserDefaults>(std::move(options.stored));
         storage = std::make_shared<fixtures::RefusingUserDefaults>(defaults);
-        const auto mainQueue = scheduler_->mainQueue();
-        settings = SettingsStore::make(storage, mainQueue);
-        snippets = SnippetStore::make(storage, clock, mainQueue,
-                                      [this] { return this->name + "-" + std::to_string(++idCount_); });
-        sync = SettingsSync::make(
-            settings, storage, clock, mainQueue, options.available, snippets,
-            [this] {
-                cloud = server_->connect(scheduler_->mainQueue(), switches);
-                return cloud;
-            },
-            log);
-        settings->setOnChange([this](const KestrovaSettings& record) { sync->settingsChanged(record); });
-        sync->setOnStatusChange([this](const SyncStatus& status) { statuses.push_back(status); });
+        available_ = options.available;
+        open();
     }
     SyncMachine(const SyncMachine&) = delete;
     SyncMachine& operator=(const SyncMachine&) = delete;
+
+    /// Stops the program at once, as a kill does: what it has stored stays, nothing else is done.
+    void kill() {
+        sync.reset();
+        snippets.reset();
+        settings.reset();
+        cloud.reset();
+    }
+    /// Stops the program right after it saved `change` to the settings, before it could stamp it.
+    void killAfterSaving(const std::function<void(KestrovaSettings&)>& change) {
+        kill();
+        SettingsStore::make(storage, scheduler_->mainQueue())->update(change);
+        storage->writtenAt = now();
+    }
+    /// Starts the program again over what it stored, with its clock moved by `clockOffset`.
+    void start(double clockOffset) {
+        clock->setOffset(clockOffset);
+        open();
+        sync->start();
+    }
 
     void edit(const std::function<void(KestrovaSettings&)>& change) { settings->update(change); }
     /// Moves the first filing shortcut to `mailbox`, stamped as the Settings window stamps a change.
@@ -87,8 +98,25 @@ public:
     std::string name;
 
 private:
+    void open() {
+        const auto mainQueue = scheduler_->mainQueue();
+        settings = SettingsStore::make(storage, mainQueue);
+        snippets = SnippetStore::make(storage, clock, mainQueue,
+                                      [this] { return this->name + "-" + std::to_string(++idCount_); });
+        sync = SettingsSync::make(
+            settings, storage, clock, mainQueue, available_, snippets,
+            [this] {
+                cloud = server_->connect(scheduler_->mainQueue(), switches);
+                return cloud;
+            },
+            log);
+        settings->setOnChange([this](const KestrovaSettings& record) { sync->settingsChanged(record); });
+        sync->setOnStatusChange([this](const SyncStatus& status) { statuses.push_back(status); });
+    }
+
     std::shared_ptr<sim::SimScheduler> scheduler_;
     std::shared_ptr<sim::FakeCloudServer> server_;
+    bool available_ = true;
     int idCount_ = 0;
 
 public:

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ public:
         return !refusing && stored_->setValues(values, removedKeys);
     }
     void synchronize() override { stored_->synchronize(); }
+    std::optional<double> writtenBeforeOpening() const override { return writtenAt; }
     [[nodiscard]] Observation observe(std::vector<std::string> keys,
                                       std::shared_ptr<platform::WorkQueue> queue,
                                       KeyObserver observer) override {
@@ -29,6 +31,8 @@ public:
     }
 
     bool refusing = false;
+    /// What `writtenBeforeOpening` answers.
+    std::optional<double> writtenAt;
 
 private:
     std::shared_ptr<platform::UserDefaults> stored_;
