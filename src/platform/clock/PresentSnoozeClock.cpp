@@ -8,6 +8,17 @@ namespace kestrova::platform {
 
 namespace {
 const char* const fallbackLocale = "en_US";
+
+/// ICU reads some ill-formed offsets ("GMT+-15") as a zone whose own name is no zone: such a TZ
+/// names nothing.
+bool namesItself(const icu::TimeZone& zone) {
+    icu::UnicodeString id;
+    icu::UnicodeString canonical;
+    UBool isSystemID = false;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::TimeZone::getCanonicalID(zone.getID(id), canonical, isSystemID, status);
+    return U_SUCCESS(status);
+}
 } // namespace
 
 std::optional<std::string> processEnvironmentVariable(const char* name) {
@@ -37,7 +48,7 @@ std::unique_ptr<icu::TimeZone> environmentTimeZone(const EnvironmentVariable& va
         const std::string_view name = value->front() == ':' ? std::string_view(*value).substr(1) : *value;
         std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
             icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
-        if (zone && *zone != icu::TimeZone::getUnknown()) {
+        if (zone && *zone != icu::TimeZone::getUnknown() && namesItself(*zone)) {
             return zone;
         }
     }
