@@ -25,6 +25,9 @@ struct ProgramStart {
 };
 
 struct ProgramCopy {
+    /// Milliseconds a copy asked to end is given: one asked right after it started ends once its
+    /// launch is through, which on a busy machine takes longer than a wait's default half minute.
+    static constexpr int endPatience = 120'000;
     /// The program's settings domain, the bundle's identifier.
     static constexpr const char* domain = "org.tallowmere.Kestrova";
 
@@ -66,7 +69,7 @@ struct ProgramCopy {
     /// bundle in, which a killed copy leaves in the temporary folder; one that does not end is killed.
     ~ProgramCopy() {
         process.terminate();
-        if (!process.waitForFinished()) {
+        if (!process.waitForFinished(endPatience)) {
             process.kill();
             process.waitForFinished();
         }

@@ -275,7 +275,7 @@ TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {
 
     // The sockets' short folders are the test's to remove.
     first.process.terminate();
-    first.process.waitForFinished();
+    first.process.waitForFinished(uitest::ProgramCopy::endPatience);
     std::vector<std::string> names =
         SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
     names.push_back(FrameworkUpdateController::screenLockedNotification);
