@@ -437,18 +437,24 @@ struct MailEffects::Core : Gated<Core> {
             }
             std::erase_if(state.windows,
                           [&](const MailWindow& window) { return closing.contains(window.id); });
+            // Mail selects the neighbour in the same change that takes the rows away, so no one
+            // sees the list without a selection in between.
+            if (neighbour && times.neighbourSelected == 0.0) {
+                selectNeighbour(state, *target.viewer, *neighbour);
+            }
         });
-        if (neighbour) {
+        if (neighbour && times.neighbourSelected != 0.0) {
             later(times.neighbourSelected, [viewer = *target.viewer, row = *neighbour](Core& self) {
-                self.mail.model().change([&](MailState& state) {
-                    MailViewer* shown = viewerIn(state, viewer);
-                    const MailMessage* message = state.message(row);
-                    if (shown && message && MailState::lists(shown->shownMailbox, *message) &&
-                        shown->selection.empty()) {
-                        shown->selection = {row};
-                    }
-                });
+                self.mail.model().change([&](MailState& state) { selectNeighbour(state, viewer, row); });
             });
+        }
+    }
+
+    static void selectNeighbour(MailState& state, MailWindowId viewer, const std::string& row) {
+        MailViewer* shown = viewerIn(state, viewer);
+        const MailMessage* message = state.message(row);
+        if (shown && message && MailState::lists(shown->shownMailbox, *message) && shown->selection.empty()) {
+            shown->selection = {row};
         }
     }
 

@@ -23,8 +23,9 @@ struct MailEffectTimes {
     using Delay = std::optional<double>;
     /// Archive, Delete, Move to Junk, Move To: the rows leave.
     Delay rowsLeave = 0.1;
-    /// After the rows left: the neighbour is selected.
-    Delay neighbourSelected = 0.05;
+    /// After the rows left: the neighbour is selected; 0 selects it as the rows leave, as Mail
+    /// does.
+    Delay neighbourSelected = 0;
     MailNeighbour neighbour = MailNeighbour::below;
     /// Mark, flag, mute and Copy To.
     Delay marks = 0.2;
