@@ -1,6 +1,5 @@
 #include "engine/sync/SettingsSync.hpp"
 
-#include "core/sync/CloudKeyChecks.hpp"
 #include "engine/identity/MacIdentity.hpp"
 #include "platform/cloud/CloudLimits.hpp"
 #include "platform/plist/PlistConversion.hpp"
@@ -11,16 +10,6 @@
 #include <variant>
 
 namespace kestrova {
-namespace {
-
-/// The record with this key's id; a record under another id's key is not that key's.
-template <typename Entry> std::optional<Entry> entryOfKey(const std::string& key, const PropertyList& value) {
-    const std::optional<std::string> id = Entry::idOfCloudKey(key);
-    std::optional<Entry> entry = id ? Entry::fromPropertyList(value) : std::nullopt;
-    return entry && entry->id() == *id ? entry : std::nullopt;
-}
-
-} // namespace
 
 std::shared_ptr<SettingsSync>
 SettingsSync::make(std::shared_ptr<SettingsStore> store, std::shared_ptr<platform::UserDefaults> defaults,
@@ -30,9 +19,9 @@ SettingsSync::make(std::shared_ptr<SettingsStore> store, std::shared_ptr<platfor
     auto sync = std::make_shared<SettingsSync>(Passkey{}, std::move(store), std::move(defaults),
                                                std::move(clock), std::move(mainQueue), isAvailable,
                                                std::move(snippets), std::move(makeCloud), std::move(log));
-    if (sync->snippets_) {
+    if (const auto& snippets = sync->snippets_.store()) {
         // The records handed over are not needed: every local change runs a whole upload pass.
-        sync->snippets_->setOnLocalChange([weak = std::weak_ptr(sync)](const std::vector<SnippetEntry>&) {
+        snippets->setOnLocalChange([weak = std::weak_ptr(sync)](const std::vector<SnippetEntry>&) {
             if (const auto self = weak.lock()) {
                 self->uploadSnippets();
             }
@@ -48,10 +37,13 @@ SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
                            std::shared_ptr<SnippetStore> snippets, MakeCloud makeCloud,
                            std::shared_ptr<platform::SystemLog> log)
     : store_(std::move(store)), defaults_(std::move(defaults)), clock_(std::move(clock)),
-      mainQueue_(std::move(mainQueue)), isAvailable_(isAvailable), snippets_(std::move(snippets)),
-      makeCloud_(std::move(makeCloud)), log_(std::move(log)),
+      mainQueue_(std::move(mainQueue)), isAvailable_(isAvailable), makeCloud_(std::move(makeCloud)),
+      log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
-      lastLocal_(store_->current()) {
+      lastLocal_(store_->current()),
+      snippets_(
+          *this, std::move(snippets), [this] { return snippetKeyCap(); }, log_),
+      quickFiles_(*this, store_) {
     // A setting saved just before the program stopped may have missed its stamp.
     ledger_.catchUp(lastLocal_, defaults_->writtenBeforeOpening(), now());
     ledger_.stampUntracked(lastLocal_);
@@ -168,16 +160,14 @@ void SettingsSync::start(bool firstTime) {
         if (std::holds_alternative<SyncLedger::TurnOn::Upload>(turnOn.value)) {
             setStatus({SyncStatus::Synced{lastSynced()}});
             uploadMissing(cloud);
-            mergeSnippets();
-            mergeQuickFiles();
+            mergeEntries();
             markSynced();
             return;
         }
     }
     setStatus({SyncStatus::Synced{lastSynced()}});
     merge(cloud);
-    mergeSnippets();
-    mergeQuickFiles();
+    mergeEntries();
     markSynced();
 }
 
@@ -192,7 +182,7 @@ void SettingsSync::settingsChanged(const KestrovaSettings& settings) {
     saveLedger();
     upload(records);
     if (filingChanged) {
-        uploadQuickFiles();
+        quickFiles_.upload();
     }
 }
 
@@ -229,8 +219,7 @@ bool SettingsSync::choose(Choice choice) {
     }
     upload(records);
     saveLedger();
-    mergeSnippets();
-    mergeQuickFiles();
+    mergeEntries();
     markSynced();
     return true;
 }
@@ -254,17 +243,8 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
         }
         return;
     }
-    if (snippets_) {
-        takeSnippets(keys);
-    }
-    std::vector<QuickFileEntry> quickFiles;
-    for (const std::string& key : keys) {
-        const auto value = QuickFileEntry::idOfCloudKey(key) ? cloudValue(key) : std::nullopt;
-        if (auto entry = value ? entryOfKey<QuickFileEntry>(key, *value) : std::nullopt) {
-            quickFiles.push_back(std::move(*entry));
-        }
-    }
-    takeQuickFiles(quickFiles);
+    snippets_.take(keys);
+    quickFiles_.take(keys);
     for (const std::string& key : keys) {
         const auto setting = SyncedSetting::fromCloudKey(key);
         if (const auto record = setting ? cloudRecord(*setting) : std::nullopt) {
@@ -272,67 +252,6 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
         }
     }
     markSynced();
-}
-
-void SettingsSync::takeSnippets(const std::vector<std::string>& keys) {
-    const SnippetSyncState base = snippets_->state();
-    std::vector<SnippetEntry> taken;
-    bool uploadNeeded = false;
-    for (const std::string& key : keys) {
-        const auto value = SnippetEntry::idOfCloudKey(key) ? cloudValue(key) : std::nullopt;
-        const auto entry = value ? entryOfKey<SnippetEntry>(key, *value) : std::nullopt;
-        if (!entry) {
-            continue;
-        }
-        const SnippetSyncState::Incoming result = snippets_->mutableState().take(*entry);
-        if (std::holds_alternative<SnippetSyncState::Incoming::Changed>(result.value)) {
-            taken.push_back(*entry);
-        } else if (std::holds_alternative<SnippetSyncState::Incoming::Upload>(result.value)) {
-            uploadNeeded = true;
-        }
-    }
-    if (!taken.empty()) {
-        saveSnippetsTaken(base, std::move(taken));
-    }
-    if (uploadNeeded) {
-        uploadSnippets();
-    }
-}
-
-void SettingsSync::saveSnippetsTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken) {
-    if (snippets_->changedFromCloud()) {
-        snippetsLeftInCloud_ = 0;
-        return;
-    }
-    std::erase_if(taken, [&base](const SnippetEntry& entry) { return base.entry(entry.id()) == entry; });
-    // Deletions make room: they go first.
-    std::stable_partition(taken.begin(), taken.end(),
-                          [](const SnippetEntry& entry) { return !entry.record(); });
-    SnippetSyncState& state = snippets_->mutableState();
-    auto takeFirst = [&](std::size_t count) {
-        state = base;
-        for (std::size_t index = 0; index < count; ++index) {
-            state.take(taken[index]);
-        }
-    };
-    // The most that can be saved lies between what was saved before and all of them.
-    std::size_t fits = 0;
-    std::size_t fails = taken.size();
-    while (fails - fits > 1) {
-        const std::size_t count = fits + (fails - fits) / 2;
-        takeFirst(count);
-        (snippets_->save() ? fits : fails) = count;
-    }
-    takeFirst(fits);
-    snippets_->changedFromCloud();
-    const std::size_t left = taken.size() - fits;
-    if (left != snippetsLeftInCloud_ && log_) {
-        log_->write(fmt::format("{} of {} snippets from the cloud were left there: the settings could not be "
-                                "saved with them.",
-                                left, taken.size()));
-    }
-    snippetsLeftInCloud_ = left;
-    holdBack();
 }
 
 void SettingsSync::holdBack() {
@@ -375,6 +294,10 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     return value;
 }
 
+std::vector<std::string> SettingsSync::cloudKeys() const {
+    return cloud_ ? cloud_->keys() : std::vector<std::string>{};
+}
+
 bool SettingsSync::write(const std::string& key, const PropertyList& value) {
     if (cloud_->set(value, key)) {
         return true;
@@ -382,6 +305,10 @@ bool SettingsSync::write(const std::string& key, const PropertyList& value) {
     // Still newer here than in the store: the next merge sends it.
     holdBack();
     return false;
+}
+
+void SettingsSync::remove(const std::string& key) {
+    cloud_->removeObject(key);
 }
 
 std::optional<PropertyList> SettingsSync::cloudValue(const std::string& key) {
@@ -407,20 +334,6 @@ SyncLedger::Cloud SettingsSync::cloudRecords() {
         }
     }
     return cloud;
-}
-
-template <typename Entry> std::vector<Entry> SettingsSync::cloudEntries() {
-    std::vector<Entry> entries;
-    if (!cloud_) {
-        return entries;
-    }
-    for (const std::string& key : cloud_->keys()) {
-        const auto value = Entry::idOfCloudKey(key) ? cloudValue(key) : std::nullopt;
-        if (auto entry = value ? entryOfKey<Entry>(key, *value) : std::nullopt) {
-            entries.push_back(std::move(*entry));
-        }
-    }
-    return entries;
 }
 
 void SettingsSync::merge(const SyncLedger::Cloud& cloud) {
@@ -487,151 +400,26 @@ bool SettingsSync::isSyncingNow() const {
 }
 
 std::set<std::string> SettingsSync::snippetIDsInCloud() const {
-    std::set<std::string> ids;
-    if (!cloud_) {
-        return ids;
-    }
-    for (const std::string& key : cloud_->keys()) {
-        if (auto id = SnippetEntry::idOfCloudKey(key)) {
-            ids.insert(std::move(*id));
-        }
-    }
-    return ids;
+    return snippets_.idsInCloud();
 }
 
 std::size_t SettingsSync::snippetKeyCap() const {
-    std::size_t cloudQuickFiles = 0;
-    if (cloud_) {
-        const std::vector<std::string> keys = cloud_->keys();
-        cloudQuickFiles =
-            static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), [](const std::string& key) {
-                return QuickFileEntry::idOfCloudKey(key);
-            }));
-    }
+    const std::vector<std::string> keys = cloudKeys();
+    const auto cloudQuickFiles = static_cast<std::size_t>(std::count_if(
+        keys.begin(), keys.end(), [](const std::string& key) { return QuickFileEntry::idOfCloudKey(key); }));
     const KestrovaSettings settings = store_->current();
     const std::size_t localQuickFiles = settings.quickFiles.size() + settings.quickFileDeletions.size();
     const std::size_t taken = settingKeys + std::max(cloudQuickFiles, localQuickFiles) + spareKeys;
     return taken >= platform::CloudLimits::maxKeys ? 0 : platform::CloudLimits::maxKeys - taken;
 }
 
-// Snippets.
-
-void SettingsSync::mergeSnippets() {
-    if (!snippets_ || !connectedAndSynced()) {
-        return;
-    }
-    const std::vector<SnippetEntry> entries = cloudEntries<SnippetEntry>();
-    const SnippetSyncState before = snippets_->state();
-    snippets_->mutableState().merge(entries);
-    if (snippets_->state() != before) {
-        saveSnippetsTaken(before, entries);
-    }
-    const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
-    const std::vector<std::string> expired = snippets_->mutableState().expireMarkers(now());
-    if (!expired.empty()) {
-        snippets_->save();
-        removeExpired<SnippetEntry>(expired, markers);
-    }
-    uploadSnippets();
-}
-
 void SettingsSync::uploadSnippets() {
-    if (!snippets_ || !connectedAndSynced()) {
-        return;
-    }
-    const SnippetSyncState& state = snippets_->state();
-    const std::set<std::string> localOnly =
-        state.localOnly(SnippetSyncState::budget, snippetIDsInCloud(), snippetKeyCap());
-    bool wrote = false;
-    for (const SnippetEntry& entry : state.entries()) {
-        if (entry.record() && localOnly.contains(entry.id())) {
-            continue;
-        }
-        const std::string key = entry.cloudKey();
-        const std::optional<PropertyList> cloud = cloudObject(key);
-        if (CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr)) {
-            write(key, entry.propertyList());
-            wrote = true;
-        }
-    }
-    if (wrote) {
-        markSynced();
-    }
+    snippets_.upload();
 }
 
-template <typename Entry>
-void SettingsSync::removeExpired(const std::vector<std::string>& ids,
-                                 const std::map<std::string, SyncStamp>& markers) {
-    for (const std::string& id : ids) {
-        const std::string key = Entry::cloudKey(id);
-        const std::optional<PropertyList> cloud = cloudObject(key);
-        if (CloudKeyChecks::mayRemoveExpiredMarker<Entry>(markers.at(id), cloud ? &*cloud : nullptr)) {
-            cloud_->removeObject(key);
-        }
-    }
-}
-
-// Filing shortcuts.
-
-void SettingsSync::mergeQuickFiles() {
-    if (!connectedAndSynced()) {
-        return;
-    }
-    const std::vector<QuickFileEntry> entries = cloudEntries<QuickFileEntry>();
-    const QuickFileSyncState before = store_->current().quickFileState();
-    QuickFileSyncState state = before;
-    state.merge(entries);
-    const std::map<std::string, SyncStamp> markers = state.deletions();
-    removeExpired<QuickFileEntry>(state.expireMarkers(now()), markers);
-    if (state != before) {
-        writeQuickFileState(state);
-    }
-    uploadQuickFiles();
-}
-
-void SettingsSync::takeQuickFiles(const std::vector<QuickFileEntry>& entries) {
-    if (entries.empty()) {
-        return;
-    }
-    const QuickFileSyncState before = store_->current().quickFileState();
-    QuickFileSyncState state = before;
-    bool uploadNeeded = false;
-    for (const QuickFileEntry& entry : entries) {
-        const QuickFileSyncState::Incoming result = state.take(entry);
-        uploadNeeded =
-            uploadNeeded || std::holds_alternative<QuickFileSyncState::Incoming::Upload>(result.value);
-    }
-    if (state != before) {
-        writeQuickFileState(state);
-    }
-    if (uploadNeeded) {
-        uploadQuickFiles();
-    }
-}
-
-void SettingsSync::writeQuickFileState(const QuickFileSyncState& state) {
-    store_->update([&state](KestrovaSettings& settings) { settings.setQuickFileState(state); });
-}
-
-void SettingsSync::uploadQuickFiles() {
-    if (!connectedAndSynced()) {
-        return;
-    }
-    const std::vector<QuickFileEntry> entries = store_->current().quickFileState().entries();
-    bool wrote = false;
-    for (const QuickFileEntry& entry : entries) {
-        const std::string key = entry.cloudKey();
-        const auto value = cloudValue(key);
-        const auto cloud = value ? entryOfKey<QuickFileEntry>(key, *value) : std::nullopt;
-        if (cloud && (*cloud == entry || cloud->stamp() > entry.stamp())) {
-            continue;
-        }
-        write(key, entry.propertyList());
-        wrote = true;
-    }
-    if (wrote) {
-        markSynced();
-    }
+void SettingsSync::mergeEntries() {
+    snippets_.merge();
+    quickFiles_.merge();
 }
 
 } // namespace kestrova

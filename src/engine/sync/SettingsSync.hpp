@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/filing/QuickFileSyncState.hpp"
 #include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
 #include "core/support/Duration.hpp"
-#include "core/sync/SnippetEntry.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncStatus.hpp"
@@ -12,6 +10,9 @@
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/settings/SnippetsPaneSync.hpp"
 #include "engine/snippets/SnippetStore.hpp"
+#include "engine/sync/QuickFileSync.hpp"
+#include "engine/sync/SnippetSync.hpp"
+#include "engine/sync/SyncSession.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -33,10 +34,13 @@ namespace kestrova {
 
 /// Keeps the synced settings, the filing shortcuts and the snippets in step with the key-value
 /// store the user's machines share. Every conflict is decided by the stamps, through the ledger and
-/// the sync states; this service only reads and writes the store and the defaults, applies what
-/// wins through the settings and snippet stores, and reports its status. Main thread only;
-/// shared-owned, so that the store's reports and the snippet store's hand-overs hold it weakly.
-class SettingsSync final : public SnippetsPaneSync, public std::enable_shared_from_this<SettingsSync> {
+/// the sync states; this service holds the connection, applies the settings that win, reports its
+/// status and hands each change in the store to the snippet and filing-shortcut syncs. Main thread
+/// only; shared-owned, so that the store's reports and the snippet store's hand-overs hold it
+/// weakly.
+class SettingsSync final : public SnippetsPaneSync,
+                           private SyncSession,
+                           public std::enable_shared_from_this<SettingsSync> {
     struct Passkey {};
 
 public:
@@ -126,49 +130,33 @@ private:
     void connect(bool firstTime);
     void start(bool firstTime);
     void cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys);
-    void takeSnippets(const std::vector<std::string>& keys);
-    /// Saves the snippets taken from the store over `base`; when the settings cannot be saved with
-    /// all of `taken`, takes in as many as they can, deletions first, and holds the rest back.
-    void saveSnippetsTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken);
-    /// Something could not be written to the store, or taken from it for want of room: tells of a
-    /// problem instead of a sync, and has a merge try again after `retryDelay` or on the next
-    /// change in the store, whichever comes first.
-    void holdBack();
+    /// Tells of a problem instead of a sync, and has a merge try again after `retryDelay` or on
+    /// the next change in the store, whichever comes first.
+    void holdBack() override;
     void retry();
-    /// The store's value under `key`; nothing without a connection. A record whose stamp is no
-    /// time is told to the log once.
-    std::optional<PropertyList> cloudObject(const std::string& key);
-    /// `cloudObject`, but nothing for a value no settings file could carry.
-    std::optional<PropertyList> cloudValue(const std::string& key);
+    std::vector<std::string> cloudKeys() const override;
+    std::optional<PropertyList> cloudObject(const std::string& key) override;
+    std::optional<PropertyList> cloudValue(const std::string& key) override;
     std::optional<SyncRecord> cloudRecord(const SyncedSetting& setting);
     SyncLedger::Cloud cloudRecords();
-    template <typename Entry> std::vector<Entry> cloudEntries();
-    /// False, and held back, when the store did not take it.
-    bool write(const std::string& key, const PropertyList& value);
+    bool write(const std::string& key, const PropertyList& value) override;
+    void remove(const std::string& key) override;
     void merge(const SyncLedger::Cloud& cloud);
     void take(const SyncedSetting& setting, const SyncRecord& record);
     void upload(const std::vector<SyncLedger::SettingRecord>& records);
     void uploadMissing(const SyncLedger::Cloud& cloud);
-    void markSynced();
+    void markSynced() override;
     void saveLedger();
-    bool connectedAndSynced() const;
-    double now() const { return clock_->wallDate(); }
-
-    void mergeSnippets();
-    void mergeQuickFiles();
-    void uploadQuickFiles();
-    void takeQuickFiles(const std::vector<QuickFileEntry>& entries);
-    void writeQuickFileState(const QuickFileSyncState& state);
-    /// Removes the keys of expired markers, unless the store holds a newer record there.
-    template <typename Entry>
-    void removeExpired(const std::vector<std::string>& ids, const std::map<std::string, SyncStamp>& markers);
+    bool connectedAndSynced() const override;
+    double now() const override { return clock_->wallDate(); }
+    /// Both record kinds besides the settings take and send what waits.
+    void mergeEntries();
 
     std::shared_ptr<SettingsStore> store_;
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<platform::MainQueue> mainQueue_;
     bool isAvailable_;
-    std::shared_ptr<SnippetStore> snippets_;
     MakeCloud makeCloud_;
     std::shared_ptr<platform::SystemLog> log_;
     /// Each key whose record was told to be stamped with no time, with that stamp.
@@ -181,9 +169,8 @@ private:
     // Whether the last exchange left something behind: the next merge sends and takes it.
     bool heldBack_ = false;
     platform::RepeatingTimer retryTimer_;
-    // How many snippets the settings had no room for when last told, so that each retry does not
-    // tell again.
-    std::size_t snippetsLeftInCloud_ = 0;
+    SnippetSync snippets_;
+    QuickFileSync quickFiles_;
 };
 
 } // namespace kestrova

@@ -1,0 +1,122 @@
+#include "engine/sync/SnippetSync.hpp"
+
+#include "core/sync/CloudKeyChecks.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <map>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace kestrova {
+
+SnippetSync::SnippetSync(SyncSession& session, std::shared_ptr<SnippetStore> snippets,
+                         std::function<std::size_t()> keyCap, std::shared_ptr<platform::SystemLog> log)
+    : session_(session), snippets_(std::move(snippets)), keyCap_(std::move(keyCap)), log_(std::move(log)) {}
+
+std::set<std::string> SnippetSync::idsInCloud() const {
+    std::set<std::string> ids;
+    for (const std::string& key : session_.cloudKeys()) {
+        if (auto id = SnippetEntry::idOfCloudKey(key)) {
+            ids.insert(std::move(*id));
+        }
+    }
+    return ids;
+}
+
+void SnippetSync::merge() {
+    if (!snippets_ || !session_.connectedAndSynced()) {
+        return;
+    }
+    const std::vector<SnippetEntry> entries = session_.entries<SnippetEntry>();
+    const SnippetSyncState before = snippets_->state();
+    snippets_->mutableState().merge(entries);
+    if (snippets_->state() != before) {
+        saveTaken(before, entries);
+    }
+    const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
+    const std::vector<std::string> expired = snippets_->mutableState().expireMarkers(session_.now());
+    if (!expired.empty()) {
+        snippets_->save();
+        session_.removeExpired<SnippetEntry>(expired, markers);
+    }
+    upload();
+}
+
+void SnippetSync::take(const std::vector<std::string>& keys) {
+    if (!snippets_) {
+        return;
+    }
+    const SnippetSyncState base = snippets_->state();
+    std::vector<SnippetEntry> taken;
+    bool uploadNeeded = false;
+    for (const SnippetEntry& entry : session_.entries<SnippetEntry>(keys)) {
+        const SnippetSyncState::Incoming result = snippets_->mutableState().take(entry);
+        if (std::holds_alternative<SnippetSyncState::Incoming::Changed>(result.value)) {
+            taken.push_back(entry);
+        } else if (std::holds_alternative<SnippetSyncState::Incoming::Upload>(result.value)) {
+            uploadNeeded = true;
+        }
+    }
+    if (!taken.empty()) {
+        saveTaken(base, std::move(taken));
+    }
+    if (uploadNeeded) {
+        upload();
+    }
+}
+
+void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken) {
+    if (snippets_->changedFromCloud()) {
+        leftInCloud_ = 0;
+        return;
+    }
+    std::erase_if(taken, [&base](const SnippetEntry& entry) { return base.entry(entry.id()) == entry; });
+    // Deletions make room: they go first.
+    std::stable_partition(taken.begin(), taken.end(),
+                          [](const SnippetEntry& entry) { return !entry.record(); });
+    SnippetSyncState& state = snippets_->mutableState();
+    auto takeFirst = [&](std::size_t count) {
+        state = base;
+        for (std::size_t index = 0; index < count; ++index) {
+            state.take(taken[index]);
+        }
+    };
+    // The most that can be saved lies between what was saved before and all of them.
+    std::size_t fits = 0;
+    std::size_t fails = taken.size();
+    while (fails - fits > 1) {
+        const std::size_t count = fits + (fails - fits) / 2;
+        takeFirst(count);
+        (snippets_->save() ? fits : fails) = count;
+    }
+    takeFirst(fits);
+    snippets_->changedFromCloud();
+    const std::size_t left = taken.size() - fits;
+    if (left != leftInCloud_ && log_) {
+        log_->write(fmt::format("{} of {} snippets from the cloud were left there: the settings could not be "
+                                "saved with them.",
+                                left, taken.size()));
+    }
+    leftInCloud_ = left;
+    session_.holdBack();
+}
+
+void SnippetSync::upload() {
+    if (!snippets_ || !session_.connectedAndSynced()) {
+        return;
+    }
+    const SnippetSyncState& state = snippets_->state();
+    const std::set<std::string> localOnly =
+        state.localOnly(SnippetSyncState::budget, idsInCloud(), keyCap_());
+    session_.upload(state.entries(), [&](const SnippetEntry& entry, const std::string& key) {
+        if (entry.record() && localOnly.contains(entry.id())) {
+            return false;
+        }
+        const std::optional<PropertyList> cloud = session_.cloudObject(key);
+        return CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr);
+    });
+}
+
+} // namespace kestrova

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/sync/SnippetEntry.hpp"
+#include "core/sync/SnippetSyncState.hpp"
+#include "engine/snippets/SnippetStore.hpp"
+#include "engine/sync/SyncSession.hpp"
+#include "platform/log/SystemLog.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+/// Keeps the snippet store's snippets and deletion markers in step with their records in the
+/// store the user's machines share; the snippet sync state decides which record wins. Owned by the
+/// settings sync, which holds the connection. Main thread only.
+class SnippetSync final {
+public:
+    /// `keyCap` tells how many keys snippets may take beside the other kinds'. `log`, when given,
+    /// hears of snippets the settings could not take in.
+    SnippetSync(SyncSession& session, std::shared_ptr<SnippetStore> snippets,
+                std::function<std::size_t()> keyCap, std::shared_ptr<platform::SystemLog> log);
+    SnippetSync(const SnippetSync&) = delete;
+    SnippetSync& operator=(const SnippetSync&) = delete;
+
+    const std::shared_ptr<SnippetStore>& store() const { return snippets_; }
+    /// The ids of the snippets whose records the store holds.
+    std::set<std::string> idsInCloud() const;
+
+    /// Takes every record the store holds, expires old markers and sends what is newer here.
+    void merge();
+    /// Takes the records under those of `keys` that changed in the store.
+    void take(const std::vector<std::string>& keys);
+    /// Writes every local snippet and marker that fits and that the store lacks or holds older.
+    void upload();
+
+private:
+    /// Saves the snippets taken from the store over `base`; when the settings cannot be saved with
+    /// all of `taken`, takes in as many as they can, deletions first, and holds the rest back.
+    void saveTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken);
+
+    SyncSession& session_;
+    std::shared_ptr<SnippetStore> snippets_;
+    std::function<std::size_t()> keyCap_;
+    std::shared_ptr<platform::SystemLog> log_;
+    // How many snippets the settings had no room for when last told, so that each retry does not
+    // tell again.
+    std::size_t leftInCloud_ = 0;
+};
+
+} // namespace kestrova
