@@ -84,9 +84,14 @@ void LocalNotificationCenter::removeLeftovers() {
         for (std::filesystem::directory_iterator socket(folder, unreadable);
              !unreadable && socket != std::filesystem::directory_iterator(); socket.increment(unreadable)) {
             std::error_code gone;
-            if (socket->symlink_status(gone).type() == std::filesystem::file_type::socket &&
-                isRefused(socket->path())) {
+            const std::filesystem::file_type type = socket->symlink_status(gone).type();
+            if (type == std::filesystem::file_type::socket && isRefused(socket->path())) {
                 ::unlink(socket->path().c_str());
+            } else if (type == std::filesystem::file_type::directory &&
+                       socket->path().filename().string().starts_with(".")) {
+                // The hidden folder a listen binds in before it moves its socket into place, left by
+                // a copy killed in between; no other copy listens while this one starts.
+                std::filesystem::remove_all(socket->path(), gone);
             }
         }
         // Only an emptied folder goes.

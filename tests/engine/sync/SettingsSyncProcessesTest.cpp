@@ -179,6 +179,13 @@ TEST(SettingsSyncProcesses, AChangeMadeElsewhereStandsWhenOneClockRunsAYearAhead
     if (!faketime()) {
         GTEST_SKIP() << "faketime is not installed";
     }
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // clang links the sanitizer's runtime into the program, where it starts before faketime's
+    // preloaded library can take the clock; the g++ build, whose runtime is a library, runs it.
+    GTEST_SKIP() << "faketime cannot move the clock of a program with clang's address sanitizer";
+#endif
+#endif
     TemporaryFolder folder;
     const auto cloud = folder.path() / "cloud";
     const auto keymapOnBoth = [](const Peer& one, const Peer& other, const std::string& keymap) {
