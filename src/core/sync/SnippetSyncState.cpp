@@ -53,14 +53,17 @@ SnippetSyncState::Usage SnippetSyncState::usage(std::int64_t budget, const std::
         return std::tie(rightInCloud, left->stamp.at, left->stamp.by, left->id) <
                std::tie(leftInCloud, right->stamp.at, right->stamp.by, right->id);
     });
+    // Whether a snippet that could take a place was left out.
+    bool placeRefused = false;
     for (const Snippet* snippet : order) {
         const auto size = static_cast<std::int64_t>(SnippetEntry{*snippet}.size());
         const bool fits = result.used + size <= budget && keys < keyCap;
-        if (fits && (result.localOnly.empty() || inCloud.contains(snippet->id))) {
+        if (fits && (!placeRefused || inCloud.contains(snippet->id))) {
             result.used += size;
             ++keys;
         } else {
             result.localOnly.insert(snippet->id);
+            placeRefused = placeRefused || size <= budget;
         }
     }
     return result;
@@ -69,6 +72,10 @@ SnippetSyncState::Usage SnippetSyncState::usage(std::int64_t budget, const std::
 std::set<std::string> SnippetSyncState::localOnly(std::int64_t budget, const std::set<std::string>& inCloud,
                                                   std::size_t keyCap) const {
     return usage(budget, inCloud, keyCap).localOnly;
+}
+
+bool SnippetSyncState::exceeds(const Snippet& snippet, std::int64_t budget) {
+    return static_cast<std::int64_t>(SnippetEntry{snippet}.size()) > budget;
 }
 
 } // namespace kestrova

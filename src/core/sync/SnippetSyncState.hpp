@@ -42,10 +42,13 @@ struct SnippetSyncState : SyncState<SnippetSyncState, Snippet> {
     /// Which snippets fit into `budget` bytes and `keyCap` keys, given the ids whose key iCloud
     /// holds now. Markers always count and take keys first; snippets already in iCloud come first,
     /// then the least recently changed. Once one snippet is left out, a snippet not yet in iCloud
-    /// stays out too, so a new one never takes the place of an older one.
+    /// stays out too, so a new one never takes the place of an older one; a snippet larger than the
+    /// whole budget stays out without keeping any other out, as it could never take a place.
     Usage usage(std::int64_t budget, const std::set<std::string>& inCloud, std::size_t keyCap) const;
     std::set<std::string> localOnly(std::int64_t budget, const std::set<std::string>& inCloud,
                                     std::size_t keyCap) const;
+    /// Whether the snippet's record alone is larger than `budget` bytes.
+    static bool exceeds(const Snippet& snippet, std::int64_t budget);
 
     bool operator==(const SnippetSyncState&) const = default;
 

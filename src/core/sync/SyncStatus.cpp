@@ -57,10 +57,17 @@ struct StatusSentence {
         return "This Mac and iCloud have different settings. Choose which to keep.";
     }
     std::optional<std::string> operator()(const SyncStatus::Synced& synced) const {
-        if (!synced.lastSynced) {
-            return "On. Changes on your other Macs appear here.";
+        std::string line =
+            synced.lastSynced
+                ? "Last synced " + SyncStatus::when(*synced.lastSynced, now, calendar, locale) + "."
+                : "On. Changes on your other Macs appear here.";
+        if (synced.snippetsLeftHere == 1) {
+            line += " iCloud has no room for 1 snippet. It stays on this Mac.";
+        } else if (synced.snippetsLeftHere > 1) {
+            line += " iCloud has no room for " + std::to_string(synced.snippetsLeftHere) +
+                    " snippets. They stay on this Mac.";
         }
-        return "Last synced " + SyncStatus::when(*synced.lastSynced, now, calendar, locale) + ".";
+        return line;
     }
     std::optional<std::string> operator()(const SyncStatus::Off&) const { return std::nullopt; }
     std::optional<std::string> operator()(const SyncStatus::SignedOut&) const {
@@ -82,8 +89,9 @@ std::optional<std::string> SyncStatus::line(double now, const icu::Calendar& cal
 }
 
 bool SyncStatus::isProblem() const {
+    const auto* synced = std::get_if<Synced>(&value);
     return std::holds_alternative<SignedOut>(value) || std::holds_alternative<Unavailable>(value) ||
-           std::holds_alternative<QuotaExceeded>(value);
+           std::holds_alternative<QuotaExceeded>(value) || (synced && synced->snippetsLeftHere > 0);
 }
 
 std::string SyncStatus::when(double date, double now, const icu::Calendar& calendar,

@@ -2,6 +2,7 @@
 
 #include "core/sync/SyncedSetting.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unicode/calendar.h>
@@ -18,9 +19,11 @@ struct SyncStatus {
         std::vector<SyncedSetting> settings;
         bool operator==(const Choosing&) const = default;
     };
-    /// On and connected; when values were last exchanged (seconds since 1970), if ever.
+    /// On and connected; when values were last exchanged (seconds since 1970), if ever, and how
+    /// many snippets iCloud has no room for.
     struct Synced {
         std::optional<double> lastSynced;
+        std::size_t snippetsLeftHere = 0;
         bool operator==(const Synced&) const = default;
     };
     /// Turned off, or not connected yet.
@@ -44,7 +47,7 @@ struct SyncStatus {
     /// given locale and in the calendar's time zone.
     std::optional<std::string> line(double now, const icu::Calendar& calendar,
                                     const icu::Locale& locale) const;
-    /// Signed out, unavailable or out of room.
+    /// Signed out, unavailable or out of room, for the settings or for snippets.
     bool isProblem() const;
     /// When `date` was, relative to `now`: "just now", "today at …", "yesterday at …", or month
     /// and day at the time. Never a year.

@@ -11,7 +11,7 @@ QuickFileSync::QuickFileSync(SyncSession& session, std::shared_ptr<SettingsStore
     : session_(session), store_(std::move(store)) {}
 
 void QuickFileSync::merge() {
-    if (!session_.connectedAndSynced()) {
+    if (!session_.isExchanging()) {
         return;
     }
     const std::vector<QuickFileEntry> entries = session_.entries<QuickFileEntry>();
@@ -48,11 +48,13 @@ void QuickFileSync::take(const std::vector<std::string>& keys) {
 }
 
 void QuickFileSync::save(const QuickFileSyncState& state) {
-    store_->update([&state](KestrovaSettings& settings) { settings.setQuickFileState(state); });
+    if (!store_->update([&state](KestrovaSettings& settings) { settings.setQuickFileState(state); })) {
+        session_.saveRefused("the filing shortcuts");
+    }
 }
 
 void QuickFileSync::upload() {
-    if (!session_.connectedAndSynced()) {
+    if (!session_.isExchanging()) {
         return;
     }
     session_.upload(store_->current().quickFileState().entries(),

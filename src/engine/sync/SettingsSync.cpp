@@ -158,21 +158,21 @@ void SettingsSync::start(bool firstTime) {
             return;
         }
         if (std::holds_alternative<SyncLedger::TurnOn::Upload>(turnOn.value)) {
-            setStatus({SyncStatus::Synced{lastSynced()}});
+            setStatus(synced(lastSynced()));
             uploadMissing(cloud);
             mergeEntries();
             markSynced();
             return;
         }
     }
-    setStatus({SyncStatus::Synced{lastSynced()}});
+    setStatus(synced(lastSynced()));
     merge(cloud);
     mergeEntries();
     markSynced();
 }
 
 void SettingsSync::settingsChanged(const KestrovaSettings& settings) {
-    const bool syncing = connectedAndSynced();
+    const bool syncing = isExchanging();
     const bool filingChanged = settings.quickFiles != lastLocal_.quickFiles ||
                                settings.quickFileDeletions != lastLocal_.quickFileDeletions;
     const std::vector<SyncLedger::SettingRecord> records = ledger_.localChange(
@@ -193,7 +193,7 @@ bool SettingsSync::choose(Choice choice) {
     const SyncStatus asked = status_;
     const SyncLedger before = ledger_;
     // Synced before any value is applied, so that the values applied come back as already held.
-    setStatus({SyncStatus::Synced{lastSynced()}});
+    setStatus(synced(lastSynced()));
     std::vector<SyncLedger::SettingRecord> records;
     bool saved = true;
     if (choice == Choice::replaceICloud) {
@@ -226,7 +226,13 @@ bool SettingsSync::choose(Choice choice) {
 
 void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys) {
     if (reason == platform::CloudChangeReason::quotaViolation) {
-        setStatus({SyncStatus::QuotaExceeded{}});
+        // The report of a write the store refused, which comes after the refusal and may come after
+        // the retry too: while exchanging, a merge sends what waits, with nothing to ask.
+        if (isExchanging()) {
+            holdBack();
+        } else {
+            setStatus({SyncStatus::QuotaExceeded{}});
+        }
         return;
     }
     if (reason == platform::CloudChangeReason::accountChange) {
@@ -234,7 +240,7 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
         return;
     }
     if (!connectedAndSynced()) {
-        if (heldBack_ && std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value)) {
+        if (isExchanging()) {
             // Synced before: a merge sends what waits, with nothing to ask.
             start(false);
         } else if (std::holds_alternative<SyncStatus::SignedOut>(status_.value) ||
@@ -264,6 +270,26 @@ void SettingsSync::holdBack() {
             }
         });
     }
+}
+
+void SettingsSync::saveRefused(const std::string& what) {
+    if (refusedSaves_.insert(what).second && log_) {
+        log_->write(fmt::format("The settings file could not be saved with {} from the cloud; tried again "
+                                "later.",
+                                what));
+    }
+    holdBack();
+}
+
+void SettingsSync::snippetsLeftHere(std::size_t count) {
+    snippetsLeftHere_ = count;
+    if (const auto* current = std::get_if<SyncStatus::Synced>(&status_.value)) {
+        setStatus(synced(current->lastSynced));
+    }
+}
+
+SyncStatus SettingsSync::synced(std::optional<double> lastSynced) const {
+    return {SyncStatus::Synced{lastSynced, snippetsLeftHere_}};
 }
 
 void SettingsSync::retry() {
@@ -352,6 +378,7 @@ void SettingsSync::take(const SyncedSetting& setting, const SyncRecord& record) 
         // again later.
         if (!store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); })) {
             ledger_ = before;
+            saveRefused(fmt::format("the setting {:?}", setting.cloudKey()));
         }
     } else if (const auto* upload = std::get_if<SyncLedger::Incoming::Upload>(&incoming.value)) {
         this->upload({{setting, upload->record}});
@@ -383,7 +410,7 @@ void SettingsSync::markSynced() {
     }
     const double date = now();
     defaults_->setValue(std::string(Key::lastSynced), PropertyList::Date{date});
-    setStatus({SyncStatus::Synced{date}});
+    setStatus(synced(date));
 }
 
 void SettingsSync::saveLedger() {
@@ -393,6 +420,11 @@ void SettingsSync::saveLedger() {
 
 bool SettingsSync::connectedAndSynced() const {
     return cloud_ && std::holds_alternative<SyncStatus::Synced>(status_.value);
+}
+
+bool SettingsSync::isExchanging() const {
+    return connectedAndSynced() ||
+           (cloud_ && heldBack_ && std::holds_alternative<SyncStatus::QuotaExceeded>(status_.value));
 }
 
 bool SettingsSync::isSyncingNow() const {
@@ -420,6 +452,10 @@ void SettingsSync::uploadSnippets() {
 void SettingsSync::mergeEntries() {
     snippets_.merge();
     quickFiles_.merge();
+    // A whole pass that held nothing back saved what was refused before.
+    if (!heldBack_) {
+        refusedSaves_.clear();
+    }
 }
 
 } // namespace kestrova

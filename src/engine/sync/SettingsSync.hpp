@@ -74,8 +74,8 @@ public:
     /// defaults were last written, or, in a ledger that does not know, those that differ from their
     /// defaults) and saves it. Takes over the snippet store's hand-over; connects nothing until
     /// `start` or `setOn`. `log`, when given, hears
-    /// of records whose stamp is no time and of snippets the settings could not take in. Tries again
-    /// on `mainQueue`.
+    /// of records whose stamp is no time, of what the settings could not save and of snippets that
+    /// find no room. Tries again on `mainQueue`.
     static std::shared_ptr<SettingsSync> make(std::shared_ptr<SettingsStore> store,
                                               std::shared_ptr<platform::UserDefaults> defaults,
                                               std::shared_ptr<platform::Clock> clock,
@@ -131,8 +131,12 @@ private:
     void start(bool firstTime);
     void cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys);
     /// Tells of a problem instead of a sync, and has a merge try again after `retryDelay` or on
-    /// the next change in the store, whichever comes first.
+    /// the next change in the store, whichever comes first. Changes made here still go out meanwhile.
     void holdBack() override;
+    void saveRefused(const std::string& what) override;
+    void snippetsLeftHere(std::size_t count) override;
+    /// Synced at `lastSynced`, with the snippets that stay here.
+    SyncStatus synced(std::optional<double> lastSynced) const;
     void retry();
     std::vector<std::string> cloudKeys() const override;
     std::optional<PropertyList> cloudObject(const std::string& key) override;
@@ -147,9 +151,10 @@ private:
     void uploadMissing(const SyncLedger::Cloud& cloud);
     void markSynced() override;
     void saveLedger();
-    bool connectedAndSynced() const override;
+    bool connectedAndSynced() const;
+    bool isExchanging() const override;
     double now() const override { return clock_->wallDate(); }
-    /// Both record kinds besides the settings take and send what waits.
+    /// Both record kinds besides the settings take and send what waits. Last in a whole pass.
     void mergeEntries();
 
     std::shared_ptr<SettingsStore> store_;
@@ -161,6 +166,10 @@ private:
     std::shared_ptr<platform::SystemLog> log_;
     /// Each key whose record was told to be stamped with no time, with that stamp.
     std::map<std::string, std::string> damagedStamps_;
+    /// What was taken from the store and told to be refused by the settings file, until a pass
+    /// holds nothing back.
+    std::set<std::string> refusedSaves_;
+    std::size_t snippetsLeftHere_ = 0;
     SyncStatus status_{SyncStatus::Off{}};
     StatusHandler onStatusChange_;
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;

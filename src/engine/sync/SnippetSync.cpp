@@ -1,6 +1,7 @@
 #include "engine/sync/SnippetSync.hpp"
 
 #include "core/sync/CloudKeyChecks.hpp"
+#include "platform/plist/PlistConversion.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -26,7 +27,7 @@ std::set<std::string> SnippetSync::idsInCloud() const {
 }
 
 void SnippetSync::merge() {
-    if (!snippets_ || !session_.connectedAndSynced()) {
+    if (!snippets_ || !session_.isExchanging()) {
         return;
     }
     const std::vector<SnippetEntry> entries = session_.entries<SnippetEntry>();
@@ -91,6 +92,15 @@ void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEnt
         takeFirst(count);
         (snippets_->save() ? fits : fails) = count;
     }
+    // That fills the settings file to the last snippet: give back the last ones taken until the
+    // settings have room again. Deletions are never given back, as they make room.
+    std::size_t givenBack = 0;
+    while (fits > 0 && taken[fits - 1].record() && givenBack < settingsRoom) {
+        const std::optional<std::string> xml =
+            platform::PlistConversion::xmlFromValue(taken[fits - 1].propertyList());
+        givenBack += xml ? xml->size() : 0;
+        --fits;
+    }
     takeFirst(fits);
     snippets_->changedFromCloud();
     const std::size_t left = taken.size() - fits;
@@ -104,12 +114,13 @@ void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEnt
 }
 
 void SnippetSync::upload() {
-    if (!snippets_ || !session_.connectedAndSynced()) {
+    if (!snippets_ || !session_.isExchanging()) {
         return;
     }
     const SnippetSyncState& state = snippets_->state();
     const std::set<std::string> localOnly =
         state.localOnly(SnippetSyncState::budget, idsInCloud(), keyCap_());
+    tellLeftHere(localOnly);
     session_.upload(state.entries(), [&](const SnippetEntry& entry, const std::string& key) {
         if (entry.record() && localOnly.contains(entry.id())) {
             return false;
@@ -117,6 +128,31 @@ void SnippetSync::upload() {
         const std::optional<PropertyList> cloud = session_.cloudObject(key);
         return CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr);
     });
+}
+
+void SnippetSync::tellLeftHere(const std::set<std::string>& localOnly) {
+    const SnippetLibrary& library = snippets_->state().library;
+    std::set<std::string> tooLarge;
+    for (const Snippet& snippet : library.snippets) {
+        if (!localOnly.contains(snippet.id) ||
+            !SnippetSyncState::exceeds(snippet, SnippetSyncState::budget)) {
+            continue;
+        }
+        tooLarge.insert(snippet.id);
+        // Named, quoted, as the person knows it; once, as every pass weighs it again.
+        if (!tooLarge_.contains(snippet.id) && log_) {
+            log_->write(fmt::format("The snippet {:?} takes {} bytes, more than the {} the cloud has for all "
+                                    "snippets: it stays on this machine, and the others go on without it.",
+                                    snippet.name, SnippetEntry{snippet}.size(), SnippetSyncState::budget));
+        }
+    }
+    tooLarge_ = std::move(tooLarge);
+    if (localOnly.size() != leftHere_ && !localOnly.empty() && log_) {
+        log_->write(fmt::format("{} of {} snippets stay on this machine: the cloud has no room for them.",
+                                localOnly.size(), library.snippets.size()));
+    }
+    leftHere_ = localOnly.size();
+    session_.snippetsLeftHere(leftHere_);
 }
 
 } // namespace kestrova

@@ -20,8 +20,12 @@ namespace kestrova {
 /// settings sync, which holds the connection. Main thread only.
 class SnippetSync final {
 public:
+    /// Bytes of the settings file that snippets taken from the store leave free when the settings
+    /// cannot take them all, so that settings from the store still find room there.
+    static constexpr std::size_t settingsRoom = 64 * 1024;
+
     /// `keyCap` tells how many keys snippets may take beside the other kinds'. `log`, when given,
-    /// hears of snippets the settings could not take in.
+    /// hears of snippets the settings could not take in and of snippets the store has no room for.
     SnippetSync(SyncSession& session, std::shared_ptr<SnippetStore> snippets,
                 std::function<std::size_t()> keyCap, std::shared_ptr<platform::SystemLog> log);
     SnippetSync(const SnippetSync&) = delete;
@@ -40,8 +44,11 @@ public:
 
 private:
     /// Saves the snippets taken from the store over `base`; when the settings cannot be saved with
-    /// all of `taken`, takes in as many as they can, deletions first, and holds the rest back.
+    /// all of `taken`, takes in as many as they can with `settingsRoom` to spare, deletions first,
+    /// and holds the rest back.
     void saveTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken);
+    /// Tells the session, and the log when it changed, which snippets stay here.
+    void tellLeftHere(const std::set<std::string>& localOnly);
 
     SyncSession& session_;
     std::shared_ptr<SnippetStore> snippets_;
@@ -50,6 +57,9 @@ private:
     // How many snippets the settings had no room for when last told, so that each retry does not
     // tell again.
     std::size_t leftInCloud_ = 0;
+    // The same for the snippets that stay here, and the ids of those too large for the store.
+    std::size_t leftHere_ = 0;
+    std::set<std::string> tooLarge_;
 };
 
 } // namespace kestrova

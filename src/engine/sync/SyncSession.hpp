@@ -4,6 +4,7 @@
 #include "core/support/PropertyList.hpp"
 #include "core/sync/CloudKeyChecks.hpp"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ class SyncSession {
 public:
     virtual ~SyncSession() = default;
 
-    /// Connected and synced: the only state in which records move.
-    virtual bool connectedAndSynced() const = 0;
+    /// Connected, and synced or holding back only what waits for room: the states in which records
+    /// move, so that nothing waits for what cannot go.
+    virtual bool isExchanging() const = 0;
     /// Seconds since 1970.
     virtual double now() const = 0;
     /// Values were exchanged just now.
@@ -28,6 +30,12 @@ public:
     /// Something could not be written to the store, or taken from it for want of room: tried again
     /// later.
     virtual void holdBack() = 0;
+    /// What was taken from the store could not be saved here: told once while it stays refused, and
+    /// held back.
+    virtual void saveRefused(const std::string& what) = 0;
+    /// How many snippets stay here for want of room in the store, after every pass that weighs
+    /// them.
+    virtual void snippetsLeftHere(std::size_t count) = 0;
     /// The store's keys; none without a connection.
     virtual std::vector<std::string> cloudKeys() const = 0;
     /// The store's value under `key`; nothing without a connection. A record whose stamp is no

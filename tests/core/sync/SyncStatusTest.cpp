@@ -89,6 +89,13 @@ TEST(SyncStatus, SentencesAndProblems) {
         {{SyncStatus::Synced{now - 59}}, "Last synced just now.", false},
         {{SyncStatus::Synced{now - 3600}}, "Last synced today at 9:00\u202FAM.", false},
         {{SyncStatus::Synced{}}, "On. Changes on your other Macs appear here.", false},
+        {{SyncStatus::Synced{now - 59, 1}},
+         "Last synced just now. iCloud has no room for 1 snippet. It stays on this Mac.",
+         true},
+        {{SyncStatus::Synced{std::nullopt, 77}},
+         "On. Changes on your other Macs appear here. iCloud has no room for 77 snippets. They stay on this "
+         "Mac.",
+         true},
         {{SyncStatus::Off{}}, std::nullopt, false},
         {{SyncStatus::SignedOut{}},
          "Sign in to iCloud in System Settings to sync. Your settings stay on this Mac meanwhile.",
