@@ -104,7 +104,8 @@ FileUserDefaults::~FileUserDefaults() {
     // The watch's thread ends first, so nothing takes in the file while it is written back.
     watch_.reset();
     std::lock_guard lock(mutex_);
-    if (writeBackOwed_) {
+    // Looked at again: a file made unreadable by its mode is no change the watch hears of.
+    if (!values_.empty() && !readFile().entries) {
         // No one hears of it any more: the program is ending.
         store({}, {});
     }
@@ -137,17 +138,18 @@ std::optional<std::vector<std::string>> FileUserDefaults::store(const PropertyLi
     // A file that is gone or cannot be read is no one's write: what was held last is what the
     // change applies to, and what is written back.
     const FileContents contents = readFile();
-    writeBackOwed_ = !contents.entries && !values_.empty();
+    // Values are held only once a file was read or written, so a file gone or unreadable since
+    // has lost them: they go back into it with any change, or with none.
+    const bool lostFromTheFile = !contents.entries && !values_.empty();
     PropertyList::Dictionary stored = contents.entries.value_or(values_);
     const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
-    if (next != stored || writeBackOwed_) {
+    if (next != stored || lostFromTheFile) {
         // Refused before anything on disk changes: a value no file can hold or read back.
         const auto xml = PlistConversion::xmlFromDictionary(next);
         if (!xml || !writeFile(*xml, contents)) {
             return std::nullopt;
         }
         damageTold_ = false;
-        writeBackOwed_ = false;
         // What a reader will find, which can differ from `next` (dates keep whole seconds).
         stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
     }
@@ -325,7 +327,6 @@ void FileUserDefaults::absorbFile() {
             }
             // Damage or a removal is no one's change of the settings: taken as one, it would put
             // every setting back to its default, here and on every machine that syncs with this one.
-            writeBackOwed_ = !values_.empty();
             if (!damageTold_) {
                 damageTold_ = true;
                 const std::string what =
@@ -337,7 +338,6 @@ void FileUserDefaults::absorbFile() {
             return;
         }
         damageTold_ = false;
-        writeBackOwed_ = false;
         changed = replaceValues(std::move(*contents.entries));
     }
     observers_.notify(changed);

@@ -41,7 +41,7 @@ public:
     FileUserDefaults(std::filesystem::path folder, const std::string& domain, std::shared_ptr<SystemLog> log);
     FileUserDefaults(const FileUserDefaults&) = delete;
     FileUserDefaults& operator=(const FileUserDefaults&) = delete;
-    /// Writes back the values held when the file went or turned unreadable since they were read.
+    /// Writes back the values held when the file has gone or cannot be read.
     ~FileUserDefaults() override;
 
     /// "Kestrova" in `$XDG_CONFIG_HOME` when that is an absolute path, else in `$HOME/.config`;
@@ -98,9 +98,6 @@ private:
     PropertyList::Dictionary values_;
     /// Whether the file as it is now was told to be unreadable or gone. Needs `mutex_`.
     bool damageTold_ = false;
-    /// Whether the file went or turned unreadable while values were held: no one changed them, so
-    /// they are written back. Needs `mutex_`.
-    bool writeBackOwed_ = false;
     UserDefaultsObservers observers_;
     // Last, so that the watch's thread ends before anything it uses goes.
     std::unique_ptr<FolderWatch> watch_;
