@@ -277,7 +277,7 @@ bool FileUserDefaults::writeFile(const std::string& xml, const FileContents& fou
         error = errno;
     }
     if (error != 0) {
-        // The old file was never touched.
+        // The old file was never written; a damaged one may be kept aside as well.
         ::unlink(temporary.c_str());
         report(fmt::format("The settings in {} could not be saved: {}", path_.string(), errorText(error)));
         return false;
