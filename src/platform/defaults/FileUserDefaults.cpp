@@ -72,7 +72,7 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
         [this](const std::string& message) { report(message); });
     FileContents contents = readFile();
     // Nothing is held yet to keep, and the first write tells of the file as it moves it aside.
-    damageTold_ = !contents.entries;
+    damageTold_ = !contents.entries && !contents.missing;
     values_ = std::move(contents.entries).value_or(PropertyList::Dictionary{});
     if (struct stat status{}; ::stat(path_.c_str(), &status) == 0) {
         writtenBeforeOpening_ =
@@ -100,44 +100,61 @@ UserDefaults::Observation FileUserDefaults::observe(std::vector<std::string> key
     return observers_.add(std::move(keys), std::move(queue), std::move(observer));
 }
 
+FileUserDefaults::~FileUserDefaults() {
+    // The watch's thread ends first, so nothing takes in the file while it is written back.
+    watch_.reset();
+    std::lock_guard lock(mutex_);
+    // Looked at again: a file made unreadable by its mode is no change the watch hears of.
+    if (!values_.empty() && !readFile().entries) {
+        // No one hears of it any more: the program is ending.
+        store({}, {});
+    }
+}
+
 bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
                                  const std::vector<std::string>& removedKeys) {
-    std::vector<std::string> changed;
+    std::optional<std::vector<std::string>> changed;
     {
         std::lock_guard lock(mutex_);
-        if (!usable_) {
-            return false;
-        }
-        const auto domainLock = lockDomain();
-        if (!domainLock) {
-            return false;
-        }
-        // Start from the file, not from memory: another process may have written since we last read.
-        // A file that cannot be read is no one's write: what it held last is what the change applies to.
-        const FileContents contents = readFile();
-        PropertyList::Dictionary stored = contents.entries.value_or(values_);
-        const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
-        if (next != stored) {
-            // Refused before anything on disk changes: a value no file can hold or read back.
-            const auto xml = PlistConversion::xmlFromDictionary(next);
-            if (!xml) {
-                return false;
-            }
-            if (!contents.entries && !moveAside(contents.problem)) {
-                return false;
-            }
-            if (!writeFile(*xml)) {
-                return false;
-            }
-            damageTold_ = false;
-            // What a reader will find, which can differ from `next` (dates keep whole seconds).
-            stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
-        }
-        // Reports what changed since our last read, including other processes' writes found here.
-        changed = replaceValues(std::move(stored));
+        changed = store(values, removedKeys);
     }
-    observers_.notify(changed);
+    if (!changed) {
+        return false;
+    }
+    observers_.notify(*changed);
     return true;
+}
+
+std::optional<std::vector<std::string>> FileUserDefaults::store(const PropertyList::Dictionary& values,
+                                                                const std::vector<std::string>& removedKeys) {
+    if (!usable_) {
+        return std::nullopt;
+    }
+    const auto domainLock = lockDomain();
+    if (!domainLock) {
+        return std::nullopt;
+    }
+    // Start from the file, not from memory: another process may have written since we last read.
+    // A file that is gone or cannot be read is no one's write: what was held last is what the
+    // change applies to, and what is written back.
+    const FileContents contents = readFile();
+    // Values are held only once a file was read or written, so a file gone or unreadable since
+    // has lost them: they go back into it with any change, or with none.
+    const bool lostFromTheFile = !contents.entries && !values_.empty();
+    PropertyList::Dictionary stored = contents.entries.value_or(values_);
+    const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
+    if (next != stored || lostFromTheFile) {
+        // Refused before anything on disk changes: a value no file can hold or read back.
+        const auto xml = PlistConversion::xmlFromDictionary(next);
+        if (!xml || !writeFile(*xml, contents)) {
+            return std::nullopt;
+        }
+        damageTold_ = false;
+        // What a reader will find, which can differ from `next` (dates keep whole seconds).
+        stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
+    }
+    // Reports what changed since our last read, including other processes' writes found here.
+    return replaceValues(std::move(stored));
 }
 
 std::optional<FileLock> FileUserDefaults::lockDomain() const {
@@ -178,7 +195,7 @@ FileUserDefaults::FileContents FileUserDefaults::readFile() const {
     const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT) {
-            return {PropertyList::Dictionary{}, {}};
+            return {std::nullopt, {}, true};
         }
         return {std::nullopt, fmt::format("it cannot be opened: {}", errorText(errno))};
     }
@@ -211,7 +228,7 @@ FileUserDefaults::FileContents FileUserDefaults::readFile() const {
     return {std::move(entries), {}};
 }
 
-bool FileUserDefaults::moveAside(const std::string& problem) const {
+int FileUserDefaults::keepAside() const {
     const std::string kept = path_.string() + ".bad";
     auto keptPath = [&](int age) {
         return std::filesystem::path(age == 0 ? kept : kept + "." + std::to_string(age));
@@ -221,20 +238,15 @@ bool FileUserDefaults::moveAside(const std::string& problem) const {
     for (int age = keptDamagedFiles - 2; age >= 0; --age) {
         std::filesystem::rename(keptPath(age), keptPath(age + 1), error);
     }
-    if (::rename(path_.c_str(), kept.c_str()) != 0) {
-        const int error = errno;
-        report(fmt::format("The settings file {} cannot be read ({}) and cannot be moved aside ({}); it is "
-                           "left as it is and no setting is saved over it.",
-                           path_.string(), problem, errorText(error)));
-        return false;
+    if (::link(path_.c_str(), kept.c_str()) == 0) {
+        return 0;
     }
-    report(fmt::format("The settings file {} cannot be read ({}); it is kept as {} and written anew from "
-                       "the settings held.",
-                       path_.string(), problem, kept));
-    return true;
+    // What cannot be linked (a folder, or a file on a file system without links) is moved aside
+    // instead; the new file is written by then and follows at once.
+    return ::rename(path_.c_str(), kept.c_str()) == 0 ? 0 : errno;
 }
 
-bool FileUserDefaults::writeFile(const std::string& xml) const {
+bool FileUserDefaults::writeFile(const std::string& xml, const FileContents& found) const {
     // The temporary file sits in the same folder so that the rename replaces the file atomically.
     std::string temporary = (folder_ / (temporaryPrefix() + std::string(randomNamePart))).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -250,14 +262,30 @@ bool FileUserDefaults::writeFile(const std::string& xml) const {
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }
+    // Only once the new file is whole: a full disk leaves the unreadable one where it was.
+    const bool damaged = !found.entries && !found.missing;
+    if (error == 0 && damaged) {
+        if (const int keepError = keepAside(); keepError != 0) {
+            ::unlink(temporary.c_str());
+            report(fmt::format("The settings file {} cannot be read ({}) and cannot be moved aside ({}); it "
+                               "is left as it is and no setting is saved over it.",
+                               path_.string(), found.problem, errorText(keepError)));
+            return false;
+        }
+    }
     if (error == 0 && ::rename(temporary.c_str(), path_.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {
-        // The old file was never touched.
+        // The old file was never written; a damaged one may be kept aside as well.
         ::unlink(temporary.c_str());
         report(fmt::format("The settings in {} could not be saved: {}", path_.string(), errorText(error)));
         return false;
+    }
+    if (damaged) {
+        report(fmt::format("The settings file {} cannot be read ({}); it is kept as {}.bad and written anew "
+                           "from the settings held.",
+                           path_.string(), found.problem, path_.string()));
     }
     // The new file is in place; only whether it survives a power cut is unsure when this fails.
     if (const int syncError = syncFolder(folder_); syncError != 0) {
@@ -293,13 +321,19 @@ void FileUserDefaults::absorbFile() {
         std::lock_guard lock(mutex_);
         FileContents contents = readFile();
         if (!contents.entries) {
-            // Damage is no one's change of the settings: taken as one, it would put every setting
-            // back to its default, here and on every machine that syncs with this one.
+            if (contents.missing && values_.empty()) {
+                // Nothing is held that the file could have lost.
+                return;
+            }
+            // Damage or a removal is no one's change of the settings: taken as one, it would put
+            // every setting back to its default, here and on every machine that syncs with this one.
             if (!damageTold_) {
                 damageTold_ = true;
-                report(fmt::format("The settings file {} cannot be read ({}); the settings read last are "
-                                   "kept until it can be read or is written again.",
-                                   path_.string(), contents.problem));
+                const std::string what =
+                    contents.missing ? "is gone" : fmt::format("cannot be read ({})", contents.problem);
+                report(fmt::format("The settings file {} {}; the settings read last are kept and written to "
+                                   "it again at the next save, or when the program ends.",
+                                   path_.string(), what));
             }
             return;
         }

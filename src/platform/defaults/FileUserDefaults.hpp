@@ -4,11 +4,13 @@
 // other processes may write too. Every write takes the domain's lock file (waiting for it half a
 // second at most, then failing), re-reads the file, applies its whole change and replaces the file
 // atomically and durably, so concurrent writers do not undo each other's keys and a crash leaves
-// the old file or the new one. A file that cannot be read changes no value: the values read last
-// stay, told once to the system log, and the next write keeps the file aside as
-// `<domain>.plist.bad` (the latest few are kept), reports it, and writes those values with its
-// change. A background thread notices when another process replaces or rewrites the file, or the
-// folder is removed or re-created, and reports the keys whose values changed.
+// the old file or the new one. A file that cannot be read, or that goes while values are held,
+// changes no value: the values read last stay, told once to the system log, and are written back
+// at the next write, or at the latest when these defaults go (as the program ends). A file that
+// cannot be read is kept aside then as `<domain>.plist.bad` (the latest few are kept) in the same
+// step that puts the new file in its place, so that a failed write or a crash never leaves the
+// domain without a file. A background thread notices when another process replaces or rewrites
+// the file, or the folder is removed or re-created, and reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -39,6 +41,8 @@ public:
     FileUserDefaults(std::filesystem::path folder, const std::string& domain, std::shared_ptr<SystemLog> log);
     FileUserDefaults(const FileUserDefaults&) = delete;
     FileUserDefaults& operator=(const FileUserDefaults&) = delete;
+    /// Writes back the values held when the file has gone or cannot be read.
+    ~FileUserDefaults() override;
 
     /// "Kestrova" in `$XDG_CONFIG_HOME` when that is an absolute path, else in `$HOME/.config`;
     /// nothing when neither is known.
@@ -55,20 +59,27 @@ public:
                                       KeyObserver observer) override;
 
 private:
-    /// The file's entries, or nothing with the reason when it exists but cannot be read.
+    /// The file's entries; nothing when it is missing, or with the reason when it cannot be read.
     struct FileContents {
         std::optional<PropertyList::Dictionary> entries;
         std::string problem;
+        bool missing = false;
     };
 
     /// The domain's lock, waited for a bounded time; nothing (reported) when it cannot be taken.
     std::optional<FileLock> lockDomain() const;
     void removeLeftoverTemporaryFiles() const;
     FileContents readFile() const;
-    /// Moves the unreadable file aside, making room among the kept ones; false when it stays.
-    bool moveAside(const std::string& problem) const;
-    /// Replaces the file with `xml`; false (reported) when it could not.
-    bool writeFile(const std::string& xml) const;
+    /// Applies the change to the file under the domain's lock and takes what it holds then; the
+    /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.
+    std::optional<std::vector<std::string>> store(const PropertyList::Dictionary& values,
+                                                  const std::vector<std::string>& removedKeys);
+    /// Replaces the file, as `found` was, with `xml`, keeping an unreadable one aside in the same
+    /// step; false (reported) when it could not, and then the file stays as it was.
+    bool writeFile(const std::string& xml, const FileContents& found) const;
+    /// Makes room among the kept damaged files and keeps the file as the latest; the error, or 0.
+    /// A file that can be linked stays in place too, for the new file to replace it in one step.
+    int keepAside() const;
     std::string temporaryPrefix() const;
     void report(const std::string& message) const;
     /// Takes `entries` as the current values and answers the keys that changed. Needs `mutex_`.
@@ -85,7 +96,7 @@ private:
     std::optional<double> writtenBeforeOpening_;
     mutable std::mutex mutex_;
     PropertyList::Dictionary values_;
-    /// Whether the file as it is now was told to be unreadable. Needs `mutex_`.
+    /// Whether the file as it is now was told to be unreadable or gone. Needs `mutex_`.
     bool damageTold_ = false;
     UserDefaultsObservers observers_;
     // Last, so that the watch's thread ends before anything it uses goes.

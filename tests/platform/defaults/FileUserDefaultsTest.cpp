@@ -435,7 +435,7 @@ TEST_F(FileUserDefaultsTest, AWriteOnAFullFileSystemFailsAndLeavesTheOldFileWhol
     EXPECT_TRUE(defaults.setValue("a", PropertyList("new")));
 }
 
-TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported) {
+TEST_F(FileUserDefaultsTest, OutsideRewritesAndReplacementsAreReported) {
     const struct {
         const char* name;
         std::function<void()> write;
@@ -447,7 +447,12 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
         {"rewritten in place",
          [this] { writeInPlace(xmlDocument("<dict><key>a</key><integer>8</integer></dict>")); },
          PropertyList(8)},
-        {"deleted", [this] { std::filesystem::remove(file()); }, std::nullopt},
+        {"removed and written anew",
+         [this] {
+             std::filesystem::remove(file());
+             replaceFile(xmlDocument("<dict><key>b</key><integer>9</integer></dict>"));
+         },
+         std::nullopt},
     };
     for (const auto& testCase : cases) {
         RecordingKeyObserver recorder;
@@ -464,40 +469,81 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesReplacementsAndDeletionsAreReported)
     }
 }
 
-TEST_F(FileUserDefaultsTest, AFileDamagedWhileInUseChangesNoValueIsToldOnceAndKeepsItsValuesAtTheNextWrite) {
+TEST_F(FileUserDefaultsTest, AFileDamagedOrRemovedWhileInUseChangesNoValueIsToldOnceAndIsWrittenBack) {
     const struct {
         const char* name;
-        std::string text;
+        std::function<void()> damage;
+        /// What is kept aside as damaged; nothing for a file that is gone.
+        std::optional<std::string> kept;
     } cases[] = {
-        {"garbage", "\x01\x02garbage"},
-        {"empty", ""},
-        {"an array at its root", xmlDocument("<array><string>a</string></array>")},
+        {"garbage", [this] { replaceFile("\x01\x02garbage"); }, "\x01\x02garbage"},
+        {"empty", [this] { replaceFile(""); }, ""},
+        {"an array at its root", [this] { replaceFile(xmlDocument("<array><string>a</string></array>")); },
+         xmlDocument("<array><string>a</string></array>")},
+        {"removed", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     const std::string told = "the settings read last are kept";
     for (const auto& testCase : cases) {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directory(folder);
-        const std::size_t toldBefore = linesMentioning(told);
-        RecordingKeyObserver recorder;
-        FileUserDefaults defaults(folder, domain, log);
-        ASSERT_TRUE(defaults.setValue("a", PropertyList("before"))) << testCase.name;
-        const auto observation = defaults.observe({"a"}, queue, recorder.observer());
+        for (const bool atTheEnd : {false, true}) {
+            const std::string name =
+                std::string(testCase.name) + (atTheEnd ? ", at the end" : ", at a write");
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            const std::size_t toldBefore = linesMentioning(told);
+            RecordingKeyObserver recorder;
+            auto defaults = std::make_unique<FileUserDefaults>(folder, domain, log);
+            ASSERT_TRUE(defaults->setValue("a", PropertyList("before"))) << name;
+            const auto observation = defaults->observe({"a"}, queue, recorder.observer());
 
-        replaceFile(testCase.text);
-        ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << testCase.name;
-        EXPECT_EQ(defaults.value("a"), PropertyList("before")) << testCase.name;
-        replaceFile(testCase.text);
-        defaults.synchronize();
-        EXPECT_EQ(defaults.value("a"), PropertyList("before")) << testCase.name;
+            testCase.damage();
+            ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << name;
+            EXPECT_EQ(defaults->value("a"), PropertyList("before")) << name;
+            testCase.damage();
+            defaults->synchronize();
+            EXPECT_EQ(defaults->value("a"), PropertyList("before")) << name;
 
-        ASSERT_TRUE(defaults.setValue("b", PropertyList(1))) << testCase.name;
-        const FileUserDefaults reader(folder, domain, log);
-        EXPECT_EQ(reader.value("a"), PropertyList("before")) << testCase.name;
-        EXPECT_EQ(reader.value("b"), PropertyList(1)) << testCase.name;
-        EXPECT_EQ(textOf(folder / (domain + ".plist.bad")), testCase.text) << testCase.name;
-        EXPECT_EQ(linesMentioning(told), toldBefore + 1) << testCase.name;
-        EXPECT_TRUE(recorder.keys().empty()) << testCase.name;
+            if (atTheEnd) {
+                defaults.reset();
+            } else {
+                ASSERT_TRUE(defaults->setValue("b", PropertyList(1))) << name;
+            }
+            const FileUserDefaults reader(folder, domain, log);
+            EXPECT_EQ(reader.value("a"), PropertyList("before")) << name;
+            EXPECT_EQ(reader.value("b"), atTheEnd ? std::nullopt : std::optional(PropertyList(1))) << name;
+            const auto keptFile = folder / (domain + ".plist.bad");
+            if (testCase.kept) {
+                EXPECT_EQ(textOf(keptFile), *testCase.kept) << name;
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(keptFile)) << name;
+            }
+            EXPECT_EQ(linesMentioning(told), toldBefore + 1) << name;
+            EXPECT_TRUE(recorder.keys().empty()) << name;
+        }
     }
+}
+
+TEST_F(FileUserDefaultsTest, AFailedWriteOverADamagedFileLeavesTheDamagedFileInPlace) {
+    SmallFileSystem small;
+    if (!small.mount(folder, 64 * 1024)) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    FileUserDefaults defaults(folder, domain, log);
+    ASSERT_TRUE(defaults.setValue("a", PropertyList("old")));
+    replaceFile("garbage");
+    defaults.synchronize();
+    small.fill();
+
+    EXPECT_FALSE(defaults.setValue("b", PropertyList(std::string(8192, 'n'))));
+
+    // The domain is never without a file, and what it held is not yet kept aside.
+    EXPECT_EQ(fileText(), "garbage");
+    EXPECT_FALSE(std::filesystem::exists(folder / (domain + ".plist.bad")));
+    small.empty();
+    ASSERT_TRUE(defaults.setValue("b", PropertyList("new")));
+    EXPECT_EQ(textOf(folder / (domain + ".plist.bad")), "garbage");
+    const FileUserDefaults reader(folder, domain, log);
+    EXPECT_EQ(reader.value("a"), PropertyList("old"));
+    EXPECT_EQ(reader.value("b"), PropertyList("new"));
 }
 
 TEST_F(FileUserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndTheOldOneStays) {
@@ -546,25 +592,30 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
         {"removed", [&] { std::filesystem::remove_all(inner); }},
         {"moved away", [&] { std::filesystem::rename(inner, folder / "Kestrova-old"); }},
     };
+    const std::string told = "is gone; the settings read last are kept";
     for (const auto& [name, takeAway] : cases) {
+        // The last case's defaults wrote back what they held as they went.
+        std::filesystem::remove_all(inner);
         std::filesystem::remove_all(folder / "Kestrova-old");
+        const std::size_t toldBefore = linesMentioning(told);
         RecordingKeyObserver recorder;
         FileUserDefaults ours(inner, domain, log);
         ASSERT_TRUE(ours.setValue("before", PropertyList(true))) << name;
         const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
 
         takeAway();
-        ASSERT_TRUE(recorder.waitFor([&](const Keys&) { return ours.value("before") == std::nullopt; }))
-            << name;
+        ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << name;
+        EXPECT_EQ(ours.value("before"), PropertyList(true)) << name;
         std::filesystem::create_directory(inner);
         FileUserDefaults theirs(inner, domain, log);
         ASSERT_TRUE(theirs.setValue("theirs", PropertyList(1))) << name;
-        EXPECT_TRUE(recorder.waitFor([&](const Keys&) { return ours.value("theirs") == PropertyList(1); }))
-            << name;
+        // A file that comes back is an outside write as any other.
+        EXPECT_TRUE(recorder.waitFor([&](const Keys&) {
+            return ours.value("theirs") == PropertyList(1) && ours.value("before") == std::nullopt;
+        })) << name;
 
         // Both lock the same file again: neither undoes the other's keys.
         expectBothWritersKept(ours, theirs, inner);
-        std::filesystem::remove_all(inner);
     }
 }
 

@@ -1,9 +1,10 @@
 // How the program as a person starts it begins and ends in its surroundings: asked to end by the
-// system, and started without a runtime folder.
+// system, with its settings file taken away meanwhile, and started without a runtime folder.
 
 #include "core/onboarding/OnboardingStep.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "support/core/support/PropertyListPrinting.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 
@@ -105,6 +106,24 @@ TEST(ProgramEnds, ASignalItWasStartedIgnoringStaysIgnored) {
 
     ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
     expectEndedAsQuitEndsIt(home.path(), copy);
+}
+
+TEST(ProgramEnds, ASettingsFileRemovedWhileItRunsIsWrittenBackWhenItIsAskedToEnd) {
+    TemporaryFolder home;
+    const auto log = std::make_shared<platform::CapturingSystemLog>();
+    const std::filesystem::path folder = ProgramCopy::settingsFolder(home.path());
+    ASSERT_TRUE(platform::FileUserDefaults(folder, ProgramCopy::domain, log)
+                    .setValue("KestrovaKeymap", PropertyList("superhuman")));
+    ProgramCopy copy(home.path());
+    ASSERT_TRUE(copy.process.waitForStarted());
+    ASSERT_TRUE(started(home.path(), copy));
+
+    std::filesystem::remove(folder / (std::string(ProgramCopy::domain) + ".plist"));
+    ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
+    expectEndedAsQuitEndsIt(home.path(), copy);
+
+    EXPECT_EQ(platform::FileUserDefaults(folder, ProgramCopy::domain, log).value("KestrovaKeymap"),
+              PropertyList("superhuman"));
 }
 
 TEST(ProgramEnds, WithoutARuntimeFolderItMakesAPrivateOneAndSaysWhereOnce) {
