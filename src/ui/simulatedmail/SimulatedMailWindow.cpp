@@ -4,6 +4,7 @@
 #include "sim/mail/MailTree.hpp"
 #include "ui/simulatedmail/MailKeyPress.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
+#include "ui/simulatedmail/MailWindowFit.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -59,13 +60,6 @@ QString bannerOf(const sim::MailWindow& window) {
         return {};
     }
     return {};
-}
-
-/// `frame` moved as little as keeps it inside `area`, its top left first where it does not fit.
-QRect keptInside(QRect frame, const QRect& area) {
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    return frame;
 }
 
 } // namespace
@@ -147,7 +141,7 @@ SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEven
     // Large enough for the help overlay to show every column of its keys whole, at 90 % of it, on
     // a screen that has the room.
     resize(1400, 920);
-    fitScreen();
+    MailWindowFit::keep(*this);
 
     mail.facade().addListener([weak = std::weak_ptr(refreshState_), window = this] {
         const auto state = weak.lock();
@@ -282,7 +276,7 @@ std::unique_ptr<QWidget> SimulatedMailWindow::openOther(const sim::MailWindow& w
     QRect frame(QPoint(), QSize(static_cast<int>(usual.width), static_cast<int>(usual.height)));
     frame.moveCenter(frameGeometry().center());
     if (const QScreen* screen = this->screen()) {
-        frame = keptInside(frame, screen->availableGeometry());
+        frame = MailWindowFit::fitted(frame, screen->availableGeometry());
     }
     shown->setGeometry(frame);
     return shown;
@@ -349,22 +343,6 @@ void SimulatedMailWindow::windowActivated(const QObject* window) {
     if (!state.windows.empty() && state.windows.front().id != *id && state.window(*id) != nullptr) {
         model_.bringToFront(*id);
     }
-}
-
-void SimulatedMailWindow::showEvent(QShowEvent* event) {
-    // The frame around the window is known once it shows.
-    fitScreen();
-    QMainWindow::showEvent(event);
-}
-
-void SimulatedMailWindow::fitScreen() {
-    const QRect available = screen()->availableGeometry();
-    if (available.contains(frameGeometry())) {
-        return;
-    }
-    const QSize frame = frameGeometry().size() - size();
-    resize(size().boundedTo(available.size() - frame));
-    move(available.topLeft());
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {

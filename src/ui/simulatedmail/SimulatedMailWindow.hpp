@@ -29,7 +29,6 @@
 class QLabel;
 class QListView;
 class QPlainTextEdit;
-class QShowEvent;
 
 namespace kestrova::ui {
 
@@ -62,7 +61,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     /// Shared with Mail's listener, which may call from any thread: the window is refreshed
@@ -76,9 +74,6 @@ private:
     /// Shows the Remind Me sheet of the viewer `window` while it has one.
     void showRemindMe(const sim::MailState& state, const sim::MailWindow& window);
     void showOthers(const sim::MailState& state);
-    /// Shrinks the window, frame and all, into the screen it shows on when it does not fit there,
-    /// and moves it to the screen's top left.
-    void fitScreen();
     /// A new window for `window` over Mail's main window; shown, it takes the keyboard when a
     /// window of Mail had it.
     std::unique_ptr<QWidget> openOther(const sim::MailWindow& window);
