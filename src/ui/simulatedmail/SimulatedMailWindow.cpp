@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -189,6 +190,7 @@ void SimulatedMailWindow::refresh() {
 
 void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::MailWindow& window,
                                      const sim::MailViewer& viewer) {
+    lastViewer_ = window;
     if (viewer_ != window.id) {
         viewer_ = window.id;
         places_.follow(*this, window.id);
@@ -343,6 +345,49 @@ void SimulatedMailWindow::windowActivated(const QObject* window) {
     if (!state.windows.empty() && state.windows.front().id != *id && state.window(*id) != nullptr) {
         model_.bringToFront(*id);
     }
+}
+
+bool SimulatedMailWindow::openAgain() {
+    const sim::MailState state = model_.state();
+    const bool hasViewer = std::ranges::any_of(state.windows, [](const sim::MailWindow& window) {
+        return std::holds_alternative<sim::MailViewer>(window.content);
+    });
+    if (!hasViewer && lastViewer_) {
+        sim::MailWindow reopened = *lastViewer_;
+        reopened.minimized = false;
+        model_.openWindow(std::move(reopened));
+        refresh();
+    }
+    if (isVisible() && !isMinimized()) {
+        return false;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    return true;
+}
+
+void SimulatedMailWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !viewer_) {
+        return;
+    }
+    // Minimised, the viewer leaves the screen but stays Mail's window.
+    model_.change([id = *viewer_, minimized = isMinimized()](sim::MailState& state) {
+        for (sim::MailWindow& window : state.windows) {
+            if (window.id == id) {
+                window.minimized = minimized;
+            }
+        }
+    });
+}
+
+void SimulatedMailWindow::closeEvent(QCloseEvent* event) {
+    // Mail closes its viewer window with it; Mail then has no window to report, or to act in.
+    if (viewer_) {
+        model_.closeWindow(*viewer_);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {

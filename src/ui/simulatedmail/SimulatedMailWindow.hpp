@@ -29,6 +29,7 @@
 class QLabel;
 class QListView;
 class QPlainTextEdit;
+class QCloseEvent;
 
 namespace kestrova::ui {
 
@@ -59,8 +60,15 @@ public:
     /// Whether `window` is this window or one of the small windows: a window of the simulated Mail.
     bool isMailWindow(const QWidget* window) const;
 
+    /// Mail is opened again: its viewer window comes back as it was left when Mail has none, and
+    /// the window shows, also when it was minimised, above the others but without the keyboard,
+    /// which the window shown next takes. False when it showed already.
+    bool openAgain();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// Shared with Mail's listener, which may call from any thread: the window is refreshed
@@ -103,6 +111,8 @@ private:
     QMenu* simulationMenu_;
     /// The viewer the window shows, once it showed one.
     std::optional<sim::MailWindowId> viewer_;
+    /// The viewer window as the window last showed it, which comes back when Mail is opened again.
+    std::optional<sim::MailWindow> lastViewer_;
     std::map<sim::MailWindowId, std::unique_ptr<QWidget>> others_;
     /// The window that had the keyboard when each small window opened.
     std::map<sim::MailWindowId, QPointer<QWidget>> openers_;
