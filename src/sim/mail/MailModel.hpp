@@ -173,6 +173,8 @@ struct MailWindow {
     double remindMeDate = 0;
     /// An alert hanging on the window as a sheet.
     std::optional<MailAlert> alertSheet{};
+    /// Minimised: Mail keeps the window, but it is not on screen.
+    bool minimized = false;
 
     /// Where the window stands on screen.
     MailFrame shownFrame() const;

@@ -65,6 +65,9 @@ PropertyList::Array MailWindowList::entries(const MailState& state) {
         list.push_back(entry(2 * state.nextWindowId, state.pid, menuLayer, openMenuFrame));
     }
     for (const MailWindow& window : state.windows) {
+        if (window.minimized) {
+            continue;
+        }
         if (window.overlay == MailOverlay::sheet || window.overlay == MailOverlay::remindMe) {
             list.push_back(entry(2 * window.id + 1, state.pid, 0, window.overlayFrame()));
         }

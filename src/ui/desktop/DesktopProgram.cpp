@@ -268,7 +268,8 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
                                       simulated_.mailRoot.path().string()}}),
       mailURLs_(simulated_.mail.model()),
-      loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
+      loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_),
+      showSettingsRequest_(SingleInstance::showSettings(options.bundle)) {
     simulated_.workspace.setScreens(qtScreens());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     // The lock alone decides which copy takes later starts' requests: a copy without it (the dump
@@ -567,7 +568,20 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
 
 bool DesktopProgram::launch() {
     delegate_->applicationDidFinishLaunching();
-    return !application_.isEnding();
+    if (application_.isEnding()) {
+        return false;
+    }
+    // A later start opens the simulated Mail again as well, which brings back its window when it
+    // was closed or minimised; the Settings window that start asks for, shown first, comes back
+    // above it. Heard after the delegate, which hears what was asked during the launch.
+    DistributedNotificationCenter& requests =
+        requests_ ? static_cast<DistributedNotificationCenter&>(*requests_) : notifications_;
+    requests.observe(showSettingsRequest_, [this](const std::vector<std::string>&) {
+        if (window_->openAgain()) {
+            delegate_->settingsWindow()->show(std::nullopt);
+        }
+    });
+    return true;
 }
 
 DesktopProgram::~DesktopProgram() {

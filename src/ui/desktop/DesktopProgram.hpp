@@ -128,6 +128,8 @@ private:
     std::unique_ptr<SimulatedMailWindow> window_;
     /// Presses in Mail's windows, which end Select Mode.
     std::unique_ptr<MailWindowClicks> clicks_;
+    /// The name of a later start's request for the Settings window.
+    std::string showSettingsRequest_;
     /// Keeps the simulated Accessibility's call log from growing for the life of the process.
     platform::RepeatingTimer callLogTrim_;
     /// Puts the lock and the registration back when the runtime folder was removed.

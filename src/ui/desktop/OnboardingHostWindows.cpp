@@ -4,6 +4,7 @@
 #include "app/onboarding/WelcomeSheet.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
+#include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QCloseEvent>
@@ -49,9 +50,7 @@ public:
             winId();
             windowHandle()->setTransientParent(mail_->windowHandle());
         }
-        show();
-        raise();
-        activateWindow();
+        WindowManager::present(*this);
     }
     void close() override {
         closedByUser_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 
 #include "ui/feedback/PanelText.hpp"
+#include "ui/panels/WindowManager.hpp"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -154,9 +155,7 @@ void DiagnosticsReportWindow::present(const QString& noteBlock, const QString& f
     report_->setPlainText(noteBlock + facts);
     noteBlockLength_ = noteBlock.size();
     centre();
-    show();
-    raise();
-    activateWindow();
+    WindowManager::present(*this);
     note_->setFocus();
 }
 

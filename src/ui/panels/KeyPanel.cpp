@@ -2,6 +2,7 @@
 
 #include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/WindowKeys.hpp"
+#include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ KeyPanel::KeyPanel(int width)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background_);
     resize(width, initialHeight);
+    WindowManager::keepOffTaskBar(*this);
     // Keys reach the focused widget first; the panel's routing must see them before it does.
     qApp->installEventFilter(this);
 }

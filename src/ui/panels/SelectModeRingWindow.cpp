@@ -1,6 +1,7 @@
 #include "ui/panels/SelectModeRingWindow.hpp"
 
 #include "app/panels/PanelPlacement.hpp"
+#include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
 #include <QPainter>
@@ -58,6 +59,7 @@ SelectModeRingWindow::SelectModeRingWindow()
     // What tells the ring apart from the other untitled windows to someone reading the screen's
     // window list.
     setWindowRole(QStringLiteral("selectModeRing"));
+    WindowManager::keepOffTaskBar(*this);
 }
 
 void SelectModeRingWindow::showRing(const std::optional<platform::AXRect>& row) {

@@ -6,6 +6,9 @@ namespace kestrova::ui {
 
 QtApplication::QtApplication() : context_(std::make_unique<QObject>()) {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Alerts and windows without a title of their own are titled with it, and the window manager
+    // groups the windows under it; left alone it would be the program file's name.
+    QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, context_.get(), [this] {
         if (!exited_ && willTerminate_) {
             willTerminate_();

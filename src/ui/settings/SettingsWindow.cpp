@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsWindow.hpp"
 
+#include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 #include "ui/settings/FormLabel.hpp"
 
@@ -112,9 +113,7 @@ SettingsPane* SettingsWindow::pane(SettingsPaneID pane) const {
 }
 
 void SettingsWindow::present() {
-    show();
-    raise();
-    activateWindow();
+    WindowManager::present(*this);
 }
 
 void SettingsWindow::closed() {

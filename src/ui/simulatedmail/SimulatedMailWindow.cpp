@@ -4,9 +4,11 @@
 #include "sim/mail/MailTree.hpp"
 #include "ui/simulatedmail/MailKeyPress.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
+#include "ui/simulatedmail/MailWindowFit.hpp"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -59,13 +61,6 @@ QString bannerOf(const sim::MailWindow& window) {
         return {};
     }
     return {};
-}
-
-/// `frame` moved as little as keeps it inside `area`, its top left first where it does not fit.
-QRect keptInside(QRect frame, const QRect& area) {
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    return frame;
 }
 
 } // namespace
@@ -147,7 +142,7 @@ SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEven
     // Large enough for the help overlay to show every column of its keys whole, at 90 % of it, on
     // a screen that has the room.
     resize(1400, 920);
-    fitScreen();
+    MailWindowFit::keep(*this);
 
     mail.facade().addListener([weak = std::weak_ptr(refreshState_), window = this] {
         const auto state = weak.lock();
@@ -195,6 +190,7 @@ void SimulatedMailWindow::refresh() {
 
 void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::MailWindow& window,
                                      const sim::MailViewer& viewer) {
+    lastViewer_ = window;
     if (viewer_ != window.id) {
         viewer_ = window.id;
         places_.follow(*this, window.id);
@@ -282,7 +278,7 @@ std::unique_ptr<QWidget> SimulatedMailWindow::openOther(const sim::MailWindow& w
     QRect frame(QPoint(), QSize(static_cast<int>(usual.width), static_cast<int>(usual.height)));
     frame.moveCenter(frameGeometry().center());
     if (const QScreen* screen = this->screen()) {
-        frame = keptInside(frame, screen->availableGeometry());
+        frame = MailWindowFit::fitted(frame, screen->availableGeometry());
     }
     shown->setGeometry(frame);
     return shown;
@@ -351,20 +347,47 @@ void SimulatedMailWindow::windowActivated(const QObject* window) {
     }
 }
 
-void SimulatedMailWindow::showEvent(QShowEvent* event) {
-    // The frame around the window is known once it shows.
-    fitScreen();
-    QMainWindow::showEvent(event);
+bool SimulatedMailWindow::openAgain() {
+    const sim::MailState state = model_.state();
+    const bool hasViewer = std::ranges::any_of(state.windows, [](const sim::MailWindow& window) {
+        return std::holds_alternative<sim::MailViewer>(window.content);
+    });
+    if (!hasViewer && lastViewer_) {
+        sim::MailWindow reopened = *lastViewer_;
+        reopened.minimized = false;
+        model_.openWindow(std::move(reopened));
+        refresh();
+    }
+    if (isVisible() && !isMinimized()) {
+        return false;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    return true;
 }
 
-void SimulatedMailWindow::fitScreen() {
-    const QRect available = screen()->availableGeometry();
-    if (available.contains(frameGeometry())) {
+void SimulatedMailWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !viewer_) {
         return;
     }
-    const QSize frame = frameGeometry().size() - size();
-    resize(size().boundedTo(available.size() - frame));
-    move(available.topLeft());
+    // Minimised, the viewer leaves the screen but stays Mail's window.
+    model_.change([id = *viewer_, minimized = isMinimized()](sim::MailState& state) {
+        for (sim::MailWindow& window : state.windows) {
+            if (window.id == id) {
+                window.minimized = minimized;
+            }
+        }
+    });
+}
+
+void SimulatedMailWindow::closeEvent(QCloseEvent* event) {
+    // Mail closes its viewer window with it; Mail then has no window to report, or to act in.
+    if (viewer_) {
+        model_.closeWindow(*viewer_);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {

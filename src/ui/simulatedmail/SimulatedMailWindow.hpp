@@ -29,7 +29,7 @@
 class QLabel;
 class QListView;
 class QPlainTextEdit;
-class QShowEvent;
+class QCloseEvent;
 
 namespace kestrova::ui {
 
@@ -60,9 +60,15 @@ public:
     /// Whether `window` is this window or one of the small windows: a window of the simulated Mail.
     bool isMailWindow(const QWidget* window) const;
 
+    /// Mail is opened again: its viewer window comes back as it was left when Mail has none, and
+    /// the window shows, also when it was minimised, above the others but without the keyboard,
+    /// which the window shown next takes. False when it showed already.
+    bool openAgain();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// Shared with Mail's listener, which may call from any thread: the window is refreshed
@@ -76,9 +82,6 @@ private:
     /// Shows the Remind Me sheet of the viewer `window` while it has one.
     void showRemindMe(const sim::MailState& state, const sim::MailWindow& window);
     void showOthers(const sim::MailState& state);
-    /// Shrinks the window, frame and all, into the screen it shows on when it does not fit there,
-    /// and moves it to the screen's top left.
-    void fitScreen();
     /// A new window for `window` over Mail's main window; shown, it takes the keyboard when a
     /// window of Mail had it.
     std::unique_ptr<QWidget> openOther(const sim::MailWindow& window);
@@ -108,6 +111,8 @@ private:
     QMenu* simulationMenu_;
     /// The viewer the window shows, once it showed one.
     std::optional<sim::MailWindowId> viewer_;
+    /// The viewer window as the window last showed it, which comes back when Mail is opened again.
+    std::optional<sim::MailWindow> lastViewer_;
     std::map<sim::MailWindowId, std::unique_ptr<QWidget>> others_;
     /// The window that had the keyboard when each small window opened.
     std::map<sim::MailWindowId, QPointer<QWidget>> openers_;

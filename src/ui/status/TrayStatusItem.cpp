@@ -2,6 +2,7 @@
 
 #include "ui/panels/SymbolIcons.hpp"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace kestrova::ui {
@@ -21,6 +22,14 @@ TrayStatusItem::TrayStatusItem() : menu_(std::make_unique<QMenu>()) {
     tray_.setIcon(SymbolIcons::icon("keyboard", iconPoints));
     tray_.setToolTip(QStringLiteral("Kestrova"));
     tray_.setContextMenu(menu_.get());
+    // A status item opens its menu on a click of either button; the tray opens it itself only on
+    // the right one.
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, menu_.get(),
+                     [menu = menu_.get()](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger) {
+                             menu->popup(QCursor::pos());
+                         }
+                     });
 }
 
 void TrayStatusItem::setVisible(bool visible) {

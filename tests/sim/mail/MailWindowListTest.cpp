@@ -54,6 +54,12 @@ TEST(MailWindowListTest, ListsMailsWindowsFrontToBackWithOpenMenusAbove) {
          [] { return MailScenario::defaultMail().messageWindow(); },
          [](MailModel& model) { model.closeWindow(model.state().windows.front().id); },
          {viewer}},
+        {"a window minimised",
+         MailScenario::defaultMail,
+         [](MailModel& model) {
+             model.change([](MailState& state) { state.windows.front().minimized = true; });
+         },
+         {}},
         {"Mail quit",
          MailScenario::defaultMail,
          [](MailModel& model) { model.change([](MailState& state) { state.running = false; }); },

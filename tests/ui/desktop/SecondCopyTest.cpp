@@ -1,10 +1,14 @@
 #include "support/platform/OtherProgram.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/desktop/DesktopWindows.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
+#include "ui/onboarding/WelcomeView.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RunningCopyLock.hpp"
+#include "ui/settings/SettingsWindow.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -95,6 +99,75 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
 
     uitest::ProgramCopy second(home.path());
     expectHandedOverToFirst(home.path(), first, second);
+}
+
+/// The program's Settings window; it must have shown.
+SettingsWindow& settingsWindowOf(DesktopProgram& program) {
+    const auto controller =
+        std::dynamic_pointer_cast<SettingsWindowController>(program.delegate().settingsWindow());
+    return dynamic_cast<SettingsWindow&>(*controller->view());
+}
+
+/// The mailbox of the simulated Mail's viewer window; nothing while it has none.
+std::optional<sim::MailboxPath> viewerMailbox(DesktopProgram& program) {
+    for (const sim::MailWindow& window : program.simulated().mail.model().state().windows) {
+        if (const auto* viewer = std::get_if<sim::MailViewer>(&window.content)) {
+            return viewer->shownMailbox;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(SecondCopy, BringsBackTheWindowsOfTheRunningCopyThatWereMinimisedOrClosedWithSettingsInFront) {
+    static const struct {
+        const char* name;
+        std::function<void(DesktopProgram&)> leave;
+        /// Whether Mail's window leaves the screen, so that Mail lists no window on it.
+        bool mailGoes;
+    } cases[] = {
+        {"Settings minimised",
+         [](DesktopProgram& program) {
+             program.delegate().settingsWindow()->show(std::nullopt);
+             settingsWindowOf(program).showMinimized();
+         },
+         false},
+        {"Mail's window minimised", [](DesktopProgram& program) { program.window().showMinimized(); }, true},
+        {"Mail's window closed", [](DesktopProgram& program) { program.window().close(); }, true},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TemporaryFolder home;
+        makeRuntimeFolder(home);
+        DesktopProgram first(runningCopyIn(home));
+        ASSERT_TRUE(first.launch());
+        first.window().show();
+        // Past the Welcome window, which comes back above Mail's whenever that shows.
+        ASSERT_TRUE(uitest::click(uitest::windowWith<WelcomeView>(), QStringLiteral("Continue")));
+        const std::optional<sim::MailboxPath> mailbox = viewerMailbox(first);
+        ASSERT_TRUE(mailbox);
+        entry.leave(first);
+        const auto mailLists = [&first] {
+            return !first.simulated().events.windowList(0, 0).value_or(PropertyList::Array{}).empty();
+        };
+        EXPECT_EQ(mailLists(), !entry.mailGoes) << "the tour card stands by Mail's windows on screen";
+
+        uitest::ProgramCopy second(home.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second.process.state() == QProcess::NotRunning; }, 60'000));
+        EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+        SettingsWindow& settings = settingsWindowOf(first);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return settings.isVisible() && !settings.isMinimized() &&
+                       QApplication::activeWindow() == &settings && first.window().isVisible() &&
+                       !first.window().isMinimized();
+            },
+            30'000))
+            << "Settings " << settings.isVisible() << settings.isMinimized() << ", Mail "
+            << first.window().isVisible() << first.window().isMinimized();
+        EXPECT_EQ(viewerMailbox(first), mailbox);
+        EXPECT_TRUE(mailLists());
+        settings.hide();
+    }
 }
 
 TEST(SecondCopy, TwoCopiesStartedAtTheSameMomentLeaveOneRunningWhichHearsTheOther) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -123,6 +124,19 @@ TEST(SettingsWindowTest, ClosingOnDiagnosticsStopsTheContextLineAndReopensTheSam
     EXPECT_EQ(&rig.window(), first);
     EXPECT_EQ(rig.models().settings->pane(), Pane::kestrova);
     EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
+}
+
+TEST(SettingsWindowTest, ShowingAMinimisedWindowBringsItBackWithTheKeyboard) {
+    SettingsWindowRig rig;
+    rig.controller->show(std::nullopt);
+    rig.window().showMinimized();
+    ASSERT_TRUE(rig.window().isMinimized());
+
+    rig.controller->show(Pane::keymap);
+    rig.settle();
+    EXPECT_FALSE(rig.window().isMinimized());
+    EXPECT_TRUE(rig.window().isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
 }
 
 TEST(SettingsWindowTest, TheContentNeverShrinksBelowItsMinimum) {

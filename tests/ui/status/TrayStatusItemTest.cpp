@@ -57,6 +57,23 @@ TEST(TrayStatusItem, RebuildsItsMenuJustBeforeItOpensAndReportsTheChoice) {
     EXPECT_EQ(openings, 2);
 }
 
+TEST(TrayStatusItem, ALeftClickOpensTheMenuAsARightClickDoes) {
+    TrayStatusItem item;
+    int openings = 0;
+    item.setHandlers(
+        [&] {
+            ++openings;
+            item.setItems({StatusMenuItem::choice("Settings…", StatusMenuAction::showSettings)});
+        },
+        [](StatusMenuAction) {});
+
+    Q_EMIT item.tray().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(item.menu().isVisible());
+    EXPECT_EQ(openings, 1);
+    EXPECT_THAT(lines(item.menu()), ElementsAre("Settings…"));
+    item.menu().hide();
+}
+
 TEST(TrayStatusItem, KeepsTheWantedVisibilityWithoutATray) {
     TrayStatusItem item;
     item.setVisible(true);
