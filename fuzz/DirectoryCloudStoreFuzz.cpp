@@ -12,10 +12,10 @@
 
 #include "FuzzCheck.hpp"
 #include "core/support/BinaryPropertyList.hpp"
+#include "platform/clock/ManualClock.hpp"
 #include "platform/cloud/CloudLimits.hpp"
 #include "platform/cloud/CloudWrite.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
-#include "platform/clock/ManualClock.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/plist/PlistConversion.hpp"
@@ -194,7 +194,8 @@ bool make(const fs::path& path, const Entry& entry, const fs::path* sameBytes) {
         if (sameBytes) {
             return ::link(sameBytes->c_str(), path.c_str()) == 0;
         }
-        const platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        const platform::FileDescriptor file(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!file.isOpen() || platform::FileIO::writeAll(file.get(), entry.bytes)) {
             return false;
         }
@@ -237,7 +238,8 @@ std::map<std::string, Entry> arrange(std::map<std::string, Entry> entries) {
     for (auto entry = entries.begin(); entry != entries.end();) {
         const auto first =
             entry->second.kind == 'f' ? firstWithBytes.find(entry->second.bytes) : firstWithBytes.end();
-        if (!make(pathOf(entry->first), entry->second, first == firstWithBytes.end() ? nullptr : &first->second)) {
+        if (!make(pathOf(entry->first), entry->second,
+                  first == firstWithBytes.end() ? nullptr : &first->second)) {
             entry = entries.erase(entry);
             continue;
         }
@@ -265,8 +267,9 @@ std::map<std::string, KeyFiles> filesOf(const std::map<std::string, Entry>& made
     for (const auto& [name, entry] : made) {
         const std::size_t slash = name.find('/');
         const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
-        const auto key = entry.isRegularFile() && !name.starts_with('@') ? DirectoryCloudStore::keyOfFileName(fileName)
-                                                                          : std::nullopt;
+        const auto key = entry.isRegularFile() && !name.starts_with('@')
+                             ? DirectoryCloudStore::keyOfFileName(fileName)
+                             : std::nullopt;
         const auto machine = slash == std::string::npos
                                  ? std::nullopt
                                  : DirectoryCloudStore::machineOfFolderName(name.substr(0, slash));
@@ -307,10 +310,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PropertyList::Dictionary held;
     {
-        const auto store = DirectoryCloudStore::make(
-            folder, std::string(ownMachine),
-            std::make_shared<platform::ManualClock>(AbsoluteTime::fromSecondsSince1970(1'800'000'000), Uptime{}),
-            std::make_shared<platform::ManualMainQueue>(), nullptr, keyRank);
+        const auto store =
+            DirectoryCloudStore::make(folder, std::string(ownMachine),
+                                      std::make_shared<platform::ManualClock>(
+                                          AbsoluteTime::fromSecondsSince1970(1'800'000'000), Uptime{}),
+                                      std::make_shared<platform::ManualMainQueue>(), nullptr, keyRank);
         fuzz::require(store->synchronize(), "the folder could not be used");
         for (const std::string& key : store->keys()) {
             held.emplace(key, *store->object(key));
@@ -343,7 +347,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, entry] : made) {
         std::error_code error;
         const bool removed = !fs::exists(fs::symlink_status(pathOf(name), error));
-        const bool leftover = name.starts_with('@') && entry.kind == 'o' && isLeftoverOfAValue(name.substr(1));
+        const bool leftover =
+            name.starts_with('@') && entry.kind == 'o' && isLeftoverOfAValue(name.substr(1));
         fuzz::require(removed == leftover,
                       removed ? "an entry that is no old leftover was removed" : "an old leftover was kept");
     }

@@ -20,7 +20,8 @@ std::optional<std::string> CloudWrite::fileContents() const {
 
 std::optional<CloudWrite> CloudWrite::fromFile(std::string_view key, std::string_view machineID,
                                                std::string_view bytes) {
-    const auto file = bytes.size() <= PlistConversion::maxXmlSize ? PropertyListBytes::read(bytes) : std::nullopt;
+    const auto file =
+        bytes.size() <= PlistConversion::maxXmlSize ? PropertyListBytes::read(bytes) : std::nullopt;
     const PropertyList::Dictionary* entries = file ? file->dictionary() : nullptr;
     const PropertyList* at = file ? file->find("at") : nullptr;
     const PropertyList* by = file ? file->find("by") : nullptr;

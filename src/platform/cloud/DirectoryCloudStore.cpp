@@ -69,8 +69,9 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 /// A key or machine id the store can write under and read back: within the key limit, nothing a
 /// path is made of, and no name of a sync engine's conflict copy.
 bool isStorableName(std::string_view name) {
-    return !name.empty() && name.size() <= CloudLimits::maxKeyBytes && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos && name.find(conflictCopyMark) == std::string_view::npos;
+    return !name.empty() && name.size() <= CloudLimits::maxKeyBytes &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name.find(conflictCopyMark) == std::string_view::npos;
 }
 
 /// The name `encoded` stands for; nothing unless it is the one spelling the store writes, so that
@@ -92,9 +93,10 @@ struct OpenFolder {
 
 /// Opens `path` below the folder `parent` (or the current folder); through a link only when `follow`.
 OpenFolder openFolder(int parent, const std::filesystem::path& path, bool follow) {
-    FileDescriptor fd(::openat(parent, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
-    const int error = errno;
-    return {std::move(fd), !fd.isOpen() && (error == ENOENT || error == ENOTDIR || error == ELOOP)};
+    FileDescriptor fd(
+        ::openat(parent, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    const bool gone = !fd.isOpen() && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+    return {std::move(fd), gone};
 }
 
 struct FileBytes {
@@ -108,7 +110,8 @@ FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
     if (!folder.fd.isOpen()) {
         return {!folder.gone, std::nullopt};
     }
-    const FileDescriptor file(::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(
+        ::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
         return {};
     }
@@ -127,7 +130,8 @@ bool isLeftover(const std::filesystem::path& path) {
 }
 
 /// The names of the entries of `folder` and their types, never through a link.
-std::vector<std::pair<std::string, std::filesystem::file_type>> entriesOf(const std::filesystem::path& folder) {
+std::vector<std::pair<std::string, std::filesystem::file_type>>
+entriesOf(const std::filesystem::path& folder) {
     std::vector<std::pair<std::string, std::filesystem::file_type>> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -201,10 +205,10 @@ std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view ke
     return value;
 }
 
-std::shared_ptr<DirectoryCloudStore> DirectoryCloudStore::make(std::filesystem::path folder, std::string machineID,
-                                                               std::shared_ptr<Clock> clock,
-                                                               std::shared_ptr<MainQueue> mainQueue,
-                                                               std::shared_ptr<SystemLog> log, KeyRank keyRank) {
+std::shared_ptr<DirectoryCloudStore>
+DirectoryCloudStore::make(std::filesystem::path folder, std::string machineID, std::shared_ptr<Clock> clock,
+                          std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
+                          KeyRank keyRank) {
     return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(machineID),
                                                  std::move(clock), std::move(mainQueue), std::move(log),
                                                  std::move(keyRank));
@@ -213,9 +217,9 @@ std::shared_ptr<DirectoryCloudStore> DirectoryCloudStore::make(std::filesystem::
 DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder, std::string machineID,
                                          std::shared_ptr<Clock> clock, std::shared_ptr<MainQueue> mainQueue,
                                          std::shared_ptr<SystemLog> log, KeyRank keyRank)
-    : folder_(std::move(folder)), temporaryFolder_(temporaryFolder(folder_)), machineID_(std::move(machineID)),
-      clock_(std::move(clock)), mainQueue_(std::move(mainQueue)), log_(std::move(log)),
-      keyRank_(std::move(keyRank)), machines_{machineID_} {}
+    : folder_(std::move(folder)), temporaryFolder_(temporaryFolder(folder_)),
+      machineID_(std::move(machineID)), clock_(std::move(clock)), mainQueue_(std::move(mainQueue)),
+      log_(std::move(log)), keyRank_(std::move(keyRank)), machines_{machineID_} {}
 
 std::optional<PropertyList> DirectoryCloudStore::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -281,8 +285,8 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
     const bool readWhole =
         own.value && (!limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key)));
     if (const std::error_code error = writeOwn(key, own)) {
-        report(fmt::format("The value of {} could not be {} {}: {}", key, own.value ? "saved in" : "removed from",
-                           folder_.string(), error.message()));
+        report(fmt::format("The value of {} could not be {} {}: {}", key,
+                           own.value ? "saved in" : "removed from", folder_.string(), error.message()));
         return {};
     }
     writes_[key].machines.insert_or_assign(machineID_, own);
@@ -382,7 +386,8 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     // This machine's file holds what this store wrote last, unless another store of this machine's
     // wrote after it.
     const auto ownHeld = held.machines.find(machineID_);
-    const bool behind = ownHeld != held.machines.end() && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
+    const bool behind =
+        ownHeld != held.machines.end() && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
     std::optional<CloudWrite> own = behind ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);
     if (own) {
         const CloudWrite* newest = read.newest();
@@ -394,8 +399,8 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         } else {
             if (behind) {
                 if (const std::error_code error = writeOwn(key, *own)) {
-                    report(fmt::format("The value of {} could not be written back to {}: {}", key, folder_.string(),
-                                       error.message()));
+                    report(fmt::format("The value of {} could not be written back to {}: {}", key,
+                                       folder_.string(), error.message()));
                 }
             }
             read.machines.emplace(machineID_, std::move(*own));

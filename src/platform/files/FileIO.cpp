@@ -139,7 +139,8 @@ std::error_code replaceAtomically(const std::filesystem::path& path, std::string
 
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes,
                                   const std::filesystem::path& temporaryFolder) {
-    std::string temporary = (temporaryFolder / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
+    std::string temporary =
+        (temporaryFolder / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isOpen()) {
         return FileIO::lastError();

@@ -3,8 +3,8 @@
 // Notices, on a background thread, when entries of one folder are written, replaced or removed by
 // any process, and when the folder itself is removed or made again; the watch then moves to the new
 // folder. When events were lost or the folder was replaced, the handler is told to read everything
-// again. It may watch the entries of the folders in the folder too, one level down. Nothing it is told ever ends the thread: a handler that throws is reported and the watch
-// goes on.
+// again. It may watch the entries of the folders in the folder too, one level down. Nothing it is told ever
+// ends the thread: a handler that throws is reported and the watch goes on.
 
 #include "platform/files/FileIO.hpp"
 

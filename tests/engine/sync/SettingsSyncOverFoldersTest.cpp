@@ -36,7 +36,8 @@ void change(SyncMachine& machine, const std::string& snippet, BaseKeymap keymap,
 }
 
 TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth) {
-    for (const auto conflicts : {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
+    for (const auto conflicts :
+         {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
         const char* engine = conflicts == FakeFileSyncEngine::Conflicts::skip ? "skipping" : "newer wins";
         TemporaryFolder folder;
         FolderSyncMachines machines(folder.path(), conflicts);

@@ -40,8 +40,8 @@ class DirectoryCloudStoreTest : public ::testing::Test {
 protected:
     std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports, const std::string& machine = "A",
                                               std::shared_ptr<Clock> machineClock = nullptr) {
-        auto store = DirectoryCloudStore::make(cloud, machine, machineClock ? machineClock : clock, queue, log,
-                                               keyRank);
+        auto store = DirectoryCloudStore::make(cloud, machine, machineClock ? machineClock : clock, queue,
+                                               log, keyRank);
         store->setOnChange([&reports](CloudChangeReason reason, const std::vector<std::string>& keys) {
             reports.emplace_back(reason, keys);
         });
@@ -94,7 +94,8 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
     /// The file of a write of `value` (nothing: a removal) by `machine` at `at`.
-    static std::string writeOf(const std::string& machine, std::optional<PropertyList> value, double at = now) {
+    static std::string writeOf(const std::string& machine, std::optional<PropertyList> value,
+                               double at = now) {
         return *CloudWrite{{at, machine}, std::move(value)}.fileContents();
     }
     /// Puts `bytes` in the folder of `machine` (the top for "") as the file named `name`: made aside
@@ -137,8 +138,7 @@ protected:
             folder.write("entry.tmp", writeOf("Z", xmlValue));
             break;
         case Entry::goodBinary:
-            folder.write("entry.tmp",
-                         binaryOf(Dictionary{{"at", now}, {"by", "Z"}, {"value", binaryValue}}));
+            folder.write("entry.tmp", binaryOf(Dictionary{{"at", now}, {"by", "Z"}, {"value", binaryValue}}));
             break;
         case Entry::absoluteLinkOut:
             std::filesystem::create_symlink(outside / "secret.plist", aside);
@@ -250,7 +250,8 @@ TEST_F(DirectoryCloudStoreTest, TheFoldersAreMadeForThisUserOnly) {
         EXPECT_EQ(status.st_mode & 0777, 0700u) << made;
     }
     folder.write("file", "not a folder");
-    EXPECT_FALSE(DirectoryCloudStore::make(folder.path() / "file", "A", clock, queue, log, nullptr)->synchronize());
+    EXPECT_FALSE(
+        DirectoryCloudStore::make(folder.path() / "file", "A", clock, queue, log, nullptr)->synchronize());
     // A machine id that names no folder writes nowhere.
     EXPECT_FALSE(DirectoryCloudStore::make(cloud, "", clock, queue, log, nullptr)->synchronize());
 }
@@ -306,10 +307,10 @@ TEST_F(DirectoryCloudStoreTest, FilesThatAreNoWriteOfAKeyAreIgnored) {
     writeAs("Z", "keymap", "real");
     const std::string write = writeOf("Z", "copy");
     for (const std::string machine : {"", "Z", "A"}) {
-        for (const char* name : {"keymap (1).plist", ".keymap.plist.AbC123", "%2E%2E%2Fx.plist", "%2E.%2Fx.plist",
-                                 ".hidden.plist", "keymap.sync-conflict-20250101-120000-ABCDEFG.plist",
-                                 ".unison.keymap.plist.1a2b.unison.tmp", "keymap.plist~",
-                                 ".syncthing.keymap.plist.tmp"}) {
+        for (const char* name :
+             {"keymap (1).plist", ".keymap.plist.AbC123", "%2E%2E%2Fx.plist", "%2E.%2Fx.plist",
+              ".hidden.plist", "keymap.sync-conflict-20250101-120000-ABCDEFG.plist",
+              ".unison.keymap.plist.1a2b.unison.tmp", "keymap.plist~", ".syncthing.keymap.plist.tmp"}) {
             place(machine, name, write);
         }
     }
@@ -582,8 +583,8 @@ TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfI
 }
 
 TEST_F(DirectoryCloudStoreTest, AWriteMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
-    const auto yearAhead =
-        std::make_shared<ManualClock>(AbsoluteTime::fromSecondsSince1970(now + 365 * secondsPerDay), Uptime{});
+    const auto yearAhead = std::make_shared<ManualClock>(
+        AbsoluteTime::fromSecondsSince1970(now + 365 * secondsPerDay), Uptime{});
     const auto a = open(aReports, "A", yearAhead);
     const auto b = open(bReports, "B");
     a->set(1, "k");
@@ -610,9 +611,9 @@ TEST_F(DirectoryCloudStoreTest, ReadsTheEarlierLayoutAndNeverWritesThere) {
         std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
         for (const auto& entry : std::filesystem::directory_iterator(cloud)) {
             files[entry.path().filename().string()] =
-                entry.is_regular_file()
-                    ? std::pair(*FileIO::readWhole(entry.path()), std::filesystem::last_write_time(entry.path()))
-                    : std::pair(std::string("folder"), std::filesystem::file_time_type());
+                entry.is_regular_file() ? std::pair(*FileIO::readWhole(entry.path()),
+                                                    std::filesystem::last_write_time(entry.path()))
+                                        : std::pair(std::string("folder"), std::filesystem::file_time_type());
         }
         return files;
     };

@@ -22,12 +22,12 @@ public:
         : engine(folder / "a" / "cloud", folder / "b" / "cloud", conflicts) {
         for (const std::size_t index : {0u, 1u}) {
             const std::filesystem::path cloud = folder / (index == 0 ? "a" : "b") / "cloud";
-            auto machine = std::make_unique<SyncMachine>(index == 0 ? "A" : "B", scheduler_,
-                                                         sim::FakeCloudServer::make(), SyncMachine::Options{});
+            auto machine = std::make_unique<SyncMachine>(
+                index == 0 ? "A" : "B", scheduler_, sim::FakeCloudServer::make(), SyncMachine::Options{});
             machine->connectCloud = [this, index, cloud, &made = *machine] {
                 auto store = platform::DirectoryCloudStore::make(cloud, MacIdentity::macID(*made.defaults),
-                                                                 made.clock, scheduler_->mainQueue(), made.log,
-                                                                 SettingsSync::keyRank);
+                                                                 made.clock, scheduler_->mainQueue(),
+                                                                 made.log, SettingsSync::keyRank);
                 stores_[index] = store;
                 return store;
             };

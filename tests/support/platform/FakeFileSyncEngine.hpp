@@ -51,7 +51,8 @@ public:
             std::array<bool, 2> changed{};
             for (const int index : {0, 1}) {
                 const File* before = find(last_[index], path);
-                changed[index] = side[index] ? !before || before->bytes != side[index]->bytes : before != nullptr;
+                changed[index] =
+                    side[index] ? !before || before->bytes != side[index]->bytes : before != nullptr;
                 if (changed[index]) {
                     writers_[path].insert(index);
                 }
@@ -116,7 +117,8 @@ private:
         return first && second ? first->bytes == second->bytes : first == second;
     }
     static bool newer(const File& first, const File& second) {
-        return first.modified != second.modified ? first.modified > second.modified : first.bytes > second.bytes;
+        return first.modified != second.modified ? first.modified > second.modified
+                                                 : first.bytes > second.bytes;
     }
     /// Every regular file below `folder`, never through a link.
     static Files read(const std::filesystem::path& folder) {
