@@ -1,16 +1,20 @@
 // The shared cloud folder as other machines may leave it, made of real files: records separated by a
-// line "%%", each a line "<kind> <name>" and the entry's bytes. Kinds: f a file of those bytes,
-// o the same made an hour old, b a file of those bytes as a binary property list's string,
-// n as many files as the first byte says times eight, named the name and a number, of the rest,
-// a a link to a good value outside the folder, l a link to the bytes as a path, d a folder,
-// p a FIFO; of records naming one entry, the last one counts. A store reading the folder holds only
-// values of regular files in it, the first keys that fit within the limits, those of the program's
-// own (here: starting with "k") before the others and each by name, and removes nothing but old
-// temporary files of values.
+// line "%%", each a line "<kind> <name>" and the entry's bytes. A name is an entry at the top of the
+// folder, "<folder>/<entry>" one in a folder at the top (a machine's, when its name is one), or
+// "@<entry>" one in the folder of temporary files beside it. Kinds: f a file of those bytes, o the
+// same made an hour old, b a file of those bytes as a binary property list's string, n as many files
+// as the first byte says times eight, named the name and a number, of the rest, a a link to a good
+// write outside the folder, l a link to the bytes as a path, d a folder, p a FIFO; of records naming
+// one entry, the last one counts. A store reading the folder answers for each key the newest write
+// of a regular file in a machine's folder, or else the value of the file at the top, holds the first
+// keys that fit within the limits, those of the program's own (here: starting with "k") before the
+// others and each by name, and removes nothing but old temporary files of values beside the folder.
 
 #include "FuzzCheck.hpp"
 #include "core/support/BinaryPropertyList.hpp"
+#include "platform/clock/ManualClock.hpp"
 #include "platform/cloud/CloudLimits.hpp"
+#include "platform/cloud/CloudWrite.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +35,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -88,6 +94,33 @@ bool isLeftoverOfAValue(const std::string& name) {
     return target && DirectoryCloudStore::keyOfFileName(*target);
 }
 
+/// The store's own machine: its folder is left out of the input, so that the store has nothing of its
+/// own to write back, replace or let expire.
+constexpr std::string_view ownMachine = "O";
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.size() <= 200 &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+/// A name as a record gives it: "@<entry>", "<entry>" or "<folder>/<entry>", no folder the store's own.
+bool isEntryName(std::string_view name) {
+    if (name.starts_with('@')) {
+        return isPlainName(name.substr(1));
+    }
+    const std::size_t slash = name.find('/');
+    return slash == std::string_view::npos
+               ? isPlainName(name)
+               : isPlainName(name.substr(0, slash)) && isPlainName(name.substr(slash + 1)) &&
+                     name.substr(0, slash) != ownMachine;
+}
+
+/// Where an entry named `name` lies.
+fs::path pathOf(const std::string& name) {
+    return name.starts_with('@') ? DirectoryCloudStore::temporaryFolder(root() / "cloud") / name.substr(1)
+                                 : root() / "cloud" / name;
+}
+
 /// One entry of the folder: its kind (`n` and `b` give `f`) and a file's bytes or a link's target.
 struct Entry {
     char kind = 'f';
@@ -108,8 +141,7 @@ std::map<std::string, Entry> entriesOf(std::string_view input) {
         const std::string_view head = record.substr(0, lineEnd);
         const std::string_view bytes = lineEnd == std::string_view::npos ? "" : record.substr(lineEnd + 1);
         const std::string name(head.size() < 3 ? "" : head.substr(2));
-        if (head.size() < 3 || head[1] != ' ' || name == "." || name == ".." || name.size() > 200 ||
-            name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+        if (head.size() < 3 || head[1] != ' ' || !isEntryName(name)) {
             continue;
         }
         switch (head[0]) {
@@ -143,18 +175,27 @@ std::map<std::string, Entry> entriesOf(std::string_view input) {
     return entries;
 }
 
-/// Makes the entry `name` in `folder`; false when it cannot be made (a link to nothing at all). A
-/// regular file is a link to `sameBytes` when that names one made already with the same bytes.
-bool make(const platform::FileDescriptor& folder, const std::string& name, const Entry& entry,
-          const std::string* sameBytes) {
+/// Makes the entry at `path`; false when it cannot be made (a link to nothing at all, an entry in
+/// a folder that is none). A regular file is a link to `sameBytes` when that is a file made already
+/// with the same bytes.
+bool make(const fs::path& path, const Entry& entry, const fs::path* sameBytes) {
+    const fs::path folder = path.parent_path();
+    std::error_code error;
+    // Never through a link put in a folder's place: it would make the entry outside.
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    if (fs::symlink_status(folder, error).type() != fs::file_type::directory) {
+        return false;
+    }
     switch (entry.kind) {
     case 'f':
     case 'o': {
         if (sameBytes) {
-            return ::linkat(folder.get(), sameBytes->c_str(), folder.get(), name.c_str(), 0) == 0;
+            return ::link(sameBytes->c_str(), path.c_str()) == 0;
         }
         const platform::FileDescriptor file(
-            ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!file.isOpen() || platform::FileIO::writeAll(file.get(), entry.bytes)) {
             return false;
         }
@@ -164,48 +205,95 @@ bool make(const platform::FileDescriptor& folder, const std::string& name, const
         return entry.kind == 'f' || ::futimens(file.get(), old.data()) == 0;
     }
     case 'a':
-        return ::symlinkat((root() / "outside" / "secret.plist").c_str(), folder.get(), name.c_str()) == 0;
+        return ::symlink((root() / "outside" / "secret.plist").c_str(), path.c_str()) == 0;
     case 'l':
-        return ::symlinkat(entry.bytes.c_str(), folder.get(), name.c_str()) == 0;
+        return ::symlink(entry.bytes.c_str(), path.c_str()) == 0;
     case 'd':
-        return ::mkdirat(folder.get(), name.c_str(), 0700) == 0;
+        return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
     default:
-        return ::mkfifoat(folder.get(), name.c_str(), 0600) == 0;
+        return ::mkfifo(path.c_str(), 0600) == 0;
     }
 }
 
-/// Makes `path` an empty folder holding exactly `entries`, as far as they can be made, and answers
-/// those it holds.
-std::map<std::string, Entry> arrange(const fs::path& path, std::map<std::string, Entry> entries) {
-    fs::create_directories(path);
-    const platform::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    fuzz::require(folder.isOpen(), "the folder to fuzz in cannot be opened");
-    std::vector<std::string> present;
-    for (const auto& entry : fs::directory_iterator(path)) {
-        present.push_back(entry.path().filename().string());
+/// Empties `folder`, making it when missing.
+void empty(const fs::path& folder) {
+    fs::create_directories(folder);
+    std::vector<fs::path> present;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        present.push_back(entry.path());
     }
-    for (const std::string& name : present) {
-        if (::unlinkat(folder.get(), name.c_str(), 0) != 0) {
-            std::error_code ignored;
-            fs::remove_all(path / name, ignored);
-        }
+    for (const fs::path& path : present) {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
     }
+}
+
+/// Makes the folder and the one beside it empty folders holding exactly `entries`, as far as they can
+/// be made, and answers those they hold.
+std::map<std::string, Entry> arrange(std::map<std::string, Entry> entries) {
+    empty(root() / "cloud");
+    empty(DirectoryCloudStore::temporaryFolder(root() / "cloud"));
     // Files of the same bytes are links to the first: an `n` record makes a thousand.
-    std::map<std::string_view, const std::string*> firstWithBytes;
+    std::map<std::string_view, fs::path> firstWithBytes;
     for (auto entry = entries.begin(); entry != entries.end();) {
         const auto first =
             entry->second.kind == 'f' ? firstWithBytes.find(entry->second.bytes) : firstWithBytes.end();
-        if (!make(folder, entry->first, entry->second,
-                  first == firstWithBytes.end() ? nullptr : first->second)) {
+        if (!make(pathOf(entry->first), entry->second,
+                  first == firstWithBytes.end() ? nullptr : &first->second)) {
             entry = entries.erase(entry);
             continue;
         }
         if (entry->second.kind == 'f' && first == firstWithBytes.end()) {
-            firstWithBytes.emplace(entry->second.bytes, &entry->first);
+            firstWithBytes.emplace(entry->second.bytes, pathOf(entry->first));
         }
         ++entry;
     }
     return entries;
+}
+
+/// What the folder holds for one key, as the entries made say.
+struct KeyFiles {
+    std::optional<platform::CloudWrite> newest;
+    std::optional<PropertyList> oldLayout;
+};
+
+/// For each key, the newest write of a machine's and the value of the file at the top.
+std::map<std::string, KeyFiles> filesOf(const std::map<std::string, Entry>& made) {
+    // Each file read once for each length of key, machine and bytes: the files an `n` record makes
+    // share them, and a value's size counts its key's length only.
+    std::map<std::tuple<std::size_t, std::string, std::string>, std::optional<platform::CloudWrite>> writes;
+    std::map<std::pair<std::size_t, std::string>, std::optional<PropertyList>> values;
+    std::map<std::string, KeyFiles> keys;
+    for (const auto& [name, entry] : made) {
+        const std::size_t slash = name.find('/');
+        const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
+        const auto key = entry.isRegularFile() && !name.starts_with('@')
+                             ? DirectoryCloudStore::keyOfFileName(fileName)
+                             : std::nullopt;
+        const auto machine = slash == std::string::npos
+                                 ? std::nullopt
+                                 : DirectoryCloudStore::machineOfFolderName(name.substr(0, slash));
+        if (!key) {
+            continue;
+        }
+        if (slash == std::string::npos) {
+            const auto [known, fresh] = values.try_emplace({key->size(), entry.bytes});
+            if (fresh) {
+                known->second = DirectoryCloudStore::valueOfFile(*key, entry.bytes);
+            }
+            keys[*key].oldLayout = known->second;
+        } else if (machine) {
+            const auto [known, fresh] = writes.try_emplace({key->size(), *machine, entry.bytes});
+            if (fresh) {
+                known->second = platform::CloudWrite::fromFile(*key, *machine, entry.bytes);
+            }
+            auto& newest = keys[*key].newest;
+            if (known->second && (!newest || newest->stamp < known->second->stamp)) {
+                newest = known->second;
+            }
+        }
+    }
+    return keys;
 }
 
 } // namespace
@@ -215,48 +303,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(root() / "outside");
     if (!fs::exists(root() / "outside" / "secret.plist")) {
         std::ofstream(root() / "outside" / "secret.plist")
-            << *platform::PlistConversion::xmlFromValue("secret");
+            << *platform::CloudWrite{{1'700'000'000, "Z"}, PropertyList("secret")}.fileContents();
     }
     const std::map<std::string, Entry> made =
-        arrange(folder, entriesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+        arrange(entriesOf(std::string_view(reinterpret_cast<const char*>(data), size)));
 
     PropertyList::Dictionary held;
     {
-        const auto store = DirectoryCloudStore::make(folder, std::make_shared<platform::ManualMainQueue>(),
-                                                     nullptr, keyRank);
+        const auto store =
+            DirectoryCloudStore::make(folder, std::string(ownMachine),
+                                      std::make_shared<platform::ManualClock>(
+                                          AbsoluteTime::fromSecondsSince1970(1'800'000'000), Uptime{}),
+                                      std::make_shared<platform::ManualMainQueue>(), nullptr, keyRank);
         fuzz::require(store->synchronize(), "the folder could not be used");
         for (const std::string& key : store->keys()) {
             held.emplace(key, *store->object(key));
         }
     }
 
-    // The values that could be held, with their sizes, in the store's order: it holds the first of
-    // them that fit. Each is read once for each length of key and bytes: the files an `n` record
-    // makes share them, and a value's size counts its key's length only.
-    std::map<std::pair<std::size_t, std::string>, std::optional<std::pair<PropertyList, std::size_t>>> read;
-    std::vector<std::pair<std::string, std::pair<PropertyList, std::size_t>>> good;
-    for (const auto& [name, entry] : made) {
-        const auto key = entry.isRegularFile() ? DirectoryCloudStore::keyOfFileName(name) : std::nullopt;
-        if (!key) {
-            continue;
-        }
-        const auto [known, fresh] = read.try_emplace({key->size(), entry.bytes});
-        if (const auto value = fresh ? DirectoryCloudStore::valueOfFile(*key, entry.bytes) : std::nullopt) {
-            known->second.emplace(*value, CloudLimits::valueSize(*key, *value));
-        }
-        if (known->second) {
-            good.emplace_back(*key, *known->second);
+    // The values answered, with their sizes, in the store's order: it holds the first that fit.
+    std::vector<std::pair<std::string, std::pair<PropertyList, std::size_t>>> answered;
+    for (const auto& [key, files] : filesOf(made)) {
+        std::optional<PropertyList> answer = files.newest ? files.newest->value : files.oldLayout;
+        if (answer) {
+            const std::size_t answerSize = CloudLimits::valueSize(key, *answer);
+            answered.emplace_back(key, std::pair(std::move(*answer), answerSize));
         }
     }
-    std::sort(good.begin(), good.end(),
+    std::sort(answered.begin(), answered.end(),
               [](const auto& first, const auto& second) { return precedes(first.first, second.first); });
     CloudLimits limits;
-    auto next = good.begin();
+    auto next = answered.begin();
     std::size_t heldCount = 0;
-    for (; next != good.end() && limits.admits(next->first, next->second.second); ++next) {
+    for (; next != answered.end() && limits.admits(next->first, next->second.second); ++next) {
         const auto found = held.find(next->first);
         fuzz::require(found != held.end(), "a key that fits was left out");
-        fuzz::require(found->second == next->second.first, "a value that is not its regular file's");
+        fuzz::require(found->second == next->second.first, "a value that is not the newest write's");
         limits.record(next->first, next->second.second);
         ++heldCount;
     }
@@ -264,8 +346,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const auto& [name, entry] : made) {
         std::error_code error;
-        const bool removed = !fs::exists(fs::symlink_status(folder / name, error));
-        fuzz::require(removed == (entry.kind == 'o' && isLeftoverOfAValue(name)),
+        const bool removed = !fs::exists(fs::symlink_status(pathOf(name), error));
+        const bool leftover =
+            name.starts_with('@') && entry.kind == 'o' && isLeftoverOfAValue(name.substr(1));
+        fuzz::require(removed == leftover,
                       removed ? "an entry that is no old leftover was removed" : "an old leftover was kept");
     }
     return 0;

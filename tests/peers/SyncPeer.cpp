@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     const auto sync = SettingsSync::make(
         settings, defaults, clock, mainQueue, true, snippets,
         [&] {
-            return platform::DirectoryCloudStore::make(cloudFolder, mainQueue, log, SettingsSync::keyRank);
+            return platform::DirectoryCloudStore::make(cloudFolder, MacIdentity::macID(*defaults), clock,
+                                                       mainQueue, log, SettingsSync::keyRank);
         },
         log);
     settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });

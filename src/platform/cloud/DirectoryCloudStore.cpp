@@ -1,5 +1,6 @@
 #include "platform/cloud/DirectoryCloudStore.hpp"
 
+#include "core/sync/SyncClock.hpp"
 #include "platform/defaults/DefaultsChange.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/files/UserFolder.hpp"
@@ -20,6 +21,8 @@ namespace kestrova::platform {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
+// What a sync engine puts in the name of the copy it makes of a file two machines changed.
+constexpr std::string_view conflictCopyMark = ".sync-conflict-";
 
 bool isPlain(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -29,6 +32,20 @@ bool isPlain(char character) {
 std::optional<int> hexValue(char digit) {
     const auto position = hexDigits.find(digit);
     return position == std::string_view::npos ? std::nullopt : std::optional(static_cast<int>(position));
+}
+
+std::string percentEncoded(std::string_view text) {
+    std::string name;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (isPlain(character) && !(index == 0 && character == '.')) {
+            name.push_back(character);
+        } else {
+            const auto byte = static_cast<unsigned char>(character);
+            name += {'%', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+        }
+    }
+    return name;
 }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
@@ -49,10 +66,56 @@ std::optional<std::string> percentDecoded(std::string_view text) {
     return decoded;
 }
 
-/// A key the store can hold and read back: within the key limit, and nothing a path is made of.
-bool isStorableKey(std::string_view key) {
-    return !key.empty() && key.size() <= CloudLimits::maxKeyBytes &&
-           key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
+/// A key or machine id the store can write under and read back: within the key limit, nothing a
+/// path is made of, and no name of a sync engine's conflict copy.
+bool isStorableName(std::string_view name) {
+    return !name.empty() && name.size() <= CloudLimits::maxKeyBytes &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name.find(conflictCopyMark) == std::string_view::npos;
+}
+
+/// The name `encoded` stands for; nothing unless it is the one spelling the store writes, so that
+/// no other name can stand for the same key or machine.
+std::optional<std::string> decodedName(std::string_view encoded) {
+    std::optional<std::string> name = percentDecoded(encoded);
+    if (!name || !isStorableName(*name) || percentEncoded(*name) != encoded) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+/// A folder opened to read its entries, or why it is not.
+struct OpenFolder {
+    FileDescriptor fd;
+    /// Gone, or no folder: its entries are gone too. Otherwise an unopened folder may still hold them.
+    bool gone = false;
+};
+
+/// Opens `path` below the folder `parent` (or the current folder); through a link only when `follow`.
+OpenFolder openFolder(int parent, const std::filesystem::path& path, bool follow) {
+    FileDescriptor fd(
+        ::openat(parent, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    const bool gone = !fd.isOpen() && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+    return {std::move(fd), gone};
+}
+
+struct FileBytes {
+    bool exists = false;
+    /// Nothing while the file cannot be read whole within the file size limit.
+    std::optional<std::string> bytes;
+};
+
+/// The entry `name` of `folder`: never through a link, and never waiting on a FIFO in its place.
+FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
+    if (!folder.fd.isOpen()) {
+        return {!folder.gone, std::nullopt};
+    }
+    const FileDescriptor file(
+        ::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
+        return {};
+    }
+    return {true, file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt};
 }
 
 /// Whether `path` is the temporary file of a write of a value that has been left long enough for
@@ -66,7 +129,35 @@ bool isLeftover(const std::filesystem::path& path) {
                DirectoryCloudStore::leftoverAge.inSeconds();
 }
 
+/// The names of the entries of `folder` and their types, never through a link.
+std::vector<std::pair<std::string, std::filesystem::file_type>>
+entriesOf(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::filesystem::file_type>> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        entries.emplace_back(entry->path().filename().string(), entry->symlink_status(typeError).type());
+    }
+    return entries;
+}
+
 } // namespace
+
+const CloudWrite* DirectoryCloudStore::KeyWrites::newest() const {
+    const CloudWrite* newest = nullptr;
+    for (const auto& [machine, write] : machines) {
+        if (!newest || newest->stamp < write.stamp) {
+            newest = &write;
+        }
+    }
+    return newest;
+}
+
+std::optional<PropertyList> DirectoryCloudStore::KeyWrites::answer() const {
+    const CloudWrite* write = newest();
+    return write ? write->value : oldLayout;
+}
 
 std::optional<std::filesystem::path>
 DirectoryCloudStore::resolveFolder(std::optional<std::string_view> xdgDataHome,
@@ -81,45 +172,54 @@ const std::optional<std::filesystem::path>& DirectoryCloudStore::standardFolder(
     return folder;
 }
 
-std::string DirectoryCloudStore::fileName(std::string_view key) {
-    std::string name;
-    for (std::size_t index = 0; index < key.size(); ++index) {
-        const char character = key[index];
-        if (isPlain(character) && !(index == 0 && character == '.')) {
-            name.push_back(character);
-        } else {
-            const auto byte = static_cast<unsigned char>(character);
-            name += {'%', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
-        }
+std::filesystem::path DirectoryCloudStore::temporaryFolder(const std::filesystem::path& folder) {
+    std::filesystem::path normal = folder.lexically_normal();
+    if (normal.filename().empty()) {
+        normal = normal.parent_path();
     }
-    return name + std::string(fileExtension);
+    return normal.parent_path() / (normal.filename().string() + "-temporary");
+}
+
+std::string DirectoryCloudStore::fileName(std::string_view key) {
+    return percentEncoded(key) + std::string(fileExtension);
 }
 
 std::optional<std::string> DirectoryCloudStore::keyOfFileName(std::string_view name) {
-    if (!name.ends_with(fileExtension)) {
-        return std::nullopt;
-    }
-    std::optional<std::string> key = percentDecoded(name.substr(0, name.size() - fileExtension.size()));
-    // Only the one spelling the store writes: no other name can stand for the same key.
-    if (!key || !isStorableKey(*key) || fileName(*key) != name) {
-        return std::nullopt;
-    }
-    return key;
+    return name.ends_with(fileExtension) ? decodedName(name.substr(0, name.size() - fileExtension.size()))
+                                         : std::nullopt;
 }
 
-std::shared_ptr<DirectoryCloudStore> DirectoryCloudStore::make(std::filesystem::path folder,
-                                                               std::shared_ptr<MainQueue> mainQueue,
-                                                               std::shared_ptr<SystemLog> log,
-                                                               KeyRank keyRank) {
-    return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(mainQueue),
-                                                 std::move(log), std::move(keyRank));
+std::optional<std::string> DirectoryCloudStore::folderName(std::string_view machineID) {
+    return isStorableName(machineID) ? std::optional(percentEncoded(machineID)) : std::nullopt;
 }
 
-DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder,
-                                         std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
-                                         KeyRank keyRank)
-    : folder_(std::move(folder)), mainQueue_(std::move(mainQueue)), log_(std::move(log)),
-      keyRank_(std::move(keyRank)) {}
+std::optional<std::string> DirectoryCloudStore::machineOfFolderName(std::string_view name) {
+    return decodedName(name);
+}
+
+std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view key, std::string_view bytes) {
+    auto value = bytes.size() <= PlistConversion::maxXmlSize ? PropertyListBytes::read(bytes) : std::nullopt;
+    if (!value || CloudLimits::valueSize(key, *value) > CloudLimits::maxValueBytes) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::shared_ptr<DirectoryCloudStore>
+DirectoryCloudStore::make(std::filesystem::path folder, std::string machineID, std::shared_ptr<Clock> clock,
+                          std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
+                          KeyRank keyRank) {
+    return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(machineID),
+                                                 std::move(clock), std::move(mainQueue), std::move(log),
+                                                 std::move(keyRank));
+}
+
+DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder, std::string machineID,
+                                         std::shared_ptr<Clock> clock, std::shared_ptr<MainQueue> mainQueue,
+                                         std::shared_ptr<SystemLog> log, KeyRank keyRank)
+    : folder_(std::move(folder)), temporaryFolder_(temporaryFolder(folder_)),
+      machineID_(std::move(machineID)), clock_(std::move(clock)), mainQueue_(std::move(mainQueue)),
+      log_(std::move(log)), keyRank_(std::move(keyRank)), machines_{machineID_} {}
 
 std::optional<PropertyList> DirectoryCloudStore::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -137,41 +237,61 @@ std::vector<std::string> DirectoryCloudStore::keys() const {
 }
 
 bool DirectoryCloudStore::set(const PropertyList& value, const std::string& key) {
-    Written written;
-    {
-        std::lock_guard lock(mutex_);
-        const std::optional<std::string> xml = PlistConversion::xmlFromValue(value);
-        // What any store reading the file will find (dates keep whole seconds), so that the watch
-        // takes this write for no change; nothing when no store could read it back.
-        std::optional<PropertyList> stored = xml ? valueOfFile(key, *xml) : std::nullopt;
-        if (!isStorableKey(key) || !stored || !admits(key, CloudLimits::valueSize(key, *stored))) {
-            post(CloudChangeReason::quotaViolation, {key});
-            return false;
-        }
-        written = write(key, *xml, *stored);
+    std::lock_guard lock(mutex_);
+    const std::optional<PropertyList> answered = isStorableName(key) ? refresh(key) : std::nullopt;
+    const std::optional<std::string> contents =
+        isStorableName(key) ? stamped(key, value).fileContents() : std::nullopt;
+    // What any store reading the file will find (dates keep whole seconds), so that the watch
+    // takes this write for no change; nothing when no store could read it back.
+    const auto stored = contents ? CloudWrite::fromFile(key, machineID_, *contents) : std::nullopt;
+    if (!stored || !admits(key, CloudLimits::valueSize(key, *stored->value))) {
+        post(CloudChangeReason::quotaViolation, {key});
+        return false;
     }
+    if (answered == stored->value) {
+        cache(key, answered);
+        return true;
+    }
+    const Written written = write(key, *stored);
     if (!written.changed.empty()) {
         post(CloudChangeReason::server, written.changed);
     }
     return written.held;
 }
 
-DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const std::string& xml,
-                                                        const PropertyList& stored) {
-    const std::size_t size = CloudLimits::valueSize(key, stored);
+void DirectoryCloudStore::removeObject(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!isStorableName(key)) {
+        return;
+    }
+    if (refresh(key)) {
+        write(key, stamped(key, std::nullopt));
+    } else {
+        cache(key, std::nullopt);
+    }
+}
+
+CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<PropertyList> value) const {
+    const auto writes = writes_.find(key);
+    const CloudWrite* newest = writes == writes_.end() ? nullptr : writes->second.newest();
+    return {{SyncClock::changeTime(newest ? &newest->stamp : nullptr, clock_->wallDate()), machineID_},
+            std::move(value)};
+}
+
+DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const CloudWrite& own) {
+    const std::size_t size = own.value ? CloudLimits::valueSize(key, *own.value) : 0;
     // A key that does not fit beside those held, or is not held past the limits, pushes out keys
     // that rank after it: the folder is read whole to drop them, as every store reading it will.
-    const bool readWhole = !limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key));
-    // Rewriting what the file holds already would only wake every store watching the folder.
-    if (fileValue(key).value != stored) {
-        if (const std::error_code error = FileIO::replaceAtomically(folder_ / fileName(key), xml)) {
-            report(fmt::format("The value of {} could not be saved in {}: {}", key, folder_.string(),
-                               error.message()));
-            return {};
-        }
+    const bool readWhole =
+        own.value && (!limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key)));
+    if (const std::error_code error = writeOwn(key, own)) {
+        report(fmt::format("The value of {} could not be {} {}: {}", key,
+                           own.value ? "saved in" : "removed from", folder_.string(), error.message()));
+        return {};
     }
+    writes_[key].machines.insert_or_assign(machineID_, own);
     if (!readWhole) {
-        cache(key, stored);
+        cache(key, own.value);
         return {true, {}};
     }
     Written written{false, readFolder()};
@@ -183,22 +303,29 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
     return written;
 }
 
-void DirectoryCloudStore::removeObject(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (!isStorableKey(key)) {
-        return;
+std::filesystem::path DirectoryCloudStore::ownFolder() const {
+    return folder_ / percentEncoded(machineID_);
+}
+
+std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const CloudWrite& write) const {
+    const std::optional<std::string> contents = write.fileContents();
+    if (!contents) {
+        return std::make_error_code(std::errc::invalid_argument);
     }
-    const auto path = folder_ / fileName(key);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        report(fmt::format("The value of {} could not be removed from {}: {}", key, folder_.string(),
-                           std::generic_category().message(errno)));
-        return;
+    const std::filesystem::path folder = ownFolder();
+    std::error_code error;
+    if (!FileIO::makeFolders(temporaryFolder_) || !FileIO::makeFolders(folder)) {
+        return FileIO::lastError();
     }
-    cache(key, std::nullopt);
+    // Never into a folder a link was put in the place of.
+    if (std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::directory) {
+        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    }
+    return FileIO::replaceAtomically(folder / fileName(key), *contents, temporaryFolder_);
 }
 
 bool DirectoryCloudStore::synchronize() {
-    if (!ensureFolder()) {
+    if (!folderName(machineID_) || !ensureFolder()) {
         return false;
     }
     if (!watch_) {
@@ -206,13 +333,18 @@ bool DirectoryCloudStore::synchronize() {
         watch_ = std::make_unique<FolderWatch>(
             folder_, folder_.string(),
             [this](const std::vector<std::string>& names, bool rescan) { noticed(names, rescan); },
-            [this](const std::string& message) { report(message); });
+            [this](const std::string& message) { report(message); }, FolderWatch::Depth::subfolderEntries);
         {
             // The first read reports nothing: nothing was held before it.
             std::lock_guard lock(mutex_);
             readFolder();
         }
         watch_->start();
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    if (const std::vector<std::string> changed = readFolder(); !changed.empty()) {
+        post(CloudChangeReason::server, changed);
     }
     return true;
 }
@@ -221,32 +353,64 @@ bool DirectoryCloudStore::ensureFolder() const {
     return FileIO::makeFolders(folder_) && ::access(folder_.c_str(), R_OK | W_OK | X_OK) == 0;
 }
 
-std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view key, std::string_view bytes) {
-    auto value = bytes.size() <= PlistConversion::maxXmlSize ? PropertyListBytes::read(bytes) : std::nullopt;
-    if (!value || CloudLimits::valueSize(key, *value) > CloudLimits::maxValueBytes) {
-        return std::nullopt;
+std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key) {
+    KeyWrites held;
+    if (const auto found = writes_.find(key); found != writes_.end()) {
+        held = std::move(found->second);
+        writes_.erase(found);
     }
-    return value;
-}
+    KeyWrites read;
+    const std::string name = fileName(key);
+    const OpenFolder top = openFolder(AT_FDCWD, folder_, true);
+    const FileBytes oldFile = readEntry(top, name);
+    if (oldFile.exists) {
+        auto value = oldFile.bytes ? valueOfFile(key, *oldFile.bytes) : std::nullopt;
+        read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
+    }
+    std::optional<CloudWrite> ownOnDisk;
+    for (const std::string& machine : machines_) {
+        const OpenFolder folder = top.fd.isOpen() ? openFolder(top.fd.get(), percentEncoded(machine), false)
+                                                  : OpenFolder{FileDescriptor(), top.gone};
+        const FileBytes file = readEntry(folder, name);
+        auto write = file.bytes ? CloudWrite::fromFile(key, machine, *file.bytes) : std::nullopt;
+        const auto before = held.machines.find(machine);
+        if (machine == machineID_) {
+            ownOnDisk = std::move(write);
+        } else if (write) {
+            read.machines.emplace(machine, std::move(*write));
+        } else if (file.exists && before != held.machines.end()) {
+            read.machines.emplace(machine, std::move(before->second));
+        }
+    }
 
-DirectoryCloudStore::FileValue DirectoryCloudStore::fileValue(const std::string& key) const {
-    // Never through a link, and never waiting on a FIFO put in a file's place.
-    const FileDescriptor file(
-        ::open((folder_ / fileName(key)).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
-        return {};
+    // This machine's file holds what this store wrote last, unless another store of this machine's
+    // wrote after it.
+    const auto ownHeld = held.machines.find(machineID_);
+    const bool behind =
+        ownHeld != held.machines.end() && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
+    std::optional<CloudWrite> own = behind ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);
+    if (own) {
+        const CloudWrite* newest = read.newest();
+        const bool replaced = newest && own->stamp < newest->stamp;
+        const bool expired = !own->value && read.machines.empty() && !read.oldLayout &&
+                             clock_->wallDate() - own->stamp.at >= markerLifetime.inSeconds();
+        if (replaced || expired) {
+            ::unlink((ownFolder() / name).c_str());
+        } else {
+            if (behind) {
+                if (const std::error_code error = writeOwn(key, *own)) {
+                    report(fmt::format("The value of {} could not be written back to {}: {}", key,
+                                       folder_.string(), error.message()));
+                }
+            }
+            read.machines.emplace(machineID_, std::move(*own));
+        }
     }
-    const auto bytes = file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt;
-    return {true, bytes ? valueOfFile(key, *bytes) : std::nullopt};
-}
-
-std::optional<PropertyList> DirectoryCloudStore::currentValue(const std::string& key) const {
-    FileValue file = fileValue(key);
-    if (!file.exists || file.value) {
-        return std::move(file.value);
+    std::optional<PropertyList> answer = read.answer();
+    if (read.oldLayout || !read.machines.empty()) {
+        writes_.emplace(key, std::move(read));
     }
-    const auto held = values_.find(key);
-    return held == values_.end() ? std::nullopt : std::optional(held->second);
+    return answer;
 }
 
 bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const {
@@ -262,37 +426,54 @@ bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const
 }
 
 std::vector<std::string> DirectoryCloudStore::readFolder() {
-    // By rank, then by name.
-    std::vector<std::pair<int, std::string>> keys;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (auto key = keyOfFileName(entry->path().filename().string())) {
-            const int rank = rankOf(*key);
-            keys.emplace_back(rank, std::move(*key));
-        } else if (isLeftover(entry->path())) {
-            ::unlink(entry->path().c_str());
+    std::set<std::string> keys;
+    machines_ = {machineID_};
+    for (const auto& [name, type] : entriesOf(folder_)) {
+        if (type == std::filesystem::file_type::directory) {
+            if (auto machine = machineOfFolderName(name)) {
+                machines_.insert(std::move(*machine));
+            }
+        } else if (auto key = keyOfFileName(name)) {
+            keys.insert(std::move(*key));
         }
     }
-    std::sort(keys.begin(), keys.end());
+    for (const std::string& machine : machines_) {
+        for (const auto& [name, type] : entriesOf(folder_ / percentEncoded(machine))) {
+            if (auto key = keyOfFileName(name)) {
+                keys.insert(std::move(*key));
+            }
+        }
+    }
+    for (const auto& [key, writes] : writes_) {
+        keys.insert(key);
+    }
+    // By rank, then by name.
+    std::vector<std::pair<int, std::string>> answered;
+    for (const std::string& key : keys) {
+        if (refresh(key)) {
+            answered.emplace_back(rankOf(key), key);
+        }
+    }
+    removeLeftovers();
+    std::sort(answered.begin(), answered.end());
     PropertyList::Dictionary values;
     CloudLimits limits;
     std::optional<std::pair<int, std::string>> firstIgnored;
     std::size_t ignored = 0;
-    for (const auto& [rank, key] : keys) {
-        std::optional<PropertyList> value = firstIgnored ? std::nullopt : currentValue(key);
-        const std::size_t size = value ? CloudLimits::valueSize(key, *value) : 0;
-        if (value && limits.admits(key, size)) {
+    for (const auto& [rank, key] : answered) {
+        PropertyList value = *writes_.at(key).answer();
+        const std::size_t size = CloudLimits::valueSize(key, value);
+        if (!firstIgnored && limits.admits(key, size)) {
             limits.record(key, size);
-            values.emplace(key, std::move(*value));
-        } else if (value || firstIgnored) {
+            values.emplace(key, std::move(value));
+        } else {
             firstIgnored = firstIgnored.value_or(std::pair(rank, key));
             ++ignored;
         }
     }
     if (firstIgnored && !firstIgnoredRank_) {
         report(fmt::format("The cloud folder {} holds more than {} keys or {} bytes in all: from the key {} "
-                           "on, taking the program's own keys first, its {} files are ignored.",
+                           "on, taking the program's own keys first, {} keys are ignored.",
                            folder_.string(), CloudLimits::maxKeys, CloudLimits::maxTotalBytes,
                            firstIgnored->second, ignored));
     }
@@ -303,28 +484,50 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
     return changed;
 }
 
+void DirectoryCloudStore::removeLeftovers() const {
+    for (const auto& [name, type] : entriesOf(temporaryFolder_)) {
+        if (const auto path = temporaryFolder_ / name; isLeftover(path)) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
 std::optional<std::vector<std::string>>
 DirectoryCloudStore::readFiles(const std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, std::optional<PropertyList>>> updates;
-    CloudLimits limits = limits_;
-    for (const std::string& name : names) {
-        const auto key = keyOfFileName(name);
-        if (!key) {
+    std::set<std::string> keys;
+    for (const std::string_view name : names) {
+        const auto slash = name.find('/');
+        if (slash == std::string_view::npos) {
+            if (auto key = keyOfFileName(name)) {
+                keys.insert(std::move(*key));
+            }
             continue;
         }
-        auto value = currentValue(*key);
-        const auto held = values_.find(*key);
+        const auto machine = machineOfFolderName(name.substr(0, slash));
+        auto key = keyOfFileName(name.substr(slash + 1));
+        if (machine && key) {
+            if (!machines_.contains(*machine)) {
+                return std::nullopt;
+            }
+            keys.insert(std::move(*key));
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<PropertyList>>> updates;
+    CloudLimits limits = limits_;
+    for (const std::string& key : keys) {
+        auto value = refresh(key);
+        const auto held = values_.find(key);
         if (value == (held == values_.end() ? std::nullopt : std::optional(held->second))) {
             continue;
         }
         if (!value) {
-            limits.forget(*key);
-        } else if (const std::size_t size = CloudLimits::valueSize(*key, *value); limits.admits(*key, size)) {
-            limits.record(*key, size);
+            limits.forget(key);
+        } else if (const std::size_t size = CloudLimits::valueSize(key, *value); limits.admits(key, size)) {
+            limits.record(key, size);
         } else {
             return std::nullopt;
         }
-        updates.emplace_back(*key, std::move(value));
+        updates.emplace_back(key, std::move(value));
     }
     std::vector<std::string> changed;
     for (const auto& [key, value] : updates) {
@@ -335,12 +538,9 @@ DirectoryCloudStore::readFiles(const std::vector<std::string>& names) {
 }
 
 void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool rescan) {
-    std::vector<std::string> changed;
-    {
-        std::lock_guard lock(mutex_);
-        auto read = rescan || firstIgnoredRank_ ? std::nullopt : readFiles(names);
-        changed = read ? std::move(*read) : readFolder();
-    }
+    std::lock_guard lock(mutex_);
+    auto read = rescan || firstIgnoredRank_ ? std::nullopt : readFiles(names);
+    const std::vector<std::string> changed = read ? std::move(*read) : readFolder();
     if (!changed.empty()) {
         post(CloudChangeReason::server, changed);
     }

@@ -1,35 +1,56 @@
 #pragma once
 
-// The key-value store of the running program: one folder that a file-sync engine may share between
-// machines, one XML property-list file per key, `<encoded key>.plist`. The key is percent-encoded
-// (every byte outside `A-Z a-z 0-9 - _ .`, and a leading "."), so no key can name a path, and only
-// a file whose name is exactly an encoded key plus ".plist" is read: temporary files, hidden files
-// and the conflict copies and partial files sync engines leave beside the real ones are ignored.
-// A key holding "/" or NUL is refused, so that no file name decodes to a path either.
+// The key-value store of the running program: one folder that a file-sync engine may carry between
+// machines, in which no file has two writers, so that no engine ever sees a file changed on two
+// machines. Each machine writes only in a folder of its own, `<encoded machine id>/`, one file per
+// key, `<encoded key>.plist`, holding its latest write of the key (`CloudWrite`: the value or its
+// removal, stamped with a time and the machine's id), and reads the folders of every machine. For
+// each key the store answers the newest write among them: a value, or nothing for a removal, so a
+// key removed on one machine is removed on all and an old copy of it never brings it back. A write
+// is stamped later than every write of the key the store has seen, so that a write made after
+// seeing another machine's wins whatever either clock says. The files at the top of the folder,
+// one per key as earlier versions wrote them, are read as one writer's older than any write in a
+// machine's folder, and are never written or removed.
+//
+// Keys and machine ids are percent-encoded (every byte outside `A-Z a-z 0-9 - _ .`, and a leading
+// "."), so that none names a path, and only a name that is exactly an encoded key plus ".plist" (an
+// encoded id, for a folder) is read: hidden files, temporary files, backups and the conflict copies
+// sync engines make (`.sync-conflict-`) are ignored. A key holding "/" or NUL, or naming such a
+// copy, is refused, so that no file name decodes to a path or a copy either.
+//
+// The store writes its files through temporary files in a folder beside the shared one on the same
+// file system (`temporaryFolder`), renamed into place, so a process killed half-way leaves nothing
+// an engine would carry; those of killed writes are removed once `leftoverAge` old, whenever the
+// folder is read whole. A file of its own that is gone, damaged or older than the write the store
+// holds for it is written back when the key is read; a write of its own that another machine's
+// newer write of the key replaces is removed, and so is a removal of its own `markerLifetime` old
+// once no other write of the key is left in the folder. A write of what the store answers already
+// writes nothing.
 //
 // What lies in the folder comes from other machines and is trusted no further than that. Only a
-// regular file is read, never through a symbolic link and never a FIFO or device. A file that is
-// no property list, is over the value limit or is larger than any settings file
-// (`PlistConversion::maxXmlSize`) is no value; while it stands where a good value was read, the
-// store keeps that value (a sync engine may be half-way through writing it), and only a file that
-// is gone removes its key. A write whose file would be that large is refused. The store keeps the
-// same limits as every store on read too: keys are taken by their rank (the program's own before
-// any other, those it needs most first), each rank in the order of the names, and from the first
-// that does not fit on, nothing is read; one log line says so. So files that others leave in the
-// folder never push the program's keys out, and a write of a key makes room by dropping the last of
-// the keys that rank after it. A write that fails (a full disk) is told in the log and answers
-// false. Writes replace the file atomically, and a write of what the file holds already leaves it
-// alone; the temporary files of writes that were killed half-way are removed once they are
-// `leftoverAge` old, whenever the folder is read whole.
+// regular file is read, never through a symbolic link (for a machine's folder too) and never a FIFO
+// or device. A file that is no write, is over the value limit or is larger than any settings file
+// (`PlistConversion::maxXmlSize`) holds nothing; while it stands where a good write was read, the
+// store keeps that write (a sync engine may be half-way through writing it), and only a file that
+// is gone drops it. A write whose file would be that large is refused. The limits apply to the
+// values the store answers, one per key, as every store keeps them: keys are taken by their rank
+// (the program's own before any other, those it needs most first), each rank in the order of the
+// names, and from the first that does not fit on, none is; one log line says so. So what others
+// leave in the folder never pushes the program's keys out, and a write of a key makes room by
+// dropping the last of the keys that rank after it. A write that fails (a full disk) is told in the
+// log and answers false.
 //
-// Changes by other processes are noticed on a background thread and reported on the main queue as
-// `server`. Reports wait for the main queue together, each key once: a key rewritten without end
+// Changes by other processes, in any machine's folder and by folders that appear, are noticed on a
+// background thread and reported on the main queue as `server`, as are those a later `synchronize`
+// finds. Reports wait for the main queue together, each key once: a key rewritten without end
 // holds one place among them, and a change of another key goes with the next report.
 
 #include "core/support/Duration.hpp"
 #include "core/support/PropertyList.hpp"
+#include "platform/clock/Clock.hpp"
 #include "platform/cloud/CloudKeyValueStore.hpp"
 #include "platform/cloud/CloudLimits.hpp"
+#include "platform/cloud/CloudWrite.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/files/FolderWatch.hpp"
 #include "platform/log/SystemLog.hpp"
@@ -43,6 +64,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kestrova::platform {
@@ -59,6 +81,8 @@ public:
     static constexpr std::string_view fileExtension = ".plist";
     /// How old a temporary file must be to be taken for a killed write's, and not a live one's.
     static constexpr Duration leftoverAge = Duration::seconds(300);
+    /// How long a removal stays in the folder, as long as a deleted item's marker: 90 days.
+    static constexpr Duration markerLifetime = Duration::seconds(7'776'000);
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -66,21 +90,30 @@ public:
                                                               std::optional<std::string_view> home);
     /// The folder for this process, from its environment, resolved once on first use.
     static const std::optional<std::filesystem::path>& standardFolder();
+    /// Where the store writes before a file is moved into `folder`: beside it, "<name>-temporary".
+    static std::filesystem::path temporaryFolder(const std::filesystem::path& folder);
 
     /// The file name of a key's value.
     static std::string fileName(std::string_view key);
     /// The key a file holds; nothing for any name that is not exactly a key's file name.
     static std::optional<std::string> keyOfFileName(std::string_view name);
+    /// The name of a machine's folder; nothing for an id the store cannot write under.
+    static std::optional<std::string> folderName(std::string_view machineID);
+    /// The machine whose folder `name` is; nothing for any name that is not exactly a folder name.
+    static std::optional<std::string> machineOfFolderName(std::string_view name);
 
-    /// The value a file of `key` holds: nothing unless the bytes are a property list within the
-    /// value limit and the file size limit.
+    /// The value a file of `key` at the top of the folder, as earlier versions wrote it, holds:
+    /// nothing unless the bytes are a property list within the value limit and the file size limit.
     static std::optional<PropertyList> valueOfFile(std::string_view key, std::string_view bytes);
 
-    /// Reads nothing until `synchronize` first succeeds. Without `keyRank`, every key ranks the same.
-    static std::shared_ptr<DirectoryCloudStore> make(std::filesystem::path folder,
+    /// A store writing as the machine `machineID`, stamping with `clock`. Reads nothing until
+    /// `synchronize` first succeeds. Without `keyRank`, every key ranks the same.
+    static std::shared_ptr<DirectoryCloudStore> make(std::filesystem::path folder, std::string machineID,
+                                                     std::shared_ptr<Clock> clock,
                                                      std::shared_ptr<MainQueue> mainQueue,
                                                      std::shared_ptr<SystemLog> log, KeyRank keyRank);
-    DirectoryCloudStore(Passkey, std::filesystem::path folder, std::shared_ptr<MainQueue> mainQueue,
+    DirectoryCloudStore(Passkey, std::filesystem::path folder, std::string machineID,
+                        std::shared_ptr<Clock> clock, std::shared_ptr<MainQueue> mainQueue,
                         std::shared_ptr<SystemLog> log, KeyRank keyRank);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
@@ -90,25 +123,35 @@ public:
     bool set(const PropertyList& value, const std::string& key) override;
     void removeObject(const std::string& key) override;
     std::vector<std::string> keys() const override;
-    /// Makes the folder (mode 0700) when missing, then reads it and starts noticing changes; false
-    /// when it is not a folder this user can read and write.
+    /// Makes the folder (mode 0700) when missing, then reads it whole and, the first time, starts
+    /// noticing changes; false when it is not a folder this user can read and write, or the machine
+    /// id names no folder.
     bool synchronize() override;
     /// There is no account: the folder is the user's own.
     bool isSignedIn() const override { return true; }
 
 private:
-    struct FileValue {
-        bool exists = false;
-        /// Nothing while the file holds no value.
-        std::optional<PropertyList> value;
+    /// What the folder holds for one key.
+    struct KeyWrites {
+        /// The value of the file at the top, when there is one.
+        std::optional<PropertyList> oldLayout;
+        /// Each machine's write, by id.
+        std::map<std::string, CloudWrite> machines;
+
+        /// The newest of the machines' writes; nothing when there is none.
+        const CloudWrite* newest() const;
+        /// What the store answers for the key.
+        std::optional<PropertyList> answer() const;
     };
 
     bool ensureFolder() const;
     int rankOf(std::string_view key) const { return keyRank_ ? keyRank_(key) : 0; }
-    FileValue fileValue(const std::string& key) const;
-    /// What the store holds for `key` now: its file's value, or while the file is there but no
-    /// value, the value held before; nothing once the file is gone. Needs `mutex_`.
-    std::optional<PropertyList> currentValue(const std::string& key) const;
+    std::filesystem::path ownFolder() const;
+    /// Reads every file of `key` again and keeps its own files as the comment above says; answers
+    /// what the store answers for it now. Needs `mutex_`.
+    std::optional<PropertyList> refresh(const std::string& key);
+    /// Writes `write` as this machine's file of `key`. Needs `mutex_`.
+    std::error_code writeOwn(const std::string& key, const CloudWrite& write) const;
     /// Whether a value of `size` bytes may be held under `key`. Needs `mutex_`.
     bool admits(const std::string& key, std::size_t size) const;
     struct Written {
@@ -117,13 +160,17 @@ private:
         /// The keys of others that changed on the way.
         std::vector<std::string> changed;
     };
-    /// Writes the file of `key` and takes its value. Needs `mutex_`.
-    Written write(const std::string& key, const std::string& xml, const PropertyList& stored);
+    /// This machine's write of `value` (nothing: a removal) under `key` now: later than every write
+    /// of it seen. Needs `mutex_`.
+    CloudWrite stamped(const std::string& key, std::optional<PropertyList> value) const;
+    /// Writes this machine's file of `key` and takes its value. Needs `mutex_`.
+    Written write(const std::string& key, const CloudWrite& own);
     /// Reads the folder whole, takes what it holds and answers the keys that changed; removes the
     /// leftovers of killed writes on the way. Needs `mutex_`.
     std::vector<std::string> readFolder();
+    void removeLeftovers() const;
     /// Takes the values of the files named; answers the keys that changed, or nothing when they
-    /// do not fit and the folder must be read whole. Needs `mutex_`.
+    /// do not fit or name a folder not read yet, and the folder must be read whole. Needs `mutex_`.
     std::optional<std::vector<std::string>> readFiles(const std::vector<std::string>& names);
     /// On the watch's thread: compares what changed with the cache and reports the difference.
     void noticed(const std::vector<std::string>& names, bool rescan);
@@ -137,12 +184,19 @@ private:
     void report(const std::string& message) const;
 
     std::filesystem::path folder_;
+    std::filesystem::path temporaryFolder_;
+    std::string machineID_;
+    std::shared_ptr<Clock> clock_;
     std::shared_ptr<MainQueue> mainQueue_;
     std::shared_ptr<SystemLog> log_;
     // Held across a write and its cache update, so that the watch never takes a file for another
-    // process's change while this one is half-way through writing it.
+    // process's change while this one is half-way through writing it; and across posting what a
+    // read found, so that whoever reads next finds it reported.
     mutable std::mutex mutex_;
     KeyRank keyRank_;
+    // The machines whose folders were found when the folder was last read whole, this one's too.
+    std::set<std::string> machines_;
+    std::map<std::string, KeyWrites> writes_;
     PropertyList::Dictionary values_;
     CloudLimits limits_;
     // The rank of the first key left out when the folder held more than the limits when last read

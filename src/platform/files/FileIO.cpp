@@ -134,8 +134,13 @@ std::error_code writeAll(int fd, std::string_view bytes) {
 
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes) {
     // Beside the file, so that the rename stays within one file system and is atomic.
+    return replaceAtomically(path, bytes, path.parent_path());
+}
+
+std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                  const std::filesystem::path& temporaryFolder) {
     std::string temporary =
-        (path.parent_path() / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
+        (temporaryFolder / (temporaryPrefix(path) + std::string(temporarySuffix))).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isOpen()) {
         return FileIO::lastError();

@@ -54,6 +54,11 @@ std::error_code writeAll(int fd, std::string_view bytes);
 /// The new file keeps the old one's permissions. On failure the temporary file is removed and the
 /// old file stays as it was.
 std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+/// The same with the temporary file in `temporaryFolder`, which must be on the file system of
+/// `path`: for a folder whose every entry is carried elsewhere, so that a kill half-way leaves
+/// nothing in it.
+std::error_code replaceAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                  const std::filesystem::path& temporaryFolder);
 
 /// Makes `folder` and every missing folder above it, for this user only (mode 0700); one that
 /// exists keeps the mode its owner gave it. Whether `folder` is a folder now.

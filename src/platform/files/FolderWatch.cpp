@@ -25,6 +25,10 @@ constexpr std::uint32_t folderEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // In the parent, the folder appearing or going away.
 constexpr std::uint32_t parentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR;
+// In a folder in the folder: its entries, never through a link put in the folder's place. The
+// folder's own removal or move is seen in the folder.
+constexpr std::uint32_t subfolderEvents =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
@@ -33,9 +37,9 @@ std::string errnoText(int error) {
 } // namespace
 
 FolderWatch::FolderWatch(std::filesystem::path folder, std::string description, Handler handler,
-                         Report report)
+                         Report report, Depth depth)
     : folder_(std::move(folder)), description_(std::move(description)), handler_(std::move(handler)),
-      report_(std::move(report)), inotifyFd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+      report_(std::move(report)), depth_(depth), inotifyFd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
       stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!inotifyFd_.isOpen() || !stopFd_.isOpen()) {
         report_(fmt::format("Changes to {} by other programs are not noticed: the watch cannot be set up.",
@@ -65,7 +69,28 @@ void FolderWatch::watchFolder() {
     if (folderWatch_ >= 0) {
         ::inotify_rm_watch(inotifyFd_.get(), folderWatch_);
     }
-    folderWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.c_str(), folderEvents);
+    for (const auto& [watch, name] : subfolderWatches_) {
+        ::inotify_rm_watch(inotifyFd_.get(), watch);
+    }
+    subfolderWatches_.clear();
+    // A folder made in it is seen made, not written.
+    const std::uint32_t events = depth_ == Depth::subfolderEntries ? folderEvents | IN_CREATE : folderEvents;
+    folderWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.c_str(), events);
+    if (depth_ != Depth::subfolderEntries || folderWatch_ < 0) {
+        return;
+    }
+    // After the folder's own watch, so that a folder made in between is seen made.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (entry->symlink_status(typeError).type() == std::filesystem::file_type::directory) {
+            const int watch = ::inotify_add_watch(inotifyFd_.get(), entry->path().c_str(), subfolderEvents);
+            if (watch >= 0) {
+                subfolderWatches_[watch] = entry->path().filename().string();
+            }
+        }
+    }
 }
 
 void FolderWatch::run() {
@@ -125,8 +150,17 @@ bool FolderWatch::readEvents(std::vector<std::string>& names) {
                 rescan = true;
             } else if (event.wd == folderWatch_) {
                 rescan = rescan || (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
-                if (!name.empty() && seen.insert(name).second) {
+                if (depth_ == Depth::subfolderEntries && (event.mask & IN_ISDIR) != 0) {
+                    // The folders to watch changed.
+                    rescan = true;
+                } else if ((event.mask & IN_CREATE) == 0 && !name.empty() && seen.insert(name).second) {
                     names.push_back(name);
+                }
+            } else if (const auto subfolder = subfolderWatches_.find(event.wd);
+                       subfolder != subfolderWatches_.end()) {
+                const std::string entry = subfolder->second + "/" + name;
+                if (!name.empty() && seen.insert(entry).second) {
+                    names.push_back(entry);
                 }
             } else if (event.wd == parentWatch_) {
                 rescan = rescan || name == folderName;

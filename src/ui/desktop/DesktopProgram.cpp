@@ -510,8 +510,10 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                 return std::make_shared<EngineSettingsSync>(SettingsSync::make(
                     made.settings, defaults, clock_, dispatch_.mainQueue(),
                     cloudFolder && canHoldFolder(*cloudFolder), snippetStore_,
-                    [this, folder = cloudFolder.value_or(std::filesystem::path())] {
-                        return platform::DirectoryCloudStore::make(folder, dispatch_.mainQueue(), systemLog_,
+                    [this, defaults, folder = cloudFolder.value_or(std::filesystem::path())] {
+                        // Each connection after the sync service has kept this machine's id.
+                        return platform::DirectoryCloudStore::make(folder, MacIdentity::macID(*defaults),
+                                                                   clock_, dispatch_.mainQueue(), systemLog_,
                                                                    SettingsSync::keyRank);
                     },
                     systemLog_));

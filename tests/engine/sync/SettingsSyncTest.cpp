@@ -376,7 +376,7 @@ TEST(SettingsSyncOverAFolder, SettingsSyncPastMoreSnippetsThanTheFolderHolds) {
     const auto sync = SettingsSync::make(
         settings, defaults, clock, queue, true, snippets,
         [&] {
-            return platform::DirectoryCloudStore::make(folder.path() / "cloud", queue, log,
+            return platform::DirectoryCloudStore::make(folder.path() / "cloud", "M", clock, queue, log,
                                                        SettingsSync::keyRank);
         },
         log);
@@ -387,10 +387,10 @@ TEST(SettingsSyncOverAFolder, SettingsSyncPastMoreSnippetsThanTheFolderHolds) {
     // A setting new to the folder takes the place of the last snippet held.
     settings->update([](KestrovaSettings& record) { record.keymap = BaseKeymap::superhuman; });
     queue->runPending();
-    const auto file = platform::FileIO::readWhole(folder.path() / "cloud" / "keymap.plist");
-    const auto written = file ? platform::DirectoryCloudStore::valueOfFile("keymap", *file) : std::nullopt;
-    ASSERT_TRUE(written);
-    EXPECT_EQ(SyncRecord::fromPropertyList(*written)->value, PropertyList("superhuman"));
+    const auto file = platform::FileIO::readWhole(folder.path() / "cloud" / "M" / "keymap.plist");
+    const auto written = file ? platform::CloudWrite::fromFile("keymap", "M", *file) : std::nullopt;
+    ASSERT_TRUE(written && written->value);
+    EXPECT_EQ(SyncRecord::fromPropertyList(*written->value)->value, PropertyList("superhuman"));
     EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(sync->status().value));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/cloud/DirectoryCloudStore.hpp"
 
 #include "core/support/BinaryPropertyList.hpp"
+#include "platform/clock/ManualClock.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -31,11 +33,15 @@ using Dictionary = PropertyList::Dictionary;
 using Report = std::pair<CloudChangeReason, std::vector<std::string>>;
 
 constexpr auto patience = std::chrono::seconds(20);
+constexpr double secondsPerDay = 86'400;
+constexpr double now = 1'800'000'000;
 
 class DirectoryCloudStoreTest : public ::testing::Test {
 protected:
-    std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports) {
-        auto store = DirectoryCloudStore::make(folder.path() / "cloud", queue, log, keyRank);
+    std::shared_ptr<DirectoryCloudStore> open(std::vector<Report>& reports, const std::string& machine = "A",
+                                              std::shared_ptr<Clock> machineClock = nullptr) {
+        auto store = DirectoryCloudStore::make(cloud, machine, machineClock ? machineClock : clock, queue,
+                                               log, keyRank);
         store->setOnChange([&reports](CloudChangeReason reason, const std::vector<std::string>& keys) {
             reports.emplace_back(reason, keys);
         });
@@ -73,7 +79,40 @@ protected:
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
-    /// What a folder shared with other machines may hold where a value's file belongs.
+    /// The file of `key` in the folder of `machine`, or at the top of the folder for "".
+    std::filesystem::path fileOf(const std::string& machine, const std::string& key) const {
+        return (machine.empty() ? cloud : cloud / machine) / DirectoryCloudStore::fileName(key);
+    }
+    /// What the file of `key` in the folder of `machine` holds now.
+    std::optional<CloudWrite> writeIn(const std::string& machine, const std::string& key) const {
+        const auto bytes = FileIO::readWhole(fileOf(machine, key));
+        return bytes ? CloudWrite::fromFile(key, machine, *bytes) : std::nullopt;
+    }
+    static std::string xmlOf(const PropertyList& value) { return *PlistConversion::xmlFromValue(value); }
+    static std::string binaryOf(const PropertyList& value) {
+        const PropertyList::Data bytes = BinaryPropertyList::write(value);
+        return {bytes.begin(), bytes.end()};
+    }
+    /// The file of a write of `value` (nothing: a removal) by `machine` at `at`.
+    static std::string writeOf(const std::string& machine, std::optional<PropertyList> value,
+                               double at = now) {
+        return *CloudWrite{{at, machine}, std::move(value)}.fileContents();
+    }
+    /// Puts `bytes` in the folder of `machine` (the top for "") as the file named `name`: made aside
+    /// and renamed into place as a sync engine does, so that a store watching never finds it half
+    /// written.
+    void place(const std::string& machine, const std::string& name, std::string_view bytes) {
+        folder.write("aside", bytes);
+        std::filesystem::create_directories(machine.empty() ? cloud : cloud / machine);
+        std::filesystem::rename(folder.path() / "aside", (machine.empty() ? cloud : cloud / machine) / name);
+    }
+    /// Another machine's write, carried into the folder.
+    void writeAs(const std::string& machine, const std::string& key, std::optional<PropertyList> value,
+                 double at = now) {
+        place(machine, DirectoryCloudStore::fileName(key), writeOf(machine, std::move(value), at));
+    }
+
+    /// What a folder shared with other machines may hold where a write's file belongs.
     enum class Entry {
         goodXml,
         goodBinary,
@@ -87,31 +126,25 @@ protected:
     static inline const PropertyList xmlValue{"xml"};
     static inline const PropertyList binaryValue{"binary"};
 
-    static std::string xmlOf(const PropertyList& value) { return *PlistConversion::xmlFromValue(value); }
-    static std::string binaryOf(const PropertyList& value) {
-        const PropertyList::Data bytes = BinaryPropertyList::write(value);
-        return {bytes.begin(), bytes.end()};
-    }
-    /// Puts `entry` in the cloud folder as the file of `key`: made aside and renamed into place, so
-    /// that a store watching never finds the file missing.
+    /// Puts `entry` in the folder of the machine "Z" as the file of `key`, made aside and renamed.
     void put(const std::string& key, Entry entry) {
         const auto outside = folder.path() / "outside";
-        folder.write("outside/secret.plist", xmlOf("secret"));
+        folder.write("outside/secret.plist", writeOf("Z", "secret"));
         std::filesystem::create_directories(outside / "folder.plist");
-        std::filesystem::create_directories(folder.path() / "cloud");
-        const auto aside = folder.path() / "cloud" / "entry.tmp";
+        std::filesystem::create_directories(cloud / "Z");
+        const auto aside = folder.path() / "entry.tmp";
         switch (entry) {
         case Entry::goodXml:
-            folder.write("cloud/entry.tmp", xmlOf(xmlValue));
+            folder.write("entry.tmp", writeOf("Z", xmlValue));
             break;
         case Entry::goodBinary:
-            folder.write("cloud/entry.tmp", binaryOf(binaryValue));
+            folder.write("entry.tmp", binaryOf(Dictionary{{"at", now}, {"by", "Z"}, {"value", binaryValue}}));
             break;
         case Entry::absoluteLinkOut:
             std::filesystem::create_symlink(outside / "secret.plist", aside);
             break;
         case Entry::relativeLinkOut:
-            std::filesystem::create_symlink("../outside/secret.plist", aside);
+            std::filesystem::create_symlink("../../outside/secret.plist", aside);
             break;
         case Entry::linkToAFolder:
             std::filesystem::create_symlink(outside / "folder.plist", aside);
@@ -120,24 +153,28 @@ protected:
             ASSERT_EQ(::mkfifo(aside.c_str(), 0600), 0);
             break;
         case Entry::damaged:
-            folder.write("cloud/entry.tmp", xmlOf(xmlValue).substr(0, 60));
+            folder.write("entry.tmp", writeOf("Z", xmlValue).substr(0, 60));
             break;
         case Entry::nulInBinary:
-            folder.write("cloud/entry.tmp", binaryOf(std::string("a\0b", 3)));
+            folder.write("entry.tmp",
+                         binaryOf(Dictionary{{"at", now}, {"by", "Z"}, {"value", std::string("a\0b", 3)}}));
             break;
         }
-        std::filesystem::rename(aside, folder.path() / "cloud" / DirectoryCloudStore::fileName(key));
+        std::filesystem::rename(aside, fileOf("Z", key));
     }
 
     TemporaryFolder folder;
+    std::filesystem::path cloud = folder.path() / "cloud";
     DirectoryCloudStore::KeyRank keyRank;
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(AbsoluteTime::fromSecondsSince1970(now), Uptime{});
     std::shared_ptr<ManualMainQueue> queue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<CapturingSystemLog> log = std::make_shared<CapturingSystemLog>();
     std::vector<Report> aReports;
     std::vector<Report> bReports;
 };
 
-TEST(DirectoryCloudStoreNames, KeysAreEncodedSoThatNoneNamesAPath) {
+TEST(DirectoryCloudStoreNames, KeysAndMachinesAreEncodedSoThatNoneNamesAPath) {
     const std::vector<std::pair<std::string, std::string>> encoded{
         {"keymap", "keymap.plist"},         {"snippet.1F2E-AB_c", "snippet.1F2E-AB_c.plist"},
         {".hidden", "%2Ehidden.plist"},     {"a b%", "a%20b%25.plist"},
@@ -146,21 +183,36 @@ TEST(DirectoryCloudStoreNames, KeysAreEncodedSoThatNoneNamesAPath) {
     for (const auto& [key, name] : encoded) {
         EXPECT_EQ(DirectoryCloudStore::fileName(key), name) << key;
         EXPECT_EQ(DirectoryCloudStore::keyOfFileName(name), key) << name;
+        const std::string folderName = name.substr(0, name.size() - 6);
+        EXPECT_EQ(DirectoryCloudStore::folderName(key), folderName) << key;
+        EXPECT_EQ(DirectoryCloudStore::machineOfFolderName(folderName), key) << folderName;
     }
+    // Hidden files, temporary files, backups and the copies sync engines make.
     for (const char* name :
          {"%2E%2E%2Fx.plist", "%2E.%2Fx.plist", "a%2Fb.plist", ".keymap.plist", "keymap (1).plist",
           "keymap.plist.partial", ".keymap.plist.AbC123", "%2ehidden.plist", "%4Beymap.plist", "keymap",
-          ".plist", "%ZZ.plist", "%2.plist"}) {
+          ".plist", "%ZZ.plist", "%2.plist", "keymap.sync-conflict-20250101-120000-ABCDEFG.plist",
+          ".unison.keymap.plist.1a2b.unison.tmp", "keymap.plist~", ".syncthing.keymap.plist.tmp"}) {
         EXPECT_FALSE(DirectoryCloudStore::keyOfFileName(name)) << name;
     }
+    for (const char* name : {"", ".A", "A.sync-conflict-20250101-120000-ABCDEFG", "a%2Fb", "%2e"}) {
+        EXPECT_FALSE(DirectoryCloudStore::machineOfFolderName(name)) << name;
+    }
+    EXPECT_FALSE(DirectoryCloudStore::folderName(""));
+    EXPECT_FALSE(DirectoryCloudStore::folderName("a/b"));
 }
 
-TEST(DirectoryCloudStoreNames, TheFolderIsTheUsersDataFolder) {
+TEST(DirectoryCloudStoreNames, TheFolderIsTheUsersDataFolderAndTemporariesGoBesideIt) {
     EXPECT_EQ(DirectoryCloudStore::resolveFolder("/data", "/home/u"),
               std::filesystem::path("/data/Kestrova/cloud"));
     EXPECT_EQ(DirectoryCloudStore::resolveFolder("relative", "/home/u"),
               std::filesystem::path("/home/u/.local/share/Kestrova/cloud"));
     EXPECT_EQ(DirectoryCloudStore::resolveFolder(std::nullopt, std::nullopt), std::nullopt);
+    for (const char* folder : {"/data/Kestrova/cloud", "/data/Kestrova/cloud/", "/data/Kestrova/./cloud"}) {
+        EXPECT_EQ(DirectoryCloudStore::temporaryFolder(folder),
+                  std::filesystem::path("/data/Kestrova/cloud-temporary"))
+            << folder;
+    }
 }
 
 TEST_F(DirectoryCloudStoreTest, EveryKindOfValueRoundTrips) {
@@ -182,20 +234,26 @@ TEST_F(DirectoryCloudStoreTest, EveryKindOfValueRoundTrips) {
         writer->set(value, key);
         EXPECT_EQ(writer->object(key), value) << key;
     }
-    const auto reader = open(bReports);
+    const auto reader = open(bReports, "B");
     for (const auto& [key, value] : values) {
         EXPECT_EQ(reader->object(key), value) << key;
     }
     EXPECT_EQ(reader->keys().size(), values.size());
 }
 
-TEST_F(DirectoryCloudStoreTest, TheFolderIsMadeForThisUserOnly) {
+TEST_F(DirectoryCloudStoreTest, TheFoldersAreMadeForThisUserOnly) {
     const auto store = open(aReports);
-    struct stat status {};
-    ASSERT_EQ(::stat((folder.path() / "cloud").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    store->set("v", "k");
+    for (const auto& made : {cloud, cloud / "A", DirectoryCloudStore::temporaryFolder(cloud)}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << made;
+    }
     folder.write("file", "not a folder");
-    EXPECT_FALSE(DirectoryCloudStore::make(folder.path() / "file", queue, log, nullptr)->synchronize());
+    EXPECT_FALSE(
+        DirectoryCloudStore::make(folder.path() / "file", "A", clock, queue, log, nullptr)->synchronize());
+    // A machine id that names no folder writes nowhere.
+    EXPECT_FALSE(DirectoryCloudStore::make(cloud, "", clock, queue, log, nullptr)->synchronize());
 }
 
 TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLater) {
@@ -209,6 +267,7 @@ TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLat
         {"huge", std::string(1'048'576, 'z')},
         {"a/b", "v"},
         {"nul", std::string("a\0b", 3)},
+        {"keymap.sync-conflict-20250101-120000-ABCDEFG", "v"},
     };
     for (const auto& [key, value] : refused) {
         if (key == "more") {
@@ -222,13 +281,15 @@ TEST_F(DirectoryCloudStoreTest, WritesPastTheLimitsStoreNothingAndAreReportedLat
         EXPECT_FALSE(store->object(key)) << key;
     }
     EXPECT_EQ(store->keys(), std::vector<std::string>{"big"});
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "cloud" / "more.plist"));
+    EXPECT_FALSE(std::filesystem::exists(fileOf("A", "more")));
 }
 
 TEST_F(DirectoryCloudStoreTest, AWriteTheDiskHasNoRoomForAnswersFalseAndIsLogged) {
-    std::filesystem::create_directories(folder.path() / "cloud");
+    // The shared folder and the temporary files beside it on one small disk.
+    std::filesystem::create_directories(folder.path() / "disk");
+    cloud = folder.path() / "disk" / "cloud";
     SmallFileSystem disk;
-    if (!disk.mount(folder.path() / "cloud", 64 * 1024)) {
+    if (!disk.mount(folder.path() / "disk", 64 * 1024)) {
         GTEST_SKIP() << "this process may not mount a file system";
     }
     const auto store = open(aReports);
@@ -242,24 +303,35 @@ TEST_F(DirectoryCloudStoreTest, AWriteTheDiskHasNoRoomForAnswersFalseAndIsLogged
     EXPECT_EQ(store->object("keymap"), PropertyList("superhuman"));
 }
 
-TEST_F(DirectoryCloudStoreTest, FilesThatAreNoValueOfAKeyAreIgnored) {
-    const std::string value = "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>real</string></plist>";
-    folder.write("cloud/keymap.plist", value);
-    folder.write("cloud/keymap (1).plist", value);
-    folder.write("cloud/.keymap.plist.AbC123", value);
-    folder.write("cloud/%2E%2E%2Fx.plist", value);
-    folder.write("cloud/%2E.%2Fx.plist", value);
-    folder.write("cloud/.hidden.plist", value);
-    folder.write("cloud/garbage.plist", "not a property list");
-    folder.write("cloud/large.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>" +
-                                          std::string(2 << 20, 'x') + "</string></plist>");
-    ASSERT_EQ(::mkfifo((folder.path() / "cloud" / "fifo.plist").c_str(), 0600), 0);
+TEST_F(DirectoryCloudStoreTest, FilesThatAreNoWriteOfAKeyAreIgnored) {
+    writeAs("Z", "keymap", "real");
+    const std::string write = writeOf("Z", "copy");
+    for (const std::string machine : {"", "Z", "A"}) {
+        for (const char* name :
+             {"keymap (1).plist", ".keymap.plist.AbC123", "%2E%2E%2Fx.plist", "%2E.%2Fx.plist",
+              ".hidden.plist", "keymap.sync-conflict-20250101-120000-ABCDEFG.plist",
+              ".unison.keymap.plist.1a2b.unison.tmp", "keymap.plist~", ".syncthing.keymap.plist.tmp"}) {
+            place(machine, name, write);
+        }
+    }
+    // Files that are no write: a value as earlier versions wrote it, another machine's write, a
+    // damaged or oversized one, a FIFO.
+    place("Z", "plain.plist", xmlOf("plain"));
+    place("Z", "stolen.plist", writeOf("Y", "stolen"));
+    place("Z", "garbage.plist", "not a property list");
+    std::string large = writeOf("Z", "x");
+    large.replace(large.find(">x<") + 1, 1, std::string(2 << 20, 'x'));
+    place("Z", "large.plist", large);
+    ASSERT_EQ(::mkfifo(fileOf("Z", "fifo").c_str(), 0600), 0);
+    // Folders that are no machine's.
+    place(".hidden", "keymap.plist", writeOf(".hidden", "hidden"));
+    place("Z.sync-conflict-20250101-120000-ABCDEFG", "keymap.plist", write);
     const auto store = open(aReports);
     EXPECT_EQ(store->keys(), std::vector<std::string>{"keymap"});
     EXPECT_EQ(store->object("keymap"), PropertyList("real"));
 }
 
-TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLost) {
+TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreWritesAndNoGoodWriteIsLost) {
     const std::vector<std::pair<std::string, Entry>> entries{
         {"absolute", Entry::absoluteLinkOut}, {"relative", Entry::relativeLinkOut},
         {"folder", Entry::linkToAFolder},     {"fifo", Entry::fifo},
@@ -273,11 +345,15 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLos
     // More keys than a store holds: they are taken in the order of their names.
     std::vector<std::string> held{"good-binary", "good-xml"};
     for (std::size_t number = 0; number < 1500; ++number) {
-        folder.write("cloud/" + numbered(number) + ".plist", xmlOf(PropertyList(std::int64_t(number))));
+        folder.write(fileOf("Z", numbered(number)), writeOf("Z", std::int64_t(number)));
         if (held.size() < CloudLimits::maxKeys) {
             held.push_back(numbered(number));
         }
     }
+    // A folder linked in a machine's place is read no more than a file linked in a file's place.
+    std::filesystem::create_directories(folder.path() / "outside" / "Y");
+    folder.write("outside/Y/linked.plist", writeOf("Y", "linked"));
+    std::filesystem::create_symlink(folder.path() / "outside" / "Y", cloud / "Y");
     const auto store = open(aReports);
     EXPECT_EQ(store->keys(), held);
     EXPECT_EQ(store->object("good-xml"), xmlValue);
@@ -285,7 +361,7 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLos
     ASSERT_EQ(log->lines().size(), 1u);
     EXPECT_NE(log->lines()[0].find("v1022"), std::string::npos) << log->lines()[0];
 
-    // While the store runs, each entry takes the place of a held value's file, and the links,
+    // While the store runs, each entry takes the place of a held write's file, and the links,
     // FIFOs and damaged files appear under new names too.
     for (std::size_t index = 0; index < entries.size(); ++index) {
         put(numbered(index), entries[index].second);
@@ -294,7 +370,7 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLos
         }
     }
     // The first key by name, written last: once it is read, so is everything before it.
-    folder.write("cloud/good-binary.plist", xmlOf("last"));
+    folder.write(fileOf("Z", "good-binary"), writeOf("Z", "last", now + 1));
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "good-binary"); }));
     EXPECT_EQ(store->object("good-binary"), PropertyList("last"));
     EXPECT_EQ(store->keys(), held);
@@ -310,15 +386,15 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreValuesAndNoGoodValueIsLos
     EXPECT_EQ(reported, (std::vector<std::string>{"good-binary", "v0006", "v0007"}));
     EXPECT_EQ(log->lines().size(), 1u);
 
-    // A file that is gone is a key removed, and makes room for the next key by name.
-    std::filesystem::remove(folder.path() / "cloud" / "v0000.plist");
+    // A file that is gone is a write gone, and makes room for the next key by name.
+    std::filesystem::remove(fileOf("Z", "v0000"));
     ASSERT_TRUE(runUntil([&] { return !store->object("v0000") && store->object("v1022"); }));
     EXPECT_EQ(store->keys().size(), CloudLimits::maxKeys);
 }
 
 TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) {
     for (const char* key : {"a", "b", "c"}) {
-        folder.write(std::string("cloud/") + key + ".plist", xmlOf(std::string(400'000, 'x')));
+        writeAs("Z", key, std::string(400'000, 'x'));
     }
     const auto store = open(aReports);
     EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b"}));
@@ -336,16 +412,32 @@ TEST_F(DirectoryCloudStoreTest, TheTotalLimitHoldsOnReadAndTheSameKeysStayHeld) 
     EXPECT_EQ(log->lines().size(), 1u);
 }
 
+TEST_F(DirectoryCloudStoreTest, TheLimitsCountTheValuesAnsweredNotEveryMachinesFiles) {
+    // Two machines wrote the same keys: twice as many files, and twice the bytes, as a store holds.
+    const std::string big(600'000, 'b');
+    for (const auto& [machine, at] : {std::pair{"Y", now - 10}, std::pair{"Z", now}}) {
+        writeAs(machine, "big", big + machine, at);
+        for (std::size_t number = 1; number < CloudLimits::maxKeys; ++number) {
+            folder.write(fileOf(machine, fmt::format("v{:04}", number)), writeOf(machine, machine, at));
+        }
+    }
+    const auto store = open(aReports);
+    EXPECT_EQ(store->keys().size(), CloudLimits::maxKeys);
+    EXPECT_EQ(store->object("big"), PropertyList(big + "Z"));
+    EXPECT_EQ(store->object("v1023"), PropertyList("Z"));
+    EXPECT_TRUE(log->lines().empty());
+}
+
 TEST_F(DirectoryCloudStoreTest, FilesOfOthersNeverPushTheProgramsOwnKeysOut) {
     keyRank = [](std::string_view key) { return key == "keymap" || key == "theme" ? 0 : 1; };
     auto numbered = [](std::size_t number) { return fmt::format("{:04}", number); };
     // Files of no key of the program's that sort before all of its keys, more than a store holds.
     for (std::size_t number = 0; number < 1100; ++number) {
-        folder.write("cloud/" + numbered(number) + ".plist", xmlOf(PropertyList(std::int64_t(number))));
+        folder.write(fileOf("Z", numbered(number)), writeOf("Z", std::int64_t(number)));
     }
-    folder.write("cloud/keymap.plist", xmlOf("superhuman"));
+    writeAs("Z", "keymap", "superhuman");
     const auto a = open(aReports);
-    const auto b = open(bReports);
+    const auto b = open(bReports, "B");
     EXPECT_EQ(a->object("keymap"), PropertyList("superhuman"));
     EXPECT_EQ(a->keys().size(), CloudLimits::maxKeys);
     EXPECT_TRUE(a->object(numbered(1022)));
@@ -361,39 +453,41 @@ TEST_F(DirectoryCloudStoreTest, FilesOfOthersNeverPushTheProgramsOwnKeysOut) {
     EXPECT_EQ(keysIn(aReports), std::vector<std::string>{numbered(1022)});
 
     // The program's keys keep changing from other machines.
-    folder.write("cloud/keymap.plist", xmlOf("gmail"));
+    writeAs("Z", "keymap", "gmail", now + 1);
     ASSERT_TRUE(runUntil([&] { return b->object("keymap") == PropertyList("gmail"); }));
 }
 
-TEST_F(DirectoryCloudStoreTest, AWriteOfWhatTheFileHoldsLeavesTheFileAlone) {
+TEST_F(DirectoryCloudStoreTest, AWriteOfWhatTheStoreAnswersWritesNothing) {
     const auto a = open(aReports);
-    const auto b = open(bReports);
-    const auto file = folder.path() / "cloud" / "k.plist";
+    const auto b = open(bReports, "B");
+    const auto file = fileOf("A", "k");
     auto inode = [&file] {
         struct stat status {};
         return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
     };
     a->set("v", "k");
     const auto written = inode();
-    // The other store writes the same before it has heard of the first write.
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "k"); }));
     b->set("v", "k");
     a->set("v", "k");
     EXPECT_EQ(inode(), written);
+    EXPECT_FALSE(std::filesystem::exists(fileOf("B", "k")));
     EXPECT_EQ(b->object("k"), PropertyList("v"));
-    // A damaged file is no value: the store keeps the value, and a write of it mends the file.
-    folder.write("cloud/k.plist", "damaged");
+    // A damaged file is no write: the store keeps its write, and writes it back.
+    folder.write(file, "damaged");
     a->set("v", "k");
-    EXPECT_EQ(DirectoryCloudStore::valueOfFile("k", *FileIO::readWhole(file)), PropertyList("v"));
+    EXPECT_EQ(writeIn("A", "k")->value, PropertyList("v"));
 }
 
 TEST_F(DirectoryCloudStoreTest, AKeyRewrittenWithoutEndHoldsBackNoOtherKey) {
     const auto store = open(aReports);
     // A sync engine gone wrong replaces one key's file again and again, each time with another value.
     std::atomic<bool> stop = false;
+    std::filesystem::create_directories(cloud / "Z");
     std::thread engine([&] {
         for (std::int64_t number = 0; !stop; ++number) {
-            folder.write("cloud/a.tmp", xmlOf(PropertyList(number)));
-            std::filesystem::rename(folder.path() / "cloud" / "a.tmp", folder.path() / "cloud" / "a.plist");
+            folder.write("a.tmp", writeOf("Z", PropertyList(number), now + static_cast<double>(number)));
+            std::filesystem::rename(folder.path() / "a.tmp", fileOf("Z", "a"));
         }
     });
     // While the main queue is busy elsewhere, the store takes value after value of it.
@@ -425,30 +519,46 @@ TEST_F(DirectoryCloudStoreTest, AKeyRewrittenWithoutEndHoldsBackNoOtherKey) {
     EXPECT_LE(reportOfB - aReports.begin(), 1);
 }
 
-TEST_F(DirectoryCloudStoreTest, OnlyOldTemporaryFilesOfValuesAreRemoved) {
+TEST_F(DirectoryCloudStoreTest, WritesLeaveNoTemporaryInTheFolderAndOnlyOldOnesBesideItAreRemoved) {
+    const auto temporary = DirectoryCloudStore::temporaryFolder(cloud);
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     const std::vector<std::pair<std::string, bool>> files{
         {".keymap.plist.AbC123", false}, // a killed write's
         {".%2Ehidden.plist.AbC123", false},
-        {".notes.txt.AbC123", true}, // no value's
+        {".notes.txt.AbC123", true}, // no write's
         {".keymap.plist.AbC1234", true},
         {".keymap.plist.XyZ789", true}, // fresh: a write may be at work on it
     };
     for (const auto& [name, kept] : files) {
-        folder.write("cloud/" + name, "partial");
+        folder.write(temporary / name, "partial");
         if (name != ".keymap.plist.XyZ789") {
-            std::filesystem::last_write_time(folder.path() / "cloud" / name, old);
+            std::filesystem::last_write_time(temporary / name, old);
         }
     }
+    // In the shared folder they are no one's to remove.
+    place("", ".keymap.plist.AbC123", "partial");
+    place("Z", ".keymap.plist.AbC123", "partial");
+    std::filesystem::last_write_time(cloud / ".keymap.plist.AbC123", old);
+    std::filesystem::last_write_time(cloud / "Z" / ".keymap.plist.AbC123", old);
     const auto store = open(aReports);
     for (const auto& [name, kept] : files) {
-        EXPECT_EQ(std::filesystem::exists(folder.path() / "cloud" / name), kept) << name;
+        EXPECT_EQ(std::filesystem::exists(temporary / name), kept) << name;
     }
+    EXPECT_TRUE(std::filesystem::exists(cloud / ".keymap.plist.AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(cloud / "Z" / ".keymap.plist.AbC123"));
+
+    store->set("superhuman", "keymap");
+    store->removeObject("keymap");
+    std::vector<std::string> own;
+    for (const auto& entry : std::filesystem::directory_iterator(cloud / "A")) {
+        own.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(own, std::vector<std::string>{"keymap.plist"});
 }
 
 TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfItsOwn) {
     const auto a = open(aReports);
-    const auto b = open(bReports);
+    const auto b = open(bReports, "B");
     a->set("one", "k1");
     // The file keeps whole seconds: the writer holds what the reader finds, and takes its own
     // file for no change.
@@ -463,34 +573,165 @@ TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfI
     EXPECT_FALSE(b->object("k1"));
     EXPECT_EQ(b->keys(), std::vector<std::string>{"k2"});
 
-    // Another program's write reaches both; by then each store has seen its own writes go by.
-    folder.write("cloud/marker.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>");
+    // A machine new to the folder: its first write reaches both, and so does its next one, in the
+    // folder now watched.
+    writeAs("Z", "marker", true);
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "marker") && holds(bReports, "marker"); }));
-    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"marker"});
+    writeAs("Z", "next", true);
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "next") && holds(bReports, "next"); }));
+    EXPECT_EQ(keysIn(aReports), (std::vector<std::string>{"marker", "next"}));
+}
+
+TEST_F(DirectoryCloudStoreTest, AWriteMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
+    const auto yearAhead = std::make_shared<ManualClock>(
+        AbsoluteTime::fromSecondsSince1970(now + 365 * secondsPerDay), Uptime{});
+    const auto a = open(aReports, "A", yearAhead);
+    const auto b = open(bReports, "B");
+    a->set(1, "k");
+    ASSERT_TRUE(runUntil([&] { return b->object("k") == PropertyList(1); }));
+    b->set(2, "k");
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList(2); }));
+    EXPECT_EQ(b->object("k"), PropertyList(2));
+    a->removeObject("k");
+    ASSERT_TRUE(runUntil([&] { return !b->object("k"); }));
+    b->set(3, "k");
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList(3); }));
+
+    // Writes that never saw each other: every store ends on one of them.
+    a->set("a", "j");
+    b->set("b", "j");
+    ASSERT_TRUE(runUntil([&] { return a->object("j") && a->object("j") == b->object("j"); }));
+}
+
+TEST_F(DirectoryCloudStoreTest, ReadsTheEarlierLayoutAndNeverWritesThere) {
+    for (const auto& [key, value] : {std::pair{"keymap", "gmail"}, {"theme", "dark"}, {"notes", "n"}}) {
+        folder.write(fileOf("", key), xmlOf(value));
+    }
+    auto top = [this] {
+        std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+        for (const auto& entry : std::filesystem::directory_iterator(cloud)) {
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() ? std::pair(*FileIO::readWhole(entry.path()),
+                                                    std::filesystem::last_write_time(entry.path()))
+                                        : std::pair(std::string("folder"), std::filesystem::file_time_type());
+        }
+        return files;
+    };
+    auto before = top();
+    const auto a = open(aReports);
+    EXPECT_EQ(a->keys(), (std::vector<std::string>{"keymap", "notes", "theme"}));
+    EXPECT_EQ(a->object("theme"), PropertyList("dark"));
+    a->set("superhuman", "keymap");
+    a->removeObject("theme");
+    before["A"] = {"folder", {}};
+    EXPECT_EQ(top(), before);
+    const auto b = open(bReports, "B");
+    EXPECT_EQ(b->keys(), (std::vector<std::string>{"keymap", "notes"}));
+    EXPECT_EQ(b->object("keymap"), PropertyList("superhuman"));
+
+    // An earlier version still writes there: older than any write in a machine's folder.
+    place("", "keymap.plist", xmlOf("gmail again"));
+    place("", "notes.plist", xmlOf("n2"));
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "notes"); }));
+    EXPECT_EQ(a->object("notes"), PropertyList("n2"));
+    EXPECT_EQ(a->object("keymap"), PropertyList("superhuman"));
+    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"notes"});
+}
+
+TEST_F(DirectoryCloudStoreTest, ARemovalStaysWhenAnOldCopyComesBack) {
+    const auto a = open(aReports);
+    const auto b = open(bReports, "B");
+    a->set("v", "k");
+    const std::string oldCopy = *FileIO::readWhole(fileOf("A", "k"));
+    ASSERT_TRUE(runUntil([&] { return holds(bReports, "k"); }));
+    b->removeObject("k");
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "k"); }));
+    EXPECT_FALSE(a->object("k"));
+    // The write the removal replaced goes from the folder of the machine that made it.
+    ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(fileOf("A", "k")); }));
+    aReports.clear();
+    bReports.clear();
+
+    // Old copies come back: the writer's own, a file of the earlier layout, an older machine's.
+    place("A", "k.plist", oldCopy);
+    place("", "k.plist", xmlOf("v"));
+    writeAs("Z", "k", "v", now - 60);
+    // Written after them, so that once it is heard of, they were read.
+    writeAs("Z", "probe", true);
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "probe") && holds(bReports, "probe"); }));
+    EXPECT_FALSE(a->object("k"));
+    EXPECT_FALSE(b->object("k"));
+    EXPECT_FALSE(open(aReports, "C")->object("k"));
+    EXPECT_EQ(keysIn(aReports), std::vector<std::string>{"probe"});
+    EXPECT_EQ(keysIn(bReports), std::vector<std::string>{"probe"});
+}
+
+TEST_F(DirectoryCloudStoreTest, ItsOwnFileGoneOrSpoiledIsWrittenBack) {
+    const std::vector<std::pair<std::string, std::function<void()>>> spoilers{
+        {"removed", [&] { std::filesystem::remove(fileOf("A", "k")); }},
+        {"damaged", [&] { place("A", "k.plist", "damaged"); }},
+        {"an older copy", [&] { writeAs("A", "k", "old", now - 60); }},
+        {"its folder removed",
+         [&] {
+             std::filesystem::rename(cloud / "A", folder.path() / "removed");
+             std::filesystem::remove_all(folder.path() / "removed");
+         }},
+    };
+    const auto a = open(aReports);
+    a->set("v", "k");
+    const CloudWrite written = *writeIn("A", "k");
+    for (const auto& [name, spoil] : spoilers) {
+        spoil();
+        EXPECT_TRUE(waitUntil([&] { return writeIn("A", "k") == written; })) << name;
+        // A machine that joins now finds it.
+        std::vector<Report> joined;
+        EXPECT_EQ(open(joined, "C")->object("k"), PropertyList("v")) << name;
+    }
+    EXPECT_EQ(log->lines(), std::vector<std::string>{});
+}
+
+TEST_F(DirectoryCloudStoreTest, RemovalsExpireOnceNoOlderWriteIsLeft) {
+    // A machine that no longer runs wrote one of the keys before.
+    writeAs("Z", "kept", "z", now - 60);
+    const auto a = open(aReports);
+    for (const char* key : {"gone", "kept"}) {
+        a->set("v", key);
+        a->removeObject(key);
+        ASSERT_TRUE(writeIn("A", key)) << key;
+    }
+    clock->advance(DirectoryCloudStore::markerLifetime.inSeconds() - secondsPerDay);
+    ASSERT_TRUE(a->synchronize());
+    EXPECT_TRUE(std::filesystem::exists(fileOf("A", "gone")));
+    clock->advance(2 * secondsPerDay);
+    ASSERT_TRUE(a->synchronize());
+    EXPECT_FALSE(std::filesystem::exists(fileOf("A", "gone")));
+    // Without it the older write would come back.
+    EXPECT_TRUE(std::filesystem::exists(fileOf("A", "kept")));
+    EXPECT_TRUE(a->keys().empty());
+    queue->runPending();
+    EXPECT_TRUE(aReports.empty());
 }
 
 TEST_F(DirectoryCloudStoreTest, AFolderReplacedWholeIsReadAgain) {
-    const std::string value = "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>";
-    folder.write("cloud/old.plist", value);
+    folder.write(fileOf("", "old"), xmlOf(true));
     const auto store = open(aReports);
-    folder.write("next/new.plist", value);
-    const auto cloud = folder.path() / "cloud";
+    folder.write(folder.path() / "next" / "Z" / "new.plist", writeOf("Z", true));
     std::filesystem::rename(cloud, folder.path() / "gone");
     std::filesystem::rename(folder.path() / "next", cloud);
     // The store reads the new folder before its report reaches the queue, so wait for both.
     ASSERT_TRUE(runUntil([&] { return store->object("new") && !store->object("old"); }));
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "old") && holds(aReports, "new"); }));
     // The watch follows the new folder.
-    folder.write("cloud/later.plist", value);
+    writeAs("Z", "later", true);
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "later"); }));
 }
 
 TEST_F(DirectoryCloudStoreTest, AReleasedStoreReportsNothing) {
     auto a = open(aReports);
-    const auto b = open(bReports);
+    const auto b = open(bReports, "B");
     a.reset();
     b->set("v", "k");
-    folder.write("cloud/marker.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>");
+    writeAs("Z", "marker", true);
     ASSERT_TRUE(runUntil([&] { return holds(bReports, "marker"); }));
     queue->runPending();
     EXPECT_TRUE(aReports.empty());

@@ -105,7 +105,10 @@ private:
                                       [this] { return this->name + "-" + std::to_string(++idCount_); });
         sync = SettingsSync::make(
             settings, storage, clock, mainQueue, available_, snippets,
-            [this] {
+            [this]() -> std::shared_ptr<platform::CloudKeyValueStore> {
+                if (connectCloud) {
+                    return connectCloud();
+                }
                 cloud = server_->connect(scheduler_->mainQueue(), switches);
                 return cloud;
             },
@@ -132,6 +135,8 @@ public:
     std::shared_ptr<SettingsSync> sync;
     /// The store of the latest connection.
     std::shared_ptr<sim::FakeCloudStore> cloud;
+    /// Makes the store of each connection in place of the server's, when set.
+    std::function<std::shared_ptr<platform::CloudKeyValueStore>()> connectCloud;
     std::vector<SyncStatus> statuses;
 };
 

@@ -1,0 +1,179 @@
+#pragma once
+
+// A stand-in for a file-sync engine that carries one folder between two machines, each with a copy
+// of its own. Each run copies every file changed on one side since the last run to the other side
+// (or removes it there), written aside and renamed into place with its modification time, as such
+// engines do. A file changed on both sides is settled in one of two ways: the newer one wins on
+// both and the other is kept beside it as a conflict copy, or it is skipped until both sides hold
+// the same bytes, as a batch run does. It records which side wrote each file (its own copies
+// aside), so that a test can tell whether any file had two writers.
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kestrova {
+
+class FakeFileSyncEngine {
+public:
+    enum class Conflicts {
+        /// The file modified last wins on both sides, a removal losing to any change; the other is
+        /// kept beside it as "<name>.sync-conflict-<run>-<side><extension>".
+        newerWins,
+        /// Both sides stay as they are until they hold the same bytes.
+        skip,
+    };
+
+    FakeFileSyncEngine(std::filesystem::path a, std::filesystem::path b, Conflicts conflicts)
+        : sides_{std::move(a), std::move(b)}, conflicts_(conflicts) {}
+
+    /// One run; answers how many files it wrote or removed.
+    std::size_t run() {
+        ++runs_;
+        const std::array<Files, 2> now{read(sides_[0]), read(sides_[1])};
+        std::set<std::string> paths;
+        for (const Files* files : std::array<const Files*, 4>{&now[0], &now[1], &last_[0], &last_[1]}) {
+            for (const auto& [path, file] : *files) {
+                paths.insert(path);
+            }
+        }
+        std::size_t carried = 0;
+        for (const std::string& path : paths) {
+            const std::array<const File*, 2> side{find(now[0], path), find(now[1], path)};
+            std::array<bool, 2> changed{};
+            for (const int index : {0, 1}) {
+                const File* before = find(last_[index], path);
+                changed[index] =
+                    side[index] ? !before || before->bytes != side[index]->bytes : before != nullptr;
+                if (changed[index]) {
+                    writers_[path].insert(index);
+                }
+            }
+            if (same(side[0], side[1])) {
+                remember(path, side[0]);
+                continue;
+            }
+            if (changed[0] != changed[1]) {
+                const int from = changed[0] ? 0 : 1;
+                put(1 - from, path, side[from]);
+                remember(path, side[from]);
+                ++carried;
+                continue;
+            }
+            conflicted_.insert(path);
+            if (conflicts_ == Conflicts::skip) {
+                continue;
+            }
+            const int winner = !side[1] || (side[0] && newer(*side[0], *side[1])) ? 0 : 1;
+            const File* loser = side[1 - winner];
+            put(1 - winner, path, side[winner]);
+            remember(path, side[winner]);
+            ++carried;
+            if (loser) {
+                const std::string copy = conflictCopy(path, 1 - winner);
+                for (const int index : {0, 1}) {
+                    put(index, copy, loser);
+                }
+                remember(copy, loser);
+                carried += 2;
+            }
+        }
+        return carried;
+    }
+
+    /// The files, by their path in the folder, that both machines wrote.
+    std::vector<std::string> writtenByBoth() const {
+        std::vector<std::string> paths;
+        for (const auto& [path, writers] : writers_) {
+            if (writers.size() == 2) {
+                paths.push_back(path);
+            }
+        }
+        return paths;
+    }
+    /// The files that were changed on both sides at a run.
+    const std::set<std::string>& conflicted() const { return conflicted_; }
+
+private:
+    struct File {
+        std::string bytes;
+        std::filesystem::file_time_type modified;
+    };
+    using Files = std::map<std::string, File>;
+
+    static const File* find(const Files& files, const std::string& path) {
+        const auto found = files.find(path);
+        return found == files.end() ? nullptr : &found->second;
+    }
+    static bool same(const File* first, const File* second) {
+        return first && second ? first->bytes == second->bytes : first == second;
+    }
+    static bool newer(const File& first, const File& second) {
+        return first.modified != second.modified ? first.modified > second.modified
+                                                 : first.bytes > second.bytes;
+    }
+    /// Every regular file below `folder`, never through a link.
+    static Files read(const std::filesystem::path& folder) {
+        Files files;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code fileError;
+            if (!entry->is_symlink(fileError) && entry->is_regular_file(fileError)) {
+                std::ifstream in(entry->path(), std::ios::binary);
+                files[std::filesystem::relative(entry->path(), folder).string()] = {
+                    std::string(std::istreambuf_iterator<char>(in), {}), entry->last_write_time(fileError)};
+            }
+        }
+        return files;
+    }
+    std::string conflictCopy(const std::string& path, int side) const {
+        const std::filesystem::path file(path);
+        return (file.parent_path() / (file.stem().string() + ".sync-conflict-" + std::to_string(runs_) + "-" +
+                                      std::to_string(side) + file.extension().string()))
+            .string();
+    }
+
+    void put(int side, const std::string& path, const File* file) const {
+        const auto target = sides_[side] / path;
+        std::error_code ignored;
+        if (!file) {
+            std::filesystem::remove(target, ignored);
+            return;
+        }
+        std::filesystem::create_directories(target.parent_path(), ignored);
+        const auto aside = target.parent_path() / ("." + target.filename().string() + ".carrying");
+        {
+            std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+            out << file->bytes;
+        }
+        std::filesystem::last_write_time(aside, file->modified, ignored);
+        std::filesystem::rename(aside, target, ignored);
+    }
+    void remember(const std::string& path, const File* file) {
+        for (Files& files : last_) {
+            if (file) {
+                files[path] = *file;
+            } else {
+                files.erase(path);
+            }
+        }
+    }
+
+    std::array<std::filesystem::path, 2> sides_;
+    Conflicts conflicts_;
+    std::array<Files, 2> last_;
+    std::map<std::string, std::set<int>> writers_;
+    std::set<std::string> conflicted_;
+    int runs_ = 0;
+};
+
+} // namespace kestrova
