@@ -59,8 +59,14 @@ void edit(std::string_view text, SettingsStore& settings, SnippetStore& snippets
     } else if (kind == "snippet") {
         snippets.rename(snippets.add().id, value);
     } else if (kind == "quickFile") {
+        // Stamped as the Settings window stamps a filing shortcut: an edit after the one it replaces.
         const std::string id = value.substr(0, value.find(':'));
-        const SyncStamp stamp = SettingsSync::stamp(clock.wallDate(), defaults);
+        const std::vector<QuickFile> held = settings.current().quickFiles;
+        const auto stored = std::find_if(held.begin(), held.end(),
+                                         [&id](const QuickFile& quickFile) { return quickFile.id == id; });
+        const bool isNew = stored == held.end();
+        const SyncStamp stamp =
+            MacIdentity::stamp(isNew ? nullptr : &stored->stamp, clock.wallDate(), defaults);
         settings.update([&](KestrovaSettings& record) {
             record.putQuickFile(QuickFile{.id = id,
                                           .mailbox = {value.substr(value.find(':') + 1)},
@@ -68,7 +74,7 @@ void edit(std::string_view text, SettingsStore& settings, SnippetStore& snippets
                                           .marksRead = false,
                                           .flag = std::nullopt,
                                           .key = KeyBinding::key(id.substr(id.size() - 1)),
-                                          .created = stamp.at,
+                                          .created = isNew ? stamp.at : stored->created,
                                           .stamp = stamp});
         });
     }
