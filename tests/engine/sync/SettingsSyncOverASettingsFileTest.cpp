@@ -54,7 +54,7 @@ protected:
               sync(SettingsSync::make(
                   settings, defaults, clock, queue, true, snippets,
                   [=] {
-                      return platform::DirectoryCloudStore::make(folder / "cloud", queue, log,
+                      return platform::DirectoryCloudStore::make(folder / "cloud", "M", clock, queue, log,
                                                                  SettingsSync::keyRank);
                   },
                   log)) {
