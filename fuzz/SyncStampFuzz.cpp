@@ -8,10 +8,10 @@
 #include "FuzzBytes.hpp"
 #include "FuzzCheck.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
+#include "core/stamps/SyncClock.hpp"
+#include "core/stamps/SyncRecord.hpp"
 #include "core/sync/SnippetEntry.hpp"
-#include "core/sync/SyncClock.hpp"
 #include "core/sync/SyncLedger.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/plist/PlistConversion.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/stamps/SyncRecord.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncedSetting.hpp"
 
 #include <functional>

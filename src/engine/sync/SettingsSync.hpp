@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/stamps/SyncRecord.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/Duration.hpp"
 #include "core/sync/SyncLedger.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncStatus.hpp"
 #include "core/sync/SyncedSetting.hpp"
 #include "engine/settings/SettingsStore.hpp"

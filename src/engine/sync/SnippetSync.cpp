@@ -1,6 +1,6 @@
 #include "engine/sync/SnippetSync.hpp"
 
-#include "core/sync/CloudKeyChecks.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

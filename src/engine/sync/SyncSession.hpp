@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
-#include "core/sync/CloudKeyChecks.hpp"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/sync/CloudKeyChecks.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
 
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/sync/SnippetEntry.hpp"

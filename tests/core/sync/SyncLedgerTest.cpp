@@ -1,6 +1,6 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>

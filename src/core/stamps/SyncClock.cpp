@@ -1,4 +1,4 @@
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // What the sync service asks before it touches a record key in iCloud, for any record kind that
 // is a live item or a deletion marker (`fromPropertyList`, `stamp`, `asDeleted`).
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 namespace kestrova::CloudKeyChecks {

@@ -5,7 +5,7 @@
 // whoever changes an item after seeing another machine's change wins over it on every machine,
 // however far any clock runs ahead or behind, and nothing needs remembering between starts.
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 
 namespace kestrova::SyncClock {
 

@@ -1,4 +1,4 @@
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
