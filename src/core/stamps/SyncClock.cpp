@@ -7,8 +7,8 @@ namespace kestrova::SyncClock {
 
 double changeTime(const SyncStamp* held, double now) {
     const double later = held ? std::max(now, held->at + step) : now;
-    // Just before the end of time: the greatest time a stamp may hold.
-    const double latest = std::nextafter(SyncStamp::endOfTime, 0.0);
+    // The greatest time a stamp may hold.
+    const double latest = std::nextafter(SyncStamp::tooLate, 0.0);
     return std::clamp(later, 0.0, latest);
 }
 

@@ -10,7 +10,7 @@
 namespace kestrova::SyncClock {
 
 /// How much later than the stamp it replaces a change made here is stamped at least: enough to
-/// survive a stored real's round trip, and to move every time before `SyncStamp::endOfTime`.
+/// survive a stored real's round trip, and to move every time before `SyncStamp::tooLate`.
 inline constexpr double step = 0.001;
 
 /// The time of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing

@@ -5,7 +5,7 @@
 namespace kestrova {
 
 bool SyncStamp::isTime(double at) {
-    return std::isfinite(at) && at >= 0 && at < endOfTime;
+    return std::isfinite(at) && at >= 0 && at < tooLate;
 }
 
 std::optional<SyncStamp> SyncStamp::fromPropertyList(const PropertyList& record) {

@@ -202,7 +202,7 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
 TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
     constexpr double now = 1'700'000'000;
     for (const double at :
-         {now + 3600, now + 365.25 * 86'400, now + 50 * 365.25 * 86'400, SyncStamp::endOfTime - 1}) {
+         {now + 3600, now + 365.25 * 86'400, now + 50 * 365.25 * 86'400, SyncStamp::tooLate - 1}) {
         const SyncRecord arrived{"superhuman", {at, "THERE"}};
         SyncLedger here = ledger();
         const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
