@@ -1,5 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
+#include "core/stamps/CloudKeyChecks.hpp"
 #include "engine/identity/MacIdentity.hpp"
 #include "platform/cloud/CloudLimits.hpp"
 #include "platform/plist/PlistConversion.hpp"
@@ -282,12 +283,12 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
         return value;
     }
     // Said once for each damaged stamp, however often the key is read; quoted, as the key and
-    // the id come from other machines. The record reads as no record, as any unreadable one.
+    // the id come from other machines. The record reads as no record, and any local one replaces it.
     const std::string by = *value->find("by")->string();
     const std::string stamp = fmt::format("{} by {:?}", *damaged, by);
     if (log_ && damagedStamps_[key] != stamp) {
-        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; "
-                                "left alone as damaged.",
+        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; not "
+                                "taken, and written over by this Mac's own, if it has one.",
                                 key, stamp));
     }
     damagedStamps_[key] = stamp;
@@ -364,7 +365,12 @@ void SettingsSync::upload(const std::vector<SyncLedger::SettingRecord>& records)
         return;
     }
     for (const auto& [setting, record] : records) {
-        const std::optional<SyncRecord> current = cloudRecord(setting);
+        const std::optional<PropertyList> cloud = cloudValue(setting.cloudKey());
+        const std::optional<SyncRecord> current = cloud ? SyncRecord::fromPropertyList(*cloud) : std::nullopt;
+        if (!CloudKeyChecks::mayReplace(record.stamp, cloud ? &*cloud : nullptr,
+                                        current ? std::optional(current->stamp) : std::nullopt)) {
+            continue;
+        }
         SyncRecord written = record;
         written.value =
             setting.keepingUnknown(current ? std::optional(current->value) : std::nullopt, record.value);

@@ -114,8 +114,8 @@ void SnippetSync::upload() {
         if (entry.record() && localOnly.contains(entry.id())) {
             return false;
         }
-        const std::optional<PropertyList> cloud = session_.cloudObject(key);
-        return CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr);
+        const std::optional<PropertyList> cloud = session_.cloudValue(key);
+        return CloudKeyChecks::mayReplace(entry, cloud ? &*cloud : nullptr);
     });
 }
 

@@ -1,3 +1,4 @@
+#include "core/stamps/SyncClock.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "support/engine/SyncMachines.hpp"
 
@@ -173,6 +174,8 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
 /// One synced kind as a person changes it, on whichever machine.
 struct SyncedKind {
     const char* name;
+    /// The item's key in the store.
+    std::string key;
     /// Makes the item on the first machine, so that both hold it.
     std::function<void(SyncMachine&)> make;
     std::function<void(SyncMachine&, const std::string&)> change;
@@ -181,21 +184,21 @@ struct SyncedKind {
 
 std::vector<SyncedKind> syncedKinds() {
     return {
-        {"a setting", [](SyncMachine&) {},
+        {"a setting", "keymap", [](SyncMachine&) {},
          [](SyncMachine& machine, const std::string& value) {
              machine.edit([&](KestrovaSettings& settings) {
                  settings.keymap = fromRawValue<BaseKeymap>(value).value();
              });
          },
          [](SyncMachine& machine) { return std::string(rawValue(machine.settings->current().keymap)); }},
-        {"a snippet",
+        {"a snippet", SnippetEntry::cloudKey("A-1"),
          [](SyncMachine& machine) { machine.snippets->rename(machine.snippets->add().id, "Hi"); },
          [](SyncMachine& machine, const std::string& value) { machine.snippets->setBody("A-1", value); },
          [](SyncMachine& machine) {
              const Snippet* snippet = machine.snippets->library().find("A-1");
              return snippet ? snippet->body : std::string("(none)");
          }},
-        {"a filing shortcut",
+        {"a filing shortcut", QuickFileEntry::cloudKey("Q1"),
          [](SyncMachine& machine) {
              machine.edit([&](KestrovaSettings& settings) {
                  settings.putQuickFile(shortcut("Q1", machine.stamp(), "Receipts"));
@@ -262,6 +265,32 @@ TEST(SettingsSyncConvergence, AChangeMadeAfterSeeingAFastMachinesChangeWinsOnBot
             ASSERT_TRUE(cloud.settle()) << name;
             EXPECT_EQ(kind.read(other), otherValue) << name;
             EXPECT_EQ(kind.read(fast), otherValue) << name;
+        }
+    }
+}
+
+TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordStampedWithNoTime) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double at : {-1.0, nan, SyncStamp::endOfTime - SyncClock::step}) {
+        for (const SyncedKind& kind : syncedKinds()) {
+            const std::string name = fmt::format("{}, {}", at, kind.name);
+            Cloud cloud;
+            SyncMachine& a = cloud.machine("A");
+            kind.make(a);
+            kind.change(a, "superhuman");
+            ASSERT_TRUE(cloud.settle()) << name;
+            Dictionary damaged = *cloud.server->value(kind.key).value().dictionary();
+            damaged.insert_or_assign("at", at);
+            cloud.server->writeFromElsewhere(kind.key, damaged);
+            ASSERT_TRUE(cloud.settle()) << name;
+
+            cloud.scheduler->sleep(1);
+            kind.change(a, "none");
+            ASSERT_TRUE(cloud.settle()) << name;
+            SyncMachine& joining = cloud.machine("B");
+            ASSERT_TRUE(cloud.settle()) << name;
+            EXPECT_EQ(kind.read(joining), "none") << name;
+            EXPECT_EQ(kind.read(a), "none") << name;
         }
     }
 }
