@@ -12,4 +12,9 @@ double changeTime(const SyncStamp* held, double now) {
     return std::clamp(later, 0.0, latest);
 }
 
+double changeTime(const std::vector<SyncStamp>& held, double now) {
+    const auto latest = std::max_element(held.begin(), held.end());
+    return changeTime(latest == held.end() ? nullptr : &*latest, now);
+}
+
 } // namespace kestrova::SyncClock

@@ -7,6 +7,8 @@
 
 #include "core/stamps/SyncStamp.hpp"
 
+#include <vector>
+
 namespace kestrova::SyncClock {
 
 /// How much later than the stamp it replaces a change made here is stamped at least: enough to
@@ -18,5 +20,8 @@ inline constexpr double step = 0.001;
 /// machine has seen. Always a time (`SyncStamp::isTime`): an item held at the very end of time
 /// can only be tied, and then the machines' ids decide.
 double changeTime(const SyncStamp* held, double now);
+/// The time of a change made here at `now` to an item of which this machine holds every one of
+/// `held` (its own stamp, the store's record's): `changeTime` after the latest of them.
+double changeTime(const std::vector<SyncStamp>& held, double now);
 
 } // namespace kestrova::SyncClock

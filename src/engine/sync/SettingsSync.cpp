@@ -198,7 +198,7 @@ bool SettingsSync::choose(Choice choice) {
     std::vector<SyncLedger::SettingRecord> records;
     bool saved = true;
     if (choice == Choice::replaceICloud) {
-        records = ledger_.replaceCloud(store_->current(), now());
+        records = ledger_.replaceCloud(store_->current(), cloudRecords(), now());
     } else {
         const SyncLedger::Cloud cloud = cloudRecords();
         const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud);

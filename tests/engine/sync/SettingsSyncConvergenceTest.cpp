@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kestrova {
@@ -168,6 +169,23 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
         EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->value,
                   PropertyList("none"));
         EXPECT_TRUE(b.log->lines().empty()) << ahead << ": a stamp ahead is still a time";
+    }
+}
+
+TEST(SettingsSyncConvergence, ReplaceICloudStandsAgainstARecordStampedAhead) {
+    for (const double ahead : {300.0, 365.25 * 86'400}) {
+        Cloud cloud;
+        SyncMachine& fast = cloud.machine("B", {.clockOffset = ahead, .stored = {}, .available = true});
+        fast.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        ASSERT_TRUE(cloud.settle()) << ahead;
+        SyncMachine& a =
+            cloud.machine("A", {.clockOffset = 0, .stored = {{"KestrovaKeymap", "none"}}, .available = true});
+        ASSERT_TRUE(std::holds_alternative<SyncStatus::Choosing>(a.sync->status().value)) << ahead;
+
+        a.sync->choose(SettingsSync::Choice::replaceICloud);
+        ASSERT_TRUE(cloud.settle()) << ahead;
+        EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << ahead;
+        EXPECT_EQ(fast.settings->current().keymap, BaseKeymap::none) << ahead;
     }
 }
 
