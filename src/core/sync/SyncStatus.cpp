@@ -57,10 +57,15 @@ struct StatusSentence {
         return "This Mac and iCloud have different settings. Choose which to keep.";
     }
     std::optional<std::string> operator()(const SyncStatus::Synced& synced) const {
-        if (!synced.lastSynced) {
-            return "On. Changes on your other Macs appear here.";
+        const std::string state =
+            synced.lastSynced
+                ? "Last synced " + SyncStatus::when(*synced.lastSynced, now, calendar, locale) + "."
+                : "On. Changes on your other Macs appear here.";
+        if (!synced.clockAhead) {
+            return state;
         }
-        return "Last synced " + SyncStatus::when(*synced.lastSynced, now, calendar, locale) + ".";
+        return state + " Changes from another Mac are dated more than a day ahead of this Mac\u2019s clock "
+                       "and may win over later changes made here.";
     }
     std::optional<std::string> operator()(const SyncStatus::Off&) const { return std::nullopt; }
     std::optional<std::string> operator()(const SyncStatus::SignedOut&) const {

@@ -21,6 +21,9 @@ struct SyncStatus {
     /// On and connected; when values were last exchanged (seconds since 1970), if ever.
     struct Synced {
         std::optional<double> lastSynced;
+        /// A record from another Mac is stamped more than a day ahead of this Mac's clock, so changes
+        /// from there may win over later ones made here.
+        bool clockAhead = false;
         bool operator==(const Synced&) const = default;
     };
     /// Turned off, or not connected yet.

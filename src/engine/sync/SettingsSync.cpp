@@ -111,6 +111,9 @@ void SettingsSync::start() {
 }
 
 void SettingsSync::setStatus(SyncStatus status) {
+    if (auto* synced = std::get_if<SyncStatus::Synced>(&status.value)) {
+        synced->clockAhead = !fastMachines_.empty();
+    }
     if (status == status_) {
         return;
     }
@@ -280,6 +283,9 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     const std::optional<double> damaged = value ? SyncStamp::damagedTime(*value) : std::nullopt;
     if (!damaged) {
         damagedStamps_.erase(key);
+        if (value) {
+            tellIfAhead(key, *value);
+        }
         return value;
     }
     // Said once for each damaged stamp, however often the key is read; quoted, as the key and
@@ -293,6 +299,22 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     }
     damagedStamps_[key] = stamp;
     return value;
+}
+
+void SettingsSync::tellIfAhead(const std::string& key, const PropertyList& value) {
+    const std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(value);
+    if (!stamp || stamp->by == ledger_.macID || stamp->at - now() <= clockAheadToTell.inSeconds() ||
+        !fastMachines_.insert(stamp->by).second) {
+        return;
+    }
+    // Quoted, as the key and the id come from other machines.
+    if (log_) {
+        log_->write(
+            fmt::format("The sync record under {:?} is stamped at {} by {:?}, more than a day ahead "
+                        "of this Mac's clock: changes from that Mac may win over later ones made here.",
+                        key, stamp->at, stamp->by));
+    }
+    setStatus(status_);
 }
 
 std::vector<std::string> SettingsSync::cloudKeys() const {

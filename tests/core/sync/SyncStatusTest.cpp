@@ -89,6 +89,10 @@ TEST(SyncStatus, SentencesAndProblems) {
         {{SyncStatus::Synced{now - 59}}, "Last synced just now.", false},
         {{SyncStatus::Synced{now - 3600}}, "Last synced today at 9:00\u202FAM.", false},
         {{SyncStatus::Synced{}}, "On. Changes on your other Macs appear here.", false},
+        {{SyncStatus::Synced{now - 59, true}},
+         "Last synced just now. Changes from another Mac are dated more than a day ahead of this "
+         "Mac\u2019s clock and may win over later changes made here.",
+         false},
         {{SyncStatus::Off{}}, std::nullopt, false},
         {{SyncStatus::SignedOut{}},
          "Sign in to iCloud in System Settings to sync. Your settings stay on this Mac meanwhile.",

@@ -168,7 +168,9 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
         }
         EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->value,
                   PropertyList("none"));
-        EXPECT_TRUE(b.log->lines().empty()) << ahead << ": a stamp ahead is still a time";
+        for (const std::string& line : b.log->lines()) {
+            EXPECT_EQ(line.find("no time"), std::string::npos) << ahead << ": a stamp ahead is still a time";
+        }
     }
 }
 
@@ -187,6 +189,42 @@ TEST(SettingsSyncConvergence, ReplaceICloudStandsAgainstARecordStampedAhead) {
         EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << ahead;
         EXPECT_EQ(fast.settings->current().keymap, BaseKeymap::none) << ahead;
     }
+}
+
+TEST(SettingsSyncConvergence, ARecordStampedADayOrMoreAheadIsToldOncePerMachine) {
+    constexpr double day = 86'400;
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    // Each changes items of its own, so that no change is stamped after another machine's.
+    SyncMachine& twoDays = cloud.machine("B", {.clockOffset = 2 * day, .stored = {}, .available = true});
+    SyncMachine& aYear = cloud.machine("C", {.clockOffset = 365.25 * day, .stored = {}, .available = true});
+    SyncMachine& anHour = cloud.machine("D", {.clockOffset = 3600, .stored = {}, .available = true});
+    ASSERT_TRUE(cloud.settle());
+    for (const bool on : {true, false}) {
+        twoDays.edit([&](KestrovaSettings& settings) { settings.inboxZeroMode = on; });
+        aYear.edit([&](KestrovaSettings& settings) { settings.showsPrefixHUD = !on; });
+        anHour.edit([&](KestrovaSettings& settings) { settings.replyLaterArchives = on; });
+        for (SyncMachine* machine : {&twoDays, &aYear, &anHour}) {
+            machine->snippets->add();
+        }
+        ASSERT_TRUE(cloud.settle()) << on;
+    }
+
+    const std::vector<std::string> lines = a.log->lines();
+    EXPECT_EQ(lines.size(), 2u) << fmt::format("{}", fmt::join(lines, "\n"));
+    for (const auto& told : std::map<std::string, long>{{"B", 1}, {"C", 1}, {"D", 0}}) {
+        const std::string phrase = fmt::format("by \"{}\", more than a day ahead", told.first);
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(phrase) != std::string::npos; }),
+            told.second)
+            << told.first;
+    }
+    const SyncStatus status = a.sync->status();
+    ASSERT_TRUE(std::holds_alternative<SyncStatus::Synced>(status.value));
+    EXPECT_TRUE(std::get<SyncStatus::Synced>(status.value).clockAhead);
+    EXPECT_TRUE(std::get<SyncStatus::Synced>(anHour.sync->status().value).clockAhead)
+        << "two machines are more than a day ahead of it";
 }
 
 /// One synced kind as a person changes it, on whichever machine.
