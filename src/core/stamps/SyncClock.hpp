@@ -17,8 +17,8 @@ inline constexpr double step = 0.001;
 
 /// The time of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
 /// for a new item): the later of `now` and `held` plus a step, so never earlier than what this
-/// machine has seen. Always a time (`SyncStamp::isTime`): an item held at the very end of time
-/// can only be tied, and then the machines' ids decide.
+/// machine has seen. Always a time (`SyncStamp::isTime`): an item held at the latest time a stamp
+/// may hold can only be tied, and then the machines' ids decide.
 double changeTime(const SyncStamp* held, double now);
 /// The time of a change made here at `now` to an item of which this machine holds every one of
 /// `held` (its own stamp, the store's record's): `changeTime` after the latest of them.
