@@ -308,12 +308,24 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
                                                             [this] { simulated_.ax.clearCallLog(); });
     keepInPlace_ = dispatch_.mainQueue()->scheduleRepeating(
-        keepInPlaceInterval, Duration::milliseconds(100), [this, failing = false]() mutable {
-            const bool locked = !lock_ || lock_->keepInPlace();
-            if (!locked && !failing) {
+        keepInPlaceInterval, Duration::milliseconds(100), [this, process, failing = false]() mutable {
+            const RunningCopyLock::Place place = lock_ ? lock_->keepInPlace() : RunningCopyLock::Place::kept;
+            if (place == RunningCopyLock::Place::takenByAnother) {
+                // The runtime folder was made anew under this copy and a later start took the lock
+                // there. Once that copy registered it runs on and this one ends; till then this one
+                // does not register either, so that the other's launch finds no copy to hand over
+                // to. A start that only tries the lock on its way to hand over to this copy never
+                // registers.
+                if (SingleInstance::otherInstance(process, running_) && !application_.isEnding()) {
+                    systemLog_->write("Kestrova ends: another copy took its lock in its runtime folder");
+                    application_.terminate();
+                }
+                return;
+            }
+            if (place == RunningCopyLock::Place::lost && !failing) {
                 systemLog_->write("Kestrova cannot take its lock again; another start may run a second copy");
             }
-            failing = !locked;
+            failing = place == RunningCopyLock::Place::lost;
             running_.keepRegistered();
         });
 }

@@ -170,6 +170,36 @@ TEST(SecondCopy, AStartRightAfterTheRuntimeFolderGoesHandsOverToTheRunningCopy) 
     expectHandedOverToFirst(home.path(), first, second);
 }
 
+TEST(SecondCopy, AStartAfterTheWholeRuntimeFolderWasMadeAnewLeavesOneCopy) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy first(home.path());
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
+
+    // Before the running copy puts its locks back, as a start does.
+    std::error_code failure;
+    while (std::filesystem::remove_all(home.path() / "runtime", failure), failure) {
+    }
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy second(home.path());
+    ASSERT_TRUE(second.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first.process.state() == QProcess::NotRunning ||
+                   second.process.state() == QProcess::NotRunning;
+        },
+        60'000))
+        << "two copies run";
+    uitest::ProgramCopy& running = first.process.state() == QProcess::Running ? first : second;
+    const uitest::ProgramCopy& ended = &running == &first ? second : first;
+    EXPECT_EQ(ended.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.process.exitCode(), 0);
+
+    uitest::ProgramCopy third(home.path());
+    expectHandedOverToFirst(home.path(), running, third);
+}
+
 TEST(SecondCopy, TwoStartsWhileTheLockFileCannotBeTakenLeaveOneRunning) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
