@@ -2,17 +2,25 @@
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/updates/FrameworkUpdateController.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <thread>
 
 namespace kestrova::ui::StartingCopy {
+
+std::vector<std::string> listenedNames(const BundleFacts& bundle) {
+    std::vector<std::string> names = SingleInstance::requestNames(bundle);
+    names.push_back(FrameworkUpdateController::screenLockedNotification);
+    return names;
+}
 
 // A second start settles before it builds the program, whose simulated Mail, engine and windows a
 // copy that hands over never uses: the lock and the running copy's socket are all it needs. This
@@ -61,8 +69,12 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
              }});
     switch (settled) {
     case SingleInstance::Settled::runs:
-        // What copies that were killed left goes before this one listens.
-        LocalNotificationCenter::removeLeftovers();
+        // What copies that were killed left goes before this one listens, while the lock keeps
+        // any other copy of this runtime folder from listening.
+        if (lock) {
+            LocalNotificationCenter::removeLeftovers(*folder / RuntimeFolder::notifications,
+                                                     listenedNames(bundle));
+        }
         return {.lock = std::move(lock)};
     case SingleInstance::Settled::handedOver:
         errors << SingleInstance::leftOutNote(handed);

@@ -4,7 +4,6 @@
 #include "platform/files/UserFolder.hpp"
 
 #include <QStandardPaths>
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -53,14 +52,6 @@ bool isPrivate(const std::filesystem::path& folder) {
 std::filesystem::path shortFolder(const std::filesystem::path& place) {
     return std::filesystem::path(shortFolderRoot) /
            (shortFolderPrefix() + digest(std::filesystem::absolute(place).string()));
-}
-
-bool isShortFolderName(std::string_view name) {
-    const std::string prefix = shortFolderPrefix();
-    return name.size() == prefix.size() + digestDigits && name.starts_with(prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char digit) {
-               return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
-           });
 }
 
 std::optional<std::string> provideUser() {

@@ -271,10 +271,7 @@ TEST(SecondCopy, AStartRemovesWhatAKilledCopyLeftAndACleanEndLeavesNothing) {
         EXPECT_FALSE(std::filesystem::exists(killedBundle.front()));
         EXPECT_FALSE(std::filesystem::exists(killedSocket));
     }
-    std::vector<std::string> names =
-        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
-    names.push_back(FrameworkUpdateController::screenLockedNotification);
-    for (const std::string& name : names) {
+    for (const std::string& name : StartingCopy::listenedNames({.identifier = uitest::ProgramCopy::domain})) {
         EXPECT_FALSE(
             std::filesystem::exists(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name)))
             << name;
@@ -306,10 +303,7 @@ TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {
     // The sockets' short folders are the test's to remove.
     first.process.terminate();
     first.process.waitForFinished(uitest::ProgramCopy::endPatience);
-    std::vector<std::string> names =
-        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
-    names.push_back(FrameworkUpdateController::screenLockedNotification);
-    for (const std::string& name : names) {
+    for (const std::string& name : StartingCopy::listenedNames({.identifier = uitest::ProgramCopy::domain})) {
         std::filesystem::remove_all(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name));
     }
 }
