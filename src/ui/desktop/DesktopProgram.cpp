@@ -38,6 +38,7 @@
 #include "platform/defaults/FileUserDefaults.hpp"
 #include "platform/files/PrivateFolder.hpp"
 #include "platform/files/StateDirectory.hpp"
+#include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
@@ -81,6 +82,8 @@ namespace {
 constexpr Duration callLogTrimInterval = Duration::seconds(60);
 /// How often the lock and the registration are checked, as often as the sockets are.
 constexpr Duration keepInPlaceInterval = Duration::seconds(2);
+/// What the folders the simulated Mail's bundle is written in are named after.
+constexpr std::string_view mailFolderPrefix = "kestrova";
 
 /// The fallback for a folder the system does not name: one of the program's own in the temporary
 /// folder.
@@ -90,7 +93,10 @@ std::filesystem::path ownFolder(const std::optional<std::filesystem::path>& give
     if (given) {
         return *given;
     }
-    return system().value_or(std::filesystem::temp_directory_path() / name);
+    if (std::optional<std::filesystem::path> named = system()) {
+        return *std::move(named);
+    }
+    return platform::TemporaryDirectory::path() / name;
 }
 
 /// The settings domain and the identity Accessibility trusts: the bundle's identifier.
@@ -253,8 +259,20 @@ struct DesktopProgram::DesktopMover {
     ApplicationsMover mover;
 };
 
+std::shared_ptr<const ProcessTemporaryFolder>
+DesktopProgram::mailFolder(const std::optional<std::filesystem::path>& runtimeFolder) {
+    std::vector<std::filesystem::path> places{platform::TemporaryDirectory::path()};
+    // The program's runtime folder is the user's alone, and can take the files when the temporary
+    // folder cannot (a read-only one).
+    if (runtimeFolder && RuntimeFolder::make(*runtimeFolder)) {
+        places.push_back(*runtimeFolder);
+    }
+    return std::make_shared<const ProcessTemporaryFolder>(mailFolderPrefix, places);
+}
+
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
-    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
+    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted,
+                 options.mailFolder ? options.mailFolder : mailFolder(options.runtimeFolder)),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
       runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
       lock_(std::move(options.lock)), running_(runtimeFolder_ / RuntimeFolder::registrations),
@@ -266,7 +284,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
           dispatch_.mainQueue())),
       schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)),
       opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
-                                      simulated_.mailRoot.path().string()}}),
+                                      simulated_.mailRoot->path().string()}}),
       mailURLs_(simulated_.mail.model()),
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_) {
     simulated_.workspace.setScreens(qtScreens());

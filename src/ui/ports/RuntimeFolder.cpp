@@ -1,6 +1,7 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include "platform/files/PrivateFolder.hpp"
+#include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 
 #include <QStandardPaths>
@@ -58,13 +59,8 @@ std::optional<std::string> provideUser() {
     if (!platform::UserFolder::environment("XDG_RUNTIME_DIR").value_or("").empty()) {
         return std::nullopt;
     }
-    std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path(error) / fmt::format("kestrova-runtime-{}", ::geteuid());
-    if (error) {
-        return fmt::format("XDG_RUNTIME_DIR is not set and there is no temporary folder: {}",
-                           error.message());
-    }
+        platform::TemporaryDirectory::path() / fmt::format("kestrova-runtime-{}", ::geteuid());
     if (const std::error_code failure = platform::PrivateFolder::make(folder)) {
         return fmt::format("XDG_RUNTIME_DIR is not set and {} cannot be a runtime folder: {}",
                            folder.string(), failure.message());
