@@ -36,6 +36,8 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
     std::shared_ptr<RunningCopyLock> lock;
     LocalNotificationCenter notifications(*folder / RuntimeFolder::notifications, process.pid,
                                           std::make_shared<platform::SyslogSystemLog>());
+    RegisteredApplications registered(*folder / RuntimeFolder::registrations);
+    bool toldWaiting = false;
     const auto began = std::chrono::steady_clock::now();
     const SingleInstance::HandOver handed = SingleInstance::request(process);
     const SingleInstance::Settled settled = SingleInstance::settle(
@@ -57,7 +59,21 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
                  return SingleInstance::LockAttempt::unavailable;
              },
          .notifications = notifications,
-         .isRunning = [](std::int32_t pid) { return RegisteredApplications::processOf(pid).has_value(); },
+         .isRunning =
+             [&](std::int32_t pid) {
+                 // As a later start finds this copy: registered, and its process the one registered,
+                 // so that another process given the id is not waited for.
+                 const std::vector<platform::RunningApplication> copies =
+                     registered.running(process.bundle.identifier.value_or(""));
+                 const bool runs = std::ranges::any_of(
+                     copies, [pid](const platform::RunningApplication& copy) { return copy.pid == pid; });
+                 if (runs && !toldWaiting) {
+                     errors << fmt::format("kestrova: waiting for the copy it replaces (process {}) to end\n",
+                                           pid);
+                     toldWaiting = true;
+                 }
+                 return runs;
+             },
          .elapsed =
              [began] {
                  return Duration::seconds(

@@ -117,17 +117,24 @@ TEST(SecondCopy, TwoCopiesStartedAtTheSameMomentLeaveOneRunningWhichHearsTheOthe
 }
 
 TEST(SecondCopy, AStartThatFindsTheLockHeldButNobodyListeningTriesAWhileAndSaysSo) {
-    TemporaryFolder home;
-    makeRuntimeFolder(home);
-    const std::shared_ptr<RunningCopyLock> held = runningCopyLock(home);
+    // A start that replaces a copy waits for that copy alone, not for a process that is none and
+    // was given its id.
+    const QStringList replacingThisProcess{"--replacing", QString::number(::getpid())};
+    for (const QStringList& arguments : {QStringList(), replacingThisProcess}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        TemporaryFolder home;
+        makeRuntimeFolder(home);
+        const std::shared_ptr<RunningCopyLock> held = runningCopyLock(home);
 
-    uitest::ProgramCopy second(home.path());
-    ASSERT_TRUE(second.process.waitForFinished(60'000));
-    const std::string errors = second.process.readAllStandardError().toStdString();
-    EXPECT_EQ(second.process.exitCode(), 1) << errors;
-    // The running copy may yet hear the request, so nothing says it was not handed over.
-    EXPECT_NE(errors.find("did not answer in 5 seconds"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("nothing was handed over"), std::string::npos) << errors;
+        uitest::ProgramCopy second(home.path(), arguments);
+        ASSERT_TRUE(second.process.waitForFinished(60'000));
+        const std::string errors = second.process.readAllStandardError().toStdString();
+        EXPECT_EQ(second.process.exitCode(), 1) << errors;
+        // The running copy may yet hear the request, so nothing says it was not handed over.
+        EXPECT_NE(errors.find("did not answer in 5 seconds"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("nothing was handed over"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("waiting for the copy it replaces"), std::string::npos) << errors;
+    }
 }
 
 TEST(SecondCopy, ARunningCopyPutsItsLockRegistrationAndSocketsBackWhenItsRuntimeFolderGoes) {
