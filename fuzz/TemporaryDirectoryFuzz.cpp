@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(choice.folder.is_absolute(), "the temporary folder is relative to the working folder");
     std::error_code error;
     if (choice.note) {
-        fuzz::require(choice.folder == platform::TemporaryDirectory::system, "passed over for another folder");
+        fuzz::require(choice.folder == platform::TemporaryDirectory::system,
+                      "passed over for another folder");
     } else {
         fuzz::require(choice.folder.native() == tmpdir && std::filesystem::is_directory(choice.folder, error),
                       "TMPDIR taken though it names no folder");

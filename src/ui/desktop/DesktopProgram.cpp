@@ -240,6 +240,14 @@ private:
     DistributedNotificationCenter& center_;
 };
 
+/// The running copies as the copy that holds the lock finds them at launch: none to hand over to,
+/// for the lock decides. Another copy registered beside it is one whose runtime folder was made
+/// anew under it, and that copy ends once it finds this one's lock and registration.
+class DesktopProgram::OnlyCopy final : public RunningApplications {
+public:
+    std::vector<platform::RunningApplication> running(const std::string&) override { return {}; }
+};
+
 /// The move into an Applications folder with the parts it works through, kept together.
 struct DesktopProgram::DesktopMover {
     DesktopMover(DesktopProgram& program, ProcessFacts process)
@@ -301,13 +309,15 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                 {process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
             systemLog_->write("Kestrova cannot register itself for a second copy to find");
         }
+        onlyCopy_ = std::make_unique<OnlyCopy>();
     } else {
         requests_ = std::make_unique<PostingOnly>(notifications_);
     }
     DistributedNotificationCenter& requests =
         requests_ ? static_cast<DistributedNotificationCenter&>(*requests_) : notifications_;
+    RunningApplications& copies = onlyCopy_ ? static_cast<RunningApplications&>(*onlyCopy_) : running_;
     delegate_ =
-        AppDelegate::make({application_, running_, requests, *activation_, dispatch_.mainQueue(), process},
+        AppDelegate::make({application_, copies, requests, *activation_, dispatch_.mainQueue(), process},
                           makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 

@@ -102,6 +102,7 @@ public:
 private:
     struct DesktopMover;
     class PostingOnly;
+    class OnlyCopy;
 
     AppMakers makers(const Options& options, std::ostream& errors);
     /// The report window, e-mailing through the desktop's own mail program.
@@ -121,6 +122,8 @@ private:
     LocalNotificationCenter notifications_;
     /// What the delegate hears later starts through when this copy does not hold the lock.
     std::unique_ptr<PostingOnly> requests_;
+    /// The running copies the delegate finds at launch when this copy holds the lock.
+    std::unique_ptr<OnlyCopy> onlyCopy_;
     std::shared_ptr<WorkspaceActivation> activation_;
     std::shared_ptr<MainSchedule> schedule_;
     QtPasteboard pasteboard_;
