@@ -42,12 +42,14 @@ bool isInPlace(const platform::FileDescriptor& fd, const std::filesystem::path& 
            held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
-} // namespace
-
-std::filesystem::path RunningCopyLock::besideFolder(const std::filesystem::path& path) {
+/// The file beside the program's runtime folder for the one in it: `Kestrova.lock` for
+/// `Kestrova/lock`.
+std::filesystem::path besideFolder(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     return folder.parent_path() / (folder.filename().string() + "." + path.filename().string());
 }
+
+} // namespace
 
 std::variant<RunningCopyLock, std::error_code> RunningCopyLock::take(const std::filesystem::path& path) {
     // The program's folder is made with the missing ones above it, the runtime folder among them.

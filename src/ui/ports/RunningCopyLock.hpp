@@ -29,9 +29,6 @@ public:
         takenByAnother,
     };
 
-    /// The file beside the program's runtime folder, `Kestrova.lock` for `Kestrova/lock`.
-    static std::filesystem::path besideFolder(const std::filesystem::path& path);
-
     /// Makes the file's folder (the user's alone) and both files, and takes their locks without
     /// waiting; the error when it can take neither, `std::errc::resource_unavailable_try_again`
     /// when another process holds one.
