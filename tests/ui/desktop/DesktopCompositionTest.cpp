@@ -116,7 +116,7 @@ TEST_F(DesktopComposition, AnUpdatedMailWritesANewSessionLineAtItsNextCheck) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(*program).size() == 1; }, deadline));
 
     sim::SimulatedMail& mail = program->simulated().mail;
-    ASSERT_EQ(sim::MailBundle::writeInfo(program->simulated().mailRoot.path(),
+    ASSERT_EQ(sim::MailBundle::writeInfo(program->simulated().mailRoot->path(),
                                          {.shortVersion = "16.1", .build = "3826.500.7"}),
               std::nullopt);
     program->simulated().life.quit();
