@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <fmt/format.h>
@@ -340,11 +341,12 @@ void KeyTour::typeNext() {
     pickerBefore_ = program_.delegate().pickers()->isPresented();
     ticks_ = 0;
     // The key goes where a person's would: into an open picker, which has the keyboard, else into
-    // the simulated Mail (a person at the Welcome window clicks Mail first).
-    QWidget* target = pickerBefore_ ? QApplication::focusWidget() : nullptr;
-    if (target == nullptr) {
-        target = &program_.window();
-    }
+    // the simulated Mail (a person at the Welcome window clicks Mail first). It goes to the window,
+    // as the window system hands it over, so that it passes what watches the windows' keys.
+    QWidget* focused = pickerBefore_ ? QApplication::focusWidget() : nullptr;
+    QWidget* window = focused != nullptr ? focused->window() : &program_.window();
+    QObject* target =
+        window->windowHandle() != nullptr ? static_cast<QObject*>(window->windowHandle()) : window;
     const QString text = QString::fromStdString(key.text);
     // The engine lets a key it hears more than a moment after it was pressed pass to Mail: what
     // was queued before is handled first and the key handed over at once, so that a loaded machine
