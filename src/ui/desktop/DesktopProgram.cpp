@@ -36,6 +36,7 @@
 #include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/events/Event.hpp"
 #include "platform/files/PrivateFolder.hpp"
 #include "platform/files/StateDirectory.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
@@ -422,9 +423,24 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             },
         .helpPanel =
             [this, screens](const AppMembers&) {
-                return HelpPanel::make(
-                    std::make_shared<HelpWindow>(),
-                    {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
+                // To Kestrova the simulated Mail is another application: its windows' presses and
+                // the keys that reach it past the tap are another application's.
+                auto monitor = std::make_shared<QtEventMonitor>(
+                    clock_,
+                    QtEventMonitor::OtherApplications{
+                        .ownsWindow =
+                            [this](const QWidget& shown) { return window_ && window_->isMailWindow(&shown); },
+                        .watchKeyDowns =
+                            [this](std::function<void()> keyDown) {
+                                return simulated_.events.watchTypedKeys(
+                                    [keyDown = std::move(keyDown)](const platform::EventRef& event) {
+                                        if (event->type() == platform::EventTypeCode::keyDown) {
+                                            keyDown();
+                                        }
+                                    });
+                            }});
+                return HelpPanel::make(std::make_shared<HelpWindow>(),
+                                       {schedule_, screens, std::move(monitor), activation_});
             },
         .selectModeRing = [](const AppMembers&) { return std::make_shared<RingWindowPanel>(); },
         .mailWatcher =

@@ -141,6 +141,12 @@ TEST_F(DesktopComposition, TheUpdatesSwitchSurvivesARestart) {
     EXPECT_TRUE(show<ui::UpdatesPane>(*restarted, Pane::updates).automatic().isOn());
 }
 
+TEST_F(DesktopComposition, TheUpdatesPaneSaysThatThisVersionNeverChecks) {
+    const auto program = start();
+    ui::UpdatesPane& pane = show<ui::UpdatesPane>(*program, Pane::updates);
+    EXPECT_EQ(pane.automaticRow().secondLine().text().toStdString(), UpdatesPaneTexts::neverChecksNote);
+}
+
 TEST_F(DesktopComposition, TheGeneralPaneTurnsSyncOnAndTheSnippetsNoteFollowsTheCloudsBudget) {
     const auto program = start();
     ui::SnippetsPane& snippets = show<ui::SnippetsPane>(*program, Pane::snippets);
