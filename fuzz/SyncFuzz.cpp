@@ -4,8 +4,8 @@
 
 #include "FuzzCheck.hpp"
 #include "PropertyListInput.hpp"
+#include "core/stamps/SyncRecord.hpp"
 #include "core/sync/SyncLedger.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncedSetting.hpp"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "FuzzBytes.hpp"
 #include "FuzzCheck.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
+#include "core/stamps/SyncClock.hpp"
+#include "core/stamps/SyncRecord.hpp"
 #include "core/sync/SnippetEntry.hpp"
-#include "core/sync/SyncClock.hpp"
 #include "core/sync/SyncLedger.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
@@ -41,7 +41,7 @@ std::uint64_t eightBytes(fuzz::FuzzBytes& input) {
 
 /// A stamp's time as a machine may write it; nothing leaves the field out.
 std::optional<PropertyList> oddTime(fuzz::FuzzBytes& input) {
-    static constexpr std::array<double, 14> chosen{
+    static constexpr std::array<double, 16> chosen{
         std::numeric_limits<double>::quiet_NaN(),
         std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity(),
@@ -53,6 +53,8 @@ std::optional<PropertyList> oddTime(fuzz::FuzzBytes& input) {
         present + 3600,
         present + 50 * year,
         present + 10'000 * year,
+        SyncStamp::tooLate,
+        SyncStamp::endOfTime - SyncClock::step,
         -present,
         9'223'372'036'854'775'807.0,
         1e300,
@@ -145,10 +147,10 @@ std::optional<PropertyList> throughTheFolder(const PropertyList& value) {
 
 /// Only a time orders against every other stamp and leaves room for a later change.
 void checkStamp(const SyncStamp& stamp) {
-    fuzz::require(std::isfinite(stamp.at) && stamp.at >= 0 && stamp.at < SyncStamp::endOfTime,
+    fuzz::require(std::isfinite(stamp.at) && stamp.at >= 0 && stamp.at < SyncStamp::tooLate,
                   "a stamp read that is not a time");
     fuzz::require(SyncClock::changeTime(&stamp, present) > stamp.at ||
-                      stamp.at == std::nextafter(SyncStamp::endOfTime, 0.0),
+                      stamp.at == std::nextafter(SyncStamp::tooLate, 0.0),
                   "a change cannot be stamped later than a stamp read");
 }
 

@@ -36,7 +36,8 @@ public:
     virtual void setFrame(const platform::AXRect& frame) = 0;
     /// At once, stopping a fade in progress; 0 is transparent, 1 opaque.
     virtual void setAlpha(double alpha) = 0;
-    /// Fades the window to transparent over `seconds`; it stays ordered in.
+    /// Fades the window to transparent over `seconds`; it stays ordered in. Where the desktop
+    /// draws no fade, the window goes at once.
     virtual void fadeOut(double seconds) = 0;
     /// In front of other windows without activating the application.
     virtual void orderFront() = 0;

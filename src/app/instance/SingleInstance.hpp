@@ -85,7 +85,7 @@ struct SettlePorts {
     /// Tries once to take the lock that makes this process the running copy, keeping it when taken.
     std::function<LockAttempt()> takeLock;
     DistributedNotificationCenter& notifications;
-    /// Whether the process with this id runs.
+    /// Whether the copy with this id runs: one that registered, not any process given the id.
     std::function<bool(std::int32_t pid)> isRunning;
     /// The time since settling began, and a pause before the next try.
     std::function<Duration()> elapsed;

@@ -31,6 +31,10 @@ std::string AccessibilitySheetModel::title() const {
     return status_ == Status::on ? "Kestrova is connected" : "Kestrova needs Accessibility";
 }
 
+std::optional<std::string_view> AccessibilitySheetModel::shownExplanation() const {
+    return status_ == Status::on ? std::nullopt : std::optional(explanation);
+}
+
 std::string AccessibilitySheetModel::statusText() const {
     switch (status_) {
     case Status::off:

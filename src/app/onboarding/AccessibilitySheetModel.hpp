@@ -49,6 +49,9 @@ public:
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
     std::string title() const;
+    /// Why access is needed and how to give it, while it is not on; nothing once it is, when the
+    /// title and the status say so.
+    std::optional<std::string_view> shownExplanation() const;
     std::string statusText() const;
     /// The status icon's symbol; nothing while waiting, which shows a spinner instead.
     std::optional<std::string> statusSymbol() const;

@@ -9,6 +9,9 @@ UpdatesPaneState UpdatesPaneState::make(const UpdateController* updates, std::st
         content.installsAutomatically = updates->automaticallyDownloadsUpdates();
         content.receivesBetas = updates->receivesBetaUpdates();
         content.canCheck = updates->canCheckForUpdates();
+        if (!updates->checksForUpdates()) {
+            content.automaticNote = UpdatesPaneTexts::neverChecksNote;
+        }
     }
     return content;
 }

@@ -13,12 +13,26 @@
 
 namespace kestrova {
 
+namespace UpdatesPaneTexts {
+inline constexpr std::string_view automatic = "Install updates automatically";
+inline constexpr std::string_view automaticNote =
+    "Kestrova checks daily. Updates often follow changes in Mail.";
+/// The note of an updater that never checks, as where no update framework exists.
+inline constexpr std::string_view neverChecksNote =
+    "This version of Kestrova never checks for updates; the switch is only kept.";
+inline constexpr std::string_view beta = "Get beta versions";
+inline constexpr std::string_view betaNote = "Try new versions before they’re released. Betas may have bugs.";
+inline constexpr std::string_view check = "Check for Updates…";
+} // namespace UpdatesPaneTexts
+
 struct UpdatesPaneState {
     bool installsAutomatically = false;
     bool receivesBetas = false;
     /// "Kestrova " and the version.
     std::string versionLine;
     bool canCheck = false;
+    /// The second line under the automatic switch: what the updater does.
+    std::string_view automaticNote = UpdatesPaneTexts::automaticNote;
 
     bool operator==(const UpdatesPaneState&) const = default;
 
@@ -28,14 +42,5 @@ struct UpdatesPaneState {
     static void setReceivesBetas(UpdateController* updates, SettingsWriteAlert& writes, bool on);
     static void checkForUpdates(UpdateController* updates);
 };
-
-namespace UpdatesPaneTexts {
-inline constexpr std::string_view automatic = "Install updates automatically";
-inline constexpr std::string_view automaticNote =
-    "Kestrova checks daily. Updates often follow changes in Mail.";
-inline constexpr std::string_view beta = "Get beta versions";
-inline constexpr std::string_view betaNote = "Try new versions before they’re released. Betas may have bugs.";
-inline constexpr std::string_view check = "Check for Updates…";
-} // namespace UpdatesPaneTexts
 
 } // namespace kestrova

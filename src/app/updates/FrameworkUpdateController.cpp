@@ -63,6 +63,10 @@ bool FrameworkUpdateController::canCheckForUpdates() const {
     return framework_->canCheckForUpdates();
 }
 
+bool FrameworkUpdateController::checksForUpdates() const {
+    return framework_->checksForUpdates();
+}
+
 void FrameworkUpdateController::checkForUpdates() {
     framework_->checkForUpdates();
 }

@@ -62,6 +62,7 @@ public:
     bool setAutomaticallyDownloadsUpdates(bool value) override;
     bool canCheckForUpdates() const override;
     void checkForUpdates() override;
+    bool checksForUpdates() const override;
     bool receivesBetaUpdates() const override;
     bool setReceivesBetaUpdates(bool value) override;
 

@@ -28,6 +28,7 @@ public:
     }
     bool canCheckForUpdates() const override { return false; }
     void checkForUpdates() override {}
+    bool checksForUpdates() const override { return false; }
 
 private:
     std::shared_ptr<platform::UserDefaults> defaults_;

@@ -18,6 +18,8 @@ public:
     virtual bool setAutomaticallyDownloadsUpdates(bool value) = 0;
     /// Whether the updater can start a check now.
     virtual bool canCheckForUpdates() const = 0;
+    /// Whether the updater looks for updates at all, on its own or when asked.
+    virtual bool checksForUpdates() const = 0;
     /// A check the user asked for; the framework's own windows take over from there.
     virtual void checkForUpdates() = 0;
     /// The beta preference, kept in the controller's user defaults.

@@ -44,6 +44,8 @@ public:
     virtual bool setAutomaticallyDownloadsUpdates(bool value) = 0;
     virtual bool canCheckForUpdates() const = 0;
     virtual void checkForUpdates() = 0;
+    /// Whether it looks for updates at all, on its own or when asked.
+    virtual bool checksForUpdates() const = 0;
 };
 
 } // namespace kestrova

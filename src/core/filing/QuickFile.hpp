@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/keys/KeyBinding.hpp"
 #include "core/mail/FlagColor.hpp"
 #include "core/mail/MailMenuItemSpec.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 #include "core/support/RawValues.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/filing/QuickFile.hpp"
-#include "core/filing/SyncEntry.hpp"
-#include "core/filing/SyncStamp.hpp"
-#include "core/filing/SyncState.hpp"
+#include "core/stamps/SyncEntry.hpp"
+#include "core/stamps/SyncStamp.hpp"
+#include "core/stamps/SyncState.hpp"
 
 #include <map>
 #include <optional>

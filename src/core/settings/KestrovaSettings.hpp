@@ -3,11 +3,11 @@
 #include "core/commands/AfterArchive.hpp"
 #include "core/filing/QuickFile.hpp"
 #include "core/filing/QuickFileSyncState.hpp"
-#include "core/filing/SyncStamp.hpp"
 #include "core/keymap/BaseKeymap.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/KeyOverrides.hpp"
 #include "core/mail/FlagColor.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 #include <functional>

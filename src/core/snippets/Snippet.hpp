@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 #include <optional>

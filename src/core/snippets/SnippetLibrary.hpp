@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/snippets/Snippet.hpp"
 #include "core/snippets/SnippetProblem.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/filing/SyncEntry.hpp"
 #include "core/snippets/Snippet.hpp"
+#include "core/stamps/SyncEntry.hpp"
 
 #include <string_view>
 

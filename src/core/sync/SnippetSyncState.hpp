@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
-#include "core/filing/SyncState.hpp"
 #include "core/snippets/SnippetLibrary.hpp"
+#include "core/stamps/SyncStamp.hpp"
+#include "core/stamps/SyncState.hpp"
 #include "core/sync/SnippetEntry.hpp"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 
 #include <algorithm>
 
@@ -98,7 +98,14 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
             stamps.insert_or_assign(setting, held->stamp);
             continue;
         }
-        SyncStamp changed{SyncClock::changeTime(stamp(setting), now), macID};
+        std::vector<SyncStamp> seen;
+        if (const SyncStamp* own = stamp(setting)) {
+            seen.push_back(*own);
+        }
+        if (held) {
+            seen.push_back(held->stamp);
+        }
+        SyncStamp changed{SyncClock::changeTime(seen, now), macID};
         stamps.insert_or_assign(setting, changed);
         if (syncing) {
             uploads.push_back({setting, SyncRecord{setting.value(after), std::move(changed)}});
@@ -160,10 +167,20 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::missing(const Cloud& cloud,
     return result;
 }
 
-std::vector<SyncLedger::SettingRecord> SyncLedger::replaceCloud(const KestrovaSettings& local, double now) {
+std::vector<SyncLedger::SettingRecord> SyncLedger::replaceCloud(const KestrovaSettings& local,
+                                                                const Cloud& cloud, double now) {
+    // One choice, one stamp: after every stamp held here and in the store, so that it stands
+    // however far ahead the clock of the Mac that wrote the store's records ran.
+    std::vector<SyncStamp> held;
+    for (const auto& [setting, own] : stamps) {
+        held.push_back(own);
+    }
+    for (const auto& [setting, record] : cloud) {
+        held.push_back(record.stamp);
+    }
+    const SyncStamp replaced{SyncClock::changeTime(held, now), macID};
     std::vector<SettingRecord> result;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
-        const SyncStamp replaced{now, macID};
         stamps.insert_or_assign(setting, replaced);
         result.push_back({setting, SyncRecord{setting.value(local), replaced}});
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/stamps/SyncRecord.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncedSetting.hpp"
 
 #include <functional>
@@ -103,7 +103,7 @@ struct SyncLedger {
     void stampUntracked(const KestrovaSettings& settings);
     /// Stamps the settings that changed between `before` and `after` and answers the records to
     /// upload. A change iCloud already holds adopts the cloud's stamp and is not sent back; any
-    /// other is stamped later than the stamp held, whatever the clock says.
+    /// other is stamped later than the stamp held and iCloud's record, whatever the clock says.
     std::vector<SettingRecord> localChange(const KestrovaSettings& before, const KestrovaSettings& after,
                                            const CloudLookup& cloud, bool syncing, double now);
     /// Decides one record that arrived from iCloud. A value this version cannot read is never
@@ -113,8 +113,9 @@ struct SyncLedger {
     TurnOn turnOn(const KestrovaSettings& local, const Cloud& cloud) const;
     /// The stamped settings iCloud has no record of; a record it cannot read counts as present.
     std::vector<SettingRecord> missing(const Cloud& cloud, const KestrovaSettings& local) const;
-    /// Keeps this Mac's settings: every setting stamped now and answered as a record.
-    std::vector<SettingRecord> replaceCloud(const KestrovaSettings& local, double now);
+    /// Keeps this Mac's settings over the records of `cloud`: every setting stamped with one stamp,
+    /// later than every stamp held here or there whatever the clock says, and answered as a record.
+    std::vector<SettingRecord> replaceCloud(const KestrovaSettings& local, const Cloud& cloud, double now);
     /// Keeps iCloud's settings: adopts the stamp of every readable cloud record and answers its value.
     std::vector<SettingValue> takeCloud(const Cloud& cloud);
 

@@ -67,6 +67,10 @@ struct StatusSentence {
             line += " iCloud has no room for " + std::to_string(synced.snippetsLeftHere) +
                     " snippets. They stay on this Mac.";
         }
+        if (synced.clockAhead) {
+            line += " Changes from another Mac are dated more than a day ahead of this Mac\u2019s clock "
+                    "and may win over later changes made here.";
+        }
         return line;
     }
     std::optional<std::string> operator()(const SyncStatus::Off&) const { return std::nullopt; }

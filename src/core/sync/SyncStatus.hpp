@@ -24,6 +24,9 @@ struct SyncStatus {
     struct Synced {
         std::optional<double> lastSynced;
         std::size_t snippetsLeftHere = 0;
+        /// A record from another Mac is stamped more than a day ahead of this Mac's clock, so changes
+        /// from there may win over later ones made here.
+        bool clockAhead = false;
         bool operator==(const Synced&) const = default;
     };
     /// Turned off, or not connected yet.

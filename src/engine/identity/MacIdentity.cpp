@@ -1,6 +1,6 @@
 #include "engine/identity/MacIdentity.hpp"
 
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "platform/system/Uuid.hpp"
 

@@ -4,7 +4,7 @@
 // edits synced data stamps through here, whether or not sync is on, so that changes made while it
 // is off still carry this machine's id once it is turned on.
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "engine/sync/QuickFileSync.hpp"
 
+#include "core/stamps/CloudKeyChecks.hpp"
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -59,8 +61,8 @@ void QuickFileSync::upload() {
     }
     session_.upload(store_->current().quickFileState().entries(),
                     [this](const QuickFileEntry& entry, const std::string& key) {
-                        const std::optional<QuickFileEntry> cloud = session_.entry<QuickFileEntry>(key);
-                        return !cloud || (*cloud != entry && !(cloud->stamp() > entry.stamp()));
+                        const std::optional<PropertyList> cloud = session_.cloudValue(key);
+                        return CloudKeyChecks::mayReplace(entry, cloud ? &*cloud : nullptr);
                     });
 }
 

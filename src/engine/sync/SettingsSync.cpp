@@ -1,5 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
+#include "core/stamps/CloudKeyChecks.hpp"
 #include "engine/identity/MacIdentity.hpp"
 #include "platform/cloud/CloudLimits.hpp"
 #include "platform/plist/PlistConversion.hpp"
@@ -106,6 +107,9 @@ void SettingsSync::start() {
 }
 
 void SettingsSync::setStatus(SyncStatus status) {
+    if (auto* synced = std::get_if<SyncStatus::Synced>(&status.value)) {
+        synced->clockAhead = !fastMachines_.empty();
+    }
     if (status == status_) {
         return;
     }
@@ -193,7 +197,7 @@ bool SettingsSync::choose(Choice choice) {
     std::vector<SyncLedger::SettingRecord> records;
     bool saved = true;
     if (choice == Choice::replaceICloud) {
-        records = ledger_.replaceCloud(store_->current(), now());
+        records = ledger_.replaceCloud(store_->current(), cloudRecords(), now());
     } else {
         const SyncLedger::Cloud cloud = cloudRecords();
         const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud);
@@ -301,19 +305,38 @@ std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     const std::optional<double> damaged = value ? SyncStamp::damagedTime(*value) : std::nullopt;
     if (!damaged) {
         damagedStamps_.erase(key);
+        if (value) {
+            tellIfAhead(key, *value);
+        }
         return value;
     }
     // Said once for each damaged stamp, however often the key is read; quoted, as the key and
-    // the id come from other machines. The record reads as no record, as any unreadable one.
+    // the id come from other machines. The record reads as no record, and any local one replaces it.
     const std::string by = *value->find("by")->string();
     const std::string stamp = fmt::format("{} by {:?}", *damaged, by);
     if (log_ && damagedStamps_[key] != stamp) {
-        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; "
-                                "left alone as damaged.",
+        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; not "
+                                "taken, and written over by this Mac's own, if it has one.",
                                 key, stamp));
     }
     damagedStamps_[key] = stamp;
     return value;
+}
+
+void SettingsSync::tellIfAhead(const std::string& key, const PropertyList& value) {
+    const std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(value);
+    if (!stamp || stamp->by == ledger_.macID || stamp->at - now() <= clockAheadToTell.inSeconds() ||
+        !fastMachines_.insert(stamp->by).second) {
+        return;
+    }
+    // Quoted, as the key and the id come from other machines.
+    if (log_) {
+        log_->write(
+            fmt::format("The sync record under {:?} is stamped at {} by {:?}, more than a day ahead "
+                        "of this Mac's clock: changes from that Mac may win over later ones made here.",
+                        key, stamp->at, stamp->by));
+    }
+    setStatus(status_);
 }
 
 std::vector<std::string> SettingsSync::cloudKeys() const {
@@ -387,7 +410,12 @@ void SettingsSync::upload(const std::vector<SyncLedger::SettingRecord>& records)
         return;
     }
     for (const auto& [setting, record] : records) {
-        const std::optional<SyncRecord> current = cloudRecord(setting);
+        const std::optional<PropertyList> cloud = cloudValue(setting.cloudKey());
+        const std::optional<SyncRecord> current = cloud ? SyncRecord::fromPropertyList(*cloud) : std::nullopt;
+        if (!CloudKeyChecks::mayReplace(record.stamp, cloud ? &*cloud : nullptr,
+                                        current ? std::optional(current->stamp) : std::nullopt)) {
+            continue;
+        }
         SyncRecord written = record;
         written.value =
             setting.keepingUnknown(current ? std::optional(current->value) : std::nullopt, record.value);

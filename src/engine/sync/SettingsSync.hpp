@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/stamps/SyncRecord.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/Duration.hpp"
 #include "core/sync/SyncLedger.hpp"
-#include "core/sync/SyncRecord.hpp"
 #include "core/sync/SyncStatus.hpp"
 #include "core/sync/SyncedSetting.hpp"
 #include "engine/settings/SettingsStore.hpp"
@@ -64,6 +64,9 @@ public:
     /// How long after an exchange left something behind for want of room it is tried again, unless
     /// a change in the store comes first.
     static constexpr Duration retryDelay = Duration::seconds(30);
+    /// How far ahead of this machine's clock a record from another machine is stamped before the
+    /// person is told that machine's clock runs ahead.
+    static constexpr Duration clockAheadToTell = Duration::seconds(86'400);
 
     /// Where a key stands in the order the store is read, lower first: the settings, then the
     /// filing shortcuts, then the snippets, then keys that are none of this service's. So snippets
@@ -74,8 +77,9 @@ public:
     /// defaults were last written, or, in a ledger that does not know, those that differ from their
     /// defaults) and saves it. Takes over the snippet store's hand-over; connects nothing until
     /// `start` or `setOn`. `log`, when given, hears
-    /// of records whose stamp is no time, of what the settings could not save and of snippets that
-    /// find no room. Tries again on `mainQueue`.
+    /// of records whose stamp is no time, of machines whose records are stamped far ahead of this
+    /// clock, of what the settings could not save and of snippets that find no room. Tries again on
+    /// `mainQueue`.
     static std::shared_ptr<SettingsSync> make(std::shared_ptr<SettingsStore> store,
                                               std::shared_ptr<platform::UserDefaults> defaults,
                                               std::shared_ptr<platform::Clock> clock,
@@ -138,6 +142,8 @@ private:
     void retry();
     std::vector<std::string> cloudKeys() const override;
     std::optional<PropertyList> cloudObject(const std::string& key) override;
+    /// Tells, once for each machine, of a record stamped far ahead of this clock by another one.
+    void tellIfAhead(const std::string& key, const PropertyList& value);
     std::optional<PropertyList> cloudValue(const std::string& key) override;
     std::optional<SyncRecord> cloudRecord(const SyncedSetting& setting);
     SyncLedger::Cloud cloudRecords();
@@ -168,6 +174,8 @@ private:
     /// holds nothing back.
     std::set<std::string> refusedSaves_;
     std::size_t snippetsLeftHere_ = 0;
+    /// The machines told to stamp records far ahead of this clock.
+    std::set<std::string> fastMachines_;
     SyncStatus status_{SyncStatus::Off{}};
     StatusHandler onStatusChange_;
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;

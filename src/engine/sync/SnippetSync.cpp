@@ -1,6 +1,6 @@
 #include "engine/sync/SnippetSync.hpp"
 
-#include "core/sync/CloudKeyChecks.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
 #include <algorithm>
@@ -125,8 +125,8 @@ void SnippetSync::upload() {
         if (entry.record() && localOnly.contains(entry.id())) {
             return false;
         }
-        const std::optional<PropertyList> cloud = session_.cloudObject(key);
-        return CloudKeyChecks::shouldUpload(entry, cloud ? &*cloud : nullptr);
+        const std::optional<PropertyList> cloud = session_.cloudValue(key);
+        return CloudKeyChecks::mayReplace(entry, cloud ? &*cloud : nullptr);
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
-#include "core/sync/CloudKeyChecks.hpp"
 
 #include <cstddef>
 #include <map>
@@ -39,7 +39,7 @@ public:
     /// The store's keys; none without a connection.
     virtual std::vector<std::string> cloudKeys() const = 0;
     /// The store's value under `key`; nothing without a connection. A record whose stamp is no
-    /// time is told to the log once.
+    /// time is told to the log once, and so is each machine whose records are stamped far ahead.
     virtual std::optional<PropertyList> cloudObject(const std::string& key) = 0;
     /// `cloudObject`, but nothing for a value no settings file could carry.
     virtual std::optional<PropertyList> cloudValue(const std::string& key) = 0;

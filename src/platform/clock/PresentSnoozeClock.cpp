@@ -1,5 +1,6 @@
 #include "platform/clock/PresentSnoozeClock.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <unicode/calendar.h>
@@ -18,6 +19,30 @@ bool namesItself(const icu::TimeZone& zone) {
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getCanonicalID(zone.getID(id), canonical, isSystemID, status);
     return U_SUCCESS(status);
+}
+
+/// Whether `zone` is the zone its own name gives, by their offsets in winter and in summer: ICU
+/// reads some ill-formed offsets ("GMT+-50") as a zone of one offset named for another, and the
+/// program's dates would run off by the difference.
+bool readsBackAsItself(const icu::TimeZone& zone) {
+    icu::UnicodeString id;
+    const std::unique_ptr<icu::TimeZone> named(icu::TimeZone::createTimeZone(zone.getID(id)));
+    if (!named) {
+        return false;
+    }
+    for (const UDate date : {1'700'000'000'000.0, 1'720'000'000'000.0}) {
+        std::int32_t raw = 0;
+        std::int32_t daylight = 0;
+        std::int32_t namedRaw = 0;
+        std::int32_t namedDaylight = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        zone.getOffset(date, false, raw, daylight, status);
+        named->getOffset(date, false, namedRaw, namedDaylight, status);
+        if (U_FAILURE(status) || raw != namedRaw || daylight != namedDaylight) {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -48,7 +73,7 @@ std::unique_ptr<icu::TimeZone> environmentTimeZone(const EnvironmentVariable& va
         const std::string_view name = value->front() == ':' ? std::string_view(*value).substr(1) : *value;
         std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
             icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
-        if (zone && *zone != icu::TimeZone::getUnknown() && namesItself(*zone)) {
+        if (zone && *zone != icu::TimeZone::getUnknown() && namesItself(*zone) && readsBackAsItself(*zone)) {
             return zone;
         }
     }

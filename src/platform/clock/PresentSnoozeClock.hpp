@@ -21,8 +21,8 @@ std::optional<std::string> processEnvironmentVariable(const char* name);
 /// The locale of the first of LC_ALL, LC_TIME and LANG that is set and not empty, without its
 /// encoding or modifier; C, POSIX, none or a name ICU cannot read give en_US.
 icu::Locale environmentTimeLocale(const EnvironmentVariable& variable);
-/// The zone TZ names (a leading ':' dropped), or the machine's zone when TZ is unset, empty or
-/// unknown.
+/// The zone TZ names (a leading ':' dropped), or the machine's zone when TZ is unset, empty,
+/// unknown, or names a zone that its own name reads otherwise.
 std::unique_ptr<icu::TimeZone> environmentTimeZone(const EnvironmentVariable& variable);
 
 /// The snooze clock of the present moment: `clock`'s time with the environment's zone and locale.

@@ -6,7 +6,7 @@
 // the writes of a key, the greater stamp is the later write. Anything else is no write: a reader
 // never guesses at a file it does not know.
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 #include <optional>

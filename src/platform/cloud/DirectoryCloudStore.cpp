@@ -1,6 +1,6 @@
 #include "platform/cloud/DirectoryCloudStore.hpp"
 
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 #include "platform/defaults/DefaultsChange.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/files/UserFolder.hpp"

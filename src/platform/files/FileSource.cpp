@@ -10,7 +10,8 @@ RootedFileSource::RootedFileSource(std::filesystem::path root) : root_(std::move
 
 std::optional<std::string> RootedFileSource::read(const std::filesystem::path& absolutePath,
                                                   std::size_t maxSize) const {
-    if (!absolutePath.is_absolute()) {
+    // A relative root would read below wherever the program was started.
+    if (!absolutePath.is_absolute() || !root_.is_absolute()) {
         return std::nullopt;
     }
     const std::filesystem::path path = root_ / absolutePath.relative_path();

@@ -20,7 +20,8 @@ public:
                                             std::size_t maxSize) const = 0;
 };
 
-/// The files of this machine below `root` ("/" for the machine's own).
+/// The files of this machine below `root` ("/" for the machine's own); a root that is no absolute
+/// path reads nothing.
 class RootedFileSource final : public FileSource {
 public:
     explicit RootedFileSource(std::filesystem::path root = "/");

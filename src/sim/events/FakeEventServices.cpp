@@ -222,6 +222,7 @@ void FakeEventServices::deliver(EventRef event, std::optional<std::int32_t> pid)
         event = std::move(passed);
     }
     KeySink sink;
+    std::vector<std::shared_ptr<KeySink>> watchers;
     {
         std::lock_guard lock(mutex_);
         const auto target = pid ? pid : frontmost_;
@@ -233,9 +234,30 @@ void FakeEventServices::deliver(EventRef event, std::optional<std::int32_t> pid)
             sink = found->second;
         }
     }
+    if (!pid) {
+        std::lock_guard lock(typedKeyWatchers_->mutex);
+        watchers = typedKeyWatchers_->list;
+    }
     if (sink) {
         sink(event);
     }
+    for (const auto& watcher : watchers) {
+        (*watcher)(event);
+    }
+}
+
+platform::Subscription FakeEventServices::watchTypedKeys(KeySink watcher) {
+    auto shared = std::make_shared<KeySink>(std::move(watcher));
+    {
+        std::lock_guard lock(typedKeyWatchers_->mutex);
+        typedKeyWatchers_->list.push_back(shared);
+    }
+    return platform::Subscription([watchers = std::weak_ptr(typedKeyWatchers_), shared] {
+        if (const auto alive = watchers.lock()) {
+            std::lock_guard lock(alive->mutex);
+            std::erase(alive->list, shared);
+        }
+    });
 }
 
 void FakeEventServices::setKeySink(std::int32_t pid, KeySink sink) {

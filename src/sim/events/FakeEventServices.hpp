@@ -9,6 +9,7 @@
 
 #include "platform/clock/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/Subscription.hpp"
 #include "platform/events/EventServices.hpp"
 
 #include <functional>
@@ -45,6 +46,10 @@ public:
     /// Hands each event that reaches `pid` to `sink` as well, outside the fake's lock.
     using KeySink = std::function<void(const platform::EventRef&)>;
     void setKeySink(std::int32_t pid, KeySink sink);
+    /// Hands each event the user typed that got past the taps to a process to `watcher` as well,
+    /// outside the fake's lock, until the subscription ends; events posted to a process are not
+    /// among them.
+    [[nodiscard]] platform::Subscription watchTypedKeys(KeySink watcher);
 
     void setRefusesTaps(bool refuses);
     /// Switches every enabled tap off and tells it with `notice`, on the main queue.
@@ -98,6 +103,12 @@ private:
     std::vector<std::shared_ptr<Tap>> taps_; // in the order events reach them
     std::map<std::int32_t, std::vector<platform::EventRef>> sinks_;
     std::map<std::int32_t, KeySink> keySinks_;
+    /// Shared with the subscriptions, which may outlive the fake.
+    struct Watchers {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<KeySink>> list;
+    };
+    std::shared_ptr<Watchers> typedKeyWatchers_ = std::make_shared<Watchers>();
     std::optional<std::int32_t> frontmost_;
     bool refusesTaps_ = false;
     std::optional<double> callbackTimeLimit_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace kestrova::sim {
 
@@ -198,6 +199,9 @@ struct MailEffects::Core : Gated<Core> {
     std::mutex mutex;
     std::set<FakeAXNodeId> pressable;
     std::vector<UndoStep> undoSteps;
+    /// Changes pressed that Mail has yet to show, and the Undo presses that wait for them.
+    int changesPending = 0;
+    int undosWaiting = 0;
 
     Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
          MailEffectTimes times)
@@ -211,6 +215,30 @@ struct MailEffects::Core : Gated<Core> {
         queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
             if (const auto self = weak.lock()) {
                 work(*self);
+            }
+        });
+    }
+
+    /// A change that becomes an Undo step once it shows, after `delay`.
+    void laterChange(MailEffectTimes::Delay delay, Work work) {
+        if (!delay) {
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            ++changesPending;
+        }
+        later(delay, [work = std::move(work)](Core& self) {
+            work(self);
+            int undos = 0;
+            {
+                std::lock_guard lock(self.mutex);
+                if (--self.changesPending == 0) {
+                    undos = std::exchange(self.undosWaiting, 0);
+                }
+            }
+            for (; undos > 0; --undos) {
+                self.takeBack();
             }
         });
     }
@@ -280,8 +308,8 @@ struct MailEffects::Core : Gated<Core> {
             return moveLater(
                 target, [path = effect.mailbox](const MailMessage&) { return path; }, "Move");
         case EffectKind::copyTo:
-            return later(times.marks,
-                         [target, path = effect.mailbox](Core& self) { self.copy(target, path); });
+            return laterChange(times.marks,
+                               [target, path = effect.mailbox](Core& self) { self.copy(target, path); });
         case EffectKind::showMailbox:
             return later(times.focusMoves, [target, path = effect.mailbox](Core& self) {
                 if (target.viewer) {
@@ -406,7 +434,7 @@ struct MailEffects::Core : Gated<Core> {
     using Destination = std::function<MailboxPath(const MailMessage&)>;
 
     void moveLater(const Target& target, Destination destination, std::string title) {
-        later(times.rowsLeave, [target, destination = std::move(destination), title](Core& self) {
+        laterChange(times.rowsLeave, [target, destination = std::move(destination), title](Core& self) {
             self.move(target, destination, title);
         });
     }
@@ -475,7 +503,7 @@ struct MailEffects::Core : Gated<Core> {
     }
 
     void markLater(const Target& target, std::string title, std::function<void(MailMessage&)> mark) {
-        later(times.marks, [target, title = std::move(title), mark = std::move(mark)](Core& self) {
+        laterChange(times.marks, [target, title = std::move(title), mark = std::move(mark)](Core& self) {
             self.changeWithUndo(title, [&](MailState& state) {
                 for (const std::string& messageId : target.messageIds) {
                     if (MailMessage* message = messageIn(state, messageId)) {
@@ -538,9 +566,24 @@ struct MailEffects::Core : Gated<Core> {
         });
     }
 
-    /// Takes back the last change; the item is disabled until Mail is done and enabled again
-    /// while steps remain.
+    /// Takes back the last change pressed, as Mail handles presses in their order: one that has
+    /// yet to show is taken back once it shows. The item is disabled until Mail is done and
+    /// enabled again while steps remain.
     void undo() {
+        bool waits = false;
+        {
+            std::lock_guard lock(mutex);
+            waits = changesPending > 0;
+            undosWaiting += waits ? 1 : 0;
+        }
+        if (!waits) {
+            takeBack();
+            return;
+        }
+        mail.model().change([](MailState& state) { state.undoAction.reset(); });
+    }
+
+    void takeBack() {
         std::optional<UndoStep> step;
         {
             std::lock_guard lock(mutex);

@@ -3,7 +3,8 @@
 // What pressing Mail's menu items does. Each press is checked against the item's enabled state as
 // the menus show it at that moment, then its change is handed to Mail's own queue on the Dispatch
 // port after the delay the times set, so a poll sees the change exactly when it falls due. A delay
-// of nothing means Mail never gets round to it. One change is one Undo step.
+// of nothing means Mail never gets round to it. One change is one Undo step, and Undo takes back
+// the last change pressed, waiting for one Mail has yet to show, as Mail handles presses in order.
 
 #include "platform/ax/AXError.hpp"
 #include "platform/dispatch/Dispatch.hpp"

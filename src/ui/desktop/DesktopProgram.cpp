@@ -36,8 +36,10 @@
 #include "platform/clock/PresentSnoozeClock.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/events/Event.hpp"
 #include "platform/files/PrivateFolder.hpp"
 #include "platform/files/StateDirectory.hpp"
+#include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
@@ -81,6 +83,8 @@ namespace {
 constexpr Duration callLogTrimInterval = Duration::seconds(60);
 /// How often the lock and the registration are checked, as often as the sockets are.
 constexpr Duration keepInPlaceInterval = Duration::seconds(2);
+/// What the folders the simulated Mail's bundle is written in are named after.
+constexpr std::string_view mailFolderPrefix = "kestrova";
 
 /// The fallback for a folder the system does not name: one of the program's own in the temporary
 /// folder.
@@ -90,7 +94,10 @@ std::filesystem::path ownFolder(const std::optional<std::filesystem::path>& give
     if (given) {
         return *given;
     }
-    return system().value_or(std::filesystem::temp_directory_path() / name);
+    if (std::optional<std::filesystem::path> named = system()) {
+        return *std::move(named);
+    }
+    return platform::TemporaryDirectory::path() / name;
 }
 
 /// The settings domain and the identity Accessibility trusts: the bundle's identifier.
@@ -234,6 +241,14 @@ private:
     DistributedNotificationCenter& center_;
 };
 
+/// The running copies as the copy that holds the lock finds them at launch: none to hand over to,
+/// for the lock decides. Another copy registered beside it is one whose runtime folder was made
+/// anew under it, and that copy ends once it finds this one's lock and registration.
+class DesktopProgram::OnlyCopy final : public RunningApplications {
+public:
+    std::vector<platform::RunningApplication> running(const std::string&) override { return {}; }
+};
+
 /// The move into an Applications folder with the parts it works through, kept together.
 struct DesktopProgram::DesktopMover {
     DesktopMover(DesktopProgram& program, ProcessFacts process)
@@ -253,8 +268,20 @@ struct DesktopProgram::DesktopMover {
     ApplicationsMover mover;
 };
 
+std::shared_ptr<const ProcessTemporaryFolder>
+DesktopProgram::mailFolder(const std::optional<std::filesystem::path>& runtimeFolder) {
+    std::vector<std::filesystem::path> places{platform::TemporaryDirectory::path()};
+    // The program's runtime folder is the user's alone, and can take the files when the temporary
+    // folder cannot (a read-only one).
+    if (runtimeFolder && RuntimeFolder::make(*runtimeFolder)) {
+        places.push_back(*runtimeFolder);
+    }
+    return std::make_shared<const ProcessTemporaryFolder>(mailFolderPrefix, places);
+}
+
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
-    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted),
+    : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted,
+                 options.mailFolder ? options.mailFolder : mailFolder(options.runtimeFolder)),
       systemLog_(std::make_shared<platform::SyslogSystemLog>()),
       runtimeFolder_(ownFolder(options.runtimeFolder, RuntimeFolder::user, "Kestrova-runtime")),
       lock_(std::move(options.lock)), running_(runtimeFolder_ / RuntimeFolder::registrations),
@@ -266,7 +293,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
           dispatch_.mainQueue())),
       schedule_(std::make_shared<QueueMainSchedule>(dispatch_.mainQueue(), clock_)),
       opener_(QtURLOpener::Installed{{std::string(AppleScriptMessageIDSource::mailBundleIdentifier),
-                                      simulated_.mailRoot.path().string()}}),
+                                      simulated_.mailRoot->path().string()}}),
       mailURLs_(simulated_.mail.model()),
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_),
       showSettingsRequest_(SingleInstance::showSettings(options.bundle)) {
@@ -284,13 +311,15 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                 {process.pid, process.bundle.identifier.value_or(""), process.bundle.path})) {
             systemLog_->write("Kestrova cannot register itself for a second copy to find");
         }
+        onlyCopy_ = std::make_unique<OnlyCopy>();
     } else {
         requests_ = std::make_unique<PostingOnly>(notifications_);
     }
     DistributedNotificationCenter& requests =
         requests_ ? static_cast<DistributedNotificationCenter&>(*requests_) : notifications_;
+    RunningApplications& copies = onlyCopy_ ? static_cast<RunningApplications&>(*onlyCopy_) : running_;
     delegate_ =
-        AppDelegate::make({application_, running_, requests, *activation_, dispatch_.mainQueue(), process},
+        AppDelegate::make({application_, copies, requests, *activation_, dispatch_.mainQueue(), process},
                           makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
@@ -309,12 +338,24 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     callLogTrim_ = dispatch_.mainQueue()->scheduleRepeating(callLogTrimInterval, callLogTrimInterval,
                                                             [this] { simulated_.ax.clearCallLog(); });
     keepInPlace_ = dispatch_.mainQueue()->scheduleRepeating(
-        keepInPlaceInterval, Duration::milliseconds(100), [this, failing = false]() mutable {
-            const bool locked = !lock_ || lock_->keepInPlace();
-            if (!locked && !failing) {
+        keepInPlaceInterval, Duration::milliseconds(100), [this, process, failing = false]() mutable {
+            const RunningCopyLock::Place place = lock_ ? lock_->keepInPlace() : RunningCopyLock::Place::kept;
+            if (place == RunningCopyLock::Place::takenByAnother) {
+                // The runtime folder was made anew under this copy and a later start took the lock
+                // there. Once that copy registered it runs on and this one ends; till then this one
+                // does not register either, so that the other's launch finds no copy to hand over
+                // to. A start that only tries the lock on its way to hand over to this copy never
+                // registers.
+                if (SingleInstance::otherInstance(process, running_) && !application_.isEnding()) {
+                    systemLog_->write("Kestrova ends: another copy took its lock in its runtime folder");
+                    application_.terminate();
+                }
+                return;
+            }
+            if (place == RunningCopyLock::Place::lost && !failing) {
                 systemLog_->write("Kestrova cannot take its lock again; another start may run a second copy");
             }
-            failing = !locked;
+            failing = place == RunningCopyLock::Place::lost;
             running_.keepRegistered();
         });
 }
@@ -382,9 +423,24 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             },
         .helpPanel =
             [this, screens](const AppMembers&) {
-                return HelpPanel::make(
-                    std::make_shared<HelpWindow>(),
-                    {schedule_, screens, std::make_shared<QtEventMonitor>(clock_), activation_});
+                // To Kestrova the simulated Mail is another application: its windows' presses and
+                // the keys that reach it past the tap are another application's.
+                auto monitor = std::make_shared<QtEventMonitor>(
+                    clock_,
+                    QtEventMonitor::OtherApplications{
+                        .ownsWindow =
+                            [this](const QWidget& shown) { return window_ && window_->isMailWindow(&shown); },
+                        .watchKeyDowns =
+                            [this](std::function<void()> keyDown) {
+                                return simulated_.events.watchTypedKeys(
+                                    [keyDown = std::move(keyDown)](const platform::EventRef& event) {
+                                        if (event->type() == platform::EventTypeCode::keyDown) {
+                                            keyDown();
+                                        }
+                                    });
+                            }});
+                return HelpPanel::make(std::make_shared<HelpWindow>(),
+                                       {schedule_, screens, std::move(monitor), activation_});
             },
         .selectModeRing = [](const AppMembers&) { return std::make_shared<RingWindowPanel>(); },
         .mailWatcher =

@@ -25,6 +25,7 @@
 #include "platform/clock/SystemClock.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "platform/system/SystemFacts.hpp"
+#include "ui/desktop/ProcessTemporaryFolder.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtApplication.hpp"
@@ -68,7 +69,14 @@ public:
         /// The lock that makes this process the running copy, kept in place with the registration
         /// and the sockets while the program runs; none for a program that is not the one copy.
         std::shared_ptr<RunningCopyLock> lock{};
+        /// Where the simulated Mail's bundle is written; `mailFolder(runtimeFolder)` when absent.
+        std::shared_ptr<const ProcessTemporaryFolder> mailFolder{};
     };
+
+    /// A folder of this process's for the simulated Mail's bundle, in the temporary folder or else
+    /// in the program's `runtimeFolder`; without a path when neither takes one.
+    static std::shared_ptr<const ProcessTemporaryFolder>
+    mailFolder(const std::optional<std::filesystem::path>& runtimeFolder);
 
     /// Builds the delegate and its surroundings on the calling (GUI) thread; nothing runs yet.
     /// The dump mode reports on `errors`.
@@ -94,6 +102,7 @@ public:
 private:
     struct DesktopMover;
     class PostingOnly;
+    class OnlyCopy;
 
     AppMakers makers(const Options& options, std::ostream& errors);
     /// The report window, e-mailing through the desktop's own mail program.
@@ -113,6 +122,8 @@ private:
     LocalNotificationCenter notifications_;
     /// What the delegate hears later starts through when this copy does not hold the lock.
     std::unique_ptr<PostingOnly> requests_;
+    /// The running copies the delegate finds at launch when this copy holds the lock.
+    std::unique_ptr<OnlyCopy> onlyCopy_;
     std::shared_ptr<WorkspaceActivation> activation_;
     std::shared_ptr<MainSchedule> schedule_;
     QtPasteboard pasteboard_;

@@ -1,6 +1,8 @@
 #include "ui/desktop/KeyTour.hpp"
 
+#include "core/commands/CommandSpec.hpp"
 #include "core/reports/CommandLogEntry.hpp"
+#include "engine/mail/ComposeTies.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
 #include "ui/panels/KeyPanel.hpp"
 
@@ -8,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <fmt/format.h>
@@ -320,9 +323,11 @@ void KeyTour::poll() {
     }
     reported_ = reported_ || settle();
     // A person types on once the window shows what the last key did: Mail is through with the
-    // keys that reached it. The sanitizer build's simulated Mail takes far longer over a key than
-    // Mail does, and a Command typed meanwhile would act on what Mail showed before.
-    if (reported_ && !program_.simulated().keys.keysWaiting()) {
+    // keys that reached it, and a window the key opened is there to type into. The sanitizer
+    // build's simulated Mail takes far longer over a key than Mail does, and a Command typed
+    // meanwhile would act on what Mail showed before.
+    const bool windowOpens = opened_ && ticks_ < commandTicks && !openedWindowReady();
+    if (reported_ && !program_.simulated().keys.keysWaiting() && !windowOpens) {
         reported_ = false;
         typeNext();
     }
@@ -338,13 +343,19 @@ void KeyTour::typeNext() {
     linesBefore_ = commandLines().size();
     mailKeysBefore_ = program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size();
     pickerBefore_ = program_.delegate().pickers()->isPresented();
+    opened_.reset();
     ticks_ = 0;
-    // The key goes where a person's would: into an open picker, which has the keyboard, else into
-    // the simulated Mail (a person at the Welcome window clicks Mail first).
-    QWidget* target = pickerBefore_ ? QApplication::focusWidget() : nullptr;
-    if (target == nullptr) {
-        target = &program_.window();
-    }
+    // The key goes where a person's would: into an open picker or a window of Mail's, which has
+    // the keyboard, else into the simulated Mail's main window (a person at the Welcome window
+    // clicks Mail first). It goes to the window, as the window system hands it over, so that it
+    // passes what watches the windows' keys.
+    QWidget* focused = pickerBefore_ ? QApplication::focusWidget() : nullptr;
+    QWidget* active = QApplication::activeWindow();
+    QWidget* window = focused != nullptr                                            ? focused->window()
+                      : active != nullptr && program_.window().isMailWindow(active) ? active
+                                                                                    : &program_.window();
+    QObject* target =
+        window->windowHandle() != nullptr ? static_cast<QObject*>(window->windowHandle()) : window;
     const QString text = QString::fromStdString(key.text);
     // The engine lets a key it hears more than a moment after it was pressed pass to Mail: what
     // was queued before is handled first and the key handed over at once, so that a loaded machine
@@ -363,6 +374,10 @@ bool KeyTour::settle() {
     std::string report;
     if (outcomes_->heard.size() > outcomesBefore_) {
         const CommandOutcome& outcome = outcomes_->heard.back();
+        if (outcome.succeeded && spec(outcome.command).focusMove == FocusMove::opensWindow) {
+            opened_ = outcome.command;
+            ticks_ = 0;
+        }
         const std::vector<std::string> lines = commandLines();
         report = fmt::format("{:<22} {}", rawValue(outcome.command),
                              lines.size() > linesBefore_ ? lines.back() : "(no line in the Command Log)");
@@ -392,6 +407,20 @@ bool KeyTour::settle() {
     out_ << fmt::format("{:<6} {}", key.label, report) << std::endl;
     ++next_;
     return true;
+}
+
+bool KeyTour::openedWindowReady() {
+    const sim::MailState state = program_.simulated().mail.model().state();
+    const auto* compose =
+        state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
+    if (compose == nullptr || compose->titlePending) {
+        return false;
+    }
+    if (!spec(*opened_).answersSelection()) {
+        return true;
+    }
+    const auto node = program_.simulated().mail.facade().node("w" + std::to_string(state.windows.front().id));
+    return node && program_.engine().ties()->original(program_.simulated().ax.element(*node)).has_value();
 }
 
 std::vector<std::string> KeyTour::commandLines() {

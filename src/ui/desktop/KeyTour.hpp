@@ -1,8 +1,9 @@
 #pragma once
 
 // A scripted tour for a machine without a display: keys typed one after the other, as a person
-// types them, into whichever window has the keyboard (the simulated Mail's, or a picker open over
-// it), each reported with the Command it ran and the line the Command Log holds for it.
+// types them, into whichever window has the keyboard (the simulated Mail's, a compose window it
+// opened, or a picker open over it), each reported with the Command it ran and the line the Command
+// Log holds for it.
 
 #include "ui/desktop/DesktopProgram.hpp"
 
@@ -78,6 +79,9 @@ private:
     void typeNext();
     /// Reports the key under way once it is settled; false while it is not.
     bool settle();
+    /// Whether the window the last Command opened in Mail is ready for keys, as a person waits
+    /// for it: in front, titled and, for a reply, tied to the message it answers.
+    bool openedWindowReady();
     std::vector<std::string> commandLines();
     void finish(int status);
 
@@ -96,6 +100,8 @@ private:
     std::size_t linesBefore_ = 0;
     std::size_t mailKeysBefore_ = 0;
     bool pickerBefore_ = false;
+    /// The Command of the key under way when it opened a window in Mail.
+    std::optional<Command> opened_;
     /// Whether the key under way has been reported.
     bool reported_ = false;
 };

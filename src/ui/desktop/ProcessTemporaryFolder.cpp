@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,17 +44,29 @@ bool lockWithoutWaiting(const platform::FileDescriptor& fd) {
 
 } // namespace
 
-ProcessTemporaryFolder::ProcessTemporaryFolder(std::string_view prefix) {
-    removeLeftovers(prefix);
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) {
-        return;
+ProcessTemporaryFolder::ProcessTemporaryFolder(std::string_view prefix,
+                                               const std::vector<std::filesystem::path>& places) {
+    for (const std::filesystem::path& place : places) {
+        removeLeftovers(place, prefix);
+        const std::error_code error = make(place, prefix);
+        if (!error) {
+            failure_.clear();
+            return;
+        }
+        failure_ += fmt::format("{}{}: {}", failure_.empty() ? "" : "; ", place.string(), error.message());
     }
-    std::string pattern = (temporary / (std::string(prefix) + "-" + std::string(uniquePart))).string();
+}
+
+std::error_code ProcessTemporaryFolder::make(const std::filesystem::path& place, std::string_view prefix) {
+    // A relative place, the empty one among them, would be below wherever the program was started.
+    if (!place.is_absolute()) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    std::string pattern = (place / (std::string(prefix) + "-" + std::string(uniquePart))).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        return;
+        return platform::FileIO::lastError();
     }
+    errno = 0;
     platform::FileDescriptor lock = openOwn(pattern);
     const platform::FileDescriptor mark(lock.isOpen() && lockWithoutWaiting(lock)
                                             ? ::open((std::filesystem::path(pattern) / lockedMark).c_str(),
@@ -60,11 +74,15 @@ ProcessTemporaryFolder::ProcessTemporaryFolder(std::string_view prefix) {
                                                      0600)
                                             : -1);
     if (!mark.isOpen()) {
-        std::filesystem::remove_all(pattern, error);
-        return;
+        // A folder of another user's, or one locked already, leaves no error of its own.
+        const std::error_code error(errno != 0 ? errno : EPERM, std::generic_category());
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+        return error;
     }
     path_ = pattern;
     lock_ = std::move(lock);
+    return {};
 }
 
 ProcessTemporaryFolder::~ProcessTemporaryFolder() {
@@ -75,10 +93,9 @@ ProcessTemporaryFolder::~ProcessTemporaryFolder() {
     }
 }
 
-void ProcessTemporaryFolder::removeLeftovers(std::string_view prefix) {
+void ProcessTemporaryFolder::removeLeftovers(const std::filesystem::path& place, std::string_view prefix) {
     std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    for (std::filesystem::directory_iterator entry(temporary, error);
+    for (std::filesystem::directory_iterator entry(place, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const std::filesystem::path folder = entry->path();
         std::error_code ignored;

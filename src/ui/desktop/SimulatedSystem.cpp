@@ -9,11 +9,14 @@ namespace kestrova::ui {
 
 namespace {
 
-/// Writes Mail's bundle into `root` on the way to reading it back as the file source's root.
+/// Writes Mail's bundle into `root` on the way to reading it back as the file source's root; a
+/// root without a path (none could be made) is not written, and reads nothing.
 std::filesystem::path writtenBundle(const ProcessTemporaryFolder& root) {
     const std::filesystem::path& path = root.path();
-    sim::MailBundle::writeTables(path, sim::MailStringCatalog::tables());
-    sim::MailBundle::writeInfo(path);
+    if (!path.empty()) {
+        sim::MailBundle::writeTables(path, sim::MailStringCatalog::tables());
+        sim::MailBundle::writeInfo(path);
+    }
     return path;
 }
 
@@ -24,8 +27,10 @@ sim::MailScenario datedBefore(const sim::MailScenario& scenario, const platform:
 
 } // namespace
 
-SimulatedPlatform::SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted)
-    : clock(clock), events(clock, dispatch.mainQueue()), files(writtenBundle(mailRoot)) {
+SimulatedPlatform::SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted,
+                                     std::shared_ptr<const ProcessTemporaryFolder> mailRoot)
+    : clock(clock), events(clock, dispatch.mainQueue()), mailRoot(std::move(mailRoot)),
+      files(writtenBundle(*this->mailRoot)) {
     system.version = {platformMajorVersion, 0, 0};
     ax.setTrusted(trusted);
 }
@@ -37,9 +42,10 @@ void SimulatedPlatform::setSlowKeys(bool on) {
 }
 
 SimulatedSystem::SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch,
-                                 const sim::MailScenario& scenario, bool trusted)
-    : SimulatedPlatform(clock, dispatch, trusted), sim::RunningMail({ax, events, workspace, dispatch, clock},
-                                                                    datedBefore(scenario, clock)) {}
+                                 const sim::MailScenario& scenario, bool trusted,
+                                 std::shared_ptr<const ProcessTemporaryFolder> mailRoot)
+    : SimulatedPlatform(clock, dispatch, trusted, std::move(mailRoot)),
+      sim::RunningMail({ax, events, workspace, dispatch, clock}, datedBefore(scenario, clock)) {}
 
 MailAdapterState::Loading SimulatedSystem::mailStrings() {
     return MailLocalization::loading(ax, clock, files, system);

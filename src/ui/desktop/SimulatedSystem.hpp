@@ -18,6 +18,8 @@
 #include "sim/workspace/FakeWorkspace.hpp"
 #include "ui/desktop/ProcessTemporaryFolder.hpp"
 
+#include <memory>
+
 namespace kestrova::ui {
 
 /// The simulated platform under the desktop's Mail, made before Mail and gone after it.
@@ -26,7 +28,9 @@ struct SimulatedPlatform {
     /// the newest system is on.
     static constexpr int platformMajorVersion = 27;
 
-    SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted);
+    /// Mail's bundle is written in `mailRoot`.
+    SimulatedPlatform(platform::Clock& clock, platform::Dispatch& dispatch, bool trusted,
+                      std::shared_ptr<const ProcessTemporaryFolder> mailRoot);
     SimulatedPlatform(const SimulatedPlatform&) = delete;
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
@@ -44,9 +48,9 @@ struct SimulatedPlatform {
     bool reduceMotion = false;
     /// Mail's strings as the engine and Unsubscribe & Block learn them.
     MailAdapterState mailState;
-    /// Mail's bundle with its string tables, for the self-check: `kestrova-XXXXXX` in the temporary
-    /// folder, where a start removes those that killed copies left.
-    ProcessTemporaryFolder mailRoot{"kestrova"};
+    /// Mail's bundle with its string tables, for the self-check, in a folder of the process's;
+    /// nothing is written where that has no path.
+    std::shared_ptr<const ProcessTemporaryFolder> mailRoot;
     platform::RootedFileSource files;
 };
 
@@ -54,7 +58,7 @@ class SimulatedSystem : public SimulatedPlatform, public sim::RunningMail {
 public:
     /// Everything passed must outlive the system.
     SimulatedSystem(platform::Clock& clock, platform::Dispatch& dispatch, const sim::MailScenario& scenario,
-                    bool trusted);
+                    bool trusted, std::shared_ptr<const ProcessTemporaryFolder> mailRoot);
 
     /// How the engine loads Mail's string tables and tells its language.
     MailAdapterState::Loading mailStrings();

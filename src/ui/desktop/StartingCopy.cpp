@@ -2,17 +2,25 @@
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "app/updates/FrameworkUpdateController.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <thread>
 
 namespace kestrova::ui::StartingCopy {
+
+std::vector<std::string> listenedNames(const BundleFacts& bundle) {
+    std::vector<std::string> names = SingleInstance::requestNames(bundle);
+    names.push_back(FrameworkUpdateController::screenLockedNotification);
+    return names;
+}
 
 // A second start settles before it builds the program, whose simulated Mail, engine and windows a
 // copy that hands over never uses: the lock and the running copy's socket are all it needs. This
@@ -28,6 +36,8 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
     std::shared_ptr<RunningCopyLock> lock;
     LocalNotificationCenter notifications(*folder / RuntimeFolder::notifications, process.pid,
                                           std::make_shared<platform::SyslogSystemLog>());
+    RegisteredApplications registered(*folder / RuntimeFolder::registrations);
+    bool toldWaiting = false;
     const auto began = std::chrono::steady_clock::now();
     const SingleInstance::HandOver handed = SingleInstance::request(process);
     const SingleInstance::Settled settled = SingleInstance::settle(
@@ -49,7 +59,21 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
                  return SingleInstance::LockAttempt::unavailable;
              },
          .notifications = notifications,
-         .isRunning = [](std::int32_t pid) { return RegisteredApplications::processOf(pid).has_value(); },
+         .isRunning =
+             [&](std::int32_t pid) {
+                 // As a later start finds this copy: registered, and its process the one registered,
+                 // so that another process given the id is not waited for.
+                 const std::vector<platform::RunningApplication> copies =
+                     registered.running(process.bundle.identifier.value_or(""));
+                 const bool runs = std::ranges::any_of(
+                     copies, [pid](const platform::RunningApplication& copy) { return copy.pid == pid; });
+                 if (runs && !toldWaiting) {
+                     errors << fmt::format("kestrova: waiting for the copy it replaces (process {}) to end\n",
+                                           pid);
+                     toldWaiting = true;
+                 }
+                 return runs;
+             },
          .elapsed =
              [began] {
                  return Duration::seconds(
@@ -61,8 +85,12 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
              }});
     switch (settled) {
     case SingleInstance::Settled::runs:
-        // What copies that were killed left goes before this one listens.
-        LocalNotificationCenter::removeLeftovers();
+        // What copies that were killed left goes before this one listens, while the lock keeps
+        // any other copy of this runtime folder from listening.
+        if (lock) {
+            LocalNotificationCenter::removeLeftovers(*folder / RuntimeFolder::notifications,
+                                                     listenedNames(bundle));
+        }
         return {.lock = std::move(lock)};
     case SingleInstance::Settled::handedOver:
         errors << SingleInstance::leftOutNote(handed);

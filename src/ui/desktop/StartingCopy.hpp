@@ -22,6 +22,10 @@ struct Outcome {
     std::shared_ptr<RunningCopyLock> lock{};
 };
 
+/// The notifications a running copy listens for: the requests of later starts, and the screen's
+/// lock.
+std::vector<std::string> listenedNames(const BundleFacts& bundle);
+
 /// Settles, before the program is built, whether this process runs: it takes the lock in the
 /// program's runtime `folder`, or hands its request over to the copy that holds it. Tells `errors`
 /// what it could not hand over.

@@ -12,6 +12,8 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "platform/files/TemporaryDirectory.hpp"
+#include "platform/files/UserFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/KeyTour.hpp"
 #include "ui/desktop/StartingCopy.hpp"
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
                   << kestrova::ProcessArguments::usage << '\n';
         return 2;
     }
+    // Before the runtime folder, which may be made in the temporary folder.
+    if (const std::optional<std::string> note = kestrova::platform::TemporaryDirectory::choose(
+                                                    kestrova::platform::UserFolder::environment("TMPDIR"))
+                                                    .note) {
+        std::cerr << "kestrova: " << *note << '\n';
+    }
     // Before Qt, which warns about a runtime folder it has to choose.
     const char* personsRuntime = std::getenv(runtimeVariable);
     const std::optional<std::string> runtimeGiven =
@@ -103,6 +111,12 @@ int main(int argc, char** argv) {
     if (starting.exitStatus) {
         return *starting.exitStatus;
     }
+    const auto mailFolder = kestrova::ui::DesktopProgram::mailFolder(runtime);
+    if (mailFolder->path().empty()) {
+        std::cerr << "kestrova: the simulated Mail cannot start: no folder for its files can be made ("
+                  << mailFolder->failure() << ")\n";
+        return 1;
+    }
     // Taken from here on, so that a signal while the program is built is not the system's end of
     // it, and heard once the program can quit.
     kestrova::ui::QuitSignals politeEnd;
@@ -110,7 +124,8 @@ int main(int argc, char** argv) {
                                           .runtimeFolder = runtime,
                                           .arguments = arguments.all,
                                           .bundle = facts,
-                                          .lock = starting.lock});
+                                          .lock = starting.lock,
+                                          .mailFolder = mailFolder});
     politeEnd.quitWith([&program] { program.quit(); });
     std::unique_ptr<kestrova::ui::KeyTour> tour;
     if (program.launch()) {

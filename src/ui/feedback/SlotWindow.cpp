@@ -117,12 +117,12 @@ QWidget* legendRow(const KeyLabel& lead, const std::vector<PrefixLegendItem>& it
 } // namespace
 
 // A tool-tip window: window managers never activate one or give it the keyboard.
-SlotWindow::SlotWindow()
+SlotWindow::SlotWindow(std::function<bool()> fadesShow)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
       background_(new GlassBackground(GlassBackground::toastRadius, this)),
       bar_(new Bar(background_->contentWidget())), barAnimation_(new QPropertyAnimation(bar_, "size", this)),
-      fade_(new QPropertyAnimation(this, "windowOpacity", this)) {
+      fade_(new QPropertyAnimation(this, "windowOpacity", this)), fadesShow_(std::move(fadesShow)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -170,6 +170,10 @@ void SlotWindow::setAlpha(double alpha) {
 
 void SlotWindow::fadeOut(double seconds) {
     fade_->stop();
+    if (!fadesShow_()) {
+        orderOut();
+        return;
+    }
     fade_->setDuration(static_cast<int>(seconds * 1000));
     fade_->setStartValue(windowOpacity());
     fade_->setEndValue(0.0);

@@ -2,10 +2,12 @@
 
 #include "app/feedback/FeedbackPanelView.hpp"
 #include "ui/panels/GlassBackground.hpp"
+#include "ui/ports/DesktopCompositor.hpp"
 
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
+#include <functional>
 
 namespace kestrova::ui {
 
@@ -14,7 +16,9 @@ namespace kestrova::ui {
 /// on the glass, and the legend's countdown bar.
 class SlotWindow final : public QWidget, public FeedbackPanelView {
 public:
-    SlotWindow();
+    /// `fadesShow` tells whether the desktop draws a fade; where it does not, a fade-out orders the
+    /// window out at once rather than leave it drawn whole until the fade's end.
+    explicit SlotWindow(std::function<bool()> fadesShow = DesktopCompositor::drawsTranslucency);
 
     platform::AXSize layOutToast(const Toast& toast) override;
     platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) override;
@@ -40,6 +44,7 @@ private:
     QWidget* bar_;
     QPropertyAnimation* barAnimation_;
     QPropertyAnimation* fade_;
+    std::function<bool()> fadesShow_;
 };
 
 } // namespace kestrova::ui

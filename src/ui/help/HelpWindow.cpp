@@ -197,6 +197,8 @@ HelpWindow::HelpWindow()
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // What tells the overlay apart from the program's other windows on the desktop.
+    setWindowRole(QStringLiteral("helpOverlay"));
 }
 
 HelpCardParts HelpWindow::build(const std::string& title,

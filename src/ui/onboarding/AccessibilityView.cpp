@@ -160,13 +160,14 @@ QWidget* privacyNote() {
 
 AccessibilityView::AccessibilityView(std::shared_ptr<AccessibilitySheetModel> model, Act act, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), act_(std::move(act)),
-      title_(OnboardingSheetStyle::title({})), layout_(column(*this, fixedWidth)) {
+      title_(OnboardingSheetStyle::title({})), explanation_(paragraph(Model::explanation)),
+      layout_(column(*this, fixedWidth)) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(headingSpacing);
     heading->addWidget(new KestrovaMark(markSize), 0, Qt::AlignVCenter);
     heading->addWidget(title_, 1, Qt::AlignLeft | Qt::AlignVCenter);
     layout_->addLayout(heading);
-    layout_->addWidget(paragraph(Model::explanation));
+    layout_->addWidget(explanation_);
     layout_->addWidget(privacyNote());
     // The model may outlive the view.
     model_->setOnChange([view = QPointer(this)] {
@@ -189,6 +190,7 @@ void AccessibilityView::refresh() {
     }
     title_->setText(qText(model_->title()));
     title_->adjustSize();
+    explanation_->setVisible(model_->shownExplanation().has_value());
 
     statusRow_ = new StatusRow(*model_);
     layout_->addWidget(statusRow_);

@@ -11,9 +11,9 @@ class QVBoxLayout;
 
 namespace kestrova::ui {
 
-/// The Accessibility window's content: why access is needed, a status row that follows the model
-/// live (off, waiting, on), the hint that offers resetting the privacy entry while the model says
-/// the grant is stuck, and the buttons of the model's state, with Return and Escape pressing the
+/// The Accessibility window's content: why access is needed while it is not granted, a status row that
+/// follows the model live (off, waiting, on), the hint that offers resetting the privacy entry while the
+/// model says the grant is stuck, and the buttons of the model's state, with Return and Escape pressing the
 /// default and cancel buttons. 460 points wide; it grows and shrinks downward as the hint comes and
 /// goes.
 class AccessibilityView final : public QWidget {
@@ -36,6 +36,7 @@ private:
     std::shared_ptr<AccessibilitySheetModel> model_;
     Act act_;
     QLabel* title_;
+    QLabel* explanation_;
     QWidget* statusRow_ = nullptr;
     QWidget* stuckHint_ = nullptr;
     QWidget* buttons_ = nullptr;

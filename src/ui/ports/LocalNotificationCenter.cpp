@@ -71,17 +71,15 @@ LocalNotificationCenter::~LocalNotificationCenter() {
     }
 }
 
-void LocalNotificationCenter::removeLeftovers() {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(RuntimeFolder::shortFolderRoot, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::filesystem::path folder = entry->path();
-        if (!RuntimeFolder::isShortFolderName(folder.filename().string()) ||
-            !RuntimeFolder::isPrivate(folder)) {
+void LocalNotificationCenter::removeLeftovers(const std::filesystem::path& folder,
+                                              const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const std::filesystem::path sockets = socketFolder(folder, name);
+        if (sockets == folder / name || !RuntimeFolder::isPrivate(sockets)) {
             continue;
         }
         std::error_code unreadable;
-        for (std::filesystem::directory_iterator socket(folder, unreadable);
+        for (std::filesystem::directory_iterator socket(sockets, unreadable);
              !unreadable && socket != std::filesystem::directory_iterator(); socket.increment(unreadable)) {
             std::error_code gone;
             const std::filesystem::file_type type = socket->symlink_status(gone).type();
@@ -90,12 +88,12 @@ void LocalNotificationCenter::removeLeftovers() {
             } else if (type == std::filesystem::file_type::directory &&
                        socket->path().filename().string().starts_with(".")) {
                 // The hidden folder a listen binds in before it moves its socket into place, left by
-                // a copy killed in between; no other copy listens while this one starts.
+                // a copy killed in between.
                 std::filesystem::remove_all(socket->path(), gone);
             }
         }
         // Only an emptied folder goes.
-        ::rmdir(folder.c_str());
+        ::rmdir(sockets.c_str());
     }
 }
 

@@ -68,9 +68,11 @@ public:
     /// temporary folder named after a digest of that path.
     static std::filesystem::path socketFolder(const std::filesystem::path& folder, const std::string& name);
 
-    /// Removes from the user's short socket folders the sockets nobody listens on any more, which
-    /// ended processes left, and the folders that this empties.
-    static void removeLeftovers();
+    /// Removes from the short socket folders of `names` below `folder` the sockets nobody listens
+    /// on any more, which ended processes left, and the folders that this empties. Only while no
+    /// process listens below `folder`: a listen binds in a hidden folder there first. The short
+    /// folders of other folders, which copies with other runtime folders may be listening in, stay.
+    static void removeLeftovers(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 private:
     struct Observed {

@@ -1,10 +1,10 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include "platform/files/PrivateFolder.hpp"
+#include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 
 #include <QStandardPaths>
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -55,25 +55,12 @@ std::filesystem::path shortFolder(const std::filesystem::path& place) {
            (shortFolderPrefix() + digest(std::filesystem::absolute(place).string()));
 }
 
-bool isShortFolderName(std::string_view name) {
-    const std::string prefix = shortFolderPrefix();
-    return name.size() == prefix.size() + digestDigits && name.starts_with(prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char digit) {
-               return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
-           });
-}
-
 std::optional<std::string> provideUser() {
     if (!platform::UserFolder::environment("XDG_RUNTIME_DIR").value_or("").empty()) {
         return std::nullopt;
     }
-    std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path(error) / fmt::format("kestrova-runtime-{}", ::geteuid());
-    if (error) {
-        return fmt::format("XDG_RUNTIME_DIR is not set and there is no temporary folder: {}",
-                           error.message());
-    }
+        platform::TemporaryDirectory::path() / fmt::format("kestrova-runtime-{}", ::geteuid());
     if (const std::error_code failure = platform::PrivateFolder::make(folder)) {
         return fmt::format("XDG_RUNTIME_DIR is not set and {} cannot be a runtime folder: {}",
                            folder.string(), failure.message());

@@ -44,7 +44,4 @@ inline constexpr std::string_view shortFolderRoot = "/tmp";
 /// that every process of the user finds the same one. Nothing is made.
 std::filesystem::path shortFolder(const std::filesystem::path& place);
 
-/// Whether `name` is the name `shortFolder` gives a folder of this user's.
-bool isShortFolderName(std::string_view name);
-
 } // namespace kestrova::ui::RuntimeFolder

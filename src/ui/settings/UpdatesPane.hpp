@@ -24,6 +24,7 @@ public:
 
     SwitchButton& automatic() { return *automatic_; }
     SwitchButton& beta() { return *beta_; }
+    FormRow& automaticRow() { return *automaticRow_; }
     FormRow& versionRow() { return *versionRow_; }
     QPushButton& check() { return *check_; }
 
@@ -33,6 +34,7 @@ private:
     std::string version_;
     SwitchButton* automatic_;
     SwitchButton* beta_;
+    FormRow* automaticRow_;
     FormRow* versionRow_;
     QPushButton* check_;
 };

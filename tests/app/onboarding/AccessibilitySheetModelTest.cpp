@@ -45,6 +45,7 @@ TEST(AccessibilitySheetModel, ShowsTheTextsAndButtonsOfEachStatus) {
     for (const auto& test : cases) {
         const Model model(test.status, false, "Next");
         EXPECT_EQ(model.title(), test.title);
+        EXPECT_EQ(model.shownExplanation().has_value(), test.status != Status::on) << test.statusText;
         EXPECT_EQ(model.statusText(), test.statusText);
         EXPECT_EQ(model.statusSymbol(), test.symbol) << test.statusText;
         EXPECT_EQ(model.buttons(), test.buttons) << test.statusText;

@@ -43,6 +43,13 @@ TEST(UpdatesPaneStateTest, TheSwitchesReadAndWriteTheUpdater) {
     EXPECT_FALSE(UpdatesPaneState::make(&updates, "1.4").receivesBetas);
 }
 
+TEST(UpdatesPaneStateTest, TheAutomaticSwitchsNoteSaysWhetherTheUpdaterChecksAtAll) {
+    RecordingUpdates updates;
+    EXPECT_EQ(UpdatesPaneState::make(&updates, "1.4").automaticNote, UpdatesPaneTexts::automaticNote);
+    updates.checksAtAll = false;
+    EXPECT_EQ(UpdatesPaneState::make(&updates, "1.4").automaticNote, UpdatesPaneTexts::neverChecksNote);
+}
+
 TEST(UpdatesPaneStateTest, ACheckStartsOnlyWhileTheUpdaterCanCheck) {
     RecordingUpdates updates;
     updates.canCheck = false;

@@ -31,6 +31,7 @@ public:
     }
     bool canCheckForUpdates() const override { return true; }
     void checkForUpdates() override { journal_.note("framework.check"); }
+    bool checksForUpdates() const override { return true; }
 
     UpdateFrameworkDelegate& delegate;
     bool automatic = true;

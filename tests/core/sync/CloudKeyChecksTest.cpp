@@ -1,4 +1,4 @@
-#include "core/sync/CloudKeyChecks.hpp"
+#include "core/stamps/CloudKeyChecks.hpp"
 
 #include "core/filing/QuickFileSyncState.hpp"
 #include "core/sync/SnippetEntry.hpp"
@@ -74,10 +74,13 @@ TEST(CloudKeyChecks, SnippetKeys) {
         {"newer snippet", snippetStamped({1000, "N"}), false, false},
         {"older marker", SnippetEntry::deleted("S1", {10, "M"}).propertyList(), true, true},
         {"newer marker", SnippetEntry::deleted("S1", {2000, "M"}).propertyList(), false, true},
+        {"a stamp that is no time", snippetStamped({-1, "N"}), true, false},
+        {"a marker stamped in the year 9999",
+         SnippetEntry::deleted("S1", {SyncStamp::tooLate, "N"}).propertyList(), true, false},
     };
     for (const Case& test : cases) {
         const PropertyList* cloud = test.cloud ? &*test.cloud : nullptr;
-        EXPECT_EQ(CloudKeyChecks::shouldUpload(local, cloud), test.upload) << test.name;
+        EXPECT_EQ(CloudKeyChecks::mayReplace(local, cloud), test.upload) << test.name;
         EXPECT_EQ(CloudKeyChecks::mayRemoveExpiredMarker<SnippetEntry>(stamp, cloud), test.mayRemoveMarker)
             << test.name;
     }

@@ -1,10 +1,11 @@
 #include "core/sync/SyncLedger.hpp"
 
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,7 @@ TEST(SyncLedger, LocalChangeStampsAndUploadsUnlessICloudAlreadyHoldsTheValue) {
 TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
     constexpr double now = 1'700'000'000;
     for (const double at :
-         {now + 3600, now + 365.25 * 86'400, now + 50 * 365.25 * 86'400, SyncStamp::endOfTime - 1}) {
+         {now + 3600, now + 365.25 * 86'400, now + 50 * 365.25 * 86'400, SyncStamp::tooLate - 1}) {
         const SyncRecord arrived{"superhuman", {at, "THERE"}};
         SyncLedger here = ledger();
         const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
@@ -309,13 +310,65 @@ TEST(SyncLedger, MissingCountsUnreadableRecordsAsPresent) {
 
 TEST(SyncLedger, ReplaceCloudStampsEverySettingNow) {
     SyncLedger replacing = ledger({{keymapSetting, {5, "THERE"}}});
-    const std::vector<SyncLedger::SettingRecord> records =
-        replacing.replaceCloud(withKeymap(BaseKeymap::none), 400);
+    const std::vector<SyncLedger::SettingRecord> records = replacing.replaceCloud(
+        withKeymap(BaseKeymap::none), {{keymapSetting, {"superhuman", {300, "T"}}}}, 400);
     ASSERT_EQ(records.size(), 12u);
     EXPECT_EQ(records.front(), (SyncLedger::SettingRecord{keymapSetting, {"none", {400, "HERE"}}}));
     for (std::size_t index = 0; index < records.size(); ++index) {
         EXPECT_EQ(records[index].setting, SyncedSetting::allCases()[index]);
         EXPECT_EQ(replacing.stamps.at(records[index].setting), (SyncStamp{400, "HERE"}));
+    }
+}
+
+TEST(SyncLedger, AChangeAndReplaceCloudAreStampedAfterTheStoresRecordsToo) {
+    constexpr double now = 400;
+    constexpr double yearAhead = now + 365 * 86'400;
+    struct Case {
+        const char* name;
+        SyncLedger::Stamps held;
+        SyncLedger::Cloud cloud;
+        double changedAt;
+        double replacedAt;
+    };
+    const std::vector<Case> cases{
+        {"all behind",
+         {{keymapSetting, {5, "THERE"}}},
+         {{keymapSetting, {"superhuman", {300, "T"}}}},
+         now,
+         now},
+        {"held here ahead",
+         {{keymapSetting, {yearAhead, "THERE"}}},
+         {},
+         yearAhead + SyncClock::step,
+         yearAhead + SyncClock::step},
+        {"the store's record ahead",
+         {{keymapSetting, {5, "THERE"}}},
+         {{keymapSetting, {"superhuman", {yearAhead, "T"}}}},
+         yearAhead + SyncClock::step,
+         yearAhead + SyncClock::step},
+        {"another setting's record ahead",
+         {{keymapSetting, {5, "THERE"}}},
+         {{inboxZero, {true, {yearAhead, "T"}}}},
+         now,
+         yearAhead + SyncClock::step},
+    };
+    for (const Case& test : cases) {
+        SyncLedger changing = ledger(test.held);
+        const auto lookup = [&](const SyncedSetting& setting) {
+            const auto found = test.cloud.find(setting);
+            return found == test.cloud.end() ? std::nullopt : std::optional(found->second);
+        };
+        const std::vector<SyncLedger::SettingRecord> changed = changing.localChange(
+            withKeymap(BaseKeymap::gmail), withKeymap(BaseKeymap::none), lookup, true, now);
+        ASSERT_EQ(changed.size(), 1u) << test.name;
+        EXPECT_EQ(changed.front().record.stamp, (SyncStamp{test.changedAt, "HERE"})) << test.name;
+
+        SyncLedger replacing = ledger(test.held);
+        for (const SyncLedger::SettingRecord& record :
+             replacing.replaceCloud(withKeymap(BaseKeymap::none), test.cloud, now)) {
+            EXPECT_EQ(record.record.stamp, (SyncStamp{test.replacedAt, "HERE"}))
+                << test.name << " " << record.setting.cloudKey();
+        }
     }
 }
 

@@ -96,6 +96,10 @@ TEST(SyncStatus, SentencesAndProblems) {
          "On. Changes on your other Macs appear here. iCloud has no room for 77 snippets. They stay on this "
          "Mac.",
          true},
+        {{SyncStatus::Synced{.lastSynced = now - 59, .clockAhead = true}},
+         "Last synced just now. Changes from another Mac are dated more than a day ahead of this "
+         "Mac\u2019s clock and may win over later changes made here.",
+         false},
         {{SyncStatus::Off{}}, std::nullopt, false},
         {{SyncStatus::SignedOut{}},
          "Sign in to iCloud in System Settings to sync. Your settings stay on this Mac meanwhile.",

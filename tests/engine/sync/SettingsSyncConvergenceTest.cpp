@@ -1,3 +1,4 @@
+#include "core/stamps/SyncClock.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "support/engine/SyncMachines.hpp"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kestrova {
@@ -166,13 +168,70 @@ TEST(SettingsSyncConvergence, AChangeWinsOverRecordsStampedAheadOfThisClock) {
         }
         EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->value,
                   PropertyList("none"));
-        EXPECT_TRUE(b.log->lines().empty()) << ahead << ": a stamp ahead is still a time";
+        for (const std::string& line : b.log->lines()) {
+            EXPECT_EQ(line.find("no time"), std::string::npos) << ahead << ": a stamp ahead is still a time";
+        }
     }
+}
+
+TEST(SettingsSyncConvergence, ReplaceICloudStandsAgainstARecordStampedAhead) {
+    for (const double ahead : {300.0, 365.25 * 86'400}) {
+        Cloud cloud;
+        SyncMachine& fast = cloud.machine("B", {.clockOffset = ahead, .stored = {}, .available = true});
+        fast.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        ASSERT_TRUE(cloud.settle()) << ahead;
+        SyncMachine& a =
+            cloud.machine("A", {.clockOffset = 0, .stored = {{"KestrovaKeymap", "none"}}, .available = true});
+        ASSERT_TRUE(std::holds_alternative<SyncStatus::Choosing>(a.sync->status().value)) << ahead;
+
+        a.sync->choose(SettingsSync::Choice::replaceICloud);
+        ASSERT_TRUE(cloud.settle()) << ahead;
+        EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << ahead;
+        EXPECT_EQ(fast.settings->current().keymap, BaseKeymap::none) << ahead;
+    }
+}
+
+TEST(SettingsSyncConvergence, ARecordStampedADayOrMoreAheadIsToldOncePerMachine) {
+    constexpr double day = 86'400;
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    // Each changes items of its own, so that no change is stamped after another machine's.
+    SyncMachine& twoDays = cloud.machine("B", {.clockOffset = 2 * day, .stored = {}, .available = true});
+    SyncMachine& aYear = cloud.machine("C", {.clockOffset = 365.25 * day, .stored = {}, .available = true});
+    SyncMachine& anHour = cloud.machine("D", {.clockOffset = 3600, .stored = {}, .available = true});
+    ASSERT_TRUE(cloud.settle());
+    for (const bool on : {true, false}) {
+        twoDays.edit([&](KestrovaSettings& settings) { settings.inboxZeroMode = on; });
+        aYear.edit([&](KestrovaSettings& settings) { settings.showsPrefixHUD = !on; });
+        anHour.edit([&](KestrovaSettings& settings) { settings.replyLaterArchives = on; });
+        for (SyncMachine* machine : {&twoDays, &aYear, &anHour}) {
+            machine->snippets->add();
+        }
+        ASSERT_TRUE(cloud.settle()) << on;
+    }
+
+    const std::vector<std::string> lines = a.log->lines();
+    EXPECT_EQ(lines.size(), 2u) << fmt::format("{}", fmt::join(lines, "\n"));
+    for (const auto& told : std::map<std::string, long>{{"B", 1}, {"C", 1}, {"D", 0}}) {
+        const std::string phrase = fmt::format("by \"{}\", more than a day ahead", told.first);
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(phrase) != std::string::npos; }),
+            told.second)
+            << told.first;
+    }
+    const SyncStatus status = a.sync->status();
+    ASSERT_TRUE(std::holds_alternative<SyncStatus::Synced>(status.value));
+    EXPECT_TRUE(std::get<SyncStatus::Synced>(status.value).clockAhead);
+    EXPECT_TRUE(std::get<SyncStatus::Synced>(anHour.sync->status().value).clockAhead)
+        << "two machines are more than a day ahead of it";
 }
 
 /// One synced kind as a person changes it, on whichever machine.
 struct SyncedKind {
     const char* name;
+    /// The item's key in the store.
+    std::string key;
     /// Makes the item on the first machine, so that both hold it.
     std::function<void(SyncMachine&)> make;
     std::function<void(SyncMachine&, const std::string&)> change;
@@ -181,21 +240,21 @@ struct SyncedKind {
 
 std::vector<SyncedKind> syncedKinds() {
     return {
-        {"a setting", [](SyncMachine&) {},
+        {"a setting", "keymap", [](SyncMachine&) {},
          [](SyncMachine& machine, const std::string& value) {
              machine.edit([&](KestrovaSettings& settings) {
                  settings.keymap = fromRawValue<BaseKeymap>(value).value();
              });
          },
          [](SyncMachine& machine) { return std::string(rawValue(machine.settings->current().keymap)); }},
-        {"a snippet",
+        {"a snippet", SnippetEntry::cloudKey("A-1"),
          [](SyncMachine& machine) { machine.snippets->rename(machine.snippets->add().id, "Hi"); },
          [](SyncMachine& machine, const std::string& value) { machine.snippets->setBody("A-1", value); },
          [](SyncMachine& machine) {
              const Snippet* snippet = machine.snippets->library().find("A-1");
              return snippet ? snippet->body : std::string("(none)");
          }},
-        {"a filing shortcut",
+        {"a filing shortcut", QuickFileEntry::cloudKey("Q1"),
          [](SyncMachine& machine) {
              machine.edit([&](KestrovaSettings& settings) {
                  settings.putQuickFile(shortcut("Q1", machine.stamp(), "Receipts"));
@@ -262,6 +321,32 @@ TEST(SettingsSyncConvergence, AChangeMadeAfterSeeingAFastMachinesChangeWinsOnBot
             ASSERT_TRUE(cloud.settle()) << name;
             EXPECT_EQ(kind.read(other), otherValue) << name;
             EXPECT_EQ(kind.read(fast), otherValue) << name;
+        }
+    }
+}
+
+TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordStampedWithNoTime) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double at : {-1.0, nan, SyncStamp::endOfTime - SyncClock::step}) {
+        for (const SyncedKind& kind : syncedKinds()) {
+            const std::string name = fmt::format("{}, {}", at, kind.name);
+            Cloud cloud;
+            SyncMachine& a = cloud.machine("A");
+            kind.make(a);
+            kind.change(a, "superhuman");
+            ASSERT_TRUE(cloud.settle()) << name;
+            Dictionary damaged = *cloud.server->value(kind.key).value().dictionary();
+            damaged.insert_or_assign("at", at);
+            cloud.server->writeFromElsewhere(kind.key, damaged);
+            ASSERT_TRUE(cloud.settle()) << name;
+
+            cloud.scheduler->sleep(1);
+            kind.change(a, "none");
+            ASSERT_TRUE(cloud.settle()) << name;
+            SyncMachine& joining = cloud.machine("B");
+            ASSERT_TRUE(cloud.settle()) << name;
+            EXPECT_EQ(kind.read(joining), "none") << name;
+            EXPECT_EQ(kind.read(a), "none") << name;
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "core/sync/SyncRecord.hpp"
+#include "core/stamps/SyncRecord.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/plist/PlistConversion.hpp"

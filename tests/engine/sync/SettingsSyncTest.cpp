@@ -491,7 +491,9 @@ TEST_F(SettingsSyncTest, ChangesElsewhereWinOverStampsHeldFarAhead) {
     EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
     EXPECT_EQ(a.snippets->library().find("S")->body, "Changed elsewhere");
     EXPECT_EQ(a.settings->current().quickFiles.at(0).mailbox, std::vector<std::string>{"Trips"});
-    EXPECT_TRUE(a.log->lines().empty()) << "a stamp ahead is still a time";
+    for (const std::string& line : a.log->lines()) {
+        EXPECT_EQ(line.find("no time"), std::string::npos) << "a stamp ahead is still a time";
+    }
 }
 
 TEST_F(SettingsSyncTest, AValueTakenFromTheStoreIsNotSentBack) {

@@ -48,8 +48,12 @@ TEST(PresentSnoozeClockTest, TakesTheZoneFromTzOrTheMachine) {
     EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", "Asia/Tokyo"}}))), "Asia/Tokyo");
     EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", ":Europe/Paris"}}))), "Europe/Paris");
     EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", "Mars/Olympus"}}))), zoneName(*host));
-    // An offset with two signs is no zone, though ICU makes one whose name reads as none.
-    EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", "GMT+-15"}}))), zoneName(*host));
+    // An offset with two signs is no zone, though ICU makes one whose name reads as none or as
+    // another offset.
+    for (const char* twoSigns : {"GMT+-15", "GMT+-50", "GMt+-20", "GMT+-60"}) {
+        EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", twoSigns}}))), zoneName(*host))
+            << twoSigns;
+    }
     EXPECT_EQ(zoneName(*environmentTimeZone(environment({{"TZ", "GMT-15"}}))), "GMT-15:00");
     EXPECT_EQ(zoneName(*environmentTimeZone(environment({}))), zoneName(*host));
 }

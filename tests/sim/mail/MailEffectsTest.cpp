@@ -371,6 +371,14 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{pressing(markRead)}, {pressing(mute), 0.3}, {pressing(undo), 0.6}},
          1.05,
          {inbox, {newest}, "Mark as Read", viewerInbox, "read in Home/Inbox"}},
+        // Mail handles presses in their order: Undo takes back the archive pressed before it, not
+        // the mark that already shows.
+        {"undo pressed before the last change shows takes that change back",
+         defaultMail,
+         {},
+         {{pressing(markRead)}, {pressing(archive), 0.5}, {pressing(undo), 0.55}},
+         1.1,
+         {inbox, {newest}, "Mark as Read", viewerInbox, "read in Home/Inbox"}},
         {"a second undo while disabled fails",
          defaultMail,
          {},

@@ -18,6 +18,7 @@ public:
     }
     bool canCheckForUpdates() const override { return canCheck; }
     void checkForUpdates() override { ++checks; }
+    bool checksForUpdates() const override { return checksAtAll; }
     bool receivesBetaUpdates() const override { return beta; }
     bool setReceivesBetaUpdates(bool value) override {
         if (!refusesWrites) {
@@ -29,6 +30,8 @@ public:
     Setup setup;
     bool downloadsAutomatically = false;
     bool canCheck = true;
+    /// False: an updater that never checks, as where no update framework exists.
+    bool checksAtAll = true;
     int checks = 0;
     bool beta = false;
     bool refusesWrites = false;

@@ -116,7 +116,7 @@ TEST_F(DesktopComposition, AnUpdatedMailWritesANewSessionLineAtItsNextCheck) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines(*program).size() == 1; }, deadline));
 
     sim::SimulatedMail& mail = program->simulated().mail;
-    ASSERT_EQ(sim::MailBundle::writeInfo(program->simulated().mailRoot.path(),
+    ASSERT_EQ(sim::MailBundle::writeInfo(program->simulated().mailRoot->path(),
                                          {.shortVersion = "16.1", .build = "3826.500.7"}),
               std::nullopt);
     program->simulated().life.quit();
@@ -139,6 +139,12 @@ TEST_F(DesktopComposition, TheUpdatesSwitchSurvivesARestart) {
     const auto restarted = start();
     EXPECT_TRUE(restarted->delegate().updates()->automaticallyDownloadsUpdates());
     EXPECT_TRUE(show<ui::UpdatesPane>(*restarted, Pane::updates).automatic().isOn());
+}
+
+TEST_F(DesktopComposition, TheUpdatesPaneSaysThatThisVersionNeverChecks) {
+    const auto program = start();
+    ui::UpdatesPane& pane = show<ui::UpdatesPane>(*program, Pane::updates);
+    EXPECT_EQ(pane.automaticRow().secondLine().text().toStdString(), UpdatesPaneTexts::neverChecksNote);
 }
 
 TEST_F(DesktopComposition, TheGeneralPaneTurnsSyncOnAndTheSnippetsNoteFollowsTheCloudsBudget) {

@@ -137,5 +137,36 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
     EXPECT_EQ(shown<HelpWindow>(), nullptr);
 }
 
+// The help swallows the plain key that closes it, as it reaches Mail's window from the window system.
+TEST_F(DesktopFeedback, ThePlainKeyThatClosesTheHelpRunsNothing) {
+    showAndWaitUntilReady();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"e", Qt::Key_E, {}},
+                {"j", Qt::Key_J, {}},
+                {"#", Qt::Key_NumberSign, Qt::ShiftModifier},
+                {"z", Qt::Key_Z, {}}};
+    for (const auto& closing : keys) {
+        SCOPED_TRACE(closing.name);
+        type(Qt::Key_Question, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
+        waitUntilNoCommandRuns();
+        const std::string log = program.log().contents();
+        const std::vector<sim::MailMessage> messages = program.simulated().mail.model().state().messages;
+        const std::vector<std::string> selected = selection();
+
+        type(closing.key, closing.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));
+        waitUntilNoCommandRuns();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !program.simulated().keys.keysWaiting(); },
+                                    uitest::windowPatience));
+        EXPECT_EQ(program.log().contents(), log);
+        EXPECT_EQ(program.simulated().mail.model().state().messages, messages);
+        EXPECT_EQ(selection(), selected);
+    }
+}
+
 } // namespace
 } // namespace kestrova::ui

@@ -27,12 +27,15 @@ struct DesktopProgramRig : ::testing::Test {
 
     void SetUp() override { ASSERT_TRUE(program.launch()); }
 
-    /// Shows the simulated Mail and waits until the engine listens and has checked Mail.
+    /// Shows the simulated Mail with the keyboard, as a person clicks into it (a first start's
+    /// Welcome window has it), and waits until the engine listens and has checked Mail.
     void showAndWaitUntilReady() {
         program.window().show();
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return program.engine().isTapInstalled() && program.engine().selfCheckReport(); },
             windowPatience));
+        program.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window()));
     }
     /// The simulated Mail's selection, as its model holds it.
     std::vector<std::string> selection() {
@@ -61,12 +64,13 @@ struct DesktopProgramRig : ::testing::Test {
         const auto* toast = current ? std::get_if<FeedbackSlot::ShowsToast>(&*current) : nullptr;
         return toast ? std::optional(toast->toast.text) : std::nullopt;
     }
-    /// Types a key into the simulated Mail window. The engine lets a key it hears more than a
-    /// moment after it was pressed pass to Mail, so what was queued before is handled first and
-    /// the key is handed over at once: a loaded machine must not turn a typed Command into a late key.
+    /// Types a key into the simulated Mail window, as the window system hands it to the window. The
+    /// engine lets a key it hears more than a moment after it was pressed pass to Mail, so what was
+    /// queued before is handled first and the key is handed over at once: a loaded machine must
+    /// not turn a typed Command into a late key.
     void type(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QCoreApplication::sendPostedEvents();
-        QTest::keyClick(&program.window(), key, modifiers);
+        QTest::keyClick(program.window().windowHandle(), key, modifiers);
         QCoreApplication::sendPostedEvents();
     }
     /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and

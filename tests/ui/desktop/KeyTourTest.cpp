@@ -181,6 +181,21 @@ TEST_F(DesktopProgramTest, TheToursEscapeInAPickerIsReportedAsClosingIt) {
     EXPECT_FALSE(program.delegate().pickers()->isPresented());
 }
 
+// A person types the chord once the reply shows, titled with its original's subject.
+TEST_F(DesktopProgramTest, TheToursSendAndArchiveWaitsForTheReplyItOpens) {
+    program.window().show();
+    Tour tour(program, "r ⌘⇧return");
+    const std::vector<std::string> lines = tour.lines(60);
+    ASSERT_EQ(lines.size(), 2U) << tour.out.str();
+    EXPECT_TRUE(lines[0].starts_with("r      reply ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("⇧⌘return sendAndArchive ")) << lines[1];
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return mailboxOf("<plan-3@home.example>") == sim::MailboxPath{"Home", "Archive"};
+        },
+        uitest::windowPatience));
+}
+
 TEST_F(DesktopProgramTest, TheToursQuestionMarkOpensTheHelp) {
     program.window().show();
     Tour tour(program, "?");

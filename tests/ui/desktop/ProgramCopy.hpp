@@ -4,8 +4,7 @@
 // offscreen platform, with the user's folders (runtime, settings, state, data) below a home of the
 // test's own.
 
-#include "app/instance/SingleInstance.hpp"
-#include "app/updates/FrameworkUpdateController.hpp"
+#include "ui/desktop/StartingCopy.hpp"
 #include "ui/ports/LocalNotificationCenter.hpp"
 
 #include <QCoreApplication>
@@ -80,9 +79,7 @@ struct ProgramCopy {
     /// Removes the folders in the temporary folder where the copies with the runtime folder
     /// `runtime` kept the sockets whose paths would not fit in it.
     static void removeShortSocketFolders(const std::filesystem::path& runtime) {
-        std::vector<std::string> names = SingleInstance::requestNames({.identifier = domain});
-        names.push_back(FrameworkUpdateController::screenLockedNotification);
-        for (const std::string& name : names) {
+        for (const std::string& name : ui::StartingCopy::listenedNames({.identifier = domain})) {
             const std::filesystem::path own = runtime / "Kestrova/notify" / name;
             if (const auto folder = ui::LocalNotificationCenter::socketFolder(own.parent_path(), name);
                 folder != own) {

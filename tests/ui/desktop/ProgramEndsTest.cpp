@@ -1,8 +1,11 @@
 // How the program as a person starts it begins and ends in its surroundings: asked to end by the
-// system, with its settings file taken away meanwhile, and started without a runtime folder.
+// system, with its settings file taken away meanwhile, and started without a runtime folder, with
+// a temporary folder that is none or takes nothing, or beside other programs that lock the runtime
+// folder.
 
 #include "core/onboarding/OnboardingStep.hpp"
 #include "platform/defaults/FileUserDefaults.hpp"
+#include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
 #include "support/platform/TemporaryFolder.hpp"
@@ -10,8 +13,13 @@
 
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kestrova::uitest {
@@ -145,6 +153,119 @@ TEST(ProgramEnds, WithoutARuntimeFolderItMakesAPrivateOneAndSaysWhereOnce) {
     EXPECT_EQ(errors.find(note), errors.rfind(note)) << errors;
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     ProgramCopy::removeShortSocketFolders(folder);
+}
+
+/// Makes `folder` one that the copies a test starts through `withoutOverride` cannot make folders in.
+void closeToWriting(const std::filesystem::path& folder) {
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+}
+
+/// Run in a copy before it starts: it works in `folder`, and a copy of the root user's loses the
+/// power to write where the folder's mode forbids it, which others never had.
+std::function<void()> withoutOverride(const std::filesystem::path& folder) {
+    return [folder] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        if (::chdir(folder.c_str()) != 0) {
+            ::_exit(127);
+        }
+    };
+}
+
+TEST(ProgramEnds, AStartRunsWhereverItIsStartedAndWritesNothingBelowItsWorkingFolder) {
+    const struct {
+        std::string label;
+        /// Sets the surroundings up; what it returns is held while the copy runs.
+        std::function<platform::FileDescriptor(const std::filesystem::path& home, QProcessEnvironment&)> set;
+        int status;
+        /// What the copy says once; nothing when empty.
+        std::function<std::string(const std::filesystem::path& home)> told;
+    } cases[] = {
+        {"TMPDIR names a folder that is gone",
+         [](const std::filesystem::path& home, QProcessEnvironment& environment) {
+             environment.insert("TMPDIR", QString::fromStdString((home / "gone").string()));
+             return platform::FileDescriptor();
+         },
+         0,
+         [](const std::filesystem::path& home) {
+             return fmt::format("kestrova: TMPDIR \"{}\" is not a folder; using /tmp\n",
+                                (home / "gone").string());
+         }},
+        {"TMPDIR is empty",
+         [](const std::filesystem::path&, QProcessEnvironment& environment) {
+             environment.insert("TMPDIR", "");
+             return platform::FileDescriptor();
+         },
+         0,
+         [](const std::filesystem::path&) {
+             return std::string("kestrova: TMPDIR \"\" is not an absolute path; using /tmp\n");
+         }},
+        {"TMPDIR names a file",
+         [](const std::filesystem::path& home, QProcessEnvironment& environment) {
+             std::ofstream(home / "file") << "no folder";
+             environment.insert("TMPDIR", QString::fromStdString((home / "file").string()));
+             return platform::FileDescriptor();
+         },
+         0,
+         [](const std::filesystem::path& home) {
+             return fmt::format("kestrova: TMPDIR \"{}\" is not a folder; using /tmp\n",
+                                (home / "file").string());
+         }},
+        // The simulated Mail's files go in the runtime folder instead.
+        {"the temporary folder takes no folder",
+         [](const std::filesystem::path& home, QProcessEnvironment& environment) {
+             closeToWriting(home / "tmp");
+             environment.insert("TMPDIR", QString::fromStdString((home / "tmp").string()));
+             return platform::FileDescriptor();
+         },
+         0, [](const std::filesystem::path&) { return std::string(); }},
+        {"neither the temporary folder nor a runtime folder takes one",
+         [](const std::filesystem::path& home, QProcessEnvironment& environment) {
+             closeToWriting(home / "tmp");
+             environment.insert("TMPDIR", QString::fromStdString((home / "tmp").string()));
+             environment.remove("XDG_RUNTIME_DIR");
+             return platform::FileDescriptor();
+         },
+         1,
+         [](const std::filesystem::path& home) {
+             return fmt::format(
+                 "kestrova: the simulated Mail cannot start: no folder for its files can be made "
+                 "({}: {})\n",
+                 (home / "tmp").string(), std::make_error_code(std::errc::permission_denied).message());
+         }},
+        // The desktop's runtime folder is every program's of the user's, Qt's fallback every Qt program's.
+        {"another program locks the runtime folder",
+         [](const std::filesystem::path& home, QProcessEnvironment&) {
+             platform::FileDescriptor folder(
+                 ::open((home / "runtime").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             EXPECT_EQ(::flock(folder.get(), LOCK_EX | LOCK_NB), 0);
+             return folder;
+         },
+         0, [](const std::filesystem::path&) { return std::string(); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        TemporaryFolder home;
+        std::filesystem::create_directory(home.path() / "work");
+        QProcessEnvironment environment = ProgramCopy::environment(home.path());
+        const platform::FileDescriptor held = testCase.set(home.path(), environment);
+        ProgramCopy copy(environment, {"--keys", "j"},
+                         {.program = {}, .inChild = withoutOverride(home.path() / "work")});
+        ASSERT_TRUE(copy.process.waitForFinished(120'000)) << "the copy ran on";
+        const std::string out = copy.process.readAllStandardOutput().toStdString();
+        const std::string errors = copy.process.readAllStandardError().toStdString();
+        EXPECT_EQ(copy.process.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(copy.process.exitCode(), testCase.status) << errors;
+        if (testCase.status == 0) {
+            EXPECT_EQ(out.substr(0, 29), "j      next                  ") << out << errors;
+        }
+        if (const std::string told = testCase.told(home.path()); !told.empty()) {
+            EXPECT_NE(errors.find(told), std::string::npos) << errors;
+            EXPECT_EQ(errors.find(told), errors.rfind(told)) << "once: " << errors;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(home.path() / "work"));
+    }
 }
 
 } // namespace

@@ -190,17 +190,24 @@ TEST(SecondCopy, TwoCopiesStartedAtTheSameMomentLeaveOneRunningWhichHearsTheOthe
 }
 
 TEST(SecondCopy, AStartThatFindsTheLockHeldButNobodyListeningTriesAWhileAndSaysSo) {
-    TemporaryFolder home;
-    makeRuntimeFolder(home);
-    const std::shared_ptr<RunningCopyLock> held = runningCopyLock(home);
+    // A start that replaces a copy waits for that copy alone, not for a process that is none and
+    // was given its id.
+    const QStringList replacingThisProcess{"--replacing", QString::number(::getpid())};
+    for (const QStringList& arguments : {QStringList(), replacingThisProcess}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        TemporaryFolder home;
+        makeRuntimeFolder(home);
+        const std::shared_ptr<RunningCopyLock> held = runningCopyLock(home);
 
-    uitest::ProgramCopy second(home.path());
-    ASSERT_TRUE(second.process.waitForFinished(60'000));
-    const std::string errors = second.process.readAllStandardError().toStdString();
-    EXPECT_EQ(second.process.exitCode(), 1) << errors;
-    // The running copy may yet hear the request, so nothing says it was not handed over.
-    EXPECT_NE(errors.find("did not answer in 5 seconds"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("nothing was handed over"), std::string::npos) << errors;
+        uitest::ProgramCopy second(home.path(), arguments);
+        ASSERT_TRUE(second.process.waitForFinished(60'000));
+        const std::string errors = second.process.readAllStandardError().toStdString();
+        EXPECT_EQ(second.process.exitCode(), 1) << errors;
+        // The running copy may yet hear the request, so nothing says it was not handed over.
+        EXPECT_NE(errors.find("did not answer in 5 seconds"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("nothing was handed over"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("waiting for the copy it replaces"), std::string::npos) << errors;
+    }
 }
 
 TEST(SecondCopy, ARunningCopyPutsItsLockRegistrationAndSocketsBackWhenItsRuntimeFolderGoes) {
@@ -241,6 +248,36 @@ TEST(SecondCopy, AStartRightAfterTheRuntimeFolderGoesHandsOverToTheRunningCopy) 
 
     uitest::ProgramCopy second(home.path());
     expectHandedOverToFirst(home.path(), first, second);
+}
+
+TEST(SecondCopy, AStartAfterTheWholeRuntimeFolderWasMadeAnewLeavesOneCopy) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy first(home.path());
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
+
+    // Before the running copy puts its locks back, as a start does.
+    std::error_code failure;
+    while (std::filesystem::remove_all(home.path() / "runtime", failure), failure) {
+    }
+    makeRuntimeFolder(home);
+    uitest::ProgramCopy second(home.path());
+    ASSERT_TRUE(second.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first.process.state() == QProcess::NotRunning ||
+                   second.process.state() == QProcess::NotRunning;
+        },
+        60'000))
+        << "two copies run";
+    uitest::ProgramCopy& running = first.process.state() == QProcess::Running ? first : second;
+    const uitest::ProgramCopy& ended = &running == &first ? second : first;
+    EXPECT_EQ(ended.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.process.exitCode(), 0);
+
+    uitest::ProgramCopy third(home.path());
+    expectHandedOverToFirst(home.path(), running, third);
 }
 
 TEST(SecondCopy, TwoStartsWhileTheLockFileCannotBeTakenLeaveOneRunning) {
@@ -314,10 +351,7 @@ TEST(SecondCopy, AStartRemovesWhatAKilledCopyLeftAndACleanEndLeavesNothing) {
         EXPECT_FALSE(std::filesystem::exists(killedBundle.front()));
         EXPECT_FALSE(std::filesystem::exists(killedSocket));
     }
-    std::vector<std::string> names =
-        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
-    names.push_back(FrameworkUpdateController::screenLockedNotification);
-    for (const std::string& name : names) {
+    for (const std::string& name : StartingCopy::listenedNames({.identifier = uitest::ProgramCopy::domain})) {
         EXPECT_FALSE(
             std::filesystem::exists(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name)))
             << name;
@@ -349,10 +383,7 @@ TEST(SecondCopy, ARuntimeFolderTooLongForASocketInItStillTakesSecondStarts) {
     // The sockets' short folders are the test's to remove.
     first.process.terminate();
     first.process.waitForFinished(uitest::ProgramCopy::endPatience);
-    std::vector<std::string> names =
-        SingleInstance::requestNames({.identifier = uitest::ProgramCopy::domain});
-    names.push_back(FrameworkUpdateController::screenLockedNotification);
-    for (const std::string& name : names) {
+    for (const std::string& name : StartingCopy::listenedNames({.identifier = uitest::ProgramCopy::domain})) {
         std::filesystem::remove_all(LocalNotificationCenter::socketFolder(runtime / "Kestrova/notify", name));
     }
 }

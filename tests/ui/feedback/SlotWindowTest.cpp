@@ -61,8 +61,10 @@ QLabel* labelReading(const SlotWindow& window, const QString& text) {
 
 /// A real window behind the panel's logic, on one screen as Qt has it.
 struct Rig {
+    /// Whether the desktop draws the window's fade.
+    bool fadesShow = true;
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
-    std::shared_ptr<SlotWindow> window = std::make_shared<SlotWindow>();
+    std::shared_ptr<SlotWindow> window = std::make_shared<SlotWindow>([this] { return fadesShow; });
     std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
     std::shared_ptr<FakeSystemPreferences> preferences = std::make_shared<FakeSystemPreferences>();
     std::shared_ptr<FeedbackPanel> panel =
@@ -129,6 +131,22 @@ TEST(SlotWindow, TheWindowIsCutToTheRoundedToastSoNoCornerShowsWithoutAComposito
     }
     EXPECT_TRUE(shown.contains(bounds.center()));
     EXPECT_TRUE(shown.contains(QPoint(bounds.center().x(), bounds.top() + 1))) << "only the corners are cut";
+}
+
+// Without a compositor a fading window stays drawn whole until the fade's end: a legend would
+// outlast its prefix by the fade.
+TEST(SlotWindow, AFadeOutThatTheDesktopDrawsKeepsTheWindowAndOneItCannotTakesItAwayAtOnce) {
+    for (const bool fadesShow : {true, false}) {
+        SCOPED_TRACE(fadesShow ? "with a compositor" : "without a compositor");
+        Rig rig;
+        rig.fadesShow = fadesShow;
+        rig.panel->showHUD(KeyLabel::plain("g"), {}, 1.5, mailWindowFrame);
+        ASSERT_TRUE(rig.window->isVisible());
+        rig.panel->hide();
+        EXPECT_EQ(rig.window->isVisible(), fadesShow);
+        rig.scheduler->runUntilIdle();
+        EXPECT_FALSE(rig.window->isVisible());
+    }
 }
 
 TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -26,8 +27,8 @@
 namespace kestrova::ui {
 namespace {
 
-/// The overlay over the Qt event monitor, beside another window of this application (the
-/// simulated Mail's, in the desktop program).
+/// The overlay over the Qt event monitor, beside another window: one of this application, or of
+/// another one shown in this process, as the simulated Mail's in the desktop program.
 struct OverlayRig {
     /// A short sheet, centred on the right half of the screen, clear of the other window.
     static inline const std::vector<HelpSection> shortSheet{
@@ -36,14 +37,31 @@ struct OverlayRig {
     std::shared_ptr<platform::SystemClock> clock = std::make_shared<platform::SystemClock>();
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
     std::shared_ptr<HelpWindow> window = std::make_shared<HelpWindow>();
+    QWidget mail;
+    /// Whether `mail` is another application's window, and that application's received keys.
+    bool mailIsAnotherApplication = false;
+    std::function<void()> keyReceived;
     std::shared_ptr<HelpPanel> panel = HelpPanel::make(
         window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), clock),
-                 std::make_shared<fixtures::FakeScreens>(), std::make_shared<QtEventMonitor>(clock),
+                 std::make_shared<fixtures::FakeScreens>(),
+                 std::make_shared<QtEventMonitor>(
+                     clock, QtEventMonitor::OtherApplications{.ownsWindow =
+                                                                  [this](const QWidget& shown) {
+                                                                      return mailIsAnotherApplication &&
+                                                                             &shown == &mail;
+                                                                  },
+                                                              .watchKeyDowns =
+                                                                  [this](std::function<void()> keyDown) {
+                                                                      keyReceived = std::move(keyDown);
+                                                                      return platform::Subscription(
+                                                                          [this] { keyReceived = nullptr; });
+                                                                  }}),
                  std::make_shared<fixtures::FakeActivation>()});
-    QWidget mail;
 
     explicit OverlayRig(const std::vector<HelpSection>& sheet = shortSheet,
-                        const platform::AXRect& area = {{400, 0}, {400, 600}}) {
+                        const platform::AXRect& area = {{400, 0}, {400, 600}},
+                        bool anotherApplication = false)
+        : mailIsAnotherApplication(anotherApplication) {
         mail.setGeometry(0, 0, 200, 200);
         uitest::showWindow(mail);
         panel->toggle("Keyboard shortcuts", sheet, area);
@@ -62,6 +80,25 @@ TEST(HelpOverlayMonitor, AClickOnTheOverlayClosesItAndOneInAnotherWindowDoesNot)
     QTest::mouseClick(rig.mail.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_TRUE(rig.panel->isVisible());
     QTest::mouseClick(rig.window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(rig.panel->isVisible());
+}
+
+// Kestrova's tap decides about a key typed into another application's window (the simulated Mail's);
+// the overlay closes once that application receives it, or on a click there.
+TEST(HelpOverlayMonitor, AnotherApplicationsWindowClosesItWithTheKeysItReceivesAndWithAClick) {
+    {
+        OverlayRig rig(OverlayRig::shortSheet, {{400, 0}, {400, 600}}, true);
+        QTest::keyClick(rig.mail.windowHandle(), Qt::Key_J);
+        EXPECT_TRUE(rig.panel->isVisible()) << "a key on its way to the tap";
+        ASSERT_TRUE(rig.keyReceived);
+        // Held apart from the subscription, which the closing overlay ends.
+        const std::function<void()> received = rig.keyReceived;
+        received();
+        EXPECT_FALSE(rig.panel->isVisible()) << "the key reached the other application";
+        EXPECT_FALSE(rig.keyReceived) << "the overlay no longer watches";
+    }
+    OverlayRig rig(OverlayRig::shortSheet, {{400, 0}, {400, 600}}, true);
+    QTest::mouseClick(rig.mail.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_FALSE(rig.panel->isVisible());
 }
 

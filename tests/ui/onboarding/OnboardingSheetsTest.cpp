@@ -83,6 +83,11 @@ TEST(WelcomeView, GreetsAndContinuesByButtonOrReturn) {
     EXPECT_EQ(continued, 2);
 }
 
+/// What the window says while access is not granted.
+const char* const explanation =
+    "To see the keys you press in Mail, Kestrova needs Accessibility access. Open "
+    "System Settings, then switch Kestrova on.";
+
 struct AccessibilityRig {
     std::shared_ptr<Model> model;
     std::vector<Model::Action> pressed;
@@ -135,6 +140,7 @@ TEST(AccessibilityView, ShowsEachStatusWithItsTitleIconTextAndButtons) {
         EXPECT_TRUE(has(*rig.view, test.title)) << test.text;
         EXPECT_NE(rig.icon(test.icon), nullptr) << test.text;
         EXPECT_TRUE(has(*rig.view, test.text));
+        EXPECT_EQ(has(*rig.view, explanation), test.status != Status::on) << test.text;
         EXPECT_TRUE(has(*rig.view,
                         "Kestrova acts only while Mail is in front. Keystrokes are not stored and not "
                         "sent anywhere."));
@@ -161,8 +167,9 @@ TEST(AccessibilityView, FollowsTheModelAndGrowsDownwardForTheStuckHint) {
 
     rig.model->setStuck(false);
     rig.model->setStatus(Status::on);
-    EXPECT_EQ(rig.view->height(), before.height());
+    EXPECT_LT(rig.view->height(), before.height()) << "without the steps to give access";
     EXPECT_TRUE(has(*rig.view, "Kestrova is connected"));
+    EXPECT_FALSE(has(*rig.view, explanation));
     EXPECT_EQ(rig.icon("spinner"), nullptr);
     EXPECT_EQ(buttons(*rig.view), std::vector<QString>{"Next"});
     EXPECT_TRUE(click(*rig.view, "Next"));

@@ -262,18 +262,33 @@ TEST_F(LocalNotificationCenterTest, AShortFolderGoesWithItsLastSocketOrWithTheSo
 
     ASSERT_TRUE(RuntimeFolder::make(socketFolder));
     leaveSocket(socketFolder / "150");
-    LocalNotificationCenter::removeLeftovers();
+    LocalNotificationCenter::removeLeftovers(deep, {name});
     EXPECT_FALSE(std::filesystem::exists(socketFolder)) << "only an ended process's socket was left";
 
     {
         LocalNotificationCenter listening(deep, 300, log);
         listening.observe(name, [](const std::vector<std::string>&) {});
         leaveSocket(socketFolder / "150");
-        LocalNotificationCenter::removeLeftovers();
+        LocalNotificationCenter::removeLeftovers(deep, {name});
         EXPECT_FALSE(std::filesystem::exists(socketFolder / "150"));
         EXPECT_TRUE(std::filesystem::is_socket(socketFolder / "300")) << "one that listens stays";
     }
     EXPECT_FALSE(std::filesystem::exists(socketFolder));
+}
+
+TEST_F(LocalNotificationCenterTest, ACleanupLeavesTheShortFoldersOfOtherFoldersAlone) {
+    // A copy with another runtime folder that is about to bind: the folder it binds in is empty,
+    // or holds only the hidden folder where its socket is made.
+    const std::filesystem::path elsewhere =
+        LocalNotificationCenter::socketFolder(folder.path() / std::string(80, 'e'), name);
+    ASSERT_TRUE(RuntimeFolder::make(elsewhere / ".binding"));
+    const std::filesystem::path deep = folder.path() / std::string(80, 'd');
+    LocalNotificationCenter::removeLeftovers(deep, {name});
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere / ".binding"));
+    std::filesystem::remove(elsewhere / ".binding");
+    LocalNotificationCenter::removeLeftovers(deep, {name});
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere));
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(LocalNotificationCenterTest, ANameThatCannotBeAFolderIsNeverObserved) {

@@ -2,8 +2,10 @@
 
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 namespace kestrova::ui {
 namespace {
@@ -32,7 +34,7 @@ TEST(RunningCopyLock, OneHolderAlsoWhenTheLockFileIsGoneOrCannotBeTaken) {
     }
 }
 
-TEST(RunningCopyLock, ALockFileThatCannotBeTakenLeavesTheFolderLockToDecide) {
+TEST(RunningCopyLock, ALockFileThatCannotBeTakenLeavesTheFileBesideTheFolderToDecide) {
     TemporaryFolder runtime;
     const std::filesystem::path own = runtime.path() / "Kestrova";
     std::filesystem::create_directories(own / "lock");
@@ -41,7 +43,30 @@ TEST(RunningCopyLock, ALockFileThatCannotBeTakenLeavesTheFolderLockToDecide) {
     ASSERT_TRUE(std::holds_alternative<RunningCopyLock>(first)) << errorOf(first).message();
     EXPECT_EQ(errorOf(RunningCopyLock::take(own / "lock")),
               std::make_error_code(std::errc::resource_unavailable_try_again));
-    EXPECT_TRUE(std::get<RunningCopyLock>(first).keepInPlace());
+    EXPECT_EQ(std::get<RunningCopyLock>(first).keepInPlace(), RunningCopyLock::Place::kept);
+}
+
+TEST(RunningCopyLock, AnotherProgramsLockOnTheRuntimeFolderIsNotTheRunningCopys) {
+    TemporaryFolder runtime;
+    const platform::FileDescriptor folder(::open(runtime.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(folder.get(), LOCK_EX | LOCK_NB), 0);
+
+    const auto taken = RunningCopyLock::take(runtime.path() / "Kestrova/lock");
+    EXPECT_TRUE(std::holds_alternative<RunningCopyLock>(taken)) << errorOf(taken).message();
+}
+
+TEST(RunningCopyLock, AHolderWhoseRuntimeFolderWasMadeAnewFindsTheLocksALaterStartTookThere) {
+    TemporaryFolder runtime;
+    const std::filesystem::path lock = runtime.path() / "Kestrova/lock";
+    auto first = RunningCopyLock::take(lock);
+    ASSERT_TRUE(std::holds_alternative<RunningCopyLock>(first)) << errorOf(first).message();
+    ASSERT_EQ(std::get<RunningCopyLock>(first).keepInPlace(), RunningCopyLock::Place::kept);
+
+    std::filesystem::remove_all(runtime.path());
+    std::filesystem::create_directory(runtime.path());
+    const auto later = RunningCopyLock::take(lock);
+    ASSERT_TRUE(std::holds_alternative<RunningCopyLock>(later)) << errorOf(later).message();
+    EXPECT_EQ(std::get<RunningCopyLock>(first).keepInPlace(), RunningCopyLock::Place::takenByAnother);
 }
 
 } // namespace

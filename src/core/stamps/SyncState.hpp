@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/filing/SyncEntry.hpp"
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncEntry.hpp"
+#include "core/stamps/SyncStamp.hpp"
 
 #include <map>
 #include <optional>

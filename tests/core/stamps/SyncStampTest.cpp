@@ -1,4 +1,6 @@
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
+
+#include "core/stamps/SyncClock.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -40,8 +42,13 @@ TEST(SyncStamp, ReadsOnlyAStampWhoseTimeIsATime) {
         {"a real", Dictionary{{"at", 1.5}, {"by", "M"}}, SyncStamp{1.5, "M"}, std::nullopt},
         {"an integer", Dictionary{{"at", 5}, {"by", "M"}}, SyncStamp{5, "M"}, std::nullopt},
         {"1970 itself", Dictionary{{"at", 0.0}, {"by", "M"}}, SyncStamp{0, "M"}, std::nullopt},
-        {"the last of the year 9999", Dictionary{{"at", SyncStamp::endOfTime - 0.5}, {"by", "M"}},
-         SyncStamp{SyncStamp::endOfTime - 0.5, "M"}, std::nullopt},
+        {"the last of the year 9998", Dictionary{{"at", SyncStamp::tooLate - 0.5}, {"by", "M"}},
+         SyncStamp{SyncStamp::tooLate - 0.5, "M"}, std::nullopt},
+        {"the year 9999", Dictionary{{"at", SyncStamp::tooLate}, {"by", "M"}}, std::nullopt,
+         SyncStamp::tooLate},
+        {"a step before the year 10000",
+         Dictionary{{"at", SyncStamp::endOfTime - SyncClock::step}, {"by", "M"}}, std::nullopt,
+         SyncStamp::endOfTime - SyncClock::step},
         {"the year 10000", Dictionary{{"at", SyncStamp::endOfTime}, {"by", "M"}}, std::nullopt,
          SyncStamp::endOfTime},
         {"huge", Dictionary{{"at", 1e300}, {"by", "M"}}, std::nullopt, 1e300},

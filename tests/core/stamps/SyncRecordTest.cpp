@@ -1,4 +1,4 @@
-#include "core/sync/SyncRecord.hpp"
+#include "core/stamps/SyncRecord.hpp"
 
 #include "support/core/support/PropertyListPrinting.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/sync/SyncRecord.hpp"
+#include "core/stamps/SyncRecord.hpp"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "core/filing/SyncEntryForm.hpp"
+#include "core/stamps/SyncEntryForm.hpp"
 
 namespace kestrova::SyncEntryForm {
 

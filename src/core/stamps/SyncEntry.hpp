@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/filing/SyncEntryForm.hpp"
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncEntryForm.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/BinaryPropertyList.hpp"
 #include "core/support/PropertyList.hpp"
 

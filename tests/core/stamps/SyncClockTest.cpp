@@ -1,4 +1,4 @@
-#include "core/sync/SyncClock.hpp"
+#include "core/stamps/SyncClock.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
         {"held at this clock", SyncStamp{now, "THERE"}, now + SyncClock::step},
         {"held an hour ahead", SyncStamp{now + 3600, "THERE"}, now + 3600 + SyncClock::step},
         {"held fifty years ahead", SyncStamp{now + fiftyYears, "THERE"}, now + fiftyYears + SyncClock::step},
-        {"held near the end of time", SyncStamp{SyncStamp::endOfTime - 1, "THERE"},
-         SyncStamp::endOfTime - 1 + SyncClock::step},
+        {"held near the end of time", SyncStamp{SyncStamp::tooLate - 1, "THERE"},
+         SyncStamp::tooLate - 1 + SyncClock::step},
     };
     for (const Case& test : cases) {
         const double at = SyncClock::changeTime(test.held ? &*test.held : nullptr, now);
@@ -33,7 +33,7 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
             EXPECT_GT((SyncStamp{at, "HERE"}), *test.held) << test.name;
         }
     }
-    const SyncStamp last{std::nextafter(SyncStamp::endOfTime, 0.0), "THERE"};
+    const SyncStamp last{std::nextafter(SyncStamp::tooLate, 0.0), "THERE"};
     EXPECT_EQ(SyncClock::changeTime(&last, now), last.at) << "tied at the end of time, never past it";
 }
 

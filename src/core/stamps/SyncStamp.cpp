@@ -1,11 +1,11 @@
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 
 #include <cmath>
 
 namespace kestrova {
 
 bool SyncStamp::isTime(double at) {
-    return std::isfinite(at) && at >= 0 && at < endOfTime;
+    return std::isfinite(at) && at >= 0 && at < tooLate;
 }
 
 std::optional<SyncStamp> SyncStamp::fromPropertyList(const PropertyList& record) {

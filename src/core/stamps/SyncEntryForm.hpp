@@ -3,7 +3,7 @@
 // What every synced kind of record (filing shortcuts, snippets) shares in iCloud: its key and the
 // deletion marker's stored form.
 
-#include "core/filing/SyncStamp.hpp"
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/PropertyList.hpp"
 
 #include <optional>

@@ -18,11 +18,15 @@ struct SyncStamp {
     /// The id of the Mac that made the change.
     std::string by;
 
-    /// The start of the year 10000 UTC: no stamp is this late. Below it a change's step still moves
-    /// a time forward, so a change can always be stamped later than the stamp it replaces.
+    /// The start of the year 10000 UTC.
     static constexpr double endOfTime = 253'402'300'800;
+    /// A year before `endOfTime`, the start of the year 9999: no stamp is this late. A stamp at the
+    /// very end could never be passed, as every change over it would be held at the end and lose
+    /// on the Mac id; refused, it is written over instead. Below it a change's step still moves a
+    /// time forward, so a change can always be stamped later than the stamp it replaces.
+    static constexpr double tooLate = endOfTime - 365 * 86'400;
 
-    /// Whether `at` is a time a stamp may hold: finite, not before 1970 and before `endOfTime`.
+    /// Whether `at` is a time a stamp may hold: finite, not before 1970 and before `tooLate`.
     static bool isTime(double at);
     /// The stamp a stored record holds as "at" and "by"; nothing unless "at" is a number (integer
     /// or real, never a boolean) that `isTime` and "by" a string. Other keys are ignored.

@@ -1,0 +1,27 @@
+#include "platform/files/TemporaryDirectory.hpp"
+
+#include "platform/files/UserFolder.hpp"
+
+#include <fmt/format.h>
+
+namespace kestrova::platform::TemporaryDirectory {
+
+Choice choose(std::optional<std::string_view> tmpdir) {
+    if (!tmpdir) {
+        return {std::filesystem::path(system), std::nullopt};
+    }
+    const std::filesystem::path named(*tmpdir);
+    std::error_code error;
+    if (named.is_absolute() && std::filesystem::is_directory(named, error)) {
+        return {named, std::nullopt};
+    }
+    return {std::filesystem::path(system),
+            fmt::format("TMPDIR \"{}\" is not {}; using {}", *tmpdir,
+                        named.is_absolute() ? "a folder" : "an absolute path", system)};
+}
+
+std::filesystem::path path() {
+    return choose(UserFolder::environment("TMPDIR")).folder;
+}
+
+} // namespace kestrova::platform::TemporaryDirectory
