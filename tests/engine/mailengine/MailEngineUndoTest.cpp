@@ -18,12 +18,6 @@ using fixtures::UnsubscribeBlockRig;
 using sim::MailScenario;
 namespace key = fixtures::keyCode;
 
-constexpr std::uint16_t zKey = 6;
-constexpr std::uint16_t uKey = 32;
-constexpr std::uint16_t bKey = 11;
-constexpr std::uint16_t oneKey = 18;
-constexpr std::uint16_t returnKey = 36;
-
 const std::string archivedFirst = "<plan-3@home.example>";
 const std::string second = "<news@club.example>";
 const sim::MailboxPath homeArchive{"Home", "Archive"};
@@ -60,7 +54,7 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
     const Case cases[] = {
         {"Unsubscribe & Block", [](UnsubscribeBlockRig&) {},
          [](UnsubscribeBlockRig& rig) {
-             rig.events.press({uKey, platform::EventFlag::command});
+             rig.events.press({key::u, platform::EventFlag::command});
          },
          Command::unsubscribeAndBlock, true, backInInbox},
         {"Send & Archive",
@@ -70,17 +64,17 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
              rig.scheduler.runUntil(rig.scheduler.now() + 6.0);
          },
          [](UnsubscribeBlockRig& rig) {
-             rig.events.press({returnKey, platform::EventFlag::command | platform::EventFlag::shift});
+             rig.events.press({key::returnKey, platform::EventFlag::command | platform::EventFlag::shift});
          },
          Command::sendAndArchive, true, backInInbox},
         {"filing shortcut", [](UnsubscribeBlockRig&) {},
-         [](UnsubscribeBlockRig& rig) { rig.events.press({oneKey}); }, Command::quickFile, true,
+         [](UnsubscribeBlockRig& rig) { rig.events.press({key::one}); }, Command::quickFile, true,
          [](const sim::MailMessage& message) {
              EXPECT_EQ(message.mailbox, MailScenario::inbox());
              EXPECT_FALSE(message.flag);
              EXPECT_FALSE(message.read);
          }},
-        {"snooze", [](UnsubscribeBlockRig& rig) { rig.type(bKey); },
+        {"snooze", [](UnsubscribeBlockRig& rig) { rig.type(key::b); },
          [&calendar](UnsubscribeBlockRig& rig) {
              const SnoozeClock clock(rig.scheduler.wallDate(), *calendar, icu::Locale("en_US"));
              ASSERT_TRUE(rig.pickers->choose(
@@ -105,7 +99,7 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
         test.before(rig);
 
         test.last(rig);
-        rig.events.press({zKey});
+        rig.events.press({key::z});
         rig.scheduler.runUntilIdle();
 
         // What ran after the archive, by name.

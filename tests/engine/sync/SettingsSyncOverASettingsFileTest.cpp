@@ -11,6 +11,7 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "support/platform/Eventually.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
@@ -31,18 +32,6 @@ namespace {
 class SettingsSyncOverASettingsFileTest : public ::testing::Test {
 protected:
     static constexpr double startTime = 1'800'000'000;
-
-    /// Whether `done` holds within a generous time, asked again every few milliseconds.
-    static bool eventually(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
 
     /// One run of the program: its settings file, stores and sync service over the cloud folder.
     struct Program {

@@ -3,6 +3,7 @@
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/Eventually.hpp"
 #include "support/platform/FakeInlineQueue.hpp"
 #include "support/platform/OtherProgram.hpp"
 #include "support/platform/RecordingKeyObserver.hpp"
@@ -66,18 +67,6 @@ protected:
         return static_cast<std::size_t>(
             std::count_if(lines.begin(), lines.end(),
                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-    }
-
-    /// Whether `done` holds within a generous time, asked again every few milliseconds.
-    static bool waitUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
     }
 
     /// Writes ten keys with each of the two on two threads at once, then checks that a reader of
@@ -496,7 +485,7 @@ TEST_F(FileUserDefaultsTest, AFileDamagedOrRemovedWhileInUseChangesNoValueIsTold
             const auto observation = defaults->observe({"a"}, queue, recorder.observer());
 
             testCase.damage();
-            ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << name;
+            ASSERT_TRUE(eventually([&] { return linesMentioning(told) > toldBefore; })) << name;
             EXPECT_EQ(defaults->value("a"), PropertyList("before")) << name;
             testCase.damage();
             defaults->synchronize();
@@ -604,7 +593,7 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
         const auto observation = ours.observe({"before", "theirs"}, queue, recorder.observer());
 
         takeAway();
-        ASSERT_TRUE(waitUntil([&] { return linesMentioning(told) > toldBefore; })) << name;
+        ASSERT_TRUE(eventually([&] { return linesMentioning(told) > toldBefore; })) << name;
         EXPECT_EQ(ours.value("before"), PropertyList(true)) << name;
         std::filesystem::create_directory(inner);
         FileUserDefaults theirs(inner, domain, log);
