@@ -59,18 +59,31 @@ void edit(std::string_view text, SettingsStore& settings, SnippetStore& snippets
     } else if (kind == "snippet") {
         snippets.rename(snippets.add().id, value);
     } else if (kind == "quickFile") {
+        // Stamped as the Settings window stamps a filing shortcut: an edit after the one it replaces,
+        // and none when it changes nothing.
         const std::string id = value.substr(0, value.find(':'));
-        const SyncStamp stamp = SettingsSync::stamp(clock.wallDate(), defaults);
-        settings.update([&](KestrovaSettings& record) {
-            record.putQuickFile(QuickFile{.id = id,
-                                          .mailbox = {value.substr(value.find(':') + 1)},
-                                          .mode = QuickFileMode::move,
-                                          .marksRead = false,
-                                          .flag = std::nullopt,
-                                          .key = KeyBinding::key(id.substr(id.size() - 1)),
-                                          .created = stamp.at,
-                                          .stamp = stamp});
-        });
+        const std::vector<QuickFile> held = settings.current().quickFiles;
+        const auto stored = std::find_if(held.begin(), held.end(),
+                                         [&id](const QuickFile& quickFile) { return quickFile.id == id; });
+        const bool isNew = stored == held.end();
+        QuickFile edited = isNew ? QuickFile{.id = id,
+                                             .mailbox = {},
+                                             .mode = QuickFileMode::move,
+                                             .marksRead = false,
+                                             .flag = std::nullopt,
+                                             .key = KeyBinding::key(id.substr(id.size() - 1)),
+                                             .created = 0,
+                                             .stamp = {}}
+                                 : *stored;
+        edited.mailbox = {value.substr(value.find(':') + 1)};
+        if (!isNew && edited.sameContent(*stored)) {
+            return;
+        }
+        edited.stamp = MacIdentity::stamp(isNew ? nullptr : &stored->stamp, clock.wallDate(), defaults);
+        if (isNew) {
+            edited.created = edited.stamp.at;
+        }
+        settings.update([&edited](KestrovaSettings& record) { record.putQuickFile(edited); });
     }
 }
 

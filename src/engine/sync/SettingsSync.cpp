@@ -65,10 +65,6 @@ std::string SettingsSync::macID(platform::UserDefaults& defaults) {
     return MacIdentity::macID(defaults);
 }
 
-SyncStamp SettingsSync::stamp(double at, platform::UserDefaults& defaults) {
-    return MacIdentity::stamp(nullptr, at, defaults);
-}
-
 bool SettingsSync::isOn() const {
     const auto stored = defaults_->value(std::string(Key::enabled));
     return stored && stored->boolean() == true;

@@ -97,8 +97,6 @@ public:
 
     /// This machine's id, kept in the ledger of `defaults`.
     static std::string macID(platform::UserDefaults& defaults);
-    /// A stamp at `at` (seconds since 1970) by this machine.
-    static SyncStamp stamp(double at, platform::UserDefaults& defaults);
 
     SyncStatus status() const override { return status_; }
     /// Told every new status, only when it differs from the one before.

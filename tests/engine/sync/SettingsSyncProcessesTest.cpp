@@ -4,6 +4,7 @@
 #include "platform/plist/PlistConversion.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -186,30 +187,43 @@ TEST(SettingsSyncProcesses, AChangeMadeElsewhereStandsWhenOneClockRunsAYearAhead
     GTEST_SKIP() << "faketime cannot move the clock of a program with clang's address sanitizer";
 #endif
 #endif
-    TemporaryFolder folder;
-    const auto cloud = folder.path() / "cloud";
-    const auto keymapOnBoth = [](const Peer& one, const Peer& other, const std::string& keymap) {
-        return eventually([&] {
-            return one.state().starts_with("keymap=" + keymap + "\n") &&
-                   other.state().starts_with("keymap=" + keymap + "\n");
-        });
+    struct Case {
+        std::string kind;
+        /// How the peer's state file names what `kind` edits.
+        std::string held;
+        std::array<std::string, 3> values;
     };
-    Peer other(folder.path(), "b", cloud, {});
-    auto fast = std::make_unique<Peer>(folder.path(), "a", cloud,
-                                       std::vector<std::string>{"keymap=superhuman"}, "+365d");
-    ASSERT_TRUE(other.started() && fast->started());
-    ASSERT_TRUE(keymapOnBoth(*fast, other, "superhuman")) << fast->state() << other.state();
+    for (const Case& item : {Case{"keymap", "keymap", {"superhuman", "none", "gmail"}},
+                             Case{"quickFile", "quickFiles", {"Q1:Receipts", "Q1:Travel", "Q1:Trips"}}}) {
+        TemporaryFolder folder;
+        const auto cloud = folder.path() / "cloud";
+        const auto edit = [&item](std::size_t index) { return item.kind + "=" + item.values.at(index); };
+        const auto onBoth = [&item](const Peer& one, const Peer& other, std::size_t index) {
+            const std::string line = "\n" + item.held + "=" + item.values.at(index) + "\n";
+            return eventually([&] {
+                return ("\n" + one.state()).find(line) != std::string::npos &&
+                       ("\n" + other.state()).find(line) != std::string::npos;
+            });
+        };
+        Peer other(folder.path(), "b", cloud, {});
+        auto fast =
+            std::make_unique<Peer>(folder.path(), "a", cloud, std::vector<std::string>{edit(0)}, "+365d");
+        ASSERT_TRUE(other.started() && fast->started());
+        ASSERT_TRUE(onBoth(*fast, other, 0)) << item.kind << "\n" << fast->state() << other.state();
 
-    ASSERT_TRUE(other.edit("keymap=none"));
-    EXPECT_TRUE(keymapOnBoth(*fast, other, "none")) << "while both run\n" << fast->state() << other.state();
+        ASSERT_TRUE(other.edit(edit(1)));
+        EXPECT_TRUE(onBoth(*fast, other, 1)) << item.kind << " while both run\n"
+                                             << fast->state() << other.state();
 
-    fast.reset();
-    ASSERT_TRUE(other.edit("keymap=gmail"));
-    ASSERT_TRUE(eventually([&] { return other.state().starts_with("keymap=gmail\n"); })) << other.state();
-    fast = std::make_unique<Peer>(folder.path(), "a", cloud, std::vector<std::string>{});
-    ASSERT_TRUE(fast->started());
-    EXPECT_TRUE(keymapOnBoth(*fast, other, "gmail")) << "after the fast one restarted with its clock right\n"
-                                                     << fast->state() << other.state();
+        fast.reset();
+        ASSERT_TRUE(other.edit(edit(2)));
+        ASSERT_TRUE(onBoth(other, other, 2)) << item.kind << "\n" << other.state();
+        fast = std::make_unique<Peer>(folder.path(), "a", cloud, std::vector<std::string>{});
+        ASSERT_TRUE(fast->started());
+        EXPECT_TRUE(onBoth(*fast, other, 2))
+            << item.kind << " after the fast one restarted with its clock right\n"
+            << fast->state() << other.state();
+    }
 }
 
 } // namespace
