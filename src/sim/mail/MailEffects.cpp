@@ -3,6 +3,7 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/support/RawValues.hpp"
 #include "sim/mail/HandlerGate.hpp"
+#include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -455,6 +456,7 @@ struct MailEffects::Core : Gated<Core> {
         const MailMessage* message = state.message(row);
         if (shown && message && MailState::lists(shown->shownMailbox, *message) && shown->selection.empty()) {
             shown->selection = {row};
+            MailTree::scrollRowIntoView(state, viewer, row);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
+#include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -109,12 +110,11 @@ std::optional<std::string> MailState::neighbourOf(MailWindowId viewerId,
     const auto leaves = [&](const std::string& row) {
         return std::ranges::find(leaving, row) != leaving.end();
     };
-    if (side == MailNeighbour::below) {
-        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
-        const auto after = std::find_if_not(last.base(), rows.end(), leaves);
-        return last == rows.rend() || after == rows.end() ? std::nullopt : std::optional(*after);
-    }
     const auto first = std::ranges::find_if(rows, leaves);
+    if (side == MailNeighbour::below) {
+        const auto after = std::find_if_not(first, rows.end(), leaves);
+        return after == rows.end() ? std::nullopt : std::optional(*after);
+    }
     const auto before = std::find_if_not(std::make_reverse_iterator(first), rows.rend(), leaves);
     return first == rows.end() || before == rows.rend() ? std::nullopt : std::optional(*before);
 }
@@ -378,6 +378,7 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
             });
             if (viewer->selection.empty() && neighbour) {
                 viewer->selection = {*neighbour};
+                MailTree::scrollRowIntoView(state, id, *neighbour);
             }
         }
     });

@@ -35,6 +35,8 @@ struct MailAccount {
     std::vector<MailMailbox> mailboxes{};
     /// The user's own addresses at this account.
     std::vector<std::string> addresses{};
+    /// The name the user sends under from this account.
+    std::string fullName{};
     bool operator==(const MailAccount&) const = default;
 };
 
@@ -53,7 +55,8 @@ struct MailMessage {
     /// When Mail brings the message back, as scheduled through the Remind Me sheet; seconds
     /// since 1970.
     std::optional<double> remindAt{};
-    /// The sender's address, which Mail's script gives after the name; empty: the name is all.
+    /// The sender's address, which Mail's script gives after the name; empty: Mail cannot read
+    /// the message's sender.
     std::string address{};
     /// The recipients' addresses, as a sent message has them.
     std::vector<std::string> to{};
@@ -281,7 +284,9 @@ struct MailState {
     /// whole conversation of the only selected message; otherwise that message alone; none unless
     /// one message is selected.
     std::vector<std::string> paneMessages(const MailViewer& viewer) const;
-    /// The row Mail selects in the list of the viewer `viewer` once `leaving` has left it.
+    /// The row Mail selects in the list of the viewer `viewer` once `leaving` has left it: below,
+    /// the row that takes the place of the first of them, which stays near where the person was
+    /// however far apart they lay; above, the row before the first of them.
     std::optional<std::string> neighbourOf(MailWindowId viewer, const std::vector<std::string>& leaving,
                                            MailNeighbour side) const;
     /// The name Mail shows for `mailbox` in its window's title: Mail's own title for one of its

@@ -1204,6 +1204,25 @@ TEST(MailScrollTest, RowsStandWhereTheWindowSaysItShowsTheList) {
     EXPECT_EQ(frameOf("w1/row/" + bulk(29)), "200,612 500x48");
 }
 
+// Rows far down the list leave while the list shows its top: the row selected in their place is
+// scrolled into view, as it is after every move of the selection.
+TEST(MailScrollTest, TheRowSelectedAfterRowsLeaveIsScrolledIntoView) {
+    Rig rig{defaultMail().selection(60)};
+    rig.mail.model().select(MailScenario::viewer, {bulk(30), bulk(50)});
+    ASSERT_EQ(rig.fake.performAction(rig.element(archive), "AXPress"), code::success);
+    rig.scheduler.runUntil(rig.scheduler.now() + Duration::seconds(1));
+    const MailState state = rig.mail.model().state();
+    const MailWindow& window = *state.window(MailScenario::viewer);
+    const auto& viewer = std::get<MailViewer>(window.content);
+    ASSERT_EQ(viewer.selection, std::vector{bulk(31)});
+    const auto rows = state.rowsOf(viewer);
+    const MailListGeometry geometry(window, viewer, rows.size());
+    const MailFrame row = geometry.row(
+        static_cast<std::size_t>(std::ranges::find(rows, bulk(31), &MailMessage::messageId) - rows.begin()));
+    EXPECT_GE(row.y, geometry.visible.y);
+    EXPECT_LE(row.y + row.height, geometry.visible.y + geometry.visible.height);
+}
+
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {
     start(MailScenario::defaultMail());
     const auto row = mail->facade().node("w1/row/" + newest);

@@ -87,13 +87,16 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
 }
 
-TEST(MailModelTest, TheRowBelowTheLeavingOnesOrAboveTheLastIsTheNeighbour) {
+TEST(MailModelTest, TheRowThatTakesTheFirstLeavingOnesPlaceOrTheRowAboveItIsTheNeighbour) {
     const MailState state = MailScenario::defaultMail().state();
     const auto neighbour = [&](std::vector<std::string> leaving, MailNeighbour side) {
         return state.neighbourOf(MailScenario::viewer, leaving, side);
     };
     EXPECT_EQ(neighbour({"<plan-3@home.example>", "<news@club.example>"}, MailNeighbour::below),
               "<plan-2@home.example>");
+    EXPECT_EQ(neighbour({"<plan-3@home.example>", "<plan-2@home.example>"}, MailNeighbour::below),
+              "<news@club.example>")
+        << "rows far apart: the one between them, not the one below the last";
     EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::below), std::nullopt);
     EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::above), "<bill@shop.example>");
     EXPECT_EQ(neighbour({"<news@club.example>"}, MailNeighbour::none), std::nullopt);

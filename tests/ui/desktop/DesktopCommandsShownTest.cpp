@@ -1,7 +1,9 @@
 #include "core/gate/KeyGate.hpp"
+#include "sim/mail/MailTree.hpp"
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/harness/Screenshots.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kestrova::uitest {
@@ -40,6 +42,58 @@ TEST_F(DesktopCommandsShown, SearchShowsWhatIsTypedAndEscapeGivesTheKeyboardBack
     const ShownMail moved =
         waitForMail([&](const ShownMail& now) { return now.highlighted == Rows{start.rows[1]}; });
     EXPECT_EQ(moved.highlighted, Rows{start.rows[1]});
+}
+
+/// The rows of `mail` that `sender` sent, as the window writes them.
+Rows rowsFrom(const ShownMail& mail, std::string_view sender) {
+    Rows rows;
+    std::ranges::copy_if(mail.rows, std::back_inserter(rows), [&](const std::string& row) {
+        return row.starts_with(std::string(sender) + " — ");
+    });
+    return rows;
+}
+
+// The newsletter's sender is far down the inbox, with more of its mail further down still: all of
+// it goes, and the row that takes the place of the one the person chose is highlighted in view.
+TEST_F(DesktopCommandsShown, UnsubscribeAndBlockArchivesTheSendersMailAndHighlightsTheNextRowInView) {
+    showAndWaitUntilReady();
+    const sim::MailboxPath inbox = sim::MailScenario::inbox();
+    std::string chosen;
+    program.simulated().mail.model().change([&](sim::MailState& state) {
+        for (const sim::MailMessage* message : state.messagesIn(inbox)) {
+            if (message->sender == "Ivo Kranjc") {
+                chosen = message->messageId;
+                break;
+            }
+        }
+        // A person scrolls down to the message and clicks it.
+        std::get<sim::MailViewer>(state.windows.front().content).selection = {chosen};
+        sim::MailTree::scrollRowIntoView(state, sim::MailScenario::viewer, chosen);
+    });
+    const ShownMail start = waitForMail([](const ShownMail& now) {
+        return now.highlighted.size() == 1 && now.highlighted[0].starts_with("Ivo Kranjc — ");
+    });
+    const Rows ivos = rowsFrom(start, "Ivo Kranjc");
+    ASSERT_GE(ivos.size(), 3u) << ::testing::PrintToString(start);
+    const auto place = std::ranges::find(start.rows, start.highlighted.at(0));
+    ASSERT_NE(place + 1, start.rows.end());
+    const std::string next = *(place + 1);
+
+    type(Qt::Key_U, Qt::ControlModifier);
+    const std::string done =
+        fmt::format("Unsubscribed, blocked and archived {} from Ivo Kranjc", ivos.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toastShown() == done; }, windowPatience))
+        << "the toast says " << toastShown().value_or("nothing");
+    const ShownMail after =
+        waitForMail([&](const ShownMail& now) { return rowsFrom(now, "Ivo Kranjc").empty(); });
+    EXPECT_EQ(rowsFrom(after, "Ivo Kranjc"), Rows{}) << ::testing::PrintToString(after);
+    waitUntilNoCommandRuns();
+    const ShownMail shown = waitForMail([&](const ShownMail& now) {
+        return now.highlighted == Rows{next} && std::ranges::find(now.inView, next) != now.inView.end();
+    });
+    EXPECT_EQ(shown.highlighted, Rows{next}) << ::testing::PrintToString(shown);
+    EXPECT_NE(std::ranges::find(shown.inView, next), shown.inView.end()) << "the highlighted row is in view";
+    saveScreenshot(program.window(), "unsubscribed");
 }
 
 } // namespace

@@ -33,6 +33,9 @@ ShownMail ShownMail::of(const ui::SimulatedMailWindow& window) {
             if (row.selected) {
                 shown.highlighted.push_back(text);
             }
+            if (list->viewport()->rect().contains(list->visualRect(rows.index(index)))) {
+                shown.inView.push_back(text);
+            }
             shown.rows.push_back(std::move(text));
         }
     }

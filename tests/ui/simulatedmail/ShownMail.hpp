@@ -21,6 +21,8 @@ struct ShownMail {
     std::vector<std::string> rows{};
     /// The rows drawn highlighted.
     std::vector<std::string> highlighted{};
+    /// The rows the list shows whole, not scrolled out of its view.
+    std::vector<std::string> inView{};
     /// The sidebar's rows drawn highlighted, by their titles.
     std::vector<std::string> sidebarHighlighted{};
     /// The reading pane's header lines, or what it says in their place ("No message selected").
