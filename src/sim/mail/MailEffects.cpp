@@ -175,6 +175,29 @@ MailViewer* viewerIn(MailState& state, std::optional<MailWindowId> id) {
     return nullptr;
 }
 
+/// What the From pop-up of a window writing from the account `account` shows: the user's name and
+/// the account's first address; empty for an account without one.
+std::string fromOf(const MailState& state, const std::string& account) {
+    const auto found = std::ranges::find(state.accounts, account, &MailAccount::name);
+    if (found == state.accounts.end() || found->addresses.empty()) {
+        return {};
+    }
+    return fmt::format("{} <{}>", found->fullName, found->addresses.front());
+}
+
+/// The account a new message is written from: the one whose mailbox the viewer shows, else the
+/// first.
+std::string newMessageAccount(const MailState& state, const Target& target) {
+    const MailWindow* window = target.viewer ? state.window(*target.viewer) : nullptr;
+    const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
+    if (viewer && !viewer->shownMailbox.empty() && !MailFavorite::ownString(viewer->shownMailbox) &&
+        std::ranges::find(state.accounts, viewer->shownMailbox.front(), &MailAccount::name) !=
+            state.accounts.end()) {
+        return viewer->shownMailbox.front();
+    }
+    return state.accounts.empty() ? std::string() : state.accounts.front().name;
+}
+
 MailMessage* messageIn(MailState& state, const std::string& messageId) {
     const auto found = std::ranges::find(state.messages, messageId, &MailMessage::messageId);
     return found == state.messages.end() ? nullptr : &*found;
@@ -313,9 +336,11 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::forward:
             return composeReply(effect.kind, target, state);
         case EffectKind::newMessage:
-            return later(times.composeOpens, [](Core& self) {
-                self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
-            });
+            return later(times.composeOpens,
+                         [from = fromOf(state, newMessageAccount(state, target))](Core& self) {
+                             self.mail.model().openWindow(
+                                 {.content = MailCompose{.from = from}, .focus = MailWindowFocus::toField});
+                         });
         case EffectKind::close:
             return later(times.focusMoves, [window = target.window](Core& self) {
                 if (window) {
@@ -508,8 +533,11 @@ struct MailEffects::Core : Gated<Core> {
         const std::string prefix = forward ? "Fwd: " : "Re: ";
         // Mail does not stack its prefix on a subject that already bears it.
         const bool prefixed = original->subject.starts_with(prefix);
+        // A reply is written from the account that received the original.
         MailCompose compose{.subject = prefixed ? original->subject : prefix + original->subject,
                             .to = forward ? std::vector<std::string>{} : std::vector{original->sender},
+                            .from = original->mailbox.empty() ? std::string()
+                                                              : fromOf(state, original->mailbox.front()),
                             .titlePending = true};
         later(times.composeOpens, [compose = std::move(compose), forward](Core& self) {
             const MailWindowId id = self.mail.model().openWindow(

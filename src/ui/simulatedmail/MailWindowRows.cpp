@@ -112,9 +112,10 @@ std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim
     if (const auto* compose = std::get_if<sim::MailCompose>(&window.content)) {
         return MailWindowText{
             .title = compose->titlePending || compose->subject.empty() ? "New Message" : compose->subject,
-            .text =
-                fmt::format("To: {}\nCc: {}\nSubject: {}\n\n{}", addressLine(compose->to, compose->toText),
-                            addressLine(compose->cc, compose->ccText), compose->subject, compose->body)};
+            .text = fmt::format("{}To: {}\nCc: {}\nSubject: {}\n\n{}",
+                                compose->from.empty() ? "" : "From: " + compose->from + "\n",
+                                addressLine(compose->to, compose->toText),
+                                addressLine(compose->cc, compose->ccText), compose->subject, compose->body)};
     }
     if (const auto* shown = std::get_if<sim::MailMessageView>(&window.content)) {
         const sim::MailMessage* message = state.message(shown->messageId);

@@ -3,6 +3,7 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/harness/Screenshots.hpp"
 
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
 
@@ -94,6 +95,47 @@ TEST_F(DesktopCommandsShown, UnsubscribeAndBlockArchivesTheSendersMailAndHighlig
     EXPECT_EQ(shown.highlighted, Rows{next}) << ::testing::PrintToString(shown);
     EXPECT_NE(std::ranges::find(shown.inView, next), shown.inView.end()) << "the highlighted row is in view";
     saveScreenshot(program.window(), "unsubscribed");
+}
+
+/// The text of the compose window the simulated Mail draws, while one shows.
+std::optional<std::string> composeShown(const ui::SimulatedMailWindow& mail) {
+    for (const auto& [id, window] : mail.otherWindows()) {
+        const auto* text = window->findChild<QPlainTextEdit*>();
+        if (window->isVisible() && text != nullptr &&
+            text->toPlainText().contains(QStringLiteral("Subject: "))) {
+            return text->toPlainText().toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(DesktopCommandsShown, AReplyShowsWhomItIsFromAndASnippetSignsItWithThatName) {
+    showAndWaitUntilReady();
+    AppSnippetStore& store = *program.delegate().snippets();
+    const std::string id = store.add().id;
+    ASSERT_EQ(store.rename(id, "Sign off"), std::nullopt);
+    ASSERT_EQ(store.setBody(id, "Best, {my_name}"), std::nullopt);
+
+    type(Qt::Key_R);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return composeShown(program.window()).has_value(); }, windowPatience));
+    EXPECT_TRUE(composeShown(program.window())->starts_with("From: Robin Hale <me@home.example>\n"))
+        << *composeShown(program.window());
+    // The chord passes to Mail while Mail may still be moving focus into the new window.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            type(Qt::Key_Semicolon, Qt::ControlModifier);
+            return QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, 2000);
+        },
+        windowPatience));
+    auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "sign");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return composeShown(program.window()).value_or("").ends_with("\n\nBest, Robin Hale"); },
+        windowPatience))
+        << composeShown(program.window()).value_or("(no compose window)");
 }
 
 } // namespace
