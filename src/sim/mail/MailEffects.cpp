@@ -6,6 +6,7 @@
 #include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -215,6 +216,7 @@ struct MailEffects::Core : Gated<Core> {
 
     SimulatedMail& mail;
     FakeAX& fake;
+    const platform::Clock& clock;
     MailMenuQuirks quirks;
     MailEffectTimes times;
     std::shared_ptr<platform::SerialQueue> queue;
@@ -223,9 +225,9 @@ struct MailEffects::Core : Gated<Core> {
     std::set<FakeAXNodeId> pressable;
     std::vector<UndoStep> undoSteps;
 
-    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
-         MailEffectTimes times)
-        : mail(mail), fake(fake), quirks(std::move(quirks)), times(times),
+    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, const platform::Clock& clock,
+         MailMenuQuirks quirks, MailEffectTimes times)
+        : mail(mail), fake(fake), clock(clock), quirks(std::move(quirks)), times(times),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
     void later(MailEffectTimes::Delay delay, Work work) {
@@ -365,10 +367,10 @@ struct MailEffects::Core : Gated<Core> {
                 }
             });
         case EffectKind::remindMe: {
-            // The sheet offers the same time on the day after the first message's.
-            const MailMessage* first =
-                target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
-            const double offered = first ? first->date + 24 * 3600 : 0;
+            // The sheet offers a time to come, however old the message: the first full hour at
+            // least an hour from now.
+            constexpr double hour = 3600;
+            const double offered = std::ceil((clock.wallDate() + hour) / hour) * hour;
             return later(times.remindMeSheet, [window = target.window, offered](Core& self) {
                 self.mail.model().change([&](MailState& changed) {
                     for (MailWindow& shown : changed.windows) {
@@ -614,8 +616,8 @@ struct MailEffects::Core : Gated<Core> {
 };
 
 MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
-                         MailMenuQuirks menuQuirks, MailEffectTimes times)
-    : core_(std::make_shared<Core>(mail, fake, dispatch, std::move(menuQuirks), times)) {
+                         const platform::Clock& clock, MailMenuQuirks menuQuirks, MailEffectTimes times)
+    : core_(std::make_shared<Core>(mail, fake, dispatch, clock, std::move(menuQuirks), times)) {
     mail.setMenuPress([weak = core_->gated()](const std::string& itemKey) {
         const auto core = weak.lock();
         return core ? core->press(itemKey) : code::failure;

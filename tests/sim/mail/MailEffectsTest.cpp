@@ -129,7 +129,7 @@ class MailEffectsTest : public ::testing::Test {
 protected:
     void start(const MailScenario& scenario, MailEffectTimes times = {}) {
         mail.emplace(fake, scenario);
-        effects.emplace(*mail, fake, scheduler, scenario.menuQuirks(), times);
+        effects.emplace(*mail, fake, scheduler, scheduler, scenario.menuQuirks(), times);
         began = scheduler.now();
     }
 
@@ -150,7 +150,7 @@ protected:
 /// One simulated Mail with everything that changes it, on its own virtual clock.
 struct Rig {
     explicit Rig(const MailScenario& scenario, MailEffectTimes times = {})
-        : mail(fake, scenario), effects(mail, fake, scheduler, scenario.menuQuirks(), times),
+        : mail(fake, scenario), effects(mail, fake, scheduler, scheduler, scenario.menuQuirks(), times),
           writes(mail, fake, scheduler), keys(mail, events, scheduler) {
         events.setFrontmost(mail.pid());
     }
@@ -503,6 +503,8 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{pressing(remindMe)}},
          1.5,
          {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
+        // The sheet offers the first full hour at least an hour after the press, a time to come
+        // whatever the message's date: 08:00 on the scheduler's day, 1778313600.
         {"remind me: Schedule closes the sheet, keeps the date the sheet offered and takes the row out",
          defaultMail,
          {},
@@ -512,7 +514,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780104400 in Home/Inbox"}},
+          "unread remind at 1778313600 in Home/Inbox"}},
         {"remind me: the date written into the fields",
          defaultMail,
          {},
@@ -549,7 +551,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780190800 in Home/Inbox"}},
+          "unread remind at 1780214400 in Home/Inbox"}},
         {"remind me: a time field with five-minute steps rounds the minute",
          [] { return defaultMail().remindMeSheet({.minute = MailRemindMeSheet::Minute::roundedToFive}); },
          {},
@@ -575,7 +577,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780201600 in Home/Inbox"}},
+          "unread remind at 1780200000 in Home/Inbox"}},
         {"remind me: a press Mail answers late still opens the sheet",
          [] { return defaultMail().remindMeSheet({.pressUnanswered = true}); },
          {},
@@ -604,7 +606,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780104400 in Home/Inbox"}},
+          "unread remind at 1778313600 in Home/Inbox"}},
         {"remind me: Escape cancels",
          defaultMail,
          {},
@@ -1292,7 +1294,7 @@ TEST_F(MailEffectsTest, TheSameInputsLeaveTheSameCallLog) {
         SimScheduler scheduler;
         FakeAX fake{scheduler};
         SimulatedMail mail{fake, MailScenario::defaultMail()};
-        MailEffects effects{mail, fake, scheduler};
+        MailEffects effects{mail, fake, scheduler, scheduler};
         const auto start = scheduler.now();
         for (const std::string& key : {archive, markRead, undo}) {
             fake.performAction(fake.element(*mail.facade().node(key)), "AXPress");

@@ -3,7 +3,9 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/harness/Screenshots.hpp"
 
+#include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
 #include <algorithm>
 #include <chrono>
 
@@ -45,6 +47,18 @@ TEST_F(DesktopCommandsShown, SearchShowsWhatIsTypedAndEscapeGivesTheKeyboardBack
     EXPECT_EQ(moved.highlighted, Rows{start.rows[1]});
 }
 
+/// Selects `messageId` in the simulated Mail's viewer, scrolled into view, as a person's click does.
+void clickMessage(sim::MailModel& model, const std::string& messageId) {
+    model.change([&](sim::MailState& state) {
+        for (sim::MailWindow& window : state.windows) {
+            if (window.id == sim::MailScenario::viewer) {
+                std::get<sim::MailViewer>(window.content).selection = {messageId};
+            }
+        }
+        sim::MailTree::scrollRowIntoView(state, sim::MailScenario::viewer, messageId);
+    });
+}
+
 /// The rows of `mail` that `sender` sent, as the window writes them.
 Rows rowsFrom(const ShownMail& mail, std::string_view sender) {
     Rows rows;
@@ -59,18 +73,11 @@ Rows rowsFrom(const ShownMail& mail, std::string_view sender) {
 TEST_F(DesktopCommandsShown, UnsubscribeAndBlockArchivesTheSendersMailAndHighlightsTheNextRowInView) {
     showAndWaitUntilReady();
     const sim::MailboxPath inbox = sim::MailScenario::inbox();
-    std::string chosen;
-    program.simulated().mail.model().change([&](sim::MailState& state) {
-        for (const sim::MailMessage* message : state.messagesIn(inbox)) {
-            if (message->sender == "Ivo Kranjc") {
-                chosen = message->messageId;
-                break;
-            }
-        }
-        // A person scrolls down to the message and clicks it.
-        std::get<sim::MailViewer>(state.windows.front().content).selection = {chosen};
-        sim::MailTree::scrollRowIntoView(state, sim::MailScenario::viewer, chosen);
-    });
+    const sim::MailState state = program.simulated().mail.model().state();
+    const auto messages = state.messagesIn(inbox);
+    const auto ivo = std::ranges::find(messages, "Ivo Kranjc", &sim::MailMessage::sender);
+    ASSERT_NE(ivo, messages.end());
+    clickMessage(program.simulated().mail.model(), (*ivo)->messageId);
     const ShownMail start = waitForMail([](const ShownMail& now) {
         return now.highlighted.size() == 1 && now.highlighted[0].starts_with("Ivo Kranjc — ");
     });
@@ -95,6 +102,27 @@ TEST_F(DesktopCommandsShown, UnsubscribeAndBlockArchivesTheSendersMailAndHighlig
     EXPECT_EQ(shown.highlighted, Rows{next}) << ::testing::PrintToString(shown);
     EXPECT_NE(std::ranges::find(shown.inView, next), shown.inView.end()) << "the highlighted row is in view";
     saveScreenshot(program.window(), "unsubscribed");
+}
+
+TEST_F(DesktopCommandsShown, PickDateAndTimeOpensMailsSheetAtATimeToComeForAMessageOfWeeksAgo) {
+    showAndWaitUntilReady();
+    const sim::MailState state = program.simulated().mail.model().state();
+    const sim::MailMessage& oldest = *state.messagesIn(sim::MailScenario::inbox()).back();
+    ASSERT_LT(oldest.date, static_cast<double>(QDateTime::currentSecsSinceEpoch()) - 7 * 86400);
+    clickMessage(program.simulated().mail.model(), oldest.messageId);
+    waitForMail([&](const ShownMail& now) {
+        return now.highlighted == Rows{oldest.sender + " — " + oldest.subject};
+    });
+    type(Qt::Key_B);
+    pickIn("pick");
+    const ShownMail opened = waitForMail([](const ShownMail& now) { return now.remindMeSheet.has_value(); });
+    ASSERT_TRUE(opened.remindMeSheet) << ::testing::PrintToString(opened);
+    const ui::RemindMeSheetView& sheet = program.window().remindMeSheet();
+    const QDateTime offered(sheet.dateField().date(), sheet.timeField().time());
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_GT(offered, now) << opened.remindMeSheet->c_str();
+    EXPECT_LE(offered, now.addSecs(2 * 3600)) << opened.remindMeSheet->c_str();
+    saveScreenshot(program.window(), "remindMeSheet");
 }
 
 /// The text of the compose window the simulated Mail draws, while one shows.
