@@ -20,6 +20,9 @@ const MailWindow* MailState::window(MailWindowId id) const {
 }
 
 bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) {
+    if (const std::optional<FlagColor> color = MailFavorite::flagColor(mailbox)) {
+        return message.flag == color && !message.remindAt;
+    }
     const std::optional<MailString> own = MailFavorite::ownString(mailbox);
     if (!own) {
         return message.mailbox == mailbox && !message.remindAt;
@@ -123,7 +126,25 @@ std::string MailState::mailboxTitle(const MailboxPath& mailbox) const {
     if (const std::optional<MailString> own = MailFavorite::ownString(mailbox)) {
         return MailStringCatalog::text(*own, language);
     }
+    if (const std::optional<FlagColor> color = MailFavorite::flagColor(mailbox)) {
+        return MailStringCatalog::menuTitle(menuItem(*color).identifier, language);
+    }
     return mailbox.empty() ? std::string() : mailbox.back();
+}
+
+std::vector<MailSidebarMailbox> MailState::mailboxesBelow(const MailFavorite& favorite) const {
+    std::vector<MailSidebarMailbox> below;
+    if (favorite.own != MailString::flagged) {
+        return below;
+    }
+    for (const FlagColor color : allCases<FlagColor>()) {
+        MailboxPath mailbox = MailFavorite::flagMailbox(color);
+        if (std::ranges::any_of(messages,
+                                [&](const MailMessage& message) { return lists(mailbox, message); })) {
+            below.push_back({mailboxTitle(mailbox), std::move(mailbox)});
+        }
+    }
+    return below;
 }
 
 namespace {
@@ -268,6 +289,19 @@ std::optional<MailString> MailFavorite::ownString(const MailboxPath& mailbox) {
         return std::nullopt;
     }
     return fromRawValue<MailString>(std::string_view(mailbox.front()).substr(ownMailboxMark.size()));
+}
+
+MailboxPath MailFavorite::flagMailbox(FlagColor color) {
+    MailboxPath mailbox = ownMailbox(MailString::flagged);
+    mailbox.emplace_back(rawValue(color));
+    return mailbox;
+}
+
+std::optional<FlagColor> MailFavorite::flagColor(const MailboxPath& mailbox) {
+    if (mailbox.size() != 2 || ownString({mailbox.front()}) != MailString::flagged) {
+        return std::nullopt;
+    }
+    return fromRawValue<FlagColor>(mailbox.back());
 }
 
 std::string MailFavorite::title(std::string_view language) const {

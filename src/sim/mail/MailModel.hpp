@@ -198,6 +198,10 @@ struct MailFavorite {
     /// Which of Mail's own mailboxes `mailbox` is; nothing for an account's mailbox.
     static std::optional<MailString> ownString(const MailboxPath& mailbox);
     static MailFavorite of(MailString string) { return {ownMailbox(string), string}; }
+    /// The mailbox below Flagged that gathers the messages flagged with `color`.
+    static MailboxPath flagMailbox(FlagColor color);
+    /// The colour whose mailbox below Flagged `mailbox` is; nothing for any other mailbox.
+    static std::optional<FlagColor> flagColor(const MailboxPath& mailbox);
     /// The title Mail's sidebar and Go to Favorite Mailbox menu show for it.
     std::string title(std::string_view language) const;
     /// The path of its row under the Favorites heading of the sidebar.
@@ -208,6 +212,13 @@ struct MailFavorite {
 /// The path of a smart mailbox's row under the Smart Mailboxes heading of the sidebar, which is
 /// also the mailbox the row shows.
 MailboxPath smartMailboxPath(const std::string& name);
+
+/// A mailbox the sidebar lists below a favourite, by its title there.
+struct MailSidebarMailbox {
+    std::string title;
+    MailboxPath mailbox;
+    bool operator==(const MailSidebarMailbox&) const = default;
+};
 
 /// How this Mail's Remind Me sheet departs from the sheet as Mail usually shows it.
 struct MailRemindMeSheet {
@@ -290,8 +301,12 @@ struct MailState {
     std::optional<std::string> neighbourOf(MailWindowId viewer, const std::vector<std::string>& leaving,
                                            MailNeighbour side) const;
     /// The name Mail shows for `mailbox` in its window's title: Mail's own title for one of its
-    /// own mailboxes, in Mail's language; else the mailbox's name.
+    /// own mailboxes, in Mail's language, and the title of its flag in the Flag menu for a flag
+    /// colour's; else the mailbox's name.
     std::string mailboxTitle(const MailboxPath& mailbox) const;
+    /// The mailboxes the sidebar lists below `favorite`: below Flagged, one for each colour the
+    /// messages it lists are flagged with, in the Flag menu's order; none below any other.
+    std::vector<MailSidebarMailbox> mailboxesBelow(const MailFavorite& favorite) const;
 
     bool operator==(const MailState&) const = default;
 };

@@ -145,6 +145,9 @@ MailScenario MailScenario::desktopMail() {
                         fmt::format("desk-{}", index), mailbox, index % 4 != 0);
             if (index % 11 == 0) {
                 older.flag = FlagColor::red;
+            } else if (index % 13 == 6) {
+                // Set aside to reply to later, with Reply Later's colour.
+                older.flag = FlagColor::orange;
             }
             scenario.state_.messages.push_back(std::move(older));
         }

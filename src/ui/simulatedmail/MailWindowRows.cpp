@@ -48,12 +48,24 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
     if (!state.favorites.empty()) {
         addHeading(rows, MailString::favoritesSection, state.language);
         for (const sim::MailFavorite& favorite : state.favorites) {
+            const sim::MailboxPath row = favorite.sidebarPath(state.language);
             rows.push_back({.title = favorite.title(state.language),
                             .depth = 1,
-                            .selected = viewer.chosenRow
-                                            ? *viewer.chosenRow == favorite.sidebarPath(state.language)
-                                            : favorite.own && favorite.mailbox == selected,
+                            .selected = viewer.chosenRow ? *viewer.chosenRow == row
+                                                         : favorite.own && favorite.mailbox == selected,
                             .mailbox = favorite.mailbox});
+            if (std::ranges::find(state.collapsedMailboxes, row) != state.collapsedMailboxes.end()) {
+                continue;
+            }
+            for (const sim::MailSidebarMailbox& below : state.mailboxesBelow(favorite)) {
+                sim::MailboxPath belowRow = row;
+                belowRow.push_back(below.title);
+                rows.push_back(
+                    {.title = below.title,
+                     .depth = 2,
+                     .selected = viewer.chosenRow ? *viewer.chosenRow == belowRow : below.mailbox == selected,
+                     .mailbox = below.mailbox});
+            }
         }
     }
     if (!state.smartMailboxes.empty()) {
@@ -75,10 +87,11 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
 
 std::string title(const sim::MailState& state, const sim::MailViewer& viewer) {
     // An account's mailbox is named with its account: "Home — Inbox"; a smart mailbox by its name.
-    const std::string name =
-        viewer.chosenRow == viewer.shownMailbox || sim::MailFavorite::ownString(viewer.shownMailbox)
-            ? state.mailboxTitle(viewer.shownMailbox)
-            : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
+    const std::string name = viewer.chosenRow == viewer.shownMailbox ||
+                                     sim::MailFavorite::ownString(viewer.shownMailbox) ||
+                                     sim::MailFavorite::flagColor(viewer.shownMailbox)
+                                 ? state.mailboxTitle(viewer.shownMailbox)
+                                 : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
     return name + " — Simulated Mail";
 }
 

@@ -87,6 +87,36 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
 }
 
+TEST(MailModelTest, FlaggedHasAMailboxBelowItForEachColourInUseListingOnlyThatColour) {
+    MailState state = MailScenario::defaultMail().language("de").state();
+    const MailFavorite flagged = MailFavorite::of(MailString::flagged);
+    EXPECT_THAT(state.mailboxesBelow(flagged), ElementsAre());
+    for (MailMessage& message : state.messages) {
+        if (message.messageId == "<bill@shop.example>" || message.messageId == "<lunch@work.example>") {
+            message.flag = FlagColor::orange;
+        } else if (message.messageId == "<news@club.example>") {
+            message.flag = FlagColor::red;
+        }
+    }
+    const MailboxPath red = MailFavorite::flagMailbox(FlagColor::red);
+    const MailboxPath orange = MailFavorite::flagMailbox(FlagColor::orange);
+    const std::string redTitle = MailStringCatalog::menuTitle("Mail.menuBar.messageMenu.flag.red", "de");
+    const std::string orangeTitle =
+        MailStringCatalog::menuTitle("Mail.menuBar.messageMenu.flag.orange", "de");
+    EXPECT_THAT(state.mailboxesBelow(flagged),
+                ElementsAre(MailSidebarMailbox{redTitle, red}, MailSidebarMailbox{orangeTitle, orange}));
+    EXPECT_THAT(state.mailboxesBelow(MailFavorite::of(MailString::allInboxes)), ElementsAre());
+    EXPECT_EQ(state.mailboxTitle(orange), orangeTitle);
+    std::vector<std::string> oranges;
+    for (const MailMessage* message : state.messagesIn(orange)) {
+        oranges.push_back(message->messageId);
+    }
+    EXPECT_THAT(oranges, ElementsAre("<lunch@work.example>", "<bill@shop.example>"));
+    EXPECT_EQ(state.messagesIn(MailFavorite::ownMailbox(MailString::flagged)).size(), 3u);
+    EXPECT_EQ(MailFavorite::flagColor(orange), FlagColor::orange);
+    EXPECT_EQ(MailFavorite::flagColor(MailFavorite::ownMailbox(MailString::flagged)), std::nullopt);
+}
+
 TEST(MailModelTest, TheRowThatTakesTheFirstLeavingOnesPlaceOrTheRowAboveItIsTheNeighbour) {
     const MailState state = MailScenario::defaultMail().state();
     const auto neighbour = [&](std::vector<std::string> leaving, MailNeighbour side) {

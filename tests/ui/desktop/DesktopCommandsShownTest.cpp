@@ -125,6 +125,23 @@ TEST_F(DesktopCommandsShown, PickDateAndTimeOpensMailsSheetAtATimeToComeForAMess
     saveScreenshot(program.window(), "remindMeSheet");
 }
 
+TEST_F(DesktopCommandsShown, GoToReplyLaterShowsOnlyTheMessagesFlaggedWithReplyLatersColour) {
+    showAndWaitUntilReady();
+    type(Qt::Key_G);
+    type(Qt::Key_R);
+    const ShownMail shown =
+        waitForMail([](const ShownMail& now) { return now.title == "Orange — Simulated Mail"; });
+    EXPECT_EQ(shown.title, "Orange — Simulated Mail") << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.sidebarHighlighted, Rows{"Orange"});
+    EXPECT_NE(logLineOf("goToReplyLater").find("\"result\":\"succeeded\""), std::string::npos);
+    const ui::MailRowsModel& rows = program.window().messageRows();
+    ASSERT_GT(rows.rowCount(), 0);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        EXPECT_EQ(rows.rowAt(row).flag, FlagColor::orange) << shown.rows.at(static_cast<std::size_t>(row));
+    }
+    saveScreenshot(program.window(), "replyLater");
+}
+
 /// The text of the compose window the simulated Mail draws, while one shows.
 std::optional<std::string> composeShown(const ui::SimulatedMailWindow& mail) {
     for (const auto& [id, window] : mail.otherWindows()) {
