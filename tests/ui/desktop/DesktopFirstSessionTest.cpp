@@ -112,9 +112,9 @@ TEST_F(DesktopFirstSession, EveryGoToCommandLandsInAMailboxWhoseListShowsItsMess
         {"g i", Qt::Key_G, Qt::Key_I, nullptr, "All Inboxes", "All Inboxes", inMailboxNamed("Inbox")},
         {"g b", Qt::Key_G, Qt::Key_B, nullptr, "Remind Me", "Remind Me",
          [](const sim::MailMessage& message) { return message.remindAt.has_value(); }},
-        // Reply Later's mailbox is the Flagged one while Mail shows no mailbox per colour.
-        {"g r", Qt::Key_G, Qt::Key_R, nullptr, "Flagged", "Flagged",
-         [](const sim::MailMessage& message) { return message.flag.has_value(); }},
+        // Reply Later's mailbox is its colour's below Flagged.
+        {"g r", Qt::Key_G, Qt::Key_R, nullptr, "Orange", "Orange",
+         [](const sim::MailMessage& message) { return message.flag == FlagColor::orange; }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.keys);
