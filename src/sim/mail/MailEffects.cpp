@@ -159,7 +159,7 @@ Target targetOf(const MailState& state) {
     }
     const MailWindow& front = state.windows.front();
     if (const auto* viewer = std::get_if<MailViewer>(&front.content)) {
-        return {front.id, front.id, viewer->selection};
+        return {front.id, front.id, state.selectedMessages(*viewer)};
     }
     if (const auto* shown = std::get_if<MailMessageView>(&front.content)) {
         return {front.id, std::nullopt, {shown->messageId}};

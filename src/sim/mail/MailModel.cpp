@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace kestrova::sim {
 
@@ -72,7 +73,59 @@ std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) cons
     } else if (viewer.ascending) {
         std::ranges::reverse(rows);
     }
-    return rows;
+    if (!listsConversations(viewer)) {
+        return rows;
+    }
+    std::vector<const MailMessage*> grouped;
+    std::set<std::string> shown;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const MailMessage& first = *rows[index];
+        if (first.conversation.empty()) {
+            grouped.push_back(&first);
+            continue;
+        }
+        if (!shown.insert(first.conversation).second) {
+            continue;
+        }
+        grouped.push_back(&first);
+        for (std::size_t later = index + 1; viewer.conversationsExpanded && later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation) {
+                grouped.push_back(rows[later]);
+            }
+        }
+    }
+    return grouped;
+}
+
+std::vector<const MailMessage*> MailState::conversationIn(const MailViewer& viewer,
+                                                          const MailMessage& message) const {
+    std::vector<const MailMessage*> conversation;
+    for (const MailMessage* listed : messagesIn(viewer.shownMailbox)) {
+        if (listed->messageId == message.messageId ||
+            (!message.conversation.empty() && listed->conversation == message.conversation)) {
+            conversation.push_back(listed);
+        }
+    }
+    return conversation;
+}
+
+std::vector<std::string> MailState::selectedMessages(const MailViewer& viewer) const {
+    if (!listsConversations(viewer) || viewer.conversationsExpanded) {
+        return viewer.selection;
+    }
+    std::vector<std::string> messageIds;
+    for (const std::string& selected : viewer.selection) {
+        const MailMessage* row = message(selected);
+        if (!row) {
+            continue;
+        }
+        for (const MailMessage* each : conversationIn(viewer, *row)) {
+            if (std::ranges::find(messageIds, each->messageId) == messageIds.end()) {
+                messageIds.push_back(each->messageId);
+            }
+        }
+    }
+    return messageIds;
 }
 
 std::vector<std::string> MailState::paneMessages(const MailViewer& viewer) const {
@@ -394,7 +447,7 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
         auto* viewer = std::get_if<MailViewer>(&window->content);
         std::vector<std::string> messageIds;
         if (viewer) {
-            messageIds = viewer->selection;
+            messageIds = state.selectedMessages(*viewer);
         } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
             messageIds = {shown->messageId};
         }

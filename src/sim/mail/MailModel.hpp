@@ -106,6 +106,11 @@ struct MailViewer {
     /// Message-IDs of the selected rows, in list order.
     std::vector<std::string> selection{};
     bool organizedByConversation = true;
+    /// Organised by conversation, the list draws each conversation as Mail does: collapsed, one
+    /// row, its newest message's; expanded, that row with the conversation's other messages below
+    /// it. Off, every message keeps a row of its own in the sort order, as the tests' default Mail
+    /// keeps its inbox of five rows.
+    bool listsConversations = true;
     /// View › Expand All Conversations opened every conversation of the list; Collapse All
     /// closes them again.
     bool conversationsExpanded = false;
@@ -289,8 +294,19 @@ struct MailState {
     static bool lists(const MailboxPath& mailbox, const MailMessage& message);
     /// The messages of `mailbox`, newest first.
     std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
-    /// The rows of the viewer's list, in the viewer's sort order.
+    /// The rows of the viewer's list, in the viewer's sort order; a conversation's row stands
+    /// where its first message in that order would.
     std::vector<const MailMessage*> rowsOf(const MailViewer& viewer) const;
+    /// Whether the viewer's list draws conversations, one row for each unless expanded.
+    static bool listsConversations(const MailViewer& viewer) {
+        return viewer.organizedByConversation && viewer.listsConversations;
+    }
+    /// The messages of `message`'s conversation that the viewer's list shows, `message` among them.
+    std::vector<const MailMessage*> conversationIn(const MailViewer& viewer,
+                                                   const MailMessage& message) const;
+    /// The messages the viewer's selection stands for, as Mail's items act on them: the row of a
+    /// collapsed conversation stands for every message of it the list shows.
+    std::vector<std::string> selectedMessages(const MailViewer& viewer) const;
     /// The messages the viewer's reading pane shows, newest first: organised by conversation, the
     /// whole conversation of the only selected message; otherwise that message alone; none unless
     /// one message is selected.

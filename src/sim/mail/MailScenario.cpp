@@ -100,7 +100,9 @@ MailScenario MailScenario::defaultMail() {
         message("<lunch@work.example>", "Eli Park", "Lunch?", 6, "lunch", workInbox),
     };
     state.windows = {{.id = viewer,
-                      .content = MailViewer{.shownMailbox = inbox(), .selection = {"<plan-3@home.example>"}},
+                      .content = MailViewer{.shownMailbox = inbox(),
+                                            .selection = {"<plan-3@home.example>"},
+                                            .listsConversations = false},
                       .focus = MailWindowFocus::messageList}};
     state.nextWindowId = viewer + 1;
     return scenario;
@@ -152,6 +154,8 @@ MailScenario MailScenario::desktopMail() {
             scenario.state_.messages.push_back(std::move(older));
         }
     }
+    // A person sees the conversations the list is organised by, as Mail draws them.
+    std::get<MailViewer>(scenario.front().content).listsConversations = true;
     scenario.state_.messages.push_back(message("<draft-1@home.example>", std::string(userName),
                                                "Garden plans", -2, "draft-1", {"Home", "Drafts"}));
     return scenario;

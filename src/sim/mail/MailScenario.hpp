@@ -31,10 +31,12 @@ class MailScenario {
 public:
     /// Two accounts of the user's with the usual mailboxes, an inbox holding a conversation, a
     /// viewer window showing it with the newest message selected, focus in the message list. Every
-    /// sender has a name and an address.
+    /// sender has a name and an address. The list is organised by conversation but gives every
+    /// message a row of its own.
     static MailScenario defaultMail();
     /// The default Mail with a few hundred older messages across both accounts, read and unread,
-    /// some flagged, and a draft, so that a person has something to move through.
+    /// some flagged, and a draft, so that a person has something to move through; its list draws
+    /// conversations as Mail does.
     static MailScenario desktopMail();
 
     MailScenario& pid(std::int32_t pid);

@@ -97,15 +97,25 @@ std::string title(const sim::MailState& state, const sim::MailViewer& viewer) {
 
 std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer) {
     std::vector<MailWindowRow> rows;
+    const bool conversations = sim::MailState::listsConversations(viewer);
+    const sim::MailMessage* above = nullptr;
     for (const sim::MailMessage* message : state.rowsOf(viewer)) {
+        // Rows come a conversation at a time, so a message of the conversation above is one of
+        // its messages below its row.
+        const bool below = conversations && above != nullptr && !message->conversation.empty() &&
+                           above->conversation == message->conversation;
+        const std::size_t count = conversations && !below ? state.conversationIn(viewer, *message).size() : 0;
         rows.push_back(
             {.title = message->sender,
              .detail = message->subject,
              .date = message->date,
+             .depth = below ? 1 : 0,
+             .conversation = count > 1 ? count : 0,
              .unread = !message->read,
              .flag = message->flag,
              .selected = std::ranges::find(viewer.selection, message->messageId) != viewer.selection.end(),
              .messageId = message->messageId});
+        above = message;
     }
     return rows;
 }

@@ -87,6 +87,36 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
 }
 
+TEST(MailModelTest, AListOrganisedByConversationDrawsEachCollapsedOrWithItsMessagesBelowIt) {
+    MailState state = MailScenario::defaultMail().state();
+    MailViewer viewer = std::get<MailViewer>(state.window(MailScenario::viewer)->content);
+    const auto rows = [&] {
+        std::vector<std::string> ids;
+        for (const MailMessage* message : state.rowsOf(viewer)) {
+            ids.push_back(message->messageId);
+        }
+        return ids;
+    };
+    const std::string newest = "<plan-3@home.example>";
+    const std::string club = "<news@club.example>";
+    const std::string plan2 = "<plan-2@home.example>";
+    const std::string bill = "<bill@shop.example>";
+    const std::string oldest = "<plan-1@home.example>";
+    EXPECT_THAT(rows(), ElementsAre(newest, club, plan2, bill, oldest)) << "every message a row of its own";
+
+    viewer.listsConversations = true;
+    EXPECT_THAT(rows(), ElementsAre(newest, club, bill)) << "collapsed";
+    EXPECT_THAT(state.selectedMessages(viewer), ElementsAre(newest, plan2, oldest))
+        << "the conversation's row stands for all of it";
+    viewer.conversationsExpanded = true;
+    EXPECT_THAT(rows(), ElementsAre(newest, plan2, oldest, club, bill)) << "expanded";
+    EXPECT_THAT(state.selectedMessages(viewer), ElementsAre(newest));
+    viewer.ascending = true;
+    EXPECT_THAT(rows(), ElementsAre(oldest, plan2, newest, bill, club)) << "oldest first";
+    viewer.organizedByConversation = false;
+    EXPECT_THAT(rows(), ElementsAre(oldest, bill, plan2, club, newest)) << "not organised by conversation";
+}
+
 TEST(MailModelTest, FlaggedHasAMailboxBelowItForEachColourInUseListingOnlyThatColour) {
     MailState state = MailScenario::defaultMail().language("de").state();
     const MailFavorite flagged = MailFavorite::of(MailString::flagged);

@@ -142,6 +142,33 @@ TEST_F(DesktopCommandsShown, GoToReplyLaterShowsOnlyTheMessagesFlaggedWithReplyL
     saveScreenshot(program.window(), "replyLater");
 }
 
+TEST_F(DesktopCommandsShown, SemicolonAndColonOpenAndCloseTheConversationsTheListDraws) {
+    showAndWaitUntilReady();
+    const ShownMail collapsed = shownMail();
+    const ui::MailRowsModel& rows = program.window().messageRows();
+    ASSERT_EQ(collapsed.rows.at(0), "Ada Byron — Re: Holiday plans");
+    EXPECT_EQ(rows.rowAt(0).conversation, 3u) << "the conversation at the top, drawn as one row";
+
+    type(Qt::Key_Semicolon);
+    const ShownMail expanded =
+        waitForMail([&](const ShownMail& now) { return now.rows.size() == collapsed.rows.size() + 2; });
+    ASSERT_EQ(expanded.rows.size(), collapsed.rows.size() + 2) << ::testing::PrintToString(expanded);
+    EXPECT_EQ(Rows(expanded.rows.begin(), expanded.rows.begin() + 4),
+              (Rows{"Ada Byron — Re: Holiday plans", "Ben Ito — Re: Holiday plans",
+                    "Ada Byron — Holiday plans", collapsed.rows[1]}));
+    EXPECT_EQ(rows.rowAt(1).depth, 1) << "its older messages are drawn below its row";
+    EXPECT_EQ(rows.rowAt(2).depth, 1);
+    EXPECT_EQ(rows.rowAt(3).depth, 0);
+    EXPECT_NE(logLineOf("expandConversations").find("\"result\":\"succeeded\""), std::string::npos);
+    saveScreenshot(program.window(), "expanded");
+    waitUntilNoCommandRuns();
+
+    type(Qt::Key_Colon, Qt::ShiftModifier);
+    const ShownMail closed = waitForMail([&](const ShownMail& now) { return now.rows == collapsed.rows; });
+    EXPECT_EQ(closed.rows, collapsed.rows) << ::testing::PrintToString(closed);
+    EXPECT_NE(logLineOf("collapseConversations").find("\"result\":\"succeeded\""), std::string::npos);
+}
+
 /// The text of the compose window the simulated Mail draws, while one shows.
 std::optional<std::string> composeShown(const ui::SimulatedMailWindow& mail) {
     for (const auto& [id, window] : mail.otherWindows()) {

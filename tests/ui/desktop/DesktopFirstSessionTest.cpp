@@ -5,6 +5,7 @@
 
 #include <QWindow>
 #include <algorithm>
+#include <set>
 
 namespace kestrova::uitest {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 using Rows = std::vector<std::string>;
 
 struct DesktopFirstSession : DesktopProgramRig {
-    /// The rows a mailbox ought to show: the messages `belongs` picks, newest first, as the window
+    /// The rows a mailbox ought to show: the messages `belongs` picks, newest first, a
+    /// conversation's newest alone as the list draws its conversations collapsed, as the window
     /// writes a row. Worked out here from the messages alone, apart from how Mail gathers them.
     Rows rowsOf(const std::function<bool(const sim::MailMessage&)>& belongs) {
         std::vector<sim::MailMessage> picked;
@@ -24,8 +26,11 @@ struct DesktopFirstSession : DesktopProgramRig {
         }
         std::ranges::stable_sort(picked, std::ranges::greater{}, &sim::MailMessage::date);
         Rows rows;
+        std::set<std::string> conversations;
         for (const sim::MailMessage& message : picked) {
-            rows.push_back(message.sender + " — " + message.subject);
+            if (message.conversation.empty() || conversations.insert(message.conversation).second) {
+                rows.push_back(message.sender + " — " + message.subject);
+            }
         }
         return rows;
     }
