@@ -3,8 +3,10 @@
 #include "core/mail/MailMenuIdentifier.hpp"
 #include "core/support/RawValues.hpp"
 #include "sim/mail/HandlerGate.hpp"
+#include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -158,7 +160,7 @@ Target targetOf(const MailState& state) {
     }
     const MailWindow& front = state.windows.front();
     if (const auto* viewer = std::get_if<MailViewer>(&front.content)) {
-        return {front.id, front.id, viewer->selection};
+        return {front.id, front.id, state.selectedMessages(*viewer)};
     }
     if (const auto* shown = std::get_if<MailMessageView>(&front.content)) {
         return {front.id, std::nullopt, {shown->messageId}};
@@ -173,6 +175,29 @@ MailViewer* viewerIn(MailState& state, std::optional<MailWindowId> id) {
         }
     }
     return nullptr;
+}
+
+/// What the From pop-up of a window writing from the account `account` shows: the user's name and
+/// the account's first address; empty for an account without one.
+std::string fromOf(const MailState& state, const std::string& account) {
+    const auto found = std::ranges::find(state.accounts, account, &MailAccount::name);
+    if (found == state.accounts.end() || found->addresses.empty()) {
+        return {};
+    }
+    return fmt::format("{} <{}>", found->fullName, found->addresses.front());
+}
+
+/// The account a new message is written from: the one whose mailbox the viewer shows, else the
+/// first.
+std::string newMessageAccount(const MailState& state, const Target& target) {
+    const MailWindow* window = target.viewer ? state.window(*target.viewer) : nullptr;
+    const auto* viewer = window ? std::get_if<MailViewer>(&window->content) : nullptr;
+    if (viewer && !viewer->shownMailbox.empty() && !MailFavorite::ownString(viewer->shownMailbox) &&
+        std::ranges::find(state.accounts, viewer->shownMailbox.front(), &MailAccount::name) !=
+            state.accounts.end()) {
+        return viewer->shownMailbox.front();
+    }
+    return state.accounts.empty() ? std::string() : state.accounts.front().name;
 }
 
 MailMessage* messageIn(MailState& state, const std::string& messageId) {
@@ -192,6 +217,7 @@ struct MailEffects::Core : Gated<Core> {
 
     SimulatedMail& mail;
     FakeAX& fake;
+    const platform::Clock& clock;
     MailMenuQuirks quirks;
     MailEffectTimes times;
     std::shared_ptr<platform::SerialQueue> queue;
@@ -203,9 +229,9 @@ struct MailEffects::Core : Gated<Core> {
     int changesPending = 0;
     int undosWaiting = 0;
 
-    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, MailMenuQuirks quirks,
-         MailEffectTimes times)
-        : mail(mail), fake(fake), quirks(std::move(quirks)), times(times),
+    Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, const platform::Clock& clock,
+         MailMenuQuirks quirks, MailEffectTimes times)
+        : mail(mail), fake(fake), clock(clock), quirks(std::move(quirks)), times(times),
           queue(dispatch.makeSerialQueue("Mail", platform::QualityOfService::userInitiated)) {}
 
     void later(MailEffectTimes::Delay delay, Work work) {
@@ -340,9 +366,11 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::forward:
             return composeReply(effect.kind, target, state);
         case EffectKind::newMessage:
-            return later(times.composeOpens, [](Core& self) {
-                self.mail.model().openWindow({.content = MailCompose{}, .focus = MailWindowFocus::toField});
-            });
+            return later(times.composeOpens,
+                         [from = fromOf(state, newMessageAccount(state, target))](Core& self) {
+                             self.mail.model().openWindow(
+                                 {.content = MailCompose{.from = from}, .focus = MailWindowFocus::toField});
+                         });
         case EffectKind::close:
             return later(times.focusMoves, [window = target.window](Core& self) {
                 if (window) {
@@ -367,10 +395,10 @@ struct MailEffects::Core : Gated<Core> {
                 }
             });
         case EffectKind::remindMe: {
-            // The sheet offers the same time on the day after the first message's.
-            const MailMessage* first =
-                target.messageIds.empty() ? nullptr : state.message(target.messageIds.front());
-            const double offered = first ? first->date + 24 * 3600 : 0;
+            // The sheet offers a time to come, however old the message: the first full hour at
+            // least an hour from now.
+            constexpr double hour = 3600;
+            const double offered = std::ceil((clock.wallDate() + hour) / hour) * hour;
             return later(times.remindMeSheet, [window = target.window, offered](Core& self) {
                 self.mail.model().change([&](MailState& changed) {
                     for (MailWindow& shown : changed.windows) {
@@ -483,6 +511,7 @@ struct MailEffects::Core : Gated<Core> {
         const MailMessage* message = state.message(row);
         if (shown && message && MailState::lists(shown->shownMailbox, *message) && shown->selection.empty()) {
             shown->selection = {row};
+            MailTree::scrollRowIntoView(state, viewer, row);
         }
     }
 
@@ -534,8 +563,11 @@ struct MailEffects::Core : Gated<Core> {
         const std::string prefix = forward ? "Fwd: " : "Re: ";
         // Mail does not stack its prefix on a subject that already bears it.
         const bool prefixed = original->subject.starts_with(prefix);
+        // A reply is written from the account that received the original.
         MailCompose compose{.subject = prefixed ? original->subject : prefix + original->subject,
                             .to = forward ? std::vector<std::string>{} : std::vector{original->sender},
+                            .from = original->mailbox.empty() ? std::string()
+                                                              : fromOf(state, original->mailbox.front()),
                             .titlePending = true};
         later(times.composeOpens, [compose = std::move(compose), forward](Core& self) {
             const MailWindowId id = self.mail.model().openWindow(
@@ -627,8 +659,8 @@ struct MailEffects::Core : Gated<Core> {
 };
 
 MailEffects::MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
-                         MailMenuQuirks menuQuirks, MailEffectTimes times)
-    : core_(std::make_shared<Core>(mail, fake, dispatch, std::move(menuQuirks), times)) {
+                         const platform::Clock& clock, MailMenuQuirks menuQuirks, MailEffectTimes times)
+    : core_(std::make_shared<Core>(mail, fake, dispatch, clock, std::move(menuQuirks), times)) {
     mail.setMenuPress([weak = core_->gated()](const std::string& itemKey) {
         const auto core = weak.lock();
         return core ? core->press(itemKey) : code::failure;

@@ -7,6 +7,7 @@
 // the last change pressed, waiting for one Mail has yet to show, as Mail handles presses in order.
 
 #include "platform/ax/AXError.hpp"
+#include "platform/clock/Clock.hpp"
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailMenus.hpp"
@@ -54,8 +55,9 @@ struct MailEffectTimes {
 class MailEffects {
 public:
     /// Gives the menu items of `mail` their press; everything passed must outlive the effects'
-    /// use, and work still queued when the effects are gone does nothing.
-    MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch,
+    /// use, and work still queued when the effects are gone does nothing. `clock` tells Mail's
+    /// time, which the Remind Me sheet starts from.
+    MailEffects(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, const platform::Clock& clock,
                 MailMenuQuirks menuQuirks = {}, MailEffectTimes times = {});
     MailEffects(const MailEffects&) = delete;
     MailEffects& operator=(const MailEffects&) = delete;

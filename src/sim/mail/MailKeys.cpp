@@ -150,6 +150,24 @@ void type(MailState& state, const std::string& text) {
     }
 }
 
+/// Escape closes an open menu; otherwise, in the search field, it ends the search and gives the
+/// keyboard back to the message list.
+void escapeFrom(MailState& state) {
+    if (state.openMenu) {
+        state.openMenu.reset();
+        return;
+    }
+    if (state.windows.empty() || !state.frontmost) {
+        return;
+    }
+    MailWindow& front = state.windows.front();
+    auto* viewer = std::get_if<MailViewer>(&front.content);
+    if (viewer && front.focus == MailWindowFocus::searchField) {
+        viewer->searchText.clear();
+        front.focus = MailWindowFocus::messageList;
+    }
+}
+
 } // namespace
 
 struct MailKeys::Core : Gated<Core> {
@@ -196,7 +214,7 @@ struct MailKeys::Core : Gated<Core> {
             const bool back = (flags & platform::EventFlag::shift) != 0;
             change = [back](MailState& state) { tabThroughCompose(state, back); };
         } else if (keyCode == escape) {
-            change = [](MailState& state) { state.openMenu.reset(); };
+            change = [](MailState& state) { escapeFrom(state); };
         } else if (const auto typed = typedText(keyCode, flags)) {
             change = [text = *typed](MailState& state) { type(state, text); };
         }

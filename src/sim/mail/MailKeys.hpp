@@ -2,7 +2,8 @@
 
 // What Mail does with the keys that reach it: Down and Up move the single selection of the focused
 // list (staying at the ends); with Option they step through the conversation of the selected
-// message; Escape closes an open menu; Tab and Shift-Tab step through a compose window's fields.
+// message; Escape closes an open menu, or else leaves the search field, which it empties, for the
+// message list; Tab and Shift-Tab step through a compose window's fields.
 // A chord with Command that is an enabled menu item's key equivalent carries out that item;
 // letters, digits, space and Return type into the focused compose field or search field. While the
 // Remind Me sheet is up it takes the keys: Return schedules, Escape cancels. Each change is

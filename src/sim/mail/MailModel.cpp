@@ -2,9 +2,11 @@
 
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
+#include "sim/mail/MailTree.hpp"
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace kestrova::sim {
 
@@ -19,6 +21,9 @@ const MailWindow* MailState::window(MailWindowId id) const {
 }
 
 bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) {
+    if (const std::optional<FlagColor> color = MailFavorite::flagColor(mailbox)) {
+        return message.flag == color && !message.remindAt;
+    }
     const std::optional<MailString> own = MailFavorite::ownString(mailbox);
     if (!own) {
         return message.mailbox == mailbox && !message.remindAt;
@@ -68,7 +73,59 @@ std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) cons
     } else if (viewer.ascending) {
         std::ranges::reverse(rows);
     }
-    return rows;
+    if (!listsConversations(viewer)) {
+        return rows;
+    }
+    std::vector<const MailMessage*> grouped;
+    std::set<std::string> shown;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const MailMessage& first = *rows[index];
+        if (first.conversation.empty()) {
+            grouped.push_back(&first);
+            continue;
+        }
+        if (!shown.insert(first.conversation).second) {
+            continue;
+        }
+        grouped.push_back(&first);
+        for (std::size_t later = index + 1; viewer.conversationsExpanded && later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation) {
+                grouped.push_back(rows[later]);
+            }
+        }
+    }
+    return grouped;
+}
+
+std::vector<const MailMessage*> MailState::conversationIn(const MailViewer& viewer,
+                                                          const MailMessage& message) const {
+    std::vector<const MailMessage*> conversation;
+    for (const MailMessage* listed : messagesIn(viewer.shownMailbox)) {
+        if (listed->messageId == message.messageId ||
+            (!message.conversation.empty() && listed->conversation == message.conversation)) {
+            conversation.push_back(listed);
+        }
+    }
+    return conversation;
+}
+
+std::vector<std::string> MailState::selectedMessages(const MailViewer& viewer) const {
+    if (!listsConversations(viewer) || viewer.conversationsExpanded) {
+        return viewer.selection;
+    }
+    std::vector<std::string> messageIds;
+    for (const std::string& selected : viewer.selection) {
+        const MailMessage* row = message(selected);
+        if (!row) {
+            continue;
+        }
+        for (const MailMessage* each : conversationIn(viewer, *row)) {
+            if (std::ranges::find(messageIds, each->messageId) == messageIds.end()) {
+                messageIds.push_back(each->messageId);
+            }
+        }
+    }
+    return messageIds;
 }
 
 std::vector<std::string> MailState::paneMessages(const MailViewer& viewer) const {
@@ -109,12 +166,11 @@ std::optional<std::string> MailState::neighbourOf(MailWindowId viewerId,
     const auto leaves = [&](const std::string& row) {
         return std::ranges::find(leaving, row) != leaving.end();
     };
-    if (side == MailNeighbour::below) {
-        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), leaves);
-        const auto after = std::find_if_not(last.base(), rows.end(), leaves);
-        return last == rows.rend() || after == rows.end() ? std::nullopt : std::optional(*after);
-    }
     const auto first = std::ranges::find_if(rows, leaves);
+    if (side == MailNeighbour::below) {
+        const auto after = std::find_if_not(first, rows.end(), leaves);
+        return after == rows.end() ? std::nullopt : std::optional(*after);
+    }
     const auto before = std::find_if_not(std::make_reverse_iterator(first), rows.rend(), leaves);
     return first == rows.end() || before == rows.rend() ? std::nullopt : std::optional(*before);
 }
@@ -123,7 +179,25 @@ std::string MailState::mailboxTitle(const MailboxPath& mailbox) const {
     if (const std::optional<MailString> own = MailFavorite::ownString(mailbox)) {
         return MailStringCatalog::text(*own, language);
     }
+    if (const std::optional<FlagColor> color = MailFavorite::flagColor(mailbox)) {
+        return MailStringCatalog::menuTitle(menuItem(*color).identifier, language);
+    }
     return mailbox.empty() ? std::string() : mailbox.back();
+}
+
+std::vector<MailSidebarMailbox> MailState::mailboxesBelow(const MailFavorite& favorite) const {
+    std::vector<MailSidebarMailbox> below;
+    if (favorite.own != MailString::flagged) {
+        return below;
+    }
+    for (const FlagColor color : allCases<FlagColor>()) {
+        MailboxPath mailbox = MailFavorite::flagMailbox(color);
+        if (std::ranges::any_of(messages,
+                                [&](const MailMessage& message) { return lists(mailbox, message); })) {
+            below.push_back({mailboxTitle(mailbox), std::move(mailbox)});
+        }
+    }
+    return below;
 }
 
 namespace {
@@ -270,6 +344,19 @@ std::optional<MailString> MailFavorite::ownString(const MailboxPath& mailbox) {
     return fromRawValue<MailString>(std::string_view(mailbox.front()).substr(ownMailboxMark.size()));
 }
 
+MailboxPath MailFavorite::flagMailbox(FlagColor color) {
+    MailboxPath mailbox = ownMailbox(MailString::flagged);
+    mailbox.emplace_back(rawValue(color));
+    return mailbox;
+}
+
+std::optional<FlagColor> MailFavorite::flagColor(const MailboxPath& mailbox) {
+    if (mailbox.size() != 2 || ownString({mailbox.front()}) != MailString::flagged) {
+        return std::nullopt;
+    }
+    return fromRawValue<FlagColor>(mailbox.back());
+}
+
 std::string MailFavorite::title(std::string_view language) const {
     return own ? MailStringCatalog::text(*own, language) : mailbox.back();
 }
@@ -360,7 +447,7 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
         auto* viewer = std::get_if<MailViewer>(&window->content);
         std::vector<std::string> messageIds;
         if (viewer) {
-            messageIds = viewer->selection;
+            messageIds = state.selectedMessages(*viewer);
         } else if (const auto* shown = std::get_if<MailMessageView>(&window->content)) {
             messageIds = {shown->messageId};
         }
@@ -378,6 +465,7 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
             });
             if (viewer->selection.empty() && neighbour) {
                 viewer->selection = {*neighbour};
+                MailTree::scrollRowIntoView(state, id, *neighbour);
             }
         }
     });

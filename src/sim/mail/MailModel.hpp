@@ -35,6 +35,8 @@ struct MailAccount {
     std::vector<MailMailbox> mailboxes{};
     /// The user's own addresses at this account.
     std::vector<std::string> addresses{};
+    /// The name the user sends under from this account.
+    std::string fullName{};
     bool operator==(const MailAccount&) const = default;
 };
 
@@ -53,7 +55,8 @@ struct MailMessage {
     /// When Mail brings the message back, as scheduled through the Remind Me sheet; seconds
     /// since 1970.
     std::optional<double> remindAt{};
-    /// The sender's address, which Mail's script gives after the name; empty: the name is all.
+    /// The sender's address, which Mail's script gives after the name; empty: Mail cannot read
+    /// the message's sender.
     std::string address{};
     /// The recipients' addresses, as a sent message has them.
     std::vector<std::string> to{};
@@ -103,6 +106,11 @@ struct MailViewer {
     /// Message-IDs of the selected rows, in list order.
     std::vector<std::string> selection{};
     bool organizedByConversation = true;
+    /// Organised by conversation, the list draws each conversation as Mail does: collapsed, one
+    /// row, its newest message's; expanded, that row with the conversation's other messages below
+    /// it. Off, every message keeps a row of its own in the sort order, as the tests' default Mail
+    /// keeps its inbox of five rows.
+    bool listsConversations = true;
     /// View › Expand All Conversations opened every conversation of the list; Collapse All
     /// closes them again.
     bool conversationsExpanded = false;
@@ -197,6 +205,10 @@ struct MailFavorite {
     /// Which of Mail's own mailboxes `mailbox` is; nothing for an account's mailbox.
     static std::optional<MailString> ownString(const MailboxPath& mailbox);
     static MailFavorite of(MailString string) { return {ownMailbox(string), string}; }
+    /// The mailbox below Flagged that gathers the messages flagged with `color`.
+    static MailboxPath flagMailbox(FlagColor color);
+    /// The colour whose mailbox below Flagged `mailbox` is; nothing for any other mailbox.
+    static std::optional<FlagColor> flagColor(const MailboxPath& mailbox);
     /// The title Mail's sidebar and Go to Favorite Mailbox menu show for it.
     std::string title(std::string_view language) const;
     /// The path of its row under the Favorites heading of the sidebar.
@@ -207,6 +219,13 @@ struct MailFavorite {
 /// The path of a smart mailbox's row under the Smart Mailboxes heading of the sidebar, which is
 /// also the mailbox the row shows.
 MailboxPath smartMailboxPath(const std::string& name);
+
+/// A mailbox the sidebar lists below a favourite, by its title there.
+struct MailSidebarMailbox {
+    std::string title;
+    MailboxPath mailbox;
+    bool operator==(const MailSidebarMailbox&) const = default;
+};
 
 /// How this Mail's Remind Me sheet departs from the sheet as Mail usually shows it.
 struct MailRemindMeSheet {
@@ -277,18 +296,35 @@ struct MailState {
     static bool lists(const MailboxPath& mailbox, const MailMessage& message);
     /// The messages of `mailbox`, newest first.
     std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
-    /// The rows of the viewer's list, in the viewer's sort order.
+    /// The rows of the viewer's list, in the viewer's sort order; a conversation's row stands
+    /// where its first message in that order would.
     std::vector<const MailMessage*> rowsOf(const MailViewer& viewer) const;
+    /// Whether the viewer's list draws conversations, one row for each unless expanded.
+    static bool listsConversations(const MailViewer& viewer) {
+        return viewer.organizedByConversation && viewer.listsConversations;
+    }
+    /// The messages of `message`'s conversation that the viewer's list shows, `message` among them.
+    std::vector<const MailMessage*> conversationIn(const MailViewer& viewer,
+                                                   const MailMessage& message) const;
+    /// The messages the viewer's selection stands for, as Mail's items act on them: the row of a
+    /// collapsed conversation stands for every message of it the list shows.
+    std::vector<std::string> selectedMessages(const MailViewer& viewer) const;
     /// The messages the viewer's reading pane shows, newest first: organised by conversation, the
     /// whole conversation of the only selected message; otherwise that message alone; none unless
     /// one message is selected.
     std::vector<std::string> paneMessages(const MailViewer& viewer) const;
-    /// The row Mail selects in the list of the viewer `viewer` once `leaving` has left it.
+    /// The row Mail selects in the list of the viewer `viewer` once `leaving` has left it: below,
+    /// the row that takes the place of the first of them, which stays near where the person was
+    /// however far apart they lay; above, the row before the first of them.
     std::optional<std::string> neighbourOf(MailWindowId viewer, const std::vector<std::string>& leaving,
                                            MailNeighbour side) const;
     /// The name Mail shows for `mailbox` in its window's title: Mail's own title for one of its
-    /// own mailboxes, in Mail's language; else the mailbox's name.
+    /// own mailboxes, in Mail's language, and the title of its flag in the Flag menu for a flag
+    /// colour's; else the mailbox's name.
     std::string mailboxTitle(const MailboxPath& mailbox) const;
+    /// The mailboxes the sidebar lists below `favorite`: below Flagged, one for each colour the
+    /// messages it lists are flagged with, in the Flag menu's order; none below any other.
+    std::vector<MailSidebarMailbox> mailboxesBelow(const MailFavorite& favorite) const;
 
     bool operator==(const MailState&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace kestrova::sim {
 
@@ -25,15 +26,38 @@ std::vector<MailMailbox> standardMailboxes(std::vector<MailMailbox> own) {
     return mailboxes;
 }
 
+/// The user, as the accounts send for them.
+constexpr std::string_view userName = "Robin Hale";
+constexpr std::string_view homeAddress = "me@home.example";
+
+/// Every sender of the sample mail with the address Mail gives after the name, one written with
+/// capitals as people write theirs.
+const std::map<std::string, std::string, std::less<>>& senderAddresses() {
+    static const std::map<std::string, std::string, std::less<>> addresses{
+        {"Ada Byron", "ada@home.example"},          {"Ben Ito", "Ben@Ito.example"},
+        {"Bulk Sender", "notices@bulk.example"},    {"Chess Club", "news@chess.example"},
+        {"Corner Shop", "offers@shop.example"},     {"Dana Osei", "dana@work.example"},
+        {"Eli Park", "eli@work.example"},           {"Farah Nair", "farah@nair.example"},
+        {"Gus Lindqvist", "gus@lindqvist.example"}, {"Hana Sato", "hana@sato.example"},
+        {"Ivo Kranjc", "ivo@kranjc.example"},       {"Jo Mensah", "jo@mensah.example"},
+        {"Kim Ferreira", "kim@ferreira.example"},   {"Lea Novak", "lea@novak.example"},
+        {"Mateo Alvarez", "mateo@alvarez.example"}, {"Nia Okafor", "nia@okafor.example"},
+        {"Omar Haddad", "omar@haddad.example"},     {std::string(userName), std::string(homeAddress)},
+    };
+    return addresses;
+}
+
 MailMessage message(std::string messageId, std::string sender, std::string subject, double hoursLater,
                     std::string conversation, MailboxPath mailbox, bool read = true) {
+    std::string address = senderAddresses().at(sender);
     return {.messageId = std::move(messageId),
             .sender = std::move(sender),
             .subject = std::move(subject),
             .date = firstDate + hoursLater * 3600,
             .read = read,
             .conversation = std::move(conversation),
-            .mailbox = std::move(mailbox)};
+            .mailbox = std::move(mailbox),
+            .address = std::move(address)};
 }
 
 } // namespace
@@ -48,8 +72,14 @@ MailScenario MailScenario::defaultMail() {
     MailState& state = scenario.state_;
     state.pid = 4242;
     state.accounts = {
-        {"Home", standardMailboxes({{"Projects", {{"Kestrova"}, {"Garden"}}}, {"Receipts"}})},
-        {"Work", standardMailboxes({{"Clients"}})},
+        {"Home",
+         standardMailboxes({{"Projects", {{"Kestrova"}, {"Garden"}}}, {"Receipts"}}),
+         {std::string(homeAddress)},
+         std::string(userName)},
+        {"Work",
+         standardMailboxes({{"Clients"}}),
+         {"me@work.example", "Me@Alias.example"},
+         std::string(userName)},
     };
     state.favorites = {{inbox()},
                        {{"Work", "Clients"}},
@@ -70,7 +100,9 @@ MailScenario MailScenario::defaultMail() {
         message("<lunch@work.example>", "Eli Park", "Lunch?", 6, "lunch", workInbox),
     };
     state.windows = {{.id = viewer,
-                      .content = MailViewer{.shownMailbox = inbox(), .selection = {"<plan-3@home.example>"}},
+                      .content = MailViewer{.shownMailbox = inbox(),
+                                            .selection = {"<plan-3@home.example>"},
+                                            .listsConversations = false},
                       .focus = MailWindowFocus::messageList}};
     state.nextWindowId = viewer + 1;
     return scenario;
@@ -115,30 +147,27 @@ MailScenario MailScenario::desktopMail() {
                         fmt::format("desk-{}", index), mailbox, index % 4 != 0);
             if (index % 11 == 0) {
                 older.flag = FlagColor::red;
+            } else if (index % 13 == 6) {
+                // Set aside to reply to later, with Reply Later's colour.
+                older.flag = FlagColor::orange;
             }
             scenario.state_.messages.push_back(std::move(older));
         }
     }
-    scenario.state_.messages.push_back(
-        message("<draft-1@home.example>", "Me", "Garden plans", -2, "draft-1", {"Home", "Drafts"}));
+    // A person sees the conversations the list is organised by, as Mail draws them.
+    std::get<MailViewer>(scenario.front().content).listsConversations = true;
+    scenario.state_.messages.push_back(message("<draft-1@home.example>", std::string(userName),
+                                               "Garden plans", -2, "draft-1", {"Home", "Drafts"}));
     return scenario;
 }
 
 MailScenario& MailScenario::mailingLists(MailBlockingQuirks quirks) {
-    static const std::map<std::string, std::pair<std::string, bool>> senders{
-        {"Ada Byron", {"ada@home.example", false}},     {"Ben Ito", {"Ben@Ito.example", false}},
-        {"Corner Shop", {"offers@shop.example", true}}, {"Chess Club", {"news@chess.example", true}},
-        {"Dana Osei", {"dana@work.example", false}},    {"Eli Park", {"eli@work.example", false}}};
-    state_.accounts[0].addresses = {"me@home.example"};
-    state_.accounts[1].addresses = {"me@work.example", "Me@Alias.example"};
+    static const std::set<std::string, std::less<>> lists{"Corner Shop", "Chess Club", "Ivo Kranjc"};
     for (MailMessage& shown : state_.messages) {
-        if (const auto found = senders.find(shown.sender); found != senders.end()) {
-            shown.address = found->second.first;
-            shown.unsubscribable = found->second.second;
-        }
+        shown.unsubscribable = lists.contains(shown.sender);
     }
-    MailMessage sent =
-        message("<sent-1@home.example>", "Me", "Re: Holiday plans", 3, "plans", {"Home", "Sent"});
+    MailMessage sent = message("<sent-1@home.example>", std::string(userName), "Re: Holiday plans", 3,
+                               "plans", {"Home", "Sent"});
     sent.to = {"ben@ito.example"};
     state_.messages.push_back(std::move(sent));
     state_.blocking.quirks = quirks;

@@ -29,11 +29,14 @@ struct MailFailures {
 
 class MailScenario {
 public:
-    /// Two accounts with the usual mailboxes, an inbox holding a conversation, a viewer window
-    /// showing it with the newest message selected, focus in the message list.
+    /// Two accounts of the user's with the usual mailboxes, an inbox holding a conversation, a
+    /// viewer window showing it with the newest message selected, focus in the message list. Every
+    /// sender has a name and an address. The list is organised by conversation but gives every
+    /// message a row of its own.
     static MailScenario defaultMail();
     /// The default Mail with a few hundred older messages across both accounts, read and unread,
-    /// some flagged, and a draft, so that a person has something to move through.
+    /// some flagged, and a draft, so that a person has something to move through; its list draws
+    /// conversations as Mail does.
     static MailScenario desktopMail();
 
     MailScenario& pid(std::int32_t pid);
@@ -42,9 +45,8 @@ public:
     MailScenario& selection(std::size_t count);
     /// A new message for the inbox waits on the server until Mail gets new mail.
     MailScenario& newMailWaiting();
-    /// The user's own addresses, every sender's address, the shop and the chess club sending
-    /// through mailing lists one can leave, and a message sent to Ben; the context menu and the
-    /// Unsubscribe alert behave as `quirks` say.
+    /// The shop, the chess club and Ivo's newsletter sending through mailing lists one can leave,
+    /// and a message sent to Ben; the context menu and the Unsubscribe alert behave as `quirks` say.
     MailScenario& mailingLists(MailBlockingQuirks quirks = {});
     /// Moves every message's date by the same span, so that the newest arrived a few minutes
     /// before `now` (seconds since 1970): a Mail on the real clock shows mail of the last days.

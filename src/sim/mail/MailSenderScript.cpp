@@ -24,24 +24,39 @@ const MailViewer* frontViewer(const MailState& state) {
     return nullptr;
 }
 
-std::optional<AppleEventDescriptor::List> selectedSenders(const MailState& state) {
+/// Mail's sender text of a message: the name, then the address in angle brackets; nothing for a
+/// message whose sender Mail cannot read, which it has no address for.
+std::optional<std::string> senderText(const MailMessage& message) {
+    if (message.address.empty()) {
+        return std::nullopt;
+    }
+    return fmt::format("{} <{}>", message.sender, message.address);
+}
+
+/// The sender texts of the front viewer's selected messages, in selection order, as one list; or
+/// the error Mail raises when there is no viewer or it cannot read a sender.
+platform::AppleScriptReply selectedSenders(const MailState& state) {
     const MailViewer* viewer = frontViewer(state);
     if (!viewer) {
-        return std::nullopt;
+        return AppleScriptError{noSuchObject, "Can't get front message viewer."};
     }
     AppleEventDescriptor::List senders;
     for (const std::string& messageId : viewer->selection) {
         if (const MailMessage* message = state.message(messageId)) {
-            senders.push_back(AppleEventDescriptor::text(senderText(*message)));
+            const std::optional<std::string> sender = senderText(*message);
+            if (!sender) {
+                return AppleScriptError{noSuchObject, "Can't get sender of message."};
+            }
+            senders.push_back(AppleEventDescriptor::text(*sender));
         }
     }
-    return senders;
+    return AppleEventDescriptor::list(std::move(senders));
 }
 
 platform::AppleScriptReply readSelection(const MailState& state) {
-    auto senders = selectedSenders(state);
-    if (!senders) {
-        return AppleScriptError{noSuchObject, "Can't get front message viewer."};
+    platform::AppleScriptReply senders = selectedSenders(state);
+    if (std::holds_alternative<AppleScriptError>(senders)) {
+        return senders;
     }
     AppleEventDescriptor::List mine;
     for (const MailAccount& account : state.accounts) {
@@ -51,7 +66,7 @@ platform::AppleScriptReply readSelection(const MailState& state) {
         }
         mine.push_back(AppleEventDescriptor::list(std::move(addresses)));
     }
-    return AppleEventDescriptor::list({AppleEventDescriptor::list(*std::move(senders)),
+    return AppleEventDescriptor::list({std::get<AppleEventDescriptor>(std::move(senders)),
                                        AppleEventDescriptor::list(std::move(mine)),
                                        AppleEventDescriptor::integer(1)});
 }
@@ -106,10 +121,6 @@ platform::AppleScriptReply correspondents(const MailState& state, const platform
 
 } // namespace
 
-std::string senderText(const MailMessage& message) {
-    return message.address.empty() ? message.sender : fmt::format("{} <{}>", message.sender, message.address);
-}
-
 platform::AppleScriptReply answer(const MailState& state, const platform::AppleEvent& event,
                                   std::optional<double> now) {
     const auto name = event.parameters.find("snam");
@@ -124,11 +135,7 @@ platform::AppleScriptReply answer(const MailState& state, const platform::AppleE
         return correspondents(state, event, now);
     }
     if (*handler == "selectedsenders") {
-        auto senders = selectedSenders(state);
-        if (!senders) {
-            return AppleScriptError{noSuchObject, "Can't get front message viewer."};
-        }
-        return AppleEventDescriptor::list(*std::move(senders));
+        return selectedSenders(state);
     }
     return AppleScriptError{notUnderstood, "The script has no such handler."};
 }

@@ -19,9 +19,6 @@ inline constexpr std::int64_t notUnderstood = -1708;
 /// The error of a handler called with arguments it does not take.
 inline constexpr std::int64_t badParameter = -50;
 
-/// Mail's sender text of a message: the name, then the address in angle brackets when it has one.
-std::string senderText(const MailMessage& message);
-
 /// The answer to `event` in `state`; `now` in seconds since 1970 dates the Sent mailbox's cutoff,
 /// and without it every sent message counts.
 platform::AppleScriptReply answer(const MailState& state, const platform::AppleEvent& event,

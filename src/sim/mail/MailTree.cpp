@@ -304,18 +304,36 @@ private:
     std::vector<MailMailbox> favoriteMailboxes() const {
         std::vector<MailMailbox> favorites;
         for (const MailFavorite& favorite : state_.favorites) {
-            favorites.push_back({favorite.title(state_.language)});
+            MailMailbox row{favorite.title(state_.language)};
+            for (const MailSidebarMailbox& below : state_.mailboxesBelow(favorite)) {
+                row.children.push_back({below.title});
+            }
+            favorites.push_back(std::move(row));
         }
         return favorites;
     }
 
-    /// The favourite row the viewer's sidebar selection stands on, if any. An account's mailbox
-    /// keeps its selection on the account's own row, so only Mail's own mailboxes select here.
+    /// The favourite row the viewer's sidebar selection stands on, or the row below one, if any. An
+    /// account's mailbox keeps its selection on the account's own row, so only Mail's own
+    /// mailboxes select here.
     MailboxPath chosenFavorite(const MailViewer& viewer) const {
-        const auto chosen =
-            std::ranges::find(state_.favorites, viewer.sidebarSelection(), &MailFavorite::mailbox);
-        return chosen == state_.favorites.end() || !chosen->own ? MailboxPath{}
-                                                                : chosen->sidebarPath(state_.language);
+        const MailboxPath& selection = viewer.sidebarSelection();
+        for (const MailFavorite& favorite : state_.favorites) {
+            if (!favorite.own) {
+                continue;
+            }
+            MailboxPath row = favorite.sidebarPath(state_.language);
+            if (favorite.mailbox == selection) {
+                return row;
+            }
+            for (const MailSidebarMailbox& below : state_.mailboxesBelow(favorite)) {
+                if (below.mailbox == selection) {
+                    row.push_back(below.title);
+                    return row;
+                }
+            }
+        }
+        return {};
     }
 
     std::vector<MailMailbox> smartMailboxes() const {

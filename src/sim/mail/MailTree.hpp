@@ -23,7 +23,8 @@
 // |  sidebar        | AXScrollArea > AXOutline    | "MailboxesOutlineView", AXRows, AXSelectedRows,     |
 // |                 |                             | AXSize                                              |
 // |  sidebar row    | AXRow / AXOutlineRow        | Favorites and Smart Mailboxes sections, then each   |
-// |                 |                             | account with its mailboxes nested below it;         |
+// |                 |                             | account with its mailboxes nested below it; below   |
+// |                 |                             | Flagged a mailbox per flag colour in use;           |
 // |                 |                             | AXDisclosureLevel, AXDisclosing, AXSelected,        |
 // |                 |                             | AXDisclosedByRow; children AXCell (AXDescription is |
 // |                 |                             | the name) and AXDisclosureTriangle                  |

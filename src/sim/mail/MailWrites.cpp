@@ -70,6 +70,11 @@ std::map<std::string, SidebarChoice> sidebarMailboxes(const MailState& state, Ma
     for (const MailFavorite& favorite : state.favorites) {
         const MailboxPath row = favorite.sidebarPath(state.language);
         rows[window + "/side" + MailTree::pathKey(row)] = {favorite.mailbox, row};
+        for (const MailSidebarMailbox& below : state.mailboxesBelow(favorite)) {
+            MailboxPath belowRow = row;
+            belowRow.push_back(below.title);
+            rows[window + "/side" + MailTree::pathKey(belowRow)] = {below.mailbox, belowRow};
+        }
     }
     for (const std::string& name : state.smartMailboxes) {
         const MailboxPath row = smartMailboxPath(name);
@@ -81,10 +86,17 @@ std::map<std::string, SidebarChoice> sidebarMailboxes(const MailState& state, Ma
     return rows;
 }
 
-/// The sidebar rows that can open, by key: the accounts and every mailbox with mailboxes below.
+/// The sidebar rows that can open, by key: the accounts, every mailbox with mailboxes below, and
+/// a favourite with mailboxes below.
 std::map<std::string, MailboxPath> disclosableRows(const MailState& state, MailWindowId id) {
     std::map<std::string, MailboxPath> rows;
     const std::string window = MailTree::windowKey(id);
+    for (const MailFavorite& favorite : state.favorites) {
+        if (!state.mailboxesBelow(favorite).empty()) {
+            const MailboxPath row = favorite.sidebarPath(state.language);
+            rows[window + "/side" + MailTree::pathKey(row)] = row;
+        }
+    }
     const std::function<void(const MailboxPath&, const std::vector<MailMailbox>&)> addParents =
         [&](const MailboxPath& path, const std::vector<MailMailbox>& children) {
             if (children.empty()) {

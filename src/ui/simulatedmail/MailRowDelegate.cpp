@@ -39,9 +39,24 @@ QColor flagColor(FlagColor flag) {
     return Qt::gray;
 }
 
+/// The number of a conversation's messages, in a rounded frame ending at `right`; its width.
+int paintConversationCount(QPainter& painter, int right, const QRect& line, std::size_t count,
+                           const QColor& colour, const QFont& font) {
+    const QString text = QString::number(count);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + margin * 2;
+    const QRect badge(right - width, line.top() + 2, width, line.height() - 4);
+    painter.setPen(colour);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(font);
+    painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    return width + margin;
+}
+
 void paintMessage(QPainter& painter, const QRect& area, const MailWindowRow& row, const QPalette& palette,
                   const QFont& font) {
-    const QRect inner = area.adjusted(margin + unreadDotSize + margin, margin / 2, -margin, -margin / 2);
+    const QRect inner = area.adjusted(margin + unreadDotSize + margin + row.depth * indentStep, margin / 2,
+                                      -margin, -margin / 2);
     const int line = inner.height() / 2;
     if (row.unread) {
         painter.setBrush(palette.color(QPalette::Link));
@@ -56,7 +71,14 @@ void paintMessage(QPainter& painter, const QRect& area, const MailWindowRow& row
     painter.setFont(font);
     painter.drawText(QRect(inner.left(), inner.top(), inner.width(), line), Qt::AlignRight | Qt::AlignVCenter,
                      date);
-    const int dateWidth = QFontMetrics(font).horizontalAdvance(date) + margin;
+    int dateWidth = QFontMetrics(font).horizontalAdvance(date) + margin;
+    if (row.conversation > 1) {
+        dateWidth += paintConversationCount(
+            painter, inner.right() + 1 - dateWidth, QRect(inner.left(), inner.top(), inner.width(), line),
+            row.conversation,
+            palette.color(row.selected ? QPalette::HighlightedText : QPalette::PlaceholderText), font);
+    }
+    painter.setPen(palette.color(row.selected ? QPalette::HighlightedText : QPalette::Text));
     painter.setFont(bold);
     painter.drawText(QRect(inner.left(), inner.top(), inner.width() - dateWidth, line),
                      Qt::AlignLeft | Qt::AlignVCenter,

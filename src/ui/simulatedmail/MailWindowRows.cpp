@@ -48,12 +48,24 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
     if (!state.favorites.empty()) {
         addHeading(rows, MailString::favoritesSection, state.language);
         for (const sim::MailFavorite& favorite : state.favorites) {
+            const sim::MailboxPath row = favorite.sidebarPath(state.language);
             rows.push_back({.title = favorite.title(state.language),
                             .depth = 1,
-                            .selected = viewer.chosenRow
-                                            ? *viewer.chosenRow == favorite.sidebarPath(state.language)
-                                            : favorite.own && favorite.mailbox == selected,
+                            .selected = viewer.chosenRow ? *viewer.chosenRow == row
+                                                         : favorite.own && favorite.mailbox == selected,
                             .mailbox = favorite.mailbox});
+            if (std::ranges::find(state.collapsedMailboxes, row) != state.collapsedMailboxes.end()) {
+                continue;
+            }
+            for (const sim::MailSidebarMailbox& below : state.mailboxesBelow(favorite)) {
+                sim::MailboxPath belowRow = row;
+                belowRow.push_back(below.title);
+                rows.push_back(
+                    {.title = below.title,
+                     .depth = 2,
+                     .selected = viewer.chosenRow ? *viewer.chosenRow == belowRow : below.mailbox == selected,
+                     .mailbox = below.mailbox});
+            }
         }
     }
     if (!state.smartMailboxes.empty()) {
@@ -75,24 +87,35 @@ std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailV
 
 std::string title(const sim::MailState& state, const sim::MailViewer& viewer) {
     // An account's mailbox is named with its account: "Home — Inbox"; a smart mailbox by its name.
-    const std::string name =
-        viewer.chosenRow == viewer.shownMailbox || sim::MailFavorite::ownString(viewer.shownMailbox)
-            ? state.mailboxTitle(viewer.shownMailbox)
-            : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
+    const std::string name = viewer.chosenRow == viewer.shownMailbox ||
+                                     sim::MailFavorite::ownString(viewer.shownMailbox) ||
+                                     sim::MailFavorite::flagColor(viewer.shownMailbox)
+                                 ? state.mailboxTitle(viewer.shownMailbox)
+                                 : fmt::format("{}", fmt::join(viewer.shownMailbox, " — "));
     return name + " — Simulated Mail";
 }
 
 std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer) {
     std::vector<MailWindowRow> rows;
+    const bool conversations = sim::MailState::listsConversations(viewer);
+    const sim::MailMessage* above = nullptr;
     for (const sim::MailMessage* message : state.rowsOf(viewer)) {
+        // Rows come a conversation at a time, so a message of the conversation above is one of
+        // its messages below its row.
+        const bool below = conversations && above != nullptr && !message->conversation.empty() &&
+                           above->conversation == message->conversation;
+        const std::size_t count = conversations && !below ? state.conversationIn(viewer, *message).size() : 0;
         rows.push_back(
             {.title = message->sender,
              .detail = message->subject,
              .date = message->date,
+             .depth = below ? 1 : 0,
+             .conversation = count > 1 ? count : 0,
              .unread = !message->read,
              .flag = message->flag,
              .selected = std::ranges::find(viewer.selection, message->messageId) != viewer.selection.end(),
              .messageId = message->messageId});
+        above = message;
     }
     return rows;
 }
@@ -112,9 +135,10 @@ std::optional<MailWindowText> otherWindow(const sim::MailState& state, const sim
     if (const auto* compose = std::get_if<sim::MailCompose>(&window.content)) {
         return MailWindowText{
             .title = compose->titlePending || compose->subject.empty() ? "New Message" : compose->subject,
-            .text =
-                fmt::format("To: {}\nCc: {}\nSubject: {}\n\n{}", addressLine(compose->to, compose->toText),
-                            addressLine(compose->cc, compose->ccText), compose->subject, compose->body)};
+            .text = fmt::format("{}To: {}\nCc: {}\nSubject: {}\n\n{}",
+                                compose->from.empty() ? "" : "From: " + compose->from + "\n",
+                                addressLine(compose->to, compose->toText),
+                                addressLine(compose->cc, compose->ccText), compose->subject, compose->body)};
     }
     if (const auto* shown = std::get_if<sim::MailMessageView>(&window.content)) {
         const sim::MailMessage* message = state.message(shown->messageId);

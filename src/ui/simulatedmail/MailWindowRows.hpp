@@ -21,8 +21,11 @@ struct MailWindowRow {
     std::string detail{};
     /// A message's date, seconds since 1970.
     std::optional<double> date{};
-    /// Indentation steps, from 0.
+    /// Indentation steps, from 0: a message below its conversation's row is one step in.
     int depth = 0;
+    /// The messages of the conversation whose row this is, drawn beside it; 0 for a message of its
+    /// own and for one below its conversation's row.
+    std::size_t conversation = 0;
     /// A section or account heading of the sidebar.
     bool heading = false;
     bool unread = false;
@@ -50,7 +53,7 @@ namespace MailWindowRows {
 std::vector<MailWindowRow> sidebar(const sim::MailState& state, const sim::MailViewer& viewer);
 /// The viewer window's title: the shown mailbox by the name Mail gives it.
 std::string title(const sim::MailState& state, const sim::MailViewer& viewer);
-/// The viewer's message list in its sort order.
+/// The viewer's message list in its sort order, with the conversations it is organised by.
 std::vector<MailWindowRow> messages(const sim::MailState& state, const sim::MailViewer& viewer);
 /// The message the reading pane shows: the only selected one.
 const sim::MailMessage* shownMessage(const sim::MailState& state, const sim::MailViewer& viewer);

@@ -9,14 +9,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,9 @@
 namespace kestrova::ui {
 
 namespace {
+
+/// The search field's property that says it has the keyboard, which its style draws.
+constexpr const char* searchKeyboard = "hasKeyboard";
 
 std::string dateText(double date) {
     return MailRowDelegate::dateText(date).toStdString();
@@ -81,6 +87,7 @@ SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEven
     banner_->setBackgroundRole(QPalette::ToolTipBase);
     banner_->setVisible(false);
     column->addWidget(banner_);
+    column->addWidget(makeToolbar(central));
     auto* split = new QSplitter(central);
     sidebar_ = makeList(split, sidebarModel_);
     messages_ = makeList(split, messageModel_);
@@ -207,10 +214,49 @@ void SimulatedMailWindow::showViewer(const sim::MailState& state, const sim::Mai
     if (readingPane_->toPlainText() != text) {
         readingPane_->setPlainText(text);
     }
+    showSearch(window, viewer);
     banner_->setText(bannerOf(window));
     banner_->setVisible(!banner_->text().isEmpty());
     showRemindMe(state, window);
     setWindowTitle(QString::fromStdString(MailWindowRows::title(state, viewer)));
+}
+
+QWidget* SimulatedMailWindow::makeToolbar(QWidget* parent) {
+    auto* toolbar = new QWidget(parent);
+    toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addStretch(1);
+    search_ = new QLineEdit(toolbar);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setMinimumWidth(220);
+    // What is typed reaches Mail through the window's keys; the field only shows Mail's.
+    search_->setReadOnly(true);
+    search_->setFocusPolicy(Qt::NoFocus);
+    search_->setStyleSheet(QStringLiteral("QLineEdit[%1=\"true\"] { border: 2px solid palette(highlight); }")
+                               .arg(QLatin1String(searchKeyboard)));
+    search_->installEventFilter(this);
+    row->addWidget(search_);
+    return toolbar;
+}
+
+void SimulatedMailWindow::showSearch(const sim::MailWindow& window, const sim::MailViewer& viewer) {
+    const QString text = QString::fromStdString(viewer.searchText);
+    if (search_->text() != text) {
+        search_->setText(text);
+    }
+    const bool hasKeyboard = window.focus == sim::MailWindowFocus::searchField;
+    if (search_->property(searchKeyboard).toBool() != hasKeyboard) {
+        search_->setProperty(searchKeyboard, hasKeyboard);
+        // The style sheet reads the property when the style is applied anew.
+        search_->style()->unpolish(search_);
+        search_->style()->polish(search_);
+    }
+}
+
+bool SimulatedMailWindow::searchHasKeyboard() const {
+    return search_->property(searchKeyboard).toBool();
 }
 
 void SimulatedMailWindow::showRemindMe(const sim::MailState& state, const sim::MailWindow& window) {
@@ -393,6 +439,13 @@ void SimulatedMailWindow::closeEvent(QCloseEvent* event) {
 bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         windowActivated(watched);
+    }
+    // A click into the search field gives it the keyboard, as in Mail, unless a sheet holds the window.
+    if (watched == search_) {
+        if (event->type() == QEvent::MouseButtonPress && viewer_ && !remindMe_->isVisible()) {
+            model_.focus(*viewer_, sim::MailWindowFocus::searchField);
+        }
+        return QMainWindow::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return QMainWindow::eventFilter(watched, event);

@@ -1,14 +1,15 @@
 #pragma once
 
 // The simulated Mail's own window, so that a person can use Kestrova end to end on Linux: the
-// viewer with its sidebar, message list and reading pane, plus a small window for each compose
-// window, message window and dialog the model holds, Mail's Remind Me sheet over the window, and
-// a banner for another sheet or a popover. It draws the model's state as Mail's Accessibility interface shows
-// it and nothing else, so that it never highlights a row that Mail does not report selected yet; key presses
-// go through the fake event services, so they pass Kestrova's tap and reach Mail only when Kestrova lets them
-// through. The windows tell the model where they stand and where the message list shows, so that
-// Mail reports through Accessibility what they draw, and Mail's focused window follows the window
-// that has the keyboard, as a person clicking between Mail's windows expects.
+// viewer with its search field, sidebar, message list and reading pane, plus a small window for
+// each compose window, message window and dialog the model holds, Mail's Remind Me sheet over the
+// window, and a banner for another sheet or a popover. It draws the model's state as Mail's
+// Accessibility interface shows it and nothing else, so that it never highlights a row that Mail
+// does not report selected yet; key presses go through the fake event services, so they pass
+// Kestrova's tap and reach Mail only when Kestrova lets them through. The windows tell the model
+// where they stand and where the message list shows, so that Mail reports through Accessibility
+// what they draw, and Mail's focused window follows the window that has the keyboard, as a person
+// clicking between Mail's windows expects.
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"
@@ -27,6 +28,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QCloseEvent;
@@ -51,6 +53,10 @@ public:
     const MailRowsModel& sidebarRows() const { return *sidebarModel_; }
     const MailRowsModel& messageRows() const { return *messageModel_; }
     QString readingPaneText() const;
+    /// The toolbar's search field, which shows what is typed into Mail's.
+    const QLineEdit& searchField() const { return *search_; }
+    /// Whether the search field is drawn as the field with the keyboard.
+    bool searchHasKeyboard() const;
     QString bannerText() const;
     /// Mail's Remind Me sheet, shown while the viewer has one.
     const RemindMeSheetView& remindMeSheet() const { return *remindMe_; }
@@ -79,6 +85,10 @@ private:
 
     void showViewer(const sim::MailState& state, const sim::MailWindow& window,
                     const sim::MailViewer& viewer);
+    /// The toolbar above the lists, with the search field at its end.
+    QWidget* makeToolbar(QWidget* parent);
+    /// Shows what is typed into the viewer's search field, and whether it has the keyboard.
+    void showSearch(const sim::MailWindow& window, const sim::MailViewer& viewer);
     /// Shows the Remind Me sheet of the viewer `window` while it has one.
     void showRemindMe(const sim::MailState& state, const sim::MailWindow& window);
     void showOthers(const sim::MailState& state);
@@ -107,6 +117,7 @@ private:
     QListView* messages_;
     QPlainTextEdit* readingPane_;
     QLabel* banner_;
+    QLineEdit* search_ = nullptr;
     RemindMeSheetView* remindMe_;
     QMenu* simulationMenu_;
     /// The viewer the window shows, once it showed one.

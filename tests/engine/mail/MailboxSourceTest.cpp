@@ -76,7 +76,7 @@ struct Rig {
     Rig() = default;
     explicit Rig(const sim::MailScenario& scenario)
         : mail(std::in_place, fake, scenario),
-          effects(std::in_place, *mail, fake, scheduler, scenario.menuQuirks()),
+          effects(std::in_place, *mail, fake, scheduler, scheduler, scenario.menuQuirks()),
           writes(std::in_place, *mail, fake, scheduler) {}
 
     sim::SimScheduler scheduler;

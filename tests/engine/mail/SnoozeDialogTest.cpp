@@ -114,7 +114,7 @@ struct SnoozeApplyTest : ::testing::Test {
         mail.reset();
         fake.setLatency(scenario.state().pid, 0);
         mail.emplace(fake, scenario);
-        effects.emplace(*mail, fake, scheduler, scenario.menuQuirks(), effectTimes);
+        effects.emplace(*mail, fake, scheduler, scheduler, scenario.menuQuirks(), effectTimes);
         writes.emplace(*mail, fake, scheduler, writeTimes);
         fake.clearCallLog();
         const SnoozeDialog::StringsOf stringsOf = [strings](std::int32_t) { return strings; };

@@ -94,7 +94,7 @@ struct RealQueuesRig {
     platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
     sim::SimulatedMail mail{fake, MailScenario::defaultMail()};
     sim::MailLife life{mail, workspace};
-    sim::MailEffects effects{mail, fake, dispatch, MailScenario::defaultMail().menuQuirks()};
+    sim::MailEffects effects{mail, fake, dispatch, clock, MailScenario::defaultMail().menuQuirks()};
     sim::MailWrites writes{mail, fake, dispatch};
     sim::MailKeys keys{mail, events, dispatch};
     sim::MailWindowList windowList{mail, events};

@@ -201,8 +201,8 @@ TEST(UnsubscribeBlockScriptTest, DecodesTheSelectionOnlyFromThreeItemsOfTheRight
     }
 }
 
-/// The simulated Mail with the user's addresses, Ada's address, and mail the user sent: to Ben
-/// with Dana in Cc yesterday, and to Eli longer than two years ago.
+/// The simulated Mail with the user's addresses, Ada's address written with capitals, and mail the user sent:
+/// to Ben with Dana in Cc yesterday, and to Eli longer than two years ago.
 struct UnsubscribeBlockScriptMailTest : ::testing::Test {
     sim::SimScheduler scheduler;
     sim::MailModel model{sim::MailScenario::defaultMail().state()};
@@ -240,13 +240,13 @@ TEST_F(UnsubscribeBlockScriptMailTest, ReadsTheSelectionWithEveryOwnAddressInOne
     model.select(sim::MailScenario::viewer, {"<plan-3@home.example>", "<plan-2@home.example>"});
     EXPECT_EQ(
         script.readSelection(),
-        (UnsubscribeBlockScript::Result<UnsubscribeBlockScript::Selection>{
-            UnsubscribeBlockScript::Selection{{{1, "Ada Byron <Ada@Home.example>"}, {2, "Ben Ito"}},
-                                              {"me@home.example", "Me@Alias.example", "me@work.example"},
-                                              1}}));
+        (UnsubscribeBlockScript::Result<UnsubscribeBlockScript::Selection>{UnsubscribeBlockScript::Selection{
+            {{1, "Ada Byron <Ada@Home.example>"}, {2, "Ben Ito <Ben@Ito.example>"}},
+            {"me@home.example", "Me@Alias.example", "me@work.example"},
+            1}}));
     EXPECT_EQ(script.selectedSenders(),
               (UnsubscribeBlockScript::Result<std::vector<std::string>>{
-                  std::vector<std::string>{"Ada Byron <Ada@Home.example>", "Ben Ito"}}));
+                  std::vector<std::string>{"Ada Byron <Ada@Home.example>", "Ben Ito <Ben@Ito.example>"}}));
 }
 
 TEST_F(UnsubscribeBlockScriptMailTest, FindsRecentCorrespondentsInToAndCcIgnoringCase) {

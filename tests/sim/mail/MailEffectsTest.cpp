@@ -86,8 +86,9 @@ std::string frontOf(const MailState& state) {
     const MailWindow& window = state.windows.front();
     const auto focus = [&] { return fmt::format("{}", static_cast<int>(window.focus)); };
     if (const auto* compose = std::get_if<MailCompose>(&window.content)) {
-        return fmt::format("compose '{}' focus {}{}{}", compose->titlePending ? "" : compose->subject,
-                           focus(), compose->toText.empty() ? "" : " to '" + compose->toText + "'",
+        return fmt::format("compose '{}' focus {}{}{}{}", compose->titlePending ? "" : compose->subject,
+                           focus(), compose->from.empty() ? "" : " from '" + compose->from + "'",
+                           compose->toText.empty() ? "" : " to '" + compose->toText + "'",
                            compose->body.empty() ? "" : " body '" + compose->body + "'");
     }
     if (const auto* viewer = std::get_if<MailViewer>(&window.content)) {
@@ -128,7 +129,7 @@ class MailEffectsTest : public ::testing::Test {
 protected:
     void start(const MailScenario& scenario, MailEffectTimes times = {}) {
         mail.emplace(fake, scenario);
-        effects.emplace(*mail, fake, scheduler, scenario.menuQuirks(), times);
+        effects.emplace(*mail, fake, scheduler, scheduler, scenario.menuQuirks(), times);
         began = scheduler.now();
     }
 
@@ -149,7 +150,7 @@ protected:
 /// One simulated Mail with everything that changes it, on its own virtual clock.
 struct Rig {
     explicit Rig(const MailScenario& scenario, MailEffectTimes times = {})
-        : mail(fake, scenario), effects(mail, fake, scheduler, scenario.menuQuirks(), times),
+        : mail(fake, scenario), effects(mail, fake, scheduler, scheduler, scenario.menuQuirks(), times),
           writes(mail, fake, scheduler), keys(mail, events, scheduler) {
         events.setFrontmost(mail.pid());
     }
@@ -423,25 +424,51 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{pressing(reply)}},
          0.2,
-         {inbox, {newest}, std::nullopt, "compose '' focus 8", "unread in Home/Inbox"}},
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose '' focus 8 from 'Robin Hale <me@home.example>'",
+          "unread in Home/Inbox"}},
         {"reply: the title follows",
          defaultMail,
          {},
          {{pressing(reply)}},
          0.5,
-         {inbox, {newest}, std::nullopt, "compose 'Re: Holiday plans' focus 8", "unread in Home/Inbox"}},
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose 'Re: Holiday plans' focus 8 from 'Robin Hale <me@home.example>'",
+          "unread in Home/Inbox"}},
         {"forward focuses the address field",
          defaultMail,
          {},
          {{pressing(forward)}},
          0.5,
-         {inbox, {newest}, std::nullopt, "compose 'Fwd: Re: Holiday plans' focus 6", "unread in Home/Inbox"}},
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose 'Fwd: Re: Holiday plans' focus 6 from 'Robin Hale <me@home.example>'",
+          "unread in Home/Inbox"}},
         {"new message",
          defaultMail,
          {},
          {{pressing(newMessage)}},
          0.2,
-         {inbox, {newest}, std::nullopt, "compose '' focus 6", "unread in Home/Inbox"}},
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose '' focus 6 from 'Robin Hale <me@home.example>'",
+          "unread in Home/Inbox"}},
+        {"new message over a mailbox of another account is written from that account",
+         [] { return defaultMail().anotherWindow(); },
+         {},
+         {{pressing(newMessage)}},
+         0.2,
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose '' focus 6 from 'Robin Hale <me@work.example>'",
+          "unread in Home/Inbox"}},
         {"send closes the compose window",
          composing,
          {},
@@ -484,6 +511,8 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{pressing(remindMe)}},
          1.5,
          {inbox, {newest}, std::nullopt, viewerInbox + " remind me", "unread in Home/Inbox"}},
+        // The sheet offers the first full hour at least an hour after the press, a time to come
+        // whatever the message's date: 08:00 on the scheduler's day, 1778313600.
         {"remind me: Schedule closes the sheet, keeps the date the sheet offered and takes the row out",
          defaultMail,
          {},
@@ -493,7 +522,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780104400 in Home/Inbox"}},
+          "unread remind at 1778313600 in Home/Inbox"}},
         {"remind me: the date written into the fields",
          defaultMail,
          {},
@@ -530,7 +559,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780190800 in Home/Inbox"}},
+          "unread remind at 1780214400 in Home/Inbox"}},
         {"remind me: a time field with five-minute steps rounds the minute",
          [] { return defaultMail().remindMeSheet({.minute = MailRemindMeSheet::Minute::roundedToFive}); },
          {},
@@ -556,7 +585,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780201600 in Home/Inbox"}},
+          "unread remind at 1780200000 in Home/Inbox"}},
         {"remind me: a press Mail answers late still opens the sheet",
          [] { return defaultMail().remindMeSheet({.pressUnanswered = true}); },
          {},
@@ -585,7 +614,7 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
           {club},
           std::nullopt,
           viewerInbox,
-          "unread remind at 1780104400 in Home/Inbox"}},
+          "unread remind at 1778313600 in Home/Inbox"}},
         {"remind me: Escape cancels",
          defaultMail,
          {},
@@ -808,6 +837,12 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {{posting(15, 0)}, {posting(14, 0), 0.05}},
          0.1,
          {inbox, {newest}, std::nullopt, "viewer Inbox focus 3 search 're'", "unread in Home/Inbox"}},
+        {"Escape in the search field ends the search and gives the list the keyboard",
+         [] { return defaultMail().focus(MailWindowFocus::searchField); },
+         {},
+         {{posting(15, 0)}, {posting(53, 0), 0.05}},
+         0.1,
+         {inbox, {newest}, std::nullopt, viewerInbox, "unread in Home/Inbox"}},
         {"a letter in the list types nowhere",
          defaultMail,
          {},
@@ -819,7 +854,11 @@ TEST_F(MailEffectsTest, PressesWritesAndKeysChangeMailWhenTheirDelayFallsDue) {
          {},
          {{posting(45, command)}},
          0.22,
-         {inbox, {newest}, std::nullopt, "compose '' focus 6", "unread in Home/Inbox"}},
+         {inbox,
+          {newest},
+          std::nullopt,
+          "compose '' focus 6 from 'Robin Hale <me@home.example>'",
+          "unread in Home/Inbox"}},
         {"Command-W is Close's: the compose window closes",
          [] { return composing(); },
          {},
@@ -1206,6 +1245,25 @@ TEST(MailScrollTest, RowsStandWhereTheWindowSaysItShowsTheList) {
     EXPECT_EQ(frameOf("w1/row/" + bulk(29)), "200,612 500x48");
 }
 
+// Rows far down the list leave while the list shows its top: the row selected in their place is
+// scrolled into view, as it is after every move of the selection.
+TEST(MailScrollTest, TheRowSelectedAfterRowsLeaveIsScrolledIntoView) {
+    Rig rig{defaultMail().selection(60)};
+    rig.mail.model().select(MailScenario::viewer, {bulk(30), bulk(50)});
+    ASSERT_EQ(rig.fake.performAction(rig.element(archive), "AXPress"), code::success);
+    rig.scheduler.runUntil(rig.scheduler.now() + Duration::seconds(1));
+    const MailState state = rig.mail.model().state();
+    const MailWindow& window = *state.window(MailScenario::viewer);
+    const auto& viewer = std::get<MailViewer>(window.content);
+    ASSERT_EQ(viewer.selection, std::vector{bulk(31)});
+    const auto rows = state.rowsOf(viewer);
+    const MailListGeometry geometry(window, viewer, rows.size());
+    const MailFrame row = geometry.row(
+        static_cast<std::size_t>(std::ranges::find(rows, bulk(31), &MailMessage::messageId) - rows.begin()));
+    EXPECT_GE(row.y, geometry.visible.y);
+    EXPECT_LE(row.y + row.height, geometry.visible.y + geometry.visible.height);
+}
+
 TEST_F(MailEffectsTest, ArchiveThroughTheTreeDestroysTheRowAndUndoBringsItBack) {
     start(MailScenario::defaultMail());
     const auto row = mail->facade().node("w1/row/" + newest);
@@ -1244,7 +1302,7 @@ TEST_F(MailEffectsTest, TheSameInputsLeaveTheSameCallLog) {
         SimScheduler scheduler;
         FakeAX fake{scheduler};
         SimulatedMail mail{fake, MailScenario::defaultMail()};
-        MailEffects effects{mail, fake, scheduler};
+        MailEffects effects{mail, fake, scheduler, scheduler};
         const auto start = scheduler.now();
         for (const std::string& key : {archive, markRead, undo}) {
             fake.performAction(fake.element(*mail.facade().node(key)), "AXPress");

@@ -87,13 +87,76 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
 }
 
-TEST(MailModelTest, TheRowBelowTheLeavingOnesOrAboveTheLastIsTheNeighbour) {
+TEST(MailModelTest, AListOrganisedByConversationDrawsEachCollapsedOrWithItsMessagesBelowIt) {
+    MailState state = MailScenario::defaultMail().state();
+    MailViewer viewer = std::get<MailViewer>(state.window(MailScenario::viewer)->content);
+    const auto rows = [&] {
+        std::vector<std::string> ids;
+        for (const MailMessage* message : state.rowsOf(viewer)) {
+            ids.push_back(message->messageId);
+        }
+        return ids;
+    };
+    const std::string newest = "<plan-3@home.example>";
+    const std::string club = "<news@club.example>";
+    const std::string plan2 = "<plan-2@home.example>";
+    const std::string bill = "<bill@shop.example>";
+    const std::string oldest = "<plan-1@home.example>";
+    EXPECT_THAT(rows(), ElementsAre(newest, club, plan2, bill, oldest)) << "every message a row of its own";
+
+    viewer.listsConversations = true;
+    EXPECT_THAT(rows(), ElementsAre(newest, club, bill)) << "collapsed";
+    EXPECT_THAT(state.selectedMessages(viewer), ElementsAre(newest, plan2, oldest))
+        << "the conversation's row stands for all of it";
+    viewer.conversationsExpanded = true;
+    EXPECT_THAT(rows(), ElementsAre(newest, plan2, oldest, club, bill)) << "expanded";
+    EXPECT_THAT(state.selectedMessages(viewer), ElementsAre(newest));
+    viewer.ascending = true;
+    EXPECT_THAT(rows(), ElementsAre(oldest, plan2, newest, bill, club)) << "oldest first";
+    viewer.organizedByConversation = false;
+    EXPECT_THAT(rows(), ElementsAre(oldest, bill, plan2, club, newest)) << "not organised by conversation";
+}
+
+TEST(MailModelTest, FlaggedHasAMailboxBelowItForEachColourInUseListingOnlyThatColour) {
+    MailState state = MailScenario::defaultMail().language("de").state();
+    const MailFavorite flagged = MailFavorite::of(MailString::flagged);
+    EXPECT_THAT(state.mailboxesBelow(flagged), ElementsAre());
+    for (MailMessage& message : state.messages) {
+        if (message.messageId == "<bill@shop.example>" || message.messageId == "<lunch@work.example>") {
+            message.flag = FlagColor::orange;
+        } else if (message.messageId == "<news@club.example>") {
+            message.flag = FlagColor::red;
+        }
+    }
+    const MailboxPath red = MailFavorite::flagMailbox(FlagColor::red);
+    const MailboxPath orange = MailFavorite::flagMailbox(FlagColor::orange);
+    const std::string redTitle = MailStringCatalog::menuTitle("Mail.menuBar.messageMenu.flag.red", "de");
+    const std::string orangeTitle =
+        MailStringCatalog::menuTitle("Mail.menuBar.messageMenu.flag.orange", "de");
+    EXPECT_THAT(state.mailboxesBelow(flagged),
+                ElementsAre(MailSidebarMailbox{redTitle, red}, MailSidebarMailbox{orangeTitle, orange}));
+    EXPECT_THAT(state.mailboxesBelow(MailFavorite::of(MailString::allInboxes)), ElementsAre());
+    EXPECT_EQ(state.mailboxTitle(orange), orangeTitle);
+    std::vector<std::string> oranges;
+    for (const MailMessage* message : state.messagesIn(orange)) {
+        oranges.push_back(message->messageId);
+    }
+    EXPECT_THAT(oranges, ElementsAre("<lunch@work.example>", "<bill@shop.example>"));
+    EXPECT_EQ(state.messagesIn(MailFavorite::ownMailbox(MailString::flagged)).size(), 3u);
+    EXPECT_EQ(MailFavorite::flagColor(orange), FlagColor::orange);
+    EXPECT_EQ(MailFavorite::flagColor(MailFavorite::ownMailbox(MailString::flagged)), std::nullopt);
+}
+
+TEST(MailModelTest, TheRowThatTakesTheFirstLeavingOnesPlaceOrTheRowAboveItIsTheNeighbour) {
     const MailState state = MailScenario::defaultMail().state();
     const auto neighbour = [&](std::vector<std::string> leaving, MailNeighbour side) {
         return state.neighbourOf(MailScenario::viewer, leaving, side);
     };
     EXPECT_EQ(neighbour({"<plan-3@home.example>", "<news@club.example>"}, MailNeighbour::below),
               "<plan-2@home.example>");
+    EXPECT_EQ(neighbour({"<plan-3@home.example>", "<plan-2@home.example>"}, MailNeighbour::below),
+              "<news@club.example>")
+        << "rows far apart: the one between them, not the one below the last";
     EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::below), std::nullopt);
     EXPECT_EQ(neighbour({"<plan-1@home.example>"}, MailNeighbour::above), "<bill@shop.example>");
     EXPECT_EQ(neighbour({"<news@club.example>"}, MailNeighbour::none), std::nullopt);

@@ -1,10 +1,12 @@
 #include "sim/mail/MailScripts.hpp"
 
 #include "core/mail/MessageIdScript.hpp"
+#include "engine/workflows/UnsubscribeBlockScript.hpp"
 #include "sim/mail/MailScenario.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kestrova::sim {
 namespace {
@@ -93,6 +95,42 @@ TEST(MailScriptsTest, AutomationPermissionAnswersByStateAndAsksOnlyWhenUndecided
     EXPECT_EQ(scripts.determine("com.example.other", false), status::targetNotRunning);
     model.change([](MailState& state) { state.running = false; });
     EXPECT_EQ(scripts.determine(mail, false), status::targetNotRunning);
+}
+
+// Unsubscribe & Block reads who sent the selected messages through Mail's script, and leaves out
+// the user's own: every other sender must read as one it can act on.
+TEST(MailScriptsTest, EverySenderOfTheSampleMailReadsWithANameAndAnAddress) {
+    MailModel model{MailScenario::desktopMail().mailingLists().state()};
+    MailScripts scripts{model};
+    std::vector<std::string> everyMessage;
+    std::set<std::string> others;
+    std::set<std::string> own;
+    for (const MailMessage& message : model.state().messages) {
+        everyMessage.push_back(message.messageId);
+        (message.mailbox.back() == "Sent" || message.mailbox.back() == "Drafts" ? own : others)
+            .insert(message.sender);
+    }
+    ASSERT_GE(others.size(), 16u);
+    ASSERT_FALSE(own.empty());
+    model.select(MailScenario::viewer, everyMessage);
+    UnsubscribeBlockScript script{scripts};
+    const auto read = script.readSelection();
+    ASSERT_TRUE(std::holds_alternative<UnsubscribeBlockScript::Selection>(read));
+    const auto& selection = std::get<UnsubscribeBlockScript::Selection>(read);
+    EXPECT_EQ(selection.messages.size(), everyMessage.size());
+    std::set<std::string> grouped;
+    for (const UnsubscribeBlock::SenderGroup& group :
+         UnsubscribeBlock::senders(selection.messages, selection.ownAddresses)) {
+        grouped.insert(group.sender.displayName());
+    }
+    EXPECT_EQ(grouped, others);
+
+    // A message whose sender Mail cannot read fails the whole read, as Mail's script does.
+    model.change([](MailState& state) { state.messages.front().address.clear(); });
+    EXPECT_EQ(script.readSelection(), (UnsubscribeBlockScript::Result<UnsubscribeBlockScript::Selection>{
+                                          UnsubscribeBlockScript::Failure::failed}));
+    EXPECT_EQ(script.selectedSenders(), (UnsubscribeBlockScript::Result<std::vector<std::string>>{
+                                            UnsubscribeBlockScript::Failure::failed}));
 }
 
 } // namespace

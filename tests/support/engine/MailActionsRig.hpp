@@ -113,7 +113,7 @@ struct MailActionsRig {
         writes.reset();
         effects.reset();
         mail.emplace(fake, scenario);
-        effects.emplace(*mail, fake, scheduler, scenario.menuQuirks(), times);
+        effects.emplace(*mail, fake, scheduler, scheduler, scenario.menuQuirks(), times);
         writes.emplace(*mail, fake, scheduler, writeTimes);
         keys.emplace(*mail, events, scheduler);
         life.emplace(*mail, workspace);

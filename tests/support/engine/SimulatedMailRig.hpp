@@ -34,7 +34,8 @@ struct SimulatedMailRig {
         adapter.forget();
         fake.setLatency(scenario.state().pid, 0);
         mail = std::make_unique<sim::SimulatedMail>(fake, scenario);
-        effects = std::make_unique<sim::MailEffects>(*mail, fake, scheduler, scenario.menuQuirks(), times);
+        effects = std::make_unique<sim::MailEffects>(*mail, fake, scheduler, scheduler, scenario.menuQuirks(),
+                                                     times);
     }
 
     std::int32_t pid() const { return mail->pid(); }

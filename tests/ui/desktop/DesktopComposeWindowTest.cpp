@@ -35,7 +35,9 @@ TEST_F(DesktopComposeWindow, ShowsWhatIsTypedClosesOnCommandWAndGivesTheKeyboard
 
     const auto* text = compose.findChild<QPlainTextEdit*>();
     QTest::keyClicks(&compose, "ada");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().startsWith("To: ada\n"); }, windowPatience))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text->toPlainText().startsWith("From: Robin Hale <me@home.example>\nTo: ada\n"); },
+        windowPatience))
         << text->toPlainText().toStdString();
     saveScreenshot(compose, "typed");
 

@@ -5,6 +5,7 @@
 
 #include <QWindow>
 #include <algorithm>
+#include <set>
 
 namespace kestrova::uitest {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 using Rows = std::vector<std::string>;
 
 struct DesktopFirstSession : DesktopProgramRig {
-    /// The rows a mailbox ought to show: the messages `belongs` picks, newest first, as the window
+    /// The rows a mailbox ought to show: the messages `belongs` picks, newest first, a
+    /// conversation's newest alone as the list draws its conversations collapsed, as the window
     /// writes a row. Worked out here from the messages alone, apart from how Mail gathers them.
     Rows rowsOf(const std::function<bool(const sim::MailMessage&)>& belongs) {
         std::vector<sim::MailMessage> picked;
@@ -24,8 +26,11 @@ struct DesktopFirstSession : DesktopProgramRig {
         }
         std::ranges::stable_sort(picked, std::ranges::greater{}, &sim::MailMessage::date);
         Rows rows;
+        std::set<std::string> conversations;
         for (const sim::MailMessage& message : picked) {
-            rows.push_back(message.sender + " — " + message.subject);
+            if (message.conversation.empty() || conversations.insert(message.conversation).second) {
+                rows.push_back(message.sender + " — " + message.subject);
+            }
         }
         return rows;
     }
@@ -112,9 +117,9 @@ TEST_F(DesktopFirstSession, EveryGoToCommandLandsInAMailboxWhoseListShowsItsMess
         {"g i", Qt::Key_G, Qt::Key_I, nullptr, "All Inboxes", "All Inboxes", inMailboxNamed("Inbox")},
         {"g b", Qt::Key_G, Qt::Key_B, nullptr, "Remind Me", "Remind Me",
          [](const sim::MailMessage& message) { return message.remindAt.has_value(); }},
-        // Reply Later's mailbox is the Flagged one while Mail shows no mailbox per colour.
-        {"g r", Qt::Key_G, Qt::Key_R, nullptr, "Flagged", "Flagged",
-         [](const sim::MailMessage& message) { return message.flag.has_value(); }},
+        // Reply Later's mailbox is its colour's below Flagged.
+        {"g r", Qt::Key_G, Qt::Key_R, nullptr, "Orange", "Orange",
+         [](const sim::MailMessage& message) { return message.flag == FlagColor::orange; }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.keys);

@@ -126,22 +126,29 @@ TEST_F(DesktopSelectMode, TheRingOutlinesTheCursorRowAndLeavesTheRowInsideItInVi
 
 TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocusesTheReadingPane) {
     showAndWaitUntilReady();
-    const ShownMail start = shownMail();
-    ASSERT_GE(start.rows.size(), 3u);
-    // From the second row, whose message stands alone, down to the third: an older message of the
-    // conversation at the top, whose reading pane shows the whole conversation, newest first.
-    type(Qt::Key_J);
-    ASSERT_EQ(
-        waitForMail([&](const ShownMail& now) { return now.highlighted == Rows{start.rows[1]}; }).highlighted,
-        Rows{start.rows[1]});
+    // Opened, the conversation at the top shows its two older messages below its row.
+    const std::size_t collapsed = shownMail().rows.size();
+    type(Qt::Key_Semicolon);
+    const ShownMail start =
+        waitForMail([&](const ShownMail& now) { return now.rows.size() == collapsed + 2; });
+    ASSERT_EQ(start.rows.size(), collapsed + 2) << ::testing::PrintToString(start);
+    // From the fourth row, whose message stands alone, up to the third: the oldest message of the
+    // conversation.
+    for (std::size_t row = 1; row <= 3; ++row) {
+        type(Qt::Key_J);
+        ASSERT_EQ(waitForMail([&](const ShownMail& now) {
+                      return now.highlighted == Rows{start.rows[row]};
+                  }).highlighted,
+                  Rows{start.rows[row]});
+    }
     type(Qt::Key_X);
     ASSERT_TRUE(QTest::qWaitFor([this] { return mode().has_value(); }, windowPatience));
     const int ring = mode()->ring;
-    type(Qt::Key_Down);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mode() && mode()->ring == ring + 1; }, windowPatience));
+    type(Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode() && mode()->ring == ring - 1; }, windowPatience));
     type(Qt::Key_X);
     const ShownMail both = waitForMail([&](const ShownMail& now) { return now.highlighted.size() == 2; });
-    EXPECT_EQ(both.highlighted, (Rows{start.rows[1], start.rows[2]}));
+    EXPECT_EQ(both.highlighted, (Rows{start.rows[2], start.rows[3]}));
     waitUntilNoCommandRuns();
 
     const std::size_t linesBefore = commandLines().size();
@@ -149,7 +156,7 @@ TEST_F(DesktopSelectMode, OpeningAMessageOfAConversationSelectsItAloneAndFocuses
     const ShownMail opened =
         waitForMail([&](const ShownMail& now) { return now.highlighted == Rows{start.rows[2]}; });
     EXPECT_EQ(opened.highlighted, Rows{start.rows[2]}) << ::testing::PrintToString(opened);
-    EXPECT_EQ(opened.paneField("Subject: "), "Re: Holiday plans");
+    EXPECT_EQ(opened.paneField("Subject: "), "Holiday plans");
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandLines().size() > linesBefore; }, windowPatience));
     const std::string line = commandLines().back();
     EXPECT_NE(line.find("\"result\":\"succeeded\""), std::string::npos) << line;

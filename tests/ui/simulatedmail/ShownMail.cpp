@@ -1,5 +1,6 @@
 #include "ui/simulatedmail/ShownMail.hpp"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -32,6 +33,9 @@ ShownMail ShownMail::of(const ui::SimulatedMailWindow& window) {
             if (row.selected) {
                 shown.highlighted.push_back(text);
             }
+            if (list->viewport()->rect().contains(list->visualRect(rows.index(index)))) {
+                shown.inView.push_back(text);
+            }
             shown.rows.push_back(std::move(text));
         }
     }
@@ -47,6 +51,8 @@ ShownMail ShownMail::of(const ui::SimulatedMailWindow& window) {
         pane != nullptr && pane->isVisibleTo(&window)) {
         shown.pane = pane->toPlainText().toStdString();
     }
+    shown.search = window.searchField().text().toStdString();
+    shown.searchHasKeyboard = window.searchHasKeyboard();
     if (!window.bannerText().isEmpty()) {
         shown.banner = window.bannerText().toStdString();
     }
@@ -84,12 +90,13 @@ void PrintTo(const ShownMail& shown, std::ostream* out) {
     const auto firstRows = std::vector(
         shown.rows.begin(),
         shown.rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(shown.rows.size(), 5)));
-    *out << fmt::format(
-        "title \"{}\", {} rows (first: {}), highlighted: [{}], sidebar: [{}], pane \"{}\"{}{}", shown.title,
-        shown.rows.size(), fmt::join(firstRows, " | "), fmt::join(shown.highlighted, " | "),
-        fmt::join(shown.sidebarHighlighted, " | "), shown.pane,
-        shown.banner ? ", banner \"" + *shown.banner + "\"" : "",
-        shown.remindMeSheet ? ", sheet \"" + *shown.remindMeSheet + "\"" : "");
+    *out << fmt::format("title \"{}\", {} rows (first: {}), highlighted: [{}], sidebar: [{}], pane \"{}\", "
+                        "search \"{}\"{}{}{}",
+                        shown.title, shown.rows.size(), fmt::join(firstRows, " | "),
+                        fmt::join(shown.highlighted, " | "), fmt::join(shown.sidebarHighlighted, " | "),
+                        shown.pane, shown.search, shown.searchHasKeyboard ? " (with the keyboard)" : "",
+                        shown.banner ? ", banner \"" + *shown.banner + "\"" : "",
+                        shown.remindMeSheet ? ", sheet \"" + *shown.remindMeSheet + "\"" : "");
 }
 
 } // namespace kestrova::uitest

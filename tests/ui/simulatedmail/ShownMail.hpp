@@ -2,8 +2,8 @@
 
 // What the simulated Mail's window shows a person, read from its widgets rather than from the
 // model behind them: the title bar, the message list's rows and which of them are drawn
-// highlighted, the sidebar's highlighted row, the reading pane, the banner of a sheet and the Remind
-// Me sheet.
+// highlighted, the sidebar's highlighted row, the reading pane, the search field, the banner of a sheet and
+// the Remind Me sheet.
 
 #include "ui/simulatedmail/SimulatedMailWindow.hpp"
 
@@ -21,10 +21,15 @@ struct ShownMail {
     std::vector<std::string> rows{};
     /// The rows drawn highlighted.
     std::vector<std::string> highlighted{};
+    /// The rows the list shows whole, not scrolled out of its view.
+    std::vector<std::string> inView{};
     /// The sidebar's rows drawn highlighted, by their titles.
     std::vector<std::string> sidebarHighlighted{};
     /// The reading pane's header lines, or what it says in their place ("No message selected").
     std::string pane{};
+    /// What the search field shows, and whether it is drawn as the field with the keyboard.
+    std::string search{};
+    bool searchHasKeyboard = false;
     /// The banner across the top of the window, while one shows (another sheet's or a popover's).
     std::optional<std::string> banner{};
     /// Mail's Remind Me sheet over the window, while it shows: "Remind Me: <date> <time> [Cancel]
