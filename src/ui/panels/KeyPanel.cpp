@@ -4,6 +4,7 @@
 #include "ui/panels/WindowKeys.hpp"
 #include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/ports/WindowOpacity.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ void KeyPanel::orderOut() {
 }
 
 void KeyPanel::setAlpha(double alpha) {
-    setWindowOpacity(alpha);
+    WindowOpacity::set(*this, alpha);
 }
 
 void KeyPanel::setFrame(const platform::AXRect& frame) {
