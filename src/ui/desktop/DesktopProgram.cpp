@@ -69,8 +69,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <unistd.h>
@@ -112,27 +110,6 @@ std::shared_ptr<platform::FileUserDefaults> userDefaults(const DesktopProgram::O
                                                             identifier(options.bundle), std::move(log));
     }
     return std::make_shared<platform::FileUserDefaults>(identifier(options.bundle), std::move(log));
-}
-
-/// Qt's screens, the primary one first, as the simulated workspace reports them: the engine turns
-/// Mail's window frames into the coordinates the panels are placed in by these, so they must be
-/// the screens the panels are drawn on.
-std::vector<platform::ScreenFrame> qtScreens() {
-    std::vector<QScreen*> screens{QGuiApplication::primaryScreen()};
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen != screens.front()) {
-            screens.push_back(screen);
-        }
-    }
-    std::vector<platform::ScreenFrame> frames;
-    for (const QScreen* screen : screens) {
-        if (screen != nullptr) {
-            const QRect geometry = screen->geometry();
-            frames.push_back({static_cast<double>(geometry.x()), static_cast<double>(geometry.y()),
-                              static_cast<double>(geometry.width()), static_cast<double>(geometry.height())});
-        }
-    }
-    return frames;
 }
 
 /// Where the login item's entry goes: beside the settings when they have a folder of their own, so
@@ -297,7 +274,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       mailURLs_(simulated_.mail.model()),
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_),
       showSettingsRequest_(SingleInstance::showSettings(options.bundle)) {
-    simulated_.workspace.setScreens(qtScreens());
+    simulated_.workspace.setScreens(QtScreens::frames());
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     // The lock alone decides which copy takes later starts' requests: a copy without it (the dump
     // mode, or where no lock can be had) neither registers nor listens for them.

@@ -31,6 +31,7 @@
 #include "ui/ports/QtApplication.hpp"
 #include "ui/ports/QtDispatch.hpp"
 #include "ui/ports/QtPasteboard.hpp"
+#include "ui/ports/QtScreens.hpp"
 #include "ui/ports/QtURLOpener.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RunningCopyLock.hpp"
@@ -111,6 +112,9 @@ private:
     std::shared_ptr<platform::SystemClock> clock_ = std::make_shared<platform::SystemClock>();
     QtDispatch dispatch_;
     SimulatedSystem simulated_;
+    /// Keeps the simulated workspace's screens Qt's, which the engine turns Mail's window frames into
+    /// the panels' coordinates by: a screen read once places them wrong after its size or scale changes.
+    QtScreens::Changes screenChanges_{[this] { simulated_.workspace.setScreens(QtScreens::frames()); }};
     /// The system the program runs on, as the diagnostics state it.
     platform::LinuxSystemFacts machine_{std::nullopt};
     platform::XkbKeyboardLayouts layouts_{{"us", "mac"}};
