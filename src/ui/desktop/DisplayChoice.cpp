@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <iterator>
 #include <memory>
-#include <ranges>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -30,10 +30,12 @@ DisplayKind kindOf(std::string_view platform) {
 /// The platforms of a list as Qt takes it, tried in turn: "wayland;xcb".
 std::vector<std::string_view> platformsOf(std::string_view list) {
     std::vector<std::string_view> names;
-    for (const auto part : std::views::split(list, ';')) {
-        if (const std::string_view name(part.begin(), part.end()); !name.empty()) {
-            names.push_back(name);
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(';'), list.size());
+        if (end > 0) {
+            names.push_back(list.substr(0, end));
         }
+        list.remove_prefix(std::min(end + 1, list.size()));
     }
     return names;
 }
