@@ -35,7 +35,7 @@
 namespace {
 
 constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
-/// Set only while Qt starts, for what the program starts to choose for itself.
+/// Set only while Qt starts, so that the programs Kestrova starts choose their own.
 constexpr const char* platformVariable = "QT_QPA_PLATFORM";
 
 std::vector<std::string> standardStrings(const QStringList& list) {

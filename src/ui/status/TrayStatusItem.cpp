@@ -29,8 +29,7 @@ TrayStatusItem::TrayStatusItem() : menu_(std::make_unique<QMenu>()) {
             if (reason != QSystemTrayIcon::Trigger) {
                 return;
             }
-            // A tray that tells no place for its icons (a StatusNotifier host) leaves
-            // the pointer's.
+            // A tray that tells no place for its icons (a StatusNotifier host) leaves the pointer's.
             const QRect icon = tray_.geometry();
             const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
             if (screen == nullptr) {
