@@ -49,14 +49,16 @@ void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser
         defaults.setValue(key, made);
         return;
     }
-    PropertyList::Dictionary changed{{key, made}};
     const std::optional<PropertyList> ledger = defaults.value(std::string(ledgerKey));
-    if (const PropertyList::Dictionary* form = ledger ? ledger->dictionary() : nullptr) {
-        PropertyList::Dictionary renamed = *form;
-        renamed.insert_or_assign("mac", newID());
-        changed.emplace(std::string(ledgerKey), std::move(renamed));
+    const PropertyList::Dictionary* form = ledger ? ledger->dictionary() : nullptr;
+    if (!form) {
+        // No id is kept to take over; the next one made is this machine's.
+        defaults.setValue(key, made);
+        return;
     }
-    if (defaults.setValues(changed, {})) {
+    PropertyList::Dictionary renamed = *form;
+    renamed.insert_or_assign("mac", newID());
+    if (defaults.setValues({{key, made}, {std::string(ledgerKey), std::move(renamed)}}, {})) {
         log.write("Kestrova: these settings were made for another machine or user (a copy or a restored "
                   "backup); this machine now syncs under an id of its own.");
     }
