@@ -43,6 +43,7 @@
 #include "platform/files/UserFolder.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
+#include "platform/system/MachineUser.hpp"
 #include "ui/desktop/OnboardingHostWindows.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
@@ -364,6 +365,8 @@ std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const B
 AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const auto screens = std::make_shared<QtScreens>();
     const std::shared_ptr<platform::FileUserDefaults> defaults = userDefaults(options, systemLog_);
+    // Before anything stamps or syncs with the id that the settings file holds.
+    MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *systemLog_);
     const std::filesystem::path stateFolder =
         ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
     // Reports and session lines state the system the program runs on, and name the simulated Mail.
