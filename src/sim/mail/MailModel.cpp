@@ -3,6 +3,7 @@
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailTree.hpp"
+#include "sim/mail/MailUndo.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -453,11 +454,15 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
         }
         const std::optional<std::string> neighbour =
             viewer ? state.neighbourOf(id, messageIds, MailNeighbour::below) : std::nullopt;
+        const std::vector<MailMessage> before = state.messages;
         for (MailMessage& message : state.messages) {
             if (std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
                 message.remindAt = window->remindMeDate;
             }
         }
+        MailUndo::registerStep(state, MailStringCatalog::text(MailString::remindMe, state.language), before,
+                               viewer ? std::optional(id) : std::nullopt,
+                               viewer ? viewer->selection : std::vector<std::string>{});
         if (viewer) {
             std::erase_if(viewer->selection, [&](const std::string& messageId) {
                 const MailMessage* message = state.message(messageId);
