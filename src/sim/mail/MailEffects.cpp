@@ -395,11 +395,9 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::forward:
             return composeReply(effect.kind, target, state);
         case EffectKind::newMessage:
-            return later(times.composeOpens,
-                         [from = fromOf(state, newMessageAccount(state, target))](Core& self) {
-                             self.mail.model().openWindow(
-                                 {.content = MailCompose{.from = from}, .focus = MailWindowFocus::toField});
-                         });
+            return openCompose(
+                {.content = MailCompose{.from = fromOf(state, newMessageAccount(state, target))},
+                 .focus = MailWindowFocus::toField});
         case EffectKind::close:
             return later(times.focusMoves, [window = target.window](Core& self) {
                 if (window) {
@@ -596,19 +594,36 @@ struct MailEffects::Core : Gated<Core> {
                             .from = original->mailbox.empty() ? std::string()
                                                               : fromOf(state, original->mailbox.front()),
                             .titlePending = true};
-        later(times.composeOpens, [compose = std::move(compose), forward](Core& self) {
-            const MailWindowId id = self.mail.model().openWindow(
-                {.content = compose, .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body});
-            self.later(self.times.composeTitled, [id](Core& again) {
-                again.mail.model().change([id](MailState& state) {
-                    for (MailWindow& window : state.windows) {
-                        if (auto* shown =
-                                window.id == id ? std::get_if<MailCompose>(&window.content) : nullptr) {
-                            shown->titlePending = false;
-                        }
-                    }
-                });
-            });
+        openCompose({.content = std::move(compose),
+                     .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body},
+                    [](Core& self, MailWindowId id) {
+                        self.later(self.times.composeTitled, [id](Core& again) {
+                            again.mail.model().change([id](MailState& state) {
+                                for (MailWindow& window : state.windows) {
+                                    if (auto* shown = window.id == id
+                                                          ? std::get_if<MailCompose>(&window.content)
+                                                          : nullptr) {
+                                        shown->titlePending = false;
+                                    }
+                                }
+                            });
+                        });
+                    });
+    }
+
+    /// Opens `window`, a compose window, once its delay is over; the keys typed until then wait
+    /// for it.
+    void openCompose(MailWindow window, std::function<void(Core&, MailWindowId)> opened = nullptr) {
+        if (!times.composeOpens) {
+            return;
+        }
+        mail.model().change([](MailState& state) { ++state.composeWindowsOpening; });
+        later(times.composeOpens, [window = std::move(window), opened = std::move(opened)](Core& self) {
+            const MailWindowId id = self.mail.model().openWindow(window);
+            self.mail.model().change([](MailState& state) { --state.composeWindowsOpening; });
+            if (opened) {
+                opened(self, id);
+            }
         });
     }
 

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace kestrova::sim {
 
@@ -22,13 +25,22 @@ constexpr std::uint16_t deleteKey = 51;
 constexpr std::uint16_t tab = 48;
 constexpr std::uint16_t returnKey = 36;
 constexpr std::uint16_t keypadEnter = 76;
-/// The row `step` rows from the single selected one, among `rows`; the ends hold.
-std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
-    const auto found = std::ranges::find(rows, from);
-    if (found == rows.end()) {
+/// The row one `step` past the selected rows among `rows`: after the last of them going down,
+/// before the first going up; the ends hold.
+std::optional<std::string> stepped(const std::vector<std::string>& rows,
+                                   const std::vector<std::string>& selected, int step) {
+    std::optional<std::ptrdiff_t> first;
+    std::optional<std::ptrdiff_t> last;
+    for (std::ptrdiff_t index = 0; index < std::ssize(rows); ++index) {
+        if (std::ranges::find(selected, rows[static_cast<std::size_t>(index)]) != selected.end()) {
+            first = first.value_or(index);
+            last = index;
+        }
+    }
+    if (!first) {
         return std::nullopt;
     }
-    const auto index = static_cast<std::ptrdiff_t>(found - rows.begin()) + step;
+    const std::ptrdiff_t index = step > 0 ? *last + step : *first + step;
     return rows[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, std::ssize(rows) - 1))];
 }
 
@@ -50,7 +62,8 @@ void moveSelection(MailState& state, int step, bool inConversation) {
         }
         return;
     }
-    if (!viewer || viewer->selection.size() != 1) {
+    // Several rows selected: the move goes from them to the one row past them, as in the list.
+    if (!viewer || viewer->selection.empty() || (inConversation && viewer->selection.size() != 1)) {
         return;
     }
     const MailMessage* selected = state.message(viewer->selection.front());
@@ -64,7 +77,7 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     if ((inConversation && rows.size() < 2) || (!inConversation && !listFocused)) {
         return;
     }
-    if (const auto next = stepped(rows, viewer->selection.front(), step)) {
+    if (const auto next = stepped(rows, viewer->selection, step)) {
         viewer->selection = {*next};
         MailTree::scrollRowIntoView(state, front.id, *next);
     }
@@ -176,6 +189,9 @@ struct MailKeys::Core : Gated<Core> {
     std::shared_ptr<platform::SerialQueue> queue;
     /// Keys that reached Mail and that it has not applied yet.
     std::atomic<int> waiting{0};
+    /// Keys typed while a compose window opens, in their order, for that window.
+    std::mutex heldMutex;
+    std::vector<platform::EventRef> held;
 
     Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
         : mail(mail), delay(delay),
@@ -187,6 +203,14 @@ struct MailKeys::Core : Gated<Core> {
         if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running ||
             state.pid != pid) {
             return;
+        }
+        {
+            std::lock_guard lock(heldMutex);
+            if (state.composeWindowsOpening > 0 || !held.empty()) {
+                held.push_back(event);
+                ++waiting;
+                return;
+            }
         }
         const auto keyCode =
             static_cast<std::uint16_t>(event->integerField(platform::EventField::keyboardEventKeycode));
@@ -220,6 +244,31 @@ struct MailKeys::Core : Gated<Core> {
         }
         if (change) {
             later([change](Core& self) { self.mail.model().change(change); });
+        }
+    }
+
+    /// Once no compose window is opening any more, the keys typed meanwhile reach the window that
+    /// opened, in their order.
+    void releaseHeld() {
+        {
+            // Most changes find nothing held, and need not copy Mail's state.
+            std::lock_guard lock(heldMutex);
+            if (held.empty()) {
+                return;
+            }
+        }
+        const MailState state = mail.model().state();
+        std::vector<platform::EventRef> released;
+        {
+            std::lock_guard lock(heldMutex);
+            if (state.composeWindowsOpening > 0 || held.empty()) {
+                return;
+            }
+            released = std::exchange(held, {});
+        }
+        for (const platform::EventRef& event : released) {
+            --waiting;
+            receive(state.pid, event);
         }
     }
 
@@ -291,8 +340,12 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
     mail.model().addListener([&mail, sinkFor, weak = core_->gated(),
                               last = std::make_shared<std::atomic<std::int32_t>>(mail.pid())] {
         const std::int32_t pid = mail.pid();
-        if (const auto core = weak.lock(); core && last->exchange(pid) != pid) {
+        const auto core = weak.lock();
+        if (core && last->exchange(pid) != pid) {
             sinkFor(pid);
+        }
+        if (core) {
+            core->releaseHeld();
         }
     });
     sinkFor(mail.pid());

@@ -304,6 +304,9 @@ struct MailState {
     bool smartDashes = true;
     /// Mail keeps Archive disabled for a moment after a compose window closed.
     bool archiveHeld = false;
+    /// Compose windows Mail is about to open; keys typed meanwhile wait for them, as Mail hands
+    /// them to the window it opens.
+    int composeWindowsOpening = 0;
     MailBlocking blocking{};
 
     const MailMessage* message(const std::string& messageId) const;
