@@ -366,7 +366,7 @@ struct MailEffects::Core : Gated<Core> {
             return laterChange(times.marks,
                                [target, path = effect.mailbox](Core& self) { self.copy(target, path); });
         case EffectKind::showMailbox:
-            return later(times.focusMoves, [target, path = effect.mailbox](Core& self) {
+            return laterFocus(times.focusMoves, [target, path = effect.mailbox](Core& self) {
                 if (target.viewer) {
                     self.mail.model().showMailbox(*target.viewer, path);
                 }
@@ -399,7 +399,7 @@ struct MailEffects::Core : Gated<Core> {
                 {.content = MailCompose{.from = fromOf(state, newMessageAccount(state, target))},
                  .focus = MailWindowFocus::toField});
         case EffectKind::close:
-            return later(times.focusMoves, [window = target.window](Core& self) {
+            return laterFocus(times.focusMoves, [window = target.window](Core& self) {
                 if (window) {
                     self.mail.model().closeWindow(*window);
                 }
@@ -416,7 +416,7 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::selectAll:
             return later(times.focusMoves, [target](Core& self) { self.selectAll(target); });
         case EffectKind::mailboxSearch:
-            return later(times.focusMoves, [target](Core& self) {
+            return laterFocus(times.focusMoves, [target](Core& self) {
                 if (target.viewer) {
                     self.mail.model().focus(*target.viewer, MailWindowFocus::searchField);
                 }
@@ -611,16 +611,23 @@ struct MailEffects::Core : Gated<Core> {
                     });
     }
 
-    /// Opens `window`, a compose window, once its delay is over; the keys typed until then wait
+    /// Work that moves the keyboard, after `delay`; the keys that reach Mail until it is done wait
     /// for it.
-    void openCompose(MailWindow window, std::function<void(Core&, MailWindowId)> opened = nullptr) {
-        if (!times.composeOpens) {
+    void laterFocus(MailEffectTimes::Delay delay, Work work) {
+        if (!delay) {
             return;
         }
-        mail.model().change([](MailState& state) { ++state.composeWindowsOpening; });
-        later(times.composeOpens, [window = std::move(window), opened = std::move(opened)](Core& self) {
+        mail.model().change([](MailState& state) { ++state.focusMovesPending; });
+        later(delay, [work = std::move(work)](Core& self) {
+            work(self);
+            self.mail.model().change([](MailState& state) { --state.focusMovesPending; });
+        });
+    }
+
+    /// Opens `window`, a compose window, once its delay is over.
+    void openCompose(MailWindow window, std::function<void(Core&, MailWindowId)> opened = nullptr) {
+        laterFocus(times.composeOpens, [window = std::move(window), opened = std::move(opened)](Core& self) {
             const MailWindowId id = self.mail.model().openWindow(window);
-            self.mail.model().change([](MailState& state) { --state.composeWindowsOpening; });
             if (opened) {
                 opened(self, id);
             }

@@ -189,7 +189,7 @@ struct MailKeys::Core : Gated<Core> {
     std::shared_ptr<platform::SerialQueue> queue;
     /// Keys that reached Mail and that it has not applied yet.
     std::atomic<int> waiting{0};
-    /// Keys typed while a compose window opens, in their order, for that window.
+    /// Keys typed while Mail moves the keyboard, in their order, for where it moves it.
     std::mutex heldMutex;
     std::vector<platform::EventRef> held;
 
@@ -201,16 +201,29 @@ struct MailKeys::Core : Gated<Core> {
     void receive(std::int32_t pid, const platform::EventRef& event) {
         const MailState state = mail.model().state();
         if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running ||
-            state.pid != pid) {
+            state.pid != pid || hold(state, event)) {
             return;
         }
-        {
-            std::lock_guard lock(heldMutex);
-            if (state.composeWindowsOpening > 0 || !held.empty()) {
-                held.push_back(event);
-                ++waiting;
-                return;
-            }
+        later([event](Core& self) { self.handle(event); });
+    }
+
+    /// Keeps `event` for later while Mail moves the keyboard, or while keys before it wait.
+    bool hold(const MailState& state, const platform::EventRef& event) {
+        std::lock_guard lock(heldMutex);
+        if (state.focusMovesPending == 0 && held.empty()) {
+            return false;
+        }
+        held.push_back(event);
+        ++waiting;
+        return true;
+    }
+
+    /// Mail gets round to the key: it acts where the keyboard is now, unless Mail took a press
+    /// that moves the keyboard since the key arrived.
+    void handle(const platform::EventRef& event) {
+        const MailState state = mail.model().state();
+        if (hold(state, event)) {
+            return;
         }
         const auto keyCode =
             static_cast<std::uint16_t>(event->integerField(platform::EventField::keyboardEventKeycode));
@@ -221,7 +234,7 @@ struct MailKeys::Core : Gated<Core> {
         if ((flags & platform::EventFlag::command) != 0) {
             if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
                 // Mail picks the item itself, as if chosen from its menu.
-                return later([item = *item](Core& self) { self.mail.pressMenuItem(item); });
+                mail.pressMenuItem(*item);
             }
             return;
         }
@@ -243,12 +256,12 @@ struct MailKeys::Core : Gated<Core> {
             change = [text = *typed](MailState& state) { type(state, text); };
         }
         if (change) {
-            later([change](Core& self) { self.mail.model().change(change); });
+            mail.model().change(change);
         }
     }
 
-    /// Once no compose window is opening any more, the keys typed meanwhile reach the window that
-    /// opened, in their order.
+    /// Once Mail has moved the keyboard, the keys typed meanwhile reach it where it is now, in
+    /// their order.
     void releaseHeld() {
         {
             // Most changes find nothing held, and need not copy Mail's state.
@@ -261,7 +274,7 @@ struct MailKeys::Core : Gated<Core> {
         std::vector<platform::EventRef> released;
         {
             std::lock_guard lock(heldMutex);
-            if (state.composeWindowsOpening > 0 || held.empty()) {
+            if (state.focusMovesPending > 0 || held.empty()) {
                 return;
             }
             released = std::exchange(held, {});
@@ -278,7 +291,7 @@ struct MailKeys::Core : Gated<Core> {
         const bool schedules = keyCode == returnKey || keyCode == keypadEnter;
         if (schedules ? state.remindMeSheet.schedule == MailRemindMeSheet::Schedule::enabled
                       : keyCode == escape) {
-            later([window, schedules](Core& self) { self.mail.model().answerRemindMe(window, schedules); });
+            mail.model().answerRemindMe(window, schedules);
         }
     }
 

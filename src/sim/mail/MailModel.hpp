@@ -304,9 +304,11 @@ struct MailState {
     bool smartDashes = true;
     /// Mail keeps Archive disabled for a moment after a compose window closed.
     bool archiveHeld = false;
-    /// Compose windows Mail is about to open; keys typed meanwhile wait for them, as Mail hands
-    /// them to the window it opens.
-    int composeWindowsOpening = 0;
+    /// Presses Mail has taken that move the keyboard (a compose window opening, the search field
+    /// taking it, a window closing, a mailbox shown) and has yet to carry out: keys that reach
+    /// Mail meanwhile wait for them, as Mail handles events in their order, so that keys typed
+    /// while a compose window opens go to that window.
+    int focusMovesPending = 0;
     MailBlocking blocking{};
 
     const MailMessage* message(const std::string& messageId) const;
