@@ -88,9 +88,17 @@ std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) cons
         if (!shown.insert(first.conversation).second) {
             continue;
         }
-        grouped.push_back(&first);
-        for (std::size_t later = index + 1; viewer.conversationsExpanded && later < rows.size(); ++later) {
-            if (rows[later]->conversation == first.conversation) {
+        // The conversation's row is its newest message's, whichever way the list is sorted; its
+        // other messages follow below it in the list's order.
+        const MailMessage* newest = &first;
+        for (std::size_t later = index + 1; later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation && rows[later]->date > newest->date) {
+                newest = rows[later];
+            }
+        }
+        grouped.push_back(newest);
+        for (std::size_t later = index; viewer.conversationsExpanded && later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation && rows[later] != newest) {
                 grouped.push_back(rows[later]);
             }
         }
