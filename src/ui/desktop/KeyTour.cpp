@@ -1,6 +1,7 @@
 #include "ui/desktop/KeyTour.hpp"
 
 #include "core/commands/CommandSpec.hpp"
+#include "core/gate/KeyGate.hpp"
 #include "core/reports/CommandLogEntry.hpp"
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
@@ -13,6 +14,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <fmt/format.h>
 #include <iostream>
 #include <sstream>
@@ -378,6 +381,10 @@ bool KeyTour::settle() {
             opened_ = outcome.command;
             ticks_ = 0;
         }
+        if (outcome.succeeded && spec(outcome.command).focusMove) {
+            settled_.setRemainingTime(
+                std::chrono::milliseconds(std::lround(KeyGate::settleCap(outcome.command) * 1000)));
+        }
         const std::vector<std::string> lines = commandLines();
         report = fmt::format("{:<22} {}", rawValue(outcome.command),
                              lines.size() > linesBefore_ ? lines.back() : "(no line in the Command Log)");
@@ -396,13 +403,17 @@ bool KeyTour::settle() {
         report = "(the picker closed)";
     } else if (program_.engine().gate().pendingPrefix()) {
         report = "(prefix: waits for the next key)";
+    } else if (settled_.hasExpired() &&
+               program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
+                   mailKeysBefore_) {
+        // The engine passed the key on as it came, so it runs no Command; the key after it waits
+        // until Mail has settled from the last Command that moved focus, as the engine passes keys
+        // to Mail until then.
+        report = "(no Command: the key went to Mail)";
     } else if (ticks_ < quietTicks) {
         return false;
     } else {
-        const bool reachedMail =
-            program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
-            mailKeysBefore_;
-        report = reachedMail ? "(no Command: the key went to Mail)" : "(no Command: swallowed)";
+        report = "(no Command: swallowed)";
     }
     out_ << fmt::format("{:<6} {}", key.label, report) << std::endl;
     ++next_;
@@ -410,7 +421,9 @@ bool KeyTour::settle() {
 }
 
 bool KeyTour::openedWindowReady() {
-    const sim::MailState state = program_.simulated().mail.model().state();
+    // What Mail reports, which the engine reads: on a loaded machine the model may hold the window
+    // well before Mail's Accessibility interface shows it, and a key typed meanwhile would pass.
+    const sim::MailState state = program_.simulated().mail.facade().shownState();
     const auto* compose =
         state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
     if (compose == nullptr || compose->titlePending) {
