@@ -1,7 +1,11 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 
+#include "engine/keyboard/LayoutScanner.hpp"
+#include "engine/mailengine/CommandCompletion.hpp"
+#include "engine/mailengine/CommandRun.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
+#include "support/engine/MailEngineRig.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QKeyEvent>
@@ -109,6 +113,93 @@ TEST(MailKeyPress, GivesTheKeyCodeAndFlagsThePanelsReadForEveryKeyOfTheUsGermanA
                 EXPECT_EQ(panel.flags, keyEventFlags(mail->flags));
             }
         }
+    }
+}
+
+/// Keys pressed in Mail's window by their physical keys on real layouts, compiled from the system's
+/// xkb data, reaching the engine as the window hands them over; Commands of the mail route are
+/// noted and end quietly.
+struct MailKeyPressOnLayouts : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(rig.engine->start());
+        rig.engine->workers().mail = [this](const std::weak_ptr<MailEngine>& engine, const CommandRun& run) {
+            ran.emplace_back(rawValue(run.command));
+            MailEngine::finishOnMain(engine, run, [](MailEngine&) { return CommandCompletion::quiet(); });
+        };
+    }
+
+    /// What pressing the key with input code `evdev` (the label is what it types) did: the Command it
+    /// ran, "palette", or whether it reached Mail or was swallowed.
+    std::string press(std::uint32_t evdev, std::string_view label, Qt::KeyboardModifiers modifiers = {},
+                      bool altGr = false) {
+        ran.clear();
+        const std::size_t palettes = rig.pickers->presentations().size();
+        const std::size_t toMail = rig.keysMailGot().size();
+        const QString text = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            const QKeyEvent event(type, text.front().toUpper().unicode(), modifiers, evdev + xkbKeyCodeOffset,
+                                  0, altGr ? levelThreeModifierMask : 0, text);
+            const auto key = MailKeyPress::key(event, window.fallback().scan(), window.keyboardType());
+            if (!key) {
+                return "(no key)";
+            }
+            rig.events.type(*key, type == QEvent::KeyPress);
+        }
+        rig.scheduler.runUntilIdle();
+        if (rig.pickers->presentations().size() > palettes) {
+            return "palette";
+        }
+        if (!ran.empty()) {
+            return ran.front();
+        }
+        return rig.keysMailGot().size() > toMail ? "(to Mail)" : "(swallowed)";
+    }
+
+    fixtures::MailEngineRig rig;
+    /// The layout the window reads keys on, following the same port as the engine.
+    LayoutScanner window{rig.layouts, rig.scheduler.mainQueue()};
+    std::vector<std::string> ran;
+};
+
+TEST_F(MailKeyPressOnLayouts, EveryKeyRunsTheCommandOfTheCharacterItsLayoutTypes) {
+    constexpr Qt::KeyboardModifiers none{};
+    const struct {
+        std::string layout;
+        std::string variant;
+        std::size_t group;
+        std::uint32_t evdev;
+        std::string_view label;
+        Qt::KeyboardModifiers modifiers;
+        bool altGr;
+        std::string expected;
+    } cases[] = {
+        {"de", "", 0, 43, "#", none, false, "trash"},
+        {"de", "", 0, 8, "/", Qt::ShiftModifier, false, "search"},
+        {"de", "", 0, 51, ";", Qt::ShiftModifier, false, "expandConversations"},
+        {"de", "", 0, 9, "[", none, true, "archiveThenPrevious"}, // AltGr+8
+        {"de", "", 0, 13, "´", none, false, "(to Mail)"},         // the dead acute types nothing yet
+        {"fr", "", 0, 4, "#", none, true, "trash"},               // AltGr+3
+        {"fr", "", 0, 53, "!", none, false, "junk"},
+        {"fr", "", 0, 52, ":", none, false, "collapseConversations"},
+        {"fr", "", 0, 52, "/", Qt::ShiftModifier, false, "search"},
+        {"us", "dvorak", 0, 46, "j", none, false, "next"},
+        // A Cyrillic group types the Latin letters of the keymap's Latin group.
+        {"ru,us", "", 0, 36, "о", none, false, "next"},
+        {"ru,us", "", 0, 37, "л", none, false, "previous"},
+        // The group switched while running: the same key types its other group's character.
+        {"de,us", "", 0, 39, "ö", none, false, "(swallowed)"},
+        {"de,us", "", 1, 39, ";", none, false, "expandConversations"},
+        // Last, as the palette stays open: ⌘ on a Cyrillic layout alone reads through US.
+        {"ru", "", 0, 37, "л", Qt::ControlModifier, false, "palette"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.layout + "(" + testCase.variant + ") group " + std::to_string(testCase.group) +
+                     ": " + std::string(testCase.label));
+        rig.layouts.select({testCase.layout, testCase.variant});
+        rig.layouts.selectGroup(testCase.group);
+        rig.scheduler.runUntilIdle();
+        EXPECT_EQ(press(testCase.evdev, testCase.label, testCase.modifiers, testCase.altGr),
+                  testCase.expected);
     }
 }
 
