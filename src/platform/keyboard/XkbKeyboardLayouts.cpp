@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cctype>
 #include <map>
-#include <ranges>
 #include <set>
 #include <string_view>
 #include <unicode/unistr.h>
@@ -75,10 +74,14 @@ bool isJis(std::uint32_t keyboardType) {
 /// The entries of a rules-names list: "ru,us" gives both; an empty text, one empty entry.
 std::vector<std::string> listed(const std::string& names) {
     std::vector<std::string> entries;
-    for (const auto part : std::views::split(names, ',')) {
-        entries.emplace_back(part.begin(), part.end());
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = names.find(',', start);
+        entries.push_back(names.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return entries;
+        }
+        start = comma + 1;
     }
-    return entries;
 }
 
 } // namespace

@@ -51,6 +51,7 @@
 #include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePickerPanel.hpp"
@@ -325,10 +326,12 @@ struct DesktopProgram::Keyboard {
         };
         tell();
         told = layouts.observeInputSourceChanges(std::move(mainQueue), tell);
+        readKeysOn(&scanner);
     }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
     ~Keyboard() {
+        readKeysOn(nullptr);
         // The server's notices stop before the layouts they change go.
         xServer.reset();
     }

@@ -18,6 +18,9 @@ constexpr quint32 lockMask = 0x2;
 
 /// Whether a key event's native scan code and modifiers are xkb's: on X11 and Wayland, and on the
 /// offscreen platform, where only the program's own events carry any (the keys a tour types).
+/// The layout `readKeysOn` names.
+const LayoutScanner* keysLayout = nullptr;
+
 bool platformGivesXkbCodes() {
     const QString platform = QGuiApplication::platformName();
     return platform == "xcb" || platform == "offscreen" || platform.startsWith("wayland");
@@ -121,6 +124,14 @@ KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout) {
             flagsOf(event),
             event.isAutoRepeat(),
             event.type() == QEvent::KeyPress && !isModifierKey(event.key())};
+}
+
+KeyEvent keyEventFrom(const QKeyEvent& event) {
+    return keyEventFrom(event, keysLayout != nullptr ? keysLayout->fallback().scan() : LayoutScan::empty());
+}
+
+void readKeysOn(const LayoutScanner* layout) {
+    keysLayout = layout;
 }
 
 } // namespace kestrova::ui

@@ -2,6 +2,7 @@
 
 #include "app/panels/KeyEvent.hpp"
 #include "core/keys/LayoutScan.hpp"
+#include "engine/keyboard/LayoutScanner.hpp"
 #include "platform/events/Event.hpp"
 
 #include <QKeyEvent>
@@ -19,7 +20,14 @@ inline constexpr quint32 levelThreeModifierMask = 0x80;
 /// read as `QtKeys` reads them. The key code is the physical key's where the event carries a native
 /// scan code, else from the Qt key (a printable one through `layout`), so synthetic keys route as real
 /// ones do.
-KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout = LayoutScan::empty());
+KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout);
+/// As above, on the layout the program follows (see `readKeysOn`).
+KeyEvent keyEventFrom(const QKeyEvent& event);
+
+/// Names the layout the windows' keys are read on when no other is given: the one the program
+/// follows, for as long as `layout` lives (the composition root's); nothing names none, and keys
+/// are then read on `LayoutScan::empty()` on an ANSI keyboard. Main thread only.
+void readKeysOn(const LayoutScanner* layout);
 
 /// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
 /// carries none, for a key without a code, and for a modifier key, which only changes the flags.

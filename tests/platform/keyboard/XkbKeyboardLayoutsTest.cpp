@@ -151,6 +151,8 @@ TEST(XkbKeyboardLayouts, EachGroupIsALayoutAndANonLatinOneTypesCommandKeysThroug
     EXPECT_EQ(changes, 1) << "no change, no notice";
     layouts.selectGroup(2);
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:ru");
+    main->runPending();
+    EXPECT_EQ(changes, 2);
 
     XkbKeyboardLayouts alone({"ru", ""});
     EXPECT_EQ(typed(alone, 6, mods::command), "z") << "without a Latin group, through US";
@@ -173,6 +175,7 @@ TEST(XkbKeyboardLayouts, FollowsAKeymapTheDesktopGivesOnTheKeyboardOfItsModel) {
     EXPECT_EQ(layouts.keyboardType(), iso);
     EXPECT_EQ(XkbKeyboardLayouts::keyboardTypeOf("pc104"), ansi);
     layouts.selectGroup(0);
+    main->runPending();
     EXPECT_EQ(typed(layouts, 20, mods::option, iso), "#") << "AltGr+3 on French";
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:fr");
 }
