@@ -320,8 +320,9 @@ struct DesktopProgram::Keyboard {
         }
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
-                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName + ", " +
-                          layout->origin + ")");
+                const std::string separator = layout->localizedName.empty() ? "" : ", ";
+                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                          separator + layout->origin + ")");
             }
         };
         tell();
