@@ -650,11 +650,19 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
                 const auto terminate = [this] { application_.terminate(); };
-                return SettingsWindowController::make(
+                auto window = SettingsWindowController::make(
                     made.settingsModels, {dispatch_.mainQueue(), defaults, screens},
                     SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate,
                                                          version, revealFolder, simulated_.system}),
                                           terminate));
+                // The Keymap pane's key caps are the layout's: a new layout draws them again.
+                settingsFollowLayout_ = keyboard_->layouts.observeInputSourceChanges(
+                    dispatch_.mainQueue(), [shown = std::weak_ptr(window)] {
+                        if (const auto controller = shown.lock()) {
+                            controller->refreshSoon();
+                        }
+                    });
+                return window;
             },
         .statusMenu =
             [this, writes](const AppMembers& made, StatusMenuSetup setup) {

@@ -23,6 +23,7 @@
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
+#include "platform/keyboard/KeyboardLayouts.hpp"
 #include "platform/system/SystemFacts.hpp"
 #include "ui/desktop/ProcessTemporaryFolder.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
@@ -117,6 +118,8 @@ private:
     platform::LinuxSystemFacts machine_{std::nullopt};
     std::shared_ptr<platform::SystemLog> systemLog_;
     std::unique_ptr<Keyboard> keyboard_;
+    /// Draws the Settings window again when the layout changes.
+    platform::KeyboardLayouts::Observation settingsFollowLayout_;
     QtApplication application_;
     std::filesystem::path runtimeFolder_;
     std::shared_ptr<RunningCopyLock> lock_;
