@@ -317,6 +317,9 @@ struct DesktopProgram::Keyboard {
             } else {
                 xServer = std::move(std::get<0>(followed));
             }
+        } else if (QGuiApplication::platformName().startsWith("wayland")) {
+            log.write("Kestrova does not read the Wayland compositor's keymap (Qt 6.4 keeps its way to it "
+                      "private)");
         }
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
