@@ -41,6 +41,8 @@
 #include "platform/files/StateDirectory.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
+#include "platform/keyboard/XServerKeymap.hpp"
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
 #include "platform/system/MachineUser.hpp"
@@ -50,6 +52,7 @@
 #include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePickerPanel.hpp"
@@ -70,9 +73,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <unistd.h>
+#include <variant>
 
 namespace kestrova::ui {
 
@@ -174,8 +180,26 @@ bool revealFolder(const std::filesystem::path& folder) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
-    return LayoutScanner(layouts, std::move(mainQueue)).fallback().scan();
+/// The layout the standard xkb variables name, on the keyboard of their model (xkb's pc105 when they
+/// name none), else US; where it was named, for the diagnostics.
+struct NamedLayout {
+    platform::XkbKeyboardLayouts::LayoutName name;
+    std::uint32_t keyboardType;
+    std::string origin;
+};
+
+NamedLayout namedLayout() {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    const std::string model = variable("XKB_DEFAULT_MODEL");
+    const std::uint32_t keyboardType =
+        platform::XkbKeyboardLayouts::keyboardTypeOf(model.empty() ? "pc105" : model);
+    if (const std::string layout = variable("XKB_DEFAULT_LAYOUT"); !layout.empty()) {
+        return {{layout, variable("XKB_DEFAULT_VARIANT")}, keyboardType, "from XKB_DEFAULT_LAYOUT"};
+    }
+    return {{"us", ""}, keyboardType, "assumed: no keymap of the desktop's was read"};
 }
 
 /// The pickers, each on its Qt panel.
@@ -257,6 +281,51 @@ DesktopProgram::mailFolder(const std::optional<std::filesystem::path>& runtimeFo
     return std::make_shared<const ProcessTemporaryFolder>(mailFolderPrefix, places);
 }
 
+/// The desktop's keyboard: the X server's keymap where the program runs on X, else the layout the
+/// standard xkb variables name. A Wayland compositor hands its keymap only to a surface with the
+/// keyboard, through an interface Qt 6.4 keeps private, so it is not read. Each layout in turn is
+/// told in the system log.
+struct DesktopProgram::Keyboard {
+    Keyboard(std::shared_ptr<platform::MainQueue> mainQueue, platform::SystemLog& log)
+        : named(namedLayout()), layouts(named.name, named.keyboardType, named.origin),
+          scanner(layouts, mainQueue) {
+        if (QGuiApplication::platformName() == "xcb") {
+            auto followed = platform::XServerKeymap::follow(layouts);
+            if (auto* why = std::get_if<std::string>(&followed)) {
+                log.write("Kestrova cannot read the X server's keymap (" + *why + ")");
+            } else {
+                xServer = std::move(std::get<0>(followed));
+            }
+        } else if (QGuiApplication::platformName().startsWith("wayland")) {
+            log.write("Kestrova does not read the Wayland compositor's keymap (Qt 6.4 keeps its way to it "
+                      "private)");
+        }
+        auto tell = [this, &log] {
+            if (const auto layout = layouts.currentLayout()) {
+                const std::string separator = layout->localizedName.empty() ? "" : ", ";
+                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                          separator + layout->origin + ")");
+            }
+        };
+        tell();
+        told = layouts.observeInputSourceChanges(std::move(mainQueue), tell);
+        readKeysOn(&scanner);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+    ~Keyboard() {
+        readKeysOn(nullptr);
+        // The server's notices stop before the layouts they change go.
+        xServer.reset();
+    }
+
+    NamedLayout named;
+    platform::XkbKeyboardLayouts layouts;
+    std::unique_ptr<platform::XServerKeymap> xServer;
+    LayoutScanner scanner;
+    platform::KeyboardLayouts::Observation told;
+};
+
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted,
                  options.mailFolder ? options.mailFolder : mailFolder(options.runtimeFolder)),
@@ -276,6 +345,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_),
       showSettingsRequest_(SingleInstance::showSettings(options.bundle)) {
     simulated_.workspace.setScreens(QtScreens::frames());
+    keyboard_ = std::make_unique<Keyboard>(dispatch_.mainQueue(), *systemLog_);
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     // The lock alone decides which copy takes later starts' requests: a copy without it (the dump
     // mode, or where no lock can be had) neither registers nor listens for them.
@@ -301,8 +371,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                           makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
-    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events,
-                                                    layoutScan(layouts_, dispatch_.mainQueue()));
+    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events, keyboard_->scanner);
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
@@ -455,11 +524,11 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             },
         .engine =
             [this](const AppMembers& made) {
-                auto engine =
-                    MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
-                                      simulated_.workspace, layouts_, simulated_.hid, simulated_.mailState,
-                                      simulated_.mailStrings(), simulated_.files, simulated_.system},
-                                     made.pickers);
+                auto engine = MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
+                                                simulated_.workspace, keyboard_->layouts, simulated_.hid,
+                                                simulated_.mailState, simulated_.mailStrings(),
+                                                simulated_.files, simulated_.system},
+                                               made.pickers);
                 engine->setSelectModeWorkflows(
                     std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_,
                                                             engine->actions()->navigation()),
@@ -565,11 +634,19 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
                 const auto terminate = [this] { application_.terminate(); };
-                return SettingsWindowController::make(
+                auto window = SettingsWindowController::make(
                     made.settingsModels, {dispatch_.mainQueue(), defaults, screens},
                     SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate,
                                                          version, revealFolder, simulated_.system}),
                                           terminate));
+                // The Keymap pane's key caps are the layout's: a new layout draws them again.
+                settingsFollowLayout_ = keyboard_->layouts.observeInputSourceChanges(
+                    dispatch_.mainQueue(), [shown = std::weak_ptr(window)] {
+                        if (const auto controller = shown.lock()) {
+                            controller->refreshSoon();
+                        }
+                    });
+                return window;
             },
         .statusMenu =
             [this, writes](const AppMembers& made, StatusMenuSetup setup) {
@@ -620,6 +697,10 @@ bool DesktopProgram::launch() {
         }
     });
     return true;
+}
+
+const LayoutScanner& DesktopProgram::keyboardLayout() const {
+    return keyboard_->scanner;
 }
 
 DesktopProgram::~DesktopProgram() {

@@ -23,7 +23,7 @@
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
-#include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "platform/keyboard/KeyboardLayouts.hpp"
 #include "platform/system/SystemFacts.hpp"
 #include "ui/desktop/ProcessTemporaryFolder.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
@@ -99,9 +99,12 @@ public:
     CommandLogWriter& log() { return *delegate_->log(); }
     SimulatedSystem& simulated() { return simulated_; }
     SimulatedMailWindow& window() { return *window_; }
+    /// The keyboard layout the program follows, as the simulated Mail's window reads keys on it.
+    const LayoutScanner& keyboardLayout() const;
 
 private:
     struct DesktopMover;
+    struct Keyboard;
     class PostingOnly;
     class OnlyCopy;
 
@@ -117,8 +120,10 @@ private:
     QtScreens::Changes screenChanges_{[this] { simulated_.workspace.setScreens(QtScreens::frames()); }};
     /// The system the program runs on, as the diagnostics state it.
     platform::LinuxSystemFacts machine_{std::nullopt};
-    platform::XkbKeyboardLayouts layouts_{{"us", "mac"}};
     std::shared_ptr<platform::SystemLog> systemLog_;
+    std::unique_ptr<Keyboard> keyboard_;
+    /// Draws the Settings window again when the layout changes.
+    platform::KeyboardLayouts::Observation settingsFollowLayout_;
     QtApplication application_;
     std::filesystem::path runtimeFolder_;
     std::shared_ptr<RunningCopyLock> lock_;
