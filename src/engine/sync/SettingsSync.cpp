@@ -302,21 +302,22 @@ void SettingsSync::retry() {
 
 std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     std::optional<PropertyList> value = cloud_ ? cloud_->object(key) : std::nullopt;
-    const std::optional<double> damaged = value ? SyncStamp::damagedTime(*value) : std::nullopt;
-    if (!damaged) {
+    if (!value || SyncStamp::fromPropertyList(*value)) {
         damagedStamps_.erase(key);
         if (value) {
             tellIfAhead(key, *value);
         }
         return value;
     }
-    // Said once for each damaged stamp, however often the key is read; quoted, as the key and
-    // the id come from other machines. The record reads as no record, and any local one replaces it.
-    const std::string by = *value->find("by")->string();
-    const std::string stamp = fmt::format("{} by {:?}", *damaged, by);
+    // Said once for each damaged record, however often the key is read; quoted, as the key and the
+    // id come from other machines. It reads as no record, and any local one replaces it.
+    const std::optional<double> damaged = SyncStamp::damagedTime(*value);
+    const std::string stamp = damaged ? fmt::format("stamped at {} by {:?}, which is no time", *damaged,
+                                                    *value->find("by")->string())
+                                      : std::string("without a stamp this Mac can read");
     if (log_ && damagedStamps_[key] != stamp) {
-        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; not "
-                                "taken, and written over by this Mac's own, if it has one.",
+        log_->write(fmt::format("The sync record under {:?} is {}; not taken, and written over by this "
+                                "Mac's own, if it has one.",
                                 key, stamp));
     }
     damagedStamps_[key] = stamp;
