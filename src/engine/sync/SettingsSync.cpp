@@ -109,6 +109,7 @@ void SettingsSync::start() {
 void SettingsSync::setStatus(SyncStatus status) {
     if (auto* synced = std::get_if<SyncStatus::Synced>(&status.value)) {
         synced->clockAhead = !fastMachines_.empty();
+        synced->earlierVersionElsewhere = cloud_ && cloud_->earlierVersionWrites();
     }
     if (status == status_) {
         return;

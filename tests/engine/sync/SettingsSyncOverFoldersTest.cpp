@@ -1,10 +1,16 @@
 #include "engine/sync/SettingsSync.hpp"
+#include "platform/plist/PlistConversion.hpp"
 #include "support/engine/FolderSyncMachines.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unicode/calendar.h>
 #include <vector>
 
 namespace kestrova {
@@ -75,6 +81,47 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
         EXPECT_EQ(machines.engine.writtenByBoth(), std::vector<std::string>{}) << engine;
         EXPECT_TRUE(machines.engine.conflicted().empty()) << engine;
     }
+}
+
+TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAfterThisMachinesIsToldOnce) {
+    TemporaryFolder folder;
+    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    SyncMachine& a = machines.a();
+    SyncMachine& b = machines.b();
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    ASSERT_TRUE(machines.settle());
+    ASSERT_EQ(b.settings->current().keymap, BaseKeymap::superhuman);
+
+    // A machine on the earlier version writes the file at the top, later than A's record.
+    const auto earlierWrites = [&](const char* keymap, double ahead) {
+        folder.write("b/cloud/" + platform::DirectoryCloudStore::fileName("keymap"),
+                     *platform::PlistConversion::xmlFromValue(
+                         SyncRecord{keymap, {a.now() + ahead, "E"}}.propertyList()));
+    };
+    earlierWrites("none", 60);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::none);
+    earlierWrites("gmail", 120);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+
+    // Told to A, whose changes of the key that machine does not get.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::Locale::getUS(), status));
+    const auto line = a.sync->status().line(a.now(), *calendar, icu::Locale::getUS());
+    EXPECT_NE(line.value_or("").find("Another Mac runs an earlier version of Kestrova"), std::string::npos)
+        << line.value_or("(none)");
+    const auto lines = a.log->lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& text) {
+                                return text.find("earlier version of Kestrova") != std::string::npos;
+                            }),
+              1)
+        << fmt::format("{}", fmt::join(lines, "\n"));
 }
 
 } // namespace
