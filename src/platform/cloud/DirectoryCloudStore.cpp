@@ -350,6 +350,9 @@ void DirectoryCloudStore::removeObject(const std::string& key) {
 
 CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<PropertyList> value) const {
     std::vector<SyncStamp> held;
+    if (const auto own = ownLatest_.find(key); own != ownLatest_.end()) {
+        held.push_back(own->second);
+    }
     if (const auto writes = writes_.find(key); writes != writes_.end()) {
         if (const CloudWrite* newest = writes->second.newest()) {
             held.push_back(newest->stamp);
@@ -418,6 +421,10 @@ std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const Clou
         return error;
     }
     names_[key][machineID_].insert(name);
+    if (const auto latest = ownLatest_.find(key);
+        latest == ownLatest_.end() || latest->second < write.stamp) {
+        ownLatest_.insert_or_assign(key, write.stamp);
+    }
     removeOwnFiles(key, name);
     return {};
 }
@@ -582,6 +589,10 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
                              "and does not get this machine's changes until it is updated.",
                              key, folder_.string()));
         post(CloudChangeReason::server, {key});
+    }
+    if (const auto latest = ownLatest_.find(key);
+        ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+        ownLatest_.insert_or_assign(key, ownOnDisk->stamp);
     }
     const bool behind = haveOwn && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
     std::optional<CloudWrite> own = behind ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);

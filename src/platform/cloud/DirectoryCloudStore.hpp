@@ -233,6 +233,9 @@ private:
     // The machines whose folders were found when the folder was last read whole, this one's too.
     std::set<std::string> machines_;
     std::map<std::string, KeyWrites> writes_;
+    // The stamp of each key's latest write of its own this store made or found, also once its file
+    // went: no later write has its stamp, so none reuses its file's name.
+    std::map<std::string, SyncStamp> ownLatest_;
     // For each key, the names of its files in each machine's folder, as last read or noticed.
     std::map<std::string, std::map<std::string, std::set<std::string>>> names_;
     // Whether the folder was read whole once: from then on, a write of this machine's id it never

@@ -128,9 +128,13 @@ private:
              entry.increment(error)) {
             std::error_code fileError;
             if (!entry->is_symlink(fileError) && entry->is_regular_file(fileError)) {
+                // A file a program removes while the folder is read is not there.
                 std::ifstream in(entry->path(), std::ios::binary);
-                files[std::filesystem::relative(entry->path(), folder).string()] = {
-                    std::string(std::istreambuf_iterator<char>(in), {}), entry->last_write_time(fileError)};
+                const auto modified = entry->last_write_time(fileError);
+                if (in && !fileError) {
+                    files[entry->path().lexically_relative(folder).string()] = {
+                        std::string(std::istreambuf_iterator<char>(in), {}), modified};
+                }
             }
         }
         return files;
