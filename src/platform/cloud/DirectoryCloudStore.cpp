@@ -124,14 +124,15 @@ FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
 /// or beside the new file where that is another file system.
 std::error_code placeNewFile(const std::filesystem::path& folder, int folderFd, const std::string& name,
                              std::string_view bytes, const std::filesystem::path& temporaryFolder) {
-    FileDescriptor fd(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (!fd.isOpen()) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            return FileIO::lastError();
-        }
+    auto throughATemporaryFile = [&] {
         const std::error_code error = FileIO::replaceAtomically(folder / name, bytes, temporaryFolder);
         return error == std::errc::cross_device_link ? FileIO::replaceAtomically(folder / name, bytes)
                                                      : error;
+    };
+    FileDescriptor fd(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.isOpen()) {
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? throughATemporaryFile()
+                                                                         : FileIO::lastError();
     }
     if (std::error_code error = FileIO::writeAll(fd.get(), bytes)) {
         return error;
@@ -143,7 +144,8 @@ std::error_code placeNewFile(const std::filesystem::path& folder, int folderFd, 
     auto link = [&] { return ::linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW); };
     // A file of that name is one this store writes back over: a damaged copy of the same write.
     if (link() != 0 && (errno != EEXIST || ::unlinkat(folderFd, name.c_str(), 0) != 0 || link() != 0)) {
-        return FileIO::lastError();
+        // Without the process file system the unnamed file cannot be named.
+        return errno == ENOENT ? throughATemporaryFile() : FileIO::lastError();
     }
     ::fsync(folderFd);
     return {};
@@ -178,9 +180,9 @@ bool isLeftover(const std::filesystem::path& path) {
 
 /// The stamp a write's value holds as a record of its own; the write's stamp for any other value and
 /// for a removal.
-const SyncStamp& recordStamp(const CloudWrite& write, std::optional<SyncStamp>& inner) {
-    inner = write.value ? SyncStamp::fromPropertyList(*write.value) : std::nullopt;
-    return inner ? *inner : write.stamp;
+SyncStamp recordStamp(const CloudWrite& write) {
+    std::optional<SyncStamp> inner = write.value ? SyncStamp::fromPropertyList(*write.value) : std::nullopt;
+    return inner ? std::move(*inner) : write.stamp;
 }
 
 /// The names of the entries of `folder` and their types, never through a link.
@@ -211,8 +213,7 @@ const CloudWrite* DirectoryCloudStore::KeyWrites::newest() const {
 std::optional<PropertyList> DirectoryCloudStore::KeyWrites::answer() const {
     const CloudWrite* write = newest();
     const std::optional<SyncStamp> old = oldLayout ? SyncStamp::fromPropertyList(*oldLayout) : std::nullopt;
-    std::optional<SyncStamp> inner;
-    return !write || (old && recordStamp(*write, inner) < *old) ? oldLayout : write->value;
+    return !write || (old && recordStamp(*write) < *old) ? oldLayout : write->value;
 }
 
 std::optional<std::filesystem::path>
@@ -572,7 +573,8 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     // wrote after it.
     const auto ownHeld = held.machines.find(machineID_);
     const bool haveOwn = ownHeld != held.machines.end();
-    if (readOnce_ && ownOnDisk && (!haveOwn || ownHeld->second.stamp < ownOnDisk->stamp)) {
+    const auto latest = ownLatest_.find(key);
+    if (readOnce_ && ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
         tellOnce("another writer",
                  fmt::format("A write of {} in this machine's folder of {} was made by no store "
                              "of this machine's: another machine uses its id, {:?}.",
@@ -590,8 +592,7 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
                              key, folder_.string()));
         post(CloudChangeReason::server, {key});
     }
-    if (const auto latest = ownLatest_.find(key);
-        ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+    if (ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
         ownLatest_.insert_or_assign(key, ownOnDisk->stamp);
     }
     const bool behind = haveOwn && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
