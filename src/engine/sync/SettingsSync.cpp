@@ -252,11 +252,23 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
     }
     snippets_.take(keys);
     quickFiles_.take(keys);
+    std::vector<SyncedSetting> unreadable;
     for (const std::string& key : keys) {
         const auto setting = SyncedSetting::fromCloudKey(key);
         if (const auto record = setting ? cloudRecord(*setting) : std::nullopt) {
             take(*setting, *record);
+        } else if (setting && cloudValue(key)) {
+            unreadable.push_back(*setting);
         }
+    }
+    // No machine takes a record it cannot read: this machine's own writes over it, so that the
+    // machines do not each keep their own.
+    if (!unreadable.empty()) {
+        std::vector<SyncLedger::SettingRecord> records = ledger_.missing(cloudRecords(), store_->current());
+        std::erase_if(records, [&](const SyncLedger::SettingRecord& record) {
+            return std::find(unreadable.begin(), unreadable.end(), record.setting) == unreadable.end();
+        });
+        upload(records);
     }
     markSynced();
 }

@@ -157,58 +157,49 @@ private:
 
 TEST(DirectoryCloudStoreConvergence, EveryKeyEndsOnItsNewestWriteOnBothMachines) {
     constexpr std::array<double, 3> noTimes{-1, std::numeric_limits<double>::quiet_NaN(), SyncStamp::tooLate};
-    for (const auto conflicts :
-         {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
-        for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-            const std::string name =
-                fmt::format("seed {}, {}", seed,
-                            conflicts == FakeFileSyncEngine::Conflicts::skip ? "skipping" : "newer wins");
-            std::mt19937 random(seed);
-            auto below = [&random](std::uint32_t count) {
-                return std::uniform_int_distribution<std::uint32_t>(0, count - 1)(random);
-            };
-            // B's clock on A's, a minute behind or a aYear ahead.
-            const double bAhead = std::array<double, 3>{0, -60, aYear}[seed % 3];
-            TemporaryFolder folder;
-            TwoTrees trees(folder.path(), conflicts, bAhead);
-            for (int step = 0; step < 60; ++step) {
-                const std::string& key = storedKeys[below(storedKeys.size())];
-                const std::size_t side = below(2);
-                switch (below(8)) {
-                case 0:
-                case 1:
-                case 2:
-                    trees.write(side, key, std::int64_t(below(4)));
-                    break;
-                case 3:
-                    trees.write(side, key, std::nullopt);
-                    break;
-                case 4:
-                    // Equal times stay: the machines' ids decide.
-                    trees.advance(below(3));
-                    break;
-                case 5:
-                    trees.engine().run();
-                    break;
-                case 6:
-                    // Another machine's file, from this machine's copy.
-                    trees.removeFile(side, 1 - side, below(8));
-                    break;
-                default:
-                    trees.writeAsZ(side, key, 10 + std::int64_t(below(4)),
-                                   below(2) == 0 ? firstMoment + below(2) * aYear + below(3)
-                                                 : noTimes[below(3)]);
-                    break;
-                }
+    FakeFileSyncEngine::forEachSeed(16, [&](FakeFileSyncEngine::Conflicts conflicts, std::uint32_t seed,
+                                            const std::string& name,
+                                            const std::function<std::uint32_t(std::uint32_t)>& below) {
+        // B's clock on A's, a minute behind or a aYear ahead.
+        const double bAhead = std::array<double, 3>{0, -60, aYear}[seed % 3];
+        TemporaryFolder folder;
+        TwoTrees trees(folder.path(), conflicts, bAhead);
+        for (int step = 0; step < 60; ++step) {
+            const std::string& key = storedKeys[below(storedKeys.size())];
+            const std::size_t side = below(2);
+            switch (below(8)) {
+            case 0:
+            case 1:
+            case 2:
+                trees.write(side, key, std::int64_t(below(4)));
+                break;
+            case 3:
+                trees.write(side, key, std::nullopt);
+                break;
+            case 4:
+                // Equal times stay: the machines' ids decide.
+                trees.advance(below(3));
+                break;
+            case 5:
+                trees.engine().run();
+                break;
+            case 6:
+                // Another machine's file, from this machine's copy.
+                trees.removeFile(side, 1 - side, below(8));
+                break;
+            default:
+                trees.writeAsZ(side, key, 10 + std::int64_t(below(4)),
+                               below(2) == 0 ? firstMoment + below(2) * aYear + below(3) : noTimes[below(3)]);
+                break;
             }
-            ASSERT_TRUE(trees.settle()) << name;
-            for (const std::string& key : storedKeys) {
-                EXPECT_EQ(trees.store(0).object(key), trees.newest(key)) << name << ", " << key;
-                EXPECT_EQ(trees.store(1).object(key), trees.newest(key)) << name << ", " << key;
-            }
-            EXPECT_EQ(trees.engine().conflicted(), std::set<std::string>{}) << name;
         }
-    }
+        ASSERT_TRUE(trees.settle()) << name;
+        for (const std::string& key : storedKeys) {
+            EXPECT_EQ(trees.store(0).object(key), trees.newest(key)) << name << ", " << key;
+            EXPECT_EQ(trees.store(1).object(key), trees.newest(key)) << name << ", " << key;
+        }
+        EXPECT_EQ(trees.engine().conflicted(), std::set<std::string>{}) << name;
+    });
 }
 
 } // namespace
