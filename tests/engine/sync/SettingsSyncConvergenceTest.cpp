@@ -384,6 +384,19 @@ TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordWithNoTimeAndTellsItO
     }
 }
 
+TEST(SettingsSyncConvergence, ARecordNoMachineCanReadIsWrittenOverByTheMachineThatHearsOfIt) {
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    SyncMachine& b = cloud.machine("B");
+    ASSERT_TRUE(cloud.settle());
+    // A's change is replaced by a record no machine can read before B takes it.
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    cloud.server->writeFromElsewhere("keymap", PropertyList("superhuman"));
+    ASSERT_TRUE(cloud.settle());
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->stamp.by, "A");
+}
+
 TEST(SettingsSyncConvergence, AChangeSavedButNotStampedBeforeAKillKeepsItsOwnDate) {
     constexpr double hour = 3600;
     for (const bool killedFirst : {true, false}) {
