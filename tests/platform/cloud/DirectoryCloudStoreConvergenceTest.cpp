@@ -78,7 +78,9 @@ public:
         }
         const auto folder = trees_[side] / "Z";
         std::filesystem::create_directories(folder);
-        const std::string name = DirectoryCloudStore::writeFileName(key, {at, "Z"});
+        // A name of its own for each, also for a time no name can hold.
+        const std::string name = DirectoryCloudStore::writeFileName(
+            key, {SyncStamp::isTime(at) ? at : static_cast<double>(zWrites_), "Z"});
         const auto aside = trees_[side].parent_path() / ".z";
         std::ofstream(aside, std::ios::binary) << *contents;
         std::filesystem::rename(aside, folder / name);
