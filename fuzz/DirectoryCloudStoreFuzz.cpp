@@ -6,7 +6,9 @@
 // as the first byte says times eight, named the name and a number, of the rest, a a link to a good
 // write outside the folder, l a link to the bytes as a path, d a folder, p a FIFO; of records naming
 // one entry, the last one counts. A store reading the folder answers for each key the newest write
-// of a regular file in a machine's folder, or else the value of the file at the top, holds the first
+// of a regular file in a machine's folder (named as the key's file or as one of its writes), or the
+// value of the file at the top when there is none or the top's is a record stamped later than the
+// newest write's, holds the first
 // keys that fit within the limits, those of the program's own (here: starting with "k") before the
 // others and each by name, and removes nothing but old temporary files of values beside the folder.
 
@@ -91,7 +93,7 @@ bool precedes(const std::string& first, const std::string& second) {
 
 bool isLeftoverOfAValue(const std::string& name) {
     const auto target = platform::FileIO::temporaryFileTarget(name);
-    return target && DirectoryCloudStore::keyOfFileName(*target);
+    return target && DirectoryCloudStore::keyOfWriteName(*target);
 }
 
 /// The store's own machine: its folder is left out of the input, so that the store has nothing of its
@@ -267,9 +269,9 @@ std::map<std::string, KeyFiles> filesOf(const std::map<std::string, Entry>& made
     for (const auto& [name, entry] : made) {
         const std::size_t slash = name.find('/');
         const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
-        const auto key = entry.isRegularFile() && !name.starts_with('@')
-                             ? DirectoryCloudStore::keyOfFileName(fileName)
-                             : std::nullopt;
+        const auto key = !entry.isRegularFile() || name.starts_with('@') ? std::nullopt
+                         : slash == std::string::npos ? DirectoryCloudStore::keyOfFileName(fileName)
+                                                      : DirectoryCloudStore::keyOfWriteName(fileName);
         const auto machine = slash == std::string::npos
                                  ? std::nullopt
                                  : DirectoryCloudStore::machineOfFolderName(name.substr(0, slash));
@@ -324,7 +326,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The values answered, with their sizes, in the store's order: it holds the first that fit.
     std::vector<std::pair<std::string, std::pair<PropertyList, std::size_t>>> answered;
     for (const auto& [key, files] : filesOf(made)) {
-        std::optional<PropertyList> answer = files.newest ? files.newest->value : files.oldLayout;
+        // A record at the top is weighed by its stamp against the newest write's record.
+        const auto oldStamp = files.oldLayout ? SyncStamp::fromPropertyList(*files.oldLayout) : std::nullopt;
+        const auto newStamp = files.newest && files.newest->value
+                                  ? SyncStamp::fromPropertyList(*files.newest->value)
+                                  : std::nullopt;
+        const bool oldWins =
+            !files.newest || (oldStamp && newStamp.value_or(files.newest->stamp) < *oldStamp);
+        std::optional<PropertyList> answer = oldWins ? files.oldLayout : files.newest->value;
         if (answer) {
             const std::size_t answerSize = CloudLimits::valueSize(key, *answer);
             answered.emplace_back(key, std::pair(std::move(*answer), answerSize));

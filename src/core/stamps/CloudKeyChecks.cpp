@@ -3,10 +3,14 @@
 namespace kestrova::CloudKeyChecks {
 
 bool mayReplace(const SyncStamp& local, const PropertyList* cloud, const std::optional<SyncStamp>& held) {
-    if (!cloud || SyncStamp::damagedTime(*cloud)) {
+    if (!cloud) {
         return true;
     }
-    return held && *held < local;
+    if (held) {
+        return *held < local;
+    }
+    // A stamp that reads but a record that does not may be a newer version's: it stays.
+    return !SyncStamp::fromPropertyList(*cloud);
 }
 
 } // namespace kestrova::CloudKeyChecks

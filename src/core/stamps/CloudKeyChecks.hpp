@@ -25,10 +25,11 @@ template <typename Entry> bool mayRemoveExpiredMarker(const SyncStamp& marker, c
 
 /// Whether a local record stamped `local` is written over `cloud`, what iCloud holds under its key
 /// (nothing when the key is absent), whose stamp is `held` when this version reads it as a record
-/// of the kind. The one rule of every synced kind: over nothing, over a record whose stamp is no
-/// time (no Mac takes it, so only a write heals it) and over a record with a smaller stamp. A newer
-/// record is the merge's to take, at equal stamps two Macs would overwrite each other on every
-/// pass, and anything else this version cannot read may be a newer version's record.
+/// of the kind. The one rule of every synced kind: over nothing, over anything that holds no stamp
+/// this version reads (a stamp that is no time or no number, no "by", a bare value: no Mac takes
+/// it, so only a write heals it) and over a record with a smaller stamp. A newer record is the
+/// merge's to take, at equal stamps two Macs would overwrite each other on every pass, and a
+/// stamped record this version cannot read as its kind may be a newer version's.
 bool mayReplace(const SyncStamp& local, const PropertyList* cloud, const std::optional<SyncStamp>& held);
 
 /// `mayReplace` for an entry of a kind that is a live item or a deletion marker.

@@ -71,6 +71,11 @@ struct StatusSentence {
             line += " Changes from another Mac are dated more than a day ahead of this Mac\u2019s clock "
                     "and may win over later changes made here.";
         }
+        if (synced.earlierVersionElsewhere) {
+            line +=
+                " Another Mac runs an earlier version of Kestrova and does not get this Mac\u2019s changes "
+                "until it is updated.";
+        }
         return line;
     }
     std::optional<std::string> operator()(const SyncStatus::Off&) const { return std::nullopt; }

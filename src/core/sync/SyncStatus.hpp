@@ -27,6 +27,8 @@ struct SyncStatus {
         /// A record from another Mac is stamped more than a day ahead of this Mac's clock, so changes
         /// from there may win over later ones made here.
         bool clockAhead = false;
+        /// Another Mac runs an earlier version of Kestrova, which does not take this Mac's changes.
+        bool earlierVersionElsewhere = false;
         bool operator==(const Synced&) const = default;
     };
     /// Turned off, or not connected yet.

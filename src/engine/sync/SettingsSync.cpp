@@ -109,6 +109,7 @@ void SettingsSync::start() {
 void SettingsSync::setStatus(SyncStatus status) {
     if (auto* synced = std::get_if<SyncStatus::Synced>(&status.value)) {
         synced->clockAhead = !fastMachines_.empty();
+        synced->earlierVersionElsewhere = cloud_ && cloud_->earlierVersionWrites();
     }
     if (status == status_) {
         return;
@@ -251,11 +252,23 @@ void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::v
     }
     snippets_.take(keys);
     quickFiles_.take(keys);
+    std::vector<SyncedSetting> unreadable;
     for (const std::string& key : keys) {
         const auto setting = SyncedSetting::fromCloudKey(key);
         if (const auto record = setting ? cloudRecord(*setting) : std::nullopt) {
             take(*setting, *record);
+        } else if (setting && cloudValue(key)) {
+            unreadable.push_back(*setting);
         }
+    }
+    // No machine takes a record it cannot read: this machine's own writes over it, so that the
+    // machines do not each keep their own.
+    if (!unreadable.empty()) {
+        std::vector<SyncLedger::SettingRecord> records = ledger_.missing(cloudRecords(), store_->current());
+        std::erase_if(records, [&](const SyncLedger::SettingRecord& record) {
+            return std::find(unreadable.begin(), unreadable.end(), record.setting) == unreadable.end();
+        });
+        upload(records);
     }
     markSynced();
 }
@@ -302,21 +315,22 @@ void SettingsSync::retry() {
 
 std::optional<PropertyList> SettingsSync::cloudObject(const std::string& key) {
     std::optional<PropertyList> value = cloud_ ? cloud_->object(key) : std::nullopt;
-    const std::optional<double> damaged = value ? SyncStamp::damagedTime(*value) : std::nullopt;
-    if (!damaged) {
+    if (!value || SyncStamp::fromPropertyList(*value)) {
         damagedStamps_.erase(key);
         if (value) {
             tellIfAhead(key, *value);
         }
         return value;
     }
-    // Said once for each damaged stamp, however often the key is read; quoted, as the key and
-    // the id come from other machines. The record reads as no record, and any local one replaces it.
-    const std::string by = *value->find("by")->string();
-    const std::string stamp = fmt::format("{} by {:?}", *damaged, by);
+    // Said once for each damaged record, however often the key is read; quoted, as the key and the
+    // id come from other machines. It reads as no record, and any local one replaces it.
+    const std::optional<double> damaged = SyncStamp::damagedTime(*value);
+    const std::string stamp = damaged ? fmt::format("stamped at {} by {:?}, which is no time", *damaged,
+                                                    *value->find("by")->string())
+                                      : std::string("without a stamp this Mac can read");
     if (log_ && damagedStamps_[key] != stamp) {
-        log_->write(fmt::format("The sync record under {:?} is stamped at {}, which is no time; not "
-                                "taken, and written over by this Mac's own, if it has one.",
+        log_->write(fmt::format("The sync record under {:?} is {}; not taken, and written over by this "
+                                "Mac's own, if it has one.",
                                 key, stamp));
     }
     damagedStamps_[key] = stamp;

@@ -32,6 +32,8 @@ public:
     /// Asks the store to exchange with the other machines; false when it cannot be used.
     virtual bool synchronize() = 0;
     virtual bool isSignedIn() const = 0;
+    /// Whether another machine runs an earlier version that does not take this machine's changes.
+    virtual bool earlierVersionWrites() const { return false; }
 
     const ChangeHandler& onChange() const { return onChange_; }
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }

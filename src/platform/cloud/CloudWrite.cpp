@@ -20,6 +20,11 @@ std::optional<std::string> CloudWrite::fileContents() const {
 
 std::optional<CloudWrite> CloudWrite::fromFile(std::string_view key, std::string_view machineID,
                                                std::string_view bytes) {
+    std::optional<CloudWrite> write = fromFile(key, bytes);
+    return write && write->stamp.by == machineID ? write : std::nullopt;
+}
+
+std::optional<CloudWrite> CloudWrite::fromFile(std::string_view key, std::string_view bytes) {
     const auto file =
         bytes.size() <= PlistConversion::maxXmlSize ? PropertyListBytes::read(bytes) : std::nullopt;
     const PropertyList::Dictionary* entries = file ? file->dictionary() : nullptr;
@@ -30,8 +35,7 @@ std::optional<CloudWrite> CloudWrite::fromFile(std::string_view key, std::string
     // A real only, as written: an integer or a date "at" is some other file.
     const double* time = at ? std::get_if<double>(&at->value()) : nullptr;
     if (!entries || entries->size() != 3 || !time || !SyncStamp::isTime(*time) || !by || !by->string() ||
-        *by->string() != machineID || (value == nullptr) == (removed == nullptr) ||
-        (removed && removed->boolean() != true) ||
+        (value == nullptr) == (removed == nullptr) || (removed && removed->boolean() != true) ||
         (value && CloudLimits::valueSize(key, *value) > CloudLimits::maxValueBytes)) {
         return std::nullopt;
     }

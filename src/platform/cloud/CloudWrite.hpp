@@ -28,6 +28,8 @@ struct CloudWrite {
     /// and with a value within the value limit.
     static std::optional<CloudWrite> fromFile(std::string_view key, std::string_view machineID,
                                               std::string_view bytes);
+    /// The same by whichever machine it says wrote it.
+    static std::optional<CloudWrite> fromFile(std::string_view key, std::string_view bytes);
 
     bool operator==(const CloudWrite&) const = default;
 };

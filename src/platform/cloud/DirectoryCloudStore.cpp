@@ -118,15 +118,71 @@ FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
     return {true, file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt};
 }
 
+/// Puts a new file `name` holding `bytes` in `folder` (open as `folderFd`), whole or not at all,
+/// through a file no engine carries: an unnamed file on the folder's own file system linked into
+/// place. Where the file system has none, a temporary file in `temporaryFolder` renamed into place,
+/// or beside the new file where that is another file system.
+std::error_code placeNewFile(const std::filesystem::path& folder, int folderFd, const std::string& name,
+                             std::string_view bytes, const std::filesystem::path& temporaryFolder) {
+    auto throughATemporaryFile = [&] {
+        const std::error_code error = FileIO::replaceAtomically(folder / name, bytes, temporaryFolder);
+        return error == std::errc::cross_device_link ? FileIO::replaceAtomically(folder / name, bytes)
+                                                     : error;
+    };
+    FileDescriptor fd(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.isOpen()) {
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? throughATemporaryFile()
+                                                                         : FileIO::lastError();
+    }
+    if (std::error_code error = FileIO::writeAll(fd.get(), bytes)) {
+        return error;
+    }
+    if (::fsync(fd.get()) != 0) {
+        return FileIO::lastError();
+    }
+    const std::string self = fmt::format("/proc/self/fd/{}", fd.get());
+    auto link = [&] { return ::linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW); };
+    // A file of that name is one this store writes back over: a damaged copy of the same write.
+    if (link() != 0 && (errno != EEXIST || ::unlinkat(folderFd, name.c_str(), 0) != 0 || link() != 0)) {
+        // Without the process file system the unnamed file cannot be named.
+        return errno == ENOENT ? throughATemporaryFile() : FileIO::lastError();
+    }
+    ::fsync(folderFd);
+    return {};
+}
+
+/// Moves `path` into a new folder of its own in `temporaryFolder`; answers where it went, or why it
+/// could not.
+std::string moveAside(const std::filesystem::path& path, const std::filesystem::path& temporaryFolder) {
+    std::string aside = (temporaryFolder / "aside-XXXXXX").string();
+    if (!FileIO::makeFolders(temporaryFolder) || ::mkdtemp(aside.data()) == nullptr) {
+        return "left in place: " + FileIO::lastError().message();
+    }
+    const std::filesystem::path target = std::filesystem::path(aside) / path.filename();
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        const std::error_code error = FileIO::lastError();
+        ::rmdir(aside.c_str());
+        return "left in place: " + error.message();
+    }
+    return "moved to " + target.string();
+}
+
 /// Whether `path` is the temporary file of a write of a value that has been left long enough for
 /// no writer to be at work on it still.
 bool isLeftover(const std::filesystem::path& path) {
     const auto target = FileIO::temporaryFileTarget(path.filename().string());
     struct stat status {};
-    return target && DirectoryCloudStore::keyOfFileName(*target) && ::lstat(path.c_str(), &status) == 0 &&
+    return target && DirectoryCloudStore::keyOfWriteName(*target) && ::lstat(path.c_str(), &status) == 0 &&
            S_ISREG(status.st_mode) &&
            static_cast<double>(::time(nullptr) - status.st_mtime) >=
                DirectoryCloudStore::leftoverAge.inSeconds();
+}
+
+/// The stamp a write's value holds as a record of its own; the write's stamp for any other value and
+/// for a removal.
+SyncStamp recordStamp(const CloudWrite& write) {
+    std::optional<SyncStamp> inner = write.value ? SyncStamp::fromPropertyList(*write.value) : std::nullopt;
+    return inner ? std::move(*inner) : write.stamp;
 }
 
 /// The names of the entries of `folder` and their types, never through a link.
@@ -156,7 +212,8 @@ const CloudWrite* DirectoryCloudStore::KeyWrites::newest() const {
 
 std::optional<PropertyList> DirectoryCloudStore::KeyWrites::answer() const {
     const CloudWrite* write = newest();
-    return write ? write->value : oldLayout;
+    const std::optional<SyncStamp> old = oldLayout ? SyncStamp::fromPropertyList(*oldLayout) : std::nullopt;
+    return !write || (old && recordStamp(*write) < *old) ? oldLayout : write->value;
 }
 
 std::optional<std::filesystem::path>
@@ -187,6 +244,27 @@ std::string DirectoryCloudStore::fileName(std::string_view key) {
 std::optional<std::string> DirectoryCloudStore::keyOfFileName(std::string_view name) {
     return name.ends_with(fileExtension) ? decodedName(name.substr(0, name.size() - fileExtension.size()))
                                          : std::nullopt;
+}
+
+std::string DirectoryCloudStore::writeFileName(std::string_view key, const SyncStamp& stamp) {
+    // Microseconds tell apart any two writes of a key by one machine, which are a step apart.
+    return fmt::format("{}@{:.6f}{}", percentEncoded(key), stamp.at, fileExtension);
+}
+
+std::optional<std::string> DirectoryCloudStore::keyOfWriteName(std::string_view name) {
+    if (!name.ends_with(fileExtension)) {
+        return std::nullopt;
+    }
+    const std::string_view stem = name.substr(0, name.size() - fileExtension.size());
+    const auto at = stem.find('@');
+    if (at == std::string_view::npos) {
+        return decodedName(stem);
+    }
+    const std::string_view time = stem.substr(at + 1);
+    const bool isTime = !time.empty() && std::all_of(time.begin(), time.end(), [](char character) {
+        return (character >= '0' && character <= '9') || character == '.';
+    });
+    return isTime ? decodedName(stem.substr(0, at)) : std::nullopt;
 }
 
 std::optional<std::string> DirectoryCloudStore::folderName(std::string_view machineID) {
@@ -272,10 +350,20 @@ void DirectoryCloudStore::removeObject(const std::string& key) {
 }
 
 CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<PropertyList> value) const {
-    const auto writes = writes_.find(key);
-    const CloudWrite* newest = writes == writes_.end() ? nullptr : writes->second.newest();
-    return {{SyncClock::changeTime(newest ? &newest->stamp : nullptr, clock_->wallDate()), machineID_},
-            std::move(value)};
+    std::vector<SyncStamp> held;
+    if (const auto own = ownLatest_.find(key); own != ownLatest_.end()) {
+        held.push_back(own->second);
+    }
+    if (const auto writes = writes_.find(key); writes != writes_.end()) {
+        if (const CloudWrite* newest = writes->second.newest()) {
+            held.push_back(newest->stamp);
+        }
+        const std::optional<PropertyList>& old = writes->second.oldLayout;
+        if (auto stamp = old ? SyncStamp::fromPropertyList(*old) : std::nullopt) {
+            held.push_back(std::move(*stamp));
+        }
+    }
+    return {{SyncClock::changeTime(held, clock_->wallDate()), machineID_}, std::move(value)};
 }
 
 DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const CloudWrite& own) {
@@ -285,9 +373,15 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
     const bool readWhole =
         own.value && (!limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key)));
     if (const std::error_code error = writeOwn(key, own)) {
-        report(fmt::format("The value of {} could not be {} {}: {}", key,
-                           own.value ? "saved in" : "removed from", folder_.string(), error.message()));
+        // Once for each cause, not for each key and each try.
+        tellOnce("write " + error.message(),
+                 fmt::format("The value of {} could not be {} {}: {}", key,
+                             own.value ? "saved in" : "removed from", folder_.string(), error.message()));
         return {};
+    }
+    {
+        const std::lock_guard lock(toldMutex_);
+        std::erase_if(told_, [](const std::string& fault) { return fault.starts_with("write "); });
     }
     writes_[key].machines.insert_or_assign(machineID_, own);
     if (!readWhole) {
@@ -307,21 +401,83 @@ std::filesystem::path DirectoryCloudStore::ownFolder() const {
     return folder_ / percentEncoded(machineID_);
 }
 
-std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const CloudWrite& write) const {
+std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const CloudWrite& write) {
     const std::optional<std::string> contents = write.fileContents();
     if (!contents) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    const std::filesystem::path folder = ownFolder();
-    std::error_code error;
-    if (!FileIO::makeFolders(temporaryFolder_) || !FileIO::makeFolders(folder)) {
+    if (!makeOwnFolder()) {
         return FileIO::lastError();
     }
     // Never into a folder a link was put in the place of.
-    if (std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::directory) {
-        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    const OpenFolder folder = openFolder(AT_FDCWD, ownFolder(), false);
+    if (!folder.fd.isOpen()) {
+        return FileIO::lastError();
     }
-    return FileIO::replaceAtomically(folder / fileName(key), *contents, temporaryFolder_);
+    const std::string name = writeFileName(key, write.stamp);
+    // The temporary folder beside the shared one only serves a file system without unnamed files.
+    FileIO::makeFolders(temporaryFolder_);
+    if (const std::error_code error =
+            placeNewFile(ownFolder(), folder.fd.get(), name, *contents, temporaryFolder_)) {
+        return error;
+    }
+    names_[key][machineID_].insert(name);
+    if (const auto latest = ownLatest_.find(key);
+        latest == ownLatest_.end() || latest->second < write.stamp) {
+        ownLatest_.insert_or_assign(key, write.stamp);
+    }
+    removeOwnFiles(key, name);
+    return {};
+}
+
+void DirectoryCloudStore::removeOwnFiles(const std::string& key, const std::string& kept) {
+    const auto names = names_.find(key);
+    const auto own = names == names_.end() ? nullptr : &names->second[machineID_];
+    if (!own) {
+        return;
+    }
+    for (auto name = own->begin(); name != own->end();) {
+        if (*name == kept) {
+            ++name;
+            continue;
+        }
+        ::unlink((ownFolder() / *name).c_str());
+        name = own->erase(name);
+    }
+}
+
+void DirectoryCloudStore::clearOwnEntry(const std::string& name, const std::string& why) {
+    const std::filesystem::path path = ownFolder() / name;
+    std::error_code error;
+    const bool isFolder =
+        std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
+    std::string done = "removed";
+    if (!isFolder) {
+        ::unlink(path.c_str());
+    } else if (::rmdir(path.c_str()) != 0) {
+        // A folder that holds anything is moved aside whole, not emptied.
+        done = moveAside(path, temporaryFolder_);
+    }
+    tellOnce("entry " + name + why,
+             fmt::format("{} in this machine's folder of {} is {}; {}.", name, folder_.string(), why, done));
+}
+
+bool DirectoryCloudStore::makeOwnFolder() {
+    const std::filesystem::path folder = ownFolder();
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(folder, error).type();
+    if (type != std::filesystem::file_type::directory && type != std::filesystem::file_type::not_found) {
+        // Nothing but this program writes there: what stands in the place of its folder is moved
+        // aside, so that its writes go on.
+        std::string done = moveAside(folder, temporaryFolder_);
+        if (done.starts_with("left") && ::unlink(folder.c_str()) == 0) {
+            done = "removed";
+        }
+        tellOnce("own folder",
+                 fmt::format("{} was no folder; {}, and this machine's folder made in its place.",
+                             folder.string(), done));
+    }
+    return FileIO::makeFolders(folder_) && FileIO::makeFolders(folder);
 }
 
 bool DirectoryCloudStore::synchronize() {
@@ -333,7 +489,8 @@ bool DirectoryCloudStore::synchronize() {
         watch_ = std::make_unique<FolderWatch>(
             folder_, folder_.string(),
             [this](const std::vector<std::string>& names, bool rescan) { noticed(names, rescan); },
-            [this](const std::string& message) { report(message); }, FolderWatch::Depth::subfolderEntries);
+            [this](const std::string& message) { tellOnce("watch " + message, message); },
+            FolderWatch::Depth::subfolderEntries);
         {
             // The first read reports nothing: nothing was held before it.
             std::lock_guard lock(mutex_);
@@ -355,30 +512,59 @@ bool DirectoryCloudStore::ensureFolder() const {
 
 std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key) {
     KeyWrites held;
-    if (const auto found = writes_.find(key); found != writes_.end()) {
+    const auto found = writes_.find(key);
+    const bool known = found != writes_.end();
+    if (known) {
         held = std::move(found->second);
         writes_.erase(found);
     }
     KeyWrites read;
-    const std::string name = fileName(key);
     const OpenFolder top = openFolder(AT_FDCWD, folder_, true);
-    const FileBytes oldFile = readEntry(top, name);
+    const FileBytes oldFile = readEntry(top, fileName(key));
     if (oldFile.exists) {
         auto value = oldFile.bytes ? valueOfFile(key, *oldFile.bytes) : std::nullopt;
         read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
     }
+    std::map<std::string, std::set<std::string>>& names = names_[key];
     std::optional<CloudWrite> ownOnDisk;
+    std::string ownName;
     for (const std::string& machine : machines_) {
+        const bool isOwn = machine == machineID_;
         const OpenFolder folder = top.fd.isOpen() ? openFolder(top.fd.get(), percentEncoded(machine), false)
                                                   : OpenFolder{FileDescriptor(), top.gone};
-        const FileBytes file = readEntry(folder, name);
-        auto write = file.bytes ? CloudWrite::fromFile(key, machine, *file.bytes) : std::nullopt;
+        std::set<std::string>& files = names[machine];
+        std::optional<CloudWrite> newest;
+        std::string newestName;
+        bool standing = false;
+        for (auto name = files.begin(); name != files.end();) {
+            const FileBytes file = readEntry(folder, *name);
+            auto write = file.bytes ? CloudWrite::fromFile(key, *file.bytes) : std::nullopt;
+            if (!file.exists) {
+                name = files.erase(name);
+                continue;
+            }
+            if (isOwn && (!write || write->stamp.by != machineID_)) {
+                clearOwnEntry(*name, write
+                                         ? fmt::format("a write of another machine's, {:?}", write->stamp.by)
+                                         : std::string("no write of this machine's"));
+                name = files.erase(name);
+                continue;
+            }
+            standing = true;
+            if (write && write->stamp.by == machine && (!newest || newest->stamp < write->stamp)) {
+                newest = std::move(write);
+                newestName = *name;
+            }
+            ++name;
+        }
         const auto before = held.machines.find(machine);
-        if (machine == machineID_) {
-            ownOnDisk = std::move(write);
-        } else if (write) {
-            read.machines.emplace(machine, std::move(*write));
-        } else if (file.exists && before != held.machines.end()) {
+        if (isOwn) {
+            ownOnDisk = std::move(newest);
+            ownName = newestName;
+        } else if (newest) {
+            read.machines.emplace(machine, std::move(*newest));
+        } else if (standing && before != held.machines.end()) {
+            // Damaged while an engine writes it, perhaps: the write read last stands.
             read.machines.emplace(machine, std::move(before->second));
         }
     }
@@ -386,8 +572,30 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     // This machine's file holds what this store wrote last, unless another store of this machine's
     // wrote after it.
     const auto ownHeld = held.machines.find(machineID_);
-    const bool behind =
-        ownHeld != held.machines.end() && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
+    const bool haveOwn = ownHeld != held.machines.end();
+    const auto latest = ownLatest_.find(key);
+    if (readOnce_ && ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+        tellOnce("another writer",
+                 fmt::format("A write of {} in this machine's folder of {} was made by no store "
+                             "of this machine's: another machine uses its id, {:?}.",
+                             key, folder_.string(), machineID_));
+    }
+    if (known && read.oldLayout && read.oldLayout != held.oldLayout &&
+        SyncStamp::fromPropertyList(*read.oldLayout) && (haveOwn || ownOnDisk)) {
+        // Written by an earlier version, after this machine wrote the key: that version reads only
+        // the files at the top, so it never gets this machine's changes.
+        earlierVersionWrites_ = true;
+        tellOnce("earlier version",
+                 fmt::format("The file of {} at the top of {} changed after this machine wrote "
+                             "the key: another machine runs an earlier version of Kestrova "
+                             "and does not get this machine's changes until it is updated.",
+                             key, folder_.string()));
+        post(CloudChangeReason::server, {key});
+    }
+    if (ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+        ownLatest_.insert_or_assign(key, ownOnDisk->stamp);
+    }
+    const bool behind = haveOwn && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
     std::optional<CloudWrite> own = behind ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);
     if (own) {
         const CloudWrite* newest = read.newest();
@@ -395,13 +603,16 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         const bool expired = !own->value && read.machines.empty() && !read.oldLayout &&
                              clock_->wallDate() - own->stamp.at >= markerLifetime.inSeconds();
         if (replaced || expired) {
-            ::unlink((ownFolder() / name).c_str());
+            removeOwnFiles(key);
         } else {
             if (behind) {
                 if (const std::error_code error = writeOwn(key, *own)) {
-                    report(fmt::format("The value of {} could not be written back to {}: {}", key,
-                                       folder_.string(), error.message()));
+                    tellOnce("write back " + error.message(),
+                             fmt::format("The value of {} could not be written back to {}: {}", key,
+                                         folder_.string(), error.message()));
                 }
+            } else {
+                removeOwnFiles(key, ownName);
             }
             read.machines.emplace(machineID_, std::move(*own));
         }
@@ -437,9 +648,11 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
             keys.insert(std::move(*key));
         }
     }
+    names_.clear();
     for (const std::string& machine : machines_) {
         for (const auto& [name, type] : entriesOf(folder_ / percentEncoded(machine))) {
-            if (auto key = keyOfFileName(name)) {
+            if (auto key = keyOfWriteName(name)) {
+                names_[*key][machine].insert(name);
                 keys.insert(std::move(*key));
             }
         }
@@ -478,6 +691,7 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
                            firstIgnored->second, ignored));
     }
     firstIgnoredRank_ = firstIgnored ? std::optional(firstIgnored->first) : std::nullopt;
+    readOnce_ = true;
     std::vector<std::string> changed = DefaultsChange::changedKeys(values_, values);
     values_ = std::move(values);
     limits_ = std::move(limits);
@@ -485,9 +699,12 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
 }
 
 void DirectoryCloudStore::removeLeftovers() const {
-    for (const auto& [name, type] : entriesOf(temporaryFolder_)) {
-        if (const auto path = temporaryFolder_ / name; isLeftover(path)) {
-            ::unlink(path.c_str());
+    // Its own folder holds them only where the shared folder is a file system of its own.
+    for (const std::filesystem::path& folder : {temporaryFolder_, ownFolder()}) {
+        for (const auto& [name, type] : entriesOf(folder)) {
+            if (const auto path = folder / name; isLeftover(path)) {
+                ::unlink(path.c_str());
+            }
         }
     }
 }
@@ -504,11 +721,13 @@ DirectoryCloudStore::readFiles(const std::vector<std::string>& names) {
             continue;
         }
         const auto machine = machineOfFolderName(name.substr(0, slash));
-        auto key = keyOfFileName(name.substr(slash + 1));
+        auto key = keyOfWriteName(name.substr(slash + 1));
         if (machine && key) {
             if (!machines_.contains(*machine)) {
                 return std::nullopt;
             }
+            // Read when the key is: one gone by then is dropped.
+            names_[*key][*machine].emplace(name.substr(slash + 1));
             keys.insert(std::move(*key));
         }
     }
@@ -583,6 +802,16 @@ void DirectoryCloudStore::deliver() {
             handler(reason, std::vector<std::string>(keys.begin(), keys.end()));
         }
     }
+}
+
+void DirectoryCloudStore::tellOnce(const std::string& fault, const std::string& message) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (!told_.insert(fault).second) {
+            return;
+        }
+    }
+    report(message);
 }
 
 void DirectoryCloudStore::report(const std::string& message) const {

@@ -9,8 +9,17 @@
 // key removed on one machine is removed on all and an old copy of it never brings it back. A write
 // is stamped later than every write of the key the store has seen, so that a write made after
 // seeing another machine's wins whatever either clock says. The files at the top of the folder,
-// one per key as earlier versions wrote them, are read as one writer's older than any write in a
-// machine's folder, and are never written or removed.
+// one per key as earlier versions wrote them, are read as one writer's: a record there (a value
+// stamped with "at" and "by") is weighed by its stamp against the record of the newest write in a
+// machine's folder, and anything else there is older than any such write. They are never written
+// or removed; one that changes after this machine wrote its key is told once, for that machine runs
+// an earlier version, which never reads the machines' folders.
+//
+// Each write is a file of its own, `<encoded key>@<its time>.plist`, put in place whole, and the
+// write it replaces is removed once it is there; the reader takes the newest write of a key in each
+// folder, and reads a machine's `<encoded key>.plist` as an earlier version of this layout wrote it.
+// So a sync engine never sees a file change: a file is made, or removed, and no removal elsewhere
+// meets a change of the same file, which engines that skip such conflicts would hold apart for good.
 //
 // Keys and machine ids are percent-encoded (every byte outside `A-Z a-z 0-9 - _ .`, and a leading
 // "."), so that none names a path, and only a name that is exactly an encoded key plus ".plist" (an
@@ -18,14 +27,23 @@
 // sync engines make (`.sync-conflict-`) are ignored. A key holding "/" or NUL, or naming such a
 // copy, is refused, so that no file name decodes to a path or a copy either.
 //
-// The store writes its files through temporary files in a folder beside the shared one on the same
-// file system (`temporaryFolder`), renamed into place, so a process killed half-way leaves nothing
-// an engine would carry; those of killed writes are removed once `leftoverAge` old, whenever the
-// folder is read whole. A file of its own that is gone, damaged or older than the write the store
-// holds for it is written back when the key is read; a write of its own that another machine's
-// newer write of the key replaces is removed, and so is a removal of its own `markerLifetime` old
-// once no other write of the key is left in the folder. A write of what the store answers already
-// writes nothing.
+// The store writes a file as an unnamed file on the file system of its folder, linked into place
+// once whole, so a process killed half-way leaves nothing an engine would carry, wherever the
+// shared folder lies (another disk, a mount point, a link). Where the file system has no unnamed
+// files it writes through a temporary file in a folder beside the shared one (`temporaryFolder`),
+// or in its own folder when that is another file system, renamed into place; those of killed writes
+// are removed once `leftoverAge` old, whenever the folder is read whole. A file of its own that is
+// gone, damaged or older than the write the store holds for it is written back when the key is
+// read; a write of its own that another machine's newer write of the key replaces is removed, and
+// so is a removal of its own `markerLifetime` old once no other write of the key is left in the
+// folder. A write of what the store answers already writes nothing.
+//
+// Nothing but this machine writes in its own folder: what else stands there is cleared, each fault
+// told once. An entry named as a file of a key that is no write of its own (a folder, a link, a
+// damaged file) is removed, or moved beside the shared folder when it is a folder that holds
+// anything; a write of another machine's copied there is removed; a file in the place of the folder
+// is moved aside. A write there by this machine's id that this store never made, once it has read
+// the folder, is told: another machine uses the same id.
 //
 // What lies in the folder comes from other machines and is trusted no further than that. Only a
 // regular file is read, never through a symbolic link (for a machine's folder too) and never a FIFO
@@ -45,6 +63,7 @@
 // finds. Reports wait for the main queue together, each key once: a key rewritten without end
 // holds one place among them, and a change of another key goes with the next report.
 
+#include "core/stamps/SyncStamp.hpp"
 #include "core/support/Duration.hpp"
 #include "core/support/PropertyList.hpp"
 #include "platform/clock/Clock.hpp"
@@ -55,6 +74,7 @@
 #include "platform/files/FolderWatch.hpp"
 #include "platform/log/SystemLog.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -93,10 +113,16 @@ public:
     /// Where the store writes before a file is moved into `folder`: beside it, "<name>-temporary".
     static std::filesystem::path temporaryFolder(const std::filesystem::path& folder);
 
-    /// The file name of a key's value.
+    /// The file name of a key's value: at the top of the folder, and in a machine's folder as the
+    /// earlier version of this layout wrote it.
     static std::string fileName(std::string_view key);
     /// The key a file holds; nothing for any name that is not exactly a key's file name.
     static std::optional<std::string> keyOfFileName(std::string_view name);
+    /// The file name of a machine's write of `key` stamped `stamp`.
+    static std::string writeFileName(std::string_view key, const SyncStamp& stamp);
+    /// The key a file in a machine's folder holds: a write's file name or a key's; nothing for any
+    /// other name.
+    static std::optional<std::string> keyOfWriteName(std::string_view name);
     /// The name of a machine's folder; nothing for an id the store cannot write under.
     static std::optional<std::string> folderName(std::string_view machineID);
     /// The machine whose folder `name` is; nothing for any name that is not exactly a folder name.
@@ -129,6 +155,7 @@ public:
     bool synchronize() override;
     /// There is no account: the folder is the user's own.
     bool isSignedIn() const override { return true; }
+    bool earlierVersionWrites() const override { return earlierVersionWrites_; }
 
 private:
     /// What the folder holds for one key.
@@ -150,8 +177,15 @@ private:
     /// Reads every file of `key` again and keeps its own files as the comment above says; answers
     /// what the store answers for it now. Needs `mutex_`.
     std::optional<PropertyList> refresh(const std::string& key);
-    /// Writes `write` as this machine's file of `key`. Needs `mutex_`.
-    std::error_code writeOwn(const std::string& key, const CloudWrite& write) const;
+    /// Writes `write` as this machine's file of `key`, and removes the files of the writes of `key`
+    /// it replaces. Needs `mutex_`.
+    std::error_code writeOwn(const std::string& key, const CloudWrite& write);
+    /// Removes this machine's files of `key` but `kept`. Needs `mutex_`.
+    void removeOwnFiles(const std::string& key, const std::string& kept = {});
+    /// Clears an entry of its own folder that is no write of its own. Needs `mutex_`.
+    void clearOwnEntry(const std::string& name, const std::string& why);
+    /// Makes its own folder, moving a file in its place aside. Needs `mutex_`.
+    bool makeOwnFolder();
     /// Whether a value of `size` bytes may be held under `key`. Needs `mutex_`.
     bool admits(const std::string& key, std::size_t size) const;
     struct Written {
@@ -182,6 +216,8 @@ private:
     /// On the main queue: tells the handler every report waiting.
     void deliver();
     void report(const std::string& message) const;
+    /// Reports `message` unless `fault` was told already.
+    void tellOnce(const std::string& fault, const std::string& message);
 
     std::filesystem::path folder_;
     std::filesystem::path temporaryFolder_;
@@ -197,6 +233,17 @@ private:
     // The machines whose folders were found when the folder was last read whole, this one's too.
     std::set<std::string> machines_;
     std::map<std::string, KeyWrites> writes_;
+    // The stamp of each key's latest write of its own this store made or found, also once its file
+    // went: no later write has its stamp, so none reuses its file's name.
+    std::map<std::string, SyncStamp> ownLatest_;
+    // For each key, the names of its files in each machine's folder, as last read or noticed.
+    std::map<std::string, std::map<std::string, std::set<std::string>>> names_;
+    // Whether the folder was read whole once: from then on, a write of this machine's id it never
+    // made is another machine's.
+    bool readOnce_ = false;
+    std::atomic<bool> earlierVersionWrites_ = false;
+    std::mutex toldMutex_;
+    std::set<std::string> told_;
     PropertyList::Dictionary values_;
     CloudLimits limits_;
     // The rank of the first key left out when the folder held more than the limits when last read

@@ -25,10 +25,10 @@ constexpr std::uint32_t folderEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // In the parent, the folder appearing or going away.
 constexpr std::uint32_t parentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR;
-// In a folder in the folder: its entries, never through a link put in the folder's place. The
-// folder's own removal or move is seen in the folder.
+// In a folder in the folder: its entries, also those linked into place whole (made), never through
+// a link put in the folder's place. The folder's own removal or move is seen in the folder.
 constexpr std::uint32_t subfolderEvents =
-    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR | IN_DONT_FOLLOW;
+    IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);

@@ -68,7 +68,16 @@ TEST(CloudKeyChecks, SnippetKeys) {
     };
     const std::vector<Case> cases{
         {"absent key", std::nullopt, true, true},
-        {"unreadable value", PropertyList(Dictionary{{"id", "S1"}}), false, false},
+        {"a stamped value this version cannot read",
+         PropertyList(Dictionary{{"id", "S1"}, {"at", 2000.0}, {"by", "N"}, {"format", 2}}), false, false},
+        // Holding no stamp this version reads, they stand for no time and are written over.
+        {"no stamp", PropertyList(Dictionary{{"id", "S1"}}), true, false},
+        {"a string stamp", PropertyList(Dictionary{{"id", "S1"}, {"at", "2000"}, {"by", "N"}}), true, false},
+        {"a date stamp",
+         PropertyList(Dictionary{{"id", "S1"}, {"at", PropertyList::Date{2000}}, {"by", "N"}}), true, false},
+        {"a boolean stamp", PropertyList(Dictionary{{"id", "S1"}, {"at", true}, {"by", "N"}}), true, false},
+        {"no by", PropertyList(Dictionary{{"id", "S1"}, {"at", 2000.0}}), true, false},
+        {"a bare value", PropertyList("Hi"), true, false},
         {"older snippet", snippetStamped({999, "Z"}), true, true},
         {"equal stamp, other body", snippetStamped(stamp, "Changed"), false, true},
         {"newer snippet", snippetStamped({1000, "N"}), false, false},

@@ -100,6 +100,10 @@ TEST(SyncStatus, SentencesAndProblems) {
          "Last synced just now. Changes from another Mac are dated more than a day ahead of this "
          "Mac\u2019s clock and may win over later changes made here.",
          false},
+        {{SyncStatus::Synced{.lastSynced = now - 59, .earlierVersionElsewhere = true}},
+         "Last synced just now. Another Mac runs an earlier version of Kestrova and does not get this "
+         "Mac\u2019s changes until it is updated.",
+         false},
         {{SyncStatus::Off{}}, std::nullopt, false},
         {{SyncStatus::SignedOut{}},
          "Sign in to iCloud in System Settings to sync. Your settings stay on this Mac meanwhile.",

@@ -325,19 +325,42 @@ TEST(SettingsSyncConvergence, AChangeMadeAfterSeeingAFastMachinesChangeWinsOnBot
     }
 }
 
-TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordStampedWithNoTime) {
+TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordWithNoTimeAndTellsItOnce) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const double at : {-1.0, nan, SyncStamp::endOfTime - SyncClock::step}) {
+    const auto withStamp = [](PropertyList at) {
+        return [at](Dictionary record) {
+            record.insert_or_assign("at", at);
+            return PropertyList(std::move(record));
+        };
+    };
+    const std::vector<std::pair<std::string, std::function<PropertyList(Dictionary)>>> damages{
+        {"before 1970", withStamp(-1.0)},
+        {"not a number", withStamp(nan)},
+        {"in the last step", withStamp(SyncStamp::endOfTime - SyncClock::step)},
+        {"a string", withStamp("1800000000")},
+        {"a date", withStamp(PropertyList::Date{1'800'000'000})},
+        {"a boolean", withStamp(true)},
+        {"no by",
+         [](Dictionary record) {
+             record.erase("by");
+             return PropertyList(std::move(record));
+         }},
+        {"a bare value", [](const Dictionary&) { return PropertyList("superhuman"); }},
+    };
+    for (const auto& [damage, damaged] : damages) {
         for (const SyncedKind& kind : syncedKinds()) {
-            const std::string name = fmt::format("{}, {}", at, kind.name);
+            const std::string name = fmt::format("{}, {}", damage, kind.name);
             Cloud cloud;
             SyncMachine& a = cloud.machine("A");
             kind.make(a);
             kind.change(a, "superhuman");
             ASSERT_TRUE(cloud.settle()) << name;
-            Dictionary damaged = *cloud.server->value(kind.key).value().dictionary();
-            damaged.insert_or_assign("at", at);
-            cloud.server->writeFromElsewhere(kind.key, damaged);
+            cloud.server->writeFromElsewhere(kind.key,
+                                             damaged(*cloud.server->value(kind.key).value().dictionary()));
+            ASSERT_TRUE(cloud.settle()) << name;
+            const std::size_t linesBefore = a.log->lines().size();
+            // More passes over the same record tell nothing new.
+            a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = !settings.inboxZeroMode; });
             ASSERT_TRUE(cloud.settle()) << name;
 
             cloud.scheduler->sleep(1);
@@ -347,8 +370,31 @@ TEST(SettingsSyncConvergence, ALocalChangeWritesOverARecordStampedWithNoTime) {
             ASSERT_TRUE(cloud.settle()) << name;
             EXPECT_EQ(kind.read(joining), "none") << name;
             EXPECT_EQ(kind.read(a), "none") << name;
+            const std::vector<std::string> lines = a.log->lines();
+            EXPECT_EQ(lines.size(), linesBefore) << name << "\n" << fmt::format("{}", fmt::join(lines, "\n"));
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(fmt::format("\"{}\"", kind.key)) !=
+                                               std::string::npos;
+                                    }),
+                      1)
+                << name << "\n"
+                << fmt::format("{}", fmt::join(lines, "\n"));
         }
     }
+}
+
+TEST(SettingsSyncConvergence, ARecordNoMachineCanReadIsWrittenOverByTheMachineThatHearsOfIt) {
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A");
+    SyncMachine& b = cloud.machine("B");
+    ASSERT_TRUE(cloud.settle());
+    // A's change is replaced by a record no machine can read before B takes it.
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    cloud.server->writeFromElsewhere("keymap", PropertyList("superhuman"));
+    ASSERT_TRUE(cloud.settle());
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->stamp.by, "A");
 }
 
 TEST(SettingsSyncConvergence, AChangeSavedButNotStampedBeforeAKillKeepsItsOwnDate) {

@@ -1,10 +1,24 @@
 #include "engine/sync/SettingsSync.hpp"
+#include "platform/cloud/CloudWrite.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
+#include "platform/plist/PlistConversion.hpp"
 #include "support/engine/FolderSyncMachines.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
+#include <unicode/calendar.h>
 #include <vector>
 
 namespace kestrova {
@@ -75,6 +89,140 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
         EXPECT_EQ(machines.engine.writtenByBoth(), std::vector<std::string>{}) << engine;
         EXPECT_TRUE(machines.engine.conflicted().empty()) << engine;
     }
+}
+
+TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAfterThisMachinesIsToldOnce) {
+    TemporaryFolder folder;
+    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    SyncMachine& a = machines.a();
+    SyncMachine& b = machines.b();
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    ASSERT_TRUE(machines.settle());
+    ASSERT_EQ(b.settings->current().keymap, BaseKeymap::superhuman);
+
+    // A machine on the earlier version writes the file at the top, later than A's record.
+    const auto earlierWrites = [&](const char* keymap, double ahead) {
+        folder.write("b/cloud/" + platform::DirectoryCloudStore::fileName("keymap"),
+                     *platform::PlistConversion::xmlFromValue(
+                         SyncRecord{keymap, {a.now() + ahead, "E"}}.propertyList()));
+    };
+    earlierWrites("none", 60);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none);
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::none);
+    earlierWrites("gmail", 120);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+
+    // Told to A, whose changes of the key that machine does not get.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::Locale::getUS(), status));
+    const auto line = a.sync->status().line(a.now(), *calendar, icu::Locale::getUS());
+    EXPECT_NE(line.value_or("").find("Another Mac runs an earlier version of Kestrova"), std::string::npos)
+        << line.value_or("(none)");
+    const auto lines = a.log->lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& text) {
+                                return text.find("earlier version of Kestrova") != std::string::npos;
+                            }),
+              1)
+        << fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+TEST(SettingsSyncOverFolders, TheKeymapEndsOnItsGreatestStampOnBothMachines) {
+    constexpr double aYearAhead = 365.25 * 86'400;
+    const std::array<BaseKeymap, 3> keymaps{BaseKeymap::gmail, BaseKeymap::superhuman, BaseKeymap::none};
+    const auto stampOf = [](const SyncMachine& machine) {
+        const SyncLedger ledger = SyncLedger::fromPropertyList(
+            machine.defaults->value(std::string(SettingsSync::Key::ledger)), [] { return std::string("?"); });
+        const auto found = ledger.stamps.find(SyncedSetting::setting(Setting::keymap));
+        return found == ledger.stamps.end() ? std::nullopt : std::optional(found->second);
+    };
+    FakeFileSyncEngine::forEachSeed(8, [&](FakeFileSyncEngine::Conflicts conflicts, std::uint32_t,
+                                           const std::string& name,
+                                           const std::function<std::uint32_t(std::uint32_t)>& below) {
+        TemporaryFolder folder;
+        FolderSyncMachines machines(folder.path(), conflicts);
+        std::array<SyncMachine*, 2> running{&machines.a(), &machines.b()};
+        for (SyncMachine* machine : running) {
+            machine->sync->setOn(true);
+        }
+        ASSERT_TRUE(machines.settle()) << name;
+        // The greatest stamp of every record any machine made, and its keymap.
+        std::optional<std::pair<SyncStamp, BaseKeymap>> newest;
+        const auto made = [&](const SyncStamp& stamp, BaseKeymap keymap) {
+            if (!newest || newest->first < stamp) {
+                newest = {stamp, keymap};
+            }
+        };
+        int zWrites = 0;
+        std::set<double> zStamps;
+        for (int step = 0; step < 30; ++step) {
+            const std::size_t side = below(2);
+            SyncMachine& machine = *running[side];
+            const BaseKeymap keymap = keymaps[below(3)];
+            switch (below(6)) {
+            case 0:
+            case 1:
+                machine.edit([keymap](KestrovaSettings& settings) { settings.keymap = keymap; });
+                if (const auto stamp = stampOf(machine);
+                    stamp && machine.settings->current().keymap == keymap) {
+                    made(*stamp, keymap);
+                }
+                break;
+            case 2:
+                // No time passing leaves equal times, which the machines' ids decide.
+                machines.sleep(below(3));
+                break;
+            case 3:
+                machines.runOnce();
+                break;
+            case 4: {
+                // The other machine's record, from this machine's copy of the folder.
+                std::vector<std::filesystem::path> files;
+                std::error_code error;
+                for (std::filesystem::directory_iterator
+                         entry(machines.tree(side) / running[1 - side]->name, error),
+                     end;
+                     !error && entry != end; entry.increment(error)) {
+                    files.push_back(entry->path());
+                }
+                if (!files.empty()) {
+                    std::filesystem::remove(files[below(static_cast<std::uint32_t>(files.size()))], error);
+                }
+                break;
+            }
+            default: {
+                // A record of a machine that no longer runs: far ahead, at the newest time, or
+                // with no time, an old copy that hides none of its records.
+                const double now = machine.now() + static_cast<double>(++zWrites) * 1e-3;
+                const double at =
+                    std::array<double, 3>{now + aYearAhead, newest ? newest->first.at : now, -1}[below(3)];
+                const SyncRecord record{std::string(rawValue(keymap)), {at, "Z"}};
+                const SyncStamp outer{SyncStamp::isTime(at) ? at : 1'000'000'000 + zWrites, "Z"};
+                // One write of Z's at each time, as any machine's.
+                if (!zStamps.insert(outer.at).second) {
+                    break;
+                }
+                folder.write(machines.tree(side) / "Z" /
+                                 platform::DirectoryCloudStore::writeFileName("keymap", outer),
+                             *platform::CloudWrite{outer, record.propertyList()}.fileContents());
+                if (SyncStamp::isTime(at)) {
+                    made(record.stamp, keymap);
+                }
+                break;
+            }
+            }
+        }
+        ASSERT_TRUE(machines.settle()) << name;
+        const BaseKeymap expected = newest ? newest->second : BaseKeymap::gmail;
+        EXPECT_EQ(machines.a().settings->current().keymap, expected) << name;
+        EXPECT_EQ(machines.b().settings->current().keymap, expected) << name;
+        EXPECT_EQ(machines.engine.conflicted(), std::set<std::string>{}) << name;
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/platform/TemporaryFolder.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -387,8 +388,14 @@ TEST(SettingsSyncOverAFolder, SettingsSyncPastMoreSnippetsThanTheFolderHolds) {
     // A setting new to the folder takes the place of the last snippet held.
     settings->update([](KestrovaSettings& record) { record.keymap = BaseKeymap::superhuman; });
     queue->runPending();
-    const auto file = platform::FileIO::readWhole(folder.path() / "cloud" / "M" / "keymap.plist");
-    const auto written = file ? platform::CloudWrite::fromFile("keymap", "M", *file) : std::nullopt;
+    std::optional<platform::CloudWrite> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "cloud" / "M")) {
+        const auto file =
+            platform::DirectoryCloudStore::keyOfWriteName(entry.path().filename().string()) == "keymap"
+                ? platform::FileIO::readWhole(entry.path())
+                : std::nullopt;
+        written = file ? platform::CloudWrite::fromFile("keymap", "M", *file) : written;
+    }
     ASSERT_TRUE(written && written->value);
     EXPECT_EQ(SyncRecord::fromPropertyList(*written->value)->value, PropertyList("superhuman"));
     EXPECT_TRUE(std::holds_alternative<SyncStatus::Synced>(sync->status().value));

@@ -7,6 +7,7 @@
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/FakeFileSyncEngine.hpp"
 #include "support/platform/SmallFileSystem.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
@@ -15,10 +16,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -79,8 +83,18 @@ protected:
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
-    /// The file of `key` in the folder of `machine`, or at the top of the folder for "".
+    /// The file of `key` in the folder of `machine`, the write's own when there is one, or at the
+    /// top of the folder for "".
     std::filesystem::path fileOf(const std::string& machine, const std::string& key) const {
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(cloud / machine, error), end;
+             !machine.empty() && !error && entry != end; entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (DirectoryCloudStore::keyOfWriteName(name) == key &&
+                name != DirectoryCloudStore::fileName(key)) {
+                return entry->path();
+            }
+        }
         return (machine.empty() ? cloud : cloud / machine) / DirectoryCloudStore::fileName(key);
     }
     /// What the file of `key` in the folder of `machine` holds now.
@@ -553,7 +567,8 @@ TEST_F(DirectoryCloudStoreTest, WritesLeaveNoTemporaryInTheFolderAndOnlyOldOnesB
     for (const auto& entry : std::filesystem::directory_iterator(cloud / "A")) {
         own.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(own, std::vector<std::string>{"keymap.plist"});
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(DirectoryCloudStore::keyOfWriteName(own[0]), "keymap") << own[0];
 }
 
 TEST_F(DirectoryCloudStoreTest, AnotherStoreOnTheFolderHearsOfChangesAndNeverOfItsOwn) {
@@ -687,7 +702,9 @@ TEST_F(DirectoryCloudStoreTest, ItsOwnFileGoneOrSpoiledIsWrittenBack) {
         std::vector<Report> joined;
         EXPECT_EQ(open(joined, "C")->object("k"), PropertyList("v")) << name;
     }
-    EXPECT_EQ(log->lines(), std::vector<std::string>{});
+    // The damaged file is told, once.
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_NE(log->lines()[0].find("k.plist in this machine's folder"), std::string::npos) << log->lines()[0];
 }
 
 TEST_F(DirectoryCloudStoreTest, RemovalsExpireOnceNoOlderWriteIsLeft) {
@@ -724,6 +741,203 @@ TEST_F(DirectoryCloudStoreTest, AFolderReplacedWholeIsReadAgain) {
     // The watch follows the new folder.
     writeAs("Z", "later", true);
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "later"); }));
+}
+
+TEST_F(DirectoryCloudStoreTest, WritesIntoACloudFolderOnAnotherFileSystem) {
+    // In memory, another file system than the temporary folder's where the machine has one.
+    std::string memoryPattern = "/dev/shm/kestrova-test-XXXXXX";
+    const bool inMemory = ::mkdtemp(memoryPattern.data()) != nullptr;
+    const std::filesystem::path memory =
+        inMemory ? std::filesystem::path(memoryPattern) : folder.path() / "memory";
+    const auto deviceOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const std::filesystem::path& cloud, SmallFileSystem& mounted)> make;
+    };
+    const std::vector<Case> cases{
+        {"a tmpfs mounted on it",
+         [](const std::filesystem::path& at, SmallFileSystem& mounted) {
+             std::filesystem::create_directories(at);
+             return mounted.mount(at, 1 << 20);
+         }},
+        {"a folder in memory bound on it",
+         [&](const std::filesystem::path& at, SmallFileSystem& mounted) {
+             std::filesystem::create_directories(at);
+             std::filesystem::create_directories(memory / "bound");
+             return inMemory && mounted.bind(memory / "bound", at);
+         }},
+        {"a link to a folder in memory",
+         [&](const std::filesystem::path& at, SmallFileSystem&) {
+             std::filesystem::create_directories(memory / "linked");
+             std::filesystem::create_symlink(memory / "linked", at);
+             return inMemory && deviceOf(memory) != deviceOf(folder.path());
+         }},
+    };
+    std::vector<std::string> ran;
+    for (const Case& test : cases) {
+        cloud = folder.path() / (std::string("cloud of ") + test.name);
+        SmallFileSystem mounted;
+        if (!test.make(cloud, mounted)) {
+            continue;
+        }
+        ran.emplace_back(test.name);
+        log = std::make_shared<CapturingSystemLog>();
+        std::vector<Report> reports;
+        const auto a = open(reports);
+        EXPECT_TRUE(a->set("superhuman", "keymap")) << test.name;
+        EXPECT_TRUE(a->set("gmail", "keymap")) << test.name;
+        a->removeObject("theme");
+        EXPECT_EQ(open(reports, "B")->object("keymap"), PropertyList("gmail")) << test.name;
+        // Nothing but the write itself in the folder.
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cloud)) {
+            entries.push_back(std::filesystem::relative(entry.path(), cloud).string());
+        }
+        std::sort(entries.begin(), entries.end());
+        ASSERT_EQ(entries.size(), 2u) << test.name;
+        EXPECT_EQ(entries[0], "A") << test.name;
+        EXPECT_EQ(DirectoryCloudStore::keyOfWriteName(entries[1].substr(2)), "keymap") << entries[1];
+        EXPECT_EQ(log->lines(), std::vector<std::string>{}) << test.name;
+    }
+    if (inMemory) {
+        std::filesystem::remove_all(memory);
+    }
+    if (ran.empty()) {
+        GTEST_SKIP() << "this process may not mount, and /dev/shm is no other file system";
+    }
+    const std::string which = fmt::format("{}", fmt::join(ran, "; "));
+    RecordProperty("ran", which);
+    std::cout << "cloud folder on another file system: " << which << "\n";
+}
+
+TEST_F(DirectoryCloudStoreTest, ADeletionInAnotherTreeWhileTheOwnerWritesAgainMeetsNoConflict) {
+    // Two trees carried by an engine that skips a file changed on one side and removed on the other.
+    const auto aTree = folder.path() / "a" / "cloud";
+    const auto bTree = folder.path() / "b" / "cloud";
+    FakeFileSyncEngine engine(aTree, bTree, FakeFileSyncEngine::Conflicts::skip);
+    std::vector<Report> reports;
+    cloud = aTree;
+    const auto a = open(reports);
+    cloud = bTree;
+    const auto b = open(reports, "B");
+    auto settle = [&] {
+        for (int round = 0; round < 10 && engine.run() > 0; ++round) {
+            a->synchronize();
+            b->synchronize();
+        }
+        a->synchronize();
+        b->synchronize();
+    };
+    a->set(1, "k");
+    settle();
+    ASSERT_EQ(b->object("k"), PropertyList(1));
+    for (const auto& entry : std::filesystem::directory_iterator(bTree / "A")) {
+        std::filesystem::remove(entry.path());
+    }
+    a->set(2, "k");
+    settle();
+    EXPECT_EQ(b->object("k"), PropertyList(2));
+    EXPECT_EQ(a->object("k"), PropertyList(2));
+    EXPECT_EQ(engine.conflicted(), std::set<std::string>{});
+}
+
+TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsClearedAndToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<bool()> cleared;
+        const char* told;
+    };
+    const auto keyFile = [this] { return cloud / "A" / DirectoryCloudStore::fileName("k"); };
+    const std::vector<Case> cases{
+        {"a folder holding a file in place of its key's file",
+         [&] { folder.write(keyFile() / "inside", "x"); },
+         [&] { return !std::filesystem::exists(keyFile()); }, "moved to"},
+        {"an empty folder in place of its key's file",
+         [&] { std::filesystem::create_directories(keyFile()); },
+         [&] { return !std::filesystem::exists(keyFile()); }, "removed"},
+        {"a file in place of its own folder",
+         [&] {
+             std::filesystem::remove_all(cloud / "A");
+             folder.write(cloud / "A", "not a folder");
+         },
+         [&] { return std::filesystem::is_directory(cloud / "A"); }, "was no folder"},
+        {"another machine's write copied in", [&] { folder.write(keyFile(), writeOf("Z", "copied")); },
+         [&] { return !std::filesystem::exists(keyFile()); }, "another machine's"},
+    };
+    for (const Case& test : cases) {
+        cloud = folder.path() / test.name;
+        log = std::make_shared<CapturingSystemLog>();
+        std::vector<Report> reports;
+        const auto a = open(reports);
+        test.spoil();
+        ASSERT_TRUE(a->synchronize()) << test.name;
+        EXPECT_TRUE(a->set("v", "k")) << test.name;
+        test.spoil();
+        ASSERT_TRUE(a->synchronize()) << test.name;
+        EXPECT_TRUE(a->set("w", "k")) << test.name;
+        EXPECT_TRUE(test.cleared()) << test.name;
+        EXPECT_EQ(writeIn("A", "k")->value, PropertyList("w")) << test.name;
+        EXPECT_EQ(open(reports, "B")->object("k"), PropertyList("w")) << test.name;
+        // Told once, whatever else the watch met while the entry was put there.
+        const std::vector<std::string> lines = log->lines();
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << test.name;
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(test.told) != std::string::npos; }),
+            1)
+            << test.name << "\n"
+            << fmt::format("{}", fmt::join(lines, "\n"));
+    }
+}
+
+TEST_F(DirectoryCloudStoreTest, AWriteOfItsIdThatItNeverMadeIsToldOnce) {
+    const auto a = open(aReports);
+    a->set("v", "k");
+    // Another machine with the same id writes in the same folder.
+    for (const double at : {now + 1, now + 2}) {
+        writeAs("A", "k", "elsewhere", at);
+        ASSERT_TRUE(waitUntil([&] { return a->object("k") == PropertyList("elsewhere"); }));
+        writeAs("A", "k", "again", at + 0.5);
+        ASSERT_TRUE(waitUntil([&] { return a->object("k") == PropertyList("again"); }));
+    }
+    ASSERT_EQ(log->lines().size(), 1u) << fmt::format("{}", fmt::join(log->lines(), "\n"));
+    EXPECT_NE(log->lines()[0].find("another machine uses its id"), std::string::npos) << log->lines()[0];
+}
+
+TEST_F(DirectoryCloudStoreTest, AnEarlierVersionsRecordIsAnsweredByItsStampAndItsChangeIsToldOnce) {
+    const auto record = [](const char* value, double at, const char* by) {
+        return xmlOf(Dictionary{{"v", value}, {"at", at}, {"by", by}});
+    };
+    const auto valueIn = [](const DirectoryCloudStore& store) {
+        const auto record = store.object("keymap");
+        const PropertyList* value = record ? record->find("v") : nullptr;
+        return value && value->string() ? *value->string() : std::string("(none)");
+    };
+    const auto a = open(aReports);
+    a->set(Dictionary{{"v", "mine"}, {"at", now}, {"by", "A"}}, "keymap");
+    EXPECT_FALSE(a->earlierVersionWrites());
+    // Older than this machine's record: not answered, but told, as the earlier version writes on.
+    place("", "keymap.plist", record("older", now - 60, "O"));
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "keymap"); }));
+    EXPECT_EQ(valueIn(*a), "mine");
+    EXPECT_TRUE(a->earlierVersionWrites());
+    // Newer: answered.
+    place("", "keymap.plist", record("newer", now + 60, "O"));
+    ASSERT_TRUE(waitUntil([&] { return valueIn(*a) == "newer"; }));
+    // A write after it, as the service writes a later change, wins again.
+    a->set(Dictionary{{"v", "later"}, {"at", now + 61}, {"by", "A"}}, "keymap");
+    EXPECT_EQ(valueIn(*a), "later");
+    EXPECT_EQ(valueIn(*open(bReports, "B")), "later");
+    const auto lines = log->lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find("earlier version") != std::string::npos; }),
+              1)
+        << fmt::format("{}", fmt::join(lines, "\n"));
 }
 
 TEST_F(DirectoryCloudStoreTest, AReleasedStoreReportsNothing) {

@@ -19,7 +19,8 @@ class FolderSyncMachines {
 public:
     /// The machines "A" and "B", their folders `folder`/a and `folder`/b.
     FolderSyncMachines(const std::filesystem::path& folder, FakeFileSyncEngine::Conflicts conflicts)
-        : engine(folder / "a" / "cloud", folder / "b" / "cloud", conflicts) {
+        : engine(folder / "a" / "cloud", folder / "b" / "cloud", conflicts), trees_{folder / "a" / "cloud",
+                                                                                    folder / "b" / "cloud"} {
         for (const std::size_t index : {0u, 1u}) {
             const std::filesystem::path cloud = folder / (index == 0 ? "a" : "b") / "cloud";
             auto machine = std::make_unique<SyncMachine>(
@@ -43,22 +44,33 @@ public:
     /// change carried is reported before the machines run again.
     bool settle() {
         for (int round = 0; round < 100; ++round) {
-            scheduler_->runUntilIdle();
-            if (engine.run() == 0) {
+            if (runOnce() == 0) {
                 return true;
-            }
-            for (const auto& weak : stores_) {
-                if (const auto store = weak.lock()) {
-                    store->synchronize();
-                }
             }
         }
         return false;
     }
+    /// Runs the machines, then the engine once, then has each store read its folder; answers how
+    /// many files the engine carried.
+    std::size_t runOnce() {
+        scheduler_->runUntilIdle();
+        const std::size_t carried = engine.run();
+        for (const auto& weak : stores_) {
+            if (const auto store = weak.lock()) {
+                store->synchronize();
+            }
+        }
+        return carried;
+    }
+    /// Lets `seconds` pass on every machine's clock.
+    void sleep(double seconds) { scheduler_->sleep(seconds); }
+    /// The copy of the folder of "A" (0) or "B" (1).
+    const std::filesystem::path& tree(std::size_t index) const { return trees_[index]; }
 
     FakeFileSyncEngine engine;
 
 private:
+    std::array<std::filesystem::path, 2> trees_;
     std::shared_ptr<sim::SimScheduler> scheduler_ = std::make_shared<sim::SimScheduler>();
     std::array<std::unique_ptr<SyncMachine>, 2> machines_;
     std::array<std::weak_ptr<platform::DirectoryCloudStore>, 2> stores_;

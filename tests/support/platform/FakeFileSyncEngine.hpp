@@ -10,11 +10,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <system_error>
@@ -34,6 +37,23 @@ public:
 
     FakeFileSyncEngine(std::filesystem::path a, std::filesystem::path b, Conflicts conflicts)
         : sides_{std::move(a), std::move(b)}, conflicts_(conflicts) {}
+
+    /// Calls `check(conflicts, seed, name, below)` for each way of settling conflicts and each seed
+    /// from 1 to `seeds`: `name` says which for failure messages, and `below(count)` draws the
+    /// seed's next number under `count`.
+    template <typename Check> static void forEachSeed(std::uint32_t seeds, const Check& check) {
+        for (const Conflicts conflicts : {Conflicts::newerWins, Conflicts::skip}) {
+            for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+                std::mt19937 random(seed);
+                const std::function<std::uint32_t(std::uint32_t)> below = [&random](std::uint32_t count) {
+                    return std::uniform_int_distribution<std::uint32_t>(0, count - 1)(random);
+                };
+                const std::string name = "seed " + std::to_string(seed) + ", " +
+                                         (conflicts == Conflicts::skip ? "skipping" : "newer wins");
+                check(conflicts, seed, name, below);
+            }
+        }
+    }
 
     /// One run; answers how many files it wrote or removed.
     std::size_t run() {
@@ -128,9 +148,13 @@ private:
              entry.increment(error)) {
             std::error_code fileError;
             if (!entry->is_symlink(fileError) && entry->is_regular_file(fileError)) {
+                // A file a program removes while the folder is read is not there.
                 std::ifstream in(entry->path(), std::ios::binary);
-                files[std::filesystem::relative(entry->path(), folder).string()] = {
-                    std::string(std::istreambuf_iterator<char>(in), {}), entry->last_write_time(fileError)};
+                const auto modified = entry->last_write_time(fileError);
+                if (in && !fileError) {
+                    files[entry->path().lexically_relative(folder).string()] = {
+                        std::string(std::istreambuf_iterator<char>(in), {}), modified};
+                }
             }
         }
         return files;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small tmpfs mounted on a test's folder, which the test can fill up to make writes fail the
-// way a full disk does. Mounting needs the right to mount; without it the test is skipped.
+// way a full disk does, or another folder mounted there. Mounting needs the right to mount;
+// without it the test is skipped.
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +18,15 @@ public:
     bool mount(const std::filesystem::path& folder, std::size_t bytes) {
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            return false;
+        }
+        folder_ = folder;
+        return true;
+    }
+
+    /// Mounts the folder `from` on `folder` too; false when this process may not mount.
+    bool bind(const std::filesystem::path& from, const std::filesystem::path& folder) {
+        if (::mount(from.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             return false;
         }
         folder_ = folder;
