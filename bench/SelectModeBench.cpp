@@ -1,5 +1,6 @@
 // Accessibility calls and time of each Select Mode step in the default simulated Mail's message
-// list: on the platform every call is a message to Mail, so the count is what the steps cost.
+// list, and of a ring move and a toggle in the desktop program's: on the platform every call is a
+// message to Mail, so the count is what the steps cost.
 
 #include "engine/workflows/MailSelectModeActions.hpp"
 #include "support/engine/MailActionsRig.hpp"
@@ -11,14 +12,14 @@
 namespace kestrova {
 namespace {
 
-/// The default Mail with its newest message selected and a session on it.
+/// The scenario's Mail with its newest message selected and a session on it.
 struct SelectModeBench : MailActionsRig {
     MailSelectModeActions select{fake, scheduler, actions.navigation()};
     SelectMode mode;
 
-    SelectModeBench() {
+    explicit SelectModeBench(const sim::MailScenario& scenario = sim::MailScenario::defaultMail()) {
         scripted = false;
-        show(sim::MailScenario::defaultMail());
+        show(scenario);
         mode = started();
         fake.clearCallLog();
     }
@@ -62,21 +63,53 @@ void BM_SelectMode_MoveRing(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectMode_MoveRing);
 
-void BM_SelectMode_Toggle(benchmark::State& state) {
-    SelectModeBench bench;
-    // Each toggle adds the row below the ring and the next takes it away again.
-    bench.mode.ring += 1;
+void BM_SelectMode_MoveRing_Desktop(benchmark::State& state) {
+    SelectModeBench bench(sim::MailScenario::desktopMail().mailingLists());
+    // Down and up by turns, so the ring stays among the rows in view.
+    int by = 1;
     bench.run(
         state,
-        [&bench] {
-            const SelectModeStepResult step = bench.select.toggle(bench.mode, bench.pid());
-            if (const auto* on = std::get_if<SelectModeUpdate::On>(&step.update.value)) {
-                bench.mode.selection = on->state.selection;
-            }
+        [&bench, &by] {
+            const SelectModeStepResult step = bench.select.moveRing(bench.mode, by, bench.pid());
+            bench.mode = std::get<SelectModeUpdate::On>(step.update.value).state;
+            by = -by;
         },
         [] {});
 }
+BENCHMARK(BM_SelectMode_MoveRing_Desktop);
+
+/// Toggles the row below the selected one into Mail's selection and out again, by turns.
+void runToggles(benchmark::State& state, const sim::MailScenario& scenario) {
+    SelectModeBench bench(scenario);
+    // The ring moves there first, so that it knows the row it toggles.
+    bench.mode =
+        std::get<SelectModeUpdate::On>(bench.select.moveRing(bench.mode, 1, bench.pid()).update.value).state;
+    bench.settle();
+    bench.fake.clearCallLog();
+    std::size_t kept = 0;
+    bench.run(
+        state,
+        [&bench, &kept] {
+            const SelectModeStepResult step = bench.select.toggle(bench.mode, bench.pid());
+            if (const auto* on = std::get_if<SelectModeUpdate::On>(&step.update.value)) {
+                bench.mode.selection = on->state.selection;
+                ++kept;
+            }
+        },
+        [] {});
+    state.counters["kept"] =
+        benchmark::Counter(static_cast<double>(kept), benchmark::Counter::kAvgIterations);
+}
+
+void BM_SelectMode_Toggle(benchmark::State& state) {
+    runToggles(state, sim::MailScenario::defaultMail());
+}
 BENCHMARK(BM_SelectMode_Toggle);
+
+void BM_SelectMode_Toggle_Desktop(benchmark::State& state) {
+    runToggles(state, sim::MailScenario::desktopMail().mailingLists());
+}
+BENCHMARK(BM_SelectMode_Toggle_Desktop);
 
 void BM_SelectMode_RingFrame(benchmark::State& state) {
     SelectModeBench bench;

@@ -28,6 +28,7 @@ struct FakeAX::Node {
     /// An application element made for a pid that has no application (yet).
     bool noProcess = false;
     bool destroyed = false;
+    std::uint64_t revision = 0;
     std::weak_ptr<Node> parent;
     std::vector<std::shared_ptr<Node>> children;
     std::map<std::string, Attribute> attributes;
@@ -159,6 +160,7 @@ FakeAXNodeId FakeAX::addChild(FakeAXNodeId parentId, Attributes attributes) {
         child->attributes[name].value = std::move(value);
     }
     parent->children.push_back(child);
+    ++parent->revision;
     nodes_.emplace(child->id, child);
     return child->id;
 }
@@ -167,9 +169,15 @@ std::shared_ptr<FakeAX::Node> FakeAX::node(FakeAXNodeId id) const {
     return nodes_.at(id);
 }
 
+std::shared_ptr<FakeAX::Node> FakeAX::changing(FakeAXNodeId id) {
+    std::shared_ptr<Node> changed = node(id);
+    ++changed->revision;
+    return changed;
+}
+
 void FakeAX::setAttribute(FakeAXNodeId id, const std::string& name, AXValue value) {
     std::lock_guard lock(mutex_);
-    Node::Attribute& attribute = node(id)->attributes[name];
+    Node::Attribute& attribute = changing(id)->attributes[name];
     attribute.value = std::move(value);
     attribute.getter = nullptr;
     attribute.arrayCount.reset();
@@ -177,12 +185,12 @@ void FakeAX::setAttribute(FakeAXNodeId id, const std::string& name, AXValue valu
 
 void FakeAX::removeAttribute(FakeAXNodeId id, const std::string& name) {
     std::lock_guard lock(mutex_);
-    node(id)->attributes.erase(name);
+    changing(id)->attributes.erase(name);
 }
 
 void FakeAX::setGetter(FakeAXNodeId id, const std::string& name, Getter getter) {
     std::lock_guard lock(mutex_);
-    Node::Attribute& attribute = node(id)->attributes[name];
+    Node::Attribute& attribute = changing(id)->attributes[name];
     attribute.getter = std::move(getter);
     attribute.value.reset();
     attribute.arrayCount.reset();
@@ -190,12 +198,12 @@ void FakeAX::setGetter(FakeAXNodeId id, const std::string& name, Getter getter) 
 
 void FakeAX::setSetter(FakeAXNodeId id, const std::string& name, Setter setter) {
     std::lock_guard lock(mutex_);
-    node(id)->attributes[name].setter = std::move(setter);
+    changing(id)->attributes[name].setter = std::move(setter);
 }
 
 void FakeAX::setArray(FakeAXNodeId id, const std::string& name, std::int64_t count, ArrayItem item) {
     std::lock_guard lock(mutex_);
-    Node::Attribute& attribute = node(id)->attributes[name];
+    Node::Attribute& attribute = changing(id)->attributes[name];
     attribute.arrayCount = count;
     attribute.arrayItem = std::move(item);
     attribute.value.reset();
@@ -204,12 +212,17 @@ void FakeAX::setArray(FakeAXNodeId id, const std::string& name, std::int64_t cou
 
 void FakeAX::setParameterized(FakeAXNodeId id, const std::string& name, ParameterizedGetter getter) {
     std::lock_guard lock(mutex_);
-    node(id)->parameterized[name] = std::move(getter);
+    changing(id)->parameterized[name] = std::move(getter);
 }
 
 void FakeAX::setAction(FakeAXNodeId id, const std::string& name, Action action) {
     std::lock_guard lock(mutex_);
-    node(id)->actions[name] = std::move(action);
+    changing(id)->actions[name] = std::move(action);
+}
+
+std::uint64_t FakeAX::revision(FakeAXNodeId id) const {
+    std::lock_guard lock(mutex_);
+    return node(id)->revision;
 }
 
 AXElement FakeAX::element(FakeAXNodeId id) const {

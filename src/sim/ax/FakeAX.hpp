@@ -61,6 +61,9 @@ public:
 
     /// A fresh element object of `node`.
     platform::AXElement element(FakeAXNodeId node) const;
+    /// How often the tree was changed at `node` since it was made: each attribute, handler or
+    /// action set or removed and each child added counts one.
+    std::uint64_t revision(FakeAXNodeId node) const;
     /// The node an element of this fake stands for.
     std::optional<FakeAXNodeId> nodeOf(const platform::AXElement& element) const;
 
@@ -128,6 +131,8 @@ private:
     template <typename Answer> using Prepare = std::function<std::function<Answer()>(Node&)>;
 
     std::shared_ptr<Node> node(FakeAXNodeId id) const;
+    /// The node of `id`, counted as changed.
+    std::shared_ptr<Node> changing(FakeAXNodeId id);
     platform::AXElement elementOf(std::shared_ptr<Node> node) const;
     /// Gives every element inside `value` a fresh object.
     platform::AXValue freshened(platform::AXValue value) const;

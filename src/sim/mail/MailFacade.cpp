@@ -1,6 +1,11 @@
 #include "sim/mail/MailFacade.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <iterator>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace kestrova::sim {
 
@@ -45,6 +50,14 @@ void MailFacade::sync() {
         // One sync at a time, each from the state of its own moment, so the last one wins.
         std::lock_guard lock(mutex_);
         MailState state = model_.state();
+        {
+            // Nothing Mail shows changed: the tree stays as it is, and nobody needs telling.
+            std::lock_guard shownLock(shownStateMutex_);
+            if (synced_ && state == shownState_) {
+                return;
+            }
+        }
+        synced_ = true;
         show(state);
         std::lock_guard shownLock(shownStateMutex_);
         shownState_ = std::move(state);
@@ -71,11 +84,12 @@ void MailFacade::show(const MailState& state) {
         pid_ = state.pid;
         application_ = fake_.addApplication(pid_);
     }
-    std::vector<MailNodeSpec> specs = MailTree::windows(state, quirks_);
-    for (const Layer& layer : layers_) {
-        std::ranges::move(layer(state), std::back_inserter(specs));
+    MailNodeGroups groups = MailTree::windows(state, quirks_, rows_);
+    for (std::size_t index = 0; index < layers_.size(); ++index) {
+        groups.push_back(std::make_shared<const MailNodeGroup>(
+            MailNodeGroup{fmt::format("layer{}", index), layers_[index](state)}));
     }
-    apply(state, specs);
+    apply(state, groups);
     fake_.setAttribute(fake_.systemWide(), "AXFocusedApplication",
                        fake_.element(state.frontmost ? application_ : otherApplication()));
 }
@@ -84,6 +98,10 @@ void MailFacade::end() {
     fake_.destroy(application_);
     application_ = 0;
     shown_.clear();
+    groups_.clear();
+    groupOrder_.clear();
+    outsideParents_.clear();
+    rows_ = {};
     std::lock_guard registryLock(registry_->mutex);
     registry_->nodes.clear();
 }
@@ -159,61 +177,177 @@ bool MailFacade::movedInWindow(const MailNodeSpec& before, const MailNodeSpec& a
     const auto shownWindow = shown_.find(window);
     const auto newWindow = now.find(window);
     const auto old = placeInWindow(before, shownWindow == shown_.end() ? nullptr : &shownWindow->second.spec);
-    const auto current = placeInWindow(after, newWindow == now.end() ? nullptr : newWindow->second);
+    // A window this sync leaves as it was stands where it stood.
+    const MailNodeSpec* windowNow = newWindow != now.end()        ? newWindow->second
+                                    : shownWindow != shown_.end() ? &shownWindow->second.spec
+                                                                  : nullptr;
+    const auto current = placeInWindow(after, windowNow);
     return old && current && !(*old == *current);
 }
 
-void MailFacade::apply(const MailState& state, const std::vector<MailNodeSpec>& specs) {
-    std::set<std::string> keys;
-    std::map<std::string, std::vector<std::string>> children;
-    for (const MailNodeSpec& spec : specs) {
-        keys.insert(spec.key);
-        if (spec.key != MailTree::applicationKey) {
-            children[spec.parent].push_back(spec.key);
+void MailFacade::apply(const MailState& state, const MailNodeGroups& groups) {
+    // A group built anew builds the same elements in the same order as before, but for what
+    // changed: only the elements that differ from the last build at their place are looked at.
+    struct Change {
+        ShownGroup* shown;
+        std::vector<const MailNodeSpec*> touched{};
+        /// Elements came, went or moved: the group's children are worked out again.
+        bool reshaped = false;
+    };
+    std::vector<Change> changes;
+    // The groups shown before, alive until every element of theirs is dealt with.
+    std::vector<std::shared_ptr<const MailNodeGroup>> before;
+    std::unordered_set<std::string_view> present;
+    std::set<std::string> arriving;
+    std::set<std::string> departing;
+    for (const auto& group : groups) {
+        present.insert(group->key);
+        ShownGroup& shown = groups_[group->key];
+        if (shown.group == group) {
+            continue;
+        }
+        static const std::vector<MailNodeSpec> none;
+        const std::vector<MailNodeSpec>& old = shown.group ? shown.group->specs : none;
+        const std::vector<MailNodeSpec>& now = group->specs;
+        Change change{&shown};
+        change.reshaped = !shown.group || old.size() != now.size();
+        for (std::size_t index = 0; index < std::max(old.size(), now.size()); ++index) {
+            const MailNodeSpec* was = index < old.size() ? &old[index] : nullptr;
+            const MailNodeSpec* is = index < now.size() ? &now[index] : nullptr;
+            if (was && is && *was == *is) {
+                continue;
+            }
+            if (was) {
+                departing.insert(was->key);
+            }
+            if (is) {
+                arriving.insert(is->key);
+                change.touched.push_back(is);
+            }
+            change.reshaped =
+                change.reshaped || !was || !is || was->key != is->key || was->parent != is->parent;
+        }
+        if (shown.group) {
+            before.push_back(shown.group);
+        }
+        shown.group = group;
+        changes.push_back(std::move(change));
+    }
+    for (auto found = groups_.begin(); found != groups_.end();) {
+        if (present.contains(found->first)) {
+            ++found;
+            continue;
+        }
+        for (const MailNodeSpec& spec : found->second.group->specs) {
+            departing.insert(spec.key);
+        }
+        found = groups_.erase(found);
+    }
+    std::set<std::string> leaving;
+    std::ranges::set_difference(departing, arriving, std::inserter(leaving, leaving.end()));
+    remove(leaving);
+    std::set<std::string> parents;
+    for (const Change& change : changes) {
+        if (!change.reshaped) {
+            continue;
+        }
+        ShownGroup& shown = *change.shown;
+        shown.children.clear();
+        shown.roots.clear();
+        std::set<std::string_view> inside;
+        for (const MailNodeSpec& spec : shown.group->specs) {
+            inside.insert(spec.key);
+            parents.insert(spec.key);
+            if (spec.key == MailTree::applicationKey) {
+                continue;
+            }
+            if (inside.contains(spec.parent)) {
+                shown.children[spec.parent].push_back(spec.key);
+            } else {
+                shown.roots.emplace_back(spec.parent, spec.key);
+            }
         }
     }
-    removeUnshown(keys);
+    groupOrder_.clear();
+    for (const auto& group : groups) {
+        groupOrder_.push_back(&groups_.at(group->key));
+    }
+
     // Told once the tree shows the change, so that whoever hears reads it.
     std::vector<std::pair<FakeAXNodeId, std::string>> notices;
     std::map<std::string, const MailNodeSpec*> now;
-    for (const MailNodeSpec& spec : specs) {
-        now.emplace(spec.key, &spec);
+    for (const Change& change : changes) {
+        for (const MailNodeSpec* spec : change.touched) {
+            now.emplace(spec->key, spec);
+        }
     }
-    for (const MailNodeSpec& spec : specs) {
-        if (const auto found = shown_.find(spec.key); found != shown_.end()) {
-            for (std::string& notice : noticesOf(found->second.spec, spec, now)) {
+    for (const auto& [key, spec] : now) {
+        if (const auto found = shown_.find(key); found != shown_.end() && !(found->second.spec == *spec)) {
+            for (std::string& notice : noticesOf(found->second.spec, *spec, now)) {
                 notices.emplace_back(found->second.node, std::move(notice));
             }
         }
     }
-    for (const MailNodeSpec& spec : specs) {
-        Shown& shown = shown_[spec.key];
-        setAttributes(shown, spec);
-        shown.spec = spec;
+    std::vector<std::pair<Shown*, MailNodeSpec>> relinked;
+    bool made = false;
+    for (const Change& change : changes) {
+        for (const MailNodeSpec* spec : change.touched) {
+            Shown& shown = shown_[spec->key];
+            shown.group = change.shown->group->key;
+            if (shown.node != 0 && shown.spec == *spec) {
+                continue;
+            }
+            made = made || shown.node == 0;
+            MailNodeSpec was = std::exchange(shown.spec, *spec);
+            setAttributes(shown, was);
+            if (was.elements != spec->elements || was.elementLists != spec->elementLists) {
+                relinked.emplace_back(&shown, std::move(was));
+            }
+        }
     }
     {
         std::lock_guard registryLock(registry_->mutex);
-        registry_->nodes.clear();
-        for (const auto& [key, shown] : shown_) {
-            registry_->nodes.emplace(key, shown.node);
+        for (const std::string& key : leaving) {
+            registry_->nodes.erase(key);
+        }
+        for (const auto& [key, spec] : now) {
+            registry_->nodes.insert_or_assign(key, shown_.at(key).node);
         }
     }
-    for (const Preparer& prepare : preparers_) {
-        prepare(state);
+    // Preparers give each element what it does when it first shows.
+    if (made) {
+        for (const Preparer& prepare : preparers_) {
+            prepare(state);
+        }
     }
-    for (const MailNodeSpec& spec : specs) {
-        setElementAttributes(shown_.at(spec.key), spec, children);
+    for (auto& [shown, before] : relinked) {
+        setElementAttributes(*shown, before);
     }
+    setChildren(parents);
     for (const auto& [node, notice] : notices) {
         fake_.postNotification(node, notice);
     }
 }
 
-void MailFacade::setElementAttributes(Shown& shown, const MailNodeSpec& spec,
-                                      const std::map<std::string, std::vector<std::string>>& children) {
-    const std::weak_ptr<Registry> registry = registry_;
-    FakeAX* fake = &fake_;
-    const auto elementsOf = [registry, fake](const std::vector<std::string>& keys) {
+void MailFacade::setElementAttributes(Shown& shown, const MailNodeSpec& before) {
+    const MailNodeSpec& spec = shown.spec;
+    for (const auto& [name, target] : spec.elements) {
+        if (const auto old = before.elements.find(name);
+            old == before.elements.end() || old->second != target) {
+            fake_.setGetter(shown.node, name, elementGetter({target}, true));
+        }
+    }
+    for (const auto& [name, targets] : spec.elementLists) {
+        if (const auto old = before.elementLists.find(name);
+            old == before.elementLists.end() || old->second != targets) {
+            fake_.setGetter(shown.node, name, elementGetter(targets, false));
+        }
+    }
+}
+
+FakeAX::Getter MailFacade::elementGetter(std::vector<std::string> keys, bool single) const {
+    return [registry = std::weak_ptr<Registry>(registry_), fake = &fake_, keys = std::move(keys),
+            single]() -> platform::AXValueAnswer {
         AXValue::Array elements;
         if (const auto shared = registry.lock()) {
             std::lock_guard lock(shared->mutex);
@@ -223,86 +357,100 @@ void MailFacade::setElementAttributes(Shown& shown, const MailNodeSpec& spec,
                 }
             }
         }
-        return elements;
+        if (!single) {
+            return {platform::AXErrorCode::success, AXValue(std::move(elements))};
+        }
+        if (elements.empty()) {
+            return {platform::AXErrorCode::noValue, std::nullopt};
+        }
+        return {platform::AXErrorCode::success, std::move(elements.front())};
     };
-    const auto single = [elementsOf](std::vector<std::string> keys) {
-        return [elementsOf, keys]() -> platform::AXValueAnswer {
-            AXValue::Array elements = elementsOf(keys);
-            if (elements.empty()) {
-                return {platform::AXErrorCode::noValue, std::nullopt};
-            }
-            return {platform::AXErrorCode::success, std::move(elements.front())};
-        };
-    };
-    const auto list = [elementsOf](std::vector<std::string> keys) {
-        return [elementsOf, keys]() -> platform::AXValueAnswer {
-            return {platform::AXErrorCode::success, AXValue(elementsOf(keys))};
-        };
-    };
-    for (const auto& [name, target] : spec.elements) {
-        fake_.setGetter(shown.node, name, single({target}));
-        shown.attributes.insert(name);
+}
+
+void MailFacade::setChildren(std::set<std::string> parents) {
+    std::map<std::string, std::vector<std::string>> outside;
+    for (const ShownGroup* group : groupOrder_) {
+        for (const auto& [parent, root] : group->roots) {
+            outside[parent].push_back(root);
+        }
     }
-    for (const auto& [name, targets] : spec.elementLists) {
-        fake_.setGetter(shown.node, name, list(targets));
-        shown.attributes.insert(name);
+    for (const auto& [parent, roots] : outside) {
+        parents.insert(parent);
     }
-    // The old children stay until here, so that a new element shows only once it is prepared; an
-    // element that lost all its children shows none.
-    if (const auto ordered = children.find(spec.key); ordered != children.end()) {
-        fake_.setGetter(shown.node, "AXChildren", list(ordered->second));
-    } else {
-        fake_.removeAttribute(shown.node, "AXChildren");
+    parents.insert(outsideParents_.begin(), outsideParents_.end());
+    outsideParents_.clear();
+    for (const auto& [parent, roots] : outside) {
+        outsideParents_.insert(parent);
+    }
+    for (const std::string& key : parents) {
+        const auto found = shown_.find(key);
+        if (found == shown_.end()) {
+            continue;
+        }
+        Shown& shown = found->second;
+        std::vector<std::string> children;
+        const ShownGroup& group = groups_.at(shown.group);
+        if (const auto inside = group.children.find(key); inside != group.children.end()) {
+            children = inside->second;
+        }
+        if (const auto roots = outside.find(key); roots != outside.end()) {
+            children.insert(children.end(), roots->second.begin(), roots->second.end());
+        }
+        if (children == shown.children) {
+            continue;
+        }
+        // The old children stay until here, so that a new element shows only once it is prepared;
+        // an element that lost all its children shows none.
+        if (children.empty()) {
+            fake_.removeAttribute(shown.node, "AXChildren");
+        } else {
+            fake_.setGetter(shown.node, "AXChildren", elementGetter(children, false));
+        }
+        shown.children = std::move(children);
     }
 }
 
-void MailFacade::removeUnshown(const std::set<std::string>& keys) {
-    std::vector<std::string> gone;
-    for (const auto& [key, shown] : shown_) {
-        if (!keys.contains(key)) {
-            gone.push_back(key);
+void MailFacade::remove(const std::set<std::string>& keys) {
+    for (const std::string& key : keys) {
+        const auto found = shown_.find(key);
+        if (found == shown_.end()) {
+            continue;
         }
-    }
-    for (const std::string& key : gone) {
-        const Shown& shown = shown_.at(key);
         // A subtree goes with its root: destroy only roots of what leaves.
-        const bool parentLeaves = !shown.parent.empty() && !keys.contains(shown.parent);
-        if (!parentLeaves) {
-            fake_.destroy(shown.node);
+        const std::string& parent = found->second.spec.parent;
+        if (parent.empty() || !keys.contains(parent)) {
+            fake_.destroy(found->second.node);
         }
     }
-    for (const std::string& key : gone) {
+    for (const std::string& key : keys) {
         shown_.erase(key);
     }
 }
 
-FakeAXNodeId MailFacade::place(const MailNodeSpec& spec) {
-    return fake_.addChild(shown_.at(spec.parent).node);
-}
-
-void MailFacade::setAttributes(Shown& shown, const MailNodeSpec& spec) {
+void MailFacade::setAttributes(Shown& shown, const MailNodeSpec& before) {
+    const MailNodeSpec& spec = shown.spec;
     if (spec.key == MailTree::applicationKey) {
         shown.node = application_;
     } else if (shown.node == 0) {
-        shown.node = place(spec);
+        shown.node = fake_.addChild(shown_.at(spec.parent).node);
     }
-    shown.parent = spec.parent;
-    std::set<std::string> stale = std::move(shown.attributes);
-    shown.attributes.clear();
     for (const auto& [name, value] : spec.attributes) {
-        fake_.setAttribute(shown.node, name, value);
-        shown.attributes.insert(name);
-        stale.erase(name);
+        if (const auto old = before.attributes.find(name);
+            old == before.attributes.end() || !(old->second == value)) {
+            fake_.setAttribute(shown.node, name, value);
+        }
     }
-    for (const auto& [name, target] : spec.elements) {
-        stale.erase(name);
-    }
-    for (const auto& [name, targets] : spec.elementLists) {
-        stale.erase(name);
-    }
-    for (const std::string& name : stale) {
-        fake_.removeAttribute(shown.node, name);
-    }
+    const auto takeAway = [&](const auto& names) {
+        for (const auto& [name, value] : names) {
+            if (!spec.attributes.contains(name) && !spec.elements.contains(name) &&
+                !spec.elementLists.contains(name)) {
+                fake_.removeAttribute(shown.node, name);
+            }
+        }
+    };
+    takeAway(before.attributes);
+    takeAway(before.elements);
+    takeAway(before.elementLists);
 }
 
 } // namespace kestrova::sim

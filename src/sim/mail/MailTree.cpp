@@ -46,9 +46,10 @@ AXSize size(const MailFrame& frame) {
 /// Builds the element list of one state; each element added below a window answers that window.
 class Builder {
 public:
-    Builder(const MailState& state, const MailTreeQuirks& quirks) : state_(state), quirks_(quirks) {}
+    Builder(const MailState& state, const MailTreeQuirks& quirks, MailTreeRows& rows)
+        : state_(state), quirks_(quirks), rows_(rows) {}
 
-    std::vector<MailNodeSpec> build() {
+    MailNodeGroups build() {
         std::vector<std::string> windowKeys;
         for (const MailWindow& window : state_.windows) {
             windowKeys.push_back(addWindow(window));
@@ -66,7 +67,10 @@ public:
             application.elements["AXFocusedUIElement"] = *focused;
         }
         nodes_.insert(nodes_.begin(), std::move(application));
-        return std::move(nodes_);
+        rows_.forgetUnused();
+        groups_.insert(groups_.begin(),
+                       std::make_shared<const MailNodeGroup>(MailNodeGroup{"windows", std::move(nodes_)}));
+        return std::move(groups_);
     }
 
 private:
@@ -82,8 +86,8 @@ private:
             spec.elements["AXWindow"] = window_;
             spec.elements["AXTopLevelUIElement"] = window_;
         }
-        nodes_.push_back(std::move(spec));
-        return nodes_.back();
+        out_->push_back(std::move(spec));
+        return out_->back();
     }
 
     std::string addWindow(const MailWindow& window) {
@@ -305,7 +309,7 @@ private:
         std::vector<MailMailbox> favorites;
         for (const MailFavorite& favorite : state_.favorites) {
             MailMailbox row{favorite.title(state_.language)};
-            for (const MailSidebarMailbox& below : state_.mailboxesBelow(favorite)) {
+            for (const MailSidebarMailbox& below : mailboxesBelow(favorite)) {
                 row.children.push_back({below.title});
             }
             favorites.push_back(std::move(row));
@@ -326,7 +330,7 @@ private:
             if (favorite.mailbox == selection) {
                 return row;
             }
-            for (const MailSidebarMailbox& below : state_.mailboxesBelow(favorite)) {
+            for (const MailSidebarMailbox& below : mailboxesBelow(favorite)) {
                 if (below.mailbox == selection) {
                     row.push_back(below.title);
                     return row;
@@ -334,6 +338,15 @@ private:
             }
         }
         return {};
+    }
+
+    /// Read once a build: it looks through every message.
+    const std::vector<MailSidebarMailbox>& mailboxesBelow(const MailFavorite& favorite) const {
+        auto found = below_.find(&favorite);
+        if (found == below_.end()) {
+            found = below_.emplace(&favorite, state_.mailboxesBelow(favorite)).first;
+        }
+        return found->second;
     }
 
     std::vector<MailMailbox> smartMailboxes() const {
@@ -412,9 +425,19 @@ private:
         std::vector<std::string> selected;
         for (std::size_t index = 0; index < shown.size(); ++index) {
             const MailMessage& message = *shown[index];
-            const std::string row = addRow(key, list, message, index, geometry.row(index), viewer);
+            const std::string row = key + "/row/" + message.messageId;
+            const bool isSelected =
+                std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end();
+            const MailFrame frame = geometry.row(index);
+            groups_.push_back(rows_.row(row, message, index, frame, isSelected, [&] {
+                std::vector<MailNodeSpec> specs;
+                out_ = &specs;
+                addRow(row, list, message, index, frame, isSelected);
+                out_ = &nodes_;
+                return specs;
+            }));
             rows.push_back(row);
-            if (std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end()) {
+            if (isSelected) {
                 selected.push_back(row);
             }
         }
@@ -427,11 +450,8 @@ private:
         nodes_[indexOf(list)].elementLists["AXSelectedRows"] = selected;
     }
 
-    std::string addRow(const std::string& key, const std::string& list, const MailMessage& message,
-                       std::size_t index, const MailFrame& frame, const MailViewer& viewer) {
-        const std::string row = key + "/row/" + message.messageId;
-        const bool selected =
-            std::ranges::find(viewer.selection, message.messageId) != viewer.selection.end();
+    void addRow(const std::string& row, const std::string& list, const MailMessage& message,
+                std::size_t index, const MailFrame& frame, bool selected) {
         add(row, list,
             {{"AXRole", "AXRow"},
              {"AXSubrole", "AXTableRow"},
@@ -456,7 +476,6 @@ private:
             add(status + "/unread", status,
                 {{"AXRole", "AXImage"}, {"AXIdentifier", std::string(id::unreadIndicator)}});
         }
-        return row;
     }
 
     /// The mailbox and its account, as the list names them: "Inbox – Home".
@@ -566,13 +585,43 @@ private:
 
     const MailState& state_;
     const MailTreeQuirks& quirks_;
+    MailTreeRows& rows_;
     std::vector<MailNodeSpec> nodes_;
+    /// Where `add` puts elements: the windows' own, or a row's while it is built.
+    std::vector<MailNodeSpec>* out_ = &nodes_;
+    /// The rows' groups, in list order.
+    MailNodeGroups groups_;
+    mutable std::map<const MailFavorite*, std::vector<MailSidebarMailbox>> below_;
     std::string window_;
     std::vector<std::string> sidebarRows_;
     std::vector<std::string> selectedSidebarRows_;
 };
 
 } // namespace
+
+std::shared_ptr<const MailNodeGroup> MailTreeRows::row(const std::string& key, const MailMessage& message,
+                                                       std::size_t index, const MailFrame& frame,
+                                                       bool selected, const Build& build) {
+    const auto found = rows_.find(key);
+    if (found != rows_.end()) {
+        Row& kept = found->second;
+        kept.used = true;
+        if (kept.index == index && kept.selected == selected && kept.frame == frame &&
+            kept.message == message) {
+            return kept.group;
+        }
+    }
+    auto group = std::make_shared<const MailNodeGroup>(MailNodeGroup{key, build()});
+    rows_.insert_or_assign(key, Row{message, index, frame, selected, group});
+    return group;
+}
+
+void MailTreeRows::forgetUnused() {
+    std::erase_if(rows_, [](const auto& entry) { return !entry.second.used; });
+    for (auto& [key, row] : rows_) {
+        row.used = false;
+    }
+}
 
 MailListGeometry::MailListGeometry(const MailWindow& window, const MailViewer& viewer, std::size_t rowCount)
     : rowCount(rowCount) {
@@ -641,8 +690,8 @@ std::optional<double> remindMeDate(const platform::AXValue& value) {
     return date->secondsSince1970;
 }
 
-std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks) {
-    return Builder(state, quirks).build();
+MailNodeGroups windows(const MailState& state, const MailTreeQuirks& quirks, MailTreeRows& rows) {
+    return Builder(state, quirks, rows).build();
 }
 
 std::string alertButtonKey(const std::string& holder, std::size_t index) {

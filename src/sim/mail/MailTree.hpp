@@ -57,9 +57,12 @@
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/MailModel.hpp"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrova::sim {
@@ -105,6 +108,43 @@ struct MailNodeSpec {
     FakeAX::Attributes attributes{};
     std::map<std::string, std::string> elements{};
     std::map<std::string, std::vector<std::string>> elementLists{};
+    bool operator==(const MailNodeSpec&) const = default;
+};
+
+/// Elements built, and shown, together: one list row with everything inside it, the rest of Mail's
+/// windows, a layer. Each parent comes before its children; the roots of a group whose parents lie
+/// in another group come after that group's own children of them.
+struct MailNodeGroup {
+    /// Its identity across builds.
+    std::string key;
+    std::vector<MailNodeSpec> specs{};
+};
+
+using MailNodeGroups = std::vector<std::shared_ptr<const MailNodeGroup>>;
+
+/// The list rows of one build, kept for the next: a row whose message, place and selection are
+/// as they were is the same group again, so that whoever shows it knows at once it is unchanged.
+class MailTreeRows {
+public:
+    using Build = std::function<std::vector<MailNodeSpec>()>;
+
+    /// The group of the row `key` showing `message`, from `build` unless it is as it was.
+    std::shared_ptr<const MailNodeGroup> row(const std::string& key, const MailMessage& message,
+                                             std::size_t index, const MailFrame& frame, bool selected,
+                                             const Build& build);
+    /// Forgets the rows that no build asked for since the last call.
+    void forgetUnused();
+
+private:
+    struct Row {
+        MailMessage message;
+        std::size_t index = 0;
+        MailFrame frame;
+        bool selected = false;
+        std::shared_ptr<const MailNodeGroup> group;
+        bool used = true;
+    };
+    std::unordered_map<std::string, Row> rows_;
 };
 
 /// Where a viewer's message list stands: the scroll area that clips it, and the rows inside.
@@ -132,9 +172,10 @@ namespace MailTree {
 /// The application element's key.
 inline constexpr std::string_view applicationKey = "app";
 
-/// The elements of every window, each parent before its children, children in order, and the
-/// application's window and focus attributes (as an entry for `applicationKey`).
-std::vector<MailNodeSpec> windows(const MailState& state, const MailTreeQuirks& quirks);
+/// The elements of every window, and the application's window and focus attributes (as an entry
+/// for `applicationKey`): first everything but the list rows, then a group for each row, taken
+/// from `rows` when it is as it was.
+MailNodeGroups windows(const MailState& state, const MailTreeQuirks& quirks, MailTreeRows& rows);
 
 /// The value of a Remind Me field showing `secondsSince1970`: a date.
 platform::AXValue remindMeFieldValue(double secondsSince1970);

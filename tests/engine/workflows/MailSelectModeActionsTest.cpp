@@ -1,5 +1,7 @@
 #include "engine/workflows/MailSelectModeActions.hpp"
 
+#include "platform/clock/SystemClock.hpp"
+#include "platform/dispatch/ThreadDispatch.hpp"
 #include "sim/mail/MailTree.hpp"
 #include "support/engine/MailActionsRig.hpp"
 
@@ -268,6 +270,68 @@ TEST_F(MailSelectModeActionsTest, TheRingFrameIsTheVisiblePartOfItsRow) {
     ASSERT_TRUE(select.selectedIndexes(pid()));
     EXPECT_EQ(select.selectedIndexes(pid())->size(), 60u);
     EXPECT_TRUE(select.scrollBar(element("w1/list")));
+}
+
+/// Select Mode's steps on the system clock over the desktop program's Mail, which takes what is
+/// written to it on a queue of its own after `times`: whatever Mail spends on a change counts
+/// against the steps' spans, as it does for a person.
+struct SelectModeOnTheSystemClock {
+    explicit SelectModeOnTheSystemClock(sim::MailWriteTimes times) : writes(mail, fake, dispatch, times) {
+        life.activate();
+        events.setFrontmost(mail.pid());
+    }
+
+    std::vector<std::string> rows() const {
+        const sim::MailState state = mail.model().state();
+        std::vector<std::string> ids;
+        for (const sim::MailMessage* message :
+             state.rowsOf(std::get<sim::MailViewer>(state.window(MailScenario::viewer)->content))) {
+            ids.push_back(message->messageId);
+        }
+        return ids;
+    }
+    std::vector<std::string> selection() const {
+        return std::get<sim::MailViewer>(mail.model().state().window(MailScenario::viewer)->content)
+            .selection;
+    }
+
+    platform::SystemClock clock;
+    platform::ThreadDispatch dispatch;
+    sim::FakeAX fake{clock};
+    sim::FakeEventServices events{clock, dispatch.mainQueue()};
+    sim::FakeWorkspace workspace;
+    MailFocus focus{fake, clock};
+    ListNavigation navigation{{fake, clock, events, workspace, focus}};
+    MailSelectModeActions select{fake, clock, navigation};
+    sim::SimulatedMail mail{fake, MailScenario::desktopMail()};
+    sim::MailLife life{mail, workspace};
+    sim::MailWrites writes;
+};
+
+TEST(MailSelectModeActionsOnTheSystemClockTest, ToggleAndOpenSucceedWhenMailTakesTheRowsWithinTheirSpan) {
+    // Mail takes the rows a moment before the steps stop reading them back.
+    sim::MailWriteTimes slow;
+    slow.listSelection = (MailSelectModeActions::writeBackSpan - Duration::seconds(0.05)).inSeconds();
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "toggle");
+        SelectModeOnTheSystemClock rig(slow);
+        const std::vector<std::string> rows = rig.rows();
+        ASSERT_GE(rows.size(), 3u);
+        rig.mail.model().select(MailScenario::viewer, {rows[2]});
+        const SelectModeStepResult started = rig.select.start(CommandContext::messageList, rig.mail.pid());
+        const auto* on = std::get_if<SelectModeUpdate::On>(&started.update.value);
+        ASSERT_NE(on, nullptr) << ::testing::PrintToString(started);
+        SelectMode mode = on->state;
+        rig.mail.model().select(MailScenario::viewer, {rows[0]});
+        mode.selection = {0};
+
+        const SelectModeStepResult step =
+            open ? rig.select.open(mode, rig.mail.pid()) : rig.select.toggle(mode, rig.mail.pid());
+        EXPECT_EQ(step.result, ActionResult::ok()) << ::testing::PrintToString(step);
+        const std::vector<std::string> kept =
+            open ? std::vector<std::string>{rows[2]} : std::vector<std::string>{rows[0], rows[2]};
+        EXPECT_EQ(rig.selection(), kept);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/accessibility/AX.hpp"
 #include "engine/accessibility/AXFailure.hpp"
+#include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 
@@ -200,6 +201,77 @@ TEST_F(DefaultMailTest, ARowKeepsItsIdentityUntilItLeaves) {
     }
     EXPECT_TRUE(AX::elements(fake, table, "AXSelectedRows", 50).empty());
     EXPECT_EQ(AX::elements(fake, table, "AXRows", 50).size(), rows.size());
+}
+
+/// The revision of every element reached through "AXChildren" from `root`, by node.
+std::map<FakeAXNodeId, std::uint64_t> revisionsBelow(FakeAX& fake, const AXElement& root) {
+    std::map<FakeAXNodeId, std::uint64_t> revisions;
+    std::vector<AXElement> pending{root};
+    while (!pending.empty()) {
+        const AXElement element = pending.back();
+        pending.pop_back();
+        const FakeAXNodeId node = fake.nodeOf(element).value_or(0);
+        revisions.emplace(node, fake.revision(node));
+        const platform::AXValueAnswer children = fake.copyAttributeValue(element, "AXChildren");
+        if (const auto* array = children.value ? children.value->as<AXValue::Array>() : nullptr) {
+            for (const AXValue& child : *array) {
+                pending.push_back(*child.as<AXElement>());
+            }
+        }
+    }
+    return revisions;
+}
+
+TEST_F(DefaultMailTest, AChangeGivesAnewOnlyTheElementsItChanged) {
+    MailWrites writes{mail, fake, scheduler};
+    const std::string row = "w1/row/<news@club.example>";
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        std::set<std::string> changed;
+        std::set<std::string> gone;
+    };
+    const std::vector<Case> cases{
+        {"a row read",
+         [&] { mail.model().setRead("<news@club.example>", true); },
+         {row + "/view/status"},
+         {row + "/view/status/unread"}},
+        {"a scroll to a row in view",
+         [&] {
+             ASSERT_EQ(fake.performAction(fake.element(*mail.facade().node(row)), "AXScrollToVisible"),
+                       code::success);
+             scheduler.runUntilIdle();
+         },
+         {},
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto nodesOf = [&](const std::set<std::string>& keys) {
+            std::set<FakeAXNodeId> nodes;
+            for (const std::string& key : keys) {
+                nodes.insert(mail.facade().node(key).value_or(0));
+            }
+            return nodes;
+        };
+        const std::set<FakeAXNodeId> changed = nodesOf(test.changed);
+        const std::set<FakeAXNodeId> gone = nodesOf(test.gone);
+        const auto before = revisionsBelow(fake, app);
+        test.change();
+        const auto after = revisionsBelow(fake, app);
+        std::set<FakeAXNodeId> changedNow;
+        std::set<FakeAXNodeId> goneNow;
+        for (const auto& [node, revision] : before) {
+            const auto found = after.find(node);
+            if (found == after.end()) {
+                goneNow.insert(node);
+            } else if (found->second != revision) {
+                changedNow.insert(node);
+            }
+        }
+        EXPECT_EQ(changedNow, changed) << "every other element stays as it was";
+        EXPECT_EQ(goneNow, gone);
+    }
 }
 
 TEST_F(DefaultMailTest, AClosedWindowIsGoneAndANewOneIsAnotherElement) {
