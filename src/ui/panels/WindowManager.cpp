@@ -93,6 +93,35 @@ private:
     PanelRole role_;
 };
 
+/// Brings a window forward once Mail's window, shown but not yet drawn, has drawn its first frame
+/// and so mapped: mapped after it, Mail's window would take the keyboard.
+class AfterMailMaps final : public QObject {
+public:
+    AfterMailMaps(QWindow& mail, QWidget& window) : QObject(&mail), window_(&window) {
+        mail.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // Queued, so that it maps after Mail's window commits the frame this exposure draws.
+            QMetaObject::invokeMethod(
+                watched,
+                [window = window_] {
+                    if (window != nullptr) {
+                        present(*window);
+                    }
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 /// Fixes a window that may be resized at the size it has, which tiling compositors take for a
 /// window that floats.
 void stateSize(QWidget& window) {
@@ -113,8 +142,15 @@ void present(QWidget& window) {
         // A compositor may answer a shown window's activation by only marking it urgent (sway
         // does so by default), yet gives the keyboard to a window that maps. The activation below
         // still asks with the token a launcher gave, for compositors that want one.
-        if (window.isVisible() && !window.isActiveWindow()) {
+        const QWidget* mail = mailWindow();
+        const bool mailMapping = mail != nullptr && mail != &window && mail->isVisible() &&
+                                 mail->windowHandle() != nullptr && !mail->windowHandle()->isExposed();
+        if (mailMapping || (window.isVisible() && !window.isActiveWindow())) {
             window.hide();
+        }
+        if (mailMapping) {
+            new AfterMailMaps(*mail->windowHandle(), window);
+            return;
         }
     }
     // A minimised window stays so through show() and raise().
