@@ -149,9 +149,10 @@ std::optional<PropertyList> throughTheFolder(const PropertyList& value) {
 void checkStamp(const SyncStamp& stamp) {
     fuzz::require(std::isfinite(stamp.at) && stamp.at >= 0 && stamp.at < SyncStamp::tooLate,
                   "a stamp read that is not a time");
-    fuzz::require(SyncClock::changeTime(&stamp, present) > stamp.at ||
-                      stamp.at == std::nextafter(SyncStamp::tooLate, 0.0),
+    const double change = SyncClock::changeTime(&stamp, present);
+    fuzz::require(change > stamp.at || stamp.at == std::nextafter(SyncStamp::tooLate - SyncClock::step, 0.0),
                   "a change cannot be stamped later than a stamp read");
+    fuzz::require(SyncStamp::isTime(change), "a change after a stamp read is stamped at no time");
 }
 
 /// Reads `value` as a `Record`; what reads has a finite stamp and reads back the same.

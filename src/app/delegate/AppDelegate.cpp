@@ -270,6 +270,9 @@ void AppDelegate::settingsChanged(const KestrovaSettings& settings) {
     if (made_.statusMenu && made_.statusMenu->isItemVisible() != settings.showsMenuBarIcon) {
         made_.statusMenu->setItemVisible(settings.showsMenuBarIcon);
     }
+    if (made_.statusMenu && made_.statusMenu->itemLooksEnabled() != settings.isEnabled) {
+        made_.statusMenu->setItemLooksEnabled(settings.isEnabled);
+    }
     if (logSwitchedOn || (settings.keymap != keymapBefore && !sessionLinePending_)) {
         sessionLinePending_ = false;
         writeSessionLine();

@@ -23,7 +23,7 @@ struct Snapshot {
     double created = 0;
     PermissionState accessibility = PermissionState::denied;
     std::optional<SelfCheckReport> selfCheck;
-    std::string layoutID;
+    LayoutScan layout;
     KestrovaSettings settings;
 };
 
@@ -46,8 +46,7 @@ Snapshot takeSnapshot(const Sources& sources, const KestrovaSettings& settings) 
             PermissionState::denied),
         .selfCheck =
             orMissing([&] { return sources.engine->selfCheckReport(); }, std::optional<SelfCheckReport>()),
-        .layoutID =
-            orMissing([&] { return sources.engine->keyboardLayout().scan().layoutID; }, std::string()),
+        .layout = orMissing([&] { return sources.engine->keyboardLayout().scan(); }, LayoutScan::empty()),
         .settings = settings,
     };
 }
@@ -66,7 +65,9 @@ DiagnosticsReport record(const DiagnosticsFacts& facts, Gathered gathered) {
         .accessibility = snapshot.accessibility,
         .automation = gathered.automation,
         .keymap = snapshot.settings.keymap,
-        .layoutID = snapshot.layoutID,
+        .layoutID = snapshot.layout.layoutID,
+        .layoutName = snapshot.layout.layoutName,
+        .layoutOrigin = snapshot.layout.layoutOrigin,
         .selfCheck = snapshot.selfCheck,
         .settings = reportSettings(snapshot.settings),
         .commandLog = std::move(gathered.commandLog),

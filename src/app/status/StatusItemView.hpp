@@ -15,6 +15,9 @@ public:
 
     virtual bool isVisible() const = 0;
     virtual void setVisible(bool visible) = 0;
+    /// Whether the item looks as while Kestrova acts on keys; it has a look of its own while not.
+    virtual bool looksEnabled() const = 0;
+    virtual void setLooksEnabled(bool enabled) = 0;
     /// `opening` runs just before the menu opens, so it can be rebuilt; `chosen` when the user
     /// picks a line with an action.
     virtual void setHandlers(std::function<void()> opening, std::function<void(StatusMenuAction)> chosen) = 0;

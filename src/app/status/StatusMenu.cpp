@@ -21,6 +21,7 @@ std::shared_ptr<StatusMenu> StatusMenu::make(Ports ports, Members members, Setup
             }
         });
     menu->ports_.view->setVisible(menu->members_.settings->current().showsMenuBarIcon);
+    menu->ports_.view->setLooksEnabled(menu->members_.settings->current().isEnabled);
     return menu;
 }
 

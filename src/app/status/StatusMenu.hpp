@@ -55,8 +55,8 @@ public:
         std::shared_ptr<SettingsWriteAlert> writes;
     };
 
-    /// The item is visible exactly when the settings show the menu-bar icon; the menu stays empty
-    /// until it first opens.
+    /// The item is visible exactly when the settings show the menu-bar icon, and looks enabled
+    /// when they enable Kestrova; the menu stays empty until it first opens.
     static std::shared_ptr<StatusMenu> make(Ports ports, Members members, Setup setup);
     StatusMenu(Passkey, Ports ports, Members members, Setup setup);
 
@@ -65,6 +65,8 @@ public:
 
     bool isItemVisible() const override { return ports_.view->isVisible(); }
     void setItemVisible(bool visible) override { ports_.view->setVisible(visible); }
+    bool itemLooksEnabled() const override { return ports_.view->looksEnabled(); }
+    void setItemLooksEnabled(bool enabled) override { ports_.view->setLooksEnabled(enabled); }
     void setSelfCheck(const SelfCheckReport& report) override { selfCheck_ = report; }
 
     /// Rebuilds the menu; the view calls it just before the menu opens.

@@ -14,6 +14,9 @@ public:
 
     virtual bool isItemVisible() const = 0;
     virtual void setItemVisible(bool visible) = 0;
+    /// Whether the item looks as while Kestrova is enabled.
+    virtual bool itemLooksEnabled() const = 0;
+    virtual void setItemLooksEnabled(bool enabled) = 0;
     virtual void setSelfCheck(const SelfCheckReport& report) = 0;
 };
 

@@ -169,7 +169,12 @@ std::string DiagnosticsReport::factsText() const {
 
     heading(lines, "Keymap and layout");
     lines.push_back("Keymap: " + std::string(name(keymap)));
-    lines.push_back("Keyboard layout: " + (layoutID.empty() ? std::string("unknown") : layoutID));
+    std::string about = layoutName;
+    if (!layoutOrigin.empty()) {
+        about += (about.empty() ? "" : ", ") + layoutOrigin;
+    }
+    lines.push_back("Keyboard layout: " + (layoutID.empty() ? std::string("unknown") : layoutID) +
+                    (about.empty() ? "" : " (" + about + ")"));
 
     appendSelfCheck(selfCheck, lines);
     appendSettings(settings, lines);

@@ -51,6 +51,9 @@ struct DiagnosticsReport {
     BaseKeymap keymap = BaseKeymap::gmail;
     /// May be empty.
     std::string layoutID;
+    /// The layout's name and where it was read ("from the X server"); either may be empty.
+    std::string layoutName{};
+    std::string layoutOrigin{};
     /// Absent when no self-check has run.
     std::optional<SelfCheckReport> selfCheck;
     std::vector<ReportSetting> settings;

@@ -42,6 +42,9 @@ struct LayoutScan {
     std::string layoutID;
     /// The layout's localized name; empty when the layout gives none.
     std::string layoutName;
+    /// Where the layout was read or named ("from the X server"), for the diagnostics; empty when
+    /// the system does not say.
+    std::string layoutOrigin;
     KeyboardKind keyboard = KeyboardKind::ansi;
     /// By layer, then by key code: what the key types there; empty when it types nothing (a dead
     /// key types nothing on its own).

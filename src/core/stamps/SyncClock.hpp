@@ -12,16 +12,22 @@
 namespace kestrova::SyncClock {
 
 /// How much later than the stamp it replaces a change made here is stamped at least: enough to
-/// survive a stored real's round trip, and to move every time before `SyncStamp::tooLate`.
+/// survive a stored real's round trip.
 inline constexpr double step = 0.001;
 
+/// The latest a clock is read as, the start of the year 9998: a year short of `SyncStamp::tooLate`,
+/// so that a clock run past the end leaves every change it stamps room for many later ones.
+inline constexpr double latestReading = SyncStamp::tooLate - 365 * 86'400;
+
 /// The time of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
-/// for a new item): the later of `now` and `held` plus a step, so never earlier than what this
-/// machine has seen. Always a time (`SyncStamp::isTime`): an item held at the latest time a stamp
-/// may hold can only be tied, and then the machines' ids decide.
+/// for a new item, or a stamp that is no time): the later of `now`, read no later than
+/// `latestReading`, and `held` plus a step, or in the last step a stamp may hold the next time a
+/// stamp can tell apart. So always a time (`SyncStamp::isTime`) and later than `held`, save for the
+/// one greatest time a stamp may hold, which nothing but a hand writes.
 double changeTime(const SyncStamp* held, double now);
 /// The time of a change made here at `now` to an item of which this machine holds every one of
-/// `held` (its own stamp, the store's record's): `changeTime` after the latest of them.
+/// `held` (its own stamp, the store's record's): `changeTime` after the latest of them that is a
+/// time.
 double changeTime(const std::vector<SyncStamp>& held, double now);
 
 } // namespace kestrova::SyncClock

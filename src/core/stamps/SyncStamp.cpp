@@ -1,11 +1,13 @@
 #include "core/stamps/SyncStamp.hpp"
 
+#include "core/stamps/SyncClock.hpp"
+
 #include <cmath>
 
 namespace kestrova {
 
 bool SyncStamp::isTime(double at) {
-    return std::isfinite(at) && at >= 0 && at < tooLate;
+    return std::isfinite(at) && at >= 0 && at < tooLate - SyncClock::step;
 }
 
 std::optional<SyncStamp> SyncStamp::fromPropertyList(const PropertyList& record) {

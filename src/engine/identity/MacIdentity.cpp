@@ -1,12 +1,14 @@
 #include "engine/identity/MacIdentity.hpp"
 
 #include "core/stamps/SyncClock.hpp"
+#include "core/support/Digest.hpp"
 #include "core/sync/SyncLedger.hpp"
 #include "platform/system/Uuid.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <fmt/format.h>
+#include <utility>
 
 namespace kestrova::MacIdentity {
 
@@ -27,6 +29,39 @@ std::string macID(platform::UserDefaults& defaults) {
         defaults.setValue(key, ledger.propertyList());
     }
     return ledger.macID;
+}
+
+void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
+                   platform::SystemLog& log) {
+    const std::optional<std::string> machineID = machine.machineID();
+    if (!machineID) {
+        return;
+    }
+    const std::string made = Digest::of(fmt::format("{}\n{}", *machineID, machine.userID()));
+    const std::string key(machineKey);
+    const std::optional<PropertyList> stored = defaults.value(key);
+    if (stored && stored->string() && *stored->string() == made) {
+        return;
+    }
+    if (!stored) {
+        // Made here, or by a version that tied it to nothing: it is this machine's from now on.
+        macID(defaults);
+        defaults.setValue(key, made);
+        return;
+    }
+    const std::optional<PropertyList> ledger = defaults.value(std::string(ledgerKey));
+    const PropertyList::Dictionary* form = ledger ? ledger->dictionary() : nullptr;
+    if (!form) {
+        // No id is kept to take over; the next one made is this machine's.
+        defaults.setValue(key, made);
+        return;
+    }
+    PropertyList::Dictionary renamed = *form;
+    renamed.insert_or_assign("mac", newID());
+    if (defaults.setValues({{key, made}, {std::string(ledgerKey), std::move(renamed)}}, {})) {
+        log.write("Kestrova: these settings were made for another machine or user (a copy or a restored "
+                  "backup); this machine now syncs under an id of its own.");
+    }
 }
 
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults) {

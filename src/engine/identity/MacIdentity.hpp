@@ -2,10 +2,14 @@
 
 // This machine's sync id, made once and kept in the sync ledger, and the stamps made with it. Whoever
 // edits synced data stamps through here, whether or not sync is on, so that changes made while it
-// is off still carry this machine's id once it is turned on.
+// is off still carry this machine's id once it is turned on. The id is tied to the machine and user
+// it was made for: a settings file copied to another (a restored backup, a copied home folder)
+// would otherwise give two machines one id, and both would write the same files.
 
 #include "core/stamps/SyncStamp.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/system/MachineUser.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,11 +19,20 @@ namespace kestrova::MacIdentity {
 /// The user-defaults key of the sync ledger, which holds the id.
 inline constexpr std::string_view ledgerKey = "KestrovaSyncLedger";
 
+/// The user-defaults key of the digest of the machine and user the id was made for, kept beside it.
+inline constexpr std::string_view machineKey = "KestrovaSyncMachine";
+
 /// A new random id: a UUID string, upper-case hexadecimal with hyphens.
 std::string newID();
 /// The id kept in the ledger of `defaults`. When nothing at all is stored there, a new ledger is
 /// stored so that this id stays; a stored ledger that cannot be read stays in place.
 std::string macID(platform::UserDefaults& defaults);
+/// Run at start, before anything reads the id: when the id was made for another machine or user
+/// than `machine` says, a new one takes its place (the ledger's stamps stay) and `log` is told;
+/// an id made before it was tied to anything is tied to this machine and user. Where the machine
+/// has no id to read, the id stays as it is.
+void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
+                   platform::SystemLog& log);
 /// The stamp of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
 /// for a new item), by `macID(defaults)`: later than `held` whatever this clock says, so that the
 /// change wins over everything this machine has seen (`SyncClock::changeTime`).

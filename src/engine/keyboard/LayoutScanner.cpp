@@ -74,7 +74,13 @@ LayoutScanner::LayoutScanner(platform::KeyboardLayouts& layouts,
       keyboardType_(layouts.keyboardType()) {
     rescan();
     // Work queued for a scanner that is gone finds its observation stopped and does nothing.
-    observation_ = layouts_.observeInputSourceChanges(std::move(mainQueue), [this] { rescan(); });
+    observation_ = layouts_.observeInputSourceChanges(std::move(mainQueue), [this] {
+        // A new keymap may be for another keyboard, as a pc105 one is for an ISO keyboard.
+        if (const std::uint32_t keyboardType = layouts_.keyboardType(); keyboardType != 0) {
+            keyboardType_ = keyboardType;
+        }
+        rescan();
+    });
 }
 
 void LayoutScanner::setKeymapCharacters(std::set<std::string> characters) {
@@ -107,6 +113,7 @@ void LayoutScanner::rescan() {
             return characters(layouts_, layout, keyboardType, keyCode, layer);
         });
     scan.layoutName = source->localizedName;
+    scan.layoutOrigin = source->origin;
     fallback_ = LayoutFallback(std::move(scan), keymapCharacters_);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -134,27 +135,47 @@ std::optional<std::vector<std::string>> FileUserDefaults::store(const PropertyLi
     if (!domainLock) {
         return std::nullopt;
     }
-    // Start from the file, not from memory: another process may have written since we last read.
-    // A file that is gone or cannot be read is no one's write: what was held last is what the
-    // change applies to, and what is written back.
-    const FileContents contents = readFile();
-    // Values are held only once a file was read or written, so a file gone or unreadable since
-    // has lost them: they go back into it with any change, or with none.
-    const bool lostFromTheFile = !contents.entries && !values_.empty();
-    PropertyList::Dictionary stored = contents.entries.value_or(values_);
-    const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
-    if (next != stored || lostFromTheFile) {
-        // Refused before anything on disk changes: a value no file can hold or read back.
-        const auto xml = PlistConversion::xmlFromDictionary(next);
-        if (!xml || !writeFile(*xml, contents)) {
-            return std::nullopt;
+    // Only a writer that takes no lock can put a file where one was missing; its file is read in turn.
+    for (int attempt = 1;; ++attempt) {
+        // Start from the file, not from memory: another process may have written since we last read.
+        // A file that is gone or cannot be read is no one's write: what was held last is what the
+        // change applies to, and what is written back.
+        const FileContents contents = readFile();
+        // Values are held only once a file was read or written, so a file gone or unreadable since
+        // has lost them: they go back into it with any change, or with none.
+        const bool lostFromTheFile = !contents.entries && !values_.empty();
+        PropertyList::Dictionary stored = contents.entries.value_or(values_);
+        const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
+        if (next != stored || lostFromTheFile) {
+            // Refused before anything on disk changes: a value no file can hold or read back.
+            const auto xml = PlistConversion::xmlFromDictionary(next);
+            if (!xml) {
+                return std::nullopt;
+            }
+            const Written written = writeFile(*xml, contents);
+            if (written == Written::overtaken && attempt < maxAttempts) {
+                continue;
+            }
+            if (written != Written::done) {
+                if (written == Written::overtaken) {
+                    report(fmt::format("The settings in {} could not be saved: another writer keeps putting "
+                                       "a file in its place.",
+                                       path_.string()));
+                }
+                return std::nullopt;
+            }
+            if (contents.missing && lostFromTheFile) {
+                report(fmt::format("The settings file {} was gone; the settings read last are written to it "
+                                   "again.",
+                                   path_.string()));
+            }
+            damageTold_ = false;
+            // What a reader will find, which can differ from `next` (dates keep whole seconds).
+            stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
         }
-        damageTold_ = false;
-        // What a reader will find, which can differ from `next` (dates keep whole seconds).
-        stored = PlistConversion::dictionaryFromXml(*xml).value_or(next);
+        // Reports what changed since our last read, including other processes' writes found here.
+        return replaceValues(std::move(stored));
     }
-    // Reports what changed since our last read, including other processes' writes found here.
-    return replaceValues(std::move(stored));
 }
 
 std::optional<FileLock> FileUserDefaults::lockDomain() const {
@@ -246,14 +267,15 @@ int FileUserDefaults::keepAside() const {
     return ::rename(path_.c_str(), kept.c_str()) == 0 ? 0 : errno;
 }
 
-bool FileUserDefaults::writeFile(const std::string& xml, const FileContents& found) const {
+FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
+                                                      const FileContents& found) const {
     // The temporary file sits in the same folder so that the rename replaces the file atomically.
     std::string temporary = (folder_ / (temporaryPrefix() + std::string(randomNamePart))).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         report(fmt::format("The settings in {} could not be saved: {}", path_.string(), errorText(error)));
-        return false;
+        return Written::failed;
     }
     int error = 0;
     if (FileIO::writeAll(fd, xml) || ::fsync(fd) != 0) {
@@ -270,17 +292,21 @@ bool FileUserDefaults::writeFile(const std::string& xml, const FileContents& fou
             report(fmt::format("The settings file {} cannot be read ({}) and cannot be moved aside ({}); it "
                                "is left as it is and no setting is saved over it.",
                                path_.string(), found.problem, errorText(keepError)));
-            return false;
+            return Written::failed;
         }
     }
-    if (error == 0 && ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = moveIntoPlace(temporary, found.missing);
+    }
+    if (error == EEXIST) {
+        ::unlink(temporary.c_str());
+        return Written::overtaken;
     }
     if (error != 0) {
         // The old file was never written; a damaged one may be kept aside as well.
         ::unlink(temporary.c_str());
         report(fmt::format("The settings in {} could not be saved: {}", path_.string(), errorText(error)));
-        return false;
+        return Written::failed;
     }
     if (damaged) {
         report(fmt::format("The settings file {} cannot be read ({}); it is kept as {}.bad and written anew "
@@ -292,7 +318,19 @@ bool FileUserDefaults::writeFile(const std::string& xml, const FileContents& fou
         report(fmt::format("The settings in {} were saved, but the folder could not be synced: {}",
                            path_.string(), errorText(syncError)));
     }
-    return true;
+    return Written::done;
+}
+
+int FileUserDefaults::moveIntoPlace(const std::string& temporary, bool missing) const {
+    // Where the file is missing, a file put there meanwhile is another writer's, not to be written over.
+    if (missing && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    // A file system that cannot refuse to replace is written as any other.
+    if (missing && errno != EINVAL) {
+        return errno;
+    }
+    return ::rename(temporary.c_str(), path_.c_str()) == 0 ? 0 : errno;
 }
 
 void FileUserDefaults::report(const std::string& message) const {
@@ -320,13 +358,9 @@ void FileUserDefaults::absorbFile() {
     {
         std::lock_guard lock(mutex_);
         FileContents contents = readFile();
-        if (!contents.entries) {
-            if (contents.missing && values_.empty()) {
-                // Nothing is held that the file could have lost.
-                return;
-            }
-            // Damage or a removal is no one's change of the settings: taken as one, it would put
-            // every setting back to its default, here and on every machine that syncs with this one.
+        // Damage or a removal is no one's change of the settings: taken as one, it would put every
+        // setting back to its default, here and on every machine that syncs with this one.
+        const auto keep = [&] {
             if (!damageTold_) {
                 damageTold_ = true;
                 const std::string what =
@@ -335,10 +369,26 @@ void FileUserDefaults::absorbFile() {
                                    "it again at the next save, or when the program ends.",
                                    path_.string(), what));
             }
+        };
+        if (contents.missing && !values_.empty()) {
+            // Written back at once, so that a start after a kill still finds what was held.
+            std::optional<std::vector<std::string>> written = store({}, {});
+            if (!written) {
+                keep();
+                return;
+            }
+            // Empty, unless another writer's file took its place meanwhile.
+            changed = std::move(*written);
+        } else if (contents.missing) {
+            // Nothing is held that the file could have lost.
             return;
+        } else if (!contents.entries) {
+            keep();
+            return;
+        } else {
+            damageTold_ = false;
+            changed = replaceValues(std::move(*contents.entries));
         }
-        damageTold_ = false;
-        changed = replaceValues(std::move(*contents.entries));
     }
     observers_.notify(changed);
 }

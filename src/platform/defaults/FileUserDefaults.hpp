@@ -5,12 +5,13 @@
 // second at most, then failing), re-reads the file, applies its whole change and replaces the file
 // atomically and durably, so concurrent writers do not undo each other's keys and a crash leaves
 // the old file or the new one. A file that cannot be read, or that goes while values are held,
-// changes no value: the values read last stay, told once to the system log, and are written back
-// at the next write, or at the latest when these defaults go (as the program ends). A file that
-// cannot be read is kept aside then as `<domain>.plist.bad` (the latest few are kept) in the same
-// step that puts the new file in its place, so that a failed write or a crash never leaves the
-// domain without a file. A background thread notices when another process replaces or rewrites
-// the file, or the folder is removed or re-created, and reports the keys whose values changed.
+// changes no value: the values read last stay, told once to the system log. A file that goes is
+// written back with them as soon as it is found gone; one that cannot be read at the next write,
+// or at the latest when these defaults go (as the program ends), and it is kept aside then as
+// `<domain>.plist.bad` (the latest few are kept) in the same step that puts the new file in its
+// place, so that a failed write or a crash never leaves the domain without a file. A background
+// thread notices when another process replaces or rewrites the file, or the folder is removed or
+// re-created, and reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
@@ -74,9 +75,23 @@ private:
     /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.
     std::optional<std::vector<std::string>> store(const PropertyList::Dictionary& values,
                                                   const std::vector<std::string>& removedKeys);
+    /// How many times a write reads the file anew when writers that take no lock keep putting one
+    /// where it was missing.
+    static constexpr int maxAttempts = 3;
+    enum class Written {
+        done,
+        /// Nothing written: the file was missing, and another writer put one there meanwhile.
+        overtaken,
+        /// Nothing written, reported.
+        failed,
+    };
+
     /// Replaces the file, as `found` was, with `xml`, keeping an unreadable one aside in the same
-    /// step; false (reported) when it could not, and then the file stays as it was.
-    bool writeFile(const std::string& xml, const FileContents& found) const;
+    /// step; unless done, the file stays as it was.
+    Written writeFile(const std::string& xml, const FileContents& found) const;
+    /// Renames `temporary` to the file, never over a file that came where it was `missing`; the
+    /// error (EEXIST when one came), or 0.
+    int moveIntoPlace(const std::string& temporary, bool missing) const;
     /// Makes room among the kept damaged files and keeps the file as the latest; the error, or 0.
     /// A file that can be linked stays in place too, for the new file to replace it in one step.
     int keepAside() const;

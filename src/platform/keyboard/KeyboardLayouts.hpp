@@ -26,6 +26,9 @@ struct KeyboardLayoutSource {
     std::string localizedName;
     /// Null for a layout without translation data (an input method, say).
     std::shared_ptr<const KeyboardLayoutData> layoutData;
+    /// Where the layout was read or named ("from the X server"), for the diagnostics; empty when
+    /// the system does not say.
+    std::string origin{};
 };
 
 /// The modifier key state a translation takes: the high byte of the platform's modifiers.

@@ -1,6 +1,7 @@
 #include "platform/keyboard/MacKeyCodes.hpp"
 
 #include <array>
+#include <map>
 
 namespace kestrova::platform::MacKeyCodes {
 namespace {
@@ -42,6 +43,25 @@ std::optional<std::uint32_t> evdevCode(std::uint16_t keyCode, bool isoKeyboard) 
     }
     const std::uint32_t code = evdevByKeyCode[keyCode];
     return code == none ? std::nullopt : std::optional(code);
+}
+
+std::optional<std::uint16_t> keyCode(std::uint32_t evdevCode, bool isoKeyboard) {
+    static const std::map<std::uint32_t, std::uint16_t> byEvdev = [] {
+        std::map<std::uint32_t, std::uint16_t> codes;
+        for (std::uint16_t code = 0; code < evdevByKeyCode.size(); ++code) {
+            if (evdevByKeyCode[code] != none) {
+                codes.emplace(evdevByKeyCode[code], code);
+            }
+        }
+        return codes;
+    }();
+    const auto found = byEvdev.find(evdevCode);
+    if (found == byEvdev.end()) {
+        return std::nullopt;
+    }
+    const std::uint16_t code = found->second;
+    return isoKeyboard && (code == isoSection || code == grave) ? (code == isoSection ? grave : isoSection)
+                                                                : code;
 }
 
 } // namespace kestrova::platform::MacKeyCodes

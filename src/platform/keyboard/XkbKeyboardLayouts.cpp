@@ -2,9 +2,11 @@
 
 #include "platform/keyboard/MacKeyCodes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string_view>
 #include <unicode/unistr.h>
@@ -58,21 +60,60 @@ std::u16string utf16(const std::string& utf8, std::size_t maxUnits) {
     return units;
 }
 
+constexpr std::uint32_t ansiKeyboardType = 40;
+constexpr std::uint32_t isoKeyboardType = 41;
+constexpr std::uint32_t jisKeyboardType = 42;
+
 bool isIso(std::uint32_t keyboardType) {
-    return keyboardType == 41;
+    return keyboardType == isoKeyboardType;
 }
 bool isJis(std::uint32_t keyboardType) {
-    return keyboardType == 42;
+    return keyboardType == jisKeyboardType;
+}
+
+/// The entries of a rules-names list: "ru,us" gives both; an empty text, one empty entry.
+std::vector<std::string> listed(const std::string& names) {
+    std::vector<std::string> entries;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = names.find(',', start);
+        entries.push_back(names.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return entries;
+        }
+        start = comma + 1;
+    }
 }
 
 } // namespace
 
+/// One group of a keymap, read once: the keysym of every key the keyboard table knows on each of
+/// its four levels, so that a translation, on whatever thread, touches no xkb object.
 class XkbKeyboardLayouts::Layout final : public KeyboardLayoutData {
 public:
-    Layout(std::shared_ptr<xkb_keymap> keymap, std::string id)
-        : keymap_(std::move(keymap)), id_(std::move(id)) {
-        const char* name = xkb_keymap_layout_get_name(keymap_.get(), 0);
+    Layout(xkb_keymap& keymap, xkb_layout_index_t group, std::string id) : id_(std::move(id)) {
+        const char* name = xkb_keymap_layout_get_name(&keymap, group);
         name_ = name != nullptr ? name : "";
+        const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(&keymap),
+                                                                           xkb_state_unref);
+        if (!state) {
+            return;
+        }
+        const xkb_mod_mask_t shift = modMask(keymap, XKB_MOD_NAME_SHIFT);
+        // Where the third level sits: the keymap's own modifier for it, else the usual one.
+        const xkb_mod_mask_t third =
+            modMask(keymap, "LevelThree") != 0 ? modMask(keymap, "LevelThree") : modMask(keymap, "Mod5");
+        for (std::uint16_t keyCode = 0; keyCode < keyCodeCount; ++keyCode) {
+            const auto evdev = MacKeyCodes::evdevCode(keyCode, false);
+            if (!evdev) {
+                continue;
+            }
+            Levels& levels = keysyms_[*evdev];
+            for (std::size_t level = 0; level < levels.size(); ++level) {
+                const xkb_mod_mask_t mods = ((level & 1) != 0 ? shift : 0) | ((level & 2) != 0 ? third : 0);
+                xkb_state_update_mask(state.get(), mods, 0, 0, 0, 0, group);
+                levels[level] = xkb_state_key_get_one_sym(state.get(), *evdev + evdevOffset);
+            }
+        }
     }
 
     const std::string& id() const { return id_; }
@@ -82,20 +123,9 @@ public:
     void setCompanion(std::shared_ptr<const Layout> companion) { companion_ = std::move(companion); }
 
     xkb_keysym_t keysym(std::uint32_t evdev, bool shift, bool option) const {
-        const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_.get()),
-                                                                           xkb_state_unref);
-        if (!state) {
-            return XKB_KEY_NoSymbol;
-        }
-        xkb_mod_mask_t mods = 0;
-        if (shift) {
-            mods |= modMask(XKB_MOD_NAME_SHIFT);
-        }
-        if (option) {
-            mods |= modMask("Mod5"); // where the third level sits
-        }
-        xkb_state_update_mask(state.get(), mods, 0, 0, 0, 0, 0);
-        return xkb_state_key_get_one_sym(state.get(), evdev + evdevOffset);
+        const auto found = keysyms_.find(evdev);
+        return found == keysyms_.end() ? XKB_KEY_NoSymbol
+                                       : found->second[(shift ? 1U : 0U) | (option ? 2U : 0U)];
     }
 
     /// Whether the letter keys type more than 12 ASCII letters unshifted or shifted.
@@ -114,14 +144,17 @@ public:
     }
 
 private:
-    xkb_mod_mask_t modMask(const char* name) const {
-        const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_.get(), name);
+    using Levels = std::array<xkb_keysym_t, 4>;
+    static constexpr std::uint16_t keyCodeCount = 128;
+
+    static xkb_mod_mask_t modMask(xkb_keymap& keymap, const char* name) {
+        const xkb_mod_index_t index = xkb_keymap_mod_get_index(&keymap, name);
         return index == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t{1} << index;
     }
 
-    std::shared_ptr<xkb_keymap> keymap_;
     std::string id_;
     std::string name_;
+    std::map<std::uint32_t, Levels> keysyms_;
     std::shared_ptr<const Layout> companion_;
 };
 
@@ -131,9 +164,9 @@ struct XkbKeyboardLayouts::Observer {
     std::function<void()> changed;
 };
 
-XkbKeyboardLayouts::XkbKeyboardLayouts(LayoutName layout, std::uint32_t keyboardType)
+XkbKeyboardLayouts::XkbKeyboardLayouts(LayoutName layout, std::uint32_t keyboardType, std::string origin)
     : context_(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref),
-      keyboardType_(keyboardType) {
+      keyboardType_(keyboardType), origin_(std::move(origin)) {
     if (context_) {
         // A layout that fails to compile is answered as one without data, not logged.
         xkb_context_set_log_level(context_.get(), XKB_LOG_LEVEL_CRITICAL);
@@ -141,47 +174,89 @@ XkbKeyboardLayouts::XkbKeyboardLayouts(LayoutName layout, std::uint32_t keyboard
             xkb_compose_table_new_from_locale(context_.get(), composeLocale, XKB_COMPOSE_COMPILE_NO_FLAGS),
             xkb_compose_table_unref);
     }
-    us_ = compile({"us", "mac"});
+    const Groups us = compile({"us", "mac"});
+    us_ = us.empty() ? nullptr : us.front();
     select(std::move(layout));
 }
 
 XkbKeyboardLayouts::~XkbKeyboardLayouts() = default;
 
-std::shared_ptr<const XkbKeyboardLayouts::Layout> XkbKeyboardLayouts::compile(const LayoutName& name) const {
+XkbKeyboardLayouts::Groups XkbKeyboardLayouts::compile(const LayoutName& name) const {
     if (!context_) {
-        return nullptr;
+        return {};
     }
     const xkb_rule_names names{"evdev", "pc105", name.layout.c_str(), name.variant.c_str(),
                                "lv3:ralt_switch"};
-    std::shared_ptr<xkb_keymap> keymap(
+    const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
         xkb_keymap_new_from_names(context_.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), xkb_keymap_unref);
-    if (!keymap) {
-        return nullptr;
+    return keymap ? groupsOf(*keymap, name) : Groups{};
+}
+
+XkbKeyboardLayouts::Groups XkbKeyboardLayouts::groupsOf(xkb_keymap& keymap, const LayoutName& names) const {
+    const std::vector<std::string> layouts = listed(names.layout);
+    const std::vector<std::string> variants = listed(names.variant);
+    std::vector<std::shared_ptr<Layout>> made;
+    for (xkb_layout_index_t group = 0; group < xkb_keymap_num_layouts(&keymap); ++group) {
+        std::string id =
+            "xkb:" + (group < layouts.size() ? layouts[group] : "group" + std::to_string(group + 1));
+        if (group < variants.size() && !variants[group].empty()) {
+            id += "(" + variants[group] + ")";
+        }
+        made.push_back(std::make_shared<Layout>(keymap, group, std::move(id)));
     }
-    auto layout = std::make_shared<Layout>(
-        std::move(keymap), "xkb:" + name.layout + (name.variant.empty() ? "" : "(" + name.variant + ")"));
-    if (!layout->typesLatin()) {
-        layout->setCompanion(us_);
+    // A group that types no Latin letters reaches them through the keymap's first one that does.
+    const auto latin = std::ranges::find_if(made, [](const auto& layout) { return layout->typesLatin(); });
+    const std::shared_ptr<const Layout> companion = latin != made.end() ? *latin : us_;
+    Groups groups;
+    for (auto& layout : made) {
+        if (!layout->typesLatin()) {
+            layout->setCompanion(companion);
+        }
+        groups.push_back(std::move(layout));
     }
-    return layout;
+    return groups;
 }
 
 void XkbKeyboardLayouts::select(LayoutName name) {
-    std::shared_ptr<const Layout> layout = compile(name);
+    Groups groups = compile(name);
+    std::unique_lock lock(mutex_);
+    use(lock, std::move(groups), 0, keyboardType_, origin_, name.layout);
+}
+
+void XkbKeyboardLayouts::selectGroup(std::size_t group) {
+    std::unique_lock lock(mutex_);
+    if (groups_.empty() || group % groups_.size() == group_) {
+        return;
+    }
+    use(lock, groups_, group, keyboardType_, origin_, "");
+}
+
+void XkbKeyboardLayouts::follow(xkb_keymap& keymap, const LayoutName& names, std::size_t group,
+                                std::uint32_t keyboardType, std::string origin) {
+    Groups groups = groupsOf(keymap, names);
+    std::unique_lock lock(mutex_);
+    use(lock, std::move(groups), group, keyboardType, std::move(origin), names.layout);
+}
+
+void XkbKeyboardLayouts::use(std::unique_lock<std::mutex>& lock, Groups groups, std::size_t group,
+                             std::uint32_t keyboardType, std::string origin, const std::string& missing) {
+    groups_ = std::move(groups);
+    group_ = groups_.empty() ? 0 : group % groups_.size();
+    keyboardType_ = keyboardType;
+    origin_ = std::move(origin);
+    if (groups_.empty()) {
+        current_ = KeyboardLayoutSource{"xkb:" + missing, missing, nullptr, origin_};
+    } else {
+        const auto& layout = groups_[group_];
+        current_ = KeyboardLayoutSource{layout->id(), layout->name(), layout, origin_};
+    }
     std::vector<std::shared_ptr<Observer>> told;
-    {
-        std::lock_guard lock(mutex_);
-        if (layout) {
-            current_ = KeyboardLayoutSource{layout->id(), layout->name(), layout};
-        } else {
-            current_ = KeyboardLayoutSource{"xkb:" + name.layout, name.layout, nullptr};
-        }
-        for (const auto& weak : observers_) {
-            if (auto observer = weak.lock(); observer && observer->active) {
-                told.push_back(std::move(observer));
-            }
+    for (const auto& weak : observers_) {
+        if (auto observer = weak.lock(); observer && observer->active) {
+            told.push_back(std::move(observer));
         }
     }
+    lock.unlock();
     for (const auto& observer : told) {
         observer->queue->async([observer] {
             if (observer->active) {
@@ -191,9 +266,18 @@ void XkbKeyboardLayouts::select(LayoutName name) {
     }
 }
 
+std::uint32_t XkbKeyboardLayouts::keyboardTypeOf(std::string_view model) {
+    return model == "pc105" ? isoKeyboardType : ansiKeyboardType;
+}
+
 std::optional<KeyboardLayoutSource> XkbKeyboardLayouts::currentLayout() {
     std::lock_guard lock(mutex_);
     return current_;
+}
+
+std::uint32_t XkbKeyboardLayouts::keyboardType() {
+    std::lock_guard lock(mutex_);
+    return keyboardType_;
 }
 
 std::uint32_t XkbKeyboardLayouts::layoutType(std::uint32_t keyboardType) {

@@ -4,9 +4,11 @@
 #include "core/support/RawValues.hpp"
 #include "sim/mail/HandlerGate.hpp"
 #include "sim/mail/MailTree.hpp"
+#include "sim/mail/MailUndo.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -152,6 +154,8 @@ struct Target {
     std::optional<MailWindowId> window;
     std::optional<MailWindowId> viewer;
     std::vector<std::string> messageIds;
+    /// The viewer's selected rows at the press, which an Undo of the change selects again.
+    std::vector<std::string> selection{};
 };
 
 Target targetOf(const MailState& state) {
@@ -160,7 +164,7 @@ Target targetOf(const MailState& state) {
     }
     const MailWindow& front = state.windows.front();
     if (const auto* viewer = std::get_if<MailViewer>(&front.content)) {
-        return {front.id, front.id, state.selectedMessages(*viewer)};
+        return {front.id, front.id, state.selectedMessages(*viewer), viewer->selection};
     }
     if (const auto* shown = std::get_if<MailMessageView>(&front.content)) {
         return {front.id, std::nullopt, {shown->messageId}};
@@ -208,12 +212,14 @@ MailMessage* messageIn(MailState& state, const std::string& messageId) {
 } // namespace
 
 struct MailEffects::Core : Gated<Core> {
-    struct UndoStep {
-        std::string title;
-        std::vector<MailMessage> messages;
-        std::vector<MailWindow> windows;
-    };
     using Work = std::function<void(Core&)>;
+    /// A press of a change or of Undo, which Mail handles in the order of the presses.
+    struct Pressed {
+        std::uint64_t serial = 0;
+        /// The change, once its delay is over; nothing for Undo.
+        std::optional<Work> change{};
+        bool shows = false;
+    };
 
     SimulatedMail& mail;
     FakeAX& fake;
@@ -224,10 +230,11 @@ struct MailEffects::Core : Gated<Core> {
 
     std::mutex mutex;
     std::set<FakeAXNodeId> pressable;
-    std::vector<UndoStep> undoSteps;
-    /// Changes pressed that Mail has yet to show, and the Undo presses that wait for them.
-    int changesPending = 0;
-    int undosWaiting = 0;
+    /// Changes and Undos pressed that Mail has yet to handle, in the order of their presses.
+    std::deque<Pressed> pressed;
+    std::uint64_t nextSerial = 0;
+    /// An Undo is taking its step back; what was pressed after it waits.
+    bool undoing = false;
 
     Core(SimulatedMail& mail, FakeAX& fake, platform::Dispatch& dispatch, const platform::Clock& clock,
          MailMenuQuirks quirks, MailEffectTimes times)
@@ -245,28 +252,50 @@ struct MailEffects::Core : Gated<Core> {
         });
     }
 
-    /// A change that becomes an Undo step once it shows, after `delay`.
+    /// A change that becomes an Undo step once it shows, after `delay` and after everything
+    /// pressed before it.
     void laterChange(MailEffectTimes::Delay delay, Work work) {
         if (!delay) {
             return;
         }
+        std::uint64_t serial = 0;
         {
             std::lock_guard lock(mutex);
-            ++changesPending;
+            serial = nextSerial++;
+            pressed.push_back({serial, std::move(work)});
         }
-        later(delay, [work = std::move(work)](Core& self) {
-            work(self);
-            int undos = 0;
+        later(delay, [serial](Core& self) {
             {
                 std::lock_guard lock(self.mutex);
-                if (--self.changesPending == 0) {
-                    undos = std::exchange(self.undosWaiting, 0);
+                const auto found = std::ranges::find(self.pressed, serial, &Pressed::serial);
+                if (found != self.pressed.end()) {
+                    found->shows = true;
                 }
             }
-            for (; undos > 0; --undos) {
-                self.takeBack();
-            }
+            self.handlePressed();
         });
+    }
+
+    /// Handles the presses from the first on: each change once it is due, each Undo once every
+    /// change before it showed, with what follows it waiting until it took its step back.
+    void handlePressed() {
+        for (;;) {
+            std::optional<Work> change;
+            {
+                std::lock_guard lock(mutex);
+                if (undoing || pressed.empty() || (pressed.front().change && !pressed.front().shows)) {
+                    return;
+                }
+                change = std::move(pressed.front().change);
+                pressed.pop_front();
+                undoing = !change;
+            }
+            if (!change) {
+                takeBack();
+                return;
+            }
+            (*change)(*this);
+        }
     }
 
     /// Gives every shown item that has an effect its press.
@@ -337,7 +366,7 @@ struct MailEffects::Core : Gated<Core> {
             return laterChange(times.marks,
                                [target, path = effect.mailbox](Core& self) { self.copy(target, path); });
         case EffectKind::showMailbox:
-            return later(times.focusMoves, [target, path = effect.mailbox](Core& self) {
+            return laterFocus(times.focusMoves, [target, path = effect.mailbox](Core& self) {
                 if (target.viewer) {
                     self.mail.model().showMailbox(*target.viewer, path);
                 }
@@ -366,13 +395,11 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::forward:
             return composeReply(effect.kind, target, state);
         case EffectKind::newMessage:
-            return later(times.composeOpens,
-                         [from = fromOf(state, newMessageAccount(state, target))](Core& self) {
-                             self.mail.model().openWindow(
-                                 {.content = MailCompose{.from = from}, .focus = MailWindowFocus::toField});
-                         });
+            return openCompose(
+                {.content = MailCompose{.from = fromOf(state, newMessageAccount(state, target))},
+                 .focus = MailWindowFocus::toField});
         case EffectKind::close:
-            return later(times.focusMoves, [window = target.window](Core& self) {
+            return laterFocus(times.focusMoves, [window = target.window](Core& self) {
                 if (window) {
                     self.mail.model().closeWindow(*window);
                 }
@@ -389,7 +416,7 @@ struct MailEffects::Core : Gated<Core> {
         case EffectKind::selectAll:
             return later(times.focusMoves, [target](Core& self) { self.selectAll(target); });
         case EffectKind::mailboxSearch:
-            return later(times.focusMoves, [target](Core& self) {
+            return laterFocus(times.focusMoves, [target](Core& self) {
                 if (target.viewer) {
                     self.mail.model().focus(*target.viewer, MailWindowFocus::searchField);
                 }
@@ -447,15 +474,13 @@ struct MailEffects::Core : Gated<Core> {
         });
     }
 
-    /// One Undo step: `apply` changes the state, which is noted first.
-    void changeWithUndo(std::string title, const std::function<void(MailState&)>& apply) {
+    /// One Undo step of the press at `target`: what `apply` changes of the messages.
+    void changeWithUndo(std::string title, const Target& target,
+                        const std::function<void(MailState&)>& apply) {
         mail.model().change([&](MailState& state) {
-            {
-                std::lock_guard lock(mutex);
-                undoSteps.push_back({title, state.messages, state.windows});
-            }
+            const std::vector<MailMessage> before = state.messages;
             apply(state);
-            state.undoAction = title;
+            MailUndo::registerStep(state, std::move(title), before, target.viewer, target.selection);
         });
     }
 
@@ -472,7 +497,7 @@ struct MailEffects::Core : Gated<Core> {
         const std::optional<std::string> neighbour =
             target.viewer ? before.neighbourOf(*target.viewer, target.messageIds, times.neighbour)
                           : std::nullopt;
-        changeWithUndo(title, [&](MailState& state) {
+        changeWithUndo(title, target, [&](MailState& state) {
             std::set<MailWindowId> closing;
             for (const std::string& messageId : target.messageIds) {
                 if (MailMessage* message = messageIn(state, messageId)) {
@@ -516,7 +541,7 @@ struct MailEffects::Core : Gated<Core> {
     }
 
     void copy(const Target& target, const MailboxPath& path) {
-        changeWithUndo("Copy", [&](MailState& state) {
+        changeWithUndo("Copy", target, [&](MailState& state) {
             for (const std::string& messageId : target.messageIds) {
                 const MailMessage* message = state.message(messageId);
                 const bool alreadyThere = std::ranges::any_of(state.messages, [&](const MailMessage& other) {
@@ -533,7 +558,7 @@ struct MailEffects::Core : Gated<Core> {
 
     void markLater(const Target& target, std::string title, std::function<void(MailMessage&)> mark) {
         laterChange(times.marks, [target, title = std::move(title), mark = std::move(mark)](Core& self) {
-            self.changeWithUndo(title, [&](MailState& state) {
+            self.changeWithUndo(title, target, [&](MailState& state) {
                 for (const std::string& messageId : target.messageIds) {
                     if (MailMessage* message = messageIn(state, messageId)) {
                         mark(*message);
@@ -569,19 +594,43 @@ struct MailEffects::Core : Gated<Core> {
                             .from = original->mailbox.empty() ? std::string()
                                                               : fromOf(state, original->mailbox.front()),
                             .titlePending = true};
-        later(times.composeOpens, [compose = std::move(compose), forward](Core& self) {
-            const MailWindowId id = self.mail.model().openWindow(
-                {.content = compose, .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body});
-            self.later(self.times.composeTitled, [id](Core& again) {
-                again.mail.model().change([id](MailState& state) {
-                    for (MailWindow& window : state.windows) {
-                        if (auto* shown =
-                                window.id == id ? std::get_if<MailCompose>(&window.content) : nullptr) {
-                            shown->titlePending = false;
-                        }
-                    }
-                });
-            });
+        openCompose({.content = std::move(compose),
+                     .focus = forward ? MailWindowFocus::toField : MailWindowFocus::body},
+                    [](Core& self, MailWindowId id) {
+                        self.later(self.times.composeTitled, [id](Core& again) {
+                            again.mail.model().change([id](MailState& state) {
+                                for (MailWindow& window : state.windows) {
+                                    if (auto* shown = window.id == id
+                                                          ? std::get_if<MailCompose>(&window.content)
+                                                          : nullptr) {
+                                        shown->titlePending = false;
+                                    }
+                                }
+                            });
+                        });
+                    });
+    }
+
+    /// Work that moves the keyboard, after `delay`; the keys that reach Mail until it is done wait
+    /// for it.
+    void laterFocus(MailEffectTimes::Delay delay, Work work) {
+        if (!delay) {
+            return;
+        }
+        mail.model().change([](MailState& state) { ++state.focusMovesPending; });
+        later(delay, [work = std::move(work)](Core& self) {
+            work(self);
+            self.mail.model().change([](MailState& state) { --state.focusMovesPending; });
+        });
+    }
+
+    /// Opens `window`, a compose window, once its delay is over.
+    void openCompose(MailWindow window, std::function<void(Core&, MailWindowId)> opened = nullptr) {
+        laterFocus(times.composeOpens, [window = std::move(window), opened = std::move(opened)](Core& self) {
+            const MailWindowId id = self.mail.model().openWindow(window);
+            if (opened) {
+                opened(self, id);
+            }
         });
     }
 
@@ -598,63 +647,45 @@ struct MailEffects::Core : Gated<Core> {
         });
     }
 
-    /// Takes back the last change pressed, as Mail handles presses in their order: one that has
-    /// yet to show is taken back once it shows. The item is disabled until Mail is done and
-    /// enabled again while steps remain.
+    /// Takes back the last step Mail registered once every change pressed before it showed; the
+    /// item is disabled until Mail is done and enabled again while steps remain.
     void undo() {
-        bool waits = false;
         {
             std::lock_guard lock(mutex);
-            waits = changesPending > 0;
-            undosWaiting += waits ? 1 : 0;
-        }
-        if (!waits) {
-            takeBack();
-            return;
+            pressed.push_back({nextSerial++});
         }
         mail.model().change([](MailState& state) { state.undoAction.reset(); });
+        handlePressed();
     }
 
     void takeBack() {
-        std::optional<UndoStep> step;
-        {
-            std::lock_guard lock(mutex);
-            if (!undoSteps.empty()) {
-                step = std::move(undoSteps.back());
-                undoSteps.pop_back();
-            }
-        }
-        mail.model().change([](MailState& state) { state.undoAction.reset(); });
+        std::optional<MailUndoStep> step;
+        mail.model().change([&](MailState& state) {
+            step = MailUndo::takeLast(state);
+            state.undoAction.reset();
+        });
         if (!step) {
+            doneUndoing();
             return;
         }
         later(times.undoApplied, [step = std::move(*step)](Core& self) {
-            self.restore(step);
+            self.mail.model().change([&](MailState& state) { MailUndo::takeBack(state, step); });
+            self.doneUndoing();
             self.later(self.times.undoEnabledAgain, [](Core& again) {
-                std::optional<std::string> title;
-                {
-                    std::lock_guard lock(again.mutex);
-                    if (!again.undoSteps.empty()) {
-                        title = again.undoSteps.back().title;
-                    }
-                }
-                again.mail.model().change([&](MailState& state) { state.undoAction = title; });
+                again.mail.model().change([](MailState& state) {
+                    state.undoAction =
+                        state.undoSteps.empty() ? std::nullopt : std::optional(state.undoSteps.back().title);
+                });
             });
         });
     }
 
-    /// Puts the messages back where they were and the viewers' selections with them.
-    void restore(const UndoStep& step) {
-        mail.model().change([&](MailState& state) {
-            state.messages = step.messages;
-            for (const MailWindow& saved : step.windows) {
-                const auto* savedViewer = std::get_if<MailViewer>(&saved.content);
-                MailViewer* viewer = viewerIn(state, saved.id);
-                if (savedViewer && viewer) {
-                    *viewer = *savedViewer;
-                }
-            }
-        });
+    void doneUndoing() {
+        {
+            std::lock_guard lock(mutex);
+            undoing = false;
+        }
+        handlePressed();
     }
 };
 

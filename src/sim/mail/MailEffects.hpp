@@ -3,8 +3,9 @@
 // What pressing Mail's menu items does. Each press is checked against the item's enabled state as
 // the menus show it at that moment, then its change is handed to Mail's own queue on the Dispatch
 // port after the delay the times set, so a poll sees the change exactly when it falls due. A delay
-// of nothing means Mail never gets round to it. One change is one Undo step, and Undo takes back
-// the last change pressed, waiting for one Mail has yet to show, as Mail handles presses in order.
+// of nothing means Mail never gets round to it. One change is one Undo step. Mail handles the
+// presses of changes and of Undo in their order: an Undo takes back the last step once every change
+// pressed before it has shown, and a change pressed after it shows only once it is done.
 
 #include "platform/ax/AXError.hpp"
 #include "platform/clock/Clock.hpp"

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace kestrova::sim {
 
@@ -22,13 +25,22 @@ constexpr std::uint16_t deleteKey = 51;
 constexpr std::uint16_t tab = 48;
 constexpr std::uint16_t returnKey = 36;
 constexpr std::uint16_t keypadEnter = 76;
-/// The row `step` rows from the single selected one, among `rows`; the ends hold.
-std::optional<std::string> stepped(const std::vector<std::string>& rows, const std::string& from, int step) {
-    const auto found = std::ranges::find(rows, from);
-    if (found == rows.end()) {
+/// The row one `step` past the selected rows among `rows`: after the last of them going down,
+/// before the first going up; the ends hold.
+std::optional<std::string> stepped(const std::vector<std::string>& rows,
+                                   const std::vector<std::string>& selected, int step) {
+    std::optional<std::ptrdiff_t> first;
+    std::optional<std::ptrdiff_t> last;
+    for (std::ptrdiff_t index = 0; index < std::ssize(rows); ++index) {
+        if (std::ranges::find(selected, rows[static_cast<std::size_t>(index)]) != selected.end()) {
+            first = first.value_or(index);
+            last = index;
+        }
+    }
+    if (!first) {
         return std::nullopt;
     }
-    const auto index = static_cast<std::ptrdiff_t>(found - rows.begin()) + step;
+    const std::ptrdiff_t index = step > 0 ? *last + step : *first + step;
     return rows[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, std::ssize(rows) - 1))];
 }
 
@@ -50,7 +62,8 @@ void moveSelection(MailState& state, int step, bool inConversation) {
         }
         return;
     }
-    if (!viewer || viewer->selection.size() != 1) {
+    // Several rows selected: the move goes from them to the one row past them, as in the list.
+    if (!viewer || viewer->selection.empty() || (inConversation && viewer->selection.size() != 1)) {
         return;
     }
     const MailMessage* selected = state.message(viewer->selection.front());
@@ -64,7 +77,7 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     if ((inConversation && rows.size() < 2) || (!inConversation && !listFocused)) {
         return;
     }
-    if (const auto next = stepped(rows, viewer->selection.front(), step)) {
+    if (const auto next = stepped(rows, viewer->selection, step)) {
         viewer->selection = {*next};
         MailTree::scrollRowIntoView(state, front.id, *next);
     }
@@ -176,6 +189,9 @@ struct MailKeys::Core : Gated<Core> {
     std::shared_ptr<platform::SerialQueue> queue;
     /// Keys that reached Mail and that it has not applied yet.
     std::atomic<int> waiting{0};
+    /// Keys typed while Mail moves the keyboard, in their order, for where it moves it.
+    std::mutex heldMutex;
+    std::vector<platform::EventRef> held;
 
     Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
         : mail(mail), delay(delay),
@@ -185,7 +201,28 @@ struct MailKeys::Core : Gated<Core> {
     void receive(std::int32_t pid, const platform::EventRef& event) {
         const MailState state = mail.model().state();
         if (!event || event->type() != platform::EventTypeCode::keyDown || !state.running ||
-            state.pid != pid) {
+            state.pid != pid || hold(state, event)) {
+            return;
+        }
+        later([event](Core& self) { self.handle(event); });
+    }
+
+    /// Keeps `event` for later while Mail moves the keyboard, or while keys before it wait.
+    bool hold(const MailState& state, const platform::EventRef& event) {
+        std::lock_guard lock(heldMutex);
+        if (state.focusMovesPending == 0 && held.empty()) {
+            return false;
+        }
+        held.push_back(event);
+        ++waiting;
+        return true;
+    }
+
+    /// Mail gets round to the key: it acts where the keyboard is now, unless Mail took a press
+    /// that moves the keyboard since the key arrived.
+    void handle(const platform::EventRef& event) {
+        const MailState state = mail.model().state();
+        if (hold(state, event)) {
             return;
         }
         const auto keyCode =
@@ -197,7 +234,7 @@ struct MailKeys::Core : Gated<Core> {
         if ((flags & platform::EventFlag::command) != 0) {
             if (const auto item = keyEquivalentItem(state, keyCode, flags)) {
                 // Mail picks the item itself, as if chosen from its menu.
-                return later([item = *item](Core& self) { self.mail.pressMenuItem(item); });
+                mail.pressMenuItem(*item);
             }
             return;
         }
@@ -219,7 +256,32 @@ struct MailKeys::Core : Gated<Core> {
             change = [text = *typed](MailState& state) { type(state, text); };
         }
         if (change) {
-            later([change](Core& self) { self.mail.model().change(change); });
+            mail.model().change(change);
+        }
+    }
+
+    /// Once Mail has moved the keyboard, the keys typed meanwhile reach it where it is now, in
+    /// their order.
+    void releaseHeld() {
+        {
+            // Most changes find nothing held, and need not copy Mail's state.
+            std::lock_guard lock(heldMutex);
+            if (held.empty()) {
+                return;
+            }
+        }
+        const MailState state = mail.model().state();
+        std::vector<platform::EventRef> released;
+        {
+            std::lock_guard lock(heldMutex);
+            if (state.focusMovesPending > 0 || held.empty()) {
+                return;
+            }
+            released = std::exchange(held, {});
+        }
+        for (const platform::EventRef& event : released) {
+            --waiting;
+            receive(state.pid, event);
         }
     }
 
@@ -229,7 +291,7 @@ struct MailKeys::Core : Gated<Core> {
         const bool schedules = keyCode == returnKey || keyCode == keypadEnter;
         if (schedules ? state.remindMeSheet.schedule == MailRemindMeSheet::Schedule::enabled
                       : keyCode == escape) {
-            later([window, schedules](Core& self) { self.mail.model().answerRemindMe(window, schedules); });
+            mail.model().answerRemindMe(window, schedules);
         }
     }
 
@@ -291,8 +353,12 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
     mail.model().addListener([&mail, sinkFor, weak = core_->gated(),
                               last = std::make_shared<std::atomic<std::int32_t>>(mail.pid())] {
         const std::int32_t pid = mail.pid();
-        if (const auto core = weak.lock(); core && last->exchange(pid) != pid) {
+        const auto core = weak.lock();
+        if (core && last->exchange(pid) != pid) {
             sinkFor(pid);
+        }
+        if (core) {
+            core->releaseHeld();
         }
     });
     sinkFor(mail.pid());

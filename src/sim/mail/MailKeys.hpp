@@ -1,12 +1,13 @@
 #pragma once
 
-// What Mail does with the keys that reach it: Down and Up move the single selection of the focused
-// list (staying at the ends); with Option they step through the conversation of the selected
-// message; Escape closes an open menu, or else leaves the search field, which it empties, for the
-// message list; Tab and Shift-Tab step through a compose window's fields.
-// A chord with Command that is an enabled menu item's key equivalent carries out that item;
-// letters, digits, space and Return type into the focused compose field or search field. While the
-// Remind Me sheet is up it takes the keys: Return schedules, Escape cancels. Each change is
+// What Mail does with the keys that reach it: Down and Up select the one row after (before) the
+// selected rows of the focused list (staying at the ends); with Option they step through the
+// conversation of the single selected message; Escape closes an open menu, or else leaves the search field,
+// which it empties, for the message list; Tab and Shift-Tab step through a compose window's fields. A chord
+// with Command that is an enabled menu item's key equivalent carries out that item; letters, digits, space
+// and Return type into the focused compose field or search field. While the Remind Me sheet is up it takes
+// the keys: Return schedules, Escape cancels. Keys typed while Mail moves the keyboard on a menu press (a
+// compose window opening, the search field) wait for it and then reach it in their order. Each change is
 // handed to Mail's own queue after a short delay; keys for a Mail that is not running do nothing.
 
 #include "platform/dispatch/Dispatch.hpp"

@@ -3,6 +3,7 @@
 #include "core/support/RawValues.hpp"
 #include "sim/mail/MailStringCatalog.hpp"
 #include "sim/mail/MailTree.hpp"
+#include "sim/mail/MailUndo.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -87,9 +88,17 @@ std::vector<const MailMessage*> MailState::rowsOf(const MailViewer& viewer) cons
         if (!shown.insert(first.conversation).second) {
             continue;
         }
-        grouped.push_back(&first);
-        for (std::size_t later = index + 1; viewer.conversationsExpanded && later < rows.size(); ++later) {
-            if (rows[later]->conversation == first.conversation) {
+        // The conversation's row is its newest message's, whichever way the list is sorted; its
+        // other messages follow below it in the list's order.
+        const MailMessage* newest = &first;
+        for (std::size_t later = index + 1; later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation && rows[later]->date > newest->date) {
+                newest = rows[later];
+            }
+        }
+        grouped.push_back(newest);
+        for (std::size_t later = index; viewer.conversationsExpanded && later < rows.size(); ++later) {
+            if (rows[later]->conversation == first.conversation && rows[later] != newest) {
                 grouped.push_back(rows[later]);
             }
         }
@@ -453,11 +462,15 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
         }
         const std::optional<std::string> neighbour =
             viewer ? state.neighbourOf(id, messageIds, MailNeighbour::below) : std::nullopt;
+        const std::vector<MailMessage> before = state.messages;
         for (MailMessage& message : state.messages) {
             if (std::ranges::find(messageIds, message.messageId) != messageIds.end()) {
                 message.remindAt = window->remindMeDate;
             }
         }
+        MailUndo::registerStep(state, MailStringCatalog::text(MailString::remindMe, state.language), before,
+                               viewer ? std::optional(id) : std::nullopt,
+                               viewer ? viewer->selection : std::vector<std::string>{});
         if (viewer) {
             std::erase_if(viewer->selection, [&](const std::string& messageId) {
                 const MailMessage* message = state.message(messageId);

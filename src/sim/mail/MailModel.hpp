@@ -191,6 +191,22 @@ struct MailWindow {
     bool operator==(const MailWindow&) const = default;
 };
 
+/// One step Mail's Undo takes back: each message it changed as it was and as the step left it
+/// (none before: a copy it made), and the rows the viewer it acted in had selected when it was
+/// asked for, which Mail selects again.
+struct MailUndoStep {
+    struct Change {
+        std::optional<MailMessage> before{};
+        MailMessage after;
+        bool operator==(const Change&) const = default;
+    };
+    std::string title;
+    std::vector<Change> changes{};
+    std::optional<MailWindowId> viewer{};
+    std::vector<std::string> selection{};
+    bool operator==(const MailUndoStep&) const = default;
+};
+
 /// Titles of the mailboxes that Mail's sidebar shows above the accounts.
 struct MailFavorite {
     MailboxPath mailbox;
@@ -279,6 +295,8 @@ struct MailState {
     std::optional<std::string> openMenu{};
     /// What Undo would undo, shown in its title.
     std::optional<std::string> undoAction{};
+    /// The steps Undo takes back, the last one registered last.
+    std::vector<MailUndoStep> undoSteps{};
     MailWindowId nextWindowId = 1;
     MailRemindMeSheet remindMeSheet{};
     /// Edit › Substitutions: Smart Quotes and Smart Dashes are checked.
@@ -286,6 +304,11 @@ struct MailState {
     bool smartDashes = true;
     /// Mail keeps Archive disabled for a moment after a compose window closed.
     bool archiveHeld = false;
+    /// Presses Mail has taken that move the keyboard (a compose window opening, the search field
+    /// taking it, a window closing, a mailbox shown) and has yet to carry out: keys that reach
+    /// Mail meanwhile wait for them, as Mail handles events in their order, so that keys typed
+    /// while a compose window opens go to that window.
+    int focusMovesPending = 0;
     MailBlocking blocking{};
 
     const MailMessage* message(const std::string& messageId) const;

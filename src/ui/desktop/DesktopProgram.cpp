@@ -41,14 +41,18 @@
 #include "platform/files/StateDirectory.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
+#include "platform/keyboard/XServerKeymap.hpp"
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
+#include "platform/system/MachineUser.hpp"
 #include "ui/desktop/OnboardingHostWindows.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
 #include "ui/feedback/VoiceOverTipWindow.hpp"
 #include "ui/help/HelpWindow.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/panels/WindowManager.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
@@ -71,10 +75,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <unistd.h>
+#include <variant>
 
 namespace kestrova::ui {
 
@@ -113,27 +118,6 @@ std::shared_ptr<platform::FileUserDefaults> userDefaults(const DesktopProgram::O
                                                             identifier(options.bundle), std::move(log));
     }
     return std::make_shared<platform::FileUserDefaults>(identifier(options.bundle), std::move(log));
-}
-
-/// Qt's screens, the primary one first, as the simulated workspace reports them: the engine turns
-/// Mail's window frames into the coordinates the panels are placed in by these, so they must be
-/// the screens the panels are drawn on.
-std::vector<platform::ScreenFrame> qtScreens() {
-    std::vector<QScreen*> screens{QGuiApplication::primaryScreen()};
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen != screens.front()) {
-            screens.push_back(screen);
-        }
-    }
-    std::vector<platform::ScreenFrame> frames;
-    for (const QScreen* screen : screens) {
-        if (screen != nullptr) {
-            const QRect geometry = screen->geometry();
-            frames.push_back({static_cast<double>(geometry.x()), static_cast<double>(geometry.y()),
-                              static_cast<double>(geometry.width()), static_cast<double>(geometry.height())});
-        }
-    }
-    return frames;
 }
 
 /// Where the login item's entry goes: beside the settings when they have a folder of their own, so
@@ -197,8 +181,26 @@ bool revealFolder(const std::filesystem::path& folder) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-LayoutScan layoutScan(platform::KeyboardLayouts& layouts, std::shared_ptr<platform::MainQueue> mainQueue) {
-    return LayoutScanner(layouts, std::move(mainQueue)).fallback().scan();
+/// The layout the standard xkb variables name, on the keyboard of their model (xkb's pc105 when they
+/// name none), else US; where it was named, for the diagnostics.
+struct NamedLayout {
+    platform::XkbKeyboardLayouts::LayoutName name;
+    std::uint32_t keyboardType;
+    std::string origin;
+};
+
+NamedLayout namedLayout() {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    const std::string model = variable("XKB_DEFAULT_MODEL");
+    const std::uint32_t keyboardType =
+        platform::XkbKeyboardLayouts::keyboardTypeOf(model.empty() ? "pc105" : model);
+    if (const std::string layout = variable("XKB_DEFAULT_LAYOUT"); !layout.empty()) {
+        return {{layout, variable("XKB_DEFAULT_VARIANT")}, keyboardType, "from XKB_DEFAULT_LAYOUT"};
+    }
+    return {{"us", ""}, keyboardType, "assumed: no keymap of the desktop's was read"};
 }
 
 /// The pickers, each on its Qt panel.
@@ -280,6 +282,51 @@ DesktopProgram::mailFolder(const std::optional<std::filesystem::path>& runtimeFo
     return std::make_shared<const ProcessTemporaryFolder>(mailFolderPrefix, places);
 }
 
+/// The desktop's keyboard: the X server's keymap where the program runs on X, else the layout the
+/// standard xkb variables name. A Wayland compositor hands its keymap only to a surface with the
+/// keyboard, through an interface Qt 6.4 keeps private, so it is not read. Each layout in turn is
+/// told in the system log.
+struct DesktopProgram::Keyboard {
+    Keyboard(std::shared_ptr<platform::MainQueue> mainQueue, platform::SystemLog& log)
+        : named(namedLayout()), layouts(named.name, named.keyboardType, named.origin),
+          scanner(layouts, mainQueue) {
+        if (QGuiApplication::platformName() == "xcb") {
+            auto followed = platform::XServerKeymap::follow(layouts);
+            if (auto* why = std::get_if<std::string>(&followed)) {
+                log.write("Kestrova cannot read the X server's keymap (" + *why + ")");
+            } else {
+                xServer = std::move(std::get<0>(followed));
+            }
+        } else if (QGuiApplication::platformName().startsWith("wayland")) {
+            log.write("Kestrova does not read the Wayland compositor's keymap (Qt 6.4 keeps its way to it "
+                      "private)");
+        }
+        auto tell = [this, &log] {
+            if (const auto layout = layouts.currentLayout()) {
+                const std::string separator = layout->localizedName.empty() ? "" : ", ";
+                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                          separator + layout->origin + ")");
+            }
+        };
+        tell();
+        told = layouts.observeInputSourceChanges(std::move(mainQueue), tell);
+        readKeysOn(&scanner);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+    ~Keyboard() {
+        readKeysOn(nullptr);
+        // The server's notices stop before the layouts they change go.
+        xServer.reset();
+    }
+
+    NamedLayout named;
+    platform::XkbKeyboardLayouts layouts;
+    std::unique_ptr<platform::XServerKeymap> xServer;
+    LayoutScanner scanner;
+    platform::KeyboardLayouts::Observation told;
+};
+
 DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     : simulated_(*clock_, dispatch_, sim::MailScenario::desktopMail().mailingLists(), options.trusted,
                  options.mailFolder ? options.mailFolder : mailFolder(options.runtimeFolder)),
@@ -298,7 +345,8 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
       mailURLs_(simulated_.mail.model()),
       loginItem_(autostartFolder(options), QCoreApplication::applicationFilePath().toStdString(), runner_),
       showSettingsRequest_(SingleInstance::showSettings(options.bundle)) {
-    simulated_.workspace.setScreens(qtScreens());
+    simulated_.workspace.setScreens(QtScreens::frames());
+    keyboard_ = std::make_unique<Keyboard>(dispatch_.mainQueue(), *systemLog_);
     const ProcessFacts process = QtProcessFacts::current(options.arguments, options.bundle);
     // The lock alone decides which copy takes later starts' requests: a copy without it (the dump
     // mode, or where no lock can be had) neither registers nor listens for them.
@@ -324,8 +372,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
                           makers(options, errors));
     application_.setWillTerminate([this] { delegate_->applicationWillTerminate(); });
 
-    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events,
-                                                    layoutScan(layouts_, dispatch_.mainQueue()));
+    window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events, keyboard_->scanner);
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
     WindowManager::setMailWindow(*window_);
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
@@ -389,6 +436,8 @@ std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const B
 AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const auto screens = std::make_shared<QtScreens>();
     const std::shared_ptr<platform::FileUserDefaults> defaults = userDefaults(options, systemLog_);
+    // Before anything stamps or syncs with the id that the settings file holds.
+    MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *systemLog_);
     const std::filesystem::path stateFolder =
         ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
     // Reports and session lines state the system the program runs on, and name the simulated Mail.
@@ -477,11 +526,11 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             },
         .engine =
             [this](const AppMembers& made) {
-                auto engine =
-                    MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
-                                      simulated_.workspace, layouts_, simulated_.hid, simulated_.mailState,
-                                      simulated_.mailStrings(), simulated_.files, simulated_.system},
-                                     made.pickers);
+                auto engine = MailEngine::make({simulated_.ax, *clock_, dispatch_, simulated_.events,
+                                                simulated_.workspace, keyboard_->layouts, simulated_.hid,
+                                                simulated_.mailState, simulated_.mailStrings(),
+                                                simulated_.files, simulated_.system},
+                                               made.pickers);
                 engine->setSelectModeWorkflows(
                     std::make_shared<MailSelectModeActions>(simulated_.ax, *clock_,
                                                             engine->actions()->navigation()),
@@ -587,11 +636,19 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
         .settingsWindow =
             [this, defaults, screens, version = facts->kestrovaVersion()](const AppMembers& made) {
                 const auto terminate = [this] { application_.terminate(); };
-                return SettingsWindowController::make(
+                auto window = SettingsWindowController::make(
                     made.settingsModels, {dispatch_.mainQueue(), defaults, screens},
                     SettingsWindow::maker(standardPanes({*clock_, icu::Locale::getDefault(), terminate,
                                                          version, revealFolder, simulated_.system}),
                                           terminate));
+                // The Keymap pane's key caps are the layout's: a new layout draws them again.
+                settingsFollowLayout_ = keyboard_->layouts.observeInputSourceChanges(
+                    dispatch_.mainQueue(), [shown = std::weak_ptr(window)] {
+                        if (const auto controller = shown.lock()) {
+                            controller->refreshSoon();
+                        }
+                    });
+                return window;
             },
         .statusMenu =
             [this, writes](const AppMembers& made, StatusMenuSetup setup) {
@@ -642,6 +699,10 @@ bool DesktopProgram::launch() {
         }
     });
     return true;
+}
+
+const LayoutScanner& DesktopProgram::keyboardLayout() const {
+    return keyboard_->scanner;
 }
 
 DesktopProgram::~DesktopProgram() {

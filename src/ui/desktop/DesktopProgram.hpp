@@ -23,7 +23,7 @@
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/clock/SystemClock.hpp"
-#include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "platform/keyboard/KeyboardLayouts.hpp"
 #include "platform/system/SystemFacts.hpp"
 #include "ui/desktop/ProcessTemporaryFolder.hpp"
 #include "ui/desktop/SimulatedSystem.hpp"
@@ -31,6 +31,7 @@
 #include "ui/ports/QtApplication.hpp"
 #include "ui/ports/QtDispatch.hpp"
 #include "ui/ports/QtPasteboard.hpp"
+#include "ui/ports/QtScreens.hpp"
 #include "ui/ports/QtURLOpener.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RunningCopyLock.hpp"
@@ -98,9 +99,12 @@ public:
     CommandLogWriter& log() { return *delegate_->log(); }
     SimulatedSystem& simulated() { return simulated_; }
     SimulatedMailWindow& window() { return *window_; }
+    /// The keyboard layout the program follows, as the simulated Mail's window reads keys on it.
+    const LayoutScanner& keyboardLayout() const;
 
 private:
     struct DesktopMover;
+    struct Keyboard;
     class PostingOnly;
     class OnlyCopy;
 
@@ -111,10 +115,15 @@ private:
     std::shared_ptr<platform::SystemClock> clock_ = std::make_shared<platform::SystemClock>();
     QtDispatch dispatch_;
     SimulatedSystem simulated_;
+    /// Keeps the simulated workspace's screens Qt's, which the engine turns Mail's window frames into
+    /// the panels' coordinates by: a screen read once places them wrong after its size or scale changes.
+    QtScreens::Changes screenChanges_{[this] { simulated_.workspace.setScreens(QtScreens::frames()); }};
     /// The system the program runs on, as the diagnostics state it.
     platform::LinuxSystemFacts machine_{std::nullopt};
-    platform::XkbKeyboardLayouts layouts_{{"us", "mac"}};
     std::shared_ptr<platform::SystemLog> systemLog_;
+    std::unique_ptr<Keyboard> keyboard_;
+    /// Draws the Settings window again when the layout changes.
+    platform::KeyboardLayouts::Observation settingsFollowLayout_;
     QtApplication application_;
     std::filesystem::path runtimeFolder_;
     std::shared_ptr<RunningCopyLock> lock_;

@@ -1,9 +1,12 @@
 #include "ui/desktop/KeyTour.hpp"
 
 #include "core/commands/CommandSpec.hpp"
+#include "core/gate/KeyGate.hpp"
 #include "core/reports/CommandLogEntry.hpp"
 #include "engine/mail/ComposeTies.hpp"
 #include "engine/mailengine/MailEngineDelegate.hpp"
+#include "platform/keyboard/MacKeyCodes.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/KeyPanel.hpp"
 
 #include <QApplication>
@@ -13,6 +16,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <fmt/format.h>
 #include <iostream>
 #include <sstream>
@@ -89,6 +94,47 @@ TourKey characterKey(char character) {
         character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
     return {std::string(1, character), key, shifted ? Qt::ShiftModifier : Qt::NoModifier,
             std::string(1, character)};
+}
+
+/// The character a key types, to be found on the layout: a printable one's own, a letter's after ⌘
+/// in lower case; nothing for a named key.
+std::optional<std::string> layoutCharacter(const TourKey& key) {
+    if (key.modifiers.testFlag(Qt::ControlModifier)) {
+        if (key.qtKey >= Qt::Key_A && key.qtKey <= Qt::Key_Z) {
+            return std::string(1, static_cast<char>('a' + (key.qtKey - Qt::Key_A)));
+        }
+        return key.qtKey > Qt::Key_Space && key.qtKey <= Qt::Key_AsciiTilde
+                   ? std::optional(std::string(1, static_cast<char>(key.qtKey)))
+                   : std::nullopt;
+    }
+    return key.text.size() == 1 && key.text[0] > ' ' && key.text[0] <= '~' ? std::optional(key.text)
+                                                                           : std::nullopt;
+}
+
+/// The event of one press or release of `key` as the window system gives it on `layout`: a
+/// character's physical key (its scan code) with the Shift or AltGr the layout needs for it, else,
+/// for a named key or a character the layout lacks, Qt's key alone.
+QKeyEvent keyEvent(QEvent::Type type, const TourKey& key, const LayoutFallback& layout) {
+    const QString text = QString::fromStdString(key.text);
+    const std::optional<std::string> character = layoutCharacter(key);
+    const KeyReach reach = character ? layout.reach(*character) : KeyReach::unreachable();
+    const Keystroke* keystroke = reach.asTyped() != nullptr    ? &reach.asTyped()->keystroke
+                                 : reach.asOption() != nullptr ? &reach.asOption()->keystroke
+                                                               : nullptr;
+    const auto evdev = keystroke != nullptr
+                           ? platform::MacKeyCodes::evdevCode(keystroke->keyCode,
+                                                              layout.scan().keyboard == KeyboardKind::iso)
+                           : std::nullopt;
+    if (!evdev) {
+        return QKeyEvent(type, key.qtKey, key.modifiers, text);
+    }
+    // Shift is what the layout needs, or what a shortcut after ⌘ holds.
+    Qt::KeyboardModifiers modifiers = key.modifiers;
+    if (!modifiers.testFlag(Qt::ControlModifier)) {
+        modifiers.setFlag(Qt::ShiftModifier, keystroke->modifiers.contains(Modifiers::shift));
+    }
+    const quint32 nativeModifiers = reach.asOption() != nullptr ? levelThreeModifierMask : 0;
+    return QKeyEvent(type, key.qtKey, modifiers, *evdev + xkbKeyCodeOffset, 0, nativeModifiers, text);
 }
 
 /// Whether the open picker shows its rows and has the keyboard: Mail's content is in, and what a
@@ -356,13 +402,13 @@ void KeyTour::typeNext() {
                                                                                     : &program_.window();
     QObject* target =
         window->windowHandle() != nullptr ? static_cast<QObject*>(window->windowHandle()) : window;
-    const QString text = QString::fromStdString(key.text);
+    const LayoutFallback& layout = program_.keyboardLayout().fallback();
     // The engine lets a key it hears more than a moment after it was pressed pass to Mail: what
     // was queued before is handled first and the key handed over at once, so that a loaded machine
     // does not turn a typed Command into a late key.
     QCoreApplication::sendPostedEvents();
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key.qtKey, key.modifiers, text);
+        QKeyEvent event = keyEvent(type, key, layout);
         QApplication::sendEvent(target, &event);
     }
     QCoreApplication::sendPostedEvents();
@@ -377,6 +423,10 @@ bool KeyTour::settle() {
         if (outcome.succeeded && spec(outcome.command).focusMove == FocusMove::opensWindow) {
             opened_ = outcome.command;
             ticks_ = 0;
+        }
+        if (outcome.succeeded && spec(outcome.command).focusMove) {
+            settled_.setRemainingTime(
+                std::chrono::milliseconds(std::lround(KeyGate::settleCap(outcome.command) * 1000)));
         }
         const std::vector<std::string> lines = commandLines();
         report = fmt::format("{:<22} {}", rawValue(outcome.command),
@@ -396,13 +446,17 @@ bool KeyTour::settle() {
         report = "(the picker closed)";
     } else if (program_.engine().gate().pendingPrefix()) {
         report = "(prefix: waits for the next key)";
+    } else if (settled_.hasExpired() &&
+               program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
+                   mailKeysBefore_) {
+        // The engine passed the key on as it came, so it runs no Command; the key after it waits
+        // until Mail has settled from the last Command that moved focus, as the engine passes keys
+        // to Mail until then.
+        report = "(no Command: the key went to Mail)";
     } else if (ticks_ < quietTicks) {
         return false;
     } else {
-        const bool reachedMail =
-            program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
-            mailKeysBefore_;
-        report = reachedMail ? "(no Command: the key went to Mail)" : "(no Command: swallowed)";
+        report = "(no Command: swallowed)";
     }
     out_ << fmt::format("{:<6} {}", key.label, report) << std::endl;
     ++next_;
@@ -410,7 +464,9 @@ bool KeyTour::settle() {
 }
 
 bool KeyTour::openedWindowReady() {
-    const sim::MailState state = program_.simulated().mail.model().state();
+    // What Mail reports, which the engine reads: on a loaded machine the model may hold the window
+    // well before Mail's Accessibility interface shows it, and a key typed meanwhile would pass.
+    const sim::MailState state = program_.simulated().mail.facade().shownState();
     const auto* compose =
         state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
     if (compose == nullptr || compose->titlePending) {

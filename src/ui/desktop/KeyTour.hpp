@@ -7,6 +7,7 @@
 
 #include "ui/desktop/DesktopProgram.hpp"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <Qt>
 #include <functional>
@@ -104,6 +105,8 @@ private:
     std::optional<Command> opened_;
     /// Whether the key under way has been reported.
     bool reported_ = false;
+    /// When the engine is through settling after the last Command that moved focus.
+    QDeadlineTimer settled_{0};
 };
 
 } // namespace kestrova::ui

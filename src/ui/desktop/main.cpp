@@ -7,7 +7,8 @@
 // per key and exit; -h or --help prints the usage, and --keys without its keys prints it and exits
 // with 2. Arguments the program does not know are passed over with a note. A second start while a
 // copy runs hands over to it and ends; the URLs of Kestrova's own scheme it was given go to the
-// running copy, which opens them. SIGTERM, SIGINT and SIGHUP end the program as its Quit does.
+// running copy, which opens them. Without a display it says so and exits with 1, unless it
+// handed over. SIGTERM, SIGINT and SIGHUP end the program as its Quit does.
 
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
@@ -15,6 +16,7 @@
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
+#include "ui/desktop/DisplayChoice.hpp"
 #include "ui/desktop/KeyTour.hpp"
 #include "ui/desktop/StartingCopy.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
@@ -22,6 +24,7 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +35,8 @@
 namespace {
 
 constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
+/// Set only while Qt starts, so that the programs Kestrova starts choose their own.
+constexpr const char* platformVariable = "QT_QPA_PLATFORM";
 
 std::vector<std::string> standardStrings(const QStringList& list) {
     std::vector<std::string> strings;
@@ -75,10 +80,21 @@ int main(int argc, char** argv) {
     const char* personsRuntime = std::getenv(runtimeVariable);
     const std::optional<std::string> runtimeGiven =
         personsRuntime == nullptr ? std::nullopt : std::optional<std::string>(personsRuntime);
+    const kestrova::ui::DisplayChoice display = kestrova::ui::DisplayChoice::ofProcess(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), runtimeGiven);
+    if (display.platform) {
+        ::setenv(platformVariable, display.platform->c_str(), 1);
+    }
     if (const std::optional<std::string> note = kestrova::ui::RuntimeFolder::provideUser()) {
         std::cerr << "kestrova: " << *note << '\n';
     }
-    QApplication application(argc, argv);
+    // Without a display a start can still hand its request over to the running copy.
+    const std::unique_ptr<QCoreApplication> application = display.missing
+                                                              ? std::make_unique<QCoreApplication>(argc, argv)
+                                                              : std::make_unique<QApplication>(argc, argv);
+    if (display.platform) {
+        ::unsetenv(platformVariable);
+    }
     const std::optional<std::filesystem::path> runtime = kestrova::ui::RuntimeFolder::user();
     // A folder made for Kestrova is its own: what it starts (the file manager, the link opener)
     // gets the person's environment, and would take the folder for the desktop's.
@@ -110,6 +126,10 @@ int main(int argc, char** argv) {
         kestrova::ui::StartingCopy::settle(runtime, arguments.all, facts, std::cerr);
     if (starting.exitStatus) {
         return *starting.exitStatus;
+    }
+    if (display.missing) {
+        std::cerr << "kestrova: " << *display.missing << '\n';
+        return 1;
     }
     const auto mailFolder = kestrova::ui::DesktopProgram::mailFolder(runtime);
     if (mailFolder->path().empty()) {

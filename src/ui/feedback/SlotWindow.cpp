@@ -165,7 +165,7 @@ void SlotWindow::setFrame(const platform::AXRect& frame) {
 
 void SlotWindow::setAlpha(double alpha) {
     fade_->stop();
-    setWindowOpacity(alpha);
+    WindowOpacity::set(*this, alpha);
 }
 
 void SlotWindow::fadeOut(double seconds) {

@@ -2,7 +2,7 @@
 
 #include "app/feedback/FeedbackPanelView.hpp"
 #include "ui/panels/GlassBackground.hpp"
-#include "ui/ports/DesktopCompositor.hpp"
+#include "ui/ports/WindowOpacity.hpp"
 
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -18,7 +18,7 @@ class SlotWindow final : public QWidget, public FeedbackPanelView {
 public:
     /// `fadesShow` tells whether the desktop draws a fade; where it does not, a fade-out orders the
     /// window out at once rather than leave it drawn whole until the fade's end.
-    explicit SlotWindow(std::function<bool()> fadesShow = DesktopCompositor::drawsTranslucency);
+    explicit SlotWindow(std::function<bool()> fadesShow = WindowOpacity::fades);
 
     platform::AXSize layOutToast(const Toast& toast) override;
     platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) override;

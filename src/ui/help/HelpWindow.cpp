@@ -4,6 +4,7 @@
 #include "ui/help/HelpKeyCap.hpp"
 #include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/ports/WindowOpacity.hpp"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -242,7 +243,7 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
         body_->setGeometry(within(height, card.bodyOrigin, body_->size()));
     }
     setGeometry(ScreenCoordinates::current().toQt(frame));
-    setWindowOpacity(1);
+    WindowOpacity::set(*this, 1);
     card_->show();
     show();
     raise();

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <array>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -14,38 +13,26 @@ namespace kestrova::ui {
 
 namespace {
 
-// X11 and Wayland key codes are evdev codes plus 8.
-constexpr quint32 xkbOffset = 8;
-constexpr std::uint16_t macKeyCodeCount = 128;
+// Where X11's modifier state, and an xkb one, keep Caps Lock.
+constexpr quint32 lockMask = 0x2;
 
-/// The Mac key code of an evdev code, from the keyboard table read backwards.
-std::optional<std::uint16_t> macKeyCode(quint32 evdevCode) {
-    static const std::map<quint32, std::uint16_t> codes = [] {
-        std::map<quint32, std::uint16_t> byEvdev;
-        for (std::uint16_t code = 0; code < macKeyCodeCount; ++code) {
-            if (const auto evdev = platform::MacKeyCodes::evdevCode(code, /*isoKeyboard=*/false)) {
-                byEvdev.emplace(*evdev, code);
-            }
-        }
-        return byEvdev;
-    }();
-    const auto found = codes.find(evdevCode);
-    return found == codes.end() ? std::nullopt : std::optional(found->second);
-}
+/// Whether a key event's native scan code and modifiers are xkb's: on X11 and Wayland, and on the
+/// offscreen platform, where only the program's own events carry any (the keys a tour types).
+/// The layout `readKeysOn` names.
+const LayoutScanner* keysLayout = nullptr;
 
 bool platformGivesXkbCodes() {
     const QString platform = QGuiApplication::platformName();
-    return platform == "xcb" || platform.startsWith("wayland");
+    return platform == "xcb" || platform == "offscreen" || platform.startsWith("wayland");
 }
 
 KeyEventFlags flagsOf(const QKeyEvent& event) {
-    KeyEventFlags flags = keyEventFlags(QtKeys::eventFlags(event.key(), event.modifiers()));
+    KeyEventFlags flags = keyEventFlags(eventFlags(event));
     if (event.modifiers().testFlag(Qt::KeypadModifier)) {
         flags = flags | KeyEventFlags::numericPad;
     }
-    // The lock bit of X11's modifier state: Qt reports Caps Lock nowhere else.
-    constexpr quint32 x11LockMask = 0x2;
-    if (platformGivesXkbCodes() && (event.nativeModifiers() & x11LockMask) != 0) {
+    // Qt reports Caps Lock nowhere else.
+    if (platformGivesXkbCodes() && (event.nativeModifiers() & lockMask) != 0) {
         flags = flags | KeyEventFlags::capsLock;
     }
     return flags;
@@ -105,12 +92,27 @@ KeyEventFlags keyEventFlags(platform::EventFlags flags) {
     return result;
 }
 
+std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard) {
+    if (!platformGivesXkbCodes() || event.nativeScanCode() <= xkbKeyCodeOffset ||
+        isModifierKey(event.key())) {
+        return std::nullopt;
+    }
+    return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
+}
+
+platform::EventFlags eventFlags(const QKeyEvent& event) {
+    platform::EventFlags flags = QtKeys::eventFlags(event.key(), event.modifiers());
+    // The third level is Option's layer: Qt names AltGr as no modifier of its own.
+    if (event.modifiers().testFlag(Qt::GroupSwitchModifier) ||
+        (platformGivesXkbCodes() && (event.nativeModifiers() & levelThreeModifierMask) != 0)) {
+        flags |= platform::EventFlag::option;
+    }
+    return flags;
+}
+
 KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout) {
     const QtKeys::SpecialKey* special = QtKeys::specialKey(event.key());
-    std::optional<std::uint16_t> keyCode;
-    if (platformGivesXkbCodes() && event.nativeScanCode() > xkbOffset) {
-        keyCode = macKeyCode(event.nativeScanCode() - xkbOffset);
-    }
+    std::optional<std::uint16_t> keyCode = physicalKeyCode(event, layout.keyboard == KeyboardKind::iso);
     if (!keyCode) {
         keyCode = QtKeys::keyCode(event.key(), layout);
     }
@@ -122,6 +124,14 @@ KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout) {
             flagsOf(event),
             event.isAutoRepeat(),
             event.type() == QEvent::KeyPress && !isModifierKey(event.key())};
+}
+
+KeyEvent keyEventFrom(const QKeyEvent& event) {
+    return keyEventFrom(event, keysLayout != nullptr ? keysLayout->fallback().scan() : LayoutScan::empty());
+}
+
+void readKeysOn(const LayoutScanner* layout) {
+    keysLayout = layout;
 }
 
 } // namespace kestrova::ui

@@ -3,8 +3,8 @@
 #include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/WindowKeys.hpp"
 #include "ui/panels/WindowManager.hpp"
-#include "ui/ports/DesktopCompositor.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/ports/WindowOpacity.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -56,10 +56,7 @@ void KeyPanel::orderOut() {
 }
 
 void KeyPanel::setAlpha(double alpha) {
-    // Where no opacity can be set the panel shows as it is, loading or not.
-    if (DesktopCompositor::setsWindowOpacity()) {
-        setWindowOpacity(alpha);
-    }
+    WindowOpacity::set(*this, alpha);
 }
 
 void KeyPanel::setFrame(const platform::AXRect& frame) {

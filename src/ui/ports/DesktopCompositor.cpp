@@ -1,7 +1,5 @@
 #include "ui/ports/DesktopCompositor.hpp"
 
-#include "app/panels/PanelSurface.hpp"
-
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
@@ -31,15 +29,7 @@ bool owned(xcb_connection_t* connection, const std::string& selection) {
 
 } // namespace
 
-bool setsWindowOpacity() {
-    return qGuiApp == nullptr || PanelSurfaces::windowSystemNamed(
-                                     QGuiApplication::platformName().toStdString()) != WindowSystem::wayland;
-}
-
 bool drawsTranslucency() {
-    if (!setsWindowOpacity()) {
-        return false;
-    }
     const auto* x11 =
         qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     // The offscreen platform answers for X too, without a connection.

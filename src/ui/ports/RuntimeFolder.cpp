@@ -1,11 +1,11 @@
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include "core/support/Digest.hpp"
 #include "platform/files/PrivateFolder.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 
 #include <QStandardPaths>
-#include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -14,17 +14,6 @@
 namespace kestrova::ui::RuntimeFolder {
 
 namespace {
-
-constexpr std::size_t digestDigits = 16;
-
-/// A digest of `text` as 16 hexadecimal digits (64-bit FNV-1a), to name a folder after it.
-std::string digest(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char character : text) {
-        hash = (hash ^ static_cast<unsigned char>(character)) * 0x100000001b3ULL;
-    }
-    return fmt::format("{:0{}x}", hash, digestDigits);
-}
 
 std::string shortFolderPrefix() {
     return fmt::format("kestrova-{}-", ::geteuid());
@@ -52,7 +41,7 @@ bool isPrivate(const std::filesystem::path& folder) {
 
 std::filesystem::path shortFolder(const std::filesystem::path& place) {
     return std::filesystem::path(shortFolderRoot) /
-           (shortFolderPrefix() + digest(std::filesystem::absolute(place).string()));
+           (shortFolderPrefix() + Digest::of(std::filesystem::absolute(place).string()));
 }
 
 std::optional<std::string> provideUser() {

@@ -1,17 +1,23 @@
 #include "ui/simulatedmail/MailKeyPress.hpp"
 
+#include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/QtKeys.hpp"
 
 namespace kestrova::ui::MailKeyPress {
 
-std::optional<sim::FakeEventServices::Key> key(int qtKey, Qt::KeyboardModifiers modifiers, bool autorepeat,
-                                               const LayoutScan& layout) {
-    const std::optional<std::uint16_t> code = QtKeys::keyCode(qtKey, layout);
+std::optional<sim::FakeEventServices::Key> key(const QKeyEvent& event, const LayoutScan& layout,
+                                               std::uint32_t keyboardType) {
+    std::optional<std::uint16_t> code = physicalKeyCode(event, layout.keyboard == KeyboardKind::iso);
+    if (!code) {
+        code = QtKeys::keyCode(event.key(), layout);
+    }
     if (!code) {
         return std::nullopt;
     }
-    return sim::FakeEventServices::Key{
-        .keyCode = *code, .flags = QtKeys::eventFlags(qtKey, modifiers), .autorepeat = autorepeat};
+    return sim::FakeEventServices::Key{.keyCode = *code,
+                                       .flags = eventFlags(event),
+                                       .autorepeat = event.isAutoRepeat(),
+                                       .keyboardType = keyboardType};
 }
 
 } // namespace kestrova::ui::MailKeyPress

@@ -72,8 +72,8 @@ QString bannerOf(const sim::MailWindow& window) {
 } // namespace
 
 SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEventServices& events,
-                                         LayoutScan layout)
-    : model_(mail.model()), facade_(mail.facade()), events_(events), layout_(std::move(layout)),
+                                         const LayoutScanner& layout)
+    : model_(mail.model()), facade_(mail.facade()), events_(events), layout_(layout),
       sidebarModel_(new MailRowsModel(this)), messageModel_(new MailRowsModel(this)), places_(mail.model()) {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -451,8 +451,7 @@ bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (const auto key =
-            MailKeyPress::key(keyEvent->key(), keyEvent->modifiers(), keyEvent->isAutoRepeat(), layout_)) {
+    if (const auto key = MailKeyPress::key(*keyEvent, layout_.fallback().scan(), layout_.keyboardType())) {
         events_.type(*key, event->type() == QEvent::KeyPress);
     }
     return true;

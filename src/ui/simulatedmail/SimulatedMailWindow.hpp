@@ -11,7 +11,7 @@
 // what they draw, and Mail's focused window follows the window that has the keyboard, as a person
 // clicking between Mail's windows expects.
 
-#include "core/keys/LayoutScan.hpp"
+#include "engine/keyboard/LayoutScanner.hpp"
 #include "sim/events/FakeEventServices.hpp"
 #include "sim/mail/MailModel.hpp"
 #include "sim/mail/SimulatedMail.hpp"
@@ -37,9 +37,10 @@ namespace kestrova::ui {
 
 class SimulatedMailWindow final : public QMainWindow {
 public:
-    /// Shows `mail` and types its key presses into `events`, read on `layout`; both must outlive
-    /// the window.
-    SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEventServices& events, LayoutScan layout);
+    /// Shows `mail` and types its key presses into `events`, by their physical keys on the keyboard
+    /// `layout` follows; all must outlive the window.
+    SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEventServices& events,
+                        const LayoutScanner& layout);
     ~SimulatedMailWindow() override;
 
     /// Adds `title` to the window's Simulation menu.
@@ -109,7 +110,7 @@ private:
     sim::MailModel& model_;
     const sim::MailFacade& facade_;
     sim::FakeEventServices& events_;
-    LayoutScan layout_;
+    const LayoutScanner& layout_;
     std::shared_ptr<RefreshState> refreshState_ = std::make_shared<RefreshState>();
     MailRowsModel* sidebarModel_;
     MailRowsModel* messageModel_;

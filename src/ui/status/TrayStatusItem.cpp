@@ -1,15 +1,15 @@
 #include "ui/status/TrayStatusItem.hpp"
 
-#include "ui/panels/SymbolIcons.hpp"
+#include "ui/status/StatusIcon.hpp"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 namespace kestrova::ui {
 
 namespace {
-
-constexpr int iconPoints = 18;
 
 /// The title as plain text: an ampersand would otherwise mark a mnemonic.
 QString plainTitle(const std::string& title) {
@@ -19,17 +19,39 @@ QString plainTitle(const std::string& title) {
 } // namespace
 
 TrayStatusItem::TrayStatusItem() : menu_(std::make_unique<QMenu>()) {
-    tray_.setIcon(SymbolIcons::icon("keyboard", iconPoints));
+    tray_.setIcon(StatusIcon::icon(looksEnabled_));
     tray_.setToolTip(QStringLiteral("Kestrova"));
     tray_.setContextMenu(menu_.get());
     // A status item opens its menu on a click of either button; the tray opens it itself only on
     // the right one.
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, menu_.get(),
-                     [menu = menu_.get()](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger) {
-                             menu->popup(QCursor::pos());
-                         }
-                     });
+    QObject::connect(
+        &tray_, &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger) {
+                return;
+            }
+            // A tray that tells no place for its icons (a StatusNotifier host) leaves the pointer's.
+            const QRect icon = tray_.geometry();
+            const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+            if (screen == nullptr) {
+                menu_->popup(QCursor::pos());
+                return;
+            }
+            // Its size is known once it is rebuilt, as it opens.
+            menu_->popup(icon.bottomLeft());
+            menu_->move(menuOrigin(icon, menu_->size(), screen->geometry()));
+        });
+}
+
+QPoint TrayStatusItem::menuOrigin(const QRect& icon, const QSize& size, const QRect& screen) {
+    const bool roomBelow = icon.bottom() + size.height() <= screen.bottom();
+    const int y = roomBelow ? icon.bottom() + 1 : icon.top() - size.height();
+    const int x = std::max(screen.left(), std::min(icon.left(), screen.right() + 1 - size.width()));
+    return {x, std::max(screen.top(), y)};
+}
+
+void TrayStatusItem::setLooksEnabled(bool enabled) {
+    looksEnabled_ = enabled;
+    tray_.setIcon(StatusIcon::icon(enabled));
 }
 
 void TrayStatusItem::setVisible(bool visible) {

@@ -20,6 +20,8 @@ public:
     /// Whether the item is meant to show; it shows only where a tray exists.
     bool isVisible() const override { return visible_; }
     void setVisible(bool visible) override;
+    bool looksEnabled() const override { return looksEnabled_; }
+    void setLooksEnabled(bool enabled) override;
     void setHandlers(std::function<void()> opening, std::function<void(StatusMenuAction)> chosen) override;
     void setItems(const std::vector<StatusMenuItem>& items) override;
     bool isOptionHeld() const override;
@@ -27,10 +29,16 @@ public:
     QMenu& menu() { return *menu_; }
     QSystemTrayIcon& tray() { return tray_; }
 
+    /// Where a menu of `size` opened from the icon at `icon` goes on `screen` (its whole geometry):
+    /// below the icon, or above it where the screen has no room below (a bar at the bottom), kept
+    /// inside the screen.
+    static QPoint menuOrigin(const QRect& icon, const QSize& size, const QRect& screen);
+
 private:
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon tray_;
     bool visible_ = false;
+    bool looksEnabled_ = true;
     std::function<void(StatusMenuAction)> chosen_;
 };
 

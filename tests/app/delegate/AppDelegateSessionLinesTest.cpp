@@ -132,6 +132,12 @@ TEST(AppDelegateSettingsChange, PassesEachChangeOnInOrder) {
          [](KestrovaSettings& settings) { settings.showsMenuBarIcon = false; },
          {"sync.settingsChanged", "model.settings", "statusMenu.hide"},
          {}},
+        {"Kestrova switched off",
+         true,
+         21.0,
+         [](KestrovaSettings& settings) { settings.isEnabled = false; },
+         {"sync.settingsChanged", "model.settings", "statusMenu.looksDisabled"},
+         {}},
     };
     for (const auto& test : cases) {
         AppDelegateRig rig;

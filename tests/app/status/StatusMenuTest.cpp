@@ -230,5 +230,19 @@ TEST(StatusMenu, ShowsTheItemAsTheSettingsSay) {
     EXPECT_TRUE(hidden.view->visible);
 }
 
+TEST(StatusMenu, GivesTheItemTheLookOfKestrovaOnOrOff) {
+    StatusMenuRig on;
+    EXPECT_TRUE(on.view->enabledLook);
+
+    StatusMenuRig off;
+    off.settings->update([](KestrovaSettings& settings) { settings.isEnabled = false; });
+    const auto menu =
+        StatusMenu::make({off.view, [] { return std::string(); }, 26, [] {}},
+                         {off.settings, off.permission, nullptr, off.writes}, {[] {}, [](auto) {}});
+    EXPECT_FALSE(menu->itemLooksEnabled());
+    menu->setItemLooksEnabled(true);
+    EXPECT_TRUE(off.view->enabledLook);
+}
+
 } // namespace
 } // namespace kestrova

@@ -143,6 +143,27 @@ TEST(DiagnosticsReportTest, EmptyPartsPrintTheirPlaceholders) {
         << "no details and no missing identifiers line";
 }
 
+TEST(DiagnosticsReportTest, TheKeyboardLayoutLineNamesTheLayoutAndWhereItWasRead) {
+    static const struct {
+        const char* name;
+        const char* origin;
+        const char* line;
+    } cases[] = {
+        {"German", "from the X server", "Keyboard layout: xkb:de (German, from the X server)"},
+        {"German", "", "Keyboard layout: xkb:de (German)"},
+        {"", "from XKB_DEFAULT_LAYOUT", "Keyboard layout: xkb:de (from XKB_DEFAULT_LAYOUT)"},
+    };
+    const auto utc = zone("UTC");
+    for (const auto& testCase : cases) {
+        DiagnosticsReport report;
+        report.layoutID = "xkb:de";
+        report.layoutName = testCase.name;
+        report.layoutOrigin = testCase.origin;
+        EXPECT_NE(report.text(*utc).find(std::string("\n") + testCase.line + "\n"), std::string::npos)
+            << testCase.line;
+    }
+}
+
 TEST(DiagnosticsReportTest, NamesTheSystemAndAMailOtherThanTheSystemsOwn) {
     DiagnosticsReport report = fixtureReport();
     report.systemName = "Linux";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -11,30 +12,60 @@ namespace {
 TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
     constexpr double now = 1'700'000'000;
     constexpr double fiftyYears = 50 * 365.25 * 86'400;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    // Within the last step before the first time a stamp may not hold.
+    const double lastStep = SyncStamp::tooLate - 1.5 * SyncClock::step;
     struct Case {
         const char* name;
+        double clock;
         std::optional<SyncStamp> held;
         double expected;
     };
     const std::vector<Case> cases{
-        {"a new item", std::nullopt, now},
-        {"held behind this clock", SyncStamp{now - 10, "THERE"}, now},
-        {"held at this clock", SyncStamp{now, "THERE"}, now + SyncClock::step},
-        {"held an hour ahead", SyncStamp{now + 3600, "THERE"}, now + 3600 + SyncClock::step},
-        {"held fifty years ahead", SyncStamp{now + fiftyYears, "THERE"}, now + fiftyYears + SyncClock::step},
-        {"held near the end of time", SyncStamp{SyncStamp::tooLate - 1, "THERE"},
+        {"a new item", now, std::nullopt, now},
+        {"held behind this clock", now, SyncStamp{now - 10, "THERE"}, now},
+        {"held at this clock", now, SyncStamp{now, "THERE"}, now + SyncClock::step},
+        {"held an hour ahead", now, SyncStamp{now + 3600, "THERE"}, now + 3600 + SyncClock::step},
+        {"held fifty years ahead", now, SyncStamp{now + fiftyYears, "THERE"},
+         now + fiftyYears + SyncClock::step},
+        {"held near the end of time", now, SyncStamp{SyncStamp::tooLate - 1, "THERE"},
          SyncStamp::tooLate - 1 + SyncClock::step},
+        {"held within the last step", now, SyncStamp{lastStep, "THERE"},
+         std::nextafter(lastStep, SyncStamp::tooLate)},
+        {"held at no time", now, SyncStamp{SyncStamp::tooLate, "THERE"}, now},
+        {"a clock at the start of the year 9999", SyncStamp::tooLate, std::nullopt, SyncClock::latestReading},
+        {"a clock past the year 10000", SyncStamp::endOfTime + 1, SyncStamp{now, "THERE"},
+         SyncClock::latestReading},
+        {"an infinite clock", infinity, std::nullopt, SyncClock::latestReading},
+        {"a clock before 1970", -infinity, std::nullopt, 0},
+        {"a clock at the end over a stamp after its reading", SyncStamp::tooLate,
+         SyncStamp{SyncClock::latestReading + 1, "THERE"}, SyncClock::latestReading + 1 + SyncClock::step},
     };
     for (const Case& test : cases) {
-        const double at = SyncClock::changeTime(test.held ? &*test.held : nullptr, now);
+        const double at = SyncClock::changeTime(test.held ? &*test.held : nullptr, test.clock);
         EXPECT_EQ(at, test.expected) << test.name;
-        EXPECT_TRUE(SyncStamp::isTime(at)) << test.name;
-        if (test.held) {
-            EXPECT_GT((SyncStamp{at, "HERE"}), *test.held) << test.name;
+        // Every stamp a change gets leaves room for the changes after it.
+        SyncStamp stamp{at, "HERE"};
+        for (int change = 0; change < 3; ++change) {
+            EXPECT_TRUE(SyncStamp::isTime(stamp.at)) << test.name << ", change " << change;
+            if (test.held && SyncStamp::isTime(test.held->at)) {
+                EXPECT_GT(stamp, *test.held) << test.name << ", change " << change;
+            }
+            const SyncStamp next{SyncClock::changeTime(&stamp, test.clock), "A"};
+            EXPECT_GT(next, stamp) << test.name << ", change " << change;
+            stamp = next;
         }
     }
-    const SyncStamp last{std::nextafter(SyncStamp::tooLate, 0.0), "THERE"};
-    EXPECT_EQ(SyncClock::changeTime(&last, now), last.at) << "tied at the end of time, never past it";
+}
+
+TEST(SyncClock, OnlyTheGreatestTimeAStampMayHoldIsTiedNeverPassedIntoNoTime) {
+    const double greatest = std::nextafter(SyncStamp::tooLate - SyncClock::step, 0.0);
+    ASSERT_TRUE(SyncStamp::isTime(greatest));
+    const SyncStamp last{greatest, "THERE"};
+    EXPECT_EQ(SyncClock::changeTime(&last, SyncStamp::endOfTime), greatest);
+    const std::vector<SyncStamp> held{SyncStamp{SyncStamp::tooLate, "ZZZ"}, SyncStamp{1000, "THERE"}};
+    EXPECT_EQ(SyncClock::changeTime(held, 0), 1000 + SyncClock::step)
+        << "a held stamp that is no time is passed over";
 }
 
 } // namespace

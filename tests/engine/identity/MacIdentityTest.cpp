@@ -1,9 +1,15 @@
 #include "engine/identity/MacIdentity.hpp"
 
 #include "platform/defaults/InMemoryUserDefaults.hpp"
+#include "platform/log/CapturingSystemLog.hpp"
+#include "sim/system/FakeMachineUser.hpp"
+#include "support/engine/FolderSyncMachines.hpp"
+#include "support/platform/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -46,6 +52,105 @@ TEST(MacIdentity, AStoredLedgerIsReadAndNeverWritten) {
 TEST(MacIdentity, StampsCountSecondsSince1970) {
     InMemoryUserDefaults defaults({{"KestrovaSyncLedger", Dictionary{{"mac", "M1"}}}});
     EXPECT_EQ(MacIdentity::stamp(nullptr, 1'700'000'000, defaults), (SyncStamp{1'700'000'000, "M1"}));
+}
+
+TEST(MacIdentity, AnIdMadeForAnotherMachineOrUserIsMadeAnewAndToldOnce) {
+    const sim::FakeMachineUser madeFor("0123456789abcdef0123456789abcdef", 1000);
+    const PropertyList::Dictionary stamps{{"keymap", Dictionary{{"at", 5.0}, {"by", "M1"}}}};
+    struct Case {
+        const char* name;
+        sim::FakeMachineUser startedOn;
+        bool tiedBefore;
+        bool keepsItsId;
+    };
+    const std::vector<Case> cases{
+        {"the same machine and user", madeFor, true, true},
+        {"another machine", {"fedcba9876543210fedcba9876543210", 1000}, true, false},
+        {"another user", {madeFor.machine, 1001}, true, false},
+        {"a machine without an id", {std::nullopt, 1001}, true, true},
+        {"an id tied to nothing yet", {"fedcba9876543210fedcba9876543210", 1000}, false, true},
+    };
+    for (const Case& test : cases) {
+        InMemoryUserDefaults made({{"KestrovaSyncLedger", Dictionary{{"mac", "M1"}, {"stamps", stamps}}}});
+        platform::CapturingSystemLog log;
+        if (test.tiedBefore) {
+            MacIdentity::bindToMachine(made, madeFor, log);
+        }
+        // The settings file as a copy or a restored backup brings it.
+        InMemoryUserDefaults copied({{"KestrovaSyncLedger", *made.value("KestrovaSyncLedger")}});
+        if (const auto machine = made.value("KestrovaSyncMachine")) {
+            copied.setValue("KestrovaSyncMachine", *machine);
+        }
+        for (int start = 0; start < 2; ++start) {
+            MacIdentity::bindToMachine(copied, test.startedOn, log);
+        }
+        const std::string id = MacIdentity::macID(copied);
+        EXPECT_EQ(id == "M1", test.keepsItsId) << test.name;
+        const std::optional<PropertyList> ledger = copied.value("KestrovaSyncLedger");
+        EXPECT_EQ(*ledger->find("stamps"), PropertyList(stamps)) << test.name;
+        EXPECT_EQ(log.lines().size(), test.keepsItsId ? 0u : 1u) << test.name;
+        // Tied to where it runs now, so that the next start keeps it.
+        if (test.startedOn.machine) {
+            MacIdentity::bindToMachine(copied, test.startedOn, log);
+            EXPECT_EQ(MacIdentity::macID(copied), id) << test.name;
+        }
+    }
+}
+
+TEST(MacIdentity, AFirstStartMakesTheIdAndTiesItToThisMachine) {
+    InMemoryUserDefaults defaults;
+    platform::CapturingSystemLog log;
+    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("0123456789abcdef0123456789abcdef", 1000), log);
+    const std::string id = MacIdentity::macID(defaults);
+    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("fedcba9876543210fedcba9876543210", 1000), log);
+    EXPECT_NE(MacIdentity::macID(defaults), id);
+}
+
+TEST(MacIdentity, AMachineStartedFromACopyOfAnothersSettingsSyncsBothWaysUnderASkippingEngine) {
+    TemporaryFolder folder;
+    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    SyncMachine& a = machines.a();
+    SyncMachine& b = machines.b();
+    const sim::FakeMachineUser machineA("0123456789abcdef0123456789abcdef", 1000);
+    const sim::FakeMachineUser machineB("fedcba9876543210fedcba9876543210", 1000);
+    a.kill();
+    MacIdentity::bindToMachine(*a.defaults, machineA, *a.log);
+    a.start(0);
+    a.sync->setOn(true);
+    a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
+    ASSERT_TRUE(machines.settle());
+
+    // B's home folder is a copy of A's.
+    b.kill();
+    std::vector<std::string> keys = b.defaults->writtenKeys();
+    const std::vector<std::string> ofA = a.defaults->writtenKeys();
+    keys.insert(keys.end(), ofA.begin(), ofA.end());
+    keys.push_back("KestrovaSyncLedger");
+    for (const std::string& key : keys) {
+        if (const auto value = a.defaults->value(key)) {
+            b.defaults->setValue(key, *value);
+        } else {
+            b.defaults->removeValue(key);
+        }
+    }
+    MacIdentity::bindToMachine(*b.defaults, machineB, *b.log);
+    b.start(0);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_NE(MacIdentity::macID(*b.defaults), MacIdentity::macID(*a.defaults));
+
+    // Changes made at once would be one file changed on both sides, had the two one id.
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, b.settings->current().keymap);
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::gmail; });
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail);
+    b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(machines.engine.writtenByBoth(), std::vector<std::string>{});
+    EXPECT_TRUE(machines.engine.conflicted().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
+#include "support/platform/CompiledKeymap.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,6 +135,24 @@ TEST_F(LayoutScannerTest, AChangeAfterTheScannerIsGoneReachesNothing) {
     layouts.real.select({"de", "mac"});
     main->runPending();
     EXPECT_EQ(layouts.scans, 1);
+}
+
+TEST_F(LayoutScannerTest, ANewKeymapBringsItsKeyboardTypeAndWhereItCameFrom) {
+    XkbKeyboardLayouts layouts({"us", ""});
+    LayoutScanner scanner(layouts, main);
+    EXPECT_EQ(scanner.fallback().scan().keyboard, KeyboardKind::ansi);
+    const fixtures::CompiledKeymap given("de");
+    ASSERT_TRUE(given.keymap);
+    layouts.follow(*given.keymap, {"de", ""}, 0, XkbKeyboardLayouts::keyboardTypeOf("pc105"),
+                   "from the X server");
+    main->runPending();
+    EXPECT_EQ(scanner.keyboardType(), 41U);
+    const LayoutScan& scan = scanner.fallback().scan();
+    EXPECT_EQ(scan.keyboard, KeyboardKind::iso);
+    EXPECT_EQ(scan.layoutID, "xkb:de");
+    EXPECT_EQ(scan.layoutName, "German");
+    EXPECT_EQ(scan.layoutOrigin, "from the X server");
+    EXPECT_EQ(scan.character(50, Layer::plain), "<") << "the ISO key right of the left Shift";
 }
 
 } // namespace

@@ -121,5 +121,95 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
     }
 }
 
+/// A person archives the newest message and selects the Chess Club's, over the default Mail.
+struct ArchivedThenSelected : UnsubscribeBlockRig {
+    ArchivedThenSelected() : UnsubscribeBlockRig(MailScenario::defaultMail().mailingLists()) {
+        delegate->confirm = [](std::function<void(bool)> completion) { completion(true); };
+        EXPECT_TRUE(engine->start());
+        scheduler.runUntilIdle();
+        type(key::e);
+        mail.model().select(MailScenario::viewer, {second});
+        scheduler.runUntilIdle();
+    }
+
+    std::vector<std::string> selection() const {
+        const sim::MailState state = mail.model().state();
+        return std::get<sim::MailViewer>(state.window(MailScenario::viewer)->content).selection;
+    }
+};
+
+// One z takes back the one step Mail registered last: after a snooze that settled, the snooze
+// alone, and the archive before it stands.
+TEST(MailEngineUndoTest, AZAfterASnoozeTakesBackTheSnoozeAlone) {
+    ArchivedThenSelected rig;
+    const std::unique_ptr<icu::Calendar> calendar = testing::calendarIn("America/New_York", "en_US");
+    rig.type(key::b);
+    const SnoozeClock clock(rig.scheduler.wallDate(), *calendar, icu::Locale("en_US"));
+    ASSERT_TRUE(rig.pickers->choose(
+        PickerKind::snooze(), Pick::snooze(SnoozePresets::date(SnoozePresetID::tomorrow, clock), *calendar)));
+    rig.scheduler.runUntilIdle();
+    ASSERT_TRUE(rig.mail.model().state().message(second)->remindAt);
+
+    rig.type(key::z);
+    rig.scheduler.runUntilIdle();
+
+    const sim::MailState state = rig.mail.model().state();
+    EXPECT_FALSE(state.message(second)->remindAt);
+    EXPECT_EQ(state.message(second)->mailbox, MailScenario::inbox());
+    EXPECT_EQ(state.message(archivedFirst)->mailbox, homeArchive);
+}
+
+// ⌘U, z and ⇧I typed at once: Mail handles them in that order, so the z takes back the archive of
+// Unsubscribe & Block and the mark made after it stays.
+TEST(MailEngineUndoTest, AZTypedBetweenTwoCommandsTakesBackTheOneBeforeIt) {
+    ArchivedThenSelected rig;
+    rig.events.press({key::u, platform::EventFlag::command});
+    rig.events.press({key::z});
+    rig.events.press({key::i, platform::EventFlag::shift});
+    rig.scheduler.runUntilIdle();
+
+    std::vector<std::string> ran;
+    for (const CommandOutcome& outcome : rig.delegate->outcomes) {
+        ran.emplace_back(rawValue(outcome.command));
+    }
+    ASSERT_GE(ran.size(), 3U);
+    EXPECT_EQ(std::vector(ran.end() - 3, ran.end()),
+              (std::vector<std::string>{"unsubscribeAndBlock", "undo", "markRead"}));
+    const sim::MailState state = rig.mail.model().state();
+    EXPECT_EQ(state.message(second)->mailbox, MailScenario::inbox());
+    EXPECT_EQ(state.message(archivedFirst)->mailbox, homeArchive);
+    const std::vector<std::string> selected = rig.selection();
+    ASSERT_EQ(selected.size(), 1U);
+    EXPECT_TRUE(state.message(selected.front())->read) << selected.front();
+}
+
+// After ⌘U and z the sender's two messages are back, selected as they were when Mail archived
+// them; j then selects the one message after them, as Mail's Down does.
+TEST(MailEngineUndoTest, JAfterTheUndoOfUnsubscribeAndBlockMovesToOneMessage) {
+    ArchivedThenSelected rig;
+    // A second message of the club's, between the shop's receipt and the oldest message.
+    const sim::MailState before = rig.mail.model().state();
+    sim::MailMessage again = *before.message(second);
+    again.messageId = "<match-2@club.example>";
+    again.conversation = "match-2";
+    again.date =
+        (before.message("<bill@shop.example>")->date + before.message("<plan-1@home.example>")->date) / 2;
+    rig.mail.model().addMessage(again);
+    rig.scheduler.runUntilIdle();
+    rig.events.press({key::u, platform::EventFlag::command});
+    rig.scheduler.runUntilIdle();
+    rig.type(key::z);
+    rig.scheduler.runUntilIdle();
+    ASSERT_EQ(rig.selection(), (std::vector<std::string>{second, again.messageId}));
+
+    rig.type(key::j);
+    rig.scheduler.runUntilIdle();
+
+    EXPECT_EQ(rig.selection(), std::vector<std::string>{"<plan-1@home.example>"});
+    ASSERT_FALSE(rig.delegate->outcomes.empty());
+    EXPECT_EQ(rig.delegate->outcomes.back().command, Command::next);
+    EXPECT_TRUE(rig.delegate->outcomes.back().succeeded);
+}
+
 } // namespace
 } // namespace kestrova

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 namespace kestrova::platform {
@@ -458,18 +459,17 @@ TEST_F(FileUserDefaultsTest, OutsideRewritesAndReplacementsAreReported) {
     }
 }
 
-TEST_F(FileUserDefaultsTest, AFileDamagedOrRemovedWhileInUseChangesNoValueIsToldOnceAndIsWrittenBack) {
+TEST_F(FileUserDefaultsTest, AFileDamagedWhileInUseChangesNoValueIsToldOnceAndIsWrittenBack) {
     const struct {
         const char* name;
         std::function<void()> damage;
-        /// What is kept aside as damaged; nothing for a file that is gone.
-        std::optional<std::string> kept;
+        /// What is kept aside as damaged.
+        std::string kept;
     } cases[] = {
         {"garbage", [this] { replaceFile("\x01\x02garbage"); }, "\x01\x02garbage"},
         {"empty", [this] { replaceFile(""); }, ""},
         {"an array at its root", [this] { replaceFile(xmlDocument("<array><string>a</string></array>")); },
          xmlDocument("<array><string>a</string></array>")},
-        {"removed", [this] { std::filesystem::remove(file()); }, std::nullopt},
     };
     const std::string told = "the settings read last are kept";
     for (const auto& testCase : cases) {
@@ -499,15 +499,49 @@ TEST_F(FileUserDefaultsTest, AFileDamagedOrRemovedWhileInUseChangesNoValueIsTold
             const FileUserDefaults reader(folder, domain, log);
             EXPECT_EQ(reader.value("a"), PropertyList("before")) << name;
             EXPECT_EQ(reader.value("b"), atTheEnd ? std::nullopt : std::optional(PropertyList(1))) << name;
-            const auto keptFile = folder / (domain + ".plist.bad");
-            if (testCase.kept) {
-                EXPECT_EQ(textOf(keptFile), *testCase.kept) << name;
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(keptFile)) << name;
-            }
+            EXPECT_EQ(textOf(folder / (domain + ".plist.bad")), testCase.kept) << name;
             EXPECT_EQ(linesMentioning(told), toldBefore + 1) << name;
             EXPECT_TRUE(recorder.keys().empty()) << name;
         }
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AFileRemovedWhileInUseIsWrittenBackAtOnceAndChangesNoValue) {
+    const auto inner = folder / "Kestrova";
+    const auto innerFile = inner / (domain + ".plist");
+    const struct {
+        const char* name;
+        std::function<void()> remove;
+    } cases[] = {
+        {"the file", [&] { std::filesystem::remove(innerFile); }},
+        // What is written back while it is being removed can stop the removal half-way.
+        {"its folder",
+         [&] {
+             std::error_code halfWay;
+             std::filesystem::remove_all(inner, halfWay);
+         }},
+    };
+    const std::string told = "was gone; the settings read last are written to it again";
+    for (const auto& [name, remove] : cases) {
+        RecordingKeyObserver recorder;
+        FileUserDefaults defaults(inner, domain, log);
+        ASSERT_TRUE(defaults.setValues({{"a", PropertyList("before")}, {"b", PropertyList(2)}}, {})) << name;
+        const auto observation = defaults.observe({"a", "b"}, queue, recorder.observer());
+        for (int time = 1; time <= 2; ++time) {
+            const std::size_t toldBefore = linesMentioning(told);
+            remove();
+            // On disk again with no save asked for, so that a kill now leaves every setting in place.
+            ASSERT_TRUE(eventually([&] {
+                return PlistConversion::dictionaryFromXml(textOf(innerFile)) ==
+                       PropertyList::Dictionary{{"a", PropertyList("before")}, {"b", PropertyList(2)}};
+            })) << name
+                << ", time " << time;
+            ASSERT_TRUE(eventually([&] { return linesMentioning(told) > toldBefore; })) << name;
+            defaults.synchronize();
+            EXPECT_EQ(defaults.value("a"), PropertyList("before")) << name;
+        }
+        EXPECT_EQ(std::filesystem::status(inner).permissions(), std::filesystem::perms::owner_all) << name;
+        EXPECT_TRUE(recorder.keys().empty()) << name;
     }
 }
 
@@ -578,10 +612,15 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
         const char* name;
         std::function<void()> takeAway;
     } cases[] = {
-        {"removed", [&] { std::filesystem::remove_all(inner); }},
+        {"removed",
+         [&] {
+             // What is written back while it is being removed can stop the removal half-way.
+             std::error_code halfWay;
+             std::filesystem::remove_all(inner, halfWay);
+         }},
         {"moved away", [&] { std::filesystem::rename(inner, folder / "Kestrova-old"); }},
     };
-    const std::string told = "is gone; the settings read last are kept";
+    const std::string told = "was gone; the settings read last are written to it again";
     for (const auto& [name, takeAway] : cases) {
         // The last case's defaults wrote back what they held as they went.
         std::filesystem::remove_all(inner);
@@ -595,12 +634,11 @@ TEST_F(FileUserDefaultsTest, TheFolderRemovedOrMovedAndMadeAgainIsStillLockedAnd
         takeAway();
         ASSERT_TRUE(eventually([&] { return linesMentioning(told) > toldBefore; })) << name;
         EXPECT_EQ(ours.value("before"), PropertyList(true)) << name;
-        std::filesystem::create_directory(inner);
         FileUserDefaults theirs(inner, domain, log);
         ASSERT_TRUE(theirs.setValue("theirs", PropertyList(1))) << name;
-        // A file that comes back is an outside write as any other.
+        // Their write is an outside write as any other.
         EXPECT_TRUE(recorder.waitFor([&](const Keys&) {
-            return ours.value("theirs") == PropertyList(1) && ours.value("before") == std::nullopt;
+            return ours.value("theirs") == PropertyList(1) && ours.value("before") == PropertyList(true);
         })) << name;
 
         // Both lock the same file again: neither undoes the other's keys.

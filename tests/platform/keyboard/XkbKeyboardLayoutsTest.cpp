@@ -1,6 +1,7 @@
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 
 #include "platform/dispatch/ManualMainQueue.hpp"
+#include "support/platform/CompiledKeymap.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/unistr.h>
@@ -125,6 +126,58 @@ TEST(XkbKeyboardLayouts, SwitchingLayoutsTellsObserversOnTheirQueue) {
     layouts.select({"us", "mac"});
     main->runPending();
     EXPECT_EQ(changes, 2);
+}
+
+TEST(XkbKeyboardLayouts, EachGroupIsALayoutAndANonLatinOneTypesCommandKeysThroughTheKeymapsLatinGroup) {
+    XkbKeyboardLayouts layouts({"ru,de", ""}, iso, "from XKB_DEFAULT_LAYOUT");
+    auto main = std::make_shared<ManualMainQueue>();
+    int changes = 0;
+    auto observation = layouts.observeInputSourceChanges(main, [&] { ++changes; });
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:ru");
+    EXPECT_EQ(layouts.currentLayout()->localizedName, "Russian");
+    EXPECT_EQ(layouts.currentLayout()->origin, "from XKB_DEFAULT_LAYOUT");
+    EXPECT_EQ(layouts.keyboardType(), iso);
+    EXPECT_EQ(typed(layouts, 6, 0), "я");
+    EXPECT_EQ(typed(layouts, 6, mods::command), "y") << "where German has y, not US's z";
+
+    layouts.selectGroup(1);
+    main->runPending();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:de");
+    EXPECT_EQ(typed(layouts, 6, 0), "y");
+    layouts.selectGroup(1);
+    layouts.selectGroup(3); // past the last group: round to the same one
+    main->runPending();
+    EXPECT_EQ(changes, 1) << "no change, no notice";
+    layouts.selectGroup(2);
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:ru");
+    main->runPending();
+    EXPECT_EQ(changes, 2);
+
+    XkbKeyboardLayouts alone({"ru", ""});
+    EXPECT_EQ(typed(alone, 6, mods::command), "z") << "without a Latin group, through US";
+}
+
+TEST(XkbKeyboardLayouts, FollowsAKeymapTheDesktopGivesOnTheKeyboardOfItsModel) {
+    XkbKeyboardLayouts layouts({"us", ""});
+    auto main = std::make_shared<ManualMainQueue>();
+    int changes = 0;
+    auto observation = layouts.observeInputSourceChanges(main, [&] { ++changes; });
+    const fixtures::CompiledKeymap given("fr,us");
+    ASSERT_TRUE(given.keymap);
+    layouts.follow(*given.keymap, {"fr,us", ""}, 1, XkbKeyboardLayouts::keyboardTypeOf("pc105"),
+                   "from the X server");
+    main->runPending();
+    EXPECT_EQ(changes, 1);
+    const auto current = layouts.currentLayout();
+    EXPECT_EQ(current->id, "xkb:us");
+    EXPECT_EQ(current->origin, "from the X server");
+    EXPECT_EQ(layouts.keyboardType(), iso);
+    EXPECT_EQ(XkbKeyboardLayouts::keyboardTypeOf("pc104"), ansi);
+    layouts.selectGroup(0);
+    main->runPending();
+    EXPECT_EQ(typed(layouts, 20, mods::option, iso), "#") << "AltGr+3 on French";
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:fr");
 }
 
 } // namespace

@@ -112,7 +112,11 @@ TEST(MailModelTest, AListOrganisedByConversationDrawsEachCollapsedOrWithItsMessa
     EXPECT_THAT(rows(), ElementsAre(newest, plan2, oldest, club, bill)) << "expanded";
     EXPECT_THAT(state.selectedMessages(viewer), ElementsAre(newest));
     viewer.ascending = true;
-    EXPECT_THAT(rows(), ElementsAre(oldest, plan2, newest, bill, club)) << "oldest first";
+    EXPECT_THAT(rows(), ElementsAre(newest, oldest, plan2, bill, club)) << "oldest first";
+    viewer.conversationsExpanded = false;
+    EXPECT_THAT(rows(), ElementsAre(newest, bill, club))
+        << "oldest first, collapsed: the newest message's row";
+    viewer.conversationsExpanded = true;
     viewer.organizedByConversation = false;
     EXPECT_THAT(rows(), ElementsAre(oldest, bill, plan2, club, newest)) << "not organised by conversation";
 }

@@ -215,7 +215,7 @@ struct AppDelegateRig {
                 [this](const AppMembers& made, StatusMenuSetup setup) {
                     journal.note("make statusMenu");
                     return statusMenu = std::make_shared<RecordingStatusMenu>(
-                               journal, made.settings->current().showsMenuBarIcon, std::move(setup));
+                               journal, made.settings->current(), std::move(setup));
                 },
             .feedback = made("feedback", feedback),
             .messageLinks =

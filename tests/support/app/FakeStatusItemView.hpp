@@ -11,6 +11,7 @@ namespace kestrova::fixtures {
 class FakeStatusItemView final : public StatusItemView {
 public:
     bool visible = false;
+    bool enabledLook = false;
     bool optionHeld = false;
     std::vector<StatusMenuItem> items;
     std::function<void()> opening;
@@ -18,6 +19,8 @@ public:
 
     bool isVisible() const override { return visible; }
     void setVisible(bool value) override { visible = value; }
+    bool looksEnabled() const override { return enabledLook; }
+    void setLooksEnabled(bool enabled) override { enabledLook = enabled; }
     void setHandlers(std::function<void()> onOpening,
                      std::function<void(StatusMenuAction)> onChosen) override {
         opening = std::move(onOpening);

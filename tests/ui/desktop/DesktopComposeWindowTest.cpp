@@ -54,5 +54,23 @@ TEST_F(DesktopComposeWindow, ShowsWhatIsTypedClosesOnCommandWAndGivesTheKeyboard
     EXPECT_EQ(moved.highlighted, std::vector{start.rows[1]}) << ::testing::PrintToString(moved);
 }
 
+// r, then h and i as soon as Mail took the Reply press, into the main window before the reply's
+// window shows: Mail hands the keys typed while it opens the reply to the reply.
+TEST_F(DesktopComposeWindow, KeysTypedWhileAReplyOpensGoIntoIt) {
+    showAndWaitUntilReady();
+    type(Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return program.simulated().mail.model().state().focusMovesPending > 0; }, windowPatience));
+    type(Qt::Key_H);
+    type(Qt::Key_I);
+    const auto replyBody = [this] {
+        const sim::MailState state = program.simulated().mail.model().state();
+        const auto* compose =
+            state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
+        return compose != nullptr ? compose->body : std::string();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return replyBody() == "hi"; }, windowPatience)) << replyBody();
+}
+
 } // namespace
 } // namespace kestrova::uitest

@@ -6,7 +6,9 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/help/HelpWindow.hpp"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace kestrova::ui {
@@ -57,6 +59,29 @@ TEST_F(DesktopFeedback, AnArchiveShowsItsToastOverMailsWindowUntilItExpires) {
     EXPECT_TRUE(toast.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(QTest::qWaitFor([] { return shown<SlotWindow>() == nullptr; }, uitest::windowPatience))
         << "the toast fades out after its time";
+}
+
+// A screen read once, before its size or scale changed, would put the toast and the help far from
+// Mail's window, over the bar at the top or off the screen.
+TEST_F(DesktopFeedback, AfterTheScreenChangesTheToastAndTheHelpArePlacedOnItAnew) {
+    showAndWaitUntilReady();
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    program.simulated().workspace.setScreens({{0, 0, 1440, 1800}});
+    Q_EMIT screen.geometryChanged(screen.geometry());
+
+    type(Qt::Key_E);
+    ASSERT_TRUE(QTest::qWaitFor([] { return showsFirst("Archived"); }, uitest::windowPatience));
+    const QRect toast = shown<SlotWindow>()->geometry();
+    EXPECT_EQ(toast.bottom() + 1, mailWindow(program).bottom() + 1 - 48);
+    EXPECT_TRUE(screen.availableGeometry().contains(toast)) << toast.y();
+
+    waitUntilNoCommandRuns();
+    type(Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
+    const QRect help = shown<HelpWindow>()->geometry();
+    EXPECT_TRUE(screen.availableGeometry().contains(help)) << help.y();
+    type(Qt::Key_Question, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));
 }
 
 TEST_F(DesktopFeedback, APrefixKeyShowsItsLegendWithTheCountdownUntilTheSecondKey) {

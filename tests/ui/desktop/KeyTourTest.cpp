@@ -196,6 +196,35 @@ TEST_F(DesktopProgramTest, TheToursSendAndArchiveWaitsForTheReplyItOpens) {
         uitest::windowPatience));
 }
 
+/// The start of the line a Command's key prints, as far as `TwentyTours` compares it.
+std::string ran(std::string_view key, std::string_view command) {
+    return fmt::format("{:<6} {:<22} {{\"command\"", key, command).substr(0, 40);
+}
+
+// A person types on once each key has shown what it did, however busy the machine; twenty tours in a
+// row, beside whatever else the suite runs.
+struct TwentyTours : DesktopProgramTest {
+    void play(std::string_view keys, const std::vector<std::string>& lines) {
+        program.window().show();
+        for (int run = 0; run < 20; ++run) {
+            SCOPED_TRACE(run);
+            Tour tour(program, keys);
+            ASSERT_EQ(tour.lines(40), lines) << tour.out.str();
+        }
+    }
+};
+
+// ⌘Return once the window c opens shows in Mail's Accessibility interface, which the engine reads.
+TEST_F(TwentyTours, CommandReturnSendsTheMessageCOpened) {
+    play("c ⌘return", {ran("c", "compose"), ran("⌘return", "send")});
+}
+
+// Esc, pressed at once, leaves the search field / gave the keyboard; the j after it moves in the list.
+TEST_F(TwentyTours, JAfterEscapeLeftTheSearchFieldRunsNext) {
+    play("/ esc j j", {ran("/", "search"), "esc    (no Command: the key went to Mail", ran("j", "next"),
+                       ran("j", "next")});
+}
+
 TEST_F(DesktopProgramTest, TheToursQuestionMarkOpensTheHelp) {
     program.window().show();
     Tour tour(program, "?");

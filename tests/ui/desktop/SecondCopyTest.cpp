@@ -101,6 +101,22 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
     expectHandedOverToFirst(home.path(), first, second);
 }
 
+TEST(SecondCopy, AStartWithoutADisplayHandsOverAllTheSame) {
+    TemporaryFolder home;
+    makeRuntimeFolder(home);
+
+    uitest::ProgramCopy first(home.path());
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
+
+    QProcessEnvironment noDisplay = uitest::ProgramCopy::environment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        noDisplay.remove(name);
+    }
+    uitest::ProgramCopy second(noDisplay, {});
+    expectHandedOverToFirst(home.path(), first, second);
+}
+
 /// The program's Settings window; it must have shown.
 SettingsWindow& settingsWindowOf(DesktopProgram& program) {
     const auto controller =

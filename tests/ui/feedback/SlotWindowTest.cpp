@@ -8,6 +8,7 @@
 #include "ui/feedback/KeyCapView.hpp"
 #include "ui/feedback/RuleView.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/ports/WindowOpacity.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,7 +24,10 @@ namespace {
 
 using fixtures::FakeScreens;
 using fixtures::FakeSystemPreferences;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 /// The row's parts in order: a label's text, "cap:" and a key cap's text, or "rule".
 void describe(const QLayout& layout, std::vector<std::string>& parts) {
@@ -64,14 +68,18 @@ struct Rig {
     /// Whether the desktop draws the window's fade.
     bool fadesShow = true;
     std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
-    std::shared_ptr<SlotWindow> window = std::make_shared<SlotWindow>([this] { return fadesShow; });
+    std::shared_ptr<SlotWindow> window;
     std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
     std::shared_ptr<FakeSystemPreferences> preferences = std::make_shared<FakeSystemPreferences>();
     std::shared_ptr<FeedbackPanel> panel =
         FeedbackPanel::make(window, {std::make_shared<QueueMainSchedule>(scheduler->mainQueue(), scheduler),
                                      screens, preferences});
 
-    Rig() { screens->all = {fixtures::screenAt(0, 0, 800, 600)}; }
+    /// `window` as the program makes it, or one whose desktop draws a fade as `fadesShow` says.
+    explicit Rig(std::shared_ptr<SlotWindow> given = nullptr)
+        : window(given ? std::move(given) : std::make_shared<SlotWindow>([this] { return fadesShow; })) {
+        screens->all = {fixtures::screenAt(0, 0, 800, 600)};
+    }
 };
 
 const platform::AXRect mailWindowFrame{{40, 100}, {700, 400}};
@@ -147,6 +155,31 @@ TEST(SlotWindow, AFadeOutThatTheDesktopDrawsKeepsTheWindowAndOneItCannotTakesItA
         rig.scheduler->runUntilIdle();
         EXPECT_FALSE(rig.window->isVisible());
     }
+}
+
+std::vector<std::string> messagesHeard;
+
+void hear(QtMsgType, const QMessageLogContext&, const QString& message) {
+    messagesHeard.push_back(message.toStdString());
+}
+
+// The offscreen platform, as Wayland, has no window opacity, and Qt warns at every try.
+TEST(SlotWindow, WhereThePlatformHasNoWindowOpacityItNeverSetsOneAndGoesAtOnce) {
+    ASSERT_FALSE(WindowOpacity::isSupported());
+    Rig rig(std::make_shared<SlotWindow>());
+    messagesHeard.clear();
+    const QtMessageHandler before = qInstallMessageHandler(hear);
+    rig.panel->show(Toast{"Archived", std::nullopt, false, false}, mailWindowFrame);
+    const bool shown = rig.window->isVisible();
+    rig.panel->hide();
+    const bool shownWhileFading = rig.window->isVisible();
+    // As the steps of a fade set it.
+    rig.window->setAlpha(0.5);
+    rig.window->setAlpha(1);
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(shownWhileFading) << "a fade that is not drawn would leave the toast whole";
+    EXPECT_THAT(messagesHeard, Not(Contains(HasSubstr("opacity"))));
 }
 
 TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {

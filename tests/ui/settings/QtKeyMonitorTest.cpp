@@ -1,11 +1,15 @@
 #include "ui/settings/QtKeyMonitor.hpp"
 
+#include "engine/keyboard/LayoutScanner.hpp"
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "support/app/SettingsModelRig.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -69,11 +73,11 @@ TEST(QtKeyMonitorTest, AHeldKeyIsMarkedAsRepeatedAfterItsFirstPress) {
     EXPECT_EQ(repeats, (std::vector<bool>{false, true, true}));
 }
 
-TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecording) {
+/// The rig's Settings models, with the real monitor in place of its fake one.
+struct RealMonitorModels {
     QtKeyMonitor monitor;
-    // The rig's parts, with the real monitor in place of its fake one.
     fixtures::SettingsModelRig settings;
-    auto recorded = SettingsPaneModels::make(
+    std::shared_ptr<SettingsPaneModels> recorded = SettingsPaneModels::make(
         {settings.store,
          settings.reads,
          settings.permission,
@@ -84,6 +88,11 @@ TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecordi
          {}},
         {settings.scheduler.mainQueue(), settings.scheduler, *settings.defaults, *settings.systemLog, monitor,
          settings.loginItem, icu::Locale::getUS(), settings.alerts, settings.writes});
+};
+
+TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecording) {
+    RealMonitorModels models;
+    auto& recorded = models.recorded;
     TwoWindows windows;
     recorded->keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
 
@@ -92,6 +101,25 @@ TEST(QtKeyMonitorTest, EscapeInTheSettingsWindowReachesTheModelAndEndsItsRecordi
     QTest::keyClick(&windows.settingsField, Qt::Key_Escape);
     EXPECT_FALSE(recorded->keymap->recording());
     EXPECT_FALSE(recorded->recorder->hasKeyMonitor());
+}
+
+TEST(QtKeyMonitorTest, RecordingOnGermanBindsTheCharacterOfTheKeyPressed) {
+    RealMonitorModels models;
+    platform::XkbKeyboardLayouts layouts({"de", ""});
+    const LayoutScanner layout(layouts, models.settings.scheduler.mainQueue());
+    models.settings.reads->layout = layout.fallback();
+    TwoWindows windows;
+    models.recorded->keymap->startRecording(KeymapRecording::Target::newKey(Command::archive));
+
+    // The key labelled Z on a German keyboard is where Y is on a US one.
+    constexpr quint32 keyLabelledZ = 21 + xkbKeyCodeOffset;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, keyLabelledZ, 0, 0, QStringLiteral("z"));
+    QApplication::sendEvent(&windows.settingsField, &press);
+    models.settings.scheduler.runUntilIdle();
+
+    EXPECT_FALSE(models.recorded->keymap->recording());
+    EXPECT_THAT(models.settings.store->current().effectiveKeymap().bindings(Command::archive),
+                ::testing::Contains(KeyBinding::key("z")));
 }
 
 } // namespace

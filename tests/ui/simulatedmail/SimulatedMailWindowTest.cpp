@@ -3,9 +3,9 @@
 #include "engine/accessibility/AX.hpp"
 #include "platform/clock/SystemClock.hpp"
 #include "platform/events/EventFlag.hpp"
+#include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
 #include "sim/mail/SimulatedMail.hpp"
-#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/ports/QtMainQueue.hpp"
 
@@ -40,7 +40,9 @@ struct SimulatedMailWindowTest : ::testing::Test {
     sim::FakeAX fake{clock};
     sim::FakeEventServices events{clock, mainQueue};
     sim::SimulatedMail mail{fake, sim::MailScenario::defaultMail()};
-    SimulatedMailWindow window{mail, events, fixtures::usScan()};
+    platform::XkbKeyboardLayouts layouts{{"us", "mac"}};
+    LayoutScanner layout{layouts, mainQueue};
+    SimulatedMailWindow window{mail, events, layout};
 
     /// The viewer's selection as Mail holds it, which it may not report yet.
     std::vector<std::string> selection() const {
