@@ -110,7 +110,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     makeSettingsWindow();
     makeStatusMenu();
     SingleInstance::onShowSettingsRequest(ports_.notifications, ports_.process.bundle,
-                                          [window = made_.settingsWindow] { window->show(std::nullopt); });
+                                          [window = made_.settingsWindow, &activation = ports_.activation](
+                                              const std::optional<std::string>& token) {
+                                              if (token) {
+                                                  activation.adoptActivationToken(*token);
+                                              }
+                                              window->show(std::nullopt);
+                                          });
     SingleInstance::onOpenURLsRequest(ports_.notifications, ports_.process.bundle,
                                       [self = weak_from_this()](const std::vector<std::string>& urls) {
                                           if (const std::shared_ptr<AppDelegate> delegate = self.lock()) {

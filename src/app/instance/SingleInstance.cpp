@@ -76,6 +76,9 @@ HandOver request(const ProcessFacts& process) {
     HandOver handed;
     if (urls.empty()) {
         handed.request = NotificationMessage::Message{showSettings(process.bundle)};
+        if (process.activationToken && NotificationMessage::isValidText(*process.activationToken)) {
+            handed.request->texts.push_back(*process.activationToken);
+        }
     } else {
         std::vector<std::string> travelling;
         for (const std::string& url : urls) {
@@ -141,9 +144,11 @@ std::string leftOutNote(const HandOver& handOver) {
 }
 
 void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
-                           std::function<void()> handler) {
+                           std::function<void(const std::optional<std::string>& activationToken)> handler) {
     center.observe(showSettings(bundle),
-                   [handler = std::move(handler)](const std::vector<std::string>&) { handler(); });
+                   [handler = std::move(handler)](const std::vector<std::string>& texts) {
+                       handler(texts.empty() ? std::nullopt : std::optional(texts.front()));
+                   });
 }
 
 void onOpenURLsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,

@@ -63,7 +63,9 @@ struct HandOver {
 };
 
 /// What a start asks of the running copy: to open the links of the own scheme among the process's
-/// arguments, as many as can travel, or, when there are none, to show the Settings window.
+/// arguments, as many as can travel, or, when there are none, to show the Settings window, carrying
+/// the process's activation token when it has one that can travel, for the running copy to come to
+/// the front with.
 HandOver request(const ProcessFacts& process);
 
 /// Hands over to the running copy: posts `request(process)`. Yielding activation is the caller's.
@@ -107,9 +109,9 @@ Settled settle(const ProcessFacts& process, const HandOver& handed, const Settle
 std::string leftOutNote(const HandOver& handOver);
 
 /// Runs `handler` on the main thread whenever a second copy asks for the Settings window, for the
-/// life of `center`.
+/// life of `center`, with the activation token the request carries.
 void onShowSettingsRequest(DistributedNotificationCenter& center, const BundleFacts& bundle,
-                           std::function<void()> handler);
+                           std::function<void(const std::optional<std::string>& activationToken)> handler);
 
 /// Runs `handler` with the URLs on the main thread whenever a second copy hands some over, for
 /// the life of `center`.

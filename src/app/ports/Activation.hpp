@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace kestrova {
 
@@ -23,6 +24,9 @@ public:
     virtual bool isActive() const = 0;
     /// Makes this application the active one.
     virtual void activateSelf() = 0;
+    /// Lets the next window brought to the front take the keyboard with `token`, which a later
+    /// start's launcher gave it. Only a platform that asks for one has anything to do.
+    virtual void adoptActivationToken(const std::string& /*token*/) {}
     /// Lets the application with `pid` take activation from this one.
     virtual void yieldActivation(std::int32_t pid) = 0;
     /// Asks the application with `pid` to activate, on behalf of this one; false when refused.

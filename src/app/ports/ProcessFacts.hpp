@@ -33,6 +33,9 @@ struct ProcessFacts {
     /// The process arguments after the program's own path.
     std::vector<std::string> arguments{};
     BundleFacts bundle{};
+    /// What the launcher gave the process to bring a window of its to the front with the keyboard
+    /// (a Wayland activation token); nothing when it gave none.
+    std::optional<std::string> activationToken{};
 
     bool operator==(const ProcessFacts&) const = default;
 };

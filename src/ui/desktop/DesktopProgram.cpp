@@ -54,6 +54,7 @@
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
+#include "ui/panels/WindowManager.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
 #include "ui/pickers/PalettePickerPanel.hpp"
 #include "ui/pickers/SnippetPickerPanel.hpp"
@@ -373,6 +374,7 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
 
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events, keyboard_->scanner);
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
+    WindowManager::setMailWindow(*window_);
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
     // The system's settings that Kestrova follows and Linux does not give.

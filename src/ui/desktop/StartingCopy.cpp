@@ -9,6 +9,7 @@
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
+#include <QByteArray>
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
@@ -31,7 +32,12 @@ Outcome settle(const std::optional<std::filesystem::path>& folder, const std::ve
     if (!folder || AppDelegate::dumpAXPath(arguments)) {
         return {};
     }
-    const ProcessFacts process = QtProcessFacts::current(arguments, bundle);
+    ProcessFacts process = QtProcessFacts::current(arguments, bundle);
+    // The token brings the running copy's Settings window to the front on Wayland; it is this
+    // start's to pass on.
+    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); !token.isEmpty()) {
+        process.activationToken = token.toStdString();
+    }
     const std::filesystem::path lockFile = *folder / RuntimeFolder::lock;
     std::shared_ptr<RunningCopyLock> lock;
     LocalNotificationCenter notifications(*folder / RuntimeFolder::notifications, process.pid,

@@ -2,6 +2,7 @@
 
 #include "ui/feedback/PanelText.hpp"
 #include "ui/help/HelpKeyCap.hpp"
+#include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 #include "ui/ports/WindowOpacity.hpp"
 
@@ -193,13 +194,16 @@ QRect within(double cardHeight, const platform::AXPoint& origin, const QSize& si
 
 // A tool-tip window: window managers never activate one or give it the keyboard, yet it takes clicks.
 HelpWindow::HelpWindow()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(nullptr,
+              WindowManager::panelFlags(PanelRole::helpOverlay, Qt::ToolTip | Qt::FramelessWindowHint |
+                                                                    Qt::WindowStaysOnTopHint |
+                                                                    Qt::WindowDoesNotAcceptFocus)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     // What tells the overlay apart from the program's other windows on the desktop.
     setWindowRole(QStringLiteral("helpOverlay"));
+    WindowManager::floatOverMail(*this, PanelRole::helpOverlay);
 }
 
 HelpCardParts HelpWindow::build(const std::string& title,

@@ -14,14 +14,15 @@
 namespace kestrova::ui {
 
 KeyPanel::KeyPanel(int width)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, WindowManager::panelFlags(PanelRole::picker, Qt::Tool | Qt::FramelessWindowHint |
+                                                                        Qt::WindowStaysOnTopHint)),
       background_(new GlassBackground(GlassBackground::panelRadius, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background_);
     resize(width, initialHeight);
-    WindowManager::keepOffTaskBar(*this);
+    WindowManager::floatOverMail(*this, PanelRole::picker);
     // Keys reach the focused widget first; the panel's routing must see them before it does.
     qApp->installEventFilter(this);
 }
@@ -60,10 +61,7 @@ void KeyPanel::setAlpha(double alpha) {
 
 void KeyPanel::setFrame(const platform::AXRect& frame) {
     // A frame that stays leaves the panel as drawn; one that moves or resizes is repainted by Qt.
-    const QRect geometry = ScreenCoordinates::current().toQt(frame);
-    if (geometry != this->geometry()) {
-        setGeometry(geometry);
-    }
+    WindowManager::place(*this, ScreenCoordinates::current().toQt(frame));
 }
 
 void KeyPanel::focusField() {

@@ -50,8 +50,10 @@ QRegion strokesArea(const QRect& rect) {
 } // namespace
 
 SelectModeRingWindow::SelectModeRingWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
+    : QWidget(nullptr,
+              WindowManager::panelFlags(PanelRole::selectModeRing,
+                                        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -59,7 +61,7 @@ SelectModeRingWindow::SelectModeRingWindow()
     // What tells the ring apart from the other untitled windows to someone reading the screen's
     // window list.
     setWindowRole(QStringLiteral("selectModeRing"));
-    WindowManager::keepOffTaskBar(*this);
+    WindowManager::floatOverMail(*this, PanelRole::selectModeRing);
 }
 
 void SelectModeRingWindow::showRing(const std::optional<platform::AXRect>& row) {
@@ -67,7 +69,7 @@ void SelectModeRingWindow::showRing(const std::optional<platform::AXRect>& row) 
         hide();
         return;
     }
-    setGeometry(ScreenCoordinates::current().toQt(PanelPlacement::ringFrame(*row)));
+    WindowManager::place(*this, ScreenCoordinates::current().toQt(PanelPlacement::ringFrame(*row)));
     update();
     show();
     raise();

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -53,25 +55,104 @@ void markOffTaskBar(QWidget& window) {
                         static_cast<std::uint32_t>(states.size()), states.data());
 }
 
-/// Marks its window each time it is about to show: a window manager forgets a window's states
-/// once it is hidden.
-class OffTaskBar final : public QObject {
+QPointer<QWidget>& mailWindow() {
+    static QPointer<QWidget> mail;
+    return mail;
+}
+
+/// Makes `panel` a popup of Mail's window. Without it Qt takes the window last typed in for the
+/// parent, or, with none, makes the panel a toplevel that the compositor tiles.
+void tieToMail(QWidget& panel) {
+    const QWidget* mail = mailWindow();
+    if (mail != nullptr && mail->windowHandle() != nullptr && panel.windowHandle() != nullptr) {
+        panel.windowHandle()->setTransientParent(mail->windowHandle());
+    }
+}
+
+/// Makes its window its role's surface each time it is about to show: a window manager forgets a
+/// window's states once it is hidden, and Mail's window may be made anew since the last showing.
+class PanelShow final : public QObject {
 public:
-    using QObject::QObject;
+    PanelShow(QWidget& panel, PanelRole role) : QObject(&panel), role_(role) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Sent before the window is mapped.
+        // Sent before the window is mapped, which is when its parent and states are read.
         if (event->type() == QEvent::Show && watched == parent()) {
-            markOffTaskBar(static_cast<QWidget&>(*watched));
+            auto& panel = static_cast<QWidget&>(*watched);
+            if (PanelSurfaces::surfaceFor(role_, windowSystem()).tiedToMail) {
+                tieToMail(panel);
+            } else {
+                markOffTaskBar(panel);
+            }
         }
         return false;
     }
+
+private:
+    PanelRole role_;
 };
+
+/// Brings a window forward once Mail's window, shown but not yet drawn, has drawn its first frame
+/// and so mapped: mapped after it, Mail's window would take the keyboard.
+class AfterMailMaps final : public QObject {
+public:
+    AfterMailMaps(QWindow& mail, QWidget& window) : QObject(&mail), window_(&window) {
+        mail.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // Queued, so that it maps after Mail's window commits the frame this exposure draws.
+            QMetaObject::invokeMethod(
+                watched,
+                [window = window_] {
+                    if (window != nullptr) {
+                        present(*window);
+                    }
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+/// Fixes a window that may be resized at the size it has, which tiling compositors take for a
+/// window that floats.
+void stateSize(QWidget& window) {
+    if (window.minimumSize() != window.maximumSize()) {
+        window.setFixedSize(window.size().expandedTo(window.minimumSize()));
+    }
+}
 
 } // namespace
 
+WindowSystem windowSystem() {
+    return PanelSurfaces::windowSystemNamed(QGuiApplication::platformName().toStdString());
+}
+
 void present(QWidget& window) {
+    if (windowSystem() == WindowSystem::wayland) {
+        stateSize(window);
+        // A compositor may answer a shown window's activation by only marking it urgent (sway
+        // does so by default), yet gives the keyboard to a window that maps. The activation below
+        // still asks with the token a launcher gave, for compositors that want one.
+        const QWidget* mail = mailWindow();
+        const bool mailMapping = mail != nullptr && mail != &window && mail->isVisible() &&
+                                 mail->windowHandle() != nullptr && !mail->windowHandle()->isExposed();
+        if (mailMapping || (window.isVisible() && !window.isActiveWindow())) {
+            window.hide();
+        }
+        if (mailMapping) {
+            new AfterMailMaps(*mail->windowHandle(), window);
+            return;
+        }
+    }
     // A minimised window stays so through show() and raise().
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
@@ -79,8 +160,40 @@ void present(QWidget& window) {
     window.activateWindow();
 }
 
-void keepOffTaskBar(QWidget& window) {
-    window.installEventFilter(new OffTaskBar(&window));
+void setMailWindow(QWidget& mail) {
+    mailWindow() = &mail;
+}
+
+Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags) {
+    const Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+    switch (PanelSurfaces::surfaceFor(role, windowSystem()).kind) {
+    case SurfaceKind::window:
+        break;
+    case SurfaceKind::popup:
+        return hints | Qt::ToolTip;
+    case SurfaceKind::grabbingPopup:
+        return hints | Qt::Popup;
+    }
+    return flags;
+}
+
+void floatOverMail(QWidget& panel, PanelRole role) {
+    panel.installEventFilter(new PanelShow(panel, role));
+}
+
+void place(QWidget& panel, const QRect& geometry) {
+    if (geometry == panel.geometry()) {
+        return;
+    }
+    const bool remap = panel.isVisible() && panel.windowType() == Qt::ToolTip &&
+                       geometry.topLeft() != panel.pos() && windowSystem() == WindowSystem::wayland;
+    if (remap) {
+        panel.hide();
+    }
+    panel.setGeometry(geometry);
+    if (remap) {
+        panel.show();
+    }
 }
 
 } // namespace kestrova::ui::WindowManager

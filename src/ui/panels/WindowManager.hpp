@@ -2,19 +2,38 @@
 
 // What the application's windows ask of the desktop's window manager, which keeps a minimised
 // window minimised through a plain show and lists every window it manages in its task bar unless
-// told otherwise.
+// told otherwise. A Wayland compositor places toplevel windows itself, tiles those that do not
+// state their size, and gives the keyboard to a window as it maps or for an activation token.
 
+#include "app/panels/PanelSurface.hpp"
+
+#include <QRect>
 #include <QWidget>
 
 namespace kestrova::ui::WindowManager {
 
+/// The window system the application runs on.
+WindowSystem windowSystem();
+
 /// Brings `window` to the front with the keyboard: shown, out of its minimised state, raised and
-/// active.
+/// active. On Wayland it states its size, so that a tiling compositor floats it, and a window
+/// already shown maps anew, which a compositor that refuses activation still gives the keyboard.
 void present(QWidget& window);
 
-/// Keeps the floating `window` out of the task bar and the pager every time it shows, as the
-/// toasts, which the window manager never sees, stay out of them. Only an X11 window manager reads
-/// it; elsewhere it does nothing.
-void keepOffTaskBar(QWidget& window);
+/// Mail's window, which the panels float over.
+void setMailWindow(QWidget& mail);
+
+/// The window flags of the panel `role` built with `flags` where windows place themselves: on
+/// Wayland its window type becomes that of a popup, grabbing the keyboard where it takes text.
+Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags);
+
+/// Makes `panel`, built with `panelFlags(role, …)`, the surface its role asks for each time it
+/// shows: on Wayland a popup of Mail's window; elsewhere a window of its own kept out of the task
+/// bar and the pager, as the toasts, which the window manager never sees, stay out of them.
+void floatOverMail(QWidget& panel, PanelRole role);
+
+/// Moves `panel` to `geometry`, in Qt's screen coordinates. A Wayland popup is placed only as it
+/// maps, so one that shows and never takes the keyboard maps anew where it moves.
+void place(QWidget& panel, const QRect& geometry);
 
 } // namespace kestrova::ui::WindowManager

@@ -17,6 +17,10 @@ bool WorkspaceActivation::isActive() const {
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+void WorkspaceActivation::adoptActivationToken(const std::string& token) {
+    qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+}
+
 bool WorkspaceActivation::activateFromSelf(std::int32_t pid) {
     return workspace_->activate(pid);
 }

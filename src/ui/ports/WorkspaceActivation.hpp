@@ -17,6 +17,8 @@ public:
     bool isActive() const override;
     /// Nothing to do: a window takes the keyboard on Linux when it is activated itself.
     void activateSelf() override {}
+    /// Qt's Wayland platform activates the next window with the token it finds in the environment.
+    void adoptActivationToken(const std::string& token) override;
     /// Nothing to do: no Linux desktop lets an application hand its activation over.
     void yieldActivation(std::int32_t) override {}
     bool activateFromSelf(std::int32_t pid) override;

@@ -123,8 +123,24 @@ TEST(SingleInstance, ASecondStartHandsOverTheLinksThatFitAndTellsTheRest) {
         std::vector<std::string> arguments;
         std::optional<NotificationMessage::Message> request;
         std::vector<std::string> leftOut;
+        std::optional<std::string> activationToken{};
     } cases[] = {
         {"no links", {"--untrusted"}, NotificationMessage::Message{"com.example.k.showSettings"}, {}},
+        {"no links, with the launcher's activation token",
+         {},
+         NotificationMessage::Message{"com.example.k.showSettings", {"sway-token-1"}},
+         {},
+         "sway-token-1"},
+        {"an activation token that cannot travel",
+         {},
+         NotificationMessage::Message{"com.example.k.showSettings"},
+         {},
+         "token\nwith a line break"},
+        {"links, which bring their own window forward",
+         links(1),
+         NotificationMessage::Message{"com.example.k.openURLs", links(1)},
+         {},
+         "sway-token-1"},
         {"as many as fit", links(32), NotificationMessage::Message{"com.example.k.openURLs", links(32)}, {}},
         {"one too many",
          links(33),
@@ -143,16 +159,24 @@ TEST(SingleInstance, ASecondStartHandsOverTheLinksThatFitAndTellsTheRest) {
         fixtures::FakeNotificationCenter::Client running(center, journal);
         fixtures::FakeNotificationCenter::Client starting(center, journal);
         std::vector<std::string> posted;
-        running.observe("com.example.k.showSettings", [&](const auto&) { posted.push_back("showSettings"); });
+        running.observe("com.example.k.showSettings", [&](const auto& texts) {
+            posted.push_back("showSettings");
+            posted.insert(posted.end(), texts.begin(), texts.end());
+        });
         running.observe("com.example.k.openURLs", [&](const auto& urls) { posted = urls; });
 
-        const SingleInstance::HandOver handed =
-            SingleInstance::handOver({600, test.arguments, {.identifier = "com.example.k"}}, starting);
+        const SingleInstance::HandOver handed = SingleInstance::handOver(
+            {600, test.arguments, {.identifier = "com.example.k"}, test.activationToken}, starting);
         EXPECT_EQ(handed.request, test.request);
         EXPECT_EQ(handed.leftOut, test.leftOut);
-        EXPECT_EQ(posted, !test.request                 ? std::vector<std::string>{}
-                          : test.request->texts.empty() ? std::vector<std::string>{"showSettings"}
-                                                        : test.request->texts);
+        std::vector<std::string> expected;
+        if (test.request && test.request->name.ends_with("showSettings")) {
+            expected.push_back("showSettings");
+        }
+        if (test.request) {
+            expected.insert(expected.end(), test.request->texts.begin(), test.request->texts.end());
+        }
+        EXPECT_EQ(posted, expected);
     }
 }
 
@@ -166,18 +190,20 @@ TEST(SingleInstance, TheNoteNamesEachLinkLeftOutAsText) {
         "  kestrova://message/?[2Jx\n");
 }
 
-TEST(SingleInstance, AShowSettingsRequestRunsTheHandlerEachTime) {
+TEST(SingleInstance, AShowSettingsRequestRunsTheHandlerEachTimeWithItsActivationToken) {
     fixtures::Journal journal;
     fixtures::FakeNotificationCenter center;
     fixtures::FakeNotificationCenter::Client first(center, journal);
     fixtures::FakeNotificationCenter::Client second(center, journal);
-    int requests = 0;
-    SingleInstance::onShowSettingsRequest(first, {.identifier = "com.example.k"}, [&] { ++requests; });
+    std::vector<std::optional<std::string>> tokens;
+    SingleInstance::onShowSettingsRequest(
+        first, {.identifier = "com.example.k"},
+        [&](const std::optional<std::string>& token) { tokens.push_back(token); });
     second.post("com.example.k.other", {});
-    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(tokens.empty());
     second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {});
-    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {});
-    EXPECT_EQ(requests, 2);
+    second.post(SingleInstance::showSettings({.identifier = "com.example.k"}), {"sway-token-2"});
+    EXPECT_EQ(tokens, (std::vector<std::optional<std::string>>{std::nullopt, "sway-token-2"}));
 }
 
 TEST(SingleInstance, AnOpenURLsRequestHandsItsURLsToTheHandler) {

@@ -1,0 +1,58 @@
+#pragma once
+
+// What kind of window each floating panel asks the desktop for. A stacking window system places a
+// window of its own wherever it is put and keeps it above Mail's; a Wayland compositor places its
+// toplevel windows itself and tiles them beside Mail's, so there a panel is a popup of Mail's
+// window, placed relative to it, which no compositor tiles.
+
+#include <string_view>
+
+namespace kestrova {
+
+enum class WindowSystem {
+    /// The client places its windows (X, and the offscreen platform).
+    stacking,
+    /// The compositor places toplevel windows and gives the keyboard only as it decides.
+    wayland,
+};
+
+/// The panels that float over Mail's window.
+enum class PanelRole {
+    /// The Command Palette and every picker: they take typed text.
+    picker,
+    selectModeRing,
+    helpOverlay,
+    /// The coach card, the problem pill and the VoiceOver tip.
+    card,
+};
+
+enum class SurfaceKind {
+    /// A window of its own, placed in screen coordinates.
+    window,
+    /// A popup of Mail's window that never takes the keyboard.
+    popup,
+    /// A popup of Mail's window that takes the keyboard while it shows.
+    grabbingPopup,
+};
+
+struct PanelSurface {
+    SurfaceKind kind;
+    /// Whether Mail's window is its parent: placed relative to it and shown above it.
+    bool tiedToMail;
+    /// Whether it takes the keyboard from Mail when it shows.
+    bool takesKeyboard;
+    bool operator==(const PanelSurface&) const = default;
+};
+
+namespace PanelSurfaces {
+
+/// The window system of the toolkit's platform: "wayland" and its variants ("wayland-egl") are
+/// Wayland; every other one places its windows itself.
+WindowSystem windowSystemNamed(std::string_view platformName);
+
+/// The surface `role` asks for under `system`. Only a panel that takes text takes the keyboard.
+PanelSurface surfaceFor(PanelRole role, WindowSystem system);
+
+} // namespace PanelSurfaces
+
+} // namespace kestrova
