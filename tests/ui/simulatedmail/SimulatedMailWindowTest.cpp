@@ -179,6 +179,23 @@ void archiveSelection(sim::MailModel& model) {
     });
 }
 
+/// Marks unread a read message of the Inbox that is not selected.
+void markAnotherRowUnread(sim::MailModel& model) {
+    model.change([](sim::MailState& state) {
+        const auto& shown = std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content);
+        for (sim::MailMessage& message : state.messages) {
+            const bool inInbox = message.messageId == "<plan-1@home.example>" ||
+                                 message.messageId == "<plan-2@home.example>" ||
+                                 message.messageId == "<bill@shop.example>";
+            if (inInbox && message.read &&
+                std::ranges::find(shown.selection, message.messageId) == shown.selection.end()) {
+                message.read = false;
+                return;
+            }
+        }
+    });
+}
+
 /// Holds Mail's next syncs of its Accessibility tree inside, once each has read the state it shows.
 struct SyncHold {
     std::atomic<bool> holding{false};
@@ -201,10 +218,10 @@ TEST_F(SimulatedMailWindowTest, DrawsTheSelectionMailReportsWhileMessagesMoveAwa
     for (int move = 0; move < 3; ++move) {
         SCOPED_TRACE(fmt::format("move {}", move));
         const std::vector<std::string> before = selection();
-        // A change of its own, such as the window telling Mail where it stands, has Mail sync the
-        // tree as it was; the move comes while that sync runs.
+        // A change of another row (one that gives it an element anew, so that the sync prepares
+        // it) has Mail sync the tree as it was; the move comes while that sync runs.
         hold->holding = true;
-        std::thread placed([this] { mail.model().change([](sim::MailState&) {}); });
+        std::thread placed([this] { markAnotherRowUnread(mail.model()); });
         hold->arrived.acquire();
         std::thread moved([this] { archiveSelection(mail.model()); });
         while (selection() == before) {
