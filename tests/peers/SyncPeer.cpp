@@ -4,6 +4,8 @@
 // Edits for later go into `<state file>.edits`, one a line: it makes them and removes the file.
 //
 //   kestrova_sync_peer <defaults folder> <cloud folder> <state file> [edit...]
+//   KESTROVA_SYNC_PEER_MACHINE_ID=<file>: the file it reads the system's machine id from, so that
+//   peers on one host stand for machines of their own (else the system's own files)
 //   edits: keymap=<keymap> | snippet=<name> | quickFile=<id>:<mailbox>
 
 #include "engine/identity/MacIdentity.hpp"
@@ -16,9 +18,11 @@
 #include "platform/dispatch/RunLoopMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "platform/system/MachineUser.hpp"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
@@ -103,6 +107,12 @@ int main(int argc, char** argv) {
     const auto clock = std::make_shared<platform::SystemClock>();
     const auto log = std::make_shared<platform::CapturingSystemLog>();
     const auto defaults = std::make_shared<platform::FileUserDefaults>(argv[1], "Kestrova", log);
+    // As the program does at start, before anything reads the id.
+    if (const char* machineFile = std::getenv("KESTROVA_SYNC_PEER_MACHINE_ID")) {
+        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser({machineFile}), *log);
+    } else {
+        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *log);
+    }
     defaults->setValue("KestrovaICloudSync", true);
     const auto settings = SettingsStore::make(defaults, mainQueue);
     const auto snippets = SnippetStore::make(defaults, clock, mainQueue, MacIdentity::newID);
