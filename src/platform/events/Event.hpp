@@ -1,11 +1,14 @@
 #pragma once
 
 // An input event as the platform's event services hand it out: a type, modifier flags, a
-// timestamp in host time units, and integer fields by number. Events are shared by reference.
+// timestamp in host time units, integer fields by number and, for a key, the characters it typed.
+// Events are shared by reference.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace kestrova::platform {
 
@@ -50,12 +53,17 @@ public:
     /// 0 for a field never set.
     std::int64_t integerField(std::uint32_t field) const;
     void setIntegerField(std::uint32_t field, std::int64_t value) { fields_[field] = value; }
+    /// What a key event typed on the keyboard's layout, in UTF-8; empty when the event carries
+    /// none (an event made by a program from a key code alone).
+    const std::string& characters() const { return characters_; }
+    void setCharacters(std::string characters) { characters_ = std::move(characters); }
 
 private:
     EventType type_;
     EventFlags flags_;
     std::uint64_t timestamp_;
     std::map<std::uint32_t, std::int64_t> fields_;
+    std::string characters_;
 };
 
 using EventRef = std::shared_ptr<Event>;

@@ -46,6 +46,7 @@ void FakeEventServices::type(const Key& key, bool keyDown) {
     event->setIntegerField(platform::EventField::keyboardEventKeycode, key.keyCode);
     event->setIntegerField(platform::EventField::keyboardEventAutorepeat, key.autorepeat ? 1 : 0);
     event->setIntegerField(platform::EventField::keyboardEventKeyboardType, key.keyboardType);
+    event->setCharacters(key.characters);
     route(std::move(event), std::nullopt);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrova::sim {
@@ -30,6 +31,8 @@ public:
         bool autorepeat = false;
         /// The hardware keyboard type the event reports (40: an ANSI keyboard).
         std::uint32_t keyboardType = 40;
+        /// What the key types on the person's layout; empty for a key typed by its code alone.
+        std::string characters{};
     };
 
     FakeEventServices(platform::Clock& clock, std::shared_ptr<platform::MainQueue> mainQueue);

@@ -508,7 +508,7 @@ struct MailEffects::Core : Gated<Core> {
                 if (auto* viewer = std::get_if<MailViewer>(&window.content)) {
                     std::erase_if(viewer->selection, [&](const std::string& messageId) {
                         const MailMessage* message = state.message(messageId);
-                        return !message || !MailState::lists(viewer->shownMailbox, *message);
+                        return !message || !state.lists(viewer->shownMailbox, *message);
                     });
                 } else if (const auto* shown = std::get_if<MailMessageView>(&window.content);
                            shown && std::ranges::find(target.messageIds, shown->messageId) !=
@@ -534,7 +534,7 @@ struct MailEffects::Core : Gated<Core> {
     static void selectNeighbour(MailState& state, MailWindowId viewer, const std::string& row) {
         MailViewer* shown = viewerIn(state, viewer);
         const MailMessage* message = state.message(row);
-        if (shown && message && MailState::lists(shown->shownMailbox, *message) && shown->selection.empty()) {
+        if (shown && message && state.lists(shown->shownMailbox, *message) && shown->selection.empty()) {
             shown->selection = {row};
             MailTree::scrollRowIntoView(state, viewer, row);
         }

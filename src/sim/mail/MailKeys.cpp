@@ -83,7 +83,8 @@ void moveSelection(MailState& state, int step, bool inConversation) {
     }
 }
 
-/// The character a key types on Mail's US keyboard: letters, digits, space and Return.
+/// The character a key types on a US keyboard (letters, digits, space and Return), for an event that
+/// carries no characters of its own.
 std::optional<char> keyCharacter(std::uint16_t keyCode) {
     static const std::map<std::uint16_t, char> characters{
         {0, 'a'},  {1, 's'},  {2, 'd'},  {3, 'f'},  {4, 'h'},  {5, 'g'},  {6, 'z'},  {7, 'x'},
@@ -116,10 +117,24 @@ char upper(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
 }
 
-/// What a key without Command or Control types.
-std::optional<std::string> typedText(std::uint16_t keyCode, platform::EventFlags flags) {
+/// What a key without Command or Control types: the characters the event carries, as the person's
+/// layout typed them, else its character on a US keyboard. A control character (Return's, Tab's)
+/// is the key's own, not text.
+std::optional<std::string> typedText(const platform::Event& event) {
+    const platform::EventFlags flags = event.flags();
+    if ((flags & platform::EventFlag::control) != 0) {
+        return std::nullopt;
+    }
+    const std::string& characters = event.characters();
+    if (!characters.empty() && std::ranges::none_of(characters, [](char byte) {
+            return static_cast<unsigned char>(byte) < ' ' || byte == '\x7f';
+        })) {
+        return characters;
+    }
+    const auto keyCode =
+        static_cast<std::uint16_t>(event.integerField(platform::EventField::keyboardEventKeycode));
     const auto character = keyCharacter(keyCode);
-    if (!character || (flags & platform::EventFlag::control) != 0) {
+    if (!character) {
         return std::nullopt;
     }
     return std::string(1, (flags & platform::EventFlag::shift) != 0 ? upper(*character) : *character);
@@ -252,7 +267,7 @@ struct MailKeys::Core : Gated<Core> {
             change = [back](MailState& state) { tabThroughCompose(state, back); };
         } else if (keyCode == escape) {
             change = [](MailState& state) { escapeFrom(state); };
-        } else if (const auto typed = typedText(keyCode, flags)) {
+        } else if (const auto typed = typedText(*event)) {
             change = [text = *typed](MailState& state) { type(state, text); };
         }
         if (change) {

@@ -21,17 +21,18 @@ const MailWindow* MailState::window(MailWindowId id) const {
     return found == windows.end() ? nullptr : &*found;
 }
 
-bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) {
+bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) const {
+    const bool inPlace = !message.remindAt || remindMeBehavior == MailRemindMeBehavior::keepInMailbox;
     if (const std::optional<FlagColor> color = MailFavorite::flagColor(mailbox)) {
-        return message.flag == color && !message.remindAt;
+        return message.flag == color && inPlace;
     }
     const std::optional<MailString> own = MailFavorite::ownString(mailbox);
     if (!own) {
-        return message.mailbox == mailbox && !message.remindAt;
+        return message.mailbox == mailbox && inPlace;
     }
     // Each account's mailbox of the same name, gathered: "Home ▸ Inbox" and "Work ▸ Inbox".
     const auto everyAccounts = [&](std::string_view name) {
-        return message.mailbox.size() == 2 && message.mailbox.back() == name && !message.remindAt;
+        return message.mailbox.size() == 2 && message.mailbox.back() == name && inPlace;
     };
     switch (*own) {
     case MailString::allInboxes:
@@ -41,7 +42,7 @@ bool MailState::lists(const MailboxPath& mailbox, const MailMessage& message) {
     case MailString::allDrafts:
         return everyAccounts("Drafts");
     case MailString::flagged:
-        return message.flag.has_value() && !message.remindAt;
+        return message.flag.has_value() && inPlace;
     case MailString::remindMe:
         return message.remindAt.has_value();
     default:
@@ -474,7 +475,7 @@ void MailModel::answerRemindMe(MailWindowId id, bool schedules) {
         if (viewer) {
             std::erase_if(viewer->selection, [&](const std::string& messageId) {
                 const MailMessage* message = state.message(messageId);
-                return !message || !MailState::lists(viewer->shownMailbox, *message);
+                return !message || !state.lists(viewer->shownMailbox, *message);
             });
             if (viewer->selection.empty() && neighbour) {
                 viewer->selection = {*neighbour};

@@ -270,6 +270,14 @@ struct MailRemindMeSheet {
     bool operator==(const MailRemindMeSheet&) const = default;
 };
 
+/// Mail ▸ Settings ▸ General ▸ Remind Me behavior: where a message goes when Remind Me is set on it.
+enum class MailRemindMeBehavior {
+    /// Keep in the Inbox: the message stays in its mailbox and shows in Remind Me too.
+    keepInMailbox,
+    /// Move to “Remind Me”: the message leaves its mailbox until its reminder.
+    moveToRemindMe,
+};
+
 struct MailState {
     std::int32_t pid = 0;
     bool running = true;
@@ -310,13 +318,16 @@ struct MailState {
     /// while a compose window opens go to that window.
     int focusMovesPending = 0;
     MailBlocking blocking{};
+    /// The tests' scenarios move a message; a person's Mail keeps it, as Mail does by default.
+    MailRemindMeBehavior remindMeBehavior = MailRemindMeBehavior::moveToRemindMe;
 
     const MailMessage* message(const std::string& messageId) const;
     const MailWindow* window(MailWindowId id) const;
-    /// Whether the list of `mailbox` shows `message`. An account's mailbox shows its messages but
-    /// those Mail is to bring back later; Mail's own mailboxes gather theirs from every account:
-    /// All Inboxes the inboxes, Remind Me the messages to be brought back, and so on.
-    static bool lists(const MailboxPath& mailbox, const MailMessage& message);
+    /// Whether the list of `mailbox` shows `message`. An account's mailbox shows its messages but,
+    /// when Remind Me moves them, those Mail is to bring back later; Mail's own mailboxes gather
+    /// theirs from every account: All Inboxes the inboxes, Remind Me the messages to be brought
+    /// back, and so on.
+    bool lists(const MailboxPath& mailbox, const MailMessage& message) const;
     /// The messages of `mailbox`, newest first.
     std::vector<const MailMessage*> messagesIn(const MailboxPath& mailbox) const;
     /// The rows of the viewer's list, in the viewer's sort order; a conversation's row stands
@@ -386,8 +397,9 @@ public:
     /// The Remind Me sheet of `id` shows `date` in its fields, as the user set them.
     void setRemindMeDate(MailWindowId id, double date);
     /// The Remind Me sheet of `id` is answered and goes; with Schedule, the messages it was opened
-    /// for are to come back at its date: they leave their mailbox for Remind Me, and a viewer
-    /// selects the row below them. Nothing happens while the window shows no such sheet.
+    /// for are to come back at its date: when Remind Me moves them, they leave their mailbox for
+    /// Remind Me, and a viewer selects the row below them. Nothing happens while the window shows no such
+    /// sheet.
     void answerRemindMe(MailWindowId id, bool schedules);
     /// The user moves or resizes the window.
     void setFrame(MailWindowId id, MailFrame frame);

@@ -156,6 +156,7 @@ MailScenario MailScenario::desktopMail() {
     }
     // A person sees the conversations the list is organised by, as Mail draws them.
     std::get<MailViewer>(scenario.front().content).listsConversations = true;
+    scenario.state_.remindMeBehavior = MailRemindMeBehavior::keepInMailbox;
     scenario.state_.messages.push_back(message("<draft-1@home.example>", std::string(userName),
                                                "Garden plans", -2, "draft-1", {"Home", "Drafts"}));
     return scenario;
@@ -198,6 +199,11 @@ MailScenario& MailScenario::pid(std::int32_t pid) {
 
 MailScenario& MailScenario::language(std::string language) {
     state_.language = std::move(language);
+    return *this;
+}
+
+MailScenario& MailScenario::remindMeBehavior(MailRemindMeBehavior behavior) {
+    state_.remindMeBehavior = behavior;
     return *this;
 }
 

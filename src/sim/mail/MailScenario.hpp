@@ -36,11 +36,14 @@ public:
     static MailScenario defaultMail();
     /// The default Mail with a few hundred older messages across both accounts, read and unread,
     /// some flagged, and a draft, so that a person has something to move through; its list draws
-    /// conversations as Mail does.
+    /// conversations as Mail does, and Remind Me keeps a message in its mailbox, as Mail's
+    /// setting does by default.
     static MailScenario desktopMail();
 
     MailScenario& pid(std::int32_t pid);
     MailScenario& language(std::string language);
+    /// Mail's Remind Me behavior setting.
+    MailScenario& remindMeBehavior(MailRemindMeBehavior behavior);
     /// Selects `count` messages of the shown inbox, adding messages when it holds fewer.
     MailScenario& selection(std::size_t count);
     /// A new message for the inbox waits on the server until Mail gets new mail.

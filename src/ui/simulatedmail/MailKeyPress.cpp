@@ -17,7 +17,8 @@ std::optional<sim::FakeEventServices::Key> key(const QKeyEvent& event, const Lay
     return sim::FakeEventServices::Key{.keyCode = *code,
                                        .flags = eventFlags(event),
                                        .autorepeat = event.isAutoRepeat(),
-                                       .keyboardType = keyboardType};
+                                       .keyboardType = keyboardType,
+                                       .characters = event.text().toStdString()};
 }
 
 } // namespace kestrova::ui::MailKeyPress

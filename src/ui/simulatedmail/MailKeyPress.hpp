@@ -2,7 +2,8 @@
 
 // A key pressed in the simulated Mail's window, as the fake event services take it: the Mac key
 // code of the physical key and the event's own modifiers, as the panels read them
-// (`ui/panels/KeyEventTranslation`), so that the engine makes the character through the layout.
+// (`ui/panels/KeyEventTranslation`), so that the engine makes the character through the layout,
+// and the characters the layout typed, which Mail's fields take.
 
 #include "core/keys/LayoutScan.hpp"
 #include "sim/events/FakeEventServices.hpp"

@@ -144,6 +144,17 @@ SimulatedMailWindow::SimulatedMailWindow(sim::SimulatedMail& mail, sim::FakeEven
         }
     });
     simulationMenu_ = menuBar()->addMenu(QStringLiteral("Simulation"));
+    // Mail's own setting, from its Settings ▸ General, which this window has no room for.
+    QAction* remindMeMoves =
+        simulationMenu_->addAction(QStringLiteral("Remind Me behavior: Move to “Remind Me”"));
+    remindMeMoves->setCheckable(true);
+    remindMeMoves->setChecked(model_.state().remindMeBehavior == sim::MailRemindMeBehavior::moveToRemindMe);
+    connect(remindMeMoves, &QAction::toggled, this, [this](bool moves) {
+        model_.change([moves](sim::MailState& state) {
+            state.remindMeBehavior =
+                moves ? sim::MailRemindMeBehavior::moveToRemindMe : sim::MailRemindMeBehavior::keepInMailbox;
+        });
+    });
     setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
     // Large enough for the help overlay to show every column of its keys whole, at 90 % of it, on

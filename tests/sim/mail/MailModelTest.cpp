@@ -85,6 +85,12 @@ TEST(MailModelTest, MailsOwnMailboxesGatherTheirMessagesFromEveryAccountByMailsO
     EXPECT_THAT(subjectsIn(remindMe), ElementsAre("Lunch?"));
     EXPECT_THAT(subjectsIn({"Work", "Inbox"}), ElementsAre("Quarterly figures"));
     EXPECT_EQ(subjectsIn(allInboxes).front(), "Re: Holiday plans");
+
+    // Unless Mail's Remind Me behavior keeps it in the Inbox, where it shows beside Remind Me.
+    state.remindMeBehavior = MailRemindMeBehavior::keepInMailbox;
+    EXPECT_THAT(subjectsIn(remindMe), ElementsAre("Lunch?"));
+    EXPECT_THAT(subjectsIn({"Work", "Inbox"}), ElementsAre("Lunch?", "Quarterly figures"));
+    EXPECT_EQ(subjectsIn(allInboxes).front(), "Lunch?");
 }
 
 TEST(MailModelTest, AListOrganisedByConversationDrawsEachCollapsedOrWithItsMessagesBelowIt) {

@@ -2,8 +2,10 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QTimeEdit>
+#include <algorithm>
 #include <memory>
 #include <unicode/calendar.h>
 
@@ -172,8 +174,41 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
     }
 }
 
-TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
+/// Tomorrow at 09:00 on the machine's own calendar, as the picker reads "tomorrow 9am".
+double nineTomorrow() {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    calendar->add(UCAL_DATE, 1, status);
+    calendar->set(UCAL_HOUR_OF_DAY, 9);
+    calendar->set(UCAL_MINUTE, 0);
+    calendar->set(UCAL_SECOND, 0);
+    calendar->set(UCAL_MILLISECOND, 0);
+    const double seconds = calendar->getTime(status) / 1000;
+    EXPECT_TRUE(U_SUCCESS(status));
+    return seconds;
+}
+
+// Mail keeps a snoozed message in the Inbox unless its Remind Me behavior moves it.
+TEST_F(DesktopPickers, ATypedSnoozeTimeSetsMailsReminderOnTheMessageWhichStaysInTheInbox) {
     showAndWaitUntilReady();
+    const ShownMail start = shownMail();
+    type(Qt::Key_B);
+    pickIn("tomorrow 9am");
+    const std::string date = ui::MailRowDelegate::dateText(nineTomorrow()).toStdString();
+    const ShownMail snoozed =
+        waitForMail([&](const ShownMail& now) { return now.paneField("Remind Me: ") == date; });
+    EXPECT_EQ(snoozed.paneField("Remind Me: "), date) << ::testing::PrintToString(snoozed);
+    EXPECT_EQ(snoozed.rows, start.rows) << "the message stays in the list";
+    EXPECT_EQ(snoozed.highlighted, start.highlighted);
+}
+
+TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTimeWhenMailMovesIt) {
+    showAndWaitUntilReady();
+    const auto actions = program.window().findChildren<QAction*>();
+    const auto moves =
+        std::ranges::find(actions, QStringLiteral("Remind Me behavior: Move to “Remind Me”"), &QAction::text);
+    ASSERT_NE(moves, actions.end());
+    (*moves)->trigger();
     const ShownMail start = shownMail();
     const std::string first = start.highlighted.at(0);
     type(Qt::Key_B);
@@ -185,18 +220,6 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     EXPECT_EQ(snoozed.highlighted, Rows{start.rows[1]});
     waitUntilNoCommandRuns();
 
-    // Tomorrow at 09:00 on the machine's own calendar, as the picker reads the phrase.
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    ASSERT_TRUE(U_SUCCESS(status));
-    calendar->add(UCAL_DATE, 1, status);
-    calendar->set(UCAL_HOUR_OF_DAY, 9);
-    calendar->set(UCAL_MINUTE, 0);
-    calendar->set(UCAL_SECOND, 0);
-    calendar->set(UCAL_MILLISECOND, 0);
-    const double nineTomorrow = calendar->getTime(status) / 1000;
-    ASSERT_TRUE(U_SUCCESS(status));
-
     type(Qt::Key_G);
     type(Qt::Key_B);
     const ShownMail remindMe = waitForMail([&](const ShownMail& now) { return now.rows == Rows{first}; });
@@ -206,7 +229,7 @@ TEST_F(DesktopPickers, ATypedSnoozeTimeSendsTheMessageToRemindMeUntilThatTime) {
     type(Qt::Key_J);
     const ShownMail opened =
         waitForMail([&](const ShownMail& now) { return now.paneField("Remind Me: ").has_value(); });
-    EXPECT_EQ(opened.paneField("Remind Me: "), ui::MailRowDelegate::dateText(nineTomorrow).toStdString())
+    EXPECT_EQ(opened.paneField("Remind Me: "), ui::MailRowDelegate::dateText(nineTomorrow()).toStdString())
         << ::testing::PrintToString(opened);
     saveScreenshot(program.window(), "remindMe");
 }
@@ -257,9 +280,8 @@ TEST_F(DesktopPickers, PickDateAndTimeLeavesMailsSheetWhichEscapeCancelsAndRetur
     const double set = static_cast<double>(
         QDateTime(program.window().remindMeSheet().dateField().date(), time.time()).toSecsSinceEpoch());
     QTest::keyClick(&time, Qt::Key_Return);
-    const ShownMail scheduled = waitForMail(
-        [&](const ShownMail& now) { return !now.remindMeSheet && !listsRow(now.rows, start.rows[1]); });
-    EXPECT_FALSE(listsRow(scheduled.rows, start.rows[1])) << ::testing::PrintToString(scheduled);
+    const ShownMail scheduled = waitForMail([](const ShownMail& now) { return !now.remindMeSheet; });
+    EXPECT_FALSE(scheduled.remindMeSheet) << ::testing::PrintToString(scheduled);
     EXPECT_EQ(program.simulated().mail.model().state().message(second)->remindAt, set);
     waitUntilNoCommandRuns();
     const std::size_t nexts = logLinesOf(program.log().contents(), "next").size();

@@ -116,6 +116,27 @@ TEST(MailKeyPress, GivesTheKeyCodeAndFlagsThePanelsReadForEveryKeyOfTheUsGermanA
     }
 }
 
+TEST(MailKeyPress, MailsFieldsTakeTheCharactersTheLayoutTyped) {
+    fixtures::MailEngineRig rig(sim::MailScenario::defaultMail().composeWindow());
+    ASSERT_TRUE(rig.engine->start());
+    rig.layouts.select({"de", ""});
+    LayoutScanner window{rig.layouts, rig.scheduler.mainQueue()};
+    rig.scheduler.runUntilIdle();
+    // The key labelled Z on a German keyboard is where a US keyboard has Y.
+    constexpr std::uint32_t keyLabelledZ = 21;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        const QKeyEvent event(type, Qt::Key_Z, {}, keyLabelledZ + xkbKeyCodeOffset, 0, 0, "z");
+        const auto key = MailKeyPress::key(event, window.fallback().scan(), window.keyboardType());
+        ASSERT_TRUE(key);
+        rig.events.type(*key, type == QEvent::KeyPress);
+    }
+    rig.scheduler.runUntilIdle();
+    const sim::MailState state = rig.mail.model().state();
+    const auto* compose = std::get_if<sim::MailCompose>(&state.windows.front().content);
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ(compose->body, "Sounds good.z");
+}
+
 /// Keys pressed in Mail's window by their physical keys on real layouts, compiled from the system's
 /// xkb data, reaching the engine as the window hands them over; Commands of the mail route are
 /// noted and end quietly.
