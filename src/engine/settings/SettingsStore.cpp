@@ -34,14 +34,18 @@ KestrovaSettings SettingsStore::readRecord() const {
         [this](const std::string& key) { return defaults_->value(key); });
 }
 
-bool SettingsStore::update(const Change& change) {
+bool SettingsStore::update(const Change& change, const Along& along) {
     // Start from the defaults, not from `current`, and from the storage itself, not from what the
     // defaults last noticed: another process's fresh write would otherwise be written over with
     // the old value.
     defaults_->synchronize();
     KestrovaSettings changed = readRecord();
     change(changed);
-    if (!defaults_->setValues(changed.preferenceValues(), {})) {
+    PropertyList::Dictionary values = changed.preferenceValues();
+    if (along) {
+        values.merge(along(changed));
+    }
+    if (!defaults_->setValues(values, {})) {
         // Held nowhere else: a change kept only in memory would reach the engine and the other
         // machines, though the next start never sees it.
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/KestrovaSettings.hpp"
+#include "core/support/PropertyList.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
@@ -20,6 +21,8 @@ class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
 public:
     using Listener = std::function<void(const KestrovaSettings&)>;
     using Change = std::function<void(KestrovaSettings&)>;
+    /// Further defaults values, made from the record as changed, to write with the change.
+    using Along = std::function<PropertyList::Dictionary(const KestrovaSettings&)>;
 
     /// Reads the record and starts observing at once; no listener is called.
     static std::shared_ptr<SettingsStore> make(std::shared_ptr<platform::UserDefaults> defaults,
@@ -39,8 +42,9 @@ public:
     /// Writes, or changes nothing. Applies `change` to the record as the defaults hold it now and
     /// writes every key in one write, then reloads: `current` becomes what reads back, and the
     /// listener hears once if that differs. False when the write failed: then `current` stays as
-    /// it was and the listener hears nothing.
-    bool update(const Change& change);
+    /// it was and the listener hears nothing. What `along` makes goes in the same write, so that
+    /// no stop between two writes leaves the record without it.
+    bool update(const Change& change, const Along& along = {});
     /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
     void reload();
 

@@ -203,11 +203,17 @@ bool SettingsSync::choose(Choice choice) {
         const SyncLedger::Cloud cloud = cloudRecords();
         const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud);
         if (!taken.empty()) {
-            saved = store_->update([&taken](KestrovaSettings& settings) {
-                for (const SyncLedger::SettingValue& value : taken) {
-                    value.setting.apply(value.value, settings);
-                }
-            });
+            std::vector<SyncedSetting> settings;
+            for (const SyncLedger::SettingValue& value : taken) {
+                settings.push_back(value.setting);
+            }
+            saved = store_->update(
+                [&taken](KestrovaSettings& settings) {
+                    for (const SyncLedger::SettingValue& value : taken) {
+                        value.setting.apply(value.value, settings);
+                    }
+                },
+                ledgerKnowing(std::move(settings)));
         }
         records = ledger_.missing(cloud, store_->current());
     }
@@ -409,7 +415,8 @@ void SettingsSync::take(const SyncedSetting& setting, const SyncRecord& record) 
         // Comes back through `settingsChanged`, which finds the value already held and sends nothing.
         // A value that could not be saved is not held: its stamp is not either, so that it is taken
         // again later.
-        if (!store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); })) {
+        if (!store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); },
+                            ledgerKnowing({setting}))) {
             ledger_ = before;
             saveRefused(fmt::format("the setting {:?}", setting.cloudKey()));
         }
@@ -454,6 +461,16 @@ void SettingsSync::markSynced() {
 void SettingsSync::saveLedger() {
     ledger_.recordValues(lastLocal_);
     defaults_->setValue(std::string(Key::ledger), ledger_.propertyList());
+}
+
+SettingsStore::Along SettingsSync::ledgerKnowing(std::vector<SyncedSetting> taken) const {
+    return [this, taken = std::move(taken)](const KestrovaSettings& changed) {
+        SyncLedger ledger = ledger_;
+        for (const SyncedSetting& setting : taken) {
+            ledger.values.insert_or_assign(setting, setting.value(changed));
+        }
+        return PropertyList::Dictionary{{std::string(Key::ledger), ledger.propertyList()}};
+    };
 }
 
 bool SettingsSync::connectedAndSynced() const {

@@ -155,6 +155,10 @@ private:
     void uploadMissing(const SyncLedger::Cloud& cloud);
     void markSynced() override;
     void saveLedger();
+    /// The ledger as it stands, knowing the values of `taken` as the changed record holds them: saved
+    /// in the write that takes them, so that no start finds them changed here and stamps them as
+    /// this machine's own.
+    SettingsStore::Along ledgerKnowing(std::vector<SyncedSetting> taken) const;
     bool connectedAndSynced() const;
     bool isExchanging() const override;
     double now() const override { return clock_->wallDate(); }

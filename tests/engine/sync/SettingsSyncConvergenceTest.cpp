@@ -427,6 +427,33 @@ TEST(SettingsSyncConvergence, AChangeSavedButNotStampedBeforeAKillKeepsItsOwnDat
     }
 }
 
+TEST(SettingsSyncConvergence, AValueTakenJustBeforeAKillStaysTheOtherMachinesChange) {
+    // A's clock runs a year ahead. A takes B's keymap and is killed right after the write that takes
+    // it; B's change made while A was down still wins once A starts again.
+    constexpr double year = 365.25 * 86'400;
+    const auto setKeymap = [](BaseKeymap keymap) {
+        return [keymap](KestrovaSettings& settings) { settings.keymap = keymap; };
+    };
+    Cloud cloud;
+    SyncMachine& a = cloud.machine("A", {.clockOffset = year, .stored = {}, .available = true});
+    SyncMachine& b = cloud.machine("B");
+    ASSERT_TRUE(cloud.settle());
+    a.storage->writesLeft = 1;
+    b.edit(setKeymap(BaseKeymap::superhuman));
+    ASSERT_TRUE(cloud.settle());
+    ASSERT_EQ(a.defaults->value("KestrovaKeymap"), PropertyList("superhuman"));
+    a.kill();
+    a.storage->writesLeft.reset();
+    cloud.scheduler->sleep(3600);
+    b.edit(setKeymap(BaseKeymap::gmail));
+    ASSERT_TRUE(cloud.settle());
+    a.start(year);
+    ASSERT_TRUE(cloud.settle());
+    EXPECT_EQ(a.settings->current().keymap, BaseKeymap::gmail);
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail);
+    EXPECT_EQ(SyncRecord::fromPropertyList(cloud.server->value("keymap").value())->stamp.by, "B");
+}
+
 TEST(SettingsSyncConvergence, ARecordStampedWithNoTimeIsLeftAloneAndToldOnce) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (const double at : {-1.0, nan, SyncStamp::endOfTime, 1e300}) {
