@@ -1,6 +1,7 @@
 // Files in the shared cloud folder come from other machines: the first line is a file's path in the
 // folder, a name at its top or "<folder>/<name>" in a machine's folder, the rest the file's bytes. A
-// name stands for a key, and a folder for a machine, only in the one spelling the store writes, and
+// name stands for a key (in a machine's folder, also as a write's "<key>@<time>.plist"), and a
+// folder for a machine, only in the one spelling the store writes, and
 // neither names a path; the bytes give a value within the value limit, or a write of the folder's
 // machine stamped with a time that reads back the same, or nothing.
 
@@ -27,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (key) {
         kestrova::fuzz::require(DirectoryCloudStore::fileName(*key) == name, "a second spelling of a key");
         kestrova::fuzz::require(key->find('/') == std::string::npos, "a key that names a path");
+    }
+    // In a machine's folder a name may also be a write's, "<key>@<time>.plist": the key in its one
+    // spelling all the same.
+    if (const auto written = DirectoryCloudStore::keyOfWriteName(name)) {
+        const std::string keyName = DirectoryCloudStore::fileName(*written);
+        const std::string_view stem(keyName.data(),
+                                    keyName.size() - DirectoryCloudStore::fileExtension.size());
+        kestrova::fuzz::require(name == keyName || (name.starts_with(stem) && name[stem.size()] == '@'),
+                                "a second spelling of a written key");
+        kestrova::fuzz::require(written->find('/') == std::string::npos, "a written key that names a path");
     }
     const auto machine = DirectoryCloudStore::machineOfFolderName(folder);
     if (machine) {

@@ -13,6 +13,7 @@
 // others and each by name, and removes nothing but old temporary files of values beside the folder.
 
 #include "FuzzCheck.hpp"
+#include "RunFolder.hpp"
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/clock/ManualClock.hpp"
 #include "platform/cloud/CloudLimits.hpp"
@@ -49,35 +50,8 @@ using platform::CloudLimits;
 using platform::DirectoryCloudStore;
 namespace fs = std::filesystem;
 
-/// The folder of one run, removed when the run ends. In memory where the system offers it: many
-/// inputs make a thousand files.
-class RunFolder {
-public:
-    RunFolder() {
-        std::error_code error;
-        const fs::path memory = "/dev/shm";
-        const fs::path parent = fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
-                                    ? memory
-                                    : fs::temp_directory_path();
-        std::string pattern = (parent / "kestrova-fuzz-cloud-XXXXXX").string();
-        fuzz::require(::mkdtemp(pattern.data()) != nullptr, "no folder to fuzz in");
-        path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 const fs::path& root() {
-    static const RunFolder folder;
+    static const fuzz::RunFolder folder("kestrova-fuzz-cloud");
     return folder.path();
 }
 

@@ -89,9 +89,14 @@ bool waylandAnswers(const std::optional<std::string>& display,
 
 DisplayChoice DisplayChoice::decide(const Facts& facts) {
     if (facts.requested && !facts.requested->empty()) {
+        const std::vector<std::string_view> platforms = platformsOf(*facts.requested);
+        // A list that names no platform (";") is as one Qt does not know: no display is missing.
+        if (platforms.empty()) {
+            return {};
+        }
         bool needsX = false;
         bool needsWayland = false;
-        for (const std::string_view platform : platformsOf(*facts.requested)) {
+        for (const std::string_view platform : platforms) {
             switch (kindOf(platform)) {
             case DisplayKind::none:
                 return {};

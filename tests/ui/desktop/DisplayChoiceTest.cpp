@@ -20,6 +20,14 @@ TEST(DisplayChoice, StartsQtOnlyWhereADisplayItNeedsAnswers) {
     } cases[] = {
         {{.requested = "offscreen", .requestedBy = "QT_QPA_PLATFORM"}, {}},
         {{.requested = "wayland;offscreen", .requestedBy = "QT_QPA_PLATFORM"}, {}},
+        // A list that names no platform is one Qt does not know, though every display answers.
+        {{.requested = ";",
+          .requestedBy = "QT_QPA_PLATFORM",
+          .x = ":0",
+          .xAnswers = true,
+          .wayland = "wayland-1",
+          .waylandAnswers = true},
+         {}},
         {{.requested = "xcb", .requestedBy = "-platform", .x = ":0", .xAnswers = true}, {}},
         {{.requested = "wayland-egl", .requestedBy = "QT_QPA_PLATFORM", .waylandAnswers = true}, {}},
         {{.requested = "wayland;xcb", .requestedBy = "QT_QPA_PLATFORM", .x = ":0", .xAnswers = true}, {}},

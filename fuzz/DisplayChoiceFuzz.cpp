@@ -1,0 +1,53 @@
+// Which display to start on is settled from the environment and the arguments, any text at all,
+// and from which displays answered: the choice never both names a platform and says none can be
+// used, names only a display that answered and only when nothing was asked for, starts whenever
+// both displays answer, and explains itself naming where the platform was asked for.
+
+#include "FuzzBytes.hpp"
+#include "FuzzCheck.hpp"
+#include "ui/desktop/DisplayChoice.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<std::string> maybeText(kestrova::fuzz::FuzzBytes& input) {
+    return input.next() % 2 == 0 ? std::nullopt : std::optional(input.text());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    using namespace kestrova;
+    using ui::DisplayChoice;
+    fuzz::FuzzBytes input(bytes, size);
+    const std::uint8_t answers = input.next();
+    DisplayChoice::Facts facts;
+    facts.requestedBy = answers & 4 ? "-platform" : "QT_QPA_PLATFORM";
+    facts.xAnswers = (answers & 1) != 0;
+    facts.waylandAnswers = (answers & 2) != 0;
+    facts.requested = maybeText(input);
+    facts.x = maybeText(input);
+    facts.wayland = maybeText(input);
+    const DisplayChoice choice = DisplayChoice::decide(facts);
+
+    const bool requested = facts.requested && !facts.requested->empty();
+    fuzz::require(!(choice.platform && choice.missing), "a platform chosen though none can be used");
+    if (choice.platform) {
+        fuzz::require(!requested, "a platform chosen over the one asked for");
+        fuzz::require((*choice.platform == "xcb" && facts.xAnswers) ||
+                          (*choice.platform == "wayland" && facts.wayland && facts.waylandAnswers),
+                      "a platform chosen whose display did not answer");
+    }
+    if (facts.xAnswers && facts.wayland && facts.waylandAnswers) {
+        fuzz::require(!choice.missing, "no display found though both answered");
+    }
+    if (choice.missing && requested) {
+        fuzz::require(choice.missing->find(facts.requestedBy) != std::string::npos,
+                      "no display found, not saying where the platform was asked for");
+    }
+    return 0;
+}
