@@ -697,7 +697,10 @@ TEST_F(DirectoryCloudStoreTest, ItsOwnFileGoneOrSpoiledIsWrittenBack) {
     const CloudWrite written = *writeIn("A", "k");
     for (const auto& [name, spoil] : spoilers) {
         spoil();
-        EXPECT_TRUE(waitUntil([&] { return writeIn("A", "k") == written; })) << name;
+        // The damaged file is a name of its own beside the write: healed once it is gone too.
+        EXPECT_TRUE(waitUntil([&] {
+            return writeIn("A", "k") == written && !std::filesystem::exists(cloud / "A" / "k.plist");
+        })) << name;
         // A machine that joins now finds it.
         std::vector<Report> joined;
         EXPECT_EQ(open(joined, "C")->object("k"), PropertyList("v")) << name;
@@ -861,7 +864,12 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
          [&] { return !std::filesystem::exists(keyFile()); }, "removed"},
         {"a file in place of its own folder",
          [&] {
-             std::filesystem::remove_all(cloud / "A");
+             // The store may be writing its folder back meanwhile.
+             ASSERT_TRUE(waitUntil([&] {
+                 std::error_code error;
+                 std::filesystem::remove_all(cloud / "A", error);
+                 return !error;
+             }));
              folder.write(cloud / "A", "not a folder");
          },
          [&] { return std::filesystem::is_directory(cloud / "A"); }, "was no folder"},
