@@ -106,6 +106,8 @@ struct MailboxPickerCase {
     bool takesMessageAway;
     /// Each pick changes Mail, which registers it as an Undo step once it shows.
     bool changesMail;
+    /// Each pick shows the picked mailbox, its row highlighted in the sidebar.
+    bool showsMailbox;
 };
 
 /// The steps the simulated Mail's Undo would take back, which its Undo item names.
@@ -119,9 +121,9 @@ std::size_t undoSteps(ui::DesktopProgram& program) {
 TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
     showAndWaitUntilReady();
     const std::vector<MailboxPickerCase> cases{
-        {"Move to", {Qt::Key_V}, "moveTo", true, true, true},
-        {"Copy to", {Qt::Key_L}, "copyTo", true, false, true},
-        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false, false},
+        {"Move to", {Qt::Key_V}, "moveTo", true, true, true, false},
+        {"Copy to", {Qt::Key_L}, "copyTo", true, false, true, false},
+        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false, false, true},
     };
     std::size_t listed = shownMail().rows.size();
     std::size_t changes = undoSteps(program);
@@ -182,6 +184,15 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
             }
             if (picker.changesMail) {
                 ++changes;
+            }
+            if (picker.showsMailbox) {
+                // A person waits to see the picked mailbox before picking another.
+                const auto showsPicked = [&](const ShownMail& now) {
+                    return now.sidebarHighlighted.size() == 1 &&
+                           rows.at(chosen).find(now.sidebarHighlighted.front()) != std::string::npos;
+                };
+                const ShownMail shown = waitForMail(showsPicked);
+                ASSERT_TRUE(showsPicked(shown)) << rows.at(chosen) << ": " << ::testing::PrintToString(shown);
             }
         }
     }
