@@ -106,7 +106,16 @@ struct MailboxPickerCase {
     bool needsSelection;
     /// Each pick takes the selected message out of the list.
     bool takesMessageAway;
+    /// Each pick changes Mail, which registers it as an Undo step once it shows.
+    bool changesMail;
+    /// Each pick shows the picked mailbox, its row highlighted in the sidebar.
+    bool showsMailbox;
 };
+
+/// The steps the simulated Mail's Undo would take back, which its Undo item names.
+std::size_t undoSteps(ui::DesktopProgram& program) {
+    return program.simulated().mail.model().state().undoSteps.size();
+}
 
 // Each row is chosen by moving the highlight down to it and pressing Return, as a person does; the
 // first row is chosen by Return alone. Moving one message after another, each time to the next row,
@@ -114,17 +123,22 @@ struct MailboxPickerCase {
 TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
     showAndWaitUntilReady();
     const std::vector<MailboxPickerCase> cases{
-        {"Move to", {Qt::Key_V}, "moveTo", true, true},
-        {"Copy to", {Qt::Key_L}, "copyTo", true, false},
-        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false},
+        {"Move to", {Qt::Key_V}, "moveTo", true, true, true, false},
+        {"Copy to", {Qt::Key_L}, "copyTo", true, false, true, false},
+        {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false, false, true},
     };
     std::size_t listed = shownMail().rows.size();
+    std::size_t changes = undoSteps(program);
     for (const MailboxPickerCase& picker : cases) {
         SCOPED_TRACE(picker.name);
         Rows offered;
         for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
             SCOPED_TRACE(fmt::format("row {}", chosen));
             waitUntilNoCommandRuns();
+            // Mail shows a change a moment after the Command pressed it, and is busy showing it: a
+            // key typed meanwhile reaches the engine late and passes to Mail. A person waits until
+            // Mail is done, as its Undo item naming the last change tells.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps(program) >= changes; }, windowPatience));
             if (picker.needsSelection) {
                 // A person waits to see the message go and the next one highlighted.
                 listed = waitForMail([&](const ShownMail& now) {
@@ -169,6 +183,18 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
                 << rows.at(chosen) << ": " << lines.back();
             if (picker.takesMessageAway) {
                 --listed;
+            }
+            if (picker.changesMail) {
+                ++changes;
+            }
+            if (picker.showsMailbox) {
+                // A person waits to see the picked mailbox before picking another.
+                const auto showsPicked = [&](const ShownMail& now) {
+                    return now.sidebarHighlighted.size() == 1 &&
+                           rows.at(chosen).find(now.sidebarHighlighted.front()) != std::string::npos;
+                };
+                const ShownMail shown = waitForMail(showsPicked);
+                ASSERT_TRUE(showsPicked(shown)) << rows.at(chosen) << ": " << ::testing::PrintToString(shown);
             }
         }
     }
