@@ -877,7 +877,8 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
          [&] { return !std::filesystem::exists(keyFile()); }, "another machine's"},
     };
     for (const Case& test : cases) {
-        cloud = folder.path() / test.name;
+        // Named apart from what the lines tell, which name the folder.
+        cloud = folder.path() / fmt::format("case {}", &test - cases.data());
         log = std::make_shared<CapturingSystemLog>();
         std::vector<Report> reports;
         const auto a = open(reports);
