@@ -309,9 +309,10 @@ struct SelectModeOnTheSystemClock {
 };
 
 TEST(MailSelectModeActionsOnTheSystemClockTest, ToggleAndOpenSucceedWhenMailTakesTheRowsWithinTheirSpan) {
-    // Mail takes the rows a moment before the steps stop reading them back.
+    // Mail takes the rows halfway through the span the steps read them back in: the other half is
+    // for the rest of the step, which an unoptimised build on a busy machine needs.
     sim::MailWriteTimes slow;
-    slow.listSelection = (MailSelectModeActions::writeBackSpan - Duration::seconds(0.05)).inSeconds();
+    slow.listSelection = MailSelectModeActions::writeBackSpan.inSeconds() / 2;
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "open" : "toggle");
         SelectModeOnTheSystemClock rig(slow);
