@@ -97,8 +97,10 @@ CompositorKeymap::Taken CompositorKeymap::keymap(std::string_view text) {
     if (!isKeyboards(*keymap)) {
         return Taken::madeUpForText;
     }
-    const xkb_layout_index_t groups = xkb_keymap_num_layouts(keymap.get());
-    group_ = groups == 0 || group_ < groups ? group_ : 0;
+    // The group in use stays, where the new keymap has it.
+    if (group_ >= xkb_keymap_num_layouts(keymap.get())) {
+        group_ = 0;
+    }
     const std::uint32_t keyboardType = XkbKeyboardLayouts::keyboardTypeOf(
         plainKeysym(*keymap, isoKey) != XKB_KEY_NoSymbol ? "pc105" : "pc104");
     layouts_.follow(*keymap, namesOf(*keymap), group_, keyboardType, compositorOrigin);
