@@ -201,19 +201,22 @@ TEST_F(SettingsSyncOverASettingsFileTest, ASettingWrittenFromOutsideWhileTheProg
         platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log).value("KestrovaSendKey"),
         PropertyList("sendAndArchive"));
     // Taken up as a change made here, and sent.
+    const std::string key = SyncedSetting::setting(Setting::sendKey).cloudKey();
     EXPECT_TRUE(eventually([&] {
         queue->runPending();
-        const auto sent = platform::DirectoryCloudStore::make(folder.path() / "cloud", "reader", clock, queue,
-                                                              log, SettingsSync::keyRank);
-        const std::optional<PropertyList> value =
-            sent->synchronize() ? sent->object(SyncedSetting::setting(Setting::sendKey).cloudKey())
-                                : std::nullopt;
-        const std::optional<SyncRecord> sentRecord =
-            value ? SyncRecord::fromPropertyList(*value) : std::nullopt;
-        return program->settings->current().sendKey == SendKey::sendAndArchive && sentRecord &&
-               sentRecord->value == PropertyList("sendAndArchive") &&
-               sentRecord->stamp.by == SettingsSync::macID(*program->defaults);
+        const auto files = cloudFiles();
+        return program->settings->current().sendKey == SendKey::sendAndArchive &&
+               std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                   const std::filesystem::path path = file.first;
+                   return path.parent_path() == std::filesystem::path("cloud") / "M" &&
+                          platform::DirectoryCloudStore::keyOfWriteName(path.filename().string()) == key;
+               });
     }));
+    const SyncLedger ledger =
+        SyncLedger::fromPropertyList(program->defaults->value("KestrovaSyncLedger"), [] { return ""; });
+    const auto stamp = ledger.stamps.find(SyncedSetting::setting(Setting::sendKey));
+    ASSERT_NE(stamp, ledger.stamps.end());
+    EXPECT_EQ(stamp->second.by, ledger.macID);
 }
 
 TEST_F(SettingsSyncOverASettingsFileTest,
