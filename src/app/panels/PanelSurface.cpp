@@ -9,12 +9,12 @@ WindowSystem windowSystemNamed(std::string_view platformName) {
 PanelSurface surfaceFor(PanelRole role, WindowSystem system) {
     const bool takesText = role == PanelRole::picker;
     if (system == WindowSystem::stacking) {
-        return {.kind = SurfaceKind::window, .tiedToMail = false, .takesKeyboard = takesText};
+        return {.kind = SurfaceKind::window, .tiedToWindow = false, .takesKeyboard = takesText};
     }
     // A popup takes the keyboard only by grabbing it, which a compositor grants to one that
     // opens on the person's key press in its parent.
     return {.kind = takesText ? SurfaceKind::grabbingPopup : SurfaceKind::popup,
-            .tiedToMail = true,
+            .tiedToWindow = true,
             .takesKeyboard = takesText};
 }
 

@@ -19,7 +19,7 @@ TEST(PanelSurface, TellsWaylandFromTheToolkitsPlatformName) {
     }
 }
 
-TEST(PanelSurface, TiesEveryPanelToMailsWindowOnWaylandAndGivesTheKeyboardOnlyToPickers) {
+TEST(PanelSurface, TiesEveryPanelToAWindowOnWaylandAndGivesTheKeyboardOnlyToPickers) {
     static const struct {
         PanelRole role;
         WindowSystem system;
