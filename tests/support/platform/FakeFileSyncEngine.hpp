@@ -10,8 +10,8 @@
 //
 // A run may stop part-way, having carried removals before new files, as an engine stopped between
 // the two leaves a tree. And it may pull later, as an engine that announces what it found first
-// does: what a run finds is carried at the next, read from its side then, and a file gone by then
-// holds back that whole run.
+// does: what a run finds is carried at the next, and a file gone from its side by then holds that
+// whole run back, as such an engine holds the folder back for a while.
 
 #include <algorithm>
 #include <array>
