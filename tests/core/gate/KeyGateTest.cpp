@@ -42,6 +42,7 @@ void PrintTo(const GateVerdict& verdict, std::ostream* out) {
         void operator()(const GateVerdict::PassThrough&) const { *out << "passThrough"; }
         void operator()(const GateVerdict::Swallow&) const { *out << "swallow"; }
         void operator()(const GateVerdict::OpenSnippetPicker&) const { *out << "openSnippetPicker"; }
+        void operator()(const GateVerdict::HoldForKeyboard&) const { *out << "holdForKeyboard"; }
         void accepted(const char* name, CommandContext context, const CommandTicket& ticket) const {
             *out << name << "(" << rawValue(context) << ", ";
             PrintTo(ticket, out);
