@@ -104,13 +104,12 @@ public:
     void noteFocusedWindowChanged(const CommandTicket& after);
     bool hasPendingCommand() const { return running_.has_value() || !queued_.empty(); }
     std::size_t queuedCount() const { return queued_.size(); }
-    /// Whether keys are held for the keyboard: a send or snippet chord typed while the compose
-    /// window it is for opens, or Escape typed to leave the search field Mail is still moving the
-    /// keyboard into, and every key after them.
-    bool isHoldingForKeyboard() const { return keyboardWait_.has_value(); }
-    /// Ends the hold once no Command is pending and the keyboard is where the held keys were typed
-    /// for (the compose window, ready for the chord; the message list), or once the hold has lasted
-    /// as long as Mail may take to move it; true when the held keys may go to `keyDown` again.
+    /// Keys are held for the keyboard (`HoldForKeyboard`) from a send or snippet chord typed while
+    /// the compose window it is for opens, and after Escape typed to leave the search field Mail
+    /// may still be moving the keyboard into. Ends the hold once no Command is pending and the keyboard is
+    /// where the held keys were typed for (the compose window, ready for the chord; the message list), or
+    /// once the hold has lasted as long as Mail may take to move it; true when the held keys may go to
+    /// `keyDown` again.
     bool keyboardArrived(const GateInputs& inputs);
     /// The epoch shared with the work on the engine's actions queue.
     const std::shared_ptr<TicketCancellation>& cancellation() const { return cancellation_; }

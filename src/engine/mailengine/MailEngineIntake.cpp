@@ -164,7 +164,7 @@ void MailEngine::releaseHeldKeys() {
         // Held, not late: each is decided as when it was typed.
         const KeyDecision decision = decideKeyDown(event, 0.0);
         pickerOpened = decision.opensPicker;
-        if (!decision.swallowed) {
+        if (!decision.swallowed && mailPid_) {
             const auto [down, up] = SyntheticKeys::handedOn(*event);
             ports_.events.postToPid(pid, down);
             ports_.events.postToPid(pid, up);
