@@ -25,7 +25,7 @@ class QuietWindow final : public KeyPanelWindow {
 public:
     void orderFrontAndMakeKey() override {}
     bool isKey() const override { return true; }
-    void orderOut() override {}
+    void orderOut(bool) override {}
     void setAlpha(double) override {}
     void setFrame(const platform::AXRect&) override {}
     void focusField() override {}
