@@ -446,12 +446,14 @@ bool KeyTour::settle() {
         report = "(the picker closed)";
     } else if (program_.engine().gate().pendingPrefix()) {
         report = "(prefix: waits for the next key)";
-    } else if (settled_.hasExpired() &&
-               program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
-                   mailKeysBefore_) {
+    } else if (program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
+               mailKeysBefore_) {
         // The engine passed the key on as it came, so it runs no Command; the key after it waits
         // until Mail has settled from the last Command that moved focus, as the engine passes keys
-        // to Mail until then.
+        // to Mail until then. Mail may hold it meanwhile for the window it opens.
+        if (!settled_.hasExpired()) {
+            return false;
+        }
         report = "(no Command: the key went to Mail)";
     } else if (ticks_ < quietTicks) {
         return false;

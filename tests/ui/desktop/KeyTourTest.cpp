@@ -196,6 +196,28 @@ TEST_F(DesktopProgramTest, TheToursSendAndArchiveWaitsForTheReplyItOpens) {
         uitest::windowPatience));
 }
 
+// Letters typed once the reply shows reach it, while the engine still lets keys pass to Mail after
+// the reply moved the keyboard: the tour says so, however long Mail holds them.
+TEST_F(DesktopProgramTest, TheToursLettersForAReplyAreReportedAsGoneToMail) {
+    program.window().show();
+    Tour tour(program, "r hi");
+    const std::vector<std::string> lines = tour.lines(60);
+    ASSERT_EQ(lines.size(), 3U) << tour.out.str();
+    EXPECT_TRUE(lines[0].starts_with("r      reply ")) << lines[0];
+    EXPECT_EQ(lines[1], "h      (no Command: the key went to Mail)");
+    EXPECT_EQ(lines[2], "i      (no Command: the key went to Mail)");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const sim::MailState state = program.simulated().mail.model().state();
+            const auto* reply = state.windows.empty()
+                                    ? nullptr
+                                    : std::get_if<sim::MailCompose>(&state.windows.front().content);
+            return reply != nullptr && reply->body.starts_with("hi");
+        },
+        uitest::windowPatience))
+        << "the letters are in the reply";
+}
+
 /// The start of the line a Command's key prints, as far as `TwentyTours` compares it.
 std::string ran(std::string_view key, std::string_view command) {
     return fmt::format("{:<6} {:<22} {{\"command\"", key, command).substr(0, 40);
