@@ -4,6 +4,7 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/help/HelpWindow.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QProcess>
 #include <QTest>
@@ -86,6 +87,19 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
         ASSERT_TRUE(std::holds_alternative<TourKeys::Refusal>(parsed));
         const std::string& told = std::get<TourKeys::Refusal>(parsed).reason;
         EXPECT_NE(told.find(reason.told), std::string::npos) << told;
+    }
+}
+
+// What a named key types is what the panels read its press as carrying, so that a key the tour
+// types is the key a window system hands over.
+TEST(TourKeys, NamedKeysTypeWhatThePanelsReadThemAsCarrying) {
+    const auto keys = std::get<std::vector<TourKey>>(
+        TourKeys::parse("esc escape return enter space tab up down left right delete backspace"));
+    for (const TourKey& key : keys) {
+        SCOPED_TRACE(key.label);
+        const QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, QString::fromStdString(key.text));
+        const KeyEvent read = keyEventFrom(press);
+        EXPECT_EQ(read.characters, read.charactersIgnoringModifiers);
     }
 }
 
