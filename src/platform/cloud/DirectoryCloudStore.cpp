@@ -575,6 +575,7 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     const bool haveOwn = ownHeld != held.machines.end();
     const auto latest = ownLatest_.find(key);
     if (readOnce_ && ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+        idSharedElsewhere_ = true;
         tellOnce("another writer",
                  fmt::format("A write of {} in this machine's folder of {} was made by no store "
                              "of this machine's: another machine uses its id, {:?}.",

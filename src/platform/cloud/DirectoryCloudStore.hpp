@@ -156,6 +156,7 @@ public:
     /// There is no account: the folder is the user's own.
     bool isSignedIn() const override { return true; }
     bool earlierVersionWrites() const override { return earlierVersionWrites_; }
+    bool idSharedElsewhere() const override { return idSharedElsewhere_; }
 
 private:
     /// What the folder holds for one key.
@@ -242,6 +243,7 @@ private:
     // made is another machine's.
     bool readOnce_ = false;
     std::atomic<bool> earlierVersionWrites_ = false;
+    std::atomic<bool> idSharedElsewhere_ = false;
     std::mutex toldMutex_;
     std::set<std::string> told_;
     PropertyList::Dictionary values_;

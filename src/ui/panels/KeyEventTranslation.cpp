@@ -18,6 +18,8 @@ constexpr quint32 lockMask = 0x2;
 
 /// The layout `readKeysOn` names.
 const LayoutScanner* keysLayout = nullptr;
+/// The keymap `readScanCodesOn` names.
+const platform::CompositorKeymap* scanCodesKeymap = nullptr;
 
 /// Whether a key event's native scan code and modifiers are xkb's: on X11 and Wayland, and on the
 /// offscreen platform, where only the program's own events carry any (the keys a tour types).
@@ -74,10 +76,16 @@ bool isModifierKey(int key) {
 }
 
 /// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
-/// carries none, and for a modifier key, which only changes the flags.
+/// carries none or one of another keymap's (see `readScanCodesOn`), and for a modifier key, which
+/// only changes the flags.
 std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard) {
     if (!platformGivesXkbCodes() || event.nativeScanCode() <= xkbKeyCodeOffset ||
         isModifierKey(event.key())) {
+        return std::nullopt;
+    }
+    if (scanCodesKeymap != nullptr &&
+        !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
+                                   event.nativeModifiers())) {
         return std::nullopt;
     }
     return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
@@ -139,6 +147,10 @@ KeyEvent keyEventFrom(const QKeyEvent& event) {
 
 void readKeysOn(const LayoutScanner* layout) {
     keysLayout = layout;
+}
+
+void readScanCodesOn(const platform::CompositorKeymap* keymap) {
+    scanCodesKeymap = keymap;
 }
 
 } // namespace kestrova::ui

@@ -4,6 +4,7 @@
 #include "core/keys/LayoutScan.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "platform/events/Event.hpp"
+#include "platform/keyboard/CompositorKeymap.hpp"
 #include "ui/panels/QtKeys.hpp"
 
 #include <QKeyEvent>
@@ -30,14 +31,20 @@ KeyEvent keyEventFrom(const QKeyEvent& event);
 /// are then read on `LayoutScan::empty()` on an ANSI keyboard. Main thread only.
 void readKeysOn(const LayoutScanner* layout);
 
+/// Names the compositor's keymap the program follows, for as long as `keymap` lives (the
+/// composition root's): a key whose scan code that keymap does not give the event's keysym at comes
+/// from a keyboard with a keymap of its own (a virtual keyboard's), and is read by its Qt key, as a
+/// synthetic one is. Nothing names none. Main thread only.
+void readScanCodesOn(const platform::CompositorKeymap* keymap);
+
 /// A key event as the platform names it, read in one pass: the key's row among the special keys,
 /// its Mac key code and the platform's flags.
 struct PlatformKey {
     /// Null for a key that is not special.
     const QtKeys::SpecialKey* special;
-    /// The physical key's code where the event carries a native scan code, else the special key's
-    /// or the one that types the printable key on the layout; nothing for a key neither knows (a
-    /// lone modifier, a media key).
+    /// The physical key's code where the event carries a native scan code of the keymap the program
+    /// follows (see `readScanCodesOn`), else the special key's or the one that types the printable
+    /// key on the layout; nothing for a key neither knows (a lone modifier, a media key).
     std::optional<std::uint16_t> keyCode;
     /// The modifiers as `QtKeys` maps them, AltGr (the third level) as Option, and a function
     /// key's secondary-function flag.
