@@ -25,7 +25,7 @@ class QuietWindow final : public KeyPanelWindow {
 public:
     void orderFrontAndMakeKey() override {}
     bool isKey() const override { return true; }
-    void orderOut() override {}
+    void orderOut(bool) override {}
     bool isVisible() const override { return true; }
     void setAlpha(double) override {}
     void setFrame(const platform::AXRect&) override {}

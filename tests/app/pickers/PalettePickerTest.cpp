@@ -5,6 +5,7 @@
 #include "support/app/FakePickerViews.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -311,11 +312,14 @@ TEST(PalettePicker, KestrovaSettingsIsRememberedAndLeavesTheKeyboardWithTheSetti
     EXPECT_EQ(rig.stored(), PropertyList(PropertyList::Array{"action.openSettings"}));
     rig.scheduler->runUntilIdle();
     EXPECT_TRUE(rig.activation->calls.empty()) << "Mail is not made active";
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out without handing back"))
+        << "nor given the keyboard by the closing panel";
 
     rig.open();
     rig.key(FieldCommand::cancel);
     rig.scheduler->runUntilIdle();
     EXPECT_EQ(rig.activation->calls, std::vector<std::string>{"activate 42"});
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out"));
 }
 
 TEST(PalettePicker, ReturnWithNothingToPickBeepsAndHeadingsAreNeverPicked) {

@@ -4,6 +4,7 @@
 #include "support/app/FakePickerViews.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -202,6 +203,7 @@ TEST(SnippetPickerController, WithoutSnippetsOffersTheSettingsAndExplainsTheChor
     EXPECT_EQ(rig.picks, Picks{std::nullopt});
     rig.scheduler->runUntilIdle();
     EXPECT_TRUE(rig.activation->calls.empty()) << "the Settings window keeps the keyboard";
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out without handing back"));
 }
 
 TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) {
