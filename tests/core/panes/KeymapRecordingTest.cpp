@@ -1,6 +1,7 @@
 #include "core/panes/KeymapRecording.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 #include "support/core/keys/KeyBindingFixtures.hpp"
 #include "support/core/keys/KeyPresses.hpp"
 
@@ -147,7 +148,7 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
         KeymapRecording recording(testCase.target);
         std::optional<KeymapStep> step;
         for (const KeyInput& input : testCase.presses) {
-            step = recording.handle(input, gmail);
+            step = recording.handle(input, gmail, LayoutFallback::none());
         }
         EXPECT_EQ(step, testCase.step) << testCase.name;
         EXPECT_EQ(recording.refusal, testCase.refusal) << testCase.name;
@@ -157,7 +158,7 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
 
 TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
     KeymapRecording recording(Target::newKey(Command::archive));
-    const KeymapStep step = recording.handle(press("y"), EffectiveKeymap::gmail());
+    const KeymapStep step = recording.handle(press("y"), EffectiveKeymap::gmail(), LayoutFallback::none());
     ASSERT_TRUE(step.as<KeymapStep::Finished>());
     EXPECT_TRUE(step.as<KeymapStep::Finished>()->payload.as<KeymapEdit::Applied>());
 }
@@ -165,7 +166,7 @@ TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
 TEST(KeymapRecording, CancelForgetsThePendingPrefix) {
     KeymapRecording recording(Target::key(binding("R"), Command::reply));
     EXPECT_EQ(recording.prompt(), "Press the new key for Reply. Delete removes Shift+R. Esc cancels.");
-    (void)recording.handle(press("g"), EffectiveKeymap::gmail());
+    (void)recording.handle(press("g"), EffectiveKeymap::gmail(), LayoutFallback::none());
     EXPECT_EQ(recording.cancel(), KeymapStep::cancelled());
     EXPECT_EQ(recording.recorder.pendingPrefix, std::nullopt);
 }
