@@ -301,11 +301,17 @@ struct DesktopProgram::Keyboard {
             log.write("Kestrova does not read the Wayland compositor's keymap (Qt 6.4 keeps its way to it "
                       "private)");
         }
+        // Notices can arrive after the layout they told of changed again: a line only for a layout
+        // the log has not just named.
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
                 const std::string separator = layout->localizedName.empty() ? "" : ", ";
-                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
-                          separator + layout->origin + ")");
+                std::string line = "Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                                   separator + layout->origin + ")";
+                if (line != toldLine) {
+                    log.write(line);
+                    toldLine = std::move(line);
+                }
             }
         };
         tell();
@@ -324,6 +330,7 @@ struct DesktopProgram::Keyboard {
     platform::XkbKeyboardLayouts layouts;
     std::unique_ptr<platform::XServerKeymap> xServer;
     LayoutScanner scanner;
+    std::string toldLine;
     platform::KeyboardLayouts::Observation told;
 };
 

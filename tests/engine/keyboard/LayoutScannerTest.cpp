@@ -126,7 +126,8 @@ TEST_F(LayoutScannerTest, RescansOnceForEachChangeThatMatters) {
 
     layouts.real.select({"no-such-layout", ""});
     main->runPending();
-    EXPECT_EQ(scanner.fallback(), LayoutFallback::none());
+    EXPECT_EQ(layouts.scans, 5);
+    EXPECT_EQ(scanner.fallback().scan().layoutID, "xkb:us") << "US stands in for a layout the data lacks";
 }
 
 TEST_F(LayoutScannerTest, AChangeAfterTheScannerIsGoneReachesNothing) {
