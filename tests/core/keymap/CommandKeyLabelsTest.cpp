@@ -54,6 +54,7 @@ TEST(CommandCatalogLabels, ShowKeysThenTheChord) {
         {Command::sendAndArchive, &sendAndArchiveFirst, nullptr, {"⌘Return"}},
         {Command::send, &userSendChord, nullptr, {"⌘⇧S"}},
         {Command::insertSnippet, &gmail, nullptr, {"⌘;"}},
+        {Command::insertSnippet, &gmail, &german, {"⌘;  (⌘⇧,)"}},
         {Command::unsubscribeAndBlock, &gmail, nullptr, {"⌘U"}},
         {Command::unsubscribeAndBlock, &unsubscribeKeys, nullptr, {"y", "⌘Y"}},
     };

@@ -2,8 +2,10 @@
 
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/LayoutFallback.hpp"
+#include "core/keys/Keymap.hpp"
 #include "support/core/keys/KeyBindingFixtures.hpp"
 #include "support/core/keys/KeyPresses.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,18 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
         EXPECT_EQ(recording.refusal, testCase.refusal) << testCase.name;
         EXPECT_EQ(recording.prompt(), testCase.prompt) << testCase.name;
     }
+}
+
+// On German ; is Shift+,: ⌘⇧, is the snippet picker's ⌘;, not Mail's ⇧⌘;.
+TEST(KeymapRecording, ReadsAChordAsTheLayoutTypesIt) {
+    const EffectiveKeymap& gmail = EffectiveKeymap::gmail();
+    const LayoutFallback german(fixtures::germanScan(), Keymap::characters());
+    KeymapRecording recording(Target::chord(ChordAction::snippetPicker));
+    const KeyPress commandShiftComma{43, {Modifiers::command, Modifiers::shift}};
+    const KeymapStep step = recording.handle(german.input(commandShiftComma, false), gmail, german);
+    EXPECT_EQ(step, KeymapStep::finished(KeymapEdit::setting(gmail, KeyChord(Modifiers::command, ";"),
+                                                             ChordAction::snippetPicker)));
+    EXPECT_EQ(recording.refusal, std::nullopt);
 }
 
 TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
