@@ -131,6 +131,10 @@ TEST(KeymapPaneState, ChipsWarnWithTheLayoutsNoteOnlyOnceALayoutIsScanned) {
               (KeyChipState{
                   .text = "]", .warns = true, .help = "On German you’ll press AltGr+6", .clickable = true}));
     EXPECT_FALSE(noted.chips[0].look.warns);
+    const KeymapPaneState germanState = KeymapPaneState::of(*german.make().keymap);
+    EXPECT_EQ(chordOf(germanState, ChordAction::snippetPicker).chip.text, "⌘;  (⌘⇧,)")
+        << "; is Shift+, there";
+    EXPECT_EQ(chordOf(germanState, ChordAction::commandPalette).chip.text, "⌘K");
 }
 
 TEST(KeymapPaneState, ARecordingShowsUnderItsOwnKindOfRowOnly) {
