@@ -306,11 +306,17 @@ struct DesktopProgram::Keyboard {
                 compositor = std::move(std::get<0>(followed));
             }
         }
+        // Notices can arrive after the layout they told of changed again: a line only for a layout
+        // the log has not just named.
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
                 const std::string separator = layout->localizedName.empty() ? "" : ", ";
-                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
-                          separator + layout->origin + ")");
+                std::string line = "Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                                   separator + layout->origin + ")";
+                if (line != toldLine) {
+                    log.write(line);
+                    toldLine = std::move(line);
+                }
             }
         };
         tell();
@@ -331,6 +337,7 @@ struct DesktopProgram::Keyboard {
     std::unique_ptr<platform::XServerKeymap> xServer;
     LayoutScanner scanner;
     std::unique_ptr<CompositorKeyboard> compositor;
+    std::string toldLine;
     platform::KeyboardLayouts::Observation told;
 };
 

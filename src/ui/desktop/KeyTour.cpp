@@ -135,11 +135,11 @@ QKeyEvent keyEvent(QEvent::Type type, const TourKey& key, const LayoutFallback& 
     if (!evdev) {
         return QKeyEvent(type, key.qtKey, key.modifiers, text);
     }
-    // Shift is what the layout needs, or what a shortcut after ⌘ holds.
+    // Shift is what the layout needs for the character, and after ⌘ also what the shortcut holds.
     Qt::KeyboardModifiers modifiers = key.modifiers;
-    if (!modifiers.testFlag(Qt::ControlModifier)) {
-        modifiers.setFlag(Qt::ShiftModifier, keystroke->modifiers.contains(Modifiers::shift));
-    }
+    const bool shortcutShift =
+        modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::ShiftModifier);
+    modifiers.setFlag(Qt::ShiftModifier, shortcutShift || keystroke->modifiers.contains(Modifiers::shift));
     const quint32 nativeModifiers = reach.asOption() != nullptr ? levelThreeModifierMask : 0;
     return QKeyEvent(type, key.qtKey, modifiers, *evdev + xkbKeyCodeOffset, 0, nativeModifiers, text);
 }

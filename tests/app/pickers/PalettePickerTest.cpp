@@ -79,7 +79,7 @@ TEST(PalettePicker, OpensWithTheEmptyQueryRowsTheStoredRecentsFirst) {
     EXPECT_EQ(fresh.view->lines[0], PaletteLine::heading(PaletteSection::commands));
     EXPECT_EQ(fresh.view->selected, 1);
     EXPECT_FALSE(fresh.view->status);
-    EXPECT_EQ(fresh.view->chord->label(), "\u2318K");
+    EXPECT_EQ(fresh.view->chord, "\u2318K");
     // The list is at its cap, so the panel is the full height centred on the screen.
     EXPECT_EQ(fresh.view->panel->calls[0], "alpha 1") << "never transparent: the Commands are ready";
     EXPECT_NE(
