@@ -232,7 +232,7 @@ TEST_F(SettingsSyncOverASettingsFileTest,
     const std::string otherID = bound(folder.path() / "other", otherMachine);
     ASSERT_NE(id, otherID);
     ASSERT_TRUE(platform::FileUserDefaults(folder.path() / "other", "Kestrova", log)
-                    .setValue("KestrovaKeymap", PropertyList("gmail")));
+                    .setValue("KestrovaKeymap", PropertyList("superhuman")));
     auto program = open();
     ASSERT_TRUE(program->sync->setOn(true));
     const std::optional<PropertyList> binding =
@@ -243,7 +243,8 @@ TEST_F(SettingsSyncOverASettingsFileTest,
     std::filesystem::rename(folder.path() / "copied.plist", settingsFile());
     EXPECT_TRUE(eventually([&] {
         queue->runPending();
-        return program->settings->current().keymap == BaseKeymap::gmail &&
+        // Not the default keymap, so that the copy has been read before the id is looked at.
+        return program->settings->current().keymap == BaseKeymap::superhuman &&
                MacIdentity::macID(*program->defaults) == id &&
                program->defaults->value(std::string(MacIdentity::machineKey)) == binding;
     }));
