@@ -303,6 +303,10 @@ CheckedDisplay DisplayChoice::ofProcess(const std::vector<std::string>& argument
         facts.requested = *std::next(given);
         facts.requestedBy = "-platform";
     }
+    // Qt takes an empty name for none.
+    if (facts.requested && facts.requested->empty()) {
+        facts.requested.reset();
+    }
     if (facts.requested) {
         facts.platforms = installedPlatforms(arguments);
     }

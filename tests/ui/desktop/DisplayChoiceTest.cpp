@@ -4,10 +4,13 @@
 #include "ui/desktop/DisplayChoice.hpp"
 
 #include "support/platform/TemporaryFolder.hpp"
+#include "ui/desktop/ListeningSocket.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
-#include "ui/desktop/SilentSocket.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace kestrova::ui {
 namespace {
@@ -96,10 +99,51 @@ TEST(DisplayChoice, StartsQtOnlyWhereADisplayItNeedsAnswers) {
     }
 }
 
+/// Sets an environment variable, or removes it, until it goes.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* held = std::getenv(name)) {
+            before_ = held;
+        }
+        set(value);
+    }
+    ~ScopedVariable() { set(before_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+TEST(DisplayChoice, AnEmptyPlatformNameLeavesQtItsOwnChoiceAmongTheDisplaysThatAnswer) {
+    const TemporaryFolder sockets;
+    const std::filesystem::path compositor = sockets.path() / "compositor";
+    uitest::ListeningSocket answering(compositor);
+    ASSERT_TRUE(answering.isListening());
+    answering.answerFirst();
+    const ScopedVariable platform("QT_QPA_PLATFORM", "");
+    const ScopedVariable x("DISPLAY", std::nullopt);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", compositor.string());
+
+    const CheckedDisplay checked = DisplayChoice::ofProcess({}, std::nullopt);
+    EXPECT_EQ(checked.choice.missing, std::nullopt);
+    EXPECT_EQ(checked.choice.platform, "wayland");
+}
+
 TEST(DisplayChoice, AStartWithoutADisplaySaysWhichVariablesItReadAndExitsWithOne) {
     const TemporaryFolder sockets;
     const std::filesystem::path hung = sockets.path() / "hung";
-    const uitest::SilentSocket silent(hung);
+    const uitest::ListeningSocket silent(hung);
     ASSERT_TRUE(silent.isListening());
     const struct {
         std::vector<std::pair<QString, QString>> variables;

@@ -2,8 +2,8 @@
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
+#include "ui/desktop/ListeningSocket.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
-#include "ui/desktop/SilentSocket.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
 #include "ui/ports/RunningCopyLock.hpp"
@@ -106,7 +106,7 @@ TEST(SecondCopy, AStartWithoutADisplayHandsOverAllTheSame) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
     const std::filesystem::path hung = home.path() / "hung-display";
-    const uitest::SilentSocket silent(hung);
+    const uitest::ListeningSocket silent(hung);
     ASSERT_TRUE(silent.isListening());
 
     uitest::ProgramCopy first(home.path());
