@@ -46,6 +46,7 @@
 #include "platform/log/SyslogSystemLog.hpp"
 #include "platform/system/DesktopAnimations.hpp"
 #include "platform/system/MachineUser.hpp"
+#include "ui/desktop/CompositorKeyboard.hpp"
 #include "ui/desktop/OnboardingHostWindows.hpp"
 #include "ui/diagnostics/DiagnosticsReportWindow.hpp"
 #include "ui/feedback/SlotWindow.hpp"
@@ -282,10 +283,9 @@ DesktopProgram::mailFolder(const std::optional<std::filesystem::path>& runtimeFo
     return std::make_shared<const ProcessTemporaryFolder>(mailFolderPrefix, places);
 }
 
-/// The desktop's keyboard: the X server's keymap where the program runs on X, else the layout the
-/// standard xkb variables name. A Wayland compositor hands its keymap only to a surface with the
-/// keyboard, through an interface Qt 6.4 keeps private, so it is not read. Each layout in turn is
-/// told in the system log.
+/// The desktop's keyboard: the X server's keymap where the program runs on X, the compositor's on
+/// Wayland, else the layout the standard xkb variables name. Each layout in turn is told in the
+/// system log.
 struct DesktopProgram::Keyboard {
     Keyboard(std::shared_ptr<platform::MainQueue> mainQueue, platform::SystemLog& log)
         : named(namedLayout()), layouts(named.name, named.keyboardType, named.origin),
@@ -298,8 +298,12 @@ struct DesktopProgram::Keyboard {
                 xServer = std::move(std::get<0>(followed));
             }
         } else if (QGuiApplication::platformName().startsWith("wayland")) {
-            log.write("Kestrova does not read the Wayland compositor's keymap (Qt 6.4 keeps its way to it "
-                      "private)");
+            auto followed = CompositorKeyboard::follow(layouts, scanner);
+            if (auto* why = std::get_if<std::string>(&followed)) {
+                log.write("Kestrova cannot read the Wayland compositor's keymap (" + *why + ")");
+            } else {
+                compositor = std::move(std::get<0>(followed));
+            }
         }
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
@@ -318,12 +322,14 @@ struct DesktopProgram::Keyboard {
         readKeysOn(nullptr);
         // The server's notices stop before the layouts they change go.
         xServer.reset();
+        compositor.reset();
     }
 
     NamedLayout named;
     platform::XkbKeyboardLayouts layouts;
     std::unique_ptr<platform::XServerKeymap> xServer;
     LayoutScanner scanner;
+    std::unique_ptr<CompositorKeyboard> compositor;
     platform::KeyboardLayouts::Observation told;
 };
 

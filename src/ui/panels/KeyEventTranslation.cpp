@@ -20,6 +20,8 @@ constexpr quint32 lockMask = 0x2;
 /// offscreen platform, where only the program's own events carry any (the keys a tour types).
 /// The layout `readKeysOn` names.
 const LayoutScanner* keysLayout = nullptr;
+/// The keymap `readScanCodesOn` names.
+const platform::CompositorKeymap* scanCodesKeymap = nullptr;
 
 bool platformGivesXkbCodes() {
     const QString platform = QGuiApplication::platformName();
@@ -97,6 +99,11 @@ std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKey
         isModifierKey(event.key())) {
         return std::nullopt;
     }
+    if (scanCodesKeymap != nullptr &&
+        !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
+                                   event.nativeModifiers())) {
+        return std::nullopt;
+    }
     return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
 }
 
@@ -132,6 +139,10 @@ KeyEvent keyEventFrom(const QKeyEvent& event) {
 
 void readKeysOn(const LayoutScanner* layout) {
     keysLayout = layout;
+}
+
+void readScanCodesOn(const platform::CompositorKeymap* keymap) {
+    scanCodesKeymap = keymap;
 }
 
 } // namespace kestrova::ui

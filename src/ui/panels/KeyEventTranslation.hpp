@@ -4,6 +4,7 @@
 #include "core/keys/LayoutScan.hpp"
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "platform/events/Event.hpp"
+#include "platform/keyboard/CompositorKeymap.hpp"
 
 #include <QKeyEvent>
 #include <cstdint>
@@ -29,8 +30,15 @@ KeyEvent keyEventFrom(const QKeyEvent& event);
 /// are then read on `LayoutScan::empty()` on an ANSI keyboard. Main thread only.
 void readKeysOn(const LayoutScanner* layout);
 
+/// Names the compositor's keymap the program follows, for as long as `keymap` lives (the
+/// composition root's): a key whose scan code that keymap does not give the event's keysym at comes
+/// from a keyboard with a keymap of its own (a virtual keyboard's), and is read by its Qt key, as a
+/// synthetic one is. Nothing names none. Main thread only.
+void readScanCodesOn(const platform::CompositorKeymap* keymap);
+
 /// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
-/// carries none, for a key without a code, and for a modifier key, which only changes the flags.
+/// carries none or one of another keymap's (see `readScanCodesOn`), for a key without a code, and
+/// for a modifier key, which only changes the flags.
 std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard);
 
 /// The platform's flags of the event, as `QtKeys` maps modifiers, with AltGr (the third level) as

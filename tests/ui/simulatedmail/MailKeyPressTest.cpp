@@ -4,12 +4,15 @@
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
 #include "platform/events/EventFlag.hpp"
+#include "platform/keyboard/CompositorKeymap.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 #include "support/engine/MailEngineRig.hpp"
+#include "support/platform/CompiledKeymap.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace kestrova::ui {
 namespace {
@@ -68,6 +71,38 @@ TEST(MailKeyPress, TakesThePhysicalKeyWhereTheEventHasOneElseFindsItOnTheLayout)
             EXPECT_EQ(key->flags, testCase.flags);
             EXPECT_EQ(key->keyboardType, 41U);
         }
+    }
+}
+
+TEST(MailKeyPress, AKeyFromAKeyboardWithAKeymapOfItsOwnIsReadByItsQtKey) {
+    platform::XkbKeyboardLayouts layouts({"us", ""});
+    platform::CompositorKeymap compositor(layouts);
+    ASSERT_EQ(compositor.keymap(fixtures::CompiledKeymap("de").text()),
+              platform::CompositorKeymap::Taken::followed);
+    readScanCodesOn(&compositor);
+    // Even when a case fails, no later test reads on a keymap gone.
+    const std::unique_ptr<void, void (*)(void*)> stopReading(&compositor,
+                                                             [](void*) { readScanCodesOn(nullptr); });
+    const LayoutScan us = fixtures::usScan();
+    static const struct {
+        int qtKey;
+        quint32 scanCode;
+        quint32 keysym;
+        const char* text;
+        std::uint16_t keyCode;
+    } cases[] = {
+        // A virtual keyboard's keymap made up for "j" puts it where Escape sits.
+        {Qt::Key_J, 1 + xkbKeyCodeOffset, XKB_KEY_j, "j", 38},
+        {Qt::Key_Escape, 1 + xkbKeyCodeOffset, XKB_KEY_Escape, "\x1b", 53},
+        {Qt::Key_NumberSign, 43 + xkbKeyCodeOffset, XKB_KEY_numbersign, "#", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QKeyEvent press(QEvent::KeyPress, c.qtKey, {}, c.scanCode, c.keysym, 0, c.text);
+        const auto key = MailKeyPress::key(press, us, 41);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->keyCode, c.keyCode);
+        EXPECT_EQ(keyEventFrom(press, us).keyCode, c.keyCode) << "as the panels read it";
     }
 }
 
