@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (starting.exitStatus) {
         return *starting.exitStatus;
     }
-    const kestrova::ui::CheckedDisplay display = kestrova::ui::DisplayChoice::ofProcess(
+    kestrova::ui::CheckedDisplay display = kestrova::ui::DisplayChoice::ofProcess(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc), runtimeGiven);
     if (display.choice.missing) {
         std::cerr << "kestrova: " << *display.choice.missing << '\n';
@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         const kestrova::ui::PlatformStartGuard guard;
         application.emplace(argc, argv);
     }
+    display.keptOpen.reset();
     if (display.choice.platform) {
         ::unsetenv(platformVariable);
     }
