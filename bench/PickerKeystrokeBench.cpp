@@ -26,12 +26,14 @@ public:
     void orderFrontAndMakeKey() override {}
     bool isKey() const override { return true; }
     void orderOut() override {}
+    bool isVisible() const override { return true; }
     void setAlpha(double) override {}
     void setFrame(const platform::AXRect&) override {}
     void focusField() override {}
     bool hasShadow() const override { return true; }
     void invalidateShadow() override {}
     void setOnCancel(std::function<void()>) override {}
+    void setOnHidden(std::function<void()>) override {}
 };
 
 /// The field, the highlight and the hooks every panel here keeps.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova {
 
@@ -21,8 +22,29 @@ void FeedbackPanel::show(const Toast& toast, const std::optional<platform::AXRec
 
 void FeedbackPanel::showHUD(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items, double timeout,
                             const std::optional<platform::AXRect>& anchor) {
-    present(view_->layOutLegend(lead, items), legendInsets, false, anchor);
+    double widest = std::numeric_limits<double>::infinity();
+    if (const std::optional<platform::AXRect> placed = area(anchor)) {
+        const std::vector<Screen> screens = ports_.screens->screens();
+        const auto screen = std::find_if(screens.begin(), screens.end(), [&](const Screen& candidate) {
+            return PanelPlacement::intersects(candidate.frame, *placed);
+        });
+        if (screen != screens.end()) {
+            widest = screen->visibleFrame.size.width - 2 * PanelPlacement::screenMargin - legendInsets.left -
+                     legendInsets.right;
+        }
+    }
+    present(view_->layOutLegend(lead, items, widest), legendInsets, false, anchor);
     runBar(timeout);
+}
+
+std::optional<platform::AXRect> FeedbackPanel::area(const std::optional<platform::AXRect>& anchor) const {
+    if (anchor) {
+        return anchor;
+    }
+    if (const std::optional<Screen> main = ports_.screens->mainScreen()) {
+        return main->visibleFrame;
+    }
+    return std::nullopt;
 }
 
 void FeedbackPanel::hide() {
@@ -58,16 +80,11 @@ void FeedbackPanel::present(const platform::AXSize& fitting, const PanelInsets& 
     const platform::AXSize size{std::ceil(fitting.width + insets.left + insets.right),
                                 std::ceil(fitting.height + insets.top + insets.bottom)};
     view_->setShape(insets, capsule ? size.height / 2 : legendRadius);
-    std::optional<platform::AXRect> area = anchor;
-    if (!area) {
-        if (const std::optional<Screen> main = ports_.screens->mainScreen()) {
-            area = main->visibleFrame;
-        }
-    }
-    if (!area) {
+    const std::optional<platform::AXRect> placedOver = area(anchor);
+    if (!placedOver) {
         return;
     }
-    const platform::AXRect placed = frame(*area, size, ports_.screens->screens());
+    const platform::AXRect placed = frame(*placedOver, size, ports_.screens->screens());
     width_ = placed.size.width;
     view_->setFrame(placed);
     view_->setAlpha(1);

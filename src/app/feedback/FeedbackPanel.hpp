@@ -38,7 +38,8 @@ public:
     /// Shows the toast as a capsule, without the bar, over `anchor` (the main screen's visible
     /// frame without one).
     void show(const Toast& toast, const std::optional<platform::AXRect>& anchor);
-    /// Shows the legend with the bar running down over `timeout` seconds.
+    /// Shows the legend with the bar running down over `timeout` seconds, wrapped to fit within the
+    /// margins of its screen's visible frame.
     void showHUD(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items, double timeout,
                  const std::optional<platform::AXRect>& anchor);
     /// Fades out, then orders out unless something was presented meanwhile.
@@ -56,6 +57,8 @@ public:
 private:
     FeedbackPanel(std::shared_ptr<FeedbackPanelView> view, Ports ports);
 
+    /// `anchor`, or the main screen's visible frame without one.
+    std::optional<platform::AXRect> area(const std::optional<platform::AXRect>& anchor) const;
     void present(const platform::AXSize& fitting, const PanelInsets& insets, bool capsule,
                  const std::optional<platform::AXRect>& anchor);
     void runBar(double timeout);

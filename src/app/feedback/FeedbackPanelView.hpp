@@ -27,9 +27,10 @@ public:
 
     /// Replaces the content with the toast's row and answers the row's fitting size.
     virtual platform::AXSize layOutToast(const Toast& toast) = 0;
-    /// Replaces the content with the legend's row and answers the row's fitting size.
-    virtual platform::AXSize layOutLegend(const KeyLabel& lead,
-                                          const std::vector<PrefixLegendItem>& items) = 0;
+    /// Replaces the content with the legend's row, wrapped into lines no wider than `widest`
+    /// points where it would be wider, and answers its fitting size.
+    virtual platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items,
+                                          double widest) = 0;
     /// Pins the content `insets` in from the top left and rounds the background's corners.
     virtual void setShape(const PanelInsets& insets, double cornerRadius) = 0;
     /// In points with the origin at the bottom left of the primary screen.

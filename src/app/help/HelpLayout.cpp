@@ -1,5 +1,7 @@
 #include "app/help/HelpLayout.hpp"
 
+#include "app/panels/PanelPlacement.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -92,7 +94,7 @@ std::vector<std::vector<std::size_t>> partition(const std::vector<std::size_t>& 
     return groups;
 }
 
-std::vector<std::vector<HelpSection>> columns(const std::vector<HelpSection>& sections) {
+std::vector<std::vector<HelpSection>> columns(const std::vector<HelpSection>& sections, std::size_t most) {
     std::vector<HelpSection> filled;
     std::copy_if(sections.begin(), sections.end(), std::back_inserter(filled),
                  [](const HelpSection& section) { return !section.entries.empty(); });
@@ -102,7 +104,7 @@ std::vector<std::vector<HelpSection>> columns(const std::vector<HelpSection>& se
         weights.push_back(section.entries.size() + 2);
         entries += section.entries.size();
     }
-    const std::size_t wanted = entries > twoColumnEntries ? 3 : 2;
+    const std::size_t wanted = std::min(entries > twoColumnEntries ? std::size_t{3} : std::size_t{2}, most);
     std::vector<std::vector<HelpSection>> result;
     for (const std::vector<std::size_t>& run : partition(weights, std::min(wanted, filled.size()))) {
         std::vector<HelpSection>& column = result.emplace_back();
@@ -138,6 +140,27 @@ Card card(const platform::AXSize& title, const platform::AXSize& hint, const pla
                              bodyArea.origin.y + bodyArea.size.height - body.height};
     }
     return result;
+}
+
+std::optional<platform::AXRect> area(const std::optional<platform::AXRect>& near,
+                                     const std::vector<Screen>& screens,
+                                     const std::optional<Screen>& mainScreen) {
+    if (!near) {
+        return mainScreen ? std::optional(mainScreen->visibleFrame) : std::nullopt;
+    }
+    const std::optional<Screen> screen = PanelPlacement::screenOf(*near, screens, mainScreen);
+    if (!screen) {
+        return near;
+    }
+    const platform::AXRect& visible = screen->visibleFrame;
+    const double left = std::max(near->origin.x, visible.origin.x);
+    const double bottom = std::max(near->origin.y, visible.origin.y);
+    const double right = std::min(near->origin.x + near->size.width, visible.origin.x + visible.size.width);
+    const double top = std::min(near->origin.y + near->size.height, visible.origin.y + visible.size.height);
+    if (right <= left || top <= bottom) {
+        return visible;
+    }
+    return platform::AXRect{{left, bottom}, {right - left, top - bottom}};
 }
 
 platform::AXRect frame(const platform::AXSize& card, const platform::AXRect& area) {

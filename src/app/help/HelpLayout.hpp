@@ -3,6 +3,7 @@
 // How the help overlay lays out a help sheet: its columns, the key caps of each entry and the
 // card's size and parts over an area. Points, origin at the bottom left.
 
+#include "app/ports/Screens.hpp"
 #include "core/keymap/HelpSheet.hpp"
 #include "platform/ax/AXValue.hpp"
 
@@ -60,8 +61,15 @@ std::vector<KeyGroup> makeKeys(const HelpEntry& entry);
 /// Splits `weights`, in order, into at most `into` runs of indices, the heaviest run as light as
 /// possible and earlier runs filled first; it may give fewer runs.
 std::vector<std::vector<std::size_t>> partition(const std::vector<std::size_t>& weights, std::size_t into);
-/// The sections that have entries, split into two or three balanced columns.
-std::vector<std::vector<HelpSection>> columns(const std::vector<HelpSection>& sections);
+/// The sections that have entries, split into two or three balanced columns, and never more than
+/// `most`.
+std::vector<std::vector<HelpSection>> columns(const std::vector<HelpSection>& sections, std::size_t most = 3);
+/// The area the card is centred on and fits in: `near` (Mail's window) within the visible frame of
+/// the first screen it lies on, or the whole of that frame when they share nothing; the main
+/// screen's visible frame without `near` or a screen under it. Nothing without any screen or frame.
+std::optional<platform::AXRect> area(const std::optional<platform::AXRect>& near,
+                                     const std::vector<Screen>& screens,
+                                     const std::optional<Screen>& mainScreen);
 
 /// Where the parts of a card go, within the card.
 struct Card {

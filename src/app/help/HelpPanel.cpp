@@ -34,17 +34,21 @@ void HelpPanel::toggle(const std::string& title, const std::vector<HelpSection>&
         close();
         return;
     }
-    std::optional<platform::AXRect> area = near;
-    if (!area) {
-        if (const std::optional<Screen> main = ports_.screens->mainScreen()) {
-            area = main->visibleFrame;
-        }
-    }
+    const std::optional<platform::AXRect> area =
+        HelpLayout::area(near, ports_.screens->screens(), ports_.screens->mainScreen());
     if (!area) {
         return;
     }
-    const HelpCardParts parts = view_->build(title, HelpLayout::columns(sections));
-    const HelpLayout::Card card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
+    // Columns that run past the sides would hide the last of them behind a sideways scroll: fewer
+    // columns, scrolled downward, show every key.
+    std::vector<std::vector<HelpSection>> columns = HelpLayout::columns(sections);
+    HelpCardParts parts = view_->build(title, columns);
+    HelpLayout::Card card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
+    while (card.horizontalScroller && columns.size() > 1) {
+        columns = HelpLayout::columns(sections, columns.size() - 1);
+        parts = view_->build(title, columns);
+        card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
+    }
     frame_ = HelpLayout::frame(card.size, *area);
     view_->present(card, *frame_);
     installObservers();

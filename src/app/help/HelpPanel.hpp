@@ -45,7 +45,8 @@ public:
 
     bool isVisible() const;
     /// Closes the overlay when it shows; else shows `sections` under `title` centred on `near`
-    /// (the main screen's visible frame without it). Without either frame nothing shows.
+    /// (the main screen's visible frame without it), within its screen's visible frame, in as many
+    /// columns as fit side by side there. Without either frame nothing shows.
     void toggle(const std::string& title, const std::vector<HelpSection>& sections,
                 const std::optional<platform::AXRect>& near);
     /// Removes the observers, orders the window out and drops its card.

@@ -17,6 +17,11 @@ std::shared_ptr<KeyPanelSession> KeyPanelSession::make(std::shared_ptr<KeyPanelW
             held->finish(std::nullopt, true);
         }
     });
+    session->window_->setOnHidden([weak = std::weak_ptr<KeyPanelSession>(session)] {
+        if (auto held = weak.lock()) {
+            held->windowDidHide();
+        }
+    });
     return session;
 }
 
@@ -38,6 +43,10 @@ bool KeyPanelSession::begin(std::int32_t mailPid, std::optional<platform::AXRect
     if (!environment_.schedule->isMainThread()) {
         std::fputs("KeyPanelSession::begin called off the main thread\n", stderr);
         std::abort();
+    }
+    if (state_ != State::idle && panelUp_ && !window_->isVisible()) {
+        // A panel hidden without a word would otherwise hold the keyboard's routing for good.
+        finish(std::nullopt, false);
     }
     if (state_ != State::idle) {
         focusPanel();
@@ -91,6 +100,7 @@ void KeyPanelSession::showPanel() {
 }
 
 void KeyPanelSession::focusPanel() {
+    panelUp_ = true;
     window_->orderFrontAndMakeKey();
     window_->focusField();
     afterIfCurrent(0, [](KeyPanelSession& session) {
@@ -124,12 +134,17 @@ void KeyPanelSession::windowDidResignKey() {
     });
 }
 
+void KeyPanelSession::windowDidHide() {
+    finish(std::nullopt, true);
+}
+
 void KeyPanelSession::finish(std::optional<Pick> pick, bool handBack) {
     if (!completion_ || state_ == State::idle) {
         return;
     }
     Completion completion = std::exchange(completion_, nullptr);
     state_ = State::idle;
+    panelUp_ = false;
     window_->orderOut();
     if (handBack) {
         handBackFocus(mailPid_);

@@ -3,7 +3,9 @@
 // One picker's hold on the keyboard. An opening shows the picker's panel over Mail without
 // activating the application, takes the keyboard (activating the application only when it must),
 // and ends exactly once, with a pick or with nothing: on a pick or Escape, when the panel loses the
-// keyboard, when Mail quits, or when the panel cannot take the keyboard at all. Then, unless told
+// keyboard or is hidden by anything at all (a compositor dismisses a panel on a click elsewhere
+// without taking the keyboard from it first), when Mail quits, or when the panel cannot take the
+// keyboard at all. Then, unless told
 // otherwise, it gives the keyboard back to Mail 0.08 s later.
 //
 // Delayed work carries the generation of its opening and acts only while that generation is both
@@ -51,7 +53,8 @@ public:
 
     /// Starts an opening for Mail's process and front window (absent when Mail shows none). When an
     /// opening runs already, brings its panel forward, answers `completion` with nothing at once
-    /// and returns false; the running opening goes on untouched. Must run on the main thread.
+    /// and returns false; the running opening goes on untouched, unless its panel, once shown, is
+    /// gone, when it ends with nothing and this one begins. Must run on the main thread.
     bool begin(std::int32_t mailPid, std::optional<platform::AXRect> mailWindowFrame, Completion completion);
     /// Shows the panel (transparent for a moment while still loading) and gives it the keyboard.
     void takeFocus();
@@ -64,6 +67,8 @@ public:
     void finish(std::optional<Pick> pick, bool handBack);
     /// The panel lost the keyboard: unless it has it back by the next turn, the opening ends.
     void windowDidResignKey();
+    /// The panel was hidden: the running opening ends with nothing, as on Escape.
+    void windowDidHide();
 
     State state() const { return state_; }
     /// The owner moves loading to shown; see `reveal`.
@@ -101,6 +106,8 @@ private:
     Completion completion_;
     std::uint64_t gen_ = 0;
     bool activatedSelf_ = false;
+    /// Whether the running opening has put its panel up.
+    bool panelUp_ = false;
     platform::Subscription terminationObserver_;
 };
 

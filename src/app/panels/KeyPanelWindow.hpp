@@ -17,6 +17,8 @@ public:
     /// Whether the panel takes the keyboard now.
     virtual bool isKey() const = 0;
     virtual void orderOut() = 0;
+    /// Whether the panel shows now, whoever hid it.
+    virtual bool isVisible() const = 0;
     /// 0 is transparent, 1 opaque.
     virtual void setAlpha(double alpha) = 0;
     /// Places the panel, in points with the origin at the bottom left of the primary screen.
@@ -25,6 +27,9 @@ public:
     virtual void focusField() = 0;
     /// The hook Escape runs.
     virtual void setOnCancel(std::function<void()> onCancel) = 0;
+    /// The hook run whenever the panel is hidden: by `orderOut`, or by the desktop, which may
+    /// dismiss a panel on a click elsewhere or with the window it floats over, and say nothing else.
+    virtual void setOnHidden(std::function<void()> onHidden) = 0;
 };
 
 } // namespace kestrova

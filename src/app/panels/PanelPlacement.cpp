@@ -20,17 +20,17 @@ double midY(const platform::AXRect& rect) {
     return rect.origin.y + rect.size.height / 2;
 }
 
-std::optional<Screen> screenOf(const platform::AXRect& anchor, const std::vector<Screen>& screens,
+} // namespace
+
+std::optional<Screen> screenOf(const platform::AXRect& rect, const std::vector<Screen>& screens,
                                const std::optional<Screen>& mainScreen) {
     for (const Screen& screen : screens) {
-        if (intersects(screen.frame, anchor)) {
+        if (intersects(screen.frame, rect)) {
             return screen;
         }
     }
     return mainScreen;
 }
-
-} // namespace
 
 bool intersects(const platform::AXRect& a, const platform::AXRect& b) {
     return std::max(a.origin.x, b.origin.x) < std::min(maxX(a), maxX(b)) &&
@@ -59,6 +59,20 @@ std::optional<platform::AXRect> pickerFrame(const std::optional<platform::AXRect
         x = std::min(x, maxX(visible) - width - screenMargin);
     }
     return platform::AXRect{{std::round(x), std::round(top - height)}, {width, height}};
+}
+
+platform::AXRect windowFrame(const platform::AXRect& frame, const std::vector<Screen>& screens,
+                             const std::optional<Screen>& mainScreen) {
+    const std::optional<Screen> screen = screenOf(frame, screens, mainScreen);
+    if (!screen) {
+        return frame;
+    }
+    const platform::AXRect& visible = screen->visibleFrame;
+    const platform::AXSize size{std::min(frame.size.width, visible.size.width),
+                                std::min(frame.size.height, visible.size.height)};
+    return {{std::clamp(frame.origin.x, visible.origin.x, maxX(visible) - size.width),
+             std::clamp(frame.origin.y, visible.origin.y, maxY(visible) - size.height)},
+            size};
 }
 
 platform::AXRect ringFrame(const platform::AXRect& row) {

@@ -21,20 +21,20 @@ WindowSystem windowSystemOf(const WindowSystemFacts& facts) {
 PanelSurface surfaceFor(PanelRole role, WindowSystem system) {
     const bool takesText = role == PanelRole::picker;
     if (system == WindowSystem::stacking) {
-        return {.kind = SurfaceKind::window, .tiedToMail = false, .takesKeyboard = takesText};
+        return {.kind = SurfaceKind::window, .tiedToWindow = false, .takesKeyboard = takesText};
     }
     if (system == WindowSystem::xwayland) {
         // A window the compositor manages is placed and focused as it decides: only one it never
         // sees stays where it is put and leaves Mail the keyboard. A picker takes the keyboard as
         // it maps, which the compositor grants a window it manages.
         return {.kind = takesText || role == PanelRole::card ? SurfaceKind::window : SurfaceKind::popup,
-                .tiedToMail = false,
+                .tiedToWindow = false,
                 .takesKeyboard = takesText};
     }
     // A popup takes the keyboard only by grabbing it, which a compositor grants to one that
     // opens on the person's key press in its parent.
     return {.kind = takesText ? SurfaceKind::grabbingPopup : SurfaceKind::popup,
-            .tiedToMail = true,
+            .tiedToWindow = true,
             .takesKeyboard = takesText};
 }
 

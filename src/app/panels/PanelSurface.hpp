@@ -2,8 +2,8 @@
 
 // What kind of window each floating panel asks the desktop for. A stacking window system places a
 // window of its own wherever it is put and keeps it above Mail's; a Wayland compositor places its
-// toplevel windows itself and tiles them beside Mail's, so there a panel is a popup of Mail's
-// window, placed relative to it, which no compositor tiles. On the compositor's own X server the
+// toplevel windows itself and tiles them beside Mail's, so there a panel is a popup of the window it
+// belongs to, placed relative to it, which no compositor tiles. On the compositor's own X server the
 // compositor is the X window manager, and manages X windows as it does its own toplevels.
 
 #include <string>
@@ -46,17 +46,18 @@ enum class PanelRole {
 enum class SurfaceKind {
     /// A window of its own, placed in screen coordinates.
     window,
-    /// A popup of Mail's window that never takes the keyboard; on X, a window the window manager
-    /// never sees, placed where it is put.
+    /// A popup of a window of the program's own that never takes the keyboard; on X, a window the
+    /// window manager never sees, placed where it is put.
     popup,
-    /// A popup of Mail's window that takes the keyboard while it shows.
+    /// A popup of a window of the program's own that takes the keyboard while it shows.
     grabbingPopup,
 };
 
 struct PanelSurface {
     SurfaceKind kind;
-    /// Whether Mail's window is its parent: placed relative to it and shown above it.
-    bool tiedToMail;
+    /// Whether a window of the program's own is its parent (see `PanelHosts::hostFor`): placed
+    /// relative to it and shown above it.
+    bool tiedToWindow;
     /// Whether it takes the keyboard from Mail when it shows.
     bool takesKeyboard;
     bool operator==(const PanelSurface&) const = default;

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsWindowController.hpp"
 
+#include "app/panels/PanelPlacement.hpp"
 #include "app/settings/SavedWindowFrame.hpp"
 
 #include <algorithm>
@@ -67,15 +68,18 @@ void SettingsWindowController::makeWindow() {
 }
 
 platform::AXRect SettingsWindowController::initialFrame() const {
+    const std::vector<Screen> screens = ports_.screens->screens();
+    const std::optional<Screen> main = ports_.screens->mainScreen();
     if (const std::optional<PropertyList> saved = ports_.defaults->value(frameKey)) {
         if (std::optional<platform::AXRect> frame = SavedWindowFrame::read(*saved)) {
             frame->size.width = std::max(frame->size.width, minimumContentSize.width);
             frame->size.height = std::max(frame->size.height, minimumContentSize.height);
-            return *frame;
+            // Kept on a larger screen, it may not fit this one.
+            return PanelPlacement::windowFrame(*frame, screens, main);
         }
     }
-    const std::optional<Screen> screen = ports_.screens->mainScreen();
-    return screen ? centred(contentSize, screen->visibleFrame) : platform::AXRect{{0, 0}, contentSize};
+    return main ? PanelPlacement::windowFrame(centred(contentSize, main->visibleFrame), screens, main)
+                : platform::AXRect{{0, 0}, contentSize};
 }
 
 void SettingsWindowController::startPermissionTimer() {

@@ -47,8 +47,13 @@ struct [[nodiscard]] GateVerdict {
     struct OpenSnippetPicker {
         bool operator==(const OpenSnippetPicker&) const = default;
     };
-    using Value =
-        std::variant<DismissHelp, Execute, Enqueue, OpenPalette, PassThrough, Swallow, OpenSnippetPicker>;
+    /// Swallow the event and keep it: the keyboard is on its way to where the key was typed for,
+    /// and the key goes to `keyDown` again, after those held before it, once `keyboardArrived`.
+    struct HoldForKeyboard {
+        bool operator==(const HoldForKeyboard&) const = default;
+    };
+    using Value = std::variant<DismissHelp, Execute, Enqueue, OpenPalette, PassThrough, Swallow,
+                               OpenSnippetPicker, HoldForKeyboard>;
 
     Value value;
 
@@ -63,6 +68,7 @@ struct [[nodiscard]] GateVerdict {
     static GateVerdict passThrough() { return {PassThrough{}}; }
     static GateVerdict swallow() { return {Swallow{}}; }
     static GateVerdict openSnippetPicker() { return {OpenSnippetPicker{}}; }
+    static GateVerdict holdForKeyboard() { return {HoldForKeyboard{}}; }
 
     /// The ticket of an accepted Command, run now or queued.
     const CommandTicket* ticket() const {

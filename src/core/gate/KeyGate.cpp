@@ -106,6 +106,19 @@ KeyGate::KeyGate(std::function<double()> clock)
 // business away from every round trip to Mail; do not reorder.
 
 GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    GateVerdict verdict = decide(keyCode, input, inputs);
+    // Escape passed to Mail leaves the search field for the list, which Mail may still be moving
+    // the keyboard away from: what is typed next is for the list.
+    if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
+        Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
+        if (const auto search = moving(FocusMove::toSearchField)) {
+            keyboardWait_ = KeyboardWait{std::nullopt, *search, clock_() + settleCap(*search)};
+        }
+    }
+    return verdict;
+}
+
+GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
     const SelectModeReport report(*this);
     // 1, 2: a picker has the keys.
     if (inputs.pickerActing || inputs.pickerPresented) {
@@ -138,6 +151,15 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     }
     // 5: a new key-down replaces whatever the last one of this key left.
     forget(keyCode);
+    // While the keyboard is on its way to where earlier keys were typed for, the keys after them
+    // wait with them, so that all are handled there in their order.
+    if (keyboardWait_) {
+        return holdForKeyboard(keyCode);
+    }
+    if (auto wait = chordWait(input, inputs)) {
+        keyboardWait_ = std::move(wait);
+        return holdForKeyboard(keyCode);
+    }
     // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
     // until that Command is done.
     const bool shortcutWhilePending = !Keymap::isUnmodified(input) && hasPendingCommand();
@@ -246,6 +268,86 @@ GateVerdict KeyGate::commandKey(std::uint16_t keyCode, Command command, CommandC
 
 GateVerdict KeyGate::heldRepeat(std::uint16_t keyCode) const {
     return held(keyCode) ? swallow() : pass();
+}
+
+GateVerdict KeyGate::holdForKeyboard(std::uint16_t keyCode) {
+    hold(keyCode, Held::swallowedKey());
+    return GateVerdict::holdForKeyboard();
+}
+
+std::optional<KeyGate::KeyboardWait> KeyGate::chordWait(const KeyInput& input,
+                                                        const GateInputs& inputs) const {
+    if (!inputs.keymap || !isReady(inputs)) {
+        return std::nullopt;
+    }
+    const auto opener = moving(FocusMove::opensWindow);
+    if (!opener) {
+        return std::nullopt;
+    }
+    // Late or not, the chord is for the window coming: Mail has no use for it.
+    for (const ChordAction action :
+         {ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker}) {
+        if (inputs.keymap->chord(action).matches(input)) {
+            return KeyboardWait{action, *opener, clock_() + settleCap(*opener)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Command> KeyGate::moving(FocusMove move) const {
+    const auto moves = [move](Command command) { return spec(command).focusMove == move; };
+    for (auto queued = queued_.rbegin(); queued != queued_.rend(); ++queued) {
+        if (moves(queued->command)) {
+            return queued->command;
+        }
+    }
+    if (running_ && moves(running_->command)) {
+        return running_->command;
+    }
+    if (settleTicket_ && settleDeadline_ && clock_() < *settleDeadline_ && moves(settleTicket_->command)) {
+        return settleTicket_->command;
+    }
+    if (moved_ && clock_() < moved_->second && moves(moved_->first)) {
+        return moved_->first;
+    }
+    return std::nullopt;
+}
+
+bool KeyGate::keyboardArrived(const GateInputs& inputs) {
+    if (!keyboardWait_) {
+        return true;
+    }
+    const KeyboardWait wait = *keyboardWait_;
+    if (clock_() < wait.deadline) {
+        if (hasPendingCommand()) {
+            return false;
+        }
+        if (wait.chord ? !chordReady(wait, inputs) : focusContext(inputs) != CommandContext::messageList) {
+            return false;
+        }
+    }
+    // The keyboard is there: the keys held, handed in again, are for where it is now.
+    keyboardWait_.reset();
+    moved_.reset();
+    if (!wait.chord) {
+        // The list has it, and Mail is done moving it.
+        settleDeadline_.reset();
+        settleTicket_.reset();
+    }
+    return true;
+}
+
+bool KeyGate::chordReady(const KeyboardWait& wait, const GateInputs& inputs) {
+    if (settling(inputs)) {
+        return false;
+    }
+    if (wait.chord != ChordAction::sendAndArchive || !spec(wait.mover).answersSelection()) {
+        return true;
+    }
+    // Mail shows what a reply answers a moment after its window: until then the chord would only
+    // send it. A window that cannot be sent at all is not the reply, which the wait cannot help.
+    const auto facts = ask(inputs.sendAndArchiveWindow);
+    return ComposeSend::shouldSendAndArchive(facts) || !ComposeSend::shouldSend(facts);
 }
 
 GateVerdict KeyGate::holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
@@ -624,6 +726,7 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
     if (succeeded && spec(ticket.command).focusMove) {
         settleDeadline_ = clock_() + settleCap(ticket.command);
         settleTicket_ = ticket;
+        moved_ = {ticket.command, *settleDeadline_};
     }
     return true;
 }
@@ -765,6 +868,8 @@ void KeyGate::reset() {
     passUntilIdle_ = false;
     settleDeadline_.reset();
     settleTicket_.reset();
+    keyboardWait_.reset();
+    moved_.reset();
     cancellation_->advance();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
+#include "core/commands/CommandSpec.hpp"
 #include "core/gate/CommandTicket.hpp"
 #include "core/gate/GateInputs.hpp"
 #include "core/gate/GateVerdict.hpp"
@@ -9,6 +10,7 @@
 #include "core/gate/SelectModeStep.hpp"
 #include "core/gate/TicketCancellation.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keys/ChordAction.hpp"
 #include "core/keys/KeyInput.hpp"
 #include "core/mail/FocusSnapshot.hpp"
 
@@ -102,6 +104,13 @@ public:
     void noteFocusedWindowChanged(const CommandTicket& after);
     bool hasPendingCommand() const { return running_.has_value() || !queued_.empty(); }
     std::size_t queuedCount() const { return queued_.size(); }
+    /// Keys are held for the keyboard (`HoldForKeyboard`) from a send or snippet chord typed while
+    /// the compose window it is for opens, and after Escape typed to leave the search field Mail
+    /// may still be moving the keyboard into. Ends the hold once no Command is pending and the keyboard is
+    /// where the held keys were typed for (the compose window, ready for the chord; the message list), or
+    /// once the hold has lasted as long as Mail may take to move it; true when the held keys may go to
+    /// `keyDown` again.
+    bool keyboardArrived(const GateInputs& inputs);
     /// The epoch shared with the work on the engine's actions queue.
     const std::shared_ptr<TicketCancellation>& cancellation() const { return cancellation_; }
 
@@ -164,12 +173,24 @@ private:
         std::shared_ptr<const EffectiveKeymap> keymap{};
     };
 
+    /// What held keys wait for: the window a Command opens, ready for the chord that started the
+    /// hold, or, without a chord, the message list after Escape left the search field.
+    struct KeyboardWait {
+        std::optional<ChordAction> chord{};
+        /// The Command whose window or search field is coming.
+        Command mover = Command::search;
+        double deadline = 0;
+    };
+
     /// Select Mode as an observer sees it: keys off, or on with the current session's state.
     struct SelectModeView {
         bool on = false;
         std::optional<SelectMode> state{};
         bool operator==(const SelectModeView&) const = default;
     };
+
+    /// The key-down decision, before a hold for the keyboard may start after it.
+    GateVerdict decide(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
 
     // Side paths of the decision.
     GateVerdict holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
@@ -191,6 +212,14 @@ private:
                            const KeyInput& input, const GateInputs& inputs);
     GateVerdict prefixKey(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict heldRepeat(std::uint16_t keyCode) const;
+    GateVerdict holdForKeyboard(std::uint16_t keyCode);
+    /// The hold a send or snippet chord starts while the window it is for is coming.
+    std::optional<KeyboardWait> chordWait(const KeyInput& input, const GateInputs& inputs) const;
+    /// The pending or settling Command, the last one, that moves the keyboard `move`.
+    std::optional<Command> moving(FocusMove move) const;
+    /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
+    /// what it answers.
+    bool chordReady(const KeyboardWait& wait, const GateInputs& inputs);
 
     // Shared tests.
     bool barrierRunning() const;
@@ -248,6 +277,10 @@ private:
     bool passUntilIdle_ = false;
     std::optional<double> settleDeadline_;
     std::optional<CommandTicket> settleTicket_;
+    std::optional<KeyboardWait> keyboardWait_;
+    /// The last Command that moved the keyboard, and until when Mail may still be showing its
+    /// window: its settle wait may end as the window shows, before it is ready for a chord.
+    std::optional<std::pair<Command, double>> moved_;
     std::uint64_t nextID_ = 0;
     bool selectKeys_ = false;
     std::uint64_t selectSession_ = 0;

@@ -19,15 +19,20 @@ inline constexpr double step = 0.001;
 /// so that a clock run past the end leaves every change it stamps room for many later ones.
 inline constexpr double latestReading = SyncStamp::tooLate - 365 * 86'400;
 
-/// The time of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
-/// for a new item, or a stamp that is no time): the later of `now`, read no later than
-/// `latestReading`, and `held` plus a step, or in the last step a stamp may hold the next time a
-/// stamp can tell apart. So always a time (`SyncStamp::isTime`) and later than `held`, save for the
-/// one greatest time a stamp may hold, which nothing but a hand writes.
-double changeTime(const SyncStamp* held, double now);
+/// The clock's reading at `now` (seconds since 1970) as every stamp and every age of one takes it:
+/// no later than `latestReading`, and 1970 for a reading that is no time.
+double reading(double now);
+/// The time of a change made here at `now` to an item stamped `held` (nothing for a new item, or a
+/// stamp that is no time), which this machine took `sinceHeld` seconds ago on its own clock: the
+/// later of the `reading` and `held` plus the time since it was taken, at least a step, or in the
+/// last step a stamp may hold the next time a stamp can tell apart. So always a time
+/// (`SyncStamp::isTime`) and later than `held`, save for the one greatest time a stamp may hold,
+/// which nothing but a hand writes; and two changes made apart after a stamp ahead of both clocks
+/// keep the order of those clocks.
+double changeTime(const SyncStamp* held, double now, double sinceHeld = 0);
 /// The time of a change made here at `now` to an item of which this machine holds every one of
-/// `held` (its own stamp, the store's record's): `changeTime` after the latest of them that is a
-/// time.
-double changeTime(const std::vector<SyncStamp>& held, double now);
+/// `held` (its own stamp, the store's record's), the latest of them taken `sinceLatest` seconds
+/// ago: `changeTime` after the latest of them that is a time.
+double changeTime(const std::vector<SyncStamp>& held, double now, double sinceLatest = 0);
 
 } // namespace kestrova::SyncClock

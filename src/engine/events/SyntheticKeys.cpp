@@ -25,4 +25,17 @@ events(platform::EventServices& services, std::uint16_t keyCode, platform::Event
     return std::pair{std::move(down), std::move(up)};
 }
 
+std::pair<platform::EventRef, platform::EventRef> handedOn(const platform::Event& typed) {
+    auto down = std::make_shared<platform::Event>(typed);
+    auto up =
+        std::make_shared<platform::Event>(platform::EventTypeCode::keyUp, typed.flags(), typed.timestamp());
+    up->setIntegerField(platform::EventField::keyboardEventKeycode,
+                        typed.integerField(platform::EventField::keyboardEventKeycode));
+    up->setCharacters(typed.characters());
+    for (const platform::EventRef& event : {down, up}) {
+        event->setIntegerField(platform::EventField::eventSourceUserData, tag);
+    }
+    return {std::move(down), std::move(up)};
+}
+
 } // namespace kestrova::SyntheticKeys

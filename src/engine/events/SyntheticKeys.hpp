@@ -26,4 +26,8 @@ bool isTagged(const platform::Event& event);
 std::optional<std::pair<platform::EventRef, platform::EventRef>>
 events(platform::EventServices& services, std::uint16_t keyCode, platform::EventFlags flags);
 
+/// A tagged copy of the key-down `typed` and a key-up to go with it, for a key the intake held and
+/// now hands on to the process it was typed into.
+std::pair<platform::EventRef, platform::EventRef> handedOn(const platform::Event& typed);
+
 } // namespace kestrova::SyntheticKeys

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <fmt/format.h>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kestrova::MacIdentity {
 
@@ -34,34 +36,50 @@ std::string macID(platform::UserDefaults& defaults) {
 void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
                    platform::SystemLog& log) {
     const std::optional<std::string> machineID = machine.machineID();
-    if (!machineID) {
+    const std::optional<PropertyList> sharedNote = defaults.value(std::string(sharedKey));
+    const bool shared = sharedNote && sharedNote->boolean() == true;
+    if (!machineID && !shared) {
         return;
     }
-    const std::string made = Digest::of(fmt::format("{}\n{}", *machineID, machine.userID()));
     const std::string key(machineKey);
-    const std::optional<PropertyList> stored = defaults.value(key);
-    if (stored && stored->string() && *stored->string() == made) {
-        return;
-    }
-    if (!stored) {
-        // Made here, or by a version that tied it to nothing: it is this machine's from now on.
-        macID(defaults);
-        defaults.setValue(key, made);
-        return;
+    PropertyList::Dictionary values;
+    if (machineID) {
+        const std::string made = Digest::of(fmt::format("{}\n{}", *machineID, machine.userID()));
+        const std::optional<PropertyList> stored = defaults.value(key);
+        if (stored && stored->string() && *stored->string() == made && !shared) {
+            return;
+        }
+        if (!stored && !shared) {
+            // Made here, or by a version that tied it to nothing: it is this machine's from now on.
+            macID(defaults);
+            defaults.setValue(key, made);
+            return;
+        }
+        values.emplace(key, made);
     }
     const std::optional<PropertyList> ledger = defaults.value(std::string(ledgerKey));
     const PropertyList::Dictionary* form = ledger ? ledger->dictionary() : nullptr;
+    const std::vector<std::string> noted{std::string(sharedKey)};
     if (!form) {
         // No id is kept to take over; the next one made is this machine's.
-        defaults.setValue(key, made);
+        defaults.setValues(values, noted);
         return;
     }
     PropertyList::Dictionary renamed = *form;
     renamed.insert_or_assign("mac", newID());
-    if (defaults.setValues({{key, made}, {std::string(ledgerKey), std::move(renamed)}}, {})) {
-        log.write("Kestrova: these settings were made for another machine or user (a copy or a restored "
-                  "backup); this machine now syncs under an id of its own.");
+    values.insert_or_assign(std::string(ledgerKey), std::move(renamed));
+    if (!defaults.setValues(values, noted)) {
+        return;
     }
+    log.write(shared ? "Kestrova: another machine was found syncing under this machine's id; this machine "
+                       "now syncs under an id of its own."
+                     : "Kestrova: these settings were made for another machine or user (a copy or a "
+                       "restored backup); this machine now syncs under an id of its own.");
+}
+
+bool noteShared(platform::UserDefaults& defaults) {
+    const std::optional<PropertyList> noted = defaults.value(std::string(sharedKey));
+    return (noted && noted->boolean() == true) || defaults.setValue(std::string(sharedKey), true);
 }
 
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults) {

@@ -22,17 +22,26 @@ inline constexpr std::string_view ledgerKey = "KestrovaSyncLedger";
 /// The user-defaults key of the digest of the machine and user the id was made for, kept beside it.
 inline constexpr std::string_view machineKey = "KestrovaSyncMachine";
 
+/// The user-defaults key set once the store told that another machine writes under the id, so that
+/// the next start makes a new one: two machines that shared an id before it was tied to either keep
+/// sharing it when each ties it to itself.
+inline constexpr std::string_view sharedKey = "KestrovaSyncIDShared";
+
 /// A new random id: a UUID string, upper-case hexadecimal with hyphens.
 std::string newID();
 /// The id kept in the ledger of `defaults`. When nothing at all is stored there, a new ledger is
 /// stored so that this id stays; a stored ledger that cannot be read stays in place.
 std::string macID(platform::UserDefaults& defaults);
 /// Run at start, before anything reads the id: when the id was made for another machine or user
-/// than `machine` says, a new one takes its place (the ledger's stamps stay) and `log` is told;
-/// an id made before it was tied to anything is tied to this machine and user. Where the machine
-/// has no id to read, the id stays as it is.
+/// than `machine` says, or another machine was found writing under it, a new one takes its place
+/// (the ledger's stamps stay) and `log` is told; an id made before it was tied to anything is tied
+/// to this machine and user. Where the machine has no id to read, the id stays as it is unless
+/// another machine writes under it.
 void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
                    platform::SystemLog& log);
+/// Notes that another machine writes under the id, for the next start to make a new one; false
+/// when it could not be saved.
+bool noteShared(platform::UserDefaults& defaults);
 /// The stamp of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
 /// for a new item), by `macID(defaults)`: later than `held` whatever this clock says, so that the
 /// change wins over everything this machine has seen (`SyncClock::changeTime`).

@@ -277,6 +277,7 @@ void MailEngine::resetKeyState() {
     gate_.reset();
     settleWindow_.reset();
     queuedKeys_.clear();
+    keysHeldForKeyboard_.clear();
     notePrefix(std::nullopt);
 }
 

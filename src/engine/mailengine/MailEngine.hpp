@@ -268,6 +268,20 @@ private:
 
     // Key intake.
     platform::EventRef keyDown(const platform::EventRef& event);
+    /// What became of a key-down, as its verdict is carried out.
+    struct KeyDecision {
+        /// The event does not reach Mail as it is.
+        bool swallowed = false;
+        /// A picker or the palette opens for it, and takes the keys typed after it.
+        bool opensPicker = false;
+    };
+    /// The gate's verdict on a key-down `age` seconds old, carried out.
+    KeyDecision decideKeyDown(const platform::EventRef& event, std::optional<double> age);
+    /// Looks again shortly whether the keyboard has arrived for the keys held for it.
+    void watchKeyboard();
+    /// Once the keyboard is where the held keys were typed for, decides them again in their order
+    /// and hands Mail those that pass.
+    void releaseHeldKeys();
     GateInputs gateInputs(std::int32_t pid, bool frontmost, std::optional<double> eventAge);
     /// Does what the verdict asks; true when the event is to be swallowed.
     bool carryOutVerdict(const GateVerdict& verdict, std::int32_t pid);
@@ -345,6 +359,9 @@ private:
     KeyGate gate_;
     std::optional<platform::AXElement> settleWindow_;
     std::map<std::uint64_t, QueuedKeys> queuedKeys_;
+    /// Key-downs the gate holds until the keyboard is where they were typed for, in their order.
+    std::vector<platform::EventRef> keysHeldForKeyboard_;
+    bool keyboardWatched_ = false;
     std::shared_ptr<platform::SerialQueue> actionQueue_;
     std::optional<int> quickFileUndoSteps_;
     // The parts with state machines of their own; made once the engine can be held weakly, and

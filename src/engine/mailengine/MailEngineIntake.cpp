@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace kestrova {
@@ -39,6 +40,8 @@ constexpr Duration composeFactsBudget = Duration::seconds(0.3);
 constexpr Duration composeFactsFloor = Duration::seconds(0.005);
 /// The budget of the reading pane's message count.
 constexpr Duration messagesShownBudget = Duration::seconds(0.1);
+/// The time between two looks whether the keyboard has arrived for the keys held for it.
+constexpr Duration keyboardPollInterval = Duration::seconds(0.05);
 /// How long after a prefix's deadline its legend is withdrawn.
 constexpr Duration prefixWithdrawalDelay = Duration::seconds(0.01);
 
@@ -93,11 +96,17 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
     const platform::HostTimebase timebase = tap_ ? tap_->timebase() : platform::HostTimebase{};
     const std::optional<double> age = EventAge::seconds(event->timestamp(), ports_.clock.uptime().nanoseconds,
                                                         timebase.numerator, timebase.denominator);
-    const std::uint16_t keyCode = keyCodeOf(*event);
     const bool isRepeat = event->integerField(field::keyboardEventAutorepeat) != 0;
-    if (isRepeat && !gate_.isConsumed(keyCode)) {
+    if (isRepeat && !gate_.isConsumed(keyCodeOf(*event))) {
         return event;
     }
+    return decideKeyDown(event, age).swallowed ? nullptr : event;
+}
+
+MailEngine::KeyDecision MailEngine::decideKeyDown(const platform::EventRef& event,
+                                                  std::optional<double> age) {
+    const std::uint16_t keyCode = keyCodeOf(*event);
+    const bool isRepeat = event->integerField(field::keyboardEventAutorepeat) != 0;
     const platform::EventFlags flags = event->flags();
     const std::int32_t pid = mailPid_.value_or(0);
     const bool frontmost = mailIsFrontmost_ && mailPid_.has_value();
@@ -111,7 +120,56 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
     const KeyInput input = layout_->fallback().input(press, voiceOverRunning);
     const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
     notePrefix(pid);
-    return carryOutVerdict(verdict, pid) ? nullptr : event;
+    if (std::holds_alternative<GateVerdict::HoldForKeyboard>(verdict.value)) {
+        keysHeldForKeyboard_.push_back(event);
+        watchKeyboard();
+        return {.swallowed = true};
+    }
+    const bool opensPicker = std::holds_alternative<GateVerdict::OpenPalette>(verdict.value) ||
+                             std::holds_alternative<GateVerdict::OpenSnippetPicker>(verdict.value);
+    return {.swallowed = carryOutVerdict(verdict, pid), .opensPicker = opensPicker};
+}
+
+void MailEngine::watchKeyboard() {
+    if (keyboardWatched_) {
+        return;
+    }
+    keyboardWatched_ = true;
+    mainQueue_->asyncAfter(keyboardPollInterval, [weak = weak_from_this()] {
+        if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+            engine->keyboardWatched_ = false;
+            engine->releaseHeldKeys();
+        }
+    });
+}
+
+void MailEngine::releaseHeldKeys() {
+    requireMainQueue("MailEngine::releaseHeldKeys");
+    if (keysHeldForKeyboard_.empty()) {
+        return;
+    }
+    const std::int32_t pid = mailPid_.value_or(0);
+    const bool frontmost = mailIsFrontmost_ && mailPid_.has_value();
+    if (!gate_.keyboardArrived(gateInputs(pid, frontmost, 0.0))) {
+        watchKeyboard();
+        return;
+    }
+    bool pickerOpened = false;
+    for (const platform::EventRef& event : std::exchange(keysHeldForKeyboard_, {})) {
+        // The keys after one that opens a picker were typed for the picker, which opens only on
+        // the main queue's next turn; as while a picker acts, they do not reach Mail.
+        if (pickerOpened) {
+            continue;
+        }
+        // Held, not late: each is decided as when it was typed.
+        const KeyDecision decision = decideKeyDown(event, 0.0);
+        pickerOpened = decision.opensPicker;
+        if (!decision.swallowed && mailPid_) {
+            const auto [down, up] = SyntheticKeys::handedOn(*event);
+            ports_.events.postToPid(pid, down);
+            ports_.events.postToPid(pid, up);
+        }
+    }
 }
 
 GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optional<double> eventAge) {

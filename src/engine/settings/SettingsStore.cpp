@@ -40,8 +40,15 @@ bool SettingsStore::update(const Change& change, const Along& along) {
     // the old value.
     defaults_->synchronize();
     KestrovaSettings changed = readRecord();
+    const PropertyList::Dictionary read = changed.preferenceValues();
     change(changed);
     PropertyList::Dictionary values = changed.preferenceValues();
+    // Only what the change alters: another process may write the file until this write takes its
+    // lock, and what it wrote of the other keys stands.
+    std::erase_if(values, [&read](const auto& entry) {
+        const auto found = read.find(entry.first);
+        return found != read.end() && found->second == entry.second;
+    });
     if (along) {
         values.merge(along(changed));
     }

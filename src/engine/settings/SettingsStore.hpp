@@ -40,10 +40,10 @@ public:
     void setOnChange(Listener listener) { onChange_ = std::move(listener); }
 
     /// Writes, or changes nothing. Applies `change` to the record as the defaults hold it now and
-    /// writes every key in one write, then reloads: `current` becomes what reads back, and the
-    /// listener hears once if that differs. False when the write failed: then `current` stays as
-    /// it was and the listener hears nothing. What `along` makes goes in the same write, so that
-    /// no stop between two writes leaves the record without it.
+    /// writes the keys it alters in one write, then reloads: `current` becomes what
+    /// reads back, and the listener hears once if that differs. False when the write failed: then `current`
+    /// stays as it was and the listener hears nothing. What `along` makes goes in the same write, so that no
+    /// stop between two writes leaves the record without it.
     bool update(const Change& change, const Along& along = {});
     /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
     void reload();

@@ -1,6 +1,7 @@
 #include "engine/sync/QuickFileSync.hpp"
 
 #include "core/stamps/CloudKeyChecks.hpp"
+#include "core/stamps/SyncClock.hpp"
 
 #include <map>
 #include <optional>
@@ -21,7 +22,7 @@ void QuickFileSync::merge() {
     QuickFileSyncState state = before;
     state.merge(entries);
     const std::map<std::string, SyncStamp> markers = state.deletions();
-    session_.removeExpired<QuickFileEntry>(state.expireMarkers(session_.now()), markers);
+    session_.removeExpired<QuickFileEntry>(state.expireMarkers(SyncClock::reading(session_.now())), markers);
     if (state != before) {
         save(state);
     }

@@ -20,6 +20,15 @@ SettingsSync::make(std::shared_ptr<SettingsStore> store, std::shared_ptr<platfor
     auto sync = std::make_shared<SettingsSync>(Passkey{}, std::move(store), std::move(defaults),
                                                std::move(clock), std::move(mainQueue), isAvailable,
                                                std::move(snippets), std::move(makeCloud), std::move(log));
+    // Another machine's settings file copied in place while this one runs would leave its id and
+    // binding for the next start, which would take the file for a copy and move to a third id.
+    sync->bindingObservation_ =
+        sync->defaults_->observe({std::string(Key::ledger), std::string(MacIdentity::machineKey)},
+                                 sync->mainQueue_, [weak = std::weak_ptr(sync)](const std::string&) {
+                                     if (const auto self = weak.lock()) {
+                                         self->keepBinding();
+                                     }
+                                 });
     if (const auto& snippets = sync->snippets_.store()) {
         // The records handed over are not needed: every local change runs a whole upload pass.
         snippets->setOnLocalChange([weak = std::weak_ptr(sync)](const std::vector<SnippetEntry>&) {
@@ -41,7 +50,7 @@ SettingsSync::SettingsSync(Passkey, std::shared_ptr<SettingsStore> store,
       mainQueue_(std::move(mainQueue)), isAvailable_(isAvailable), makeCloud_(std::move(makeCloud)),
       log_(std::move(log)),
       ledger_(SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)), MacIdentity::newID)),
-      lastLocal_(store_->current()),
+      binding_(defaults_->value(std::string(MacIdentity::machineKey))), lastLocal_(store_->current()),
       snippets_(
           *this, std::move(snippets), [this] { return snippetKeyCap(); }, log_),
       quickFiles_(*this, store_) {
@@ -148,6 +157,7 @@ void SettingsSync::start(bool firstTime) {
         setStatus({SyncStatus::SignedOut{}});
         return;
     }
+    noteIfIDShared();
     const SyncLedger::Cloud cloud = cloudRecords();
     // What was held back goes with this exchange, or is held back again.
     heldBack_ = false;
@@ -177,8 +187,14 @@ void SettingsSync::settingsChanged(const KestrovaSettings& settings) {
     const bool filingChanged = settings.quickFiles != lastLocal_.quickFiles ||
                                settings.quickFileDeletions != lastLocal_.quickFileDeletions;
     const std::vector<SyncLedger::SettingRecord> records = ledger_.localChange(
-        lastLocal_, settings, [this](const SyncedSetting& setting) { return cloudRecord(setting); }, syncing,
-        now());
+        lastLocal_, settings,
+        [this](const SyncedSetting& setting) {
+            // A value being taken comes back with the record it was taken from, whatever the store
+            // answers by now: weighed against a newer answer, it would be stamped as made here.
+            const auto taken = taking_.find(setting);
+            return taken != taking_.end() ? std::optional(taken->second) : cloudRecord(setting);
+        },
+        syncing, now());
     lastLocal_ = settings;
     saveLedger();
     upload(records);
@@ -207,6 +223,7 @@ bool SettingsSync::choose(Choice choice) {
             for (const SyncLedger::SettingValue& value : taken) {
                 settings.push_back(value.setting);
             }
+            taking_ = cloud;
             saved = store_->update(
                 [&taken](KestrovaSettings& settings) {
                     for (const SyncLedger::SettingValue& value : taken) {
@@ -214,6 +231,7 @@ bool SettingsSync::choose(Choice choice) {
                     }
                 },
                 ledgerKnowing(std::move(settings)));
+            taking_.clear();
         }
         records = ledger_.missing(cloud, store_->current());
     }
@@ -232,6 +250,7 @@ bool SettingsSync::choose(Choice choice) {
 }
 
 void SettingsSync::cloudChanged(platform::CloudChangeReason reason, const std::vector<std::string>& keys) {
+    noteIfIDShared();
     if (reason == platform::CloudChangeReason::quotaViolation) {
         // The report of a write the store refused, which comes after the refusal and may come after
         // the retry too: while exchanging, a merge sends what waits, with nothing to ask.
@@ -415,8 +434,12 @@ void SettingsSync::take(const SyncedSetting& setting, const SyncRecord& record) 
         // Comes back through `settingsChanged`, which finds the value already held and sends nothing.
         // A value that could not be saved is not held: its stamp is not either, so that it is taken
         // again later.
-        if (!store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); },
-                            ledgerKnowing({setting}))) {
+        taking_ = {{setting, record}};
+        const bool saved =
+            store_->update([&](KestrovaSettings& settings) { setting.apply(apply->value, settings); },
+                           ledgerKnowing({setting}));
+        taking_.clear();
+        if (!saved) {
             ledger_ = before;
             saveRefused(fmt::format("the setting {:?}", setting.cloudKey()));
         }
@@ -431,6 +454,10 @@ void SettingsSync::upload(const std::vector<SyncLedger::SettingRecord>& records)
         return;
     }
     for (const auto& [setting, record] : records) {
+        // Another machine's value is that machine's to send, as for every kind.
+        if (record.stamp.by != ledger_.macID) {
+            continue;
+        }
         const std::optional<PropertyList> cloud = cloudValue(setting.cloudKey());
         const std::optional<SyncRecord> current = cloud ? SyncRecord::fromPropertyList(*cloud) : std::nullopt;
         if (!CloudKeyChecks::mayReplace(record.stamp, cloud ? &*cloud : nullptr,
@@ -460,7 +487,34 @@ void SettingsSync::markSynced() {
 
 void SettingsSync::saveLedger() {
     ledger_.recordValues(lastLocal_);
-    defaults_->setValue(std::string(Key::ledger), ledger_.propertyList());
+    defaults_->setValues(ledgerValues(ledger_), bindingRemoved());
+}
+
+PropertyList::Dictionary SettingsSync::ledgerValues(const SyncLedger& ledger) const {
+    PropertyList::Dictionary values{{std::string(Key::ledger), ledger.propertyList()}};
+    if (binding_) {
+        values.emplace(std::string(MacIdentity::machineKey), *binding_);
+    }
+    return values;
+}
+
+std::vector<std::string> SettingsSync::bindingRemoved() const {
+    const std::string key(MacIdentity::machineKey);
+    return binding_ || !defaults_->value(key) ? std::vector<std::string>{} : std::vector{key};
+}
+
+void SettingsSync::keepBinding() {
+    const SyncLedger stored = SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)),
+                                                           [] { return std::string(); });
+    if (stored.macID != ledger_.macID || defaults_->value(std::string(MacIdentity::machineKey)) != binding_) {
+        saveLedger();
+    }
+}
+
+void SettingsSync::noteIfIDShared() {
+    if (cloud_ && cloud_->idSharedElsewhere()) {
+        MacIdentity::noteShared(*defaults_);
+    }
 }
 
 SettingsStore::Along SettingsSync::ledgerKnowing(std::vector<SyncedSetting> taken) const {
@@ -469,7 +523,7 @@ SettingsStore::Along SettingsSync::ledgerKnowing(std::vector<SyncedSetting> take
         for (const SyncedSetting& setting : taken) {
             ledger.values.insert_or_assign(setting, setting.value(changed));
         }
-        return PropertyList::Dictionary{{std::string(Key::ledger), ledger.propertyList()}};
+        return ledgerValues(ledger);
     };
 }
 

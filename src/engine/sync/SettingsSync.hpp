@@ -155,6 +155,14 @@ private:
     void uploadMissing(const SyncLedger::Cloud& cloud);
     void markSynced() override;
     void saveLedger();
+    /// The ledger's entries as saved: the ledger, and the binding of its id to this machine.
+    PropertyList::Dictionary ledgerValues(const SyncLedger& ledger) const;
+    /// The binding's key when the id is bound to nothing, so that none brought in stays.
+    std::vector<std::string> bindingRemoved() const;
+    /// Writes this machine's ledger and binding back when another writer replaced them.
+    void keepBinding();
+    /// Keeps the store's tell that another machine writes under this id for the next start.
+    void noteIfIDShared();
     /// The ledger as it stands, knowing the values of `taken` as the changed record holds them: saved
     /// in the write that takes them, so that no start finds them changed here and stamps them as
     /// this machine's own.
@@ -162,6 +170,7 @@ private:
     bool connectedAndSynced() const;
     bool isExchanging() const override;
     double now() const override { return clock_->wallDate(); }
+    const std::string& macID() const override { return ledger_.macID; }
     /// Both record kinds besides the settings take and send what waits. Last in a whole pass.
     void mergeEntries();
 
@@ -184,12 +193,17 @@ private:
     StatusHandler onStatusChange_;
     std::shared_ptr<platform::CloudKeyValueStore> cloud_;
     SyncLedger ledger_;
+    /// The records whose values are being saved as taken, while the settings store saves them.
+    SyncLedger::Cloud taking_;
+    /// The binding of the id to this machine and user that the start found.
+    std::optional<PropertyList> binding_;
     KestrovaSettings lastLocal_;
     // Whether the last exchange left something behind: the next merge sends and takes it.
     bool heldBack_ = false;
     platform::RepeatingTimer retryTimer_;
     SnippetSync snippets_;
     QuickFileSync quickFiles_;
+    platform::UserDefaults::Observation bindingObservation_;
 };
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "engine/sync/SnippetSync.hpp"
 
 #include "core/stamps/CloudKeyChecks.hpp"
+#include "core/stamps/SyncClock.hpp"
 #include "platform/plist/PlistConversion.hpp"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ void SnippetSync::merge() {
         saveTaken(before, entries);
     }
     const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
-    const std::vector<std::string> expired = snippets_->mutableState().expireMarkers(session_.now());
+    const std::vector<std::string> expired =
+        snippets_->mutableState().expireMarkers(SyncClock::reading(session_.now()));
     if (!expired.empty()) {
         snippets_->save();
         session_.removeExpired<SnippetEntry>(expired, markers);

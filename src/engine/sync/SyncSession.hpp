@@ -25,6 +25,8 @@ public:
     virtual bool isExchanging() const = 0;
     /// Seconds since 1970.
     virtual double now() const = 0;
+    /// The id this machine stamps its own changes with.
+    virtual const std::string& macID() const = 0;
     /// Values were exchanged just now.
     virtual void markSynced() = 0;
     /// Something could not be written to the store, or taken from it for want of room: tried again
@@ -70,14 +72,16 @@ public:
         return found && found->id() == *id ? found : std::nullopt;
     }
 
-    /// Writes each of `local` that `overwrites(entry, key)` lets replace what the store holds
-    /// under its key; marks synced when any was written.
+    /// Writes each of `local` changed on this machine that `overwrites(entry, key)` lets replace
+    /// what the store holds under its key; marks synced when any was written. One taken from
+    /// another machine is that machine's to send: written here, it would stand as a second writer's
+    /// copy of the item, and stay when the store is half-way through carrying the owner's next one.
     template <typename Entries, typename Overwrites>
     void upload(const Entries& local, Overwrites overwrites) {
         bool wrote = false;
         for (const auto& entry : local) {
             const std::string key = entry.cloudKey();
-            if (overwrites(entry, key)) {
+            if (entry.stamp().by == macID() && overwrites(entry, key)) {
                 write(key, entry.propertyList());
                 wrote = true;
             }

@@ -34,6 +34,8 @@ public:
     virtual bool isSignedIn() const = 0;
     /// Whether another machine runs an earlier version that does not take this machine's changes.
     virtual bool earlierVersionWrites() const { return false; }
+    /// Whether another machine writes under this machine's id.
+    virtual bool idSharedElsewhere() const { return false; }
 
     const ChangeHandler& onChange() const { return onChange_; }
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }

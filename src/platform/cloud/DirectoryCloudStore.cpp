@@ -103,19 +103,32 @@ struct FileBytes {
     bool exists = false;
     /// Nothing while the file cannot be read whole within the file size limit.
     std::optional<std::string> bytes;
+    /// Whether the file may hold anything: it could not be read for want of the process's means, so
+    /// what it holds is unknown, not damaged.
+    bool unread = false;
 };
+
+/// Whether a call failed for want of the process's means, not for anything in the file.
+bool isTransient(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS || error == EINTR;
+}
 
 /// The entry `name` of `folder`: never through a link, and never waiting on a FIFO in its place.
 FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
     if (!folder.fd.isOpen()) {
-        return {!folder.gone, std::nullopt};
+        return {!folder.gone, std::nullopt, !folder.gone};
     }
     const FileDescriptor file(
         ::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen() && (errno == ENOENT || errno == ENOTDIR)) {
-        return {};
+    if (!file.isOpen()) {
+        const int error = errno;
+        return error == ENOENT || error == ENOTDIR ? FileBytes{}
+                                                   : FileBytes{true, std::nullopt, isTransient(error)};
     }
-    return {true, file.isOpen() ? FileIO::readWhole(file, PlistConversion::maxXmlSize) : std::nullopt};
+    errno = 0;
+    std::optional<std::string> bytes = FileIO::readWhole(file, PlistConversion::maxXmlSize);
+    const bool unread = !bytes && isTransient(errno);
+    return {true, std::move(bytes), unread};
 }
 
 /// Puts a new file `name` holding `bytes` in `folder` (open as `folderFd`), whole or not at all,
@@ -176,6 +189,15 @@ bool isLeftover(const std::filesystem::path& path) {
            S_ISREG(status.st_mode) &&
            static_cast<double>(::time(nullptr) - status.st_mtime) >=
                DirectoryCloudStore::leftoverAge.inSeconds();
+}
+
+/// Whether `name` in a machine's folder is a key's and "@" but no name of a write: nothing this
+/// program writes, whereas engines' temporaries are hidden and their conflict copies say so.
+bool isMisnamedWrite(std::string_view name) {
+    const auto at = name.find('@');
+    return !name.starts_with('.') && at != std::string_view::npos &&
+           name.find(conflictCopyMark) == std::string_view::npos && decodedName(name.substr(0, at)) &&
+           !DirectoryCloudStore::keyOfWriteName(name);
 }
 
 /// The stamp a write's value holds as a record of its own; the write's stamp for any other value and
@@ -426,23 +448,67 @@ std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const Clou
         latest == ownLatest_.end() || latest->second < write.stamp) {
         ownLatest_.insert_or_assign(key, write.stamp);
     }
-    removeOwnFiles(key, name);
+    keepOwnFiles(key, name);
     return {};
 }
 
-void DirectoryCloudStore::removeOwnFiles(const std::string& key, const std::string& kept) {
-    const auto names = names_.find(key);
-    const auto own = names == names_.end() ? nullptr : &names->second[machineID_];
-    if (!own) {
-        return;
+void DirectoryCloudStore::removeOwnFiles(const std::string& key) {
+    ownFiles_.erase(key);
+    keepOwnFiles(key, {});
+}
+
+void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string& newest,
+                                       const std::vector<std::string>& found) {
+    const Uptime now = clock_->uptime();
+    auto [entry, fresh] = ownFiles_.try_emplace(key);
+    OwnFiles& files = entry->second;
+    if (fresh) {
+        // A store that starts cannot know how long the writes it finds have been replaced.
+        for (const std::string& name : found) {
+            if (name != newest) {
+                files.replaced.emplace(name, now);
+            }
+        }
+    } else if (files.standing != newest && !files.standing.empty()) {
+        files.replaced.emplace(files.standing, now);
     }
-    for (auto name = own->begin(); name != own->end();) {
-        if (*name == kept) {
+    files.standing = newest;
+    std::set<std::string>& own = names_[key][machineID_];
+    for (auto name = own.begin(); name != own.end();) {
+        const auto replaced = files.replaced.find(*name);
+        if (*name == files.standing || (replaced != files.replaced.end() &&
+                                        now.seconds() - replaced->second.seconds() < carryTime.inSeconds())) {
             ++name;
             continue;
         }
         ::unlink((ownFolder() / *name).c_str());
-        name = own->erase(name);
+        name = own.erase(name);
+    }
+    std::erase_if(files.replaced, [&own](const auto& replaced) { return !own.contains(replaced.first); });
+    if (files.standing.empty() && files.replaced.empty()) {
+        ownFiles_.erase(entry);
+        return;
+    }
+    if (!files.replaced.empty() && !std::exchange(dropQueued_, true)) {
+        mainQueue_->asyncAfter(carryTime, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                std::lock_guard lock(self->mutex_);
+                self->dropQueued_ = false;
+                self->dropCarried();
+            }
+        });
+    }
+}
+
+void DirectoryCloudStore::dropCarried() {
+    std::vector<std::pair<std::string, std::string>> standing;
+    for (const auto& [key, files] : ownFiles_) {
+        if (!files.replaced.empty()) {
+            standing.emplace_back(key, files.standing);
+        }
+    }
+    for (const auto& [key, name] : standing) {
+        keepOwnFiles(key, name);
     }
 }
 
@@ -506,8 +572,21 @@ bool DirectoryCloudStore::synchronize() {
     return true;
 }
 
-bool DirectoryCloudStore::ensureFolder() const {
-    return FileIO::makeFolders(folder_) && ::access(folder_.c_str(), R_OK | W_OK | X_OK) == 0;
+bool DirectoryCloudStore::ensureFolder() {
+    if (!FileIO::makeFolders(folder_) || ::access(folder_.c_str(), R_OK | W_OK | X_OK) != 0) {
+        return false;
+    }
+    // An engine's hub may refuse a folder others can read (a Unison hub exits with 1), and what it
+    // holds is this user's alone.
+    struct stat status {};
+    if (::stat(folder_.c_str(), &status) == 0 && (status.st_mode & 077) != 0 &&
+        ::chmod(folder_.c_str(), status.st_mode & 07700) != 0) {
+        tellOnce("folder mode",
+                 fmt::format("{} is open to others (mode {:o}) and could not be made this user's "
+                             "alone: {}.",
+                             folder_.string(), status.st_mode & 07777, FileIO::lastError().message()));
+    }
+    return true;
 }
 
 std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key) {
@@ -526,15 +605,16 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
     }
     std::map<std::string, std::set<std::string>>& names = names_[key];
+    // Its own writes on disk, newest last.
+    std::map<SyncStamp, std::string> ownWrites;
     std::optional<CloudWrite> ownOnDisk;
-    std::string ownName;
+    bool ownUnread = false;
     for (const std::string& machine : machines_) {
         const bool isOwn = machine == machineID_;
         const OpenFolder folder = top.fd.isOpen() ? openFolder(top.fd.get(), percentEncoded(machine), false)
                                                   : OpenFolder{FileDescriptor(), top.gone};
         std::set<std::string>& files = names[machine];
         std::optional<CloudWrite> newest;
-        std::string newestName;
         bool standing = false;
         for (auto name = files.begin(); name != files.end();) {
             const FileBytes file = readEntry(folder, *name);
@@ -543,7 +623,10 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
                 name = files.erase(name);
                 continue;
             }
-            if (isOwn && (!write || write->stamp.by != machineID_)) {
+            if (isOwn && file.unread) {
+                // What it holds is unknown: nothing of its own is judged by it.
+                ownUnread = true;
+            } else if (isOwn && (!write || write->stamp.by != machineID_)) {
                 clearOwnEntry(*name, write
                                          ? fmt::format("a write of another machine's, {:?}", write->stamp.by)
                                          : std::string("no write of this machine's"));
@@ -551,22 +634,32 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
                 continue;
             }
             standing = true;
-            if (write && write->stamp.by == machine && (!newest || newest->stamp < write->stamp)) {
-                newest = std::move(write);
-                newestName = *name;
+            if (write && write->stamp.by == machine) {
+                if (isOwn) {
+                    ownWrites.insert_or_assign(write->stamp, *name);
+                } else if (*name == fileName(key)) {
+                    read.earlierLayout.insert_or_assign(machine, *write);
+                }
+                if (!newest || newest->stamp < write->stamp) {
+                    newest = std::move(write);
+                }
             }
             ++name;
         }
         const auto before = held.machines.find(machine);
         if (isOwn) {
             ownOnDisk = std::move(newest);
-            ownName = newestName;
         } else if (newest) {
             read.machines.emplace(machine, std::move(*newest));
         } else if (standing && before != held.machines.end()) {
             // Damaged while an engine writes it, perhaps: the write read last stands.
             read.machines.emplace(machine, std::move(before->second));
         }
+    }
+    const std::string ownName = ownWrites.empty() ? std::string() : ownWrites.rbegin()->second;
+    std::vector<std::string> ownNames;
+    for (const auto& [stamp, name] : ownWrites) {
+        ownNames.push_back(name);
     }
 
     // This machine's file holds what this store wrote last, unless another store of this machine's
@@ -575,50 +668,62 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     const bool haveOwn = ownHeld != held.machines.end();
     const auto latest = ownLatest_.find(key);
     if (readOnce_ && ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
+        idSharedElsewhere_ = true;
         tellOnce("another writer",
                  fmt::format("A write of {} in this machine's folder of {} was made by no store "
                              "of this machine's: another machine uses its id, {:?}.",
                              key, folder_.string(), machineID_));
     }
-    if (known && read.oldLayout && read.oldLayout != held.oldLayout &&
-        SyncStamp::fromPropertyList(*read.oldLayout) && (haveOwn || ownOnDisk)) {
-        // Written by an earlier version, after this machine wrote the key: that version reads only
-        // the files at the top, so it never gets this machine's changes.
+    const bool oldLayoutChanged =
+        read.oldLayout && read.oldLayout != held.oldLayout && SyncStamp::fromPropertyList(*read.oldLayout);
+    const bool earlierLayoutChanged =
+        std::any_of(read.earlierLayout.begin(), read.earlierLayout.end(), [&](const auto& machineWrite) {
+            const auto before = held.earlierLayout.find(machineWrite.first);
+            return before == held.earlierLayout.end() || before->second != machineWrite.second;
+        });
+    if (known && (oldLayoutChanged || earlierLayoutChanged) && (haveOwn || ownOnDisk)) {
+        // Written by an earlier version, after this machine wrote the key: that version never reads
+        // this machine's writes, so it never gets this machine's changes.
         earlierVersionWrites_ = true;
         tellOnce("earlier version",
-                 fmt::format("The file of {} at the top of {} changed after this machine wrote "
+                 fmt::format("The file of {} {} of {} changed after this machine wrote "
                              "the key: another machine runs an earlier version of Kestrova "
                              "and does not get this machine's changes until it is updated.",
-                             key, folder_.string()));
+                             key, oldLayoutChanged ? "at the top" : "in another machine's folder",
+                             folder_.string()));
         post(CloudChangeReason::server, {key});
     }
     if (ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
         ownLatest_.insert_or_assign(key, ownOnDisk->stamp);
     }
-    const bool behind = haveOwn && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
-    std::optional<CloudWrite> own = behind ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);
+    const bool behind = haveOwn && !ownUnread && (!ownOnDisk || ownOnDisk->stamp < ownHeld->second.stamp);
+    std::optional<CloudWrite> own =
+        behind || (ownUnread && haveOwn) ? std::optional(std::move(ownHeld->second)) : std::move(ownOnDisk);
     if (own) {
         const CloudWrite* newest = read.newest();
         const bool replaced = newest && own->stamp < newest->stamp;
-        const bool expired = !own->value && read.machines.empty() && !read.oldLayout &&
-                             clock_->wallDate() - own->stamp.at >= markerLifetime.inSeconds();
-        if (replaced || expired) {
+        const bool expired =
+            !own->value && read.machines.empty() && !read.oldLayout &&
+            SyncClock::reading(clock_->wallDate()) - own->stamp.at >= markerLifetime.inSeconds();
+        if (ownUnread) {
+            // Kept as it is until its files can be read again.
+        } else if (expired) {
             removeOwnFiles(key);
-        } else {
-            if (behind) {
-                if (const std::error_code error = writeOwn(key, *own)) {
-                    tellOnce("write back " + error.message(),
-                             fmt::format("The value of {} could not be written back to {}: {}", key,
-                                         folder_.string(), error.message()));
-                }
-            } else {
-                removeOwnFiles(key, ownName);
-            }
+        } else if (replaced) {
+            keepOwnFiles(key, {}, ownNames);
+        } else if (!behind) {
+            keepOwnFiles(key, ownName, ownNames);
+        } else if (const std::error_code error = writeOwn(key, *own)) {
+            tellOnce("write back " + error.message(),
+                     fmt::format("The value of {} could not be written back to {}: {}", key, folder_.string(),
+                                 error.message()));
+        }
+        if (!replaced && !(expired && !ownUnread)) {
             read.machines.emplace(machineID_, std::move(*own));
         }
     }
     std::optional<PropertyList> answer = read.answer();
-    if (read.oldLayout || !read.machines.empty()) {
+    if (read.oldLayout || !read.machines.empty() || !read.earlierLayout.empty()) {
         writes_.emplace(key, std::move(read));
     }
     return answer;
@@ -654,6 +759,8 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
             if (auto key = keyOfWriteName(name)) {
                 names_[*key][machine].insert(name);
                 keys.insert(std::move(*key));
+            } else if (machine == machineID_ && isMisnamedWrite(name)) {
+                clearOwnEntry(name, "named as a write of a key but no write's name");
             }
         }
     }

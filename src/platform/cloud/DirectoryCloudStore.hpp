@@ -15,11 +15,17 @@
 // or removed; one that changes after this machine wrote its key is told once, for that machine runs
 // an earlier version, which never reads the machines' folders.
 //
-// Each write is a file of its own, `<encoded key>@<its time>.plist`, put in place whole, and the
-// write it replaces is removed once it is there; the reader takes the newest write of a key in each
-// folder, and reads a machine's `<encoded key>.plist` as an earlier version of this layout wrote it.
-// So a sync engine never sees a file change: a file is made, or removed, and no removal elsewhere
-// meets a change of the same file, which engines that skip such conflicts would hold apart for good.
+// Each write is a file of its own, `<encoded key>@<its time>.plist`, put in place whole; the reader
+// takes the newest write of a key in each folder, and reads a machine's `<encoded key>.plist` as an
+// earlier version of this layout wrote it. So a sync engine never sees a file change: a file is
+// made, or removed, and no removal elsewhere meets a change of the same file, which engines that
+// skip such conflicts would hold apart for good. A write stays until the one that replaced it has
+// been in place `carryTime`: an engine carries a new file and a removal apart, in any order, and
+// may pull a file it announced a while ago, so a tree it carried half-way still holds this
+// machine's previous write, and an announced file is still there to pull, however quick the
+// changes. So does a write of its own that another machine's newer write replaced. An
+// earlier version of this layout never reads these files: a change of another machine's
+// `<encoded key>.plist` after this machine wrote the key is told once, as for the top files.
 //
 // Keys and machine ids are percent-encoded (every byte outside `A-Z a-z 0-9 - _ .`, and a leading
 // "."), so that none names a path, and only a name that is exactly an encoded key plus ".plist" (an
@@ -34,16 +40,19 @@
 // or in its own folder when that is another file system, renamed into place; those of killed writes
 // are removed once `leftoverAge` old, whenever the folder is read whole. A file of its own that is
 // gone, damaged or older than the write the store holds for it is written back when the key is
-// read; a write of its own that another machine's newer write of the key replaces is removed, and
-// so is a removal of its own `markerLifetime` old once no other write of the key is left in the
-// folder. A write of what the store answers already writes nothing.
+// read; a write of its own that another machine's newer write of the key replaces is removed
+// `carryTime` later, and a removal of its own `markerLifetime` old (by the capped reading of the
+// clock stamps use) at once when no other write of the key is left in the folder. A write of what
+// the store answers already writes nothing.
 //
 // Nothing but this machine writes in its own folder: what else stands there is cleared, each fault
 // told once. An entry named as a file of a key that is no write of its own (a folder, a link, a
 // damaged file) is removed, or moved beside the shared folder when it is a folder that holds
-// anything; a write of another machine's copied there is removed; a file in the place of the folder
-// is moved aside. A write there by this machine's id that this store never made, once it has read
-// the folder, is told: another machine uses the same id.
+// anything; a write of another machine's copied there is removed, and so is a name that is a key's
+// and "@" but no write's; a file in the place of the folder is moved aside. A file that could not
+// be read for want of the process's means (no file descriptors or memory left, an interrupted call)
+// is no damage and stays. A write there by this machine's id that this store never made, once it
+// has read the folder, is told: another machine uses the same id.
 //
 // What lies in the folder comes from other machines and is trusted no further than that. Only a
 // regular file is read, never through a symbolic link (for a machine's folder too) and never a FIFO
@@ -103,6 +112,9 @@ public:
     static constexpr Duration leftoverAge = Duration::seconds(300);
     /// How long a removal stays in the folder, as long as a deleted item's marker: 90 days.
     static constexpr Duration markerLifetime = Duration::seconds(7'776'000);
+    /// How long a machine's write stays once its next is in place, on this machine's uptime: long
+    /// enough for an engine to have carried the next one.
+    static constexpr Duration carryTime = Duration::seconds(60);
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -149,13 +161,14 @@ public:
     bool set(const PropertyList& value, const std::string& key) override;
     void removeObject(const std::string& key) override;
     std::vector<std::string> keys() const override;
-    /// Makes the folder (mode 0700) when missing, then reads it whole and, the first time, starts
-    /// noticing changes; false when it is not a folder this user can read and write, or the machine
-    /// id names no folder.
+    /// Makes the folder (mode 0700) when missing, or makes it 0700, then reads it whole and, the first time,
+    /// starts noticing changes; false when it is not a folder this user can read and write, or the machine id
+    /// names no folder.
     bool synchronize() override;
     /// There is no account: the folder is the user's own.
     bool isSignedIn() const override { return true; }
     bool earlierVersionWrites() const override { return earlierVersionWrites_; }
+    bool idSharedElsewhere() const override { return idSharedElsewhere_; }
 
 private:
     /// What the folder holds for one key.
@@ -164,6 +177,8 @@ private:
         std::optional<PropertyList> oldLayout;
         /// Each machine's write, by id.
         std::map<std::string, CloudWrite> machines;
+        /// The write each machine's file of the earlier version of this layout held.
+        std::map<std::string, CloudWrite> earlierLayout;
 
         /// The newest of the machines' writes; nothing when there is none.
         const CloudWrite* newest() const;
@@ -171,7 +186,8 @@ private:
         std::optional<PropertyList> answer() const;
     };
 
-    bool ensureFolder() const;
+    /// Makes the folder when missing, this user's alone; false when this user cannot use it.
+    bool ensureFolder();
     int rankOf(std::string_view key) const { return keyRank_ ? keyRank_(key) : 0; }
     std::filesystem::path ownFolder() const;
     /// Reads every file of `key` again and keeps its own files as the comment above says; answers
@@ -180,8 +196,16 @@ private:
     /// Writes `write` as this machine's file of `key`, and removes the files of the writes of `key`
     /// it replaces. Needs `mutex_`.
     std::error_code writeOwn(const std::string& key, const CloudWrite& write);
-    /// Removes this machine's files of `key` but `kept`. Needs `mutex_`.
-    void removeOwnFiles(const std::string& key, const std::string& kept = {});
+    /// Removes this machine's files of `key`. Needs `mutex_`.
+    void removeOwnFiles(const std::string& key);
+    /// Takes `newest` (none: a write replaced by another machine's) as this machine's standing file
+    /// of `key`, and removes every other file of its own of the key but those that stood until less
+    /// than `carryTime` ago; a store that knew none takes all of `found` for such. Needs `mutex_`.
+    void keepOwnFiles(const std::string& key, const std::string& newest,
+                      const std::vector<std::string>& found = {});
+    /// Removes the files of its own whose time to stay is over, and has the main queue come back
+    /// while any is left. Needs `mutex_`.
+    void dropCarried();
     /// Clears an entry of its own folder that is no write of its own. Needs `mutex_`.
     void clearOwnEntry(const std::string& name, const std::string& why);
     /// Makes its own folder, moving a file in its place aside. Needs `mutex_`.
@@ -236,12 +260,22 @@ private:
     // The stamp of each key's latest write of its own this store made or found, also once its file
     // went: no later write has its stamp, so none reuses its file's name.
     std::map<std::string, SyncStamp> ownLatest_;
+    // For each key, this machine's file that stands now ("" once another machine's write replaced
+    // it), and those that stood before it and stay a while, with when each was replaced on the
+    // uptime clock.
+    struct OwnFiles {
+        std::string standing;
+        std::map<std::string, Uptime> replaced;
+    };
+    std::map<std::string, OwnFiles> ownFiles_;
+    bool dropQueued_ = false;
     // For each key, the names of its files in each machine's folder, as last read or noticed.
     std::map<std::string, std::map<std::string, std::set<std::string>>> names_;
     // Whether the folder was read whole once: from then on, a write of this machine's id it never
     // made is another machine's.
     bool readOnce_ = false;
     std::atomic<bool> earlierVersionWrites_ = false;
+    std::atomic<bool> idSharedElsewhere_ = false;
     std::mutex toldMutex_;
     std::set<std::string> told_;
     PropertyList::Dictionary values_;

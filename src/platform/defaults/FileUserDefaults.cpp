@@ -58,9 +58,7 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
     if (!usable_) {
         return;
     }
-    if (FileIO::makeFolders(folder_)) {
-        removeLeftoverTemporaryFiles();
-    }
+    const bool hasFolder = FileIO::makeFolders(folder_);
     // Read once the folder is watched, so that no outside write falls between the two, but before
     // the watch's thread runs, which may replace the values at any moment from then on.
     watch_ = std::make_unique<FolderWatch>(
@@ -71,6 +69,14 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
             }
         },
         [this](const std::string& message) { report(message); });
+    // Under the lock, so that a writer rewriting the file in place is never read half-way; where it
+    // cannot be taken, the file is read as it stands.
+    const std::optional<FileLock> domainLock = hasFolder ? lockDomain() : std::nullopt;
+    if (domainLock) {
+        // No writer of the domain is half-way, so every temporary file is a crash's.
+        FileIO::removeLeftoverTemporaryFiles(path_);
+        restoreLastWritten();
+    }
     FileContents contents = readFile();
     // Nothing is held yet to keep, and the first write tells of the file as it moves it aside.
     damageTold_ = !contents.entries && !contents.missing;
@@ -80,6 +86,21 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
             static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
     }
     watch_->start();
+}
+
+void FileUserDefaults::restoreLastWritten() const {
+    // A file removed and the program killed before it wrote the file back leaves what it last
+    // wrote beside it; a file that came meanwhile is another writer's and stays.
+    const std::filesystem::path last = lastWrittenPath();
+    if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT && ::link(last.c_str(), path_.c_str()) == 0) {
+        report(fmt::format("The settings file {} was gone; the settings last written, kept in {}, are taken "
+                           "again.",
+                           path_.string(), last.string()));
+    }
+}
+
+std::filesystem::path FileUserDefaults::lastWrittenPath() const {
+    return path_.string() + ".last";
 }
 
 std::optional<std::filesystem::path> FileUserDefaults::standardFolder() {
@@ -199,15 +220,6 @@ std::optional<FileLock> FileUserDefaults::lockDomain() const {
     return std::get<FileLock>(std::move(lock));
 }
 
-void FileUserDefaults::removeLeftoverTemporaryFiles() const {
-    const auto lock = lockDomain();
-    if (!lock) {
-        return;
-    }
-    // Under the lock no writer of the domain is half-way, so every temporary file is a crash's.
-    FileIO::removeLeftoverTemporaryFiles(path_);
-}
-
 FileUserDefaults::FileContents FileUserDefaults::readFile() const {
     if (!usable_) {
         return {PropertyList::Dictionary{}, {}};
@@ -298,6 +310,9 @@ FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
     if (error == 0) {
         error = moveIntoPlace(temporary, found.missing);
     }
+    if (error == 0) {
+        keepLastWritten(temporary);
+    }
     if (error == EEXIST) {
         ::unlink(temporary.c_str());
         return Written::overtaken;
@@ -319,6 +334,16 @@ FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
                            path_.string(), errorText(syncError)));
     }
     return Written::done;
+}
+
+void FileUserDefaults::keepLastWritten(const std::string& freedName) const {
+    // Linked under the temporary file's name, now free, and renamed over the one kept before, so
+    // that a kill half-way leaves only a temporary file the next start clears. A file system
+    // without links keeps nothing beside the file.
+    if (::link(path_.c_str(), freedName.c_str()) == 0 &&
+        ::rename(freedName.c_str(), lastWrittenPath().c_str()) != 0) {
+        ::unlink(freedName.c_str());
+    }
 }
 
 int FileUserDefaults::moveIntoPlace(const std::string& temporary, bool missing) const {

@@ -9,7 +9,10 @@
 // written back with them as soon as it is found gone; one that cannot be read at the next write,
 // or at the latest when these defaults go (as the program ends), and it is kept aside then as
 // `<domain>.plist.bad` (the latest few are kept) in the same step that puts the new file in its
-// place, so that a failed write or a crash never leaves the domain without a file. A background
+// place, so that a failed write or a crash never leaves the domain without a file. The file as last
+// written stays beside it as `<domain>.plist.last`, and a start that finds no file takes that one
+// back, so that a file removed just before a kill loses nothing; the start reads under the lock, so
+// that a writer rewriting the file in place is never read half-way. A background
 // thread notices when another process replaces or rewrites the file, or the folder is removed or
 // re-created, and reports the keys whose values changed.
 
@@ -69,7 +72,14 @@ private:
 
     /// The domain's lock, waited for a bounded time; nothing (reported) when it cannot be taken.
     std::optional<FileLock> lockDomain() const;
-    void removeLeftoverTemporaryFiles() const;
+    /// Where the file as last written is kept: `<domain>.plist.last`, the same file while no other
+    /// writer replaced it.
+    std::filesystem::path lastWrittenPath() const;
+    /// Puts the file last written back in place when the file is missing. Needs the domain's lock.
+    void restoreLastWritten() const;
+    /// Keeps the file just put in place as the one last written, linked under `freedName`, a
+    /// temporary name no file holds any more, on the way. Needs the domain's lock.
+    void keepLastWritten(const std::string& freedName) const;
     FileContents readFile() const;
     /// Applies the change to the file under the domain's lock and takes what it holds then; the
     /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.

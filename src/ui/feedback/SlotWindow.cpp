@@ -20,6 +20,7 @@ using PanelText::Tone;
 
 constexpr int toastSpacing = 8;
 constexpr int legendSpacing = 14;
+constexpr int legendLineSpacing = 8;
 constexpr int groupSpacing = 6;
 constexpr int undoSpacing = 4;
 constexpr int keystrokeSpacing = 3;
@@ -102,10 +103,27 @@ QWidget* toastRow(const Toast& toast) {
     return owner;
 }
 
-QWidget* legendRow(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) {
+/// The lead and its rule, then the items, in lines no wider than `widest` where one line would be:
+/// an item that would run past it starts the next line.
+QWidget* legendRow(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items, double widest) {
     auto* owner = new QWidget;
-    QHBoxLayout* layout = row(owner, legendSpacing);
-    const auto add = [layout](QWidget* member) { layout->addWidget(member, 0, Qt::AlignVCenter); };
+    auto* lines = new QVBoxLayout(owner);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(legendLineSpacing);
+    lines->setSizeConstraint(QLayout::SetFixedSize);
+    QHBoxLayout* line = nullptr;
+    int lineWidth = 0;
+    const auto add = [&](QWidget* member) {
+        const int width = member->sizeHint().width();
+        if (line == nullptr || (lineWidth > 0 && lineWidth + legendSpacing + width > widest)) {
+            auto* holder = new QWidget;
+            line = row(holder, legendSpacing);
+            lines->addWidget(holder, 0, Qt::AlignLeft);
+            lineWidth = 0;
+        }
+        line->addWidget(member, 0, Qt::AlignVCenter);
+        lineWidth += (lineWidth > 0 ? legendSpacing : 0) + width;
+    };
     add(group(groupSpacing, {keyCap(lead), PanelText::label("→", smallPoints, QFont::Bold)}));
     add(new RuleView(legendRuleHeight));
     for (const PrefixLegendItem& item : items) {
@@ -137,8 +155,9 @@ platform::AXSize SlotWindow::layOutToast(const Toast& toast) {
     return replaceContent(toastRow(toast));
 }
 
-platform::AXSize SlotWindow::layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) {
-    return replaceContent(legendRow(lead, items));
+platform::AXSize SlotWindow::layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items,
+                                          double widest) {
+    return replaceContent(legendRow(lead, items, widest));
 }
 
 platform::AXSize SlotWindow::replaceContent(QWidget* row) {

@@ -21,7 +21,8 @@ public:
     explicit SlotWindow(std::function<bool()> fadesShow = WindowOpacity::fades);
 
     platform::AXSize layOutToast(const Toast& toast) override;
-    platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) override;
+    platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items,
+                                  double widest) override;
     void setShape(const PanelInsets& insets, double cornerRadius) override;
     void setFrame(const platform::AXRect& frame) override;
     void setAlpha(double alpha) override;

@@ -100,7 +100,13 @@ bool KeyPanel::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && onResignKey) {
         onResignKey();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // A compositor that dismisses a popup, on a click elsewhere or with its parent, closes it
+    // without any deactivation first; the hook runs once the panel is hidden.
+    if (event->type() == QEvent::Hide && onHidden_) {
+        onHidden_();
+    }
+    return handled;
 }
 
 } // namespace kestrova::ui

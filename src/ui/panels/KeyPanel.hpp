@@ -32,12 +32,14 @@ public:
     void orderFrontAndMakeKey() override;
     bool isKey() const override;
     void orderOut() override;
+    bool isVisible() const override { return QWidget::isVisible(); }
     void setAlpha(double alpha) override;
     void setFrame(const platform::AXRect& frame) override;
     void focusField() override;
     bool hasShadow() const override { return true; }
     void invalidateShadow() override;
     void setOnCancel(std::function<void()> onCancel) override;
+    void setOnHidden(std::function<void()> onHidden) override { onHidden_ = std::move(onHidden); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
@@ -47,6 +49,7 @@ protected:
 private:
     GlassBackground* background_;
     QWidget* field_ = nullptr;
+    std::function<void()> onHidden_;
     /// The window that had the keyboard before the panel took it.
     QPointer<QWidget> previousKey_;
 };

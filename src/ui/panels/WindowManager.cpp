@@ -1,5 +1,6 @@
 #include "ui/panels/WindowManager.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -107,38 +109,118 @@ QPointer<QWidget>& mailWindow() {
     return mail;
 }
 
-/// Makes `panel` a popup of Mail's window. Without it Qt takes the window last typed in for the
-/// parent, or, with none, makes the panel a toplevel that the compositor tiles.
-void tieToMail(QWidget& panel) {
-    const QWidget* mail = mailWindow();
-    if (mail != nullptr && mail->windowHandle() != nullptr && panel.windowHandle() != nullptr) {
-        panel.windowHandle()->setTransientParent(mail->windowHandle());
-    }
+/// The window that had the keyboard last: the one the key that opens a panel was pressed in.
+QPointer<QWidget>& lastKeyWindow() {
+    static QPointer<QWidget> last;
+    return last;
 }
 
+QWidget* widgetOf(const QWindow* window) {
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, [window](const QWidget* widget) {
+        return window != nullptr && widget->windowHandle() == window;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+void followKeyWindow() {
+    static bool following = false;
+    if (std::exchange(following, true)) {
+        return;
+    }
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focus) {
+        if (QWidget* widget = widgetOf(focus)) {
+            lastKeyWindow() = widget;
+        }
+    });
+}
+
+class PanelShow;
+
+PanelShow* panelShowOf(const QWidget* window);
+
 /// Makes its window its role's surface each time it is about to show: a window manager forgets a
-/// window's states once it is hidden, and Mail's window may be made anew since the last showing.
+/// window's states once it is hidden, and the window it floats over may be made anew since the
+/// last showing. Tied to a window, it hides with that window, as a compositor would dismiss it.
 class PanelShow final : public QObject {
 public:
     PanelShow(QWidget& panel, PanelRole role) : QObject(&panel), role_(role) {}
 
+    QWidget* host() const { return host_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        auto& panel = static_cast<QWidget&>(*parent());
         // Sent before the window is mapped, which is when its parent and states are read.
-        if (event->type() == QEvent::Show && watched == parent()) {
-            auto& panel = static_cast<QWidget&>(*watched);
-            if (PanelSurfaces::surfaceFor(role_, windowSystem()).tiedToMail) {
-                tieToMail(panel);
+        if (event->type() == QEvent::Show && watched == &panel) {
+            if (PanelSurfaces::surfaceFor(role_, windowSystem()).tiedToWindow) {
+                tie(panel);
             } else {
                 markOffTaskBar(panel);
             }
+        } else if (event->type() == QEvent::Hide && watched == host_ && watched != &panel &&
+                   panel.isVisible()) {
+            panel.hide();
         }
         return false;
     }
 
 private:
+    /// Makes `panel` a popup of the window it belongs to. Without it Qt takes the window last typed
+    /// in for the parent, or, with none, makes the panel a toplevel that the compositor tiles.
+    void tie(QWidget& panel) {
+        // The panel itself, when it had the keyboard last, stands for the window it was tied to.
+        QWidget* key = lastKeyWindow();
+        const PanelShow* keyPanel = key != nullptr ? panelShowOf(key) : nullptr;
+        QWidget* keyPanelsHost = keyPanel != nullptr ? keyPanel->host() : nullptr;
+        const HostFacts facts{.keyWindow = keyPanel != nullptr ? HostWindowKind::panel : kindOf(key),
+                              .keyPanelsHost = kindOf(keyPanelsHost),
+                              .mailWindow = kindOf(mailWindow())};
+        QWidget* host = nullptr;
+        switch (PanelHosts::hostFor(role_, facts)) {
+        case PanelHost::keyWindow:
+            host = key;
+            break;
+        case PanelHost::keyPanelsHost:
+            host = keyPanelsHost;
+            break;
+        case PanelHost::mailWindow:
+            host = mailWindow();
+            break;
+        case PanelHost::none:
+            break;
+        }
+        if (host_ != host) {
+            if (host_ != nullptr) {
+                host_->removeEventFilter(this);
+            }
+            host_ = host;
+            if (host_ != nullptr) {
+                host_->installEventFilter(this);
+            }
+        }
+        if (host_ != nullptr && host_->windowHandle() != nullptr && panel.windowHandle() != nullptr) {
+            panel.windowHandle()->setTransientParent(host_->windowHandle());
+        }
+    }
+
+    static HostWindowKind kindOf(const QWidget* window) {
+        return window != nullptr && window->isVisible() ? HostWindowKind::window : HostWindowKind::gone;
+    }
+
     PanelRole role_;
+    QPointer<QWidget> host_;
 };
+
+PanelShow* panelShowOf(const QWidget* window) {
+    // Not `findChild`: the filter has no meta-object of its own to be told apart by.
+    for (QObject* child : window->children()) {
+        if (auto* show = dynamic_cast<PanelShow*>(child)) {
+            return show;
+        }
+    }
+    return nullptr;
+}
 
 /// Brings a window forward once Mail's window, shown but not yet drawn, has drawn its first frame
 /// and so mapped: mapped after it, Mail's window would take the keyboard.
@@ -215,6 +297,7 @@ void present(QWidget& window) {
 
 void setMailWindow(QWidget& mail) {
     mailWindow() = &mail;
+    followKeyWindow();
 }
 
 Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags) {

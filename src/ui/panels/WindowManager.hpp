@@ -5,6 +5,7 @@
 // told otherwise. A Wayland compositor places toplevel windows itself, tiles those that do not
 // state their size, and gives the keyboard to a window as it maps or for an activation token.
 
+#include "app/panels/PanelHost.hpp"
 #include "app/panels/PanelSurface.hpp"
 
 #include <QRect>
@@ -20,7 +21,7 @@ WindowSystem windowSystem();
 /// already shown maps anew, which a compositor that refuses activation still gives the keyboard.
 void present(QWidget& window);
 
-/// Mail's window, which the panels float over.
+/// Mail's window, which the panels float over unless a key opened them in another window.
 void setMailWindow(QWidget& mail);
 
 /// The window flags of the panel `role` built with `flags` where windows place themselves: on
@@ -28,7 +29,8 @@ void setMailWindow(QWidget& mail);
 Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags);
 
 /// Makes `panel`, built with `panelFlags(role, …)`, the surface its role asks for each time it
-/// shows: on Wayland a popup of Mail's window; elsewhere a window of its own kept out of the task
+/// shows: on Wayland a popup of the window it belongs to (see `PanelHosts::hostFor`), hidden with
+/// it; elsewhere a window of its own kept out of the task
 /// bar and the pager, as the toasts, which the window manager never sees, stay out of them.
 void floatOverMail(QWidget& panel, PanelRole role);
 

@@ -62,6 +62,9 @@ platform::AXRect SettingsWindow::contentFrame() const {
 
 void SettingsWindow::setContentFrame(const platform::AXRect& frame) {
     placing_ = true;
+    // A frame made to fit a small screen is smaller than the window's least size, which would
+    // otherwise win, and on Wayland stay fixed.
+    setMinimumSize(qSize(SettingsWindowController::minimumContentSize).boundedTo(qSize(frame.size)));
     setGeometry(ScreenCoordinates::current().toQt(frame));
     placing_ = false;
 }

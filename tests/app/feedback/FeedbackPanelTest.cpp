@@ -8,7 +8,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,36 @@ TEST(FeedbackPanel, DrawsAToastAsACapsuleWithoutTheBarAndTheLegendWithIt) {
     EXPECT_THAT(rig.view->take(), ElementsAre("legend g 1 items", "shape 10 14 r 12", "frame 622 48 196 32",
                                               "alpha 1", "front", "no bar"))
         << "with less motion the legend shows without its bar";
+}
+
+TEST(FeedbackPanel, WrapsTheLegendToFitWithinTheMarginsOfItsScreen) {
+    const Screen small = screenAt(0, 0, 800, 450, 25);
+    static const struct {
+        const char* name;
+        std::vector<Screen> screens;
+        std::optional<platform::AXRect> anchor;
+        double widest;
+    } cases[] = {
+        {"the main screen", {laptop}, std::nullopt, 1440 - 16 - 28},
+        {"a small screen under Mail's window",
+         {laptop, screenAt(1440, 0, 800, 450)},
+         platform::AXRect{{1500, 100}, {600, 300}},
+         800 - 16 - 28},
+        {"Mail's window wider than its small screen",
+         {small},
+         platform::AXRect{{-100, 0}, {1000, 450}},
+         800 - 16 - 28},
+        {"on no screen",
+         {laptop},
+         platform::AXRect{{5000, 100}, {400, 300}},
+         std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) {
+        PanelRig rig;
+        rig.screens->all = c.screens;
+        rig.panel->showHUD(g, inboxItems, 2.5, c.anchor);
+        EXPECT_EQ(rig.view->legendWidest, c.widest) << c.name;
+    }
 }
 
 TEST(FeedbackPanel, WithNothingToPlaceItOverDrawsNothing) {

@@ -1,5 +1,7 @@
 #include "app/help/HelpLayout.hpp"
 
+#include "support/app/FakeScreens.hpp"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -130,6 +132,35 @@ TEST(HelpLayout, ACardIsCutToNinetyPercentOfTheAreaAndItsBodyScrollsOrSitsAtTheT
     const platform::AXRect low{{0, 0}, {1000, 500}};
     EXPECT_FALSE(HelpLayout::card(title, hint, {300, 336.5}, low).scrolls());
     EXPECT_TRUE(HelpLayout::card(title, hint, {300, 336.6}, low).verticalScroller);
+}
+
+TEST(HelpLayout, TakesTheAreaFromMailsWindowWithinItsScreensVisibleFrame) {
+    using fixtures::screenAt;
+    using Rect = platform::AXRect;
+    const std::vector<Screen> screens{screenAt(0, 0, 800, 450, 25), screenAt(800, 0, 1000, 800)};
+    const std::optional<Screen> main = screens.front();
+    static const struct {
+        const char* name;
+        std::optional<Rect> near;
+        bool withScreens;
+        std::optional<Rect> area;
+    } cases[] = {
+        {"inside", Rect{{100, 50}, {400, 300}}, true, Rect{{100, 50}, {400, 300}}},
+        {"past the top and right of its screen", Rect{{100, 50}, {800, 500}}, true,
+         Rect{{100, 50}, {700, 375}}},
+        {"on the second screen", Rect{{900, 100}, {300, 200}}, true, Rect{{900, 100}, {300, 200}}},
+        {"only under the menu bar", Rect{{100, 430}, {200, 20}}, true, Rect{{0, 0}, {800, 425}}},
+        {"on no screen", Rect{{-900, 100}, {300, 200}}, true, Rect{{0, 0}, {800, 425}}},
+        {"no window", std::nullopt, true, Rect{{0, 0}, {800, 425}}},
+        {"no window and no screen", std::nullopt, false, std::nullopt},
+        {"a window but no screen", Rect{{100, 50}, {400, 300}}, false, Rect{{100, 50}, {400, 300}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelpLayout::area(c.near, c.withScreens ? screens : std::vector<Screen>{},
+                                   c.withScreens ? main : std::nullopt),
+                  c.area)
+            << c.name;
+    }
 }
 
 } // namespace

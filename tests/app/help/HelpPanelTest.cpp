@@ -88,6 +88,38 @@ TEST(HelpPanel, FallsBackToTheMainScreenAndShowsNothingWithoutOne) {
     EXPECT_TRUE(rig.unobserved());
 }
 
+TEST(HelpPanel, FitsTheVisibleFrameOfItsScreenInFewerColumnsWhereTheyRunPastItsSides) {
+    static const struct {
+        const char* name;
+        double columnWidth;
+        platform::AXRect near;
+        std::size_t columns;
+        int builds;
+        bool sideways;
+    } cases[] = {
+        {"two columns fit", 300, {{0, 0}, {800, 450}}, 2, 1, false},
+        // 90 % of 800 less the margins leaves 672 points: two columns of 400 do not fit.
+        {"two columns run past the sides", 400, {{0, 0}, {800, 450}}, 1, 2, false},
+        {"one column too wide still scrolls sideways", 700, {{0, 0}, {800, 450}}, 1, 2, true},
+        // Mail's window larger than the screen: the screen's part of it is the area.
+        {"Mail's window runs past the screen", 400, {{-200, -100}, {1400, 700}}, 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        HelpPanelRig rig;
+        rig.screens->all = {screenAt(0, 0, 800, 450, 25)};
+        rig.window->columnWidth = c.columnWidth;
+        rig.panel->toggle("Keyboard shortcuts", sheet, c.near);
+        EXPECT_EQ(rig.window->columns.size(), c.columns) << c.name;
+        EXPECT_EQ(rig.window->builds, c.builds) << c.name;
+        ASSERT_TRUE(rig.window->card && rig.window->frame) << c.name;
+        EXPECT_EQ(rig.window->card->horizontalScroller, c.sideways) << c.name;
+        const platform::AXRect& frame = *rig.window->frame;
+        EXPECT_TRUE(frame.origin.x >= 0 && frame.origin.y >= 0 && frame.origin.x + frame.size.width <= 800 &&
+                    frame.origin.y + frame.size.height <= 425)
+            << c.name << ": the card leaves the visible frame";
+    }
+}
+
 TEST(HelpPanel, ClosesOnEveryClosingEventButThePressThatOpenedItAndClicksElsewhereInThisApplication) {
     const platform::AXPoint onOverlay{300, 400};
     const platform::AXPoint offOverlay{150, 250};

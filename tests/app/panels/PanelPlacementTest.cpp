@@ -151,6 +151,53 @@ TEST(PanelPlacement, PlacesPickersOverMailsWindowInsideTheirScreen) {
     }
 }
 
+TEST(PanelPlacement, FitsAWindowInsideTheVisibleFrameOfItsScreen) {
+    // 800 × 450 points, as a 1600 × 900 screen at scale 2, under a 25-point bar.
+    const Screen small = screenAt(0, 0, 800, 450, 25);
+    static const struct {
+        const char* name;
+        AXRect window;
+        std::vector<Screen> screens;
+        std::optional<Screen> main;
+        AXRect frame;
+    } cases[] = {
+        {"one that fits stays", rect(100, 100, 760, 560), {primary}, primary, rect(100, 100, 760, 560)},
+        {"one over the menu bar moves down",
+         rect(100, 400, 760, 560),
+         {primary},
+         primary,
+         rect(100, 315, 760, 560)},
+        {"one taller and wider than a small screen shrinks to it",
+         rect(20, -67, 760, 560),
+         {small},
+         small,
+         rect(20, 0, 760, 425)},
+        {"one off to the left of a small screen",
+         rect(-300, 10, 900, 300),
+         {small},
+         small,
+         rect(0, 10, 800, 300)},
+        {"one on the screen to the right stays there",
+         rect(1500, 100, 760, 560),
+         {primary, right},
+         primary,
+         rect(1500, 100, 760, 560)},
+        {"one on no screen goes to the main one",
+         rect(5000, 100, 760, 560),
+         {primary, right},
+         primary,
+         rect(680, 100, 760, 560)},
+        {"without any screen it is left alone",
+         rect(-300, 10, 900, 300),
+         {},
+         std::nullopt,
+         rect(-300, 10, 900, 300)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PanelPlacement::windowFrame(c.window, c.screens, c.main), c.frame) << c.name;
+    }
+}
+
 TEST(PanelPlacement, RingIsTheRowOnePointNarrowerOnEachSideWidenedToWholePoints) {
     static const struct {
         AXRect row;

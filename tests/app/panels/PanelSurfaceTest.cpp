@@ -41,7 +41,7 @@ TEST(PanelSurface, TellsTheCompositorsXFromAnyXServerByWhatTheSessionOrTheServer
     }
 }
 
-TEST(PanelSurface, TiesEveryPanelToMailsWindowOnWaylandAndGivesTheKeyboardOnlyToPickers) {
+TEST(PanelSurface, TiesEveryPanelToAWindowOnWaylandAndGivesTheKeyboardOnlyToPickers) {
     static const struct {
         PanelRole role;
         WindowSystem system;

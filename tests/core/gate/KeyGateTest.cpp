@@ -42,6 +42,7 @@ void PrintTo(const GateVerdict& verdict, std::ostream* out) {
         void operator()(const GateVerdict::PassThrough&) const { *out << "passThrough"; }
         void operator()(const GateVerdict::Swallow&) const { *out << "swallow"; }
         void operator()(const GateVerdict::OpenSnippetPicker&) const { *out << "openSnippetPicker"; }
+        void operator()(const GateVerdict::HoldForKeyboard&) const { *out << "holdForKeyboard"; }
         void accepted(const char* name, CommandContext context, const CommandTicket& ticket) const {
             *out << name << "(" << rawValue(context) << ", ";
             PrintTo(ticket, out);
@@ -650,6 +651,79 @@ TEST_F(KeyGateTest, SendChordsAskOnlyForTheComposeWindow) {
     play({{101, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "W"}});
     composeFacts = std::nullopt;
     play({{106, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "OC"}});
+}
+
+TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThem) {
+    const Modifiers commandShift{Modifiers::command, Modifiers::shift};
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    const auto arrives = [this](double clock, bool expected, std::string_view asked) {
+        now = clock;
+        calls.clear();
+        EXPECT_EQ(gate.keyboardArrived(inputs), expected) << "at " << clock;
+        EXPECT_EQ(calls, asked) << "at " << clock;
+    };
+    play({
+        {100, down(code::r, "r"), run(1, Command::reply, "r"), runningHeld, "OF"},
+        // Letters before the chord reach Mail, which hands them to the reply.
+        {100.1, down(code::q, "q"), pass, running, ""},
+        {100.1, down(code::returnKey, returnCharacter, commandShift), heldForKeyboard, runningHeld, ""},
+        {100.2, down(code::j, "j"), heldForKeyboard, runningHeld, ""},
+        {100.2, up(code::j), swallow, running, ""},
+    });
+    arrives(100.3, false, "");
+    play({{100.4, finish(1), std::nullopt, idle, ""}});
+    arrives(100.5, false, "W");
+    windowChanged = true;
+    // The reply shows, but not yet what it answers: the chord would only send it.
+    sendAndArchiveFacts = tiedComposeWindow(false);
+    arrives(100.6, false, "WA");
+    sendAndArchiveFacts = tiedComposeWindow(true);
+    arrives(100.7, true, "A");
+    play({
+        {100.7, down(code::returnKey, returnCharacter, commandShift),
+         GateVerdict::execute(Command::sendAndArchive, CommandContext::composeWindow,
+                              ticket(2, Command::sendAndArchive, "⌘⇧Return")),
+         runningHeld, "OA"},
+        {100.7, down(code::j, "j"), wait(3, Command::next, "j"), queuedHeld(1), "OF"},
+        {100.8, finish(2), std::nullopt, {.pending = true, .queued = 1}, ""},
+        {100.8, Next{}, std::nullopt, running, ""},
+        {100.9, finish(3), std::nullopt, idle, ""},
+    });
+
+    // A window that never gets ready lets the keys go after the settle cap.
+    windowChanged = false;
+    play({
+        {110, down(code::c, "c"), run(4, Command::compose, "c"), runningHeld, "OF"},
+        {110.1, finish(4), std::nullopt, idle, ""},
+        {110.2, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, heldIdle, ""},
+    });
+    arrives(114, false, "W");
+    arrives(115.1, true, "");
+    play({{115.1, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "OC"}});
+}
+
+TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
+    play({
+        {100, down(code::slash, "/"), run(1, Command::search, "/"), runningHeld, "OF"},
+        {100.1, finish(1), std::nullopt, idle, ""},
+    });
+    focus = textFieldFocus();
+    play({
+        {100.2, down(code::escape, escapeCharacter), pass, idle, ""},
+        {100.2, down(code::j, "j"), GateVerdict::holdForKeyboard(), heldIdle, ""},
+    });
+    now = 100.3;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
+    focus = listFocus();
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    // Mail is done moving the keyboard: j runs in the list, though the window never changed.
+    play({{100.3, down(code::j, "j"), run(2, Command::next, "j"), runningHeld, "OF"}});
+    // An Escape long after the search holds nothing.
+    play({
+        {100.4, finish(2), std::nullopt, idle, ""},
+        {102, down(code::escape, escapeCharacter), pass, idle, ""},
+        {102, down(code::j, "j"), run(3, Command::next, "j"), runningHeld, "OF"},
+    });
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {

@@ -58,6 +58,25 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
     }
 }
 
+TEST(SyncClock, ChangesMadeApartAfterAStampAheadOfTheClockKeepTheOrderTheyWereMadeIn) {
+    constexpr double now = 1'700'000'000;
+    const SyncStamp aYearAhead{now + 365 * 86'400, "AHEAD"};
+    // Both machines took it at `now`; the greater id changes first, the lesser ten seconds later.
+    const SyncStamp first{SyncClock::changeTime(&aYearAhead, now + 10, 10), "Z"};
+    const SyncStamp later{SyncClock::changeTime(&aYearAhead, now + 20, 20), "A"};
+    EXPECT_GT(later, first);
+    EXPECT_EQ(first.at, aYearAhead.at + 10);
+    // Taken just now, or held behind the clock, it is the step or the clock as before.
+    EXPECT_EQ(SyncClock::changeTime(&aYearAhead, now, 0), aYearAhead.at + SyncClock::step);
+    const SyncStamp behind{now - 60, "THERE"};
+    EXPECT_EQ(SyncClock::changeTime(&behind, now, 60), now);
+    // Near the end of time the time passed gives way to the step, and the stamp stays a time.
+    const SyncStamp nearTheEnd{SyncStamp::tooLate - 1, "THERE"};
+    const double atTheEnd = SyncClock::changeTime(&nearTheEnd, now, 3600);
+    EXPECT_EQ(atTheEnd, nearTheEnd.at + SyncClock::step);
+    EXPECT_TRUE(SyncStamp::isTime(atTheEnd));
+}
+
 TEST(SyncClock, OnlyTheGreatestTimeAStampMayHoldIsTiedNeverPassedIntoNoTime) {
     const double greatest = std::nextafter(SyncStamp::tooLate - SyncClock::step, 0.0);
     ASSERT_TRUE(SyncStamp::isTime(greatest));

@@ -153,5 +153,48 @@ TEST(MacIdentity, AMachineStartedFromACopyOfAnothersSettingsSyncsBothWaysUnderAS
     EXPECT_TRUE(machines.engine.conflicted().empty());
 }
 
+TEST(MacIdentity, MachinesThatSharedAnUntiedIdEachMakeOneAnewOnceTheStoreTellsIt) {
+    TemporaryFolder folder;
+    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    SyncMachine& a = machines.a();
+    SyncMachine& b = machines.b();
+    const sim::FakeMachineUser machineA("0123456789abcdef0123456789abcdef", 1000);
+    const sim::FakeMachineUser machineB("fedcba9876543210fedcba9876543210", 1000);
+    const auto restart = [](SyncMachine& machine, const sim::FakeMachineUser& user) {
+        machine.kill();
+        MacIdentity::bindToMachine(*machine.defaults, user, *machine.log);
+        machine.start(0);
+    };
+    // An id made by a version that tied it to nothing, on both: each start ties it to its machine.
+    for (SyncMachine* machine : {&a, &b}) {
+        machine->defaults->setValue(
+            "KestrovaSyncLedger",
+            Dictionary{{"mac", "M"}, {"stamps", Dictionary{}}, {"values", Dictionary{}}});
+    }
+    restart(a, machineA);
+    restart(b, machineB);
+    ASSERT_EQ(MacIdentity::macID(*a.defaults), "M");
+    ASSERT_EQ(MacIdentity::macID(*b.defaults), "M");
+    a.sync->setOn(true);
+    b.sync->setOn(true);
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+    ASSERT_TRUE(machines.settle());
+    b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
+    ASSERT_TRUE(machines.settle());
+
+    restart(a, machineA);
+    restart(b, machineB);
+    EXPECT_NE(MacIdentity::macID(*a.defaults), "M");
+    EXPECT_NE(MacIdentity::macID(*b.defaults), "M");
+    EXPECT_NE(MacIdentity::macID(*a.defaults), MacIdentity::macID(*b.defaults));
+    // Made anew once, not at every start.
+    const std::string id = MacIdentity::macID(*b.defaults);
+    restart(b, machineB);
+    EXPECT_EQ(MacIdentity::macID(*b.defaults), id);
+    a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::gmail; });
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(b.settings->current().keymap, BaseKeymap::gmail);
+}
+
 } // namespace
 } // namespace kestrova

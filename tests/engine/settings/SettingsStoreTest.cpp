@@ -114,15 +114,15 @@ TEST_F(SettingsStoreTest, TwoQuickOutsideWritesAreBothKept) {
     EXPECT_EQ(store->current().sendKey, SendKey::sendAndArchive);
 }
 
-TEST_F(SettingsStoreTest, UpdateThatChangesNothingRewritesEveryKeySilently) {
+TEST_F(SettingsStoreTest, UpdateWritesOnlyTheKeysItChangesAndTellsOnlyOfAChange) {
     start();
     EXPECT_TRUE(store->update([](KestrovaSettings&) {}));
-    std::vector<std::string> written = defaults->writtenKeys();
-    std::vector<std::string> all = KestrovaSettings::Key::all();
-    std::sort(written.begin(), written.end());
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(written, all);
+    EXPECT_EQ(defaults->writtenKeys(), std::vector<std::string>{});
     EXPECT_TRUE(listener.records.empty());
+
+    EXPECT_TRUE(store->update([](KestrovaSettings& settings) { settings.inboxZeroMode = true; }));
+    EXPECT_EQ(defaults->writtenKeys(), std::vector<std::string>{"KestrovaInboxZeroMode"});
+    EXPECT_EQ(listener.records.size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, UpdateDeliversOneCompleteRecord) {
@@ -371,8 +371,26 @@ TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsAndKeepsTheOldFileAn
     EXPECT_EQ(listener.records.back(), store->current());
     const FileUserDefaults reader(folder, domain, log);
     EXPECT_EQ(reader.value("KestrovaKeymap"), PropertyList("superhuman"));
-    EXPECT_EQ(reader.value("KestrovaReplyKey"), PropertyList("reply"));
+    EXPECT_EQ(reader.value("KestrovaReplyKey"), std::nullopt);
     EXPECT_FALSE(log->lines().empty());
+}
+
+TEST_F(SettingsStoreFileTest, AnotherProcessWritingWhileAnUpdateIsMadeKeepsItsWrite) {
+    start();
+    ASSERT_TRUE(store->update([this](KestrovaSettings& settings) {
+        // Once the update has read the file, before it writes.
+        ASSERT_TRUE(FileUserDefaults(folder, domain, log)
+                        .setValue("KestrovaSendKey", PropertyList("sendAndArchive")));
+        settings.keymap = BaseKeymap::superhuman;
+    }));
+
+    const FileUserDefaults reader(folder, domain, log);
+    EXPECT_EQ(reader.value("KestrovaSendKey"), PropertyList("sendAndArchive"));
+    EXPECT_EQ(reader.value("KestrovaKeymap"), PropertyList("superhuman"));
+    EXPECT_TRUE(runUntil([&] {
+        return store->current().sendKey == SendKey::sendAndArchive &&
+               store->current().keymap == BaseKeymap::superhuman;
+    }));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The sync service over a real settings file: what happens to that file outside the program (a
 // removal, a save the program did not live to stamp) reaches sync as it should.
 
+#include "core/stamps/SyncRecord.hpp"
 #include "core/sync/SyncLedger.hpp"
+#include "engine/identity/MacIdentity.hpp"
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "engine/sync/SettingsSync.hpp"
@@ -11,6 +13,8 @@
 #include "platform/dispatch/ManualMainQueue.hpp"
 #include "platform/files/FileIO.hpp"
 #include "platform/log/CapturingSystemLog.hpp"
+#include "platform/plist/PlistConversion.hpp"
+#include "sim/system/FakeMachineUser.hpp"
 #include "support/platform/Eventually.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
@@ -22,12 +26,46 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 namespace {
+
+/// The settings file as the program's stores use it, which another process may write once right
+/// before the program next saves a setting, after the program read it for that save.
+class WrittenFromOutside final : public platform::UserDefaults {
+public:
+    explicit WrittenFromOutside(std::shared_ptr<platform::UserDefaults> file) : file_(std::move(file)) {}
+
+    std::optional<PropertyList> value(const std::string& key) const override { return file_->value(key); }
+    bool setValues(const PropertyList::Dictionary& values,
+                   const std::vector<std::string>& removedKeys) override {
+        const std::vector<std::string>& settings = KestrovaSettings::Key::all();
+        if (beforeSavingASetting &&
+            std::any_of(settings.begin(), settings.end(),
+                        [&](const std::string& key) { return values.contains(key); })) {
+            std::exchange(beforeSavingASetting, {})();
+        }
+        return file_->setValues(values, removedKeys);
+    }
+    void synchronize() override { file_->synchronize(); }
+    std::optional<double> writtenBeforeOpening() const override { return file_->writtenBeforeOpening(); }
+    [[nodiscard]] Observation observe(std::vector<std::string> keys,
+                                      std::shared_ptr<platform::WorkQueue> queue,
+                                      KeyObserver observer) override {
+        return file_->observe(std::move(keys), std::move(queue), std::move(observer));
+    }
+
+    std::function<void()> beforeSavingASetting;
+
+private:
+    std::shared_ptr<platform::UserDefaults> file_;
+};
 
 class SettingsSyncOverASettingsFileTest : public ::testing::Test {
 protected:
@@ -38,10 +76,11 @@ protected:
         Program(const std::filesystem::path& folder, std::shared_ptr<platform::ManualMainQueue> queue,
                 std::shared_ptr<platform::ManualClock> clock, std::shared_ptr<platform::SystemLog> log)
             : defaults(std::make_shared<platform::FileUserDefaults>(folder / "settings", "Kestrova", log)),
-              settings(SettingsStore::make(defaults, queue)),
-              snippets(SnippetStore::make(defaults, clock, queue, [] { return "S1"; })),
+              storage(std::make_shared<WrittenFromOutside>(defaults)),
+              settings(SettingsStore::make(storage, queue)),
+              snippets(SnippetStore::make(storage, clock, queue, [] { return "S1"; })),
               sync(SettingsSync::make(
-                  settings, defaults, clock, queue, true, snippets,
+                  settings, storage, clock, queue, true, snippets,
                   [=] {
                       return platform::DirectoryCloudStore::make(folder / "cloud", "M", clock, queue, log,
                                                                  SettingsSync::keyRank);
@@ -51,6 +90,7 @@ protected:
         }
 
         std::shared_ptr<platform::FileUserDefaults> defaults;
+        std::shared_ptr<WrittenFromOutside> storage;
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<SnippetStore> snippets;
         std::shared_ptr<SettingsSync> sync;
@@ -137,6 +177,80 @@ TEST_F(SettingsSyncOverASettingsFileTest, AChangeSavedBeforeAKillIsDatedByTheSet
     const SyncLedger ledger =
         SyncLedger::fromPropertyList(program->defaults->value("KestrovaSyncLedger"), [] { return ""; });
     EXPECT_EQ(ledger.stamps.at(SyncedSetting::setting(Setting::keymap)).at, savedAt);
+}
+
+TEST_F(SettingsSyncOverASettingsFileTest, ASettingWrittenFromOutsideWhileTheProgramStartsIsKeptAndTakenUp) {
+    ASSERT_TRUE(open()->sync->setOn(true));
+    // Another machine's keymap, which the next start takes.
+    const std::optional<std::string> record = platform::PlistConversion::xmlFromValue(
+        SyncRecord{"superhuman", {startTime + 60, "Z"}}.propertyList());
+    ASSERT_TRUE(record);
+    folder.write("cloud/" + platform::DirectoryCloudStore::fileName("keymap"), *record);
+    clock->advance(120);
+
+    const auto program = open();
+    program->storage->beforeSavingASetting = [this] {
+        ASSERT_TRUE(platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log)
+                        .setValue("KestrovaSendKey", PropertyList("sendAndArchive")));
+    };
+    program->sync->start();
+
+    ASSERT_FALSE(program->storage->beforeSavingASetting);
+    EXPECT_EQ(program->settings->current().keymap, BaseKeymap::superhuman);
+    EXPECT_EQ(
+        platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log).value("KestrovaSendKey"),
+        PropertyList("sendAndArchive"));
+    // Taken up as a change made here, and sent.
+    const std::string key = SyncedSetting::setting(Setting::sendKey).cloudKey();
+    EXPECT_TRUE(eventually([&] {
+        queue->runPending();
+        const auto files = cloudFiles();
+        return program->settings->current().sendKey == SendKey::sendAndArchive &&
+               std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                   const std::filesystem::path path = file.first;
+                   return path.parent_path() == std::filesystem::path("cloud") / "M" &&
+                          platform::DirectoryCloudStore::keyOfWriteName(path.filename().string()) == key;
+               });
+    }));
+    const SyncLedger ledger =
+        SyncLedger::fromPropertyList(program->defaults->value("KestrovaSyncLedger"), [] { return ""; });
+    const auto stamp = ledger.stamps.find(SyncedSetting::setting(Setting::sendKey));
+    ASSERT_NE(stamp, ledger.stamps.end());
+    EXPECT_EQ(stamp->second.by, ledger.macID);
+}
+
+TEST_F(SettingsSyncOverASettingsFileTest,
+       AnotherMachinesSettingsFileCopiedInPlaceWhileItRunsLeavesItsIdBound) {
+    const sim::FakeMachineUser thisMachine("0123456789abcdef0123456789abcdef", 1000);
+    const sim::FakeMachineUser otherMachine("fedcba9876543210fedcba9876543210", 1000);
+    const auto bound = [&](const std::filesystem::path& settingsFolder, const sim::FakeMachineUser& machine) {
+        platform::FileUserDefaults defaults(settingsFolder, "Kestrova", log);
+        MacIdentity::bindToMachine(defaults, machine, *log);
+        return MacIdentity::macID(defaults);
+    };
+    const std::string id = bound(folder.path() / "settings", thisMachine);
+    const std::string otherID = bound(folder.path() / "other", otherMachine);
+    ASSERT_NE(id, otherID);
+    ASSERT_TRUE(platform::FileUserDefaults(folder.path() / "other", "Kestrova", log)
+                    .setValue("KestrovaKeymap", PropertyList("gmail")));
+    auto program = open();
+    ASSERT_TRUE(program->sync->setOn(true));
+    const std::optional<PropertyList> binding =
+        program->defaults->value(std::string(MacIdentity::machineKey));
+    ASSERT_TRUE(binding);
+
+    std::filesystem::copy_file(folder.path() / "other" / "Kestrova.plist", folder.path() / "copied.plist");
+    std::filesystem::rename(folder.path() / "copied.plist", settingsFile());
+    EXPECT_TRUE(eventually([&] {
+        queue->runPending();
+        return program->settings->current().keymap == BaseKeymap::gmail &&
+               MacIdentity::macID(*program->defaults) == id &&
+               program->defaults->value(std::string(MacIdentity::machineKey)) == binding;
+    }));
+    program.reset();
+
+    // The next start finds this machine's id, bound to it.
+    EXPECT_EQ(bound(folder.path() / "settings", thisMachine), id);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <unicode/calendar.h>
 #include <vector>
 
@@ -88,6 +90,109 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
         EXPECT_EQ(held(b), expected) << engine;
         EXPECT_EQ(machines.engine.writtenByBoth(), std::vector<std::string>{}) << engine;
         EXPECT_TRUE(machines.engine.conflicted().empty()) << engine;
+    }
+}
+
+TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfItAndTheOwnersNextChangeWins) {
+    struct Kind {
+        const char* name;
+        std::string key;
+        std::array<std::string, 3> values;
+        std::function<void(SyncMachine&, const std::string&)> change;
+        std::function<std::string(const SyncMachine&)> held;
+    };
+    // The ids the snippet store of "A" gives, in turn.
+    const std::string snippet = "A-1";
+    const std::vector<Kind> kinds{
+        {"a setting",
+         SyncedSetting::setting(Setting::keymap).cloudKey(),
+         {"superhuman", "gmail", "none"},
+         [](SyncMachine& machine, const std::string& value) {
+             machine.edit([&](KestrovaSettings& settings) {
+                 settings.keymap = fromRawValue<BaseKeymap>(value).value();
+             });
+         },
+         [](const SyncMachine& machine) {
+             return std::string(rawValue(machine.settings->current().keymap));
+         }},
+        {"a snippet",
+         SnippetEntry::cloudKey(snippet),
+         {"First", "Second", "Third"},
+         [&](SyncMachine& machine, const std::string& value) { machine.snippets->rename(snippet, value); },
+         [](const SyncMachine& machine) {
+             const auto& snippets = machine.snippets->library().snippets;
+             return snippets.empty() ? std::string() : snippets.front().name;
+         }},
+        {"a filing shortcut",
+         QuickFileEntry::cloudKey("Q1"),
+         {"Receipts", "Travel", "Trips"},
+         [](SyncMachine& machine, const std::string& value) { machine.moveFirstQuickFile({value}); },
+         [](const SyncMachine& machine) { return held(machine).mailbox.at(0); }},
+    };
+    // How many writes of its settings file the taker makes before it is stopped; nothing: all.
+    const std::vector<std::optional<int>> killPoints{0, 1, 2, 3, std::nullopt};
+    for (const Kind& kind : kinds) {
+        for (const std::optional<int> writes : killPoints) {
+            const std::string name = fmt::format("{}, stopped after {} writes", kind.name,
+                                                 writes ? std::to_string(*writes) : std::string("all"));
+            TemporaryFolder folder;
+            FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+            SyncMachine& a = machines.a();
+            SyncMachine& b = machines.b();
+            a.sync->setOn(true);
+            ASSERT_EQ(a.snippets->add().id, snippet);
+            a.edit([&](KestrovaSettings& settings) {
+                const SyncStamp stamp = a.stamp();
+                settings.putQuickFile(QuickFile{.id = "Q1",
+                                                .mailbox = {"Inbox"},
+                                                .mode = QuickFileMode::move,
+                                                .marksRead = false,
+                                                .flag = std::nullopt,
+                                                .key = KeyBinding::key("1"),
+                                                .created = stamp.at,
+                                                .stamp = stamp});
+            });
+            kind.change(a, kind.values[0]);
+            ASSERT_TRUE(machines.settle()) << name;
+            b.sync->setOn(true);
+            ASSERT_TRUE(machines.settle()) << name;
+            ASSERT_EQ(kind.held(b), kind.values[0]) << name;
+
+            machines.sleep(1);
+            b.storage->writesLeft = writes;
+            kind.change(a, kind.values[1]);
+            ASSERT_TRUE(machines.settle()) << name;
+            b.kill();
+            b.storage->writesLeft.reset();
+
+            // The owner changes it again, and the engine carries the removal of the owner's write
+            // before the write that replaces it: B starts while its copy holds none of A's.
+            machines.sleep(1);
+            kind.change(a, kind.values[2]);
+            const auto filesOfTheKey = [&](const std::string& machine) {
+                std::vector<std::filesystem::path> files;
+                std::error_code error;
+                // A machine that never wrote has no folder.
+                for (const auto& entry :
+                     std::filesystem::directory_iterator(machines.tree(1) / machine, error)) {
+                    if (platform::DirectoryCloudStore::keyOfWriteName(entry.path().filename().string()) ==
+                        kind.key) {
+                        files.push_back(entry.path());
+                    }
+                }
+                return files;
+            };
+            for (const std::filesystem::path& file : filesOfTheKey("A")) {
+                std::filesystem::remove(file);
+            }
+            b.start(0);
+            EXPECT_EQ(filesOfTheKey("B"), std::vector<std::filesystem::path>{}) << name;
+
+            ASSERT_TRUE(machines.settle()) << name;
+            EXPECT_EQ(kind.held(b), kind.values[2]) << name;
+            EXPECT_EQ(kind.held(a), kind.values[2]) << name;
+            EXPECT_EQ(filesOfTheKey("B"), std::vector<std::filesystem::path>{}) << name;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/sync/SettingsSync.hpp"
 
+#include "core/stamps/SyncClock.hpp"
 #include "platform/clock/ManualClock.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
@@ -558,6 +559,23 @@ TEST_F(SettingsSyncTest, ExpiredMarkersGoUnlessTheStoreHoldsSomethingNewerOrUnkn
               PropertyList(Dictionary{{"id", "NEWER"}, {"format", 2}, {"at", 2000.0}}));
     EXPECT_FALSE(server->value("snippet.OLDER"));
     EXPECT_EQ(a.snippets->state().deletions.size(), 1u);
+}
+
+TEST_F(SettingsSyncTest, AMarkerMadeByAClockPastTheLastReadingStays) {
+    // Such a clock stamps at the last reading and must age stamps from there, not from itself.
+    // Twice the 90 days a marker is kept.
+    const double pastTheLastReading = SyncClock::latestReading + 2 * 7'776'000.0;
+    const Dictionary marker{{"at", SyncClock::latestReading}, {"by", "A"}};
+    SyncMachine& a = machine("A", {.clockOffset = pastTheLastReading - scheduler->wallDate(),
+                                   .stored = {{"KestrovaSnippetDeletions", Dictionary{{"GONE", marker}}},
+                                              {"KestrovaQuickFileDeletions", Dictionary{{"Q1", marker}}}},
+                                   .available = true});
+    a.sync->setOn(true);
+    ASSERT_TRUE(cloudSnippet("GONE"));
+    EXPECT_TRUE(cloudSnippet("GONE")->asDeleted());
+    EXPECT_EQ(a.snippets->state().deletions.size(), 1u);
+    ASSERT_TRUE(cloudQuickFile("Q1"));
+    EXPECT_TRUE(cloudQuickFile("Q1")->asDeleted());
 }
 
 TEST_F(SettingsSyncTest, ANewerShortcutInTheStoreIsNotWrittenOver) {

@@ -7,6 +7,7 @@
 #include "support/platform/FakeFileSyncEngine.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -121,6 +122,41 @@ public:
         return found == made_.end() || found->second.empty() ? std::nullopt : found->second.rbegin()->value;
     }
 
+    /// How often a store answered a key with a write older than one it had answered already, or
+    /// with nothing while no removal came after that.
+    struct Gaps {
+        int older = 0;
+        int nothing = 0;
+    };
+    /// Has each store read its copy and weighs what it answers now against what it answered before.
+    /// Every value is written once, so an answer names its write.
+    void checkAnswers() {
+        for (const std::size_t side : {0u, 1u}) {
+            stores_[side]->synchronize();
+            for (const std::string& key : storedKeys) {
+                const std::optional<PropertyList> answer = stores_[side]->object(key);
+                const std::multiset<Made>& made = made_[key];
+                const auto given = answered_[side].find(key);
+                const bool first = given == answered_[side].end();
+                if (!answer && (first || !given->second.value)) {
+                    continue;
+                }
+                // A removal: the first after the write answered last.
+                const auto write = std::find_if(made.begin(), made.end(), [&](const Made& each) {
+                    return answer ? each.value == answer : !each.value && given->second.stamp < each.stamp;
+                });
+                if (write == made.end()) {
+                    ++gaps_.nothing;
+                } else if (!first && write->stamp < given->second.stamp) {
+                    ++gaps_.older;
+                } else {
+                    answered_[side].insert_or_assign(key, *write);
+                }
+            }
+        }
+    }
+    const Gaps& gaps() const { return gaps_; }
+
 private:
     struct Made {
         SyncStamp stamp;
@@ -154,18 +190,23 @@ private:
     FakeFileSyncEngine engine_;
     std::array<std::shared_ptr<DirectoryCloudStore>, 2> stores_;
     std::map<std::string, std::multiset<Made>> made_;
+    std::array<std::map<std::string, Made>, 2> answered_;
+    Gaps gaps_;
     int zWrites_ = 0;
 };
 
-TEST(DirectoryCloudStoreConvergence, EveryKeyEndsOnItsNewestWriteOnBothMachines) {
+TEST(DirectoryCloudStoreConvergence, EveryKeyEndsOnItsNewestWriteOnBothMachinesAndNoneGoesBack) {
     constexpr std::array<double, 3> noTimes{-1, std::numeric_limits<double>::quiet_NaN(), SyncStamp::tooLate};
     FakeFileSyncEngine::forEachSeed(16, [&](FakeFileSyncEngine::Conflicts conflicts, std::uint32_t seed,
                                             const std::string& name,
                                             const std::function<std::uint32_t(std::uint32_t)>& below) {
         // B's clock on A's, a minute behind or a aYear ahead.
         const double bAhead = std::array<double, 3>{0, -60, aYear}[seed % 3];
+        // Files removed from outside may take any answer back; without them none may.
+        const bool outsideDeletions = seed % 2 == 0;
         TemporaryFolder folder;
         TwoTrees trees(folder.path(), conflicts, bAhead);
+        std::int64_t values = 0;
         for (int step = 0; step < 60; ++step) {
             const std::string& key = storedKeys[below(storedKeys.size())];
             const std::size_t side = below(2);
@@ -173,7 +214,7 @@ TEST(DirectoryCloudStoreConvergence, EveryKeyEndsOnItsNewestWriteOnBothMachines)
             case 0:
             case 1:
             case 2:
-                trees.write(side, key, std::int64_t(below(4)));
+                trees.write(side, key, ++values);
                 break;
             case 3:
                 trees.write(side, key, std::nullopt);
@@ -186,14 +227,24 @@ TEST(DirectoryCloudStoreConvergence, EveryKeyEndsOnItsNewestWriteOnBothMachines)
                 trees.engine().run();
                 break;
             case 6:
-                // Another machine's file, from this machine's copy.
-                trees.removeFile(side, 1 - side, below(8));
+                if (outsideDeletions) {
+                    // Another machine's file, from this machine's copy.
+                    trees.removeFile(side, 1 - side, below(8));
+                } else {
+                    // Stopped half-way.
+                    trees.engine().run(below(3));
+                }
                 break;
             default:
-                trees.writeAsZ(side, key, 10 + std::int64_t(below(4)),
+                trees.writeAsZ(side, key, 1000 + ++values,
                                below(2) == 0 ? firstMoment + below(2) * aYear + below(3) : noTimes[below(3)]);
                 break;
             }
+            trees.checkAnswers();
+        }
+        if (!outsideDeletions) {
+            EXPECT_EQ(trees.gaps().older, 0) << name;
+            EXPECT_EQ(trees.gaps().nothing, 0) << name;
         }
         ASSERT_TRUE(trees.settle()) << name;
         for (const std::string& key : storedKeys) {

@@ -1,5 +1,6 @@
 #include "platform/cloud/DirectoryCloudStore.hpp"
 
+#include "core/stamps/SyncClock.hpp"
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/clock/ManualClock.hpp"
 #include "platform/dispatch/ManualMainQueue.hpp"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -83,19 +85,40 @@ protected:
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
-    /// The file of `key` in the folder of `machine`, the write's own when there is one, or at the
-    /// top of the folder for "".
+    /// The file of `key` in the folder of `machine`, the newest write's own when there is one, or
+    /// at the top of the folder for "".
     std::filesystem::path fileOf(const std::string& machine, const std::string& key) const {
         std::error_code error;
+        std::filesystem::path newest;
         for (std::filesystem::directory_iterator entry(cloud / machine, error), end;
              !machine.empty() && !error && entry != end; entry.increment(error)) {
             const std::string name = entry->path().filename().string();
+            // Times of one era have as many digits: the names sort as the times do.
             if (DirectoryCloudStore::keyOfWriteName(name) == key &&
-                name != DirectoryCloudStore::fileName(key)) {
-                return entry->path();
+                name != DirectoryCloudStore::fileName(key) && newest.filename().string() < name) {
+                newest = entry->path();
             }
         }
-        return (machine.empty() ? cloud : cloud / machine) / DirectoryCloudStore::fileName(key);
+        return !newest.empty()
+                   ? newest
+                   : (machine.empty() ? cloud : cloud / machine) / DirectoryCloudStore::fileName(key);
+    }
+    /// The names in the folder of `machine`.
+    std::vector<std::string> namesIn(const std::string& machine) const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(cloud / machine, error), end; !error && entry != end;
+             entry.increment(error)) {
+            names.push_back(entry->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    /// Lets the time a replaced write stays pass, and has `store` read the folder again.
+    void letCarry(DirectoryCloudStore& store) {
+        clock->advance(DirectoryCloudStore::carryTime.inSeconds());
+        queue->advance(DirectoryCloudStore::carryTime.inSeconds());
+        ASSERT_TRUE(store.synchronize());
     }
     /// What the file of `key` in the folder of `machine` holds now.
     std::optional<CloudWrite> writeIn(const std::string& machine, const std::string& key) const {
@@ -563,10 +586,8 @@ TEST_F(DirectoryCloudStoreTest, WritesLeaveNoTemporaryInTheFolderAndOnlyOldOnesB
 
     store->set("superhuman", "keymap");
     store->removeObject("keymap");
-    std::vector<std::string> own;
-    for (const auto& entry : std::filesystem::directory_iterator(cloud / "A")) {
-        own.push_back(entry.path().filename().string());
-    }
+    letCarry(*store);
+    const std::vector<std::string> own = namesIn("A");
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(DirectoryCloudStore::keyOfWriteName(own[0]), "keymap") << own[0];
 }
@@ -658,19 +679,24 @@ TEST_F(DirectoryCloudStoreTest, ARemovalStaysWhenAnOldCopyComesBack) {
     const auto b = open(bReports, "B");
     a->set("v", "k");
     const std::string oldCopy = *FileIO::readWhole(fileOf("A", "k"));
+    const std::string oldName = fileOf("A", "k").filename().string();
     ASSERT_TRUE(runUntil([&] { return holds(bReports, "k"); }));
     b->removeObject("k");
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "k"); }));
     EXPECT_FALSE(a->object("k"));
-    // The write the removal replaced goes from the folder of the machine that made it.
-    ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(fileOf("A", "k")); }));
+    // The write the removal replaced goes from the folder of the machine that made it, once the
+    // removal could be carried.
+    ASSERT_TRUE(waitUntil([&] { return a->object("k") == std::nullopt; }));
+    EXPECT_TRUE(std::filesystem::exists(fileOf("A", "k")));
+    letCarry(*a);
+    EXPECT_FALSE(std::filesystem::exists(fileOf("A", "k")));
     aReports.clear();
     bReports.clear();
 
     // Old copies come back: the writer's own, a file of the earlier layout, an older machine's.
-    place("A", "k.plist", oldCopy);
+    place("A", oldName, oldCopy);
     place("", "k.plist", xmlOf("v"));
-    writeAs("Z", "k", "v", now - 60);
+    place("Z", DirectoryCloudStore::writeFileName("k", {now - 60, "Z"}), writeOf("Z", "v", now - 60));
     // Written after them, so that once it is heard of, they were read.
     writeAs("Z", "probe", true);
     ASSERT_TRUE(runUntil([&] { return holds(aReports, "probe") && holds(bReports, "probe"); }));
@@ -794,6 +820,7 @@ TEST_F(DirectoryCloudStoreTest, WritesIntoACloudFolderOnAnotherFileSystem) {
         EXPECT_TRUE(a->set("gmail", "keymap")) << test.name;
         a->removeObject("theme");
         EXPECT_EQ(open(reports, "B")->object("keymap"), PropertyList("gmail")) << test.name;
+        letCarry(*a);
         // Nothing but the write itself in the folder.
         std::vector<std::string> entries;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(cloud)) {
@@ -847,6 +874,68 @@ TEST_F(DirectoryCloudStoreTest, ADeletionInAnotherTreeWhileTheOwnerWritesAgainMe
     EXPECT_EQ(engine.conflicted(), std::set<std::string>{});
 }
 
+TEST_F(DirectoryCloudStoreTest, AnEngineThatPullsWhatItAnnouncedCarriesABurstWithoutHoldingBack) {
+    const auto aTree = folder.path() / "a" / "cloud";
+    const auto bTree = folder.path() / "b" / "cloud";
+    FakeFileSyncEngine engine(aTree, bTree, FakeFileSyncEngine::Conflicts::skip,
+                              FakeFileSyncEngine::Pulls::announcedFirst);
+    std::vector<Report> reports;
+    cloud = aTree;
+    const auto a = open(reports);
+    cloud = bTree;
+    const auto b = open(reports, "B");
+    // Each change lands while the engine has announced the one before and not yet pulled it.
+    for (std::int64_t value = 1; value <= 8; ++value) {
+        a->set(value, "k");
+        engine.run();
+        b->synchronize();
+    }
+    for (int round = 0; round < 10 && engine.run() > 0; ++round) {
+        b->synchronize();
+    }
+    b->synchronize();
+    EXPECT_EQ(engine.heldBack(), 0u);
+    EXPECT_EQ(b->object("k"), PropertyList(8));
+    // Once the last has had time to be carried, the one before it goes too.
+    letCarry(*a);
+    engine.run();
+    engine.run();
+    cloud = bTree;
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{fileOf("A", "k").filename().string()});
+    EXPECT_EQ(engine.heldBack(), 0u);
+}
+
+TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarried) {
+    const auto a = open(aReports);
+    const auto b = open(bReports, "B");
+    a->set(1, "k");
+    const std::string first = fileOf("A", "k").filename().string();
+    a->set(2, "k");
+    const std::string second = fileOf("A", "k").filename().string();
+    EXPECT_EQ(namesIn("A"), (std::vector<std::string>{first, second}));
+    // Each stays its time after the write that replaced it, however quick they come.
+    clock->advance(DirectoryCloudStore::carryTime.inSeconds() / 2);
+    a->set(3, "k");
+    const std::string third = fileOf("A", "k").filename().string();
+    EXPECT_EQ(namesIn("A"), (std::vector<std::string>{first, second, third}));
+    clock->advance(DirectoryCloudStore::carryTime.inSeconds() / 2);
+    ASSERT_TRUE(a->synchronize());
+    EXPECT_EQ(namesIn("A"), (std::vector<std::string>{second, third}));
+    letCarry(*a);
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{third});
+    // An older write of its own that comes back is no write that stood: it goes at once.
+    place("A", first, writeOf("A", 1, now));
+    ASSERT_TRUE(runUntil([&] { return !std::filesystem::exists(cloud / "A" / first); }));
+
+    // Replaced by another machine's write: it stays as long.
+    ASSERT_TRUE(runUntil([&] { return b->object("k") == PropertyList(3); }));
+    b->set(4, "k");
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList(4); }));
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{third});
+    letCarry(*a);
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{});
+}
+
 TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsClearedAndToldOnce) {
     struct Case {
         const char* name;
@@ -855,7 +944,7 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
         const char* told;
     };
     const auto keyFile = [this] { return cloud / "A" / DirectoryCloudStore::fileName("k"); };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"a folder holding a file in place of its key's file",
          [&] { folder.write(keyFile() / "inside", "x"); },
          [&] { return !std::filesystem::exists(keyFile()); }, "moved to"},
@@ -876,6 +965,12 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
         {"another machine's write copied in", [&] { folder.write(keyFile(), writeOf("Z", "copied")); },
          [&] { return !std::filesystem::exists(keyFile()); }, "another machine's"},
     };
+    // Names of a key's and "@" that no write has.
+    for (const char* name : {"k@notatime.plist", "k@1e400.plist", "k@1800000000.000000"}) {
+        const auto path = [this, name] { return cloud / "A" / name; };
+        cases.push_back({name, [this, path] { folder.write(path(), writeOf("A", "odd")); },
+                         [path] { return !std::filesystem::exists(path()); }, "no write's name"});
+    }
     for (const Case& test : cases) {
         // Named apart from what the lines tell, which name the folder.
         cloud = folder.path() / fmt::format("case {}", &test - cases.data());
@@ -901,6 +996,77 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
             << test.name << "\n"
             << fmt::format("{}", fmt::join(lines, "\n"));
     }
+}
+
+TEST_F(DirectoryCloudStoreTest, AFileOfItsOwnThatTheProcessHadNoMeansToReadStays) {
+    const auto a = open(aReports);
+    a->set("v", "k");
+    const std::filesystem::path own = fileOf("A", "k");
+    const std::string bytes = *FileIO::readWhole(own);
+    {
+        // Room for the folders to be opened, and for nothing more.
+        struct rlimit limit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        struct rlimit narrow = limit;
+        narrow.rlim_cur = static_cast<rlim_t>(lowestFree + 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &narrow), 0);
+        const bool synchronized = a->synchronize();
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_TRUE(synchronized);
+    }
+    EXPECT_EQ(FileIO::readWhole(own), bytes);
+    EXPECT_EQ(a->object("k"), PropertyList("v"));
+    ASSERT_TRUE(a->synchronize());
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{own.filename().string()});
+    EXPECT_EQ(log->lines(), std::vector<std::string>{});
+}
+
+TEST_F(DirectoryCloudStoreTest, AChangeOfAMachinesFileAsTheEarlierLayoutWroteItIsToldOnce) {
+    const auto a = open(aReports);
+    writeAs("O", "k", "theirs", now - 60);
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList("theirs"); }));
+    // Before this machine wrote the key, that is only another machine's write.
+    EXPECT_FALSE(a->earlierVersionWrites());
+    a->set("mine", "k");
+    writeAs("O", "k", "theirs again", now - 30);
+    ASSERT_TRUE(runUntil([&] { return a->earlierVersionWrites(); }));
+    writeAs("O", "k", "and again", now - 20);
+    writeAs("Z", "probe", true);
+    ASSERT_TRUE(runUntil([&] { return holds(aReports, "probe"); }));
+    EXPECT_EQ(a->object("k"), PropertyList("mine"));
+    const auto lines = log->lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find("earlier version") != std::string::npos; }),
+              1)
+        << fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+TEST_F(DirectoryCloudStoreTest, ARemovalByAClockPastTheLastReadingStands) {
+    const auto farAhead = std::make_shared<ManualClock>(
+        AbsoluteTime::fromSecondsSince1970(SyncClock::latestReading +
+                                           2 * DirectoryCloudStore::markerLifetime.inSeconds()),
+        Uptime{});
+    const auto a = open(aReports, "A", farAhead);
+    a->set("v", "k");
+    a->removeObject("k");
+    ASSERT_TRUE(a->synchronize());
+    // An older write carried in later stays hidden by it.
+    writeAs("Z", "k", "old", now);
+    ASSERT_TRUE(a->synchronize());
+    EXPECT_EQ(a->object("k"), std::nullopt);
+    EXPECT_EQ(open(bReports, "B")->object("k"), std::nullopt);
+}
+
+TEST_F(DirectoryCloudStoreTest, ACloudFolderOthersMayReadIsMadeThisUsersAlone) {
+    std::filesystem::create_directories(cloud);
+    std::filesystem::permissions(cloud, std::filesystem::perms(0755));
+    open(aReports);
+    struct stat status {};
+    ASSERT_EQ(::stat(cloud.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 TEST_F(DirectoryCloudStoreTest, AWriteOfItsIdThatItNeverMadeIsToldOnce) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,9 +23,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace kestrova::platform {
 namespace {
@@ -383,6 +386,53 @@ TEST_F(FileUserDefaultsTest, AStoreBuiltWhileAnotherProgramRewritesTheFileReadsO
     }
 }
 
+TEST_F(FileUserDefaultsTest,
+       AStoreBuiltWhileAnotherWriterRewritesTheFileInPlaceUnderTheLockReadsOneWholeVersion) {
+    const std::string versions[] = {
+        xmlDocument("<dict><key>a</key><string>one</string></dict>"),
+        xmlDocument("<dict><key>a</key><string>two</string></dict>"),
+    };
+    const std::string target = file().string();
+    const std::string lockFile = (folder / ("." + domain + ".plist.lock")).string();
+    writeInPlace(versions[0]);
+    // Rewrites the file in place, in two halves, each time under the lock, until it is killed.
+    OtherProgram writer([&] {
+        const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        for (int round = 0;; ++round) {
+            const std::string& text = versions[round % 2];
+            const std::size_t half = text.size() / 2;
+            ::flock(lock, LOCK_EX);
+            const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            [[maybe_unused]] ssize_t ignored = ::write(fd, text.data(), half);
+            ::usleep(1000);
+            ignored = ::write(fd, text.data() + half, text.size() - half);
+            ::close(fd);
+            ::flock(lock, LOCK_UN);
+            ::usleep(4000);
+        }
+    });
+    ASSERT_TRUE(writer.started());
+
+    for (int round = 0; round < 20; ++round) {
+        const FileUserDefaults defaults(folder, domain, log);
+        const auto value = defaults.value("a");
+        EXPECT_TRUE(value == PropertyList("one") || value == PropertyList("two")) << round;
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AStartThatFindsNoFileTakesTheSettingsLastWritten) {
+    ASSERT_TRUE(FileUserDefaults(folder, domain, log).setValue("a", PropertyList("kept")));
+    // Removed, and the program stopped before it could write the file back.
+    std::filesystem::remove(file());
+
+    const FileUserDefaults defaults(folder, domain, log);
+
+    EXPECT_EQ(defaults.value("a"), PropertyList("kept"));
+    EXPECT_EQ(PlistConversion::dictionaryFromXml(fileText()),
+              (PropertyList::Dictionary{{"a", PropertyList("kept")}}));
+    EXPECT_EQ(linesMentioning("the settings last written"), 1u);
+}
+
 TEST_F(FileUserDefaultsTest, TemporaryFilesACrashLeftAreRemovedAtStart) {
     const auto leftover = folder / ("." + domain + ".plist.a1B2c3");
     const std::vector<std::filesystem::path> others{
@@ -418,10 +468,11 @@ TEST_F(FileUserDefaultsTest, AWriteOnAFullFileSystemFailsAndLeavesTheOldFileWhol
     EXPECT_EQ(fileText(), old);
     EXPECT_EQ(defaults.value("a"), PropertyList("old"));
     EXPECT_EQ(linesMentioning("could not be saved"), 1u);
-    // No temporary file is left behind to fill the disk further.
+    // No temporary file is left behind to fill the disk further: the file, the one last written
+    // beside it and the lock.
     small.empty();
     EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
     EXPECT_TRUE(defaults.setValue("a", PropertyList("new")));
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova::fixtures {
@@ -17,6 +18,8 @@ public:
     std::vector<std::string> calls;
     bool ordered = false;
     double alpha = 0;
+    /// The widest the last legend could be.
+    double legendWidest = 0;
 
     /// The calls since the last take.
     std::vector<std::string> take() { return std::exchange(calls, {}); }
@@ -25,8 +28,10 @@ public:
         calls.push_back("toast " + toast.text);
         return fitting;
     }
-    platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items) override {
+    platform::AXSize layOutLegend(const KeyLabel& lead, const std::vector<PrefixLegendItem>& items,
+                                  double widest) override {
         calls.push_back(fmt::format("legend {} {} items", lead.keys, items.size()));
+        legendWidest = widest;
         return fitting;
     }
     void setShape(const PanelInsets& insets, double cornerRadius) override {

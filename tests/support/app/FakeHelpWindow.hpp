@@ -8,10 +8,12 @@
 
 namespace kestrova::fixtures {
 
-/// A help window that keeps what it was asked to show and measures the parts as `parts`.
+/// A help window that keeps what it was asked to show and measures the parts as `parts`, or, with
+/// `columnWidth` set, the body as that wide a column times the columns it was given.
 class FakeHelpWindow final : public HelpWindowView {
 public:
     HelpCardParts parts{{150, 20}, {130, 14}, {400, 300}};
+    double columnWidth = 0;
     bool visible = false;
     std::string title;
     std::vector<std::vector<HelpSection>> columns;
@@ -25,6 +27,9 @@ public:
         ++builds;
         title = shownTitle;
         columns = shownColumns;
+        if (columnWidth > 0) {
+            parts.body.width = columnWidth * static_cast<double>(shownColumns.size());
+        }
         return parts;
     }
     void present(const HelpLayout::Card& shownCard, const platform::AXRect& shownFrame) override {

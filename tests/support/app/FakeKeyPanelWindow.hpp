@@ -17,18 +17,30 @@ public:
     bool canBecomeKey = true;
     bool key = false;
     bool shadow = true;
+    bool visible = false;
     std::function<void()> onCancel;
+    std::function<void()> onHidden;
     std::vector<std::string> calls;
 
     void orderFrontAndMakeKey() override {
         calls.push_back("front");
         key = canBecomeKey;
+        visible = true;
     }
     bool isKey() const override { return key; }
     void orderOut() override {
         calls.push_back("out");
-        key = false;
+        hide();
     }
+    /// What the desktop does when it dismisses the panel: no "out" line, the hook all the same.
+    void hide() {
+        key = false;
+        visible = false;
+        if (onHidden) {
+            onHidden();
+        }
+    }
+    bool isVisible() const override { return visible; }
     void setAlpha(double alpha) override { calls.push_back(fmt::format("alpha {}", alpha)); }
     void setFrame(const platform::AXRect& frame) override {
         calls.push_back(fmt::format("frame {} {} {} {}", frame.origin.x, frame.origin.y, frame.size.width,
@@ -38,6 +50,7 @@ public:
     bool hasShadow() const override { return shadow; }
     void invalidateShadow() override { calls.push_back("shadow"); }
     void setOnCancel(std::function<void()> cancel) override { onCancel = std::move(cancel); }
+    void setOnHidden(std::function<void()> hidden) override { onHidden = std::move(hidden); }
 };
 
 } // namespace kestrova::fixtures

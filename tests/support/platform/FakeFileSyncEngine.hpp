@@ -7,7 +7,13 @@
 // both and the other is kept beside it as a conflict copy, or it is skipped until both sides hold
 // the same bytes, as a batch run does. It records which side wrote each file (its own copies
 // aside), so that a test can tell whether any file had two writers.
+//
+// A run may stop part-way, having carried removals before new files, as an engine stopped between
+// the two leaves a tree. And it may pull later, as an engine that announces what it found first
+// does: what a run finds is carried at the next, and a file gone from its side by then holds that
+// whole run back, as such an engine holds the folder back for a while.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -27,6 +34,13 @@ namespace kestrova {
 
 class FakeFileSyncEngine {
 public:
+    enum class Pulls {
+        /// A run carries what it finds.
+        atOnce,
+        /// A run carries what the one before found; a file of that gone from its side holds the
+        /// run back.
+        announcedFirst,
+    };
     enum class Conflicts {
         /// The file modified last wins on both sides, a removal losing to any change; the other is
         /// kept beside it as "<name>.sync-conflict-<run>-<side><extension>".
@@ -35,8 +49,9 @@ public:
         skip,
     };
 
-    FakeFileSyncEngine(std::filesystem::path a, std::filesystem::path b, Conflicts conflicts)
-        : sides_{std::move(a), std::move(b)}, conflicts_(conflicts) {}
+    FakeFileSyncEngine(std::filesystem::path a, std::filesystem::path b, Conflicts conflicts,
+                       Pulls pulls = Pulls::atOnce)
+        : sides_{std::move(a), std::move(b)}, conflicts_(conflicts), pulls_(pulls) {}
 
     /// Calls `check(conflicts, seed, name, below)` for each way of settling conflicts and each seed
     /// from 1 to `seeds`: `name` says which for failure messages, and `below(count)` draws the
@@ -55,9 +70,29 @@ public:
         }
     }
 
-    /// One run; answers how many files it wrote or removed.
-    std::size_t run() {
+    /// One run, carrying at most `most` of the changes it finds; answers how many files it wrote
+    /// or removed, and how many it found to carry later.
+    std::size_t run(std::size_t most = std::numeric_limits<std::size_t>::max()) {
         ++runs_;
+        std::size_t carried = 0;
+        if (pulls_ == Pulls::announcedFirst) {
+            const auto gone =
+                std::remove_if(announced_.begin(), announced_.end(), [this](const Carry& carry) {
+                    std::error_code error;
+                    return carry.file && carry.from >= 0 &&
+                           !std::filesystem::exists(sides_[carry.from] / carry.path, error);
+                });
+            if (gone != announced_.end()) {
+                announced_.erase(gone, announced_.end());
+                ++heldBack_;
+                return announced_.size() + 1;
+            }
+            for (const Carry& carry : announced_) {
+                put(carry.to, carry.path, carry.file ? &*carry.file : nullptr);
+            }
+            carried += announced_.size();
+            announced_.clear();
+        }
         const std::array<Files, 2> now{read(sides_[0]), read(sides_[1])};
         std::set<std::string> paths;
         for (const Files* files : std::array<const Files*, 4>{&now[0], &now[1], &last_[0], &last_[1]}) {
@@ -65,7 +100,8 @@ public:
                 paths.insert(path);
             }
         }
-        std::size_t carried = 0;
+        // Removals first, as an engine that frees room before it fills it.
+        std::vector<std::vector<Carry>> found;
         for (const std::string& path : paths) {
             const std::array<const File*, 2> side{find(now[0], path), find(now[1], path)};
             std::array<bool, 2> changed{};
@@ -83,9 +119,7 @@ public:
             }
             if (changed[0] != changed[1]) {
                 const int from = changed[0] ? 0 : 1;
-                put(1 - from, path, side[from]);
-                remember(path, side[from]);
-                ++carried;
+                found.push_back({carry(from, path, side[from])});
                 continue;
             }
             conflicted_.insert(path);
@@ -93,22 +127,33 @@ public:
                 continue;
             }
             const int winner = !side[1] || (side[0] && newer(*side[0], *side[1])) ? 0 : 1;
-            const File* loser = side[1 - winner];
-            put(1 - winner, path, side[winner]);
-            remember(path, side[winner]);
-            ++carried;
-            if (loser) {
+            std::vector<Carry> settled{carry(winner, path, side[winner])};
+            if (const File* loser = side[1 - winner]) {
                 const std::string copy = conflictCopy(path, 1 - winner);
                 for (const int index : {0, 1}) {
-                    put(index, copy, loser);
+                    settled.push_back({-1, index, copy, *loser});
                 }
-                remember(copy, loser);
-                carried += 2;
+            }
+            found.push_back(std::move(settled));
+        }
+        std::stable_partition(found.begin(), found.end(),
+                              [](const std::vector<Carry>& carries) { return !carries.front().file; });
+        for (std::size_t index = 0; index < found.size() && index < most; ++index) {
+            for (const Carry& carry : found[index]) {
+                remember(carry.path, carry.file ? &*carry.file : nullptr);
+                if (pulls_ == Pulls::announcedFirst) {
+                    announced_.push_back(carry);
+                } else {
+                    put(carry.to, carry.path, carry.file ? &*carry.file : nullptr);
+                    ++carried;
+                }
             }
         }
-        return carried;
+        return carried + announced_.size();
     }
 
+    /// How many runs a pull of a file gone from its side held back.
+    std::size_t heldBack() const { return heldBack_; }
     /// The files, by their path in the folder, that both machines wrote.
     std::vector<std::string> writtenByBoth() const {
         std::vector<std::string> paths;
@@ -128,6 +173,18 @@ private:
         std::filesystem::file_time_type modified;
     };
     using Files = std::map<std::string, File>;
+    /// A file to write (nothing: to remove) on the side `to`, from the side `from` (none: made by
+    /// the engine).
+    struct Carry {
+        int from;
+        int to;
+        std::string path;
+        std::optional<File> file;
+    };
+
+    static Carry carry(int from, const std::string& path, const File* file) {
+        return {from, 1 - from, path, file ? std::optional(*file) : std::nullopt};
+    }
 
     static const File* find(const Files& files, const std::string& path) {
         const auto found = files.find(path);
@@ -194,6 +251,9 @@ private:
 
     std::array<std::filesystem::path, 2> sides_;
     Conflicts conflicts_;
+    Pulls pulls_;
+    std::vector<Carry> announced_;
+    std::size_t heldBack_ = 0;
     std::array<Files, 2> last_;
     std::map<std::string, std::set<int>> writers_;
     std::set<std::string> conflicted_;

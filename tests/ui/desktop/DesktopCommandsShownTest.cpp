@@ -47,6 +47,24 @@ TEST_F(DesktopCommandsShown, SearchShowsWhatIsTypedAndEscapeGivesTheKeyboardBack
     EXPECT_EQ(moved.highlighted, Rows{start.rows[1]});
 }
 
+// Escape typed while Mail still settles after a search, and j right after it: j is for the list
+// that Escape gives the keyboard to, and runs there once it has it.
+TEST_F(DesktopCommandsShown, AKeyTypedRightAfterEscapeLeavesTheSearchFieldRunsInTheList) {
+    showAndWaitUntilReady();
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
+    type(Qt::Key_Slash);
+    ASSERT_TRUE(waitForMail([](const ShownMail& now) { return now.searchHasKeyboard; }).searchHasKeyboard);
+    type(Qt::Key_Escape);
+    type(Qt::Key_J);
+    EXPECT_NE(logLineOf("next").find("\"result\":\"succeeded\""), std::string::npos);
+    const ShownMail moved = waitForMail([&](const ShownMail& now) {
+        return !now.searchHasKeyboard && now.highlighted == Rows{start.rows[1]};
+    });
+    EXPECT_EQ(moved.highlighted, Rows{start.rows[1]}) << ::testing::PrintToString(moved);
+    EXPECT_EQ(moved.search, "");
+}
+
 /// Selects `messageId` in the simulated Mail's viewer, scrolled into view, as a person's click does.
 void clickMessage(sim::MailModel& model, const std::string& messageId) {
     model.change([&](sim::MailState& state) {

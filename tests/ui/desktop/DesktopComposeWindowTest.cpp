@@ -2,6 +2,8 @@
 #include "ui/harness/Screenshots.hpp"
 
 #include <QPlainTextEdit>
+#include <memory>
+#include <mutex>
 
 namespace kestrova::uitest {
 namespace {
@@ -70,6 +72,65 @@ TEST_F(DesktopComposeWindow, KeysTypedWhileAReplyOpensGoIntoIt) {
         return compose != nullptr ? compose->body : std::string();
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return replyBody() == "hi"; }, windowPatience)) << replyBody();
+}
+
+// A chord of Kestrova's typed with the letters while the window it is for still opens waits with
+// them, and acts once the window has the keyboard: the window sends what was typed into it.
+TEST_F(DesktopComposeWindow, ASendChordTypedWhileTheWindowOpensSendsWhatWasTypedBeforeIt) {
+    // The fields of the compose window in front, as Mail last had them.
+    struct Composed {
+        std::mutex mutex;
+        std::string to;
+        std::string body;
+    };
+    const auto composed = std::make_shared<Composed>();
+    sim::MailModel& model = program.simulated().mail.model();
+    model.addListener([&model, composed] {
+        const sim::MailState state = model.state();
+        const auto* compose =
+            state.windows.empty() ? nullptr : std::get_if<sim::MailCompose>(&state.windows.front().content);
+        if (compose != nullptr) {
+            const std::lock_guard lock(composed->mutex);
+            composed->to = compose->toText;
+            composed->body = compose->body;
+        }
+    });
+    const auto typedInto = [composed](bool to) {
+        const std::lock_guard lock(composed->mutex);
+        return to ? composed->to : composed->body;
+    };
+    static const struct {
+        const char* name;
+        Qt::Key opens;
+        Qt::KeyboardModifiers chord;
+        std::string_view command;
+        /// A reply is typed into its body, a new message into its To: field.
+        bool reply;
+    } cases[] = {
+        {"r, then Send & Archive", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "sendAndArchive",
+         true},
+        {"c, then Send", Qt::Key_C, Qt::ControlModifier, "send", false},
+    };
+    showAndWaitUntilReady();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        waitUntilNoCommandRuns();
+        const std::string original = selection().at(0);
+        type(testCase.opens);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.state().focusMovesPending > 0; }, windowPatience));
+        type(Qt::Key_H);
+        type(Qt::Key_I);
+        type(Qt::Key_Return, testCase.chord);
+        EXPECT_NE(logLineOf(testCase.command).find("\"result\":\"succeeded\""), std::string::npos);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.window().otherWindows().empty(); }, windowPatience))
+            << "the window was sent";
+        EXPECT_EQ(typedInto(!testCase.reply), "hi");
+        if (testCase.reply) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return mailboxOf(original) != sim::MailScenario::inbox(); },
+                                        windowPatience))
+                << "the message answered is archived";
+        }
+    }
 }
 
 } // namespace

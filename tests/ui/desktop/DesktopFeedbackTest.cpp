@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace kestrova::ui {
@@ -137,7 +138,8 @@ TEST_F(DesktopFeedback, SlowKeysInTheSimulationMenuGiveTheKeyboardItsDelay) {
 
 TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) {
     showAndWaitUntilReady();
-    // The size the simulated Mail takes on the usual 1440 × 900 screen; the test's screen is smaller.
+    // The size the simulated Mail takes on the usual 1440 × 900 screen; the test's screen is
+    // smaller, and the help keeps to it.
     program.window().resize(1400, 900);
     type(Qt::Key_Question, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
@@ -149,10 +151,13 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
     }
     EXPECT_TRUE(labels.contains("Keyboard shortcuts"));
     EXPECT_TRUE(labels.contains("Press any key to close"));
-    EXPECT_EQ(overlay.scrollArea(), nullptr)
-        << "at the simulated Mail's own size every column shows whole, with nothing to scroll";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(overlay.geometry()));
+    EXPECT_TRUE(overlay.scrollArea() == nullptr ||
+                overlay.scrollArea()->horizontalScrollBar()->maximum() == 0)
+        << "every column shows whole side by side, scrolling downward only";
     EXPECT_TRUE(program.engine().isTapInstalled());
-    EXPECT_NEAR(overlay.geometry().center().x(), mailWindow(program).center().x(), 1);
+    EXPECT_NEAR(overlay.geometry().center().x(), (mailWindow(program) & screen).center().x(), 1);
 
     type(Qt::Key_Question, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));

@@ -43,5 +43,25 @@ TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndB
                                 uitest::windowPatience));
 }
 
+// ⌘; typed with the letters while a reply still opens opens the picker over the reply once it has
+// the keyboard, instead of reaching Mail.
+TEST_F(DesktopSnippets, TheSnippetChordTypedWhileAReplyOpensOpensThePickerThere) {
+    showAndWaitUntilReady();
+    AppSnippetStore& store = *program.delegate().snippets();
+    const std::string id = store.add().id;
+    ASSERT_EQ(store.rename(id, "Thanks"), std::nullopt);
+    ASSERT_EQ(store.setBody(id, "Thank you."), std::nullopt);
+
+    type(Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return program.simulated().mail.model().state().focusMovesPending > 0; }, windowPatience));
+    type(Qt::Key_H);
+    type(Qt::Key_I);
+    type(Qt::Key_Semicolon, Qt::ControlModifier);
+    pickIn("thanks");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return composedBody() == "hiThank you."; }, windowPatience))
+        << composedBody().value_or("(no compose window)");
+}
+
 } // namespace
 } // namespace kestrova::uitest

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova::ui {
@@ -199,6 +200,24 @@ TEST(SlotWindow, TheLegendRunsItsBarUnlessMotionIsReduced) {
     rig.preferences->reducesMotion = true;
     rig.panel->showHUD(KeyLabel::plain("g"), items, 2, mailWindowFrame);
     EXPECT_FALSE(rig.window->bar().isVisible());
+}
+
+TEST(SlotWindow, ALegendWiderThanItsScreenWrapsIntoLinesThatFitIt) {
+    Rig rig;
+    rig.screens->all = {fixtures::screenAt(0, 0, 400, 300)};
+    std::vector<PrefixLegendItem> items;
+    for (const auto& [key, title] : std::vector<std::pair<std::string, std::string>>{{"i", "All Inboxes"},
+                                                                                     {"s", "All Sent"},
+                                                                                     {"d", "All Drafts"},
+                                                                                     {"a", "Archive"},
+                                                                                     {"f", "Flagged"},
+                                                                                     {"j", "Junk"}}) {
+        items.push_back({KeyLabel::plain(key), title, Command::goToInbox});
+    }
+    rig.panel->showHUD(KeyLabel::plain("g"), items, 2, platform::AXRect{{0, 0}, {400, 300}});
+    EXPECT_LE(rig.window->width(), 400 - 16);
+    EXPECT_THAT(parts(*rig.window), Contains("Junk"));
+    uitest::saveScreenshot(*rig.window, "LegendWrapped");
 }
 
 } // namespace

@@ -118,7 +118,8 @@ void turn(QWidget& window, const QPoint& at, const Turn& turn) {
 }
 
 TEST(HelpOverlayMonitor, OnASmallScreenTheWheelAndTheTouchpadReachTheLastDescriptionAndItStaysOpen) {
-    // Two short columns of long descriptions: wider than the screen, not taller.
+    // Short sections whose keys and descriptions side by side are wider than the screen, even in
+    // a column of their own: the sheet runs past the sides, not below.
     std::vector<HelpSection> wide;
     for (const char* title : {"First", "Second", "Third"}) {
         wide.push_back({title, {}});
@@ -130,6 +131,8 @@ TEST(HelpOverlayMonitor, OnASmallScreenTheWheelAndTheTouchpadReachTheLastDescrip
                 false);
         }
     }
+    wide.front().entries.front() =
+        HelpEntry({KeyLabel::plain("a b c d e f g h i j k l m n o p q r s t")}, "A long sequence", false);
     const QPoint wheelDown{0, -120};
     const platform::AXRect small{{0, 0}, {1024, 768}};
     const struct {

@@ -82,6 +82,15 @@ TEST(KeyPanel, EscapeThatTheFieldLeavesAloneCancelsAndDoesNothingElse) {
         << "a picker that takes Escape keeps the panel";
 }
 
+TEST(KeyPanel, AClosedPanelTellsItsOwnerOnceItIsHidden) {
+    PickerPanel picker;
+    picker.panel->setOnHidden(
+        [&picker] { picker.heard.push_back(picker.panel->isVisible() ? "shown" : "hidden"); });
+    // What the toolkit does with a popup the compositor dismissed: a close, with no deactivation.
+    picker.panel->close();
+    EXPECT_EQ(picker.heard, (std::vector<std::string>{"hidden"}));
+}
+
 TEST(KeyPanel, CommandShortcutsEditTheFieldBeforeTheOwnerHearsThem) {
     PickerPanel picker;
     QTest::keyClicks(picker.field, "hello");

@@ -38,7 +38,7 @@ TEST(SettingsWindowTest, ANewWindowOpensWhereTheLastOneWasLeft) {
     {
         SettingsWindowRig rig({.frames = frames});
         rig.controller->show(std::nullopt);
-        rig.window().setGeometry(QRect(40, 60, 800, 600));
+        rig.window().setGeometry(QRect(40, 60, 700, 480));
         left = rig.window().geometry();
     }
     SettingsWindowRig relaunched({.frames = frames});
