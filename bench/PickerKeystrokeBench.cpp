@@ -25,7 +25,7 @@ class QuietWindow final : public KeyPanelWindow {
 public:
     void orderFrontAndMakeKey() override {}
     bool isKey() const override { return true; }
-    void orderOut() override {}
+    void orderOut(bool) override {}
     bool isVisible() const override { return true; }
     void setAlpha(double) override {}
     void setFrame(const platform::AXRect&) override {}
@@ -64,7 +64,7 @@ private:
 /// The palette's panel: it keeps the lines as the list model does and draws those in view.
 class PaletteScreen final : public ScreenView<PalettePickerView> {
 public:
-    void setChord(const KeyChord&) override {}
+    void setChord(const std::string&) override {}
     void show(std::shared_ptr<const PaletteRows> given, const std::optional<std::string>&,
               std::optional<int> highlight) override {
         lines_ = std::move(given);

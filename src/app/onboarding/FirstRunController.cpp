@@ -316,7 +316,9 @@ void FirstRunController::placeCard() {
 }
 
 void FirstRunController::showCoachCard(const platform::AXRect& over) {
-    if (ports_.helpShows && ports_.helpShows()) {
+    const bool stepsAside =
+        (ports_.helpShows && ports_.helpShows()) || (ports_.keyboardElsewhere && ports_.keyboardElsewhere());
+    if (stepsAside) {
         ports_.coach->orderOut();
     } else if (coachContent_) {
         ports_.coach->show(*coachContent_, over);

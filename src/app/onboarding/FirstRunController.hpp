@@ -85,6 +85,10 @@ public:
         /// Whether the help overlay shows. The card steps aside meanwhile: the overlay's columns
         /// reach into the corner of Mail's window where the card stands.
         std::function<bool()> helpShows;
+        /// Whether a window of the program's own other than a panel over Mail has the keyboard
+        /// (Settings, a report, an alert). The card belongs to Mail's window and steps aside
+        /// meanwhile, so that it never covers the window being typed in.
+        std::function<bool()> keyboardElsewhere;
     };
 
     /// Reads the completed steps; shows nothing.
@@ -105,7 +109,8 @@ public:
     void hideCoachCard() override { ports_.coach->orderOut(); }
     void heard(const CommandOutcome& outcome) override;
     /// Shows the card over Mail's window as the latest snapshot has it, or hides it while Mail is
-    /// away or the help overlay shows; called again when the overlay shows or closes.
+    /// away, the help overlay shows or another window has the keyboard; called again when any
+    /// of those changes.
     void placeCard();
 
     const std::set<OnboardingStep>& completed() const { return completed_; }

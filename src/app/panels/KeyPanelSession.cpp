@@ -145,7 +145,7 @@ void KeyPanelSession::finish(std::optional<Pick> pick, bool handBack) {
     Completion completion = std::exchange(completion_, nullptr);
     state_ = State::idle;
     panelUp_ = false;
-    window_->orderOut();
+    window_->orderOut(handBack);
     if (handBack) {
         handBackFocus(mailPid_);
     } else {

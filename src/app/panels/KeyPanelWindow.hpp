@@ -16,7 +16,9 @@ public:
     virtual void orderFrontAndMakeKey() = 0;
     /// Whether the panel takes the keyboard now.
     virtual bool isKey() const = 0;
-    virtual void orderOut() = 0;
+    /// Hides the panel. With `handBack` the window that had the keyboard before the panel gets it
+    /// back; without, the closing has brought another window forward, which keeps it.
+    virtual void orderOut(bool handBack) = 0;
     /// Whether the panel shows now, whoever hid it.
     virtual bool isVisible() const = 0;
     /// 0 is transparent, 1 opaque.

@@ -16,8 +16,8 @@ namespace kestrova {
 
 class PalettePickerView : public PickerView {
 public:
-    /// The footer's hint names the chord that closes the palette.
-    virtual void setChord(const KeyChord& chord) = 0;
+    /// The footer's hint names the chord that closes the palette, as it is pressed ("⌘K").
+    virtual void setChord(const std::string& chord) = 0;
     /// Shows the lines, or the status line instead when `status` is given, and highlights a line.
     /// The panel keeps the lines until the next `show` and asks them only for the lines it draws.
     virtual void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,

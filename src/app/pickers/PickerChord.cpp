@@ -11,7 +11,7 @@ bool matches(const KeyChord& chord, const std::optional<LayoutFallback>& layout,
     if (layout) {
         const KeyPress press{event.keyCode, modifiers, event.flags.contains(KeyEventFlags::function), false,
                              event.isRepeat};
-        if (chord.matches(layout->input(press, false))) {
+        if (layout->isChord(chord, layout->input(press, false))) {
             return true;
         }
     }

@@ -16,6 +16,14 @@ const KeyChord& PickerKeys::readChord(const EffectiveKeymap& keymap, std::option
     return *chord_;
 }
 
+std::string PickerKeys::pressedChord() const {
+    if (!chord_) {
+        return {};
+    }
+    const KeyLabel label = layout_ ? layout_->chordLabel(*chord_) : KeyLabel::plain(chord_->label());
+    return label.keystroke.value_or(label.keys);
+}
+
 bool PickerKeys::fieldCommand(FieldCommand command) const {
     return HighlightMoves::handle(
         command, rules_.moves, {.move = actions_.move, .choose = actions_.choose, .cancel = actions_.cancel});

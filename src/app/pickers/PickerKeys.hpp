@@ -48,6 +48,9 @@ public:
     const KeyChord& readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout);
     /// The chord that closes the picker; none for a picker opened by Mail's own keys.
     const std::optional<KeyChord>& chord() const { return chord_; }
+    /// The chord as it is pressed on the layout it was read through (⌘⇧, for ⌘; on German); empty
+    /// without a chord.
+    std::string pressedChord() const;
 
     /// A key of the search field; false for one the picker leaves to the field.
     bool fieldCommand(FieldCommand command) const;

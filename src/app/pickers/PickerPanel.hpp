@@ -67,9 +67,10 @@ public:
         session().takeFocus();
     }
     /// At an opening of a picker with a chord: reads it (see `PickerKeys::readChord`) and has the
-    /// panel name it.
+    /// panel name it as it is pressed.
     void readChord(const EffectiveKeymap& keymap, std::optional<LayoutFallback> layout) {
-        view().setChord(keys_.readChord(keymap, std::move(layout)));
+        keys_.readChord(keymap, std::move(layout));
+        view().setChord(keys_.pressedChord());
     }
 
     /// Open: loading or shown.

@@ -23,14 +23,14 @@ std::string_view headingText(SnippetSection section) {
     return rawValue(section);
 }
 
-std::string explanation(const KeyChord& chord) {
+std::string explanation(const std::string& chord) {
     return fmt::format("Snippets are pieces of text you write once in Settings \u25B8 Snippets and insert "
                        "into any message with {}.",
-                       chord.label());
+                       chord);
 }
 
-std::string chordHint(const KeyChord& chord) {
-    return chord.label() + std::string(chordHintTail);
+std::string chordHint(const std::string& chord) {
+    return chord + std::string(chordHintTail);
 }
 
 } // namespace kestrova::SnippetLines

@@ -63,10 +63,11 @@ std::vector<SnippetLine> lines(const std::vector<SnippetRow>& rows);
 double height(const SnippetLine& line);
 /// The heading's text.
 std::string_view headingText(SnippetSection section);
-/// What the preview says when there are no snippets, naming the chord that opens the picker.
-std::string explanation(const KeyChord& chord);
-/// The footer's right side: the chord and where it works.
-std::string chordHint(const KeyChord& chord);
+/// What the preview says when there are no snippets, naming the chord that opens the picker
+/// as it is pressed.
+std::string explanation(const std::string& chord);
+/// The footer's right side: the chord as it is pressed, and where it works.
+std::string chordHint(const std::string& chord);
 
 } // namespace SnippetLines
 

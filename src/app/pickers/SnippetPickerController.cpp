@@ -96,7 +96,8 @@ void SnippetPickerController::highlighted(std::optional<int> line) {
     }
     // Any other line, or none, explains snippets when there are none and is blank otherwise.
     view().preview(SnippetPreview::explanation(
-        picker_.isEmpty() ? std::optional(SnippetLines::explanation(*panel_.keys().chord())) : std::nullopt));
+        picker_.isEmpty() ? std::optional(SnippetLines::explanation(panel_.keys().pressedChord()))
+                          : std::nullopt));
 }
 
 } // namespace kestrova

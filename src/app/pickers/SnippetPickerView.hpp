@@ -17,8 +17,8 @@ namespace kestrova {
 
 class SnippetPickerView : public PickerView {
 public:
-    /// The footer names the chord that opens and closes the picker.
-    virtual void setChord(const KeyChord& chord) = 0;
+    /// The footer names the chord that opens and closes the picker, as it is pressed ("⌘⇧,").
+    virtual void setChord(const std::string& chord) = 0;
     /// Shows the lines with the status line over them when `status` is given, and highlights a
     /// line.
     virtual void show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,

@@ -66,7 +66,7 @@ void KeymapPaneModel::heard(KeyPress press) {
     // matches later; a plain key keeps a character the layout reaches only with Option.
     const bool chord = recording.target.as<KeymapRecording::Target::Chord>() != nullptr;
     const KeyInput input = chord ? layout.input(press, false) : layout.recordingInput(press);
-    const KeymapRecording::Step step = recording.handle(input, settings().keymap());
+    const KeymapRecording::Step step = recording.handle(input, settings().keymap(), layout);
     if (step.as<KeymapRecording::Step::Recording>()) {
         publishChange(observer_, recording_, std::optional(std::move(recording)), Property::recording);
         return;

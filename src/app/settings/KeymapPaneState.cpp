@@ -87,7 +87,7 @@ KeymapPaneState KeymapPaneState::of(const KeymapPaneModel& model) {
             shown.rows.push_back(commandRow(model, row));
         }
     }
-    for (const KeymapPane::ChordRow& row : KeymapPane::chordRows(keymap)) {
+    for (const KeymapPane::ChordRow& row : KeymapPane::chordRows(keymap, scanned)) {
         state.chordRows.push_back(chordRow(model, row));
     }
     return state;

@@ -23,6 +23,12 @@ std::string_view title(SettingsPaneID pane) {
     return "";
 }
 
+std::string windowTitle(SettingsPaneID pane) {
+    static constexpr std::string_view settings = "Kestrova Settings";
+    return pane == SettingsPaneID::kestrova ? std::string(settings)
+                                            : std::string(settings) + " — " + std::string(title(pane));
+}
+
 std::string_view symbolName(SettingsPaneID pane) {
     using P = SettingsPaneID;
     switch (pane) {

@@ -5,6 +5,7 @@
 
 #include "core/support/RawValues.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace kestrova {
@@ -23,8 +24,12 @@ template <> struct RawValues<SettingsPaneID> {
     };
 };
 
-/// The sidebar's, the pane's and the window's title.
+/// The sidebar's and the pane's title.
 std::string_view title(SettingsPaneID pane);
+/// The window's title on the pane: the program's name with the pane's ("Kestrova Settings —
+/// Diagnostics"), so that its task-bar button says whose settings these are; the first pane,
+/// titled after the program, adds nothing to it.
+std::string windowTitle(SettingsPaneID pane);
 /// The symbol of the pane's icon.
 std::string_view symbolName(SettingsPaneID pane);
 SettingsPaneColor color(SettingsPaneID pane);

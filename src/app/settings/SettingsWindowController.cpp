@@ -50,7 +50,7 @@ void SettingsWindowController::show(std::optional<SettingsPaneID> pane) {
     if (!view_) {
         makeWindow();
     }
-    view_->setTitle(std::string(title(models_->settings->pane())));
+    view_->setTitle(windowTitle(models_->settings->pane()));
     view_->refresh();
     models_->refreshFromSystem();
     startPermissionTimer();
@@ -127,7 +127,7 @@ void SettingsWindowController::refreshSoon() {
     ports_.mainQueue->async([weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->refreshPending_ = false;
-            self->view_->setTitle(std::string(title(self->models_->settings->pane())));
+            self->view_->setTitle(windowTitle(self->models_->settings->pane()));
             self->view_->refresh();
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 #include "core/mail/ComposeWindowFacts.hpp"
 #include "core/mail/FocusSnapshot.hpp"
 
@@ -32,6 +33,9 @@ struct GateInputs {
     bool voiceOverRunning = false;
     /// The keymap in force. Shared, never copied per key: a waiting prefix keeps the one of its key.
     std::shared_ptr<const EffectiveKeymap> keymap{};
+    /// The layout the key was read on, which decides how its chords are pressed; valid for this
+    /// key-down only. Unset: chords match exactly.
+    const LayoutFallback* layout = nullptr;
 
     /// The application owning the system's keyboard focus is Mail (not a Kestrova panel, not
     /// another application).

@@ -441,8 +441,9 @@ std::optional<GateVerdict> KeyGate::chordKey(std::uint16_t keyCode, const KeyInp
     static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
                                       ChordAction::snippetPicker, ChordAction::commandPalette,
                                       ChordAction::unsubscribeAndBlock};
+    const LayoutFallback& layout = inputs.layout != nullptr ? *inputs.layout : LayoutFallback::none();
     for (const ChordAction action : order) {
-        if (!inputs.keymap->chord(action).matches(input)) {
+        if (!layout.isChord(inputs.keymap->chord(action), input)) {
             continue;
         }
         // A chord is never queued and never acts while Mail may still be moving focus.

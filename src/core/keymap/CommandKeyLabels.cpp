@@ -20,7 +20,8 @@ std::vector<KeyLabel> labels(Command command, const EffectiveKeymap& keymap, con
         result.push_back(label(binding, layout));
     }
     if (const std::optional<ChordAction> action = spec(command).chordAction) {
-        result.push_back(KeyLabel::plain(keymap.chord(*action).label()));
+        const KeyChord& chord = keymap.chord(*action);
+        result.push_back(layout ? layout->chordLabel(chord) : KeyLabel::plain(chord.label()));
     }
     return result;
 }

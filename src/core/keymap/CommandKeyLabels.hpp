@@ -20,7 +20,8 @@ KeyLabel label(const KeyBinding& binding, const LayoutFallback* layout);
 
 /// The labels of the Command's keys in the keymap, in their stored order, followed by the label of
 /// its chord when it has one. With a layout the labels say how to type keys that need Option or
-/// cannot be typed there; without one (nullptr) the keys are shown as the keymap names them.
+/// cannot be typed there, and a chord whose key needs Shift there; without one (nullptr) the keys are shown
+/// as the keymap names them.
 std::vector<KeyLabel> labels(Command command, const EffectiveKeymap& keymap, const LayoutFallback* layout);
 
 } // namespace CommandKeyLabels

@@ -238,6 +238,52 @@ KeyInput LayoutFallback::recordingInput(const KeyPress& press) const {
     return input(press, false);
 }
 
+std::optional<std::uint16_t> LayoutFallback::shiftedChordKey(const std::string& key) const {
+    if (key.empty() || key == KeyChord::returnKey) {
+        return std::nullopt;
+    }
+    // A chord's key is what its key types under Command, and chord keys are lowercase.
+    const std::vector<std::uint16_t>& keys = physicalKeys(scan_.keyboard);
+    const auto typesKey = [&](std::uint16_t keyCode, Layer layer) {
+        return text::lowercased(folded(keyCode, layer)) == key;
+    };
+    if (std::ranges::any_of(keys, [&](std::uint16_t keyCode) { return typesKey(keyCode, Layer::command); })) {
+        return std::nullopt;
+    }
+    const auto shifted = std::ranges::find_if(
+        keys, [&](std::uint16_t keyCode) { return typesKey(keyCode, Layer::commandShift); });
+    return shifted != keys.end() ? std::optional(*shifted) : std::nullopt;
+}
+
+bool LayoutFallback::isChord(const KeyChord& chord, const KeyInput& input) const {
+    if (chord.matches(input)) {
+        return true;
+    }
+    // Checked before the layout is searched: most presses are not this chord pressed with Shift.
+    const Modifiers withShift = chord.modifiers().unionWith(Modifiers::shift);
+    return !chord.modifiers().contains(Modifiers::shift) && input.modifiers == withShift &&
+           text::lowercased(input.character) == chord.key() && shiftedChordKey(chord.key()).has_value();
+}
+
+KeyChord LayoutFallback::chord(const KeyInput& input) const {
+    const KeyChord pressed(input);
+    if (pressed.modifiers().contains(Modifiers::shift) && shiftedChordKey(pressed.key())) {
+        return KeyChord(pressed.modifiers().subtracting(Modifiers::shift), pressed.key());
+    }
+    return pressed;
+}
+
+KeyLabel LayoutFallback::chordLabel(const KeyChord& chord) const {
+    KeyLabel label = KeyLabel::plain(chord.label());
+    if (chord.modifiers().contains(Modifiers::shift)) {
+        return label;
+    }
+    if (const std::optional<std::uint16_t> keyCode = shiftedChordKey(chord.key())) {
+        label.keystroke = KeyChord(chord.modifiers().unionWith(Modifiers::shift), keyCap(*keyCode)).label();
+    }
+    return label;
+}
+
 KeyLabel LayoutFallback::label(const std::vector<std::string>& characters) const {
     KeyLabel label;
     std::vector<std::string> keys;

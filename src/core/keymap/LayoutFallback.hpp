@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keys/KeyBinding.hpp"
+#include "core/keys/KeyChord.hpp"
 #include "core/keys/KeyInput.hpp"
 #include "core/keys/LayoutKeys.hpp"
 #include "core/keys/LayoutScan.hpp"
@@ -48,6 +49,15 @@ public:
     /// A sentence on how to type the binding here, when it needs Option or cannot be typed.
     std::optional<std::string> note(const KeyBinding& binding) const;
 
+    /// Whether a press is `chord` here: exactly, or, where this layout types the chord's key under
+    /// Command only with Shift, that key with the chord's modifiers and Shift.
+    bool isChord(const KeyChord& chord, const KeyInput& input) const;
+    /// The chord a press makes here: Shift that this layout needs for the key is left out, so that
+    /// the chord recorded from a press is the one `isChord` answers to it.
+    KeyChord chord(const KeyInput& input) const;
+    /// The chord's label, with how to press it here when that needs Shift (⌘; on German: ⌘⇧,).
+    KeyLabel chordLabel(const KeyChord& chord) const;
+
     /// What the key's cap shows.
     std::string keyCap(std::uint16_t keyCode) const;
     /// The character the key types without modifiers or with Shift; on a non-Latin layout the
@@ -65,6 +75,9 @@ public:
 private:
     std::string folded(std::uint16_t keyCode, LayoutScan::Layer layer) const;
     KeyInput unmarkedInput(const KeyPress& press) const;
+    /// The key that types `key` under Command only with Shift; nothing when a key types it
+    /// without Shift, or none does.
+    std::optional<std::uint16_t> shiftedChordKey(const std::string& key) const;
 
     LayoutScan scan_;
     bool isLatin_ = false;

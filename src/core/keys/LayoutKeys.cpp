@@ -3,12 +3,13 @@
 namespace kestrova {
 
 std::string Keystroke::label() const {
+    // Linux keyboards have no Option key: its layer is the one AltGr reaches.
     std::string text;
     if (modifiers.contains(Modifiers::option)) {
-        text += "⌥";
+        text += "AltGr+";
     }
     if (modifiers.contains(Modifiers::shift)) {
-        text += "⇧";
+        text += "Shift+";
     }
     return text + keyCap;
 }

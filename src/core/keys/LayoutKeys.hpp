@@ -38,7 +38,7 @@ struct Keystroke {
     /// What the key's cap shows.
     std::string keyCap;
 
-    /// ⌥, then ⇧, then the key cap: "⌥⇧7", "⌥L".
+    /// AltGr, then Shift, then the key cap, joined by "+": "AltGr+Shift+7", "AltGr+L".
     std::string label() const;
 
     bool operator==(const Keystroke&) const = default;

@@ -54,12 +54,14 @@ std::vector<Section> sections(const EffectiveKeymap& keymap, const LayoutFallbac
     return result;
 }
 
-std::vector<ChordRow> chordRows(const EffectiveKeymap& keymap) {
+std::vector<ChordRow> chordRows(const EffectiveKeymap& keymap, const LayoutFallback* layout) {
     std::vector<ChordRow> rows;
     for (const ChordAction action : allCases<ChordAction>()) {
+        const KeyChord& chord = keymap.chord(action);
         rows.push_back(ChordRow{action, std::string(title(action)), detail(action, keymap.sendKey()),
-                                keymap.chord(action).label(), keymap.isFixed(action),
-                                keymap.isChanged(action), keymap.defaultChord(action).label()});
+                                layout ? layout->chordLabel(chord).text() : chord.label(),
+                                keymap.isFixed(action), keymap.isChanged(action),
+                                keymap.defaultChord(action).label()});
     }
     return rows;
 }

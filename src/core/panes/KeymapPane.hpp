@@ -58,7 +58,7 @@ struct ChordRow {
     ChordAction action;
     std::string title;
     std::string detail;
-    /// The label of the chord in force.
+    /// The label of the chord in force, with how to press it on the layout when that needs Shift.
     std::string chord;
     /// The send-key option puts the action on ⌘Return.
     bool isFixed = false;
@@ -76,8 +76,8 @@ inline constexpr std::string_view fixedChordHelp = "Set with ⌘Return above.";
 /// Every catalogue section, also one left without rows; `send` is listed only as a ⌘-shortcut.
 /// Without a layout no chip carries a note.
 std::vector<Section> sections(const EffectiveKeymap& keymap, const LayoutFallback* layout);
-/// The five ⌘-shortcut rows in action order.
-std::vector<ChordRow> chordRows(const EffectiveKeymap& keymap);
+/// The five ⌘-shortcut rows in action order; without a layout (nullptr) chords as they are named.
+std::vector<ChordRow> chordRows(const EffectiveKeymap& keymap, const LayoutFallback* layout);
 std::string description(BaseKeymap keymap);
 /// "Gmail · no changes", "Gmail · 1 change", "Gmail · 3 changes".
 std::string summaryLine(const EffectiveKeymap& keymap);

@@ -2,6 +2,7 @@
 
 #include "core/commands/CommandCatalog.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 #include "core/keys/KeyChord.hpp"
 #include "core/keys/Keymap.hpp"
 
@@ -32,7 +33,8 @@ std::string KeymapRecording::prompt() const {
            ", with ⌘. Esc cancels.";
 }
 
-KeymapRecording::Step KeymapRecording::handle(const KeyInput& input, const EffectiveKeymap& keymap) {
+KeymapRecording::Step KeymapRecording::handle(const KeyInput& input, const EffectiveKeymap& keymap,
+                                              const LayoutFallback& layout) {
     // Every step that asks the keymap for an edit ends here: a refused edit keeps recording.
     const auto conclude = [this](KeymapEdit edit) {
         if (const auto* refused = edit.as<KeymapEdit::Refused>()) {
@@ -50,7 +52,7 @@ KeymapRecording::Step KeymapRecording::handle(const KeyInput& input, const Effec
             refusal = BindingRefusal{BindingRefusal::ChordNeedsCommand{}};
             return Step::recording();
         }
-        return conclude(KeymapEdit::setting(keymap, KeyChord(input), chord->action));
+        return conclude(KeymapEdit::setting(keymap, layout.chord(input), chord->action));
     }
     const auto* replaced = target.as<Target::Key>();
     if (Keymap::isDelete(input)) {

@@ -16,6 +16,7 @@
 namespace kestrova {
 
 class EffectiveKeymap;
+class LayoutFallback;
 
 /// Recording one key or one ⌘-shortcut in the Keymap pane. Each key press is answered with a step;
 /// a refused press never ends the recording, and its refusal is shown under the prompt.
@@ -68,8 +69,9 @@ struct KeymapRecording {
     /// The line shown while recording.
     std::string prompt() const;
     /// Handles one press against the keymap in force. Esc without any modifier cancels; a chord
-    /// needs ⌘; Delete drops a pending prefix first, then removes the key being replaced.
-    Step handle(const KeyInput& input, const EffectiveKeymap& keymap);
+    /// needs ⌘, and is read as `layout` reads it; Delete drops a pending prefix first, then removes
+    /// the key being replaced.
+    Step handle(const KeyInput& input, const EffectiveKeymap& keymap, const LayoutFallback& layout);
     /// Forgets a pending prefix.
     Step cancel();
 

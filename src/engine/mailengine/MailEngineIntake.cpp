@@ -185,6 +185,7 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
     inputs.slowKeysDelay = accessibility_->slowKeysDelay().inSeconds();
     inputs.voiceOverRunning = accessibility_->voiceOverRunning();
     inputs.keymap = effectiveKeymap_;
+    inputs.layout = &layout_->fallback();
 
     // The facts below read Mail only when the gate asks, synchronously inside this key-down, so
     // they may refer to the engine; each asks the pid known when the event arrived.

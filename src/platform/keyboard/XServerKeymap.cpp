@@ -184,6 +184,7 @@ void XServerKeymap::run() {
     std::array<pollfd, 2> watched{{{xcb_get_file_descriptor(c.connection), POLLIN, 0}, {c.wake, POLLIN, 0}}};
     while (xcb_connection_has_error(c.connection) == 0) {
         if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
+            layouts_.stopFollowing("the X server's notices cannot be read");
             return;
         }
         if ((watched[1].revents & POLLIN) != 0) {
@@ -214,12 +215,15 @@ void XServerKeymap::run() {
         }
         // A burst of notices for one change is read once.
         if (newKeymap) {
-            readKeymap();
+            if (!readKeymap() && xcb_connection_has_error(c.connection) == 0) {
+                layouts_.followUncompiled("the X server's keymap");
+            }
         } else if (group && *group != group_) {
             group_ = *group;
             layouts_.selectGroup(group_);
         }
     }
+    layouts_.stopFollowing("the connection to the X server was lost");
 }
 
 } // namespace kestrova::platform

@@ -4,7 +4,8 @@
 // group as the server's XKB extension gives them, the groups named by the server's rules names
 // ("de", "ru,us"), taken anew when the server has a new keymap (setxkbmap) and switched when the
 // group changes. It keeps a connection of its own and reads the server's notices on a thread of its
-// own.
+// own. A new keymap that cannot be read gives US in its place; a connection lost ends the following,
+// which the layout's origin then says.
 
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 

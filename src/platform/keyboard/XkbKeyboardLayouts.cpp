@@ -71,6 +71,11 @@ bool isJis(std::uint32_t keyboardType) {
     return keyboardType == jisKeyboardType;
 }
 
+/// A layout's rules names as they are written: "de(bogus)".
+std::string written(const XkbKeyboardLayouts::LayoutName& name) {
+    return name.variant.empty() ? name.layout : name.layout + "(" + name.variant + ")";
+}
+
 /// The entries of a rules-names list: "ru,us" gives both; an empty text, one empty entry.
 std::vector<std::string> listed(const std::string& names) {
     std::vector<std::string> entries;
@@ -114,6 +119,14 @@ public:
                 levels[level] = xkb_state_key_get_one_sym(state.get(), *evdev + evdevOffset);
             }
         }
+    }
+
+    /// The same id, name and keys, and the same companion: a keymap read anew that changes nothing.
+    bool sameAs(const Layout& other) const {
+        const bool sameCompanion = companion_ == nullptr
+                                       ? other.companion_ == nullptr
+                                       : other.companion_ != nullptr && companion_->sameAs(*other.companion_);
+        return id_ == other.id_ && name_ == other.name_ && keysyms_ == other.keysyms_ && sameCompanion;
     }
 
     const std::string& id() const { return id_; }
@@ -219,8 +232,17 @@ XkbKeyboardLayouts::Groups XkbKeyboardLayouts::groupsOf(xkb_keymap& keymap, cons
 
 void XkbKeyboardLayouts::select(LayoutName name) {
     Groups groups = compile(name);
+    if (!groups.empty()) {
+        std::unique_lock lock(mutex_);
+        use(lock, std::move(groups), 0, keyboardType_, origin_, name.layout);
+        return;
+    }
+    // A name the xkb data lacks would leave every key typing nothing.
+    Groups us = compile({"us", ""});
     std::unique_lock lock(mutex_);
-    use(lock, std::move(groups), 0, keyboardType_, origin_, name.layout);
+    const std::string named = origin_.empty() ? written(name) : written(name) + " " + origin_;
+    use(lock, std::move(us), 0, keyboardType_, origin_, name.layout,
+        "in place of " + named + ", which the xkb data lacks");
 }
 
 void XkbKeyboardLayouts::selectGroup(std::size_t group) {
@@ -238,17 +260,42 @@ void XkbKeyboardLayouts::follow(xkb_keymap& keymap, const LayoutName& names, std
     use(lock, std::move(groups), group, keyboardType, std::move(origin), names.layout);
 }
 
+void XkbKeyboardLayouts::followUncompiled(const std::string& given) {
+    Groups us = compile({"us", ""});
+    std::unique_lock lock(mutex_);
+    use(lock, std::move(us), 0, keyboardType_, origin_, "us",
+        "in place of " + given + ", which cannot be compiled");
+}
+
+void XkbKeyboardLayouts::stopFollowing(const std::string& why) {
+    std::unique_lock lock(mutex_);
+    const std::string shown = (current_ ? current_->origin : origin_) + ", no longer followed: " + why;
+    use(lock, groups_, group_, keyboardType_, origin_, current_ ? current_->localizedName : "", shown);
+}
+
 void XkbKeyboardLayouts::use(std::unique_lock<std::mutex>& lock, Groups groups, std::size_t group,
-                             std::uint32_t keyboardType, std::string origin, const std::string& missing) {
+                             std::uint32_t keyboardType, std::string origin, const std::string& missing,
+                             std::string shownOrigin) {
+    group = groups.empty() ? 0 : group % groups.size();
+    if (shownOrigin.empty()) {
+        shownOrigin = origin;
+    }
+    // A keymap read anew on a notice that changes nothing is no change to tell.
+    const bool sameGroups = std::ranges::equal(
+        groups, groups_, [](const auto& one, const auto& other) { return one->sameAs(*other); });
+    if (current_ && sameGroups && group == group_ && keyboardType == keyboardType_ &&
+        shownOrigin == current_->origin) {
+        return;
+    }
     groups_ = std::move(groups);
-    group_ = groups_.empty() ? 0 : group % groups_.size();
+    group_ = group;
     keyboardType_ = keyboardType;
     origin_ = std::move(origin);
     if (groups_.empty()) {
-        current_ = KeyboardLayoutSource{"xkb:" + missing, missing, nullptr, origin_};
+        current_ = KeyboardLayoutSource{"xkb:" + missing, missing, nullptr, shownOrigin};
     } else {
         const auto& layout = groups_[group_];
-        current_ = KeyboardLayoutSource{layout->id(), layout->name(), layout, origin_};
+        current_ = KeyboardLayoutSource{layout->id(), layout->name(), layout, shownOrigin};
     }
     std::vector<std::shared_ptr<Observer>> told;
     for (const auto& weak : observers_) {

@@ -38,8 +38,8 @@ public:
     XkbKeyboardLayouts& operator=(const XkbKeyboardLayouts&) = delete;
     ~XkbKeyboardLayouts() override;
 
-    /// Makes the first group of `layout` current and tells the observers; a layout the xkb data
-    /// lacks leaves none current.
+    /// Makes the first group of `layout` current and tells the observers; US stands in for a layout
+    /// the xkb data lacks, its origin naming the one not found.
     void select(LayoutName layout);
     /// Makes group `group` of the keymap in use current (as xkb does, a group past the last wraps
     /// round) and tells the observers when that changes the layout.
@@ -49,6 +49,12 @@ public:
     /// Safe on any thread: the keymap is read here and not kept.
     void follow(xkb_keymap& keymap, const LayoutName& names, std::size_t group, std::uint32_t keyboardType,
                 std::string origin);
+    /// Puts US in use in place of a keymap the desktop gave that cannot be compiled; `given` names
+    /// it ("the X server's keymap") in the origin.
+    void followUncompiled(const std::string& given);
+    /// The desktop's keymap is no longer followed, for `why`: the layout in use stays, its origin
+    /// says so, and the observers are told once.
+    void stopFollowing(const std::string& why);
 
     /// The keyboard type of an xkb model: "pc105" is an ISO keyboard, every other one ANSI.
     static std::uint32_t keyboardTypeOf(std::string_view model);
@@ -70,10 +76,11 @@ private:
     using Groups = std::vector<std::shared_ptr<const Layout>>;
     Groups compile(const LayoutName& name) const;
     Groups groupsOf(xkb_keymap& keymap, const LayoutName& names) const;
-    /// Puts `groups` in use with `group` current, then lets go of `lock` and tells the observers;
-    /// `missing` names the layout when there is none.
+    /// Puts `groups` in use with `group` current, then lets go of `lock` and tells the observers
+    /// when that changes the layout in use; `missing` names the layout when there is none, and
+    /// `shownOrigin`, when not empty, is the origin told in place of `origin`.
     void use(std::unique_lock<std::mutex>& lock, Groups groups, std::size_t group, std::uint32_t keyboardType,
-             std::string origin, const std::string& missing);
+             std::string origin, const std::string& missing, std::string shownOrigin = {});
 
     std::shared_ptr<xkb_context> context_;
     std::shared_ptr<xkb_compose_table> compose_;

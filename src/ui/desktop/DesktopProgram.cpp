@@ -54,6 +54,7 @@
 #include "ui/help/HelpWindow.hpp"
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
+#include "ui/panels/KeyPanel.hpp"
 #include "ui/panels/SelectModeRingWindow.hpp"
 #include "ui/panels/WindowManager.hpp"
 #include "ui/pickers/MailboxPickerPanel.hpp"
@@ -305,11 +306,17 @@ struct DesktopProgram::Keyboard {
                 compositor = std::move(std::get<0>(followed));
             }
         }
+        // Notices can arrive after the layout they told of changed again: a line only for a layout
+        // the log has not just named.
         auto tell = [this, &log] {
             if (const auto layout = layouts.currentLayout()) {
                 const std::string separator = layout->localizedName.empty() ? "" : ", ";
-                log.write("Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
-                          separator + layout->origin + ")");
+                std::string line = "Kestrova: keyboard layout " + layout->id + " (" + layout->localizedName +
+                                   separator + layout->origin + ")";
+                if (line != toldLine) {
+                    log.write(line);
+                    toldLine = std::move(line);
+                }
             }
         };
         tell();
@@ -330,6 +337,7 @@ struct DesktopProgram::Keyboard {
     std::unique_ptr<platform::XServerKeymap> xServer;
     LayoutScanner scanner;
     std::unique_ptr<CompositorKeyboard> compositor;
+    std::string toldLine;
     platform::KeyboardLayouts::Observation told;
 };
 
@@ -583,13 +591,23 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                      [help = std::weak_ptr(made.helpPanel)] {
                          const std::shared_ptr<HelpPanel> held = help.lock();
                          return held && held->isVisible();
+                     },
+                     [this] {
+                         const QWidget* active = QApplication::activeWindow();
+                         return active != nullptr && window_ != nullptr && !window_->isMailWindow(active) &&
+                                dynamic_cast<const KeyPanel*>(active) == nullptr;
                      }});
-                // The card steps aside while the help overlay shows and comes back once it closes.
-                made.helpPanel->onVisibilityChange = [weak = std::weak_ptr(controller)] {
+                // The card steps aside while the help overlay shows or another window has the
+                // keyboard, and comes back once it closes or Mail's window has the keyboard again.
+                const auto placeCard = [weak = std::weak_ptr(controller)] {
                     if (const auto held = weak.lock()) {
                         held->placeCard();
                     }
                 };
+                made.helpPanel->onVisibilityChange = placeCard;
+                // Queued: the application names its active window once the focus has moved.
+                QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, window_.get(), placeCard,
+                                 Qt::QueuedConnection);
                 return controller;
             },
         .problems =

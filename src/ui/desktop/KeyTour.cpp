@@ -8,6 +8,7 @@
 #include "platform/keyboard/MacKeyCodes.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 #include "ui/panels/KeyPanel.hpp"
+#include "ui/panels/QtKeys.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -37,26 +38,32 @@ constexpr int commandTicks = 15'000 / pollMilliseconds;
 /// What a US keyboard types with Shift held, besides the capitals.
 constexpr std::string_view shiftedSymbols = "~!@#$%^&*()_+{}|:\"<>?";
 
+/// A name a tour gives a special key; what the key types is the panels' own (`QtKeys`).
 struct NamedKey {
     std::string_view name;
-    int qtKey;
-    std::string_view text;
+    Qt::Key qtKey;
 };
 
 constexpr std::array<NamedKey, 12> namedKeys{{
-    {"esc", Qt::Key_Escape, "\x1b"},
-    {"escape", Qt::Key_Escape, "\x1b"},
-    {"return", Qt::Key_Return, "\r"},
-    {"enter", Qt::Key_Return, "\r"},
-    {"space", Qt::Key_Space, " "},
-    {"tab", Qt::Key_Tab, "\t"},
-    {"up", Qt::Key_Up, ""},
-    {"down", Qt::Key_Down, ""},
-    {"left", Qt::Key_Left, ""},
-    {"right", Qt::Key_Right, ""},
-    {"delete", Qt::Key_Backspace, "\b"},
-    {"backspace", Qt::Key_Backspace, "\b"},
+    {"esc", Qt::Key_Escape},
+    {"escape", Qt::Key_Escape},
+    {"return", Qt::Key_Return},
+    {"enter", Qt::Key_Return},
+    {"space", Qt::Key_Space},
+    {"tab", Qt::Key_Tab},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"delete", Qt::Key_Backspace},
+    {"backspace", Qt::Key_Backspace},
 }};
+
+/// What a named key types into a text field.
+std::string namedText(const NamedKey& named) {
+    const QtKeys::SpecialKey* special = QtKeys::specialKey(named.qtKey);
+    return special != nullptr ? std::string(special->text()) : std::string();
+}
 
 std::string lowered(std::string_view word) {
     std::string lower(word);
@@ -128,11 +135,11 @@ QKeyEvent keyEvent(QEvent::Type type, const TourKey& key, const LayoutFallback& 
     if (!evdev) {
         return QKeyEvent(type, key.qtKey, key.modifiers, text);
     }
-    // Shift is what the layout needs, or what a shortcut after ⌘ holds.
+    // Shift is what the layout needs for the character, and after ⌘ also what the shortcut holds.
     Qt::KeyboardModifiers modifiers = key.modifiers;
-    if (!modifiers.testFlag(Qt::ControlModifier)) {
-        modifiers.setFlag(Qt::ShiftModifier, keystroke->modifiers.contains(Modifiers::shift));
-    }
+    const bool shortcutShift =
+        modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::ShiftModifier);
+    modifiers.setFlag(Qt::ShiftModifier, shortcutShift || keystroke->modifiers.contains(Modifiers::shift));
     const quint32 nativeModifiers = reach.asOption() != nullptr ? levelThreeModifierMask : 0;
     return QKeyEvent(type, key.qtKey, modifiers, *evdev + xkbKeyCodeOffset, 0, nativeModifiers, text);
 }
@@ -227,7 +234,7 @@ WordKeys wordKeys(std::string_view word) {
     }
     if (const NamedKey* named = namedKey(word)) {
         return std::vector<TourKey>{
-            {std::string(named->name), named->qtKey, Qt::NoModifier, std::string(named->text)}};
+            {std::string(named->name), named->qtKey, Qt::NoModifier, namedText(*named)}};
     }
     if (std::ranges::any_of(word, [](char character) { return character <= ' ' || character > '~'; })) {
         return std::string("only ASCII characters, ⌘ and named keys can be typed");
@@ -446,12 +453,14 @@ bool KeyTour::settle() {
         report = "(the picker closed)";
     } else if (program_.engine().gate().pendingPrefix()) {
         report = "(prefix: waits for the next key)";
-    } else if (settled_.hasExpired() &&
-               program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
-                   mailKeysBefore_) {
+    } else if (program_.simulated().events.keysReceived(program_.simulated().mail.pid()).size() >
+               mailKeysBefore_) {
         // The engine passed the key on as it came, so it runs no Command; the key after it waits
         // until Mail has settled from the last Command that moved focus, as the engine passes keys
-        // to Mail until then.
+        // to Mail until then. Mail may hold it meanwhile for the window it opens.
+        if (!settled_.hasExpired()) {
+            return false;
+        }
         report = "(no Command: the key went to Mail)";
     } else if (ticks_ < quietTicks) {
         return false;

@@ -16,20 +16,20 @@ namespace {
 // Where X11's modifier state, and an xkb one, keep Caps Lock.
 constexpr quint32 lockMask = 0x2;
 
-/// Whether a key event's native scan code and modifiers are xkb's: on X11 and Wayland, and on the
-/// offscreen platform, where only the program's own events carry any (the keys a tour types).
 /// The layout `readKeysOn` names.
 const LayoutScanner* keysLayout = nullptr;
 /// The keymap `readScanCodesOn` names.
 const platform::CompositorKeymap* scanCodesKeymap = nullptr;
 
+/// Whether a key event's native scan code and modifiers are xkb's: on X11 and Wayland, and on the
+/// offscreen platform, where only the program's own events carry any (the keys a tour types).
 bool platformGivesXkbCodes() {
     const QString platform = QGuiApplication::platformName();
     return platform == "xcb" || platform == "offscreen" || platform.startsWith("wayland");
 }
 
-KeyEventFlags flagsOf(const QKeyEvent& event) {
-    KeyEventFlags flags = keyEventFlags(eventFlags(event));
+KeyEventFlags flagsOf(const QKeyEvent& event, platform::EventFlags platformFlags) {
+    KeyEventFlags flags = keyEventFlags(platformFlags);
     if (event.modifiers().testFlag(Qt::KeypadModifier)) {
         flags = flags | KeyEventFlags::numericPad;
     }
@@ -75,6 +75,22 @@ bool isModifierKey(int key) {
     }
 }
 
+/// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
+/// carries none or one of another keymap's (see `readScanCodesOn`), and for a modifier key, which
+/// only changes the flags.
+std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard) {
+    if (!platformGivesXkbCodes() || event.nativeScanCode() <= xkbKeyCodeOffset ||
+        isModifierKey(event.key())) {
+        return std::nullopt;
+    }
+    if (scanCodesKeymap != nullptr &&
+        !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
+                                   event.nativeModifiers())) {
+        return std::nullopt;
+    }
+    return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
+}
+
 } // namespace
 
 KeyEventFlags keyEventFlags(platform::EventFlags flags) {
@@ -94,41 +110,33 @@ KeyEventFlags keyEventFlags(platform::EventFlags flags) {
     return result;
 }
 
-std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard) {
-    if (!platformGivesXkbCodes() || event.nativeScanCode() <= xkbKeyCodeOffset ||
-        isModifierKey(event.key())) {
-        return std::nullopt;
+PlatformKey platformKey(const QKeyEvent& event, const LayoutScan& layout) {
+    const QtKeys::SpecialKey* special = QtKeys::specialKey(event.key());
+    std::optional<std::uint16_t> keyCode = physicalKeyCode(event, layout.keyboard == KeyboardKind::iso);
+    if (!keyCode) {
+        keyCode = special != nullptr ? std::optional(special->keyCode)
+                                     : QtKeys::printableKeyCode(event.key(), layout);
     }
-    if (scanCodesKeymap != nullptr &&
-        !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
-                                   event.nativeModifiers())) {
-        return std::nullopt;
+    platform::EventFlags flags = QtKeys::modifierFlags(event.modifiers());
+    if (special != nullptr && special->isFunctionKey) {
+        flags |= platform::EventFlag::secondaryFunction;
     }
-    return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
-}
-
-platform::EventFlags eventFlags(const QKeyEvent& event) {
-    platform::EventFlags flags = QtKeys::eventFlags(event.key(), event.modifiers());
     // The third level is Option's layer: Qt names AltGr as no modifier of its own.
     if (event.modifiers().testFlag(Qt::GroupSwitchModifier) ||
         (platformGivesXkbCodes() && (event.nativeModifiers() & levelThreeModifierMask) != 0)) {
         flags |= platform::EventFlag::option;
     }
-    return flags;
+    return {special, keyCode, flags};
 }
 
 KeyEvent keyEventFrom(const QKeyEvent& event, const LayoutScan& layout) {
-    const QtKeys::SpecialKey* special = QtKeys::specialKey(event.key());
-    std::optional<std::uint16_t> keyCode = physicalKeyCode(event, layout.keyboard == KeyboardKind::iso);
-    if (!keyCode) {
-        keyCode = QtKeys::keyCode(event.key(), layout);
-    }
-    const std::string ignoring = charactersIgnoringModifiers(event, special);
+    const PlatformKey key = platformKey(event, layout);
+    const std::string ignoring = charactersIgnoringModifiers(event, key.special);
     const QString text = event.text();
-    return {keyCode.value_or(0),
+    return {key.keyCode.value_or(0),
             text.isEmpty() ? ignoring : text.toStdString(),
             ignoring,
-            flagsOf(event),
+            flagsOf(event, key.flags),
             event.isAutoRepeat(),
             event.type() == QEvent::KeyPress && !isModifierKey(event.key())};
 }

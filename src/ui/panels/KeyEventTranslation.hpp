@@ -5,6 +5,7 @@
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "platform/events/Event.hpp"
 #include "platform/keyboard/CompositorKeymap.hpp"
+#include "ui/panels/QtKeys.hpp"
 
 #include <QKeyEvent>
 #include <cstdint>
@@ -36,14 +37,20 @@ void readKeysOn(const LayoutScanner* layout);
 /// synthetic one is. Nothing names none. Main thread only.
 void readScanCodesOn(const platform::CompositorKeymap* keymap);
 
-/// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
-/// carries none or one of another keymap's (see `readScanCodesOn`), for a key without a code, and
-/// for a modifier key, which only changes the flags.
-std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard);
-
-/// The platform's flags of the event, as `QtKeys` maps modifiers, with AltGr (the third level) as
-/// Option.
-platform::EventFlags eventFlags(const QKeyEvent& event);
+/// A key event as the platform names it, read in one pass: the key's row among the special keys,
+/// its Mac key code and the platform's flags.
+struct PlatformKey {
+    /// Null for a key that is not special.
+    const QtKeys::SpecialKey* special;
+    /// The physical key's code where the event carries a native scan code of the keymap the program
+    /// follows (see `readScanCodesOn`), else the special key's or the one that types the printable
+    /// key on the layout; nothing for a key neither knows (a lone modifier, a media key).
+    std::optional<std::uint16_t> keyCode;
+    /// The modifiers as `QtKeys` maps them, AltGr (the third level) as Option, and a function
+    /// key's secondary-function flag.
+    platform::EventFlags flags;
+};
+PlatformKey platformKey(const QKeyEvent& event, const LayoutScan& layout);
 
 /// The panels' flags for the platform's modifier and secondary-function bits.
 KeyEventFlags keyEventFlags(platform::EventFlags flags);

@@ -44,13 +44,15 @@ bool KeyPanel::isKey() const {
     return isActiveWindow();
 }
 
-void KeyPanel::orderOut() {
+void KeyPanel::orderOut(bool handBack) {
     const bool hadFocus = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
     hide();
     // A platform without a window manager (the offscreen one) leaves its focus on the hidden panel,
     // and then takes the panel's next activation for no change, so that it never has the keyboard
-    // again. The window that had the keyboard before gets it back, as a window manager gives it.
-    if (hadFocus && previousKey_ != nullptr && previousKey_->isVisible()) {
+    // again. The window that had the keyboard before gets it back, as a window manager gives it,
+    // unless the closing brought another window forward: the focus still shows on the panel until
+    // that window's activation arrives, and Mail's asked for after it would win.
+    if (handBack && hadFocus && previousKey_ != nullptr && previousKey_->isVisible()) {
         previousKey_->activateWindow();
     }
 }

@@ -31,7 +31,7 @@ public:
 
     void orderFrontAndMakeKey() override;
     bool isKey() const override;
-    void orderOut() override;
+    void orderOut(bool handBack) override;
     bool isVisible() const override { return QWidget::isVisible(); }
     void setAlpha(double alpha) override;
     void setFrame(const platform::AXRect& frame) override;

@@ -22,7 +22,7 @@ constexpr SpecialKey specialKeys[] = {
     {Qt::Key_Home, 115, "\xef\x9c\xa9", true},   {Qt::Key_End, 119, "\xef\x9c\xab", true},
 };
 
-constexpr std::array<std::pair<Qt::KeyboardModifier, platform::EventFlags>, 4> modifierFlags{{
+constexpr std::array<std::pair<Qt::KeyboardModifier, platform::EventFlags>, 4> modifierTable{{
     {Qt::ShiftModifier, platform::EventFlag::shift},
     {Qt::ControlModifier, platform::EventFlag::command},
     {Qt::MetaModifier, platform::EventFlag::control},
@@ -52,10 +52,7 @@ const SpecialKey* specialKey(int qtKey) {
     return nullptr;
 }
 
-std::optional<std::uint16_t> keyCode(int qtKey, const LayoutScan& layout) {
-    if (const SpecialKey* special = specialKey(qtKey)) {
-        return special->keyCode;
-    }
+std::optional<std::uint16_t> printableKeyCode(int qtKey, const LayoutScan& layout) {
     // Qt's printable keys are the Unicode scalars of the Basic Multilingual Plane.
     if (qtKey <= 0x20 || qtKey > 0xffff || !QChar(qtKey).isPrint()) {
         return std::nullopt;
@@ -63,15 +60,12 @@ std::optional<std::uint16_t> keyCode(int qtKey, const LayoutScan& layout) {
     return characterKeyCode(QString(QChar(qtKey)).toLower().toStdString(), layout);
 }
 
-platform::EventFlags eventFlags(int qtKey, Qt::KeyboardModifiers modifiers) {
+platform::EventFlags modifierFlags(Qt::KeyboardModifiers modifiers) {
     platform::EventFlags flags = 0;
-    for (const auto& [modifier, flag] : modifierFlags) {
+    for (const auto& [modifier, flag] : modifierTable) {
         if (modifiers.testFlag(modifier)) {
             flags |= flag;
         }
-    }
-    if (const SpecialKey* special = specialKey(qtKey); special && special->isFunctionKey) {
-        flags |= platform::EventFlag::secondaryFunction;
     }
     return flags;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Qt's keys and modifiers in the platform's terms, decided once for the panels and the simulated
-// Mail's window: Command is the Control key, Control the Meta key and Option the Alt key.
+// Qt's keys and modifiers in the platform's terms, decided once for the panels, the simulated
+// Mail's window and the key tour: Command is the Control key, Control the Meta key and Option the
+// Alt key.
 
 #include "core/keys/LayoutScan.hpp"
 #include "platform/events/Event.hpp"
@@ -9,6 +10,7 @@
 #include <Qt>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kestrova::ui::QtKeys {
 
@@ -20,18 +22,21 @@ struct SpecialKey {
     const char* characters;
     /// The platform marks the press with the secondary-function flag.
     bool isFunctionKey;
+
+    /// The text a window system's event of the key carries: its characters, but none for a
+    /// function key, whose characters are the platform's private ones and no text.
+    std::string_view text() const { return isFunctionKey ? std::string_view() : characters; }
 };
 
 /// The table's row for `qtKey`; nothing for any other key.
 const SpecialKey* specialKey(int qtKey);
 
-/// The key code of `qtKey`: a special key's from the table; a printable key's (Qt names it by its
-/// unshifted character, upper case for letters) from the key that types that character on the
-/// plain, else the Shift layer of `layout`. Nothing for a key neither knows (a lone modifier, a
-/// media key).
-std::optional<std::uint16_t> keyCode(int qtKey, const LayoutScan& layout);
+/// The key code of a printable key (Qt names it by its unshifted character, upper case for
+/// letters): the key that types that character on the plain, else the Shift layer of `layout`.
+/// Nothing for a key that is not printable or that the layout lacks.
+std::optional<std::uint16_t> printableKeyCode(int qtKey, const LayoutScan& layout);
 
-/// The platform's flags of `qtKey` held with `modifiers`.
-platform::EventFlags eventFlags(int qtKey, Qt::KeyboardModifiers modifiers);
+/// The platform's flags of `modifiers` alone.
+platform::EventFlags modifierFlags(Qt::KeyboardModifiers modifiers);
 
 } // namespace kestrova::ui::QtKeys

@@ -12,8 +12,8 @@ PalettePickerPanel::PalettePickerPanel() : PickerListPanel(PaletteLines::panelWi
     footer_ = addFooter(footerHint);
 }
 
-void PalettePickerPanel::setChord(const KeyChord& chord) {
-    footer_.right->setText(QString::fromStdString(chord.label()) + PickerWidgets::qtText(chordHintTail));
+void PalettePickerPanel::setChord(const std::string& chord) {
+    footer_.right->setText(QString::fromStdString(chord) + PickerWidgets::qtText(chordHintTail));
 }
 
 void PalettePickerPanel::show(std::shared_ptr<const PaletteRows> lines,

@@ -21,7 +21,7 @@ public:
 
     PalettePickerPanel();
 
-    void setChord(const KeyChord& chord) override;
+    void setChord(const std::string& chord) override;
     void show(std::shared_ptr<const PaletteRows> lines, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
     std::optional<int> selectedLine() const override { return list().selectedRow(); }

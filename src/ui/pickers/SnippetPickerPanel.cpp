@@ -90,7 +90,7 @@ QWidget* SnippetPickerPanel::buildPreview(QWidget* parent) {
     return preview;
 }
 
-void SnippetPickerPanel::setChord(const KeyChord& chord) {
+void SnippetPickerPanel::setChord(const std::string& chord) {
     footer_.right->setText(QString::fromStdString(SnippetLines::chordHint(chord)));
 }
 

@@ -19,7 +19,7 @@ public:
 
     SnippetPickerPanel();
 
-    void setChord(const KeyChord& chord) override;
+    void setChord(const std::string& chord) override;
     void show(const std::vector<SnippetLine>& lines, const std::optional<std::string>& status,
               std::optional<int> highlight) override;
     std::optional<int> selectedLine() const override { return list().selectedRow(); }

@@ -69,7 +69,8 @@ struct OnboardingRig {
              activation,
              updates,
              writes,
-             [this] { return helpShows; }});
+             [this] { return helpShows; },
+             [this] { return keyboardElsewhere; }});
         controller->setLatestMailSnapshot({true, platform::AXRect{{0, 0}, {1000, 800}}});
     }
 
@@ -110,6 +111,7 @@ struct OnboardingRig {
     std::shared_ptr<FakeActivation> activation = std::make_shared<FakeActivation>();
     bool offersMove = false;
     bool helpShows = false;
+    bool keyboardElsewhere = false;
     std::optional<std::string> loginError;
     std::shared_ptr<FirstRunController> controller;
 };
@@ -304,6 +306,24 @@ TEST(FirstRunController, StepsAsideWhileTheHelpOverlayShows) {
     EXPECT_TRUE(rig.view->visible);
     ASSERT_TRUE(rig.view->built);
     EXPECT_TRUE(std::holds_alternative<CoachContent::LoginQuestion>(rig.view->built->value));
+}
+
+TEST(FirstRunController, StepsAsideWhileAnotherWindowHasTheKeyboard) {
+    OnboardingRig rig({"welcome"}, true);
+    launch(rig);
+    press(Command::next)(rig);
+    ASSERT_TRUE(rig.view->visible);
+    rig.journal.take();
+
+    rig.keyboardElsewhere = true;
+    rig.controller->placeCard();
+    rig.controller->showCoachCard({{0, 0}, {1000, 800}});
+    EXPECT_FALSE(rig.view->visible) << "Mail's window moving brings no card over the window typed in";
+
+    rig.keyboardElsewhere = false;
+    rig.controller->placeCard();
+    EXPECT_TRUE(rig.view->visible);
+    EXPECT_THAT(rig.journal.take(), ElementsAre("card hidden", "card hidden")) << "back as it was left";
 }
 
 TEST(FirstRunController, KeepsTheTourPositionWhileMailIsAway) {

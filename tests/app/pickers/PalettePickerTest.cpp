@@ -5,6 +5,7 @@
 #include "support/app/FakePickerViews.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -78,7 +79,7 @@ TEST(PalettePicker, OpensWithTheEmptyQueryRowsTheStoredRecentsFirst) {
     EXPECT_EQ(fresh.view->lines[0], PaletteLine::heading(PaletteSection::commands));
     EXPECT_EQ(fresh.view->selected, 1);
     EXPECT_FALSE(fresh.view->status);
-    EXPECT_EQ(fresh.view->chord->label(), "\u2318K");
+    EXPECT_EQ(fresh.view->chord, "\u2318K");
     // The list is at its cap, so the panel is the full height centred on the screen.
     EXPECT_EQ(fresh.view->panel->calls[0], "alpha 1") << "never transparent: the Commands are ready";
     EXPECT_NE(
@@ -311,11 +312,14 @@ TEST(PalettePicker, KestrovaSettingsIsRememberedAndLeavesTheKeyboardWithTheSetti
     EXPECT_EQ(rig.stored(), PropertyList(PropertyList::Array{"action.openSettings"}));
     rig.scheduler->runUntilIdle();
     EXPECT_TRUE(rig.activation->calls.empty()) << "Mail is not made active";
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out without handing back"))
+        << "nor given the keyboard by the closing panel";
 
     rig.open();
     rig.key(FieldCommand::cancel);
     rig.scheduler->runUntilIdle();
     EXPECT_EQ(rig.activation->calls, std::vector<std::string>{"activate 42"});
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out"));
 }
 
 TEST(PalettePicker, ReturnWithNothingToPickBeepsAndHeadingsAreNeverPicked) {

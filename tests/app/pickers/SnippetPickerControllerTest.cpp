@@ -4,6 +4,7 @@
 #include "support/app/FakePickerViews.hpp"
 #include "support/core/keys/LayoutFixtures.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ TEST(SnippetPickerController, OpensShownWithTheRecentSnippetsFirstAndPreviewsThe
               (std::vector<std::string>{"[Recent]", "Snippet 09", "Snippet 10", "[Snippets]", "Snippet 00"}));
     EXPECT_EQ(rig.view->selected, 1);
     EXPECT_EQ(rig.view->shown.name, "Snippet 09");
-    EXPECT_EQ(rig.view->chord, defaultChord(ChordAction::snippetPicker));
+    EXPECT_EQ(rig.view->chord, defaultChord(ChordAction::snippetPicker).label());
     EXPECT_FALSE(rig.view->status);
     EXPECT_TRUE(rig.placedAt720By400());
 }
@@ -202,6 +203,7 @@ TEST(SnippetPickerController, WithoutSnippetsOffersTheSettingsAndExplainsTheChor
     EXPECT_EQ(rig.picks, Picks{std::nullopt});
     rig.scheduler->runUntilIdle();
     EXPECT_TRUE(rig.activation->calls.empty()) << "the Settings window keeps the keyboard";
+    EXPECT_THAT(rig.view->panel->calls, ::testing::Contains("out without handing back"));
 }
 
 TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) {
@@ -213,9 +215,9 @@ TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) 
         setup.keymap = EffectiveKeymap(BaseKeymap::gmail, otherChord, ReplyKey::reply, SendKey::send, {});
         return setup;
     };
-    const auto withLayout = [] {
+    const auto withLayout = [](const LayoutScan& scan) {
         SnippetPickerController::Setup setup = library();
-        setup.layout = LayoutFallback(fixtures::russianScan(), EffectiveKeymap::gmail().characters());
+        setup.layout = LayoutFallback(scan, EffectiveKeymap::gmail().characters());
         return setup;
     };
     const struct {
@@ -229,7 +231,10 @@ TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) 
         {"⌘K", library(), commandKey(40, "k"), false},
         {"a changed chord", withChord(), commandKey(38, "j", KeyEventFlags::option), true},
         {"... and the old one no longer", withChord(), commandKey(41, ";"), false},
-        {"⌘; on a Cyrillic layout through its ⌘ layer", withLayout(), commandKey(41, "\u0436"), true},
+        {"⌘; on a Cyrillic layout through its ⌘ layer", withLayout(fixtures::russianScan()),
+         commandKey(41, "\u0436"), true},
+        {"⌘⇧, on German, where ; needs Shift", withLayout(fixtures::germanScan()),
+         commandKey(43, ";", KeyEventFlags::shift), true},
         {"... but not without the layout", library(), commandKey(41, "\u0436"), false},
     };
     for (const auto& testCase : cases) {
@@ -240,6 +245,9 @@ TEST(SnippetPickerController, TheChordClosesItAsTheOpeningsKeymapAndLayoutRead) 
         EXPECT_EQ(rig.picker.isOpen(), !testCase.closes);
         EXPECT_EQ(rig.picks, testCase.closes ? Picks{std::nullopt} : Picks{});
     }
+    SnippetPickerRig german;
+    german.open(withLayout(fixtures::germanScan()));
+    EXPECT_EQ(german.view->chord, "⌘⇧,") << "the footer names the chord as it is pressed there";
 }
 
 TEST(SnippetPickerController, ASecondOpeningIsAnsweredWithNothingAndLateKeysAreIgnored) {

@@ -126,11 +126,15 @@ TEST(KeymapPaneState, ChipsWarnWithTheLayoutsNoteOnlyOnceALayoutIsScanned) {
     SettingsModelRig german;
     german.reads->layout = LayoutFallback(fixtures::germanScan(), EffectiveKeymap::gmail().characters());
     const CommandRowState noted = rowOf(KeymapPaneState::of(*german.make().keymap), Command::archive);
-    EXPECT_EQ(noted.noteLines, std::vector<std::string>{"]: On German you’ll press ⌥6"});
-    EXPECT_EQ(
-        noted.chips[1].look,
-        (KeyChipState{.text = "]", .warns = true, .help = "On German you’ll press ⌥6", .clickable = true}));
+    EXPECT_EQ(noted.noteLines, std::vector<std::string>{"]: On German you’ll press AltGr+6"});
+    EXPECT_EQ(noted.chips[1].look,
+              (KeyChipState{
+                  .text = "]", .warns = true, .help = "On German you’ll press AltGr+6", .clickable = true}));
     EXPECT_FALSE(noted.chips[0].look.warns);
+    const KeymapPaneState germanState = KeymapPaneState::of(*german.make().keymap);
+    EXPECT_EQ(chordOf(germanState, ChordAction::snippetPicker).chip.text, "⌘;  (⌘⇧,)")
+        << "; is Shift+, there";
+    EXPECT_EQ(chordOf(germanState, ChordAction::commandPalette).chip.text, "⌘K");
 }
 
 TEST(KeymapPaneState, ARecordingShowsUnderItsOwnKindOfRowOnly) {

@@ -13,5 +13,11 @@ TEST(SettingsPanes, DecodeTheirRawValuesAndRefuseUnknownOnes) {
     EXPECT_EQ(color(SettingsPaneID::behavior), SettingsPaneColor::indigo);
 }
 
+TEST(SettingsPanes, TitleTheWindowWithTheProgramsName) {
+    EXPECT_EQ(windowTitle(SettingsPaneID::diagnostics), "Kestrova Settings — Diagnostics");
+    EXPECT_EQ(windowTitle(SettingsPaneID::kestrova), "Kestrova Settings")
+        << "the first pane is the program's";
+}
+
 } // namespace
 } // namespace kestrova

@@ -1,7 +1,9 @@
 #include "core/gate/KeyGate.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 #include "support/core/keys/KeyPresses.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ namespace {
 namespace code {
 constexpr std::uint16_t a = 0, s = 1, g = 5, q = 12, z = 6, x = 7, c = 8, e = 14, r = 15, one = 18,
                         eight = 28, u = 32, i = 34, j = 38, k = 40, semicolon = 41, slash = 44, n = 45,
-                        m = 46, returnKey = 36, space = 49, escape = 53, down = 125, up = 126;
+                        m = 46, comma = 43, returnKey = 36, space = 49, escape = 53, down = 125, up = 126;
 } // namespace code
 
 const std::string downArrow = "\xEF\x9C\x81"; // U+F701
@@ -777,6 +779,16 @@ TEST_F(KeyGateTest, SnippetAndUnsubscribeChords) {
     play({{100, down(code::u, "u", Modifiers::command), pass, idle, "OOF"}});
     ownsFocus = false;
     play({{100, down(code::u, "u", Modifiers::command), pass, idle, "O"}});
+}
+
+// German types ; only with Shift, so ⌘⇧, is the snippet picker's ⌘; there; read exactly, it is not.
+TEST_F(KeyGateTest, AChordWhoseKeyTheLayoutTypesWithShiftIsPressedWithShift) {
+    snippetFacts = tiedComposeWindow();
+    const Modifiers commandShift{Modifiers::command, Modifiers::shift};
+    play({{100, down(code::comma, ";", commandShift), pass, idle, ""}});
+    const LayoutFallback german(fixtures::germanScan(), inputs.keymap->characters());
+    inputs.layout = &german;
+    play({{100, down(code::comma, ";", commandShift), GateVerdict::openSnippetPicker(), heldIdle, "OP"}});
 }
 
 TEST_F(KeyGateTest, ReturnAndEscapeFollowTheContextInSuperhuman) {

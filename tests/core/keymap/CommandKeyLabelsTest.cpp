@@ -42,7 +42,7 @@ TEST(CommandCatalogLabels, ShowKeysThenTheChord) {
     } cases[] = {
         {Command::copyMessageLink, &gmail, nullptr, {}},
         {Command::archive, &gmail, nullptr, {"e", "]"}},
-        {Command::archive, &gmail, &german, {"e", "]  (⌥6)"}},
+        {Command::archive, &gmail, &german, {"e", "]  (AltGr+6)"}},
         {Command::archive, &capitalAndSequence, nullptr, {"Shift+E", "g e"}},
         {Command::goToInbox, &gmail, &german, {"g i"}},
         {Command::openMessage, &superhuman, nullptr, {"o", "Return"}},
@@ -54,6 +54,7 @@ TEST(CommandCatalogLabels, ShowKeysThenTheChord) {
         {Command::sendAndArchive, &sendAndArchiveFirst, nullptr, {"⌘Return"}},
         {Command::send, &userSendChord, nullptr, {"⌘⇧S"}},
         {Command::insertSnippet, &gmail, nullptr, {"⌘;"}},
+        {Command::insertSnippet, &gmail, &german, {"⌘;  (⌘⇧,)"}},
         {Command::unsubscribeAndBlock, &gmail, nullptr, {"⌘U"}},
         {Command::unsubscribeAndBlock, &unsubscribeKeys, nullptr, {"y", "⌘Y"}},
     };
@@ -67,7 +68,7 @@ TEST(CommandCatalogLabels, ShowKeysThenTheChord) {
 TEST(CommandCatalogLabels, KeepTheLayoutsKeystroke) {
     const LayoutFallback german(fixtures::germanScan(), EffectiveKeymap::gmail().characters());
     EXPECT_EQ(CommandKeyLabels::labels(Command::archiveThenPrevious, EffectiveKeymap::gmail(), &german),
-              (std::vector<KeyLabel>{{"[", "⌥5", false}}));
+              (std::vector<KeyLabel>{{"[", "AltGr+5", false}}));
     const LayoutFallback russian(fixtures::russianScan(), EffectiveKeymap::gmail().characters());
     EXPECT_EQ(CommandKeyLabels::labels(Command::trash, EffectiveKeymap::gmail(), &russian),
               (std::vector<KeyLabel>{{"#", std::nullopt, true}}));

@@ -112,8 +112,8 @@ TEST(HelpSheet, ShowsHowTheLayoutTypesEachKey) {
     const std::vector<HelpSection> germanSheet = HelpSheet::sections(&german, EffectiveKeymap::gmail());
     const std::vector<HelpSection> russianSheet = HelpSheet::sections(&russian, EffectiveKeymap::gmail());
 
-    EXPECT_EQ(findEntry(germanSheet, "Archive")->keys, "e, ]  (⌥6)");
-    EXPECT_EQ(findEntry(germanSheet, "Archive, then go to the newer message")->keys, "[  (⌥5)");
+    EXPECT_EQ(findEntry(germanSheet, "Archive")->keys, "e, ]  (AltGr+6)");
+    EXPECT_EQ(findEntry(germanSheet, "Archive, then go to the newer message")->keys, "[  (AltGr+5)");
     EXPECT_EQ(findEntry(russianSheet, "Delete")->keys, "#  (not on this layout)");
     EXPECT_EQ(findEntry(russianSheet, "Next message")->keys, "j");
 }
@@ -181,7 +181,7 @@ TEST(HelpSheet, ListsFilingShortcutsThatOwnTheirKeys) {
     ASSERT_EQ(sheet.size(), 8u);
     EXPECT_EQ(sheet.back().title, "Quick Filing");
     EXPECT_EQ(lines(sheet.back()),
-              (std::vector<Line>{{"1", "Copy to Receipts"}, {"g [  (g ⌥5)", "Move to Bills"}}));
+              (std::vector<Line>{{"1", "Copy to Receipts"}, {"g [  (g AltGr+5)", "Move to Bills"}}));
 
     const std::vector<HelpSection> sheetWithoutLayout = HelpSheet::sections(nullptr, withQuickFiles);
     EXPECT_EQ(sheetWithoutLayout.back().entries[1].labels, (std::vector<KeyLabel>{KeyLabel::plain("g [")}));

@@ -332,10 +332,10 @@ TEST(LayoutFallbackLabel, NamesTheKeysAndHowToPressThem) {
     } cases[] = {
         {&us(), {"g", "i"}, {"g i", std::nullopt, false}},
         {&us(), {"R"}, {"Shift+R", std::nullopt, false}},
-        {&german(), {"["}, {"[", "⌥5", false}},
-        {&german(), {"g", "["}, {"g [", "g ⌥5", false}},
+        {&german(), {"["}, {"[", "AltGr+5", false}},
+        {&german(), {"g", "["}, {"g [", "g AltGr+5", false}},
         {&german(), {"^"}, {"^", std::nullopt, true}},
-        {&french(), {"]"}, {"]", "⌥⇧)", false}},
+        {&french(), {"]"}, {"]", "AltGr+Shift+)", false}},
         {&french(), {"*", "A"}, {"* Shift+A", std::nullopt, false}},
         {&russian(), {"J"}, {"Shift+J", std::nullopt, false}},
         {&russian(), {"g", "#"}, {"g #", std::nullopt, true}},
@@ -356,9 +356,9 @@ TEST(LayoutFallbackNote, SaysHowToTypeAKeyThatNeedsOption) {
         KeyBinding binding;
         std::optional<std::string> note;
     } cases[] = {
-        {&german(), KeyBinding::key("["), "On German you’ll press ⌥5"},
-        {&german(), KeyBinding::sequence("g", "["), "On German you’ll press g ⌥5"},
-        {&unnamed, KeyBinding::key("]"), "On this layout you’ll press ⌥6"},
+        {&german(), KeyBinding::key("["), "On German you’ll press AltGr+5"},
+        {&german(), KeyBinding::sequence("g", "["), "On German you’ll press g AltGr+5"},
+        {&unnamed, KeyBinding::key("]"), "On this layout you’ll press AltGr+6"},
         {&russian(), KeyBinding::key("#"), "Not on your current layout"},
         {&german(), KeyBinding::key("e"), std::nullopt},
         {&german(), KeyBinding::returnKey(), std::nullopt},

@@ -5,16 +5,16 @@
 namespace kestrova {
 namespace {
 
-TEST(Keystroke, LabelPutsOptionBeforeShiftBeforeTheCap) {
+TEST(Keystroke, LabelPutsAltGrBeforeShiftBeforeTheCap) {
     const struct {
         Modifiers modifiers;
         std::string keyCap;
         std::string label;
     } cases[] = {
         {{}, "L", "L"},
-        {Modifiers::option, "L", "⌥L"},
-        {{Modifiers::shift, Modifiers::option}, "7", "⌥⇧7"},
-        {Modifiers::shift, "7", "⇧7"},
+        {Modifiers::option, "L", "AltGr+L"},
+        {{Modifiers::shift, Modifiers::option}, "7", "AltGr+Shift+7"},
+        {Modifiers::shift, "7", "Shift+7"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ((Keystroke{0, testCase.modifiers, testCase.keyCap}.label()), testCase.label);

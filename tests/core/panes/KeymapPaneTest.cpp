@@ -87,9 +87,9 @@ TEST(KeymapPaneSections, NoteKeysTheLayoutTypesDifferently) {
 
     EXPECT_EQ(rowOf(KeymapPane::sections(gmail, &german), Command::archive).chips,
               (std::vector<Chip>{{binding("e"), "e", std::nullopt},
-                                 {binding("]"), "]", "On German you’ll press ⌥6"}}));
+                                 {binding("]"), "]", "On German you’ll press AltGr+6"}}));
     EXPECT_EQ(rowOf(KeymapPane::sections(gmail, &unnamed), Command::archive).chips[1].note,
-              "On this layout you’ll press ⌥6");
+              "On this layout you’ll press AltGr+6");
     EXPECT_EQ(rowOf(KeymapPane::sections(gmail, nullptr), Command::archive).chips[1].note, std::nullopt);
 }
 
@@ -137,7 +137,7 @@ TEST(KeymapPaneChords, ListTheFiveShortcutsUnderEitherSendKey) {
          "⌘⇧Return"},
     };
     sendFixed.insert(sendFixed.end(), tail.begin(), tail.end());
-    EXPECT_EQ(KeymapPane::chordRows(keymap(BaseKeymap::gmail)), sendFixed);
+    EXPECT_EQ(KeymapPane::chordRows(keymap(BaseKeymap::gmail), nullptr), sendFixed);
 
     KeyOverrides overrides;
     overrides.chords.emplace(ChordAction::sendAndArchive,
@@ -145,7 +145,7 @@ TEST(KeymapPaneChords, ListTheFiveShortcutsUnderEitherSendKey) {
     overrides.chords.emplace(ChordAction::commandPalette,
                              KeyChord(Modifiers{Modifiers::command, Modifiers::control}, "p"));
     const auto rows =
-        KeymapPane::chordRows(keymap(BaseKeymap::superhuman, overrides, SendKey::sendAndArchive));
+        KeymapPane::chordRows(keymap(BaseKeymap::superhuman, overrides, SendKey::sendAndArchive), nullptr);
     EXPECT_EQ(rows[0], (ChordRow{ChordAction::send, "Send", "In a message window. Sends without archiving.",
                                  "⌥⌘Return", false, true, "⌘⇧Return"}));
     EXPECT_EQ(rows[1], (ChordRow{ChordAction::sendAndArchive, "Send & Archive", sendAndArchiveDetail,

@@ -1,8 +1,11 @@
 #include "core/panes/KeymapRecording.hpp"
 
 #include "core/keymap/EffectiveKeymap.hpp"
+#include "core/keymap/LayoutFallback.hpp"
+#include "core/keys/Keymap.hpp"
 #include "support/core/keys/KeyBindingFixtures.hpp"
 #include "support/core/keys/KeyPresses.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +150,7 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
         KeymapRecording recording(testCase.target);
         std::optional<KeymapStep> step;
         for (const KeyInput& input : testCase.presses) {
-            step = recording.handle(input, gmail);
+            step = recording.handle(input, gmail, LayoutFallback::none());
         }
         EXPECT_EQ(step, testCase.step) << testCase.name;
         EXPECT_EQ(recording.refusal, testCase.refusal) << testCase.name;
@@ -155,9 +158,21 @@ TEST(KeymapRecording, AnswersScriptedKeyPresses) {
     }
 }
 
+// On German ; is Shift+,: ⌘⇧, is the snippet picker's ⌘;, not Mail's ⇧⌘;.
+TEST(KeymapRecording, ReadsAChordAsTheLayoutTypesIt) {
+    const EffectiveKeymap& gmail = EffectiveKeymap::gmail();
+    const LayoutFallback german(fixtures::germanScan(), Keymap::characters());
+    KeymapRecording recording(Target::chord(ChordAction::snippetPicker));
+    const KeyPress commandShiftComma{43, {Modifiers::command, Modifiers::shift}};
+    const KeymapStep step = recording.handle(german.input(commandShiftComma, false), gmail, german);
+    EXPECT_EQ(step, KeymapStep::finished(KeymapEdit::setting(gmail, KeyChord(Modifiers::command, ";"),
+                                                             ChordAction::snippetPicker)));
+    EXPECT_EQ(recording.refusal, std::nullopt);
+}
+
 TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
     KeymapRecording recording(Target::newKey(Command::archive));
-    const KeymapStep step = recording.handle(press("y"), EffectiveKeymap::gmail());
+    const KeymapStep step = recording.handle(press("y"), EffectiveKeymap::gmail(), LayoutFallback::none());
     ASSERT_TRUE(step.as<KeymapStep::Finished>());
     EXPECT_TRUE(step.as<KeymapStep::Finished>()->payload.as<KeymapEdit::Applied>());
 }
@@ -165,7 +180,7 @@ TEST(KeymapRecording, FinishesOnlyWithAppliedEdits) {
 TEST(KeymapRecording, CancelForgetsThePendingPrefix) {
     KeymapRecording recording(Target::key(binding("R"), Command::reply));
     EXPECT_EQ(recording.prompt(), "Press the new key for Reply. Delete removes Shift+R. Esc cancels.");
-    (void)recording.handle(press("g"), EffectiveKeymap::gmail());
+    (void)recording.handle(press("g"), EffectiveKeymap::gmail(), LayoutFallback::none());
     EXPECT_EQ(recording.cancel(), KeymapStep::cancelled());
     EXPECT_EQ(recording.recorder.pendingPrefix, std::nullopt);
 }

@@ -126,7 +126,8 @@ TEST_F(LayoutScannerTest, RescansOnceForEachChangeThatMatters) {
 
     layouts.real.select({"no-such-layout", ""});
     main->runPending();
-    EXPECT_EQ(scanner.fallback(), LayoutFallback::none());
+    EXPECT_EQ(layouts.scans, 5);
+    EXPECT_EQ(scanner.fallback().scan().layoutID, "xkb:us") << "US stands in for a layout the data lacks";
 }
 
 TEST_F(LayoutScannerTest, AChangeAfterTheScannerIsGoneReachesNothing) {
@@ -153,6 +154,69 @@ TEST_F(LayoutScannerTest, ANewKeymapBringsItsKeyboardTypeAndWhereItCameFrom) {
     EXPECT_EQ(scan.layoutName, "German");
     EXPECT_EQ(scan.layoutOrigin, "from the X server");
     EXPECT_EQ(scan.character(50, Layer::plain), "<") << "the ISO key right of the left Shift";
+}
+
+// The third level is AltGr's, and the label names the key that reaches the character there.
+TEST_F(LayoutScannerTest, ACharacterOnTheThirdLevelIsLabelledWithAltGrAndItsOwnKey) {
+    struct Case {
+        XkbKeyboardLayouts::LayoutName layout;
+        std::string character;
+        std::string keystroke;
+    };
+    const std::vector<Case> cases{
+        {{"ch", ""}, "[", "AltGr+Ü"},
+        {{"de", ""}, "[", "AltGr+8"},
+        {{"fr", ""}, "#", "AltGr+3"},
+    };
+    for (const Case& c : cases) {
+        XkbKeyboardLayouts layouts(c.layout, 41);
+        const LayoutScanner scanner(layouts, main);
+        EXPECT_EQ(scanner.fallback().label({c.character}).keystroke, c.keystroke)
+            << c.character << " on " << c.layout.layout;
+    }
+}
+
+// ⌘; where ; needs Shift is pressed ⌘⇧, and labelled so; where it needs none, matching stays exact.
+TEST_F(LayoutScannerTest, AChordWhoseKeyNeedsShiftIsPressedWithShift) {
+    constexpr std::uint16_t comma = 43;
+    constexpr std::uint16_t semicolon = 41;
+    constexpr std::uint16_t k = 40;
+    const Modifiers command = Modifiers::command;
+    const Modifiers commandShift{Modifiers::command, Modifiers::shift};
+    const KeyChord snippets(command, ";");
+    const KeyChord palette(command, "k");
+    struct Case {
+        std::string layout;
+        KeyChord chord;
+        KeyPress press;
+        bool isChord;
+        std::string label;
+    };
+    const std::vector<Case> cases{
+        {"de", snippets, {comma, commandShift}, true, "⌘;  (⌘⇧,)"},
+        {"ch", snippets, {comma, commandShift}, true, "⌘;  (⌘⇧,)"},
+        {"es", snippets, {comma, commandShift}, true, "⌘;  (⌘⇧,)"},
+        {"de", snippets, {comma, command}, false, "⌘;  (⌘⇧,)"},
+        {"de", snippets, {semicolon, command}, false, "⌘;  (⌘⇧,)"},
+        {"de", palette, {k, commandShift}, false, "⌘K"},
+        {"us", snippets, {semicolon, command}, true, "⌘;"},
+        {"us", snippets, {semicolon, commandShift}, false, "⌘;"},
+        {"us", snippets, {comma, commandShift}, false, "⌘;"},
+        {"us", palette, {k, commandShift}, false, "⌘K"},
+        {"us", palette, {k, command}, true, "⌘K"},
+    };
+    for (const Case& c : cases) {
+        XkbKeyboardLayouts layouts({c.layout, ""}, 41);
+        const LayoutScanner scanner(layouts, main);
+        const LayoutFallback& layout = scanner.fallback();
+        const KeyInput input = layout.input(c.press, false);
+        EXPECT_EQ(layout.isChord(c.chord, input), c.isChord)
+            << c.chord.label() << " on " << c.layout << " from key " << c.press.keyCode;
+        if (c.isChord) {
+            EXPECT_EQ(layout.chord(input), c.chord) << "recorded on " << c.layout;
+        }
+        EXPECT_EQ(layout.chordLabel(c.chord).text(), c.label) << c.layout;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/dispatch/ThreadDispatch.hpp"
 #include "sim/mail/MailTree.hpp"
 #include "support/engine/MailActionsRig.hpp"
+#include "support/sim/AXRevisions.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -308,9 +309,20 @@ struct SelectModeOnTheSystemClock {
     sim::MailWrites writes;
 };
 
+/// How many of the elements in `before` are gone or changed in `after`.
+std::size_t givenAnew(const std::map<sim::FakeAXNodeId, std::uint64_t>& before,
+                      const std::map<sim::FakeAXNodeId, std::uint64_t>& after) {
+    return static_cast<std::size_t>(std::ranges::count_if(before, [&after](const auto& element) {
+        const auto found = after.find(element.first);
+        return found == after.end() || found->second != element.second;
+    }));
+}
+
 TEST(MailSelectModeActionsOnTheSystemClockTest, ToggleAndOpenSucceedWhenMailTakesTheRowsWithinTheirSpan) {
     // Mail takes the rows halfway through the span the steps read them back in: the other half is
-    // for the rest of the step, which an unoptimised build on a busy machine needs.
+    // for the rest of the step, which an unoptimised build on a busy machine needs. That half is
+    // no measure of what a change costs Mail, so the step also counts what the change gave anew: a
+    // tree that gives each row anew on every change takes longer than any span on a full mailbox.
     sim::MailWriteTimes slow;
     slow.listSelection = MailSelectModeActions::writeBackSpan.inSeconds() / 2;
     for (const bool open : {false, true}) {
@@ -326,9 +338,13 @@ TEST(MailSelectModeActionsOnTheSystemClockTest, ToggleAndOpenSucceedWhenMailTake
         rig.mail.model().select(MailScenario::viewer, {rows[0]});
         mode.selection = {0};
 
+        const platform::AXElement app = rig.fake.createApplication(rig.mail.pid());
+        const auto before = fixtures::revisionsBelow(rig.fake, app);
         const SelectModeStepResult step =
             open ? rig.select.open(mode, rig.mail.pid()) : rig.select.toggle(mode, rig.mail.pid());
         EXPECT_EQ(step.result, ActionResult::ok()) << ::testing::PrintToString(step);
+        EXPECT_LT(givenAnew(before, fixtures::revisionsBelow(rig.fake, app)), rows.size())
+            << "Mail gave anew more elements than it shows rows";
         const std::vector<std::string> kept =
             open ? std::vector<std::string>{rows[2]} : std::vector<std::string>{rows[0], rows[2]};
         EXPECT_EQ(rig.selection(), kept);

@@ -115,10 +115,7 @@ TEST(XkbKeyboardLayouts, SwitchingLayoutsTellsObserversOnTheirQueue) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:ru(mac)");
 
-    layouts.select({"no-such-layout", ""});
-    const auto without = layouts.currentLayout();
-    ASSERT_TRUE(without.has_value());
-    EXPECT_EQ(without->layoutData, nullptr);
+    layouts.select({"de", "mac"});
     main->runPending();
     EXPECT_EQ(changes, 2);
 
@@ -178,6 +175,56 @@ TEST(XkbKeyboardLayouts, FollowsAKeymapTheDesktopGivesOnTheKeyboardOfItsModel) {
     main->runPending();
     EXPECT_EQ(typed(layouts, 20, mods::option, iso), "#") << "AltGr+3 on French";
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:fr");
+}
+
+TEST(XkbKeyboardLayouts, ALayoutTheXkbDataLacksGivesUSAndSaysWhatWasNotFound) {
+    const struct {
+        XkbKeyboardLayouts::LayoutName layout;
+        std::string origin;
+    } cases[] = {
+        {{"xx", ""}, "in place of xx from XKB_DEFAULT_LAYOUT, which the xkb data lacks"},
+        {{"de", "bogus"}, "in place of de(bogus) from XKB_DEFAULT_LAYOUT, which the xkb data lacks"},
+    };
+    for (const auto& c : cases) {
+        XkbKeyboardLayouts layouts(c.layout, ansi, "from XKB_DEFAULT_LAYOUT");
+        const auto current = layouts.currentLayout();
+        ASSERT_TRUE(current.has_value());
+        EXPECT_EQ(current->id, "xkb:us") << c.layout.layout;
+        EXPECT_EQ(current->origin, c.origin);
+        ASSERT_NE(current->layoutData, nullptr);
+        EXPECT_EQ(typed(layouts, 6, 0), "z") << "US keys";
+    }
+}
+
+TEST(XkbKeyboardLayouts, TellsTheObserversOnlyOfChangesToTheLayoutInUse) {
+    XkbKeyboardLayouts layouts({"us", ""}, iso, "from the X server");
+    auto main = std::make_shared<ManualMainQueue>();
+    int changes = 0;
+    auto observation = layouts.observeInputSourceChanges(main, [&] { ++changes; });
+    const fixtures::CompiledKeymap given("de");
+    ASSERT_TRUE(given.keymap);
+    for (int notice = 0; notice < 3; ++notice) {
+        layouts.follow(*given.keymap, {"de", ""}, 0, iso, "from the X server");
+    }
+    layouts.selectGroup(0);
+    main->runPending();
+    EXPECT_EQ(changes, 1) << "a keymap read anew that changes nothing is no change";
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:de");
+
+    layouts.followUncompiled("the X server's keymap");
+    main->runPending();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:us");
+    EXPECT_EQ(layouts.currentLayout()->origin, "in place of the X server's keymap, which cannot be compiled");
+
+    layouts.follow(*given.keymap, {"de", ""}, 0, iso, "from the X server");
+    layouts.stopFollowing("the connection to the X server was lost");
+    main->runPending();
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(layouts.currentLayout()->id, "xkb:de") << "the layout in use stays";
+    EXPECT_EQ(layouts.currentLayout()->origin,
+              "from the X server, no longer followed: the connection to the X server was lost");
+    EXPECT_NE(layouts.currentLayout()->layoutData, nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "sim/mail/MailWrites.hpp"
 #include "sim/mail/SimulatedMail.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/sim/AXRevisions.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -203,25 +204,6 @@ TEST_F(DefaultMailTest, ARowKeepsItsIdentityUntilItLeaves) {
     EXPECT_EQ(AX::elements(fake, table, "AXRows", 50).size(), rows.size());
 }
 
-/// The revision of every element reached through "AXChildren" from `root`, by node.
-std::map<FakeAXNodeId, std::uint64_t> revisionsBelow(FakeAX& fake, const AXElement& root) {
-    std::map<FakeAXNodeId, std::uint64_t> revisions;
-    std::vector<AXElement> pending{root};
-    while (!pending.empty()) {
-        const AXElement element = pending.back();
-        pending.pop_back();
-        const FakeAXNodeId node = fake.nodeOf(element).value_or(0);
-        revisions.emplace(node, fake.revision(node));
-        const platform::AXValueAnswer children = fake.copyAttributeValue(element, "AXChildren");
-        if (const auto* array = children.value ? children.value->as<AXValue::Array>() : nullptr) {
-            for (const AXValue& child : *array) {
-                pending.push_back(*child.as<AXElement>());
-            }
-        }
-    }
-    return revisions;
-}
-
 TEST_F(DefaultMailTest, AChangeGivesAnewOnlyTheElementsItChanged) {
     MailWrites writes{mail, fake, scheduler};
     const std::string row = "w1/row/<news@club.example>";
@@ -256,9 +238,9 @@ TEST_F(DefaultMailTest, AChangeGivesAnewOnlyTheElementsItChanged) {
         };
         const std::set<FakeAXNodeId> changed = nodesOf(test.changed);
         const std::set<FakeAXNodeId> gone = nodesOf(test.gone);
-        const auto before = revisionsBelow(fake, app);
+        const auto before = fixtures::revisionsBelow(fake, app);
         test.change();
-        const auto after = revisionsBelow(fake, app);
+        const auto after = fixtures::revisionsBelow(fake, app);
         std::set<FakeAXNodeId> changedNow;
         std::set<FakeAXNodeId> goneNow;
         for (const auto& [node, revision] : before) {

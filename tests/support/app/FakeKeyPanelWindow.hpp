@@ -10,7 +10,8 @@
 namespace kestrova::fixtures {
 
 /// A panel window that records what it was asked, one line per call ("front", "field", "alpha 0",
-/// "out", "frame 10 20 300 200", "shadow"). It takes the keyboard when made key unless the test
+/// "out", or "out without handing back" when the closing brought another window forward,
+/// "frame 10 20 300 200", "shadow"). It takes the keyboard when made key unless the test
 /// says it cannot; the test can also take the keyboard away.
 class FakeKeyPanelWindow final : public KeyPanelWindow {
 public:
@@ -28,8 +29,8 @@ public:
         visible = true;
     }
     bool isKey() const override { return key; }
-    void orderOut() override {
-        calls.push_back("out");
+    void orderOut(bool handBack) override {
+        calls.push_back(handBack ? "out" : "out without handing back");
         hide();
     }
     /// What the desktop does when it dismisses the panel: no "out" line, the hook all the same.

@@ -55,9 +55,9 @@ public:
 class FakePalettePickerView final : public FakePickerPanel<PalettePickerView> {
 public:
     std::vector<PaletteLine> lines;
-    std::optional<KeyChord> chord;
+    std::optional<std::string> chord;
 
-    void setChord(const KeyChord& given) override { chord = given; }
+    void setChord(const std::string& given) override { chord = given; }
     /// Asks for every line, as a list that drew them all would.
     void show(std::shared_ptr<const PaletteRows> given, const std::optional<std::string>& givenStatus,
               std::optional<int> highlight) override {
@@ -142,11 +142,11 @@ public:
 class FakeSnippetPickerView final : public FakePickerPanel<SnippetPickerView> {
 public:
     std::vector<SnippetLine> lines;
-    std::optional<KeyChord> chord;
+    std::optional<std::string> chord;
     /// The last preview shown.
     SnippetPreview shown;
 
-    void setChord(const KeyChord& given) override { chord = given; }
+    void setChord(const std::string& given) override { chord = given; }
     void show(const std::vector<SnippetLine>& given, const std::optional<std::string>& givenStatus,
               std::optional<int> highlight) override {
         lines = given;

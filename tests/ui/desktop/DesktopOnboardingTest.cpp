@@ -9,6 +9,7 @@
 #include "ui/onboarding/CoachCardWindow.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/settings/SettingsWindow.hpp"
 #include "ui/simulatedmail/ShownMail.hpp"
 
 #include <QAction>
@@ -122,6 +123,34 @@ TEST(DesktopOnboarding, TheLoginQuestionWaitsUntilTheHelpOverlayCloses) {
                                 uitest::windowPatience))
         << "the card comes back once the overlay closes";
     EXPECT_TRUE(card == nullptr || click(card, QStringLiteral("Not Now"))) << "it asks about login";
+}
+
+// A second start during the tour brings the Settings window in front of Mail's with the keyboard;
+// the card, which belongs to Mail's window and stands above every window, must not cover it.
+TEST(DesktopOnboarding, TheTourCardStepsAsideWhileTheSettingsWindowHasTheKeyboard) {
+    TemporaryFolder home;
+    ui::DesktopProgram program{{.settingsFolder = home.path() / "settings",
+                                .logFolder = home.path() / "log",
+                                .runtimeFolder = home.path() / "runtime"}};
+    ASSERT_TRUE(program.launch());
+    ASSERT_TRUE(click(windowWith<ui::WelcomeView>(), QStringLiteral("Continue")));
+    program.window().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowWith<ui::CoachCardWindow>() != nullptr; },
+                                uitest::windowPatience));
+
+    program.delegate().settingsWindow()->show(std::nullopt);
+    QWidget* settings = windowWith<ui::SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return windowWith<ui::CoachCardWindow>() == nullptr; }, uitest::windowPatience))
+        << "the card stands over the Settings window";
+
+    program.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return windowWith<ui::CoachCardWindow>() != nullptr; }, uitest::windowPatience))
+        << "the card comes back with Mail's keyboard";
 }
 
 } // namespace

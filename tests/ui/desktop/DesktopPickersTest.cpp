@@ -1,5 +1,6 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/harness/Screenshots.hpp"
+#include "ui/settings/SettingsWindow.hpp"
 #include "ui/simulatedmail/MailRowDelegate.hpp"
 
 #include <QAction>
@@ -68,6 +69,28 @@ TEST_F(DesktopPickers, AfterAMoveToTheGoToPickerKeepsTheKeyboardAndShowsThePicke
     EXPECT_EQ(clients.title, title) << ::testing::PrintToString(clients);
     EXPECT_EQ(clients.sidebarHighlighted, Rows{"Clients"});
     EXPECT_NE(logLineOf("goToMailbox").find("\"result\":\"succeeded\""), std::string::npos);
+}
+
+// The palette's closing must leave the keyboard with the Settings window it brought forward: the
+// closing panel still holds the focus when it hides, and a window manager takes the window asked
+// for last.
+TEST_F(DesktopPickers, KestrovaSettingsFromThePaletteComesInFrontOfMailWithTheKeyboard) {
+    showAndWaitUntilReady();
+    program.delegate().settingsWindow()->show(std::nullopt);
+    ui::SettingsWindow* settings = shown<ui::SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    program.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window())) << "Settings stands behind Mail";
+
+    type(Qt::Key_K, Qt::ControlModifier);
+    pickIn("sett");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, windowPatience))
+        << "active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                         : std::string("none"));
+    // What was asked for after it has arrived by now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), settings);
 }
 
 /// The Command Log's lines that name `command`, in order.

@@ -4,6 +4,7 @@
 #include "ui/desktop/DesktopProgramRig.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/help/HelpWindow.hpp"
+#include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QProcess>
 #include <QTest>
@@ -86,6 +87,19 @@ TEST(TourKeys, ReadsCharactersNamedKeysAndCommandAsAPersonTypesThem) {
         ASSERT_TRUE(std::holds_alternative<TourKeys::Refusal>(parsed));
         const std::string& told = std::get<TourKeys::Refusal>(parsed).reason;
         EXPECT_NE(told.find(reason.told), std::string::npos) << told;
+    }
+}
+
+// What a named key types is what the panels read its press as carrying, so that a key the tour
+// types is the key a window system hands over.
+TEST(TourKeys, NamedKeysTypeWhatThePanelsReadThemAsCarrying) {
+    const auto keys = std::get<std::vector<TourKey>>(
+        TourKeys::parse("esc escape return enter space tab up down left right delete backspace"));
+    for (const TourKey& key : keys) {
+        SCOPED_TRACE(key.label);
+        const QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, QString::fromStdString(key.text));
+        const KeyEvent read = keyEventFrom(press);
+        EXPECT_EQ(read.characters, read.charactersIgnoringModifiers);
     }
 }
 
@@ -194,6 +208,28 @@ TEST_F(DesktopProgramTest, TheToursSendAndArchiveWaitsForTheReplyItOpens) {
             return mailboxOf("<plan-3@home.example>") == sim::MailboxPath{"Home", "Archive"};
         },
         uitest::windowPatience));
+}
+
+// Letters typed once the reply shows reach it, while the engine still lets keys pass to Mail after
+// the reply moved the keyboard: the tour says so, however long Mail holds them.
+TEST_F(DesktopProgramTest, TheToursLettersForAReplyAreReportedAsGoneToMail) {
+    program.window().show();
+    Tour tour(program, "r hi");
+    const std::vector<std::string> lines = tour.lines(60);
+    ASSERT_EQ(lines.size(), 3U) << tour.out.str();
+    EXPECT_TRUE(lines[0].starts_with("r      reply ")) << lines[0];
+    EXPECT_EQ(lines[1], "h      (no Command: the key went to Mail)");
+    EXPECT_EQ(lines[2], "i      (no Command: the key went to Mail)");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const sim::MailState state = program.simulated().mail.model().state();
+            const auto* reply = state.windows.empty()
+                                    ? nullptr
+                                    : std::get_if<sim::MailCompose>(&state.windows.front().content);
+            return reply != nullptr && reply->body.starts_with("hi");
+        },
+        uitest::windowPatience))
+        << "the letters are in the reply";
 }
 
 /// The start of the line a Command's key prints, as far as `TwentyTours` compares it.

@@ -90,7 +90,7 @@ TEST(KestrovaPaneTest, ControlsWriteThroughTheModelAndRedrawInPlace) {
     pane.keymapLink().click();
     rig.settle();
     EXPECT_EQ(rig.models().settings->pane(), Pane::keymap);
-    EXPECT_EQ(rig.window().windowTitle(), "Keymap");
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova Settings — Keymap");
 
     pane.quit().click();
     EXPECT_EQ(rig.terminations, 1);

@@ -23,7 +23,7 @@ TEST(SettingsWindowTest, FirstShowMakesACentredWindowOfTheDefaultSizeOnTheFirstP
     SettingsWindow& window = rig.window();
 
     EXPECT_EQ(window.objectName(), "KestrovaSettings");
-    EXPECT_EQ(window.windowTitle(), "Kestrova");
+    EXPECT_EQ(window.windowTitle(), "Kestrova Settings");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry().size(), QSize(760, 560));
     EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
@@ -56,7 +56,7 @@ TEST(SettingsWindowTest, ShowingAnotherPaneSwitchesRetitlesAndEndsTheRecording) 
     rig.settle();
 
     EXPECT_EQ(rig.models().settings->pane(), Pane::snippets);
-    EXPECT_EQ(rig.window().windowTitle(), "Snippets");
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova Settings — Snippets");
     EXPECT_EQ(rig.window().sidebar().currentRow(), rig.window().sidebar().row(Pane::snippets));
     EXPECT_FALSE(rig.models().keymap->recording());
     EXPECT_EQ(rig.settings.keyMonitor.activeMonitors(), 0U);
@@ -70,12 +70,12 @@ TEST(SettingsWindowTest, ChoosingRowsOfTheSidebarShowsTheirPanesAndTheCardStands
     sidebar.setCurrentRow(sidebar.row(Pane::diagnostics));
     rig.settle();
     EXPECT_EQ(rig.models().settings->pane(), Pane::diagnostics);
-    EXPECT_EQ(rig.window().windowTitle(), "Diagnostics");
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova Settings — Diagnostics");
 
     sidebar.setCurrentRow(0);
     rig.settle();
     EXPECT_EQ(rig.models().settings->pane(), Pane::kestrova);
-    EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova Settings");
     EXPECT_EQ(sidebar.card().statusLine().text(), "On");
 }
 
@@ -123,7 +123,7 @@ TEST(SettingsWindowTest, ClosingOnDiagnosticsStopsTheContextLineAndReopensTheSam
     rig.settle();
     EXPECT_EQ(&rig.window(), first);
     EXPECT_EQ(rig.models().settings->pane(), Pane::kestrova);
-    EXPECT_EQ(rig.window().windowTitle(), "Kestrova");
+    EXPECT_EQ(rig.window().windowTitle(), "Kestrova Settings");
 }
 
 TEST(SettingsWindowTest, ShowingAMinimisedWindowBringsItBackWithTheKeyboard) {

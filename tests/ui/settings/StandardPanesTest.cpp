@@ -30,7 +30,7 @@ TEST(StandardPanesTest, EveryPaneButSnippetsIsDrawnInTheWindow) {
          {Pane::kestrova, Pane::keymap, Pane::quickFiles, Pane::behavior, Pane::updates, Pane::diagnostics}) {
         rig.controller->show(pane);
         rig.settle();
-        const std::string title = rig.window().windowTitle().toStdString();
+        const std::string title(kestrova::title(pane));
         EXPECT_EQ(dynamic_cast<FakeSettingsPane*>(rig.window().shownPane()), nullptr) << title;
         uitest::saveScreenshot(rig.window(), "window-" + title);
     }

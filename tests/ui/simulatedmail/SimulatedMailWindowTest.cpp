@@ -20,6 +20,7 @@
 #include <atomic>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <semaphore>
 #include <thread>
 
@@ -179,21 +180,17 @@ void archiveSelection(sim::MailModel& model) {
     });
 }
 
-/// Marks unread a read message of the Inbox that is not selected.
-void markAnotherRowUnread(sim::MailModel& model) {
-    model.change([](sim::MailState& state) {
-        const auto& shown = std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content);
-        for (sim::MailMessage& message : state.messages) {
-            const bool inInbox = message.messageId == "<plan-1@home.example>" ||
-                                 message.messageId == "<plan-2@home.example>" ||
-                                 message.messageId == "<bill@shop.example>";
-            if (inInbox && message.read &&
-                std::ranges::find(shown.selection, message.messageId) == shown.selection.end()) {
-                message.read = false;
-                return;
-            }
+/// A read message the viewer shows and has not selected, which a change can mark unread; nothing
+/// once every such row is unread.
+std::optional<std::string> readUnselectedRow(const sim::MailState& state) {
+    const auto& shown = std::get<sim::MailViewer>(state.window(sim::MailScenario::viewer)->content);
+    for (const sim::MailMessage* message : state.rowsOf(shown)) {
+        if (message->read &&
+            std::ranges::find(shown.selection, message->messageId) == shown.selection.end()) {
+            return message->messageId;
         }
-    });
+    }
+    return std::nullopt;
 }
 
 /// Holds Mail's next syncs of its Accessibility tree inside, once each has read the state it shows.
@@ -220,8 +217,11 @@ TEST_F(SimulatedMailWindowTest, DrawsTheSelectionMailReportsWhileMessagesMoveAwa
         const std::vector<std::string> before = selection();
         // A change of another row (one that gives it an element anew, so that the sync prepares
         // it) has Mail sync the tree as it was; the move comes while that sync runs.
+        // Without such a row the sync would prepare nothing and never arrive.
+        const std::optional<std::string> other = readUnselectedRow(mail.model().state());
+        ASSERT_TRUE(other) << "no read row is left to mark unread";
         hold->holding = true;
-        std::thread placed([this] { markAnotherRowUnread(mail.model()); });
+        std::thread placed([this, other] { mail.model().setRead(*other, false); });
         hold->arrived.acquire();
         std::thread moved([this] { archiveSelection(mail.model()); });
         while (selection() == before) {
