@@ -1,6 +1,8 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <fmt/format.h>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
@@ -239,6 +241,36 @@ std::string fromScalars(std::u32string_view scalars) {
         result.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
     }
     return result;
+}
+
+std::string shownQuoted(std::string_view text, std::size_t maxScalars) {
+    const std::u32string all = scalars(text);
+    std::string shown = "\"";
+    for (const char32_t scalar : std::u32string_view(all).substr(0, maxScalars)) {
+        switch (scalar) {
+        case U'"':
+            shown += "\\\"";
+            break;
+        case U'\\':
+            shown += "\\\\";
+            break;
+        case U'\n':
+            shown += "\\n";
+            break;
+        case U'\r':
+            shown += "\\r";
+            break;
+        case U'\t':
+            shown += "\\t";
+            break;
+        default:
+            shown += isVisibleTextScalar(scalar)
+                         ? fromScalar(scalar)
+                         : fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(scalar));
+        }
+    }
+    shown += all.size() > maxScalars ? "\"…" : "\"";
+    return shown;
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -24,6 +24,10 @@ std::u32string scalars(std::string_view text);
 std::string fromScalars(std::u32string_view scalars);
 std::string fromScalar(char32_t scalar);
 bool isValidUtf8(std::string_view text);
+/// The text in double quotes as a terminal may show it: a scalar that does not show as text (a
+/// line break, an escape, a bidi override) as an escape sequence, a quote and a backslash escaped,
+/// and a text of more than `maxScalars` scalars cut there with "…" after the closing quote.
+std::string shownQuoted(std::string_view text, std::size_t maxScalars);
 
 // Unicode properties of one scalar.
 bool isWhiteSpace(char32_t scalar);  // the White_Space property, line breaks included

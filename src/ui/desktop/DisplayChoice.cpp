@@ -1,15 +1,35 @@
 #include "ui/desktop/DisplayChoice.hpp"
 
+#include "core/support/Text.hpp"
 #include "platform/files/UserFolder.hpp"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <fmt/format.h>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace kestrova::ui {
@@ -40,49 +60,169 @@ std::vector<std::string_view> platformsOf(std::string_view list) {
     return names;
 }
 
+/// Values are cut here: a stale forwarded display or a pasted line may be long.
+constexpr std::size_t shownScalars = 80;
+
+std::string shownValue(std::string_view value) {
+    return text::shownQuoted(value, shownScalars);
+}
+
 std::string xReason(const DisplayChoice::Facts& facts) {
-    return facts.x ? fmt::format("DISPLAY \"{}\" names no X server that answers", *facts.x)
-                   : "DISPLAY is not set";
+    if (!facts.x) {
+        return "DISPLAY is not set";
+    }
+    return facts.xReply == DisplayChoice::Reply::silent
+               ? fmt::format("DISPLAY {} names an X server that did not answer in {:g} seconds",
+                             shownValue(*facts.x), DisplayChoice::patienceSeconds)
+               : fmt::format("DISPLAY {} names no X server that answers", shownValue(*facts.x));
 }
 
 std::string waylandReason(const DisplayChoice::Facts& facts) {
-    return facts.wayland
-               ? fmt::format("WAYLAND_DISPLAY \"{}\" names no Wayland socket that answers", *facts.wayland)
-               : "WAYLAND_DISPLAY is not set";
+    if (!facts.wayland) {
+        return "WAYLAND_DISPLAY is not set";
+    }
+    return facts.waylandReply == DisplayChoice::Reply::silent
+               ? fmt::format("WAYLAND_DISPLAY {} names a Wayland socket that did not answer in {:g} seconds",
+                             shownValue(*facts.wayland), DisplayChoice::patienceSeconds)
+               : fmt::format("WAYLAND_DISPLAY {} names no Wayland socket that answers",
+                             shownValue(*facts.wayland));
 }
 
-bool xAnswers(const std::optional<std::string>& display) {
-    if (!display) {
-        return false;
+/// Qt matches platform names whatever their case.
+bool knownPlatform(const DisplayChoice::Facts& facts, std::string_view name) {
+    return facts.platforms.empty() || std::ranges::any_of(facts.platforms, [name](const std::string& known) {
+               return std::ranges::equal(known, name, [](char left, char right) {
+                   return std::tolower(static_cast<unsigned char>(left)) ==
+                          std::tolower(static_cast<unsigned char>(right));
+               });
+           });
+}
+
+/// The platform names of the plugins in Qt's platform folders, read from each plugin's metadata
+/// without loading it.
+std::vector<std::string> installedPlatforms(const std::vector<std::string>& arguments) {
+    // A folder given on the command line is Qt's to read.
+    if (std::ranges::find(arguments, "-platformpluginpath") != arguments.end()) {
+        return {};
     }
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(display->c_str(), nullptr), &xcb_disconnect);
-    return xcb_connection_has_error(connection.get()) == 0;
+    QStringList folders;
+    if (const QString given = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !given.isEmpty()) {
+        folders.push_back(given);
+    }
+    for (const QString& folder :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        folders.push_back(folder + QStringLiteral("/platforms"));
+    }
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    std::vector<std::string> names;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonArray keys = QPluginLoader(file.absoluteFilePath())
+                                        .metaData()
+                                        .value(QStringLiteral("MetaData"))
+                                        .toObject()
+                                        .value(QStringLiteral("Keys"))
+                                        .toArray();
+            for (const QJsonValue& key : keys) {
+                names.push_back(key.toString().toStdString());
+            }
+        }
+    }
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+using Clock = std::chrono::steady_clock;
+
+/// Connects to the X server of `display` on a thread of its own, since the connection's handshake
+/// blocks for as long as the server says nothing; a check given up on leaves that thread to end
+/// with the process.
+std::pair<DisplayChoice::Reply, std::shared_ptr<void>> xReply(const std::optional<std::string>& display,
+                                                              Clock::time_point deadline) {
+    if (!display) {
+        return {DisplayChoice::Reply::none, nullptr};
+    }
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable done;
+        xcb_connection_t* connection = nullptr;
+        bool finished = false;
+        bool abandoned = false;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, name = *display] {
+        xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+        const std::scoped_lock lock(attempt->mutex);
+        if (attempt->abandoned) {
+            xcb_disconnect(connection);
+            return;
+        }
+        attempt->connection = connection;
+        attempt->finished = true;
+        attempt->done.notify_all();
+    }).detach();
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->done.wait_until(lock, deadline, [&] { return attempt->finished; })) {
+        attempt->abandoned = true;
+        return {DisplayChoice::Reply::silent, nullptr};
+    }
+    std::shared_ptr<void> connection(
+        attempt->connection, [](void* held) { xcb_disconnect(static_cast<xcb_connection_t*>(held)); });
+    return xcb_connection_has_error(attempt->connection) == 0
+               ? std::pair(DisplayChoice::Reply::answers, connection)
+               : std::pair(DisplayChoice::Reply::none, nullptr);
 }
 
 /// As the Wayland client library finds the socket: a name in the runtime folder, "wayland-0"
-/// when none is given, or a path.
-bool waylandAnswers(const std::optional<std::string>& display,
-                    const std::optional<std::string>& runtimeFolder) {
+/// when none is given, or a path. A compositor answers a first request (the display's sync) at
+/// once; a socket that only takes the connection is a compositor that hangs.
+DisplayChoice::Reply waylandReply(const std::optional<std::string>& display,
+                                  const std::optional<std::string>& runtimeFolder,
+                                  Clock::time_point deadline) {
     const std::string name = display.value_or("wayland-0");
     if (!name.starts_with('/') && !runtimeFolder) {
-        return false;
+        return DisplayChoice::Reply::none;
     }
     const std::string path = name.starts_with('/') ? name : *runtimeFolder + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) {
-        return false;
+        return DisplayChoice::Reply::none;
     }
     std::copy(path.begin(), path.end(), address.sun_path);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0) {
-        return false;
+        return DisplayChoice::Reply::none;
     }
-    const bool connected =
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(socket);
-    return connected;
+    const std::unique_ptr<const int, void (*)(const int*)> closing(&socket,
+                                                                   [](const int* held) { ::close(*held); });
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        // A full queue of connections not taken is a compositor that has stopped taking them.
+        return errno == EAGAIN ? DisplayChoice::Reply::silent : DisplayChoice::Reply::none;
+    }
+    // wl_display (object 1) sync (request 0) of 12 bytes, with the new callback's id 2.
+    const std::array<std::uint32_t, 3> sync{1, 12U << 16U, 2};
+    if (::send(socket, sync.data(), sizeof(sync), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(sync))) {
+        return DisplayChoice::Reply::none;
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd waiting{.fd = socket, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready == 0) {
+            return DisplayChoice::Reply::silent;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return DisplayChoice::Reply::none;
+        }
+        std::array<char, 64> answer{};
+        return ::recv(socket, answer.data(), answer.size(), 0) > 0 ? DisplayChoice::Reply::answers
+                                                                   : DisplayChoice::Reply::none;
+    }
 }
 
 } // namespace
@@ -90,47 +230,55 @@ bool waylandAnswers(const std::optional<std::string>& display,
 DisplayChoice DisplayChoice::decide(const Facts& facts) {
     if (facts.requested && !facts.requested->empty()) {
         const std::vector<std::string_view> platforms = platformsOf(*facts.requested);
-        // A list that names no platform (";") is as one Qt does not know: no display is missing.
+        std::vector<std::string> reasons;
         if (platforms.empty()) {
-            return {};
+            reasons.emplace_back("it names no platform");
         }
         bool needsX = false;
         bool needsWayland = false;
         for (const std::string_view platform : platforms) {
-            switch (kindOf(platform)) {
+            const std::string_view name = platform.substr(0, platform.find(':'));
+            if (!knownPlatform(facts, name)) {
+                reasons.push_back(fmt::format("Qt has no platform {} (it has {})", shownValue(name),
+                                              fmt::join(facts.platforms, ", ")));
+                continue;
+            }
+            switch (kindOf(name)) {
             case DisplayKind::none:
                 return {};
             case DisplayKind::x:
-                if (facts.xAnswers) {
+                if (facts.xReply == Reply::answers) {
                     return {};
                 }
                 needsX = true;
                 break;
             case DisplayKind::wayland:
-                if (facts.waylandAnswers) {
+                if (facts.waylandReply == Reply::answers) {
                     return {};
                 }
                 needsWayland = true;
                 break;
             }
         }
-        std::vector<std::string> reasons;
+        const bool onlyDisplays = reasons.empty();
         if (needsX) {
             reasons.push_back(xReason(facts));
         }
         if (needsWayland) {
             reasons.push_back(waylandReason(facts));
         }
-        return {.missing = fmt::format("no display was found for {} \"{}\": {}", facts.requestedBy,
-                                       *facts.requested, fmt::join(reasons, ", "))};
+        return {.missing =
+                    fmt::format("no {} was found for {} {}: {}", onlyDisplays ? "display" : "platform",
+                                facts.requestedBy, shownValue(*facts.requested), fmt::join(reasons, ", "))};
     }
     // Qt's own choice may fall on either, whichever the session names; a display that answers
     // alone is the one it can start on.
-    const bool wayland = facts.wayland && facts.waylandAnswers;
-    if (facts.xAnswers && wayland) {
+    const bool x = facts.xReply == Reply::answers;
+    const bool wayland = facts.wayland && facts.waylandReply == Reply::answers;
+    if (x && wayland) {
         return {};
     }
-    if (facts.xAnswers) {
+    if (x) {
         return {.platform = "xcb"};
     }
     if (wayland) {
@@ -139,8 +287,8 @@ DisplayChoice DisplayChoice::decide(const Facts& facts) {
     return {.missing = fmt::format("no display was found: {}, {}", xReason(facts), waylandReason(facts))};
 }
 
-DisplayChoice DisplayChoice::ofProcess(const std::vector<std::string>& arguments,
-                                       const std::optional<std::string>& runtimeFolder) {
+CheckedDisplay DisplayChoice::ofProcess(const std::vector<std::string>& arguments,
+                                        const std::optional<std::string>& runtimeFolder) {
     const auto environment = [](const char* name) -> std::optional<std::string> {
         const std::optional<std::string_view> value = platform::UserFolder::environment(name);
         return value ? std::optional<std::string>(*value) : std::nullopt;
@@ -155,15 +303,28 @@ DisplayChoice DisplayChoice::ofProcess(const std::vector<std::string>& arguments
         facts.requested = *std::next(given);
         facts.requestedBy = "-platform";
     }
+    // Qt takes an empty name for none.
+    if (facts.requested && facts.requested->empty()) {
+        facts.requested.reset();
+    }
+    if (facts.requested) {
+        facts.platforms = installedPlatforms(arguments);
+    }
     const bool asksForADisplay =
         !facts.requested || std::ranges::any_of(platformsOf(*facts.requested), [](std::string_view platform) {
             return kindOf(platform) != DisplayKind::none;
         });
+    std::shared_ptr<void> keptOpen;
     if (asksForADisplay) {
-        facts.xAnswers = xAnswers(facts.x);
-        facts.waylandAnswers = waylandAnswers(facts.wayland, runtimeFolder);
+        // Both displays are checked at once, so that a start waits the patience once at most.
+        const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                              std::chrono::duration<double>(patienceSeconds));
+        auto wayland = std::async(std::launch::async,
+                                  [&] { return waylandReply(facts.wayland, runtimeFolder, deadline); });
+        std::tie(facts.xReply, keptOpen) = xReply(facts.x, deadline);
+        facts.waylandReply = wayland.get();
     }
-    return decide(facts);
+    return {.choice = decide(facts), .keptOpen = std::move(keptOpen)};
 }
 
 } // namespace kestrova::ui

@@ -18,6 +18,7 @@
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DisplayChoice.hpp"
 #include "ui/desktop/KeyTour.hpp"
+#include "ui/desktop/PlatformStartGuard.hpp"
 #include "ui/desktop/StartingCopy.hpp"
 #include "ui/ports/QtProcessFacts.hpp"
 #include "ui/ports/QuitSignals.hpp"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,6 +72,18 @@ int main(int argc, char** argv) {
                   << kestrova::ProcessArguments::usage << '\n';
         return 2;
     }
+    const std::optional<std::string> typed =
+        given.keys || !given.tour ? given.keys
+                                  : std::optional<std::string>(kestrova::ui::TourKeys::defaultTour);
+    std::optional<std::vector<kestrova::ui::TourKey>> keys;
+    if (typed) {
+        auto parsed = kestrova::ui::TourKeys::parse(*typed);
+        if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
+            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
+            return 2;
+        }
+        keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
+    }
     // Before the runtime folder, which may be made in the temporary folder.
     if (const std::optional<std::string> note = kestrova::platform::TemporaryDirectory::choose(
                                                     kestrova::platform::UserFolder::environment("TMPDIR"))
@@ -80,22 +94,43 @@ int main(int argc, char** argv) {
     const char* personsRuntime = std::getenv(runtimeVariable);
     const std::optional<std::string> runtimeGiven =
         personsRuntime == nullptr ? std::nullopt : std::optional<std::string>(personsRuntime);
-    const kestrova::ui::DisplayChoice display = kestrova::ui::DisplayChoice::ofProcess(
-        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), runtimeGiven);
-    if (display.platform) {
-        ::setenv(platformVariable, display.platform->c_str(), 1);
-    }
     if (const std::optional<std::string> note = kestrova::ui::RuntimeFolder::provideUser()) {
         std::cerr << "kestrova: " << *note << '\n';
     }
-    // Without a display a start can still hand its request over to the running copy.
-    const std::unique_ptr<QCoreApplication> application = display.missing
-                                                              ? std::make_unique<QCoreApplication>(argc, argv)
-                                                              : std::make_unique<QApplication>(argc, argv);
-    if (display.platform) {
+    std::optional<std::filesystem::path> runtime;
+    kestrova::BundleFacts facts;
+    kestrova::ui::StartingCopy::Outcome starting;
+    {
+        // A second start hands over before any display is needed, so that a display that does not
+        // answer, or a platform Qt cannot start, never keeps its request from the running copy.
+        const QCoreApplication settling(argc, argv);
+        runtime = kestrova::ui::RuntimeFolder::user();
+        facts = bundle();
+        starting = kestrova::ui::StartingCopy::settle(
+            runtime, kestrova::ProcessArguments::read(standardStrings(QCoreApplication::arguments())).all,
+            facts, std::cerr);
+    }
+    if (starting.exitStatus) {
+        return *starting.exitStatus;
+    }
+    kestrova::ui::CheckedDisplay display = kestrova::ui::DisplayChoice::ofProcess(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), runtimeGiven);
+    if (display.choice.missing) {
+        std::cerr << "kestrova: " << *display.choice.missing << '\n';
+        return 1;
+    }
+    if (display.choice.platform) {
+        ::setenv(platformVariable, display.choice.platform->c_str(), 1);
+    }
+    std::optional<QApplication> application;
+    {
+        const kestrova::ui::PlatformStartGuard guard;
+        application.emplace(argc, argv);
+    }
+    display.keptOpen.reset();
+    if (display.choice.platform) {
         ::unsetenv(platformVariable);
     }
-    const std::optional<std::filesystem::path> runtime = kestrova::ui::RuntimeFolder::user();
     // A folder made for Kestrova is its own: what it starts (the file manager, the link opener)
     // gets the person's environment, and would take the folder for the desktop's.
     if (runtimeGiven) {
@@ -108,28 +143,8 @@ int main(int argc, char** argv) {
     for (const std::string& unknown : arguments.unknown) {
         std::cerr << "kestrova: passing over the argument \"" << unknown << "\"\n";
     }
-    const std::optional<std::string> typed =
-        arguments.keys || !arguments.tour ? arguments.keys
-                                          : std::optional<std::string>(kestrova::ui::TourKeys::defaultTour);
-    std::optional<std::vector<kestrova::ui::TourKey>> keys;
-    if (typed) {
-        auto parsed = kestrova::ui::TourKeys::parse(*typed);
-        if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
-            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
-            return 2;
-        }
-        keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
+    if (keys) {
         kestrova::ui::KeyTour::quietOffscreenWarnings();
-    }
-    const kestrova::BundleFacts facts = bundle();
-    const kestrova::ui::StartingCopy::Outcome starting =
-        kestrova::ui::StartingCopy::settle(runtime, arguments.all, facts, std::cerr);
-    if (starting.exitStatus) {
-        return *starting.exitStatus;
-    }
-    if (display.missing) {
-        std::cerr << "kestrova: " << *display.missing << '\n';
-        return 1;
     }
     const auto mailFolder = kestrova::ui::DesktopProgram::mailFolder(runtime);
     if (mailFolder->path().empty()) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -55,6 +57,51 @@ void markOffTaskBar(QWidget& window) {
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(states.size()), states.data());
+}
+
+/// The name of the X window manager, as it gives it on the window its root window names.
+std::string windowManagerName(xcb_connection_t* connection, xcb_window_t root) {
+    const auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        return Owned<xcb_get_property_reply_t>(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 256),
+                                   nullptr),
+            &std::free);
+    };
+    const auto check = property(root, atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) < 4) {
+        return {};
+    }
+    const auto manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    const auto name = property(manager, atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"));
+    if (!name || name->format != 8) {
+        return {};
+    }
+    return {static_cast<const char*>(xcb_get_property_value(name.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))};
+}
+
+/// What the session and the X server say of the window manager.
+WindowSystemFacts xFacts(const std::string& platform) {
+    WindowSystemFacts facts{.platformName = platform,
+                            .waylandDisplayNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")};
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        return facts;
+    }
+    constexpr std::string_view extension = "XWAYLAND";
+    const Owned<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(
+            connection,
+            xcb_query_extension(connection, static_cast<std::uint16_t>(extension.size()), extension.data()),
+            nullptr),
+        &std::free);
+    facts.xwaylandExtension = reply && reply->present != 0;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (screen != nullptr) {
+        facts.windowManagerName = windowManagerName(connection, screen->root);
+    }
+    return facts;
 }
 
 QPointer<QWidget>& mailWindow() {
@@ -215,11 +262,17 @@ void stateSize(QWidget& window) {
 } // namespace
 
 WindowSystem windowSystem() {
-    return PanelSurfaces::windowSystemNamed(QGuiApplication::platformName().toStdString());
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    if (platform != "xcb") {
+        return PanelSurfaces::windowSystemNamed(platform);
+    }
+    // The X server and its window manager stay the same while the program runs.
+    static const WindowSystem onX = PanelSurfaces::windowSystemOf(xFacts(platform));
+    return onX;
 }
 
 void present(QWidget& window) {
-    if (windowSystem() == WindowSystem::wayland) {
+    if (windowSystem() != WindowSystem::stacking) {
         stateSize(window);
         // A compositor may answer a shown window's activation by only marking it urgent (sway
         // does so by default), yet gives the keyboard to a window that maps. The activation below

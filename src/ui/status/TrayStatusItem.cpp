@@ -18,28 +18,35 @@ QString plainTitle(const std::string& title) {
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem() : menu_(std::make_unique<QMenu>()) {
+TrayStatusItem::TrayStatusItem(const QDBusConnection& bus) : menu_(std::make_unique<QMenu>()) {
     tray_.setIcon(StatusIcon::icon(looksEnabled_));
     tray_.setToolTip(QStringLiteral("Kestrova"));
     tray_.setContextMenu(menu_.get());
+    if (StatusNotifierItem::hostIsWatching(bus)) {
+        // The host gives the click's place, in screen coordinates, for either button.
+        notifier_ = std::make_unique<StatusNotifierItem>(
+            bus, [this](QPoint clicked) { openMenuAt(QRect(clicked, QSize(1, 1))); });
+        notifier_->setIcon(StatusIcon::icon(looksEnabled_));
+    }
     // A status item opens its menu on a click of either button; the tray opens it itself only on
     // the right one.
-    QObject::connect(
-        &tray_, &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason != QSystemTrayIcon::Trigger) {
-                return;
-            }
-            // A tray that tells no place for its icons (a StatusNotifier host) leaves the pointer's.
-            const QRect icon = tray_.geometry();
-            const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
-            if (screen == nullptr) {
-                menu_->popup(QCursor::pos());
-                return;
-            }
-            // Its size is known once it is rebuilt, as it opens.
-            menu_->popup(icon.bottomLeft());
-            menu_->move(menuOrigin(icon, menu_->size(), screen->geometry()));
-        });
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, menu_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger) {
+                             openMenuAt(tray_.geometry());
+                         }
+                     });
+}
+
+void TrayStatusItem::openMenuAt(const QRect& icon) {
+    const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (screen == nullptr) {
+        menu_->popup(QCursor::pos());
+        return;
+    }
+    // Its size is known once it is rebuilt, as it opens.
+    menu_->popup(icon.bottomLeft());
+    menu_->move(menuOrigin(icon, menu_->size(), screen->geometry()));
 }
 
 QPoint TrayStatusItem::menuOrigin(const QRect& icon, const QSize& size, const QRect& screen) {
@@ -52,11 +59,17 @@ QPoint TrayStatusItem::menuOrigin(const QRect& icon, const QSize& size, const QR
 void TrayStatusItem::setLooksEnabled(bool enabled) {
     looksEnabled_ = enabled;
     tray_.setIcon(StatusIcon::icon(enabled));
+    if (notifier_) {
+        notifier_->setIcon(StatusIcon::icon(enabled));
+    }
 }
 
 void TrayStatusItem::setVisible(bool visible) {
     visible_ = visible;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Qt's own icon would be a second one beside it.
+    if (notifier_) {
+        notifier_->setVisible(visible);
+    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_.setVisible(visible);
     }
 }

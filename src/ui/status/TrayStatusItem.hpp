@@ -1,10 +1,13 @@
 #pragma once
 
 // The status item on the desktop's system tray, with its menu rebuilt just before each opening.
-// Where the desktop has no tray the item never shows, but the menu's model runs all the same.
+// Where the desktop has no tray the item never shows, but the menu's model runs all the same. A
+// StatusNotifier host gets an item of the program's own, which hears where the icon was clicked.
 
 #include "app/status/StatusItemView.hpp"
+#include "ui/status/StatusNotifierItem.hpp"
 
+#include <QDBusConnection>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -13,7 +16,8 @@ namespace kestrova::ui {
 
 class TrayStatusItem final : public StatusItemView {
 public:
-    TrayStatusItem();
+    /// On `bus`, a StatusNotifier host's watcher there when the item is made takes the item.
+    explicit TrayStatusItem(const QDBusConnection& bus = QDBusConnection::sessionBus());
     TrayStatusItem(const TrayStatusItem&) = delete;
     TrayStatusItem& operator=(const TrayStatusItem&) = delete;
 
@@ -28,6 +32,8 @@ public:
 
     QMenu& menu() { return *menu_; }
     QSystemTrayIcon& tray() { return tray_; }
+    /// The item a StatusNotifier host shows; none where no host watched as the item was made.
+    StatusNotifierItem* notifierItem() { return notifier_.get(); }
 
     /// Where a menu of `size` opened from the icon at `icon` goes on `screen` (its whole geometry):
     /// below the icon, or above it where the screen has no room below (a bar at the bottom), kept
@@ -35,8 +41,12 @@ public:
     static QPoint menuOrigin(const QRect& icon, const QSize& size, const QRect& screen);
 
 private:
+    /// Opens the menu from the icon at `icon`, on its screen; at the pointer where none is known.
+    void openMenuAt(const QRect& icon);
+
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon tray_;
+    std::unique_ptr<StatusNotifierItem> notifier_;
     bool visible_ = false;
     bool looksEnabled_ = true;
     std::function<void(StatusMenuAction)> chosen_;

@@ -19,6 +19,28 @@ TEST(PanelSurface, TellsWaylandFromTheToolkitsPlatformName) {
     }
 }
 
+TEST(PanelSurface, TellsTheCompositorsXFromAnyXServerByWhatTheSessionOrTheServerSays) {
+    static const struct {
+        WindowSystemFacts facts;
+        WindowSystem system;
+    } cases[] = {
+        {{.platformName = "xcb", .windowManagerName = "IceWM"}, WindowSystem::stacking},
+        {{.platformName = "xcb"}, WindowSystem::stacking},
+        {{.platformName = "xcb", .waylandDisplayNamed = true}, WindowSystem::xwayland},
+        {{.platformName = "xcb", .xwaylandExtension = true}, WindowSystem::xwayland},
+        {{.platformName = "xcb", .windowManagerName = "wlroots wm"}, WindowSystem::xwayland},
+        // What the session says of X means nothing to a program on another platform.
+        {{.platformName = "wayland", .waylandDisplayNamed = true}, WindowSystem::wayland},
+        {{.platformName = "offscreen", .waylandDisplayNamed = true, .xwaylandExtension = true},
+         WindowSystem::stacking},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PanelSurfaces::windowSystemOf(c.facts), c.system)
+            << c.facts.platformName << " " << c.facts.waylandDisplayNamed << c.facts.xwaylandExtension << " "
+            << c.facts.windowManagerName;
+    }
+}
+
 TEST(PanelSurface, TiesEveryPanelToAWindowOnWaylandAndGivesTheKeyboardOnlyToPickers) {
     static const struct {
         PanelRole role;
@@ -35,11 +57,17 @@ TEST(PanelSurface, TiesEveryPanelToAWindowOnWaylandAndGivesTheKeyboardOnlyToPick
         {PanelRole::selectModeRing, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
         {PanelRole::helpOverlay, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
         {PanelRole::card, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
+        // The compositor's X window manager centres a window it manages and gives it the keyboard;
+        // it never sees a popup.
+        {PanelRole::picker, WindowSystem::xwayland, {SurfaceKind::window, false, true}},
+        {PanelRole::selectModeRing, WindowSystem::xwayland, {SurfaceKind::popup, false, false}},
+        {PanelRole::helpOverlay, WindowSystem::xwayland, {SurfaceKind::popup, false, false}},
+        {PanelRole::card, WindowSystem::xwayland, {SurfaceKind::window, false, false}},
     };
     for (const auto& c : cases) {
         const PanelSurface surface = PanelSurfaces::surfaceFor(c.role, c.system);
-        EXPECT_EQ(surface, c.surface) << "role " << static_cast<int>(c.role) << " on "
-                                      << (c.system == WindowSystem::wayland ? "Wayland" : "X");
+        EXPECT_EQ(surface, c.surface)
+            << "role " << static_cast<int>(c.role) << " on " << static_cast<int>(c.system);
     }
 }
 

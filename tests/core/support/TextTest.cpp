@@ -148,6 +148,29 @@ TEST(TextTrimming, TrimsTheRightScalars) {
     EXPECT_EQ(removingBidiControls("\u200Fab\u202Ac\u2069"), "abc");
 }
 
+TEST(TextShownQuoted, NothingReachesTheTerminalAsIs) {
+    static const struct {
+        std::string_view text;
+        std::size_t maxScalars;
+        std::string_view expected;
+    } cases[] = {
+        {"wayland-1", 40, R"("wayland-1")"},
+        {"", 40, R"("")"},
+        {"a\nb\tc\r", 40, R"("a\nb\tc\r")"},
+        {"\x1b[2Jx", 40, R"("\u{1b}[2Jx")"},
+        {"say \"hi\" \\", 40, R"("say \"hi\" \\")"},
+        // A bidi override would reorder what follows it on the line.
+        {"a\u202Eb", 40, R"("a\u{202e}b")"},
+        {"Zoë", 40, R"("Zoë")"},
+        {"\xff", 40, "\"\uFFFD\""},
+        {"abcdef", 3, R"("abc"…)"},
+        {"abc", 3, R"("abc")"},
+    };
+    for (const auto& [text, maxScalars, expected] : cases) {
+        EXPECT_EQ(shownQuoted(text, maxScalars), expected) << text;
+    }
+}
+
 TEST(TextFolding, FoldsCaseDiacriticsAndWidthOnly) {
     const struct {
         std::string text;

@@ -2,6 +2,7 @@
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/desktop/DesktopWindows.hpp"
+#include "ui/desktop/ListeningSocket.hpp"
 #include "ui/desktop/ProgramCopy.hpp"
 #include "ui/onboarding/WelcomeView.hpp"
 #include "ui/ports/RegisteredApplications.hpp"
@@ -104,17 +105,31 @@ TEST(SecondCopy, HandsOverToTheRunningCopyWhichShowsItsSettingsWindow) {
 TEST(SecondCopy, AStartWithoutADisplayHandsOverAllTheSame) {
     TemporaryFolder home;
     makeRuntimeFolder(home);
+    const std::filesystem::path hung = home.path() / "hung-display";
+    const uitest::ListeningSocket silent(hung);
+    ASSERT_TRUE(silent.isListening());
 
     uitest::ProgramCopy first(home.path());
     ASSERT_TRUE(first.process.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socketOf(home, first)); }, 60'000));
 
-    QProcessEnvironment noDisplay = uitest::ProgramCopy::environment(home.path());
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        noDisplay.remove(name);
+    const std::vector<std::pair<QString, QString>> starts[] = {
+        {},
+        {{"QT_QPA_PLATFORM", ";"}},
+        {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", QString::fromStdString(hung.string())}},
+    };
+    for (const auto& variables : starts) {
+        SCOPED_TRACE(variables.empty() ? std::string() : variables.front().second.toStdString());
+        QProcessEnvironment noDisplay = uitest::ProgramCopy::environment(home.path());
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            noDisplay.remove(name);
+        }
+        for (const auto& [name, value] : variables) {
+            noDisplay.insert(name, value);
+        }
+        uitest::ProgramCopy second(noDisplay, {});
+        expectHandedOverToFirst(home.path(), first, second);
     }
-    uitest::ProgramCopy second(noDisplay, {});
-    expectHandedOverToFirst(home.path(), first, second);
 }
 
 /// The program's Settings window; it must have shown.

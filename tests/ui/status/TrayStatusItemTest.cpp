@@ -1,7 +1,16 @@
 #include "ui/status/TrayStatusItem.hpp"
 
 #include <QAction>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStringList>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -129,6 +138,101 @@ TEST(TrayStatusItem, KeepsTheWantedVisibilityWithoutATray) {
     item.setVisible(false);
     EXPECT_FALSE(item.isVisible());
     EXPECT_FALSE(item.tray().isVisible());
+}
+
+/// A session bus of the test's own, with a StatusNotifier host's watcher on it when asked.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(30'000)) {
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        }
+    }
+    ~PrivateBus() {
+        for (const QString& name : names_) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool isRunning() const { return !address_.isEmpty(); }
+    /// A connection of its own, as another process has.
+    QDBusConnection connect() {
+        names_.push_back(QStringLiteral("tray-test-%1").arg(names_.size()));
+        return QDBusConnection::connectToBus(address_, names_.back());
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+TEST(TrayStatusItem, OpensTheMenuWhereAStatusNotifierHostSaysTheIconWasClicked) {
+    PrivateBus bus;
+    if (!bus.isRunning()) {
+        GTEST_SKIP() << "dbus-daemon cannot run here";
+    }
+    QDBusConnection host = bus.connect();
+    ASSERT_TRUE(host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
+    TrayStatusItem item(bus.connect());
+    ASSERT_NE(item.notifierItem(), nullptr);
+    item.setHandlers(
+        [&] { item.setItems({StatusMenuItem::choice("Settings…", StatusMenuAction::showSettings)}); },
+        [](StatusMenuAction) {});
+    const QString service = item.notifierItem()->serviceName();
+    EXPECT_FALSE(host.interface()->isServiceRegistered(service).value()) << "on the bus before it shows";
+    item.setVisible(true);
+    ASSERT_TRUE(host.interface()->isServiceRegistered(service).value());
+
+    // The bar draws the icon from its pixels, at the size it needs.
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    QDBusPendingCall pixmaps = host.asyncCall(get);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixmaps.isFinished(); }, 30'000));
+    ASSERT_FALSE(pixmaps.isError()) << pixmaps.error().message().toStdString();
+    const QDBusArgument sent =
+        pixmaps.reply().arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    EXPECT_EQ(sent.currentSignature(), QStringLiteral("a(iiay)"));
+    QList<StatusIconPixmap> sizes;
+    sent >> sizes;
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes[1].width, 22);
+    EXPECT_EQ(sizes[1].pixels.size(), 22 * 22 * 4);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    static const struct {
+        const char* method;
+        QPoint clicked;
+    } cases[] = {
+        {"Activate", {300, 10}},
+        {"ContextMenu", {300, 10}},
+        // A bar at the bottom: the menu opens above the click.
+        {"ContextMenu", {200, 595}},
+    };
+    for (const auto& [method, clicked] : cases) {
+        SCOPED_TRACE(method);
+        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                           QStringLiteral("org.kde.StatusNotifierItem"),
+                                                           QString::fromLatin1(method));
+        call << clicked.x() << clicked.y();
+        // The item answers on this thread, so the call must not block it.
+        host.asyncCall(call);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item.menu().isVisible(); }, 30'000));
+        EXPECT_EQ(item.menu().pos(),
+                  TrayStatusItem::menuOrigin(QRect(clicked, QSize(1, 1)), item.menu().size(), screen));
+        item.menu().hide();
+    }
+
+    item.setVisible(false);
+    EXPECT_FALSE(host.interface()->isServiceRegistered(service).value()) << "a hidden item stays on the bus";
 }
 
 } // namespace
