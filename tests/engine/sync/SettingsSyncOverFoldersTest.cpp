@@ -51,6 +51,21 @@ void change(SyncMachine& machine, const std::string& snippet, BaseKeymap keymap,
     machine.moveFirstQuickFile({mailbox});
 }
 
+/// Adds filing shortcut Q1 (key 1) to `mailbox` on `machine`, stamped there.
+void addQuickFile(SyncMachine& machine, const std::string& mailbox) {
+    machine.edit([&](KestrovaSettings& settings) {
+        const SyncStamp stamp = machine.stamp();
+        settings.putQuickFile(QuickFile{.id = "Q1",
+                                        .mailbox = {mailbox},
+                                        .mode = QuickFileMode::move,
+                                        .marksRead = false,
+                                        .flag = std::nullopt,
+                                        .key = KeyBinding::key("1"),
+                                        .created = stamp.at,
+                                        .stamp = stamp});
+    });
+}
+
 TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth) {
     for (const auto conflicts :
          {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
@@ -61,17 +76,7 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
         SyncMachine& b = machines.b();
         a.sync->setOn(true);
         const std::string snippet = a.snippets->add().id;
-        a.edit([&](KestrovaSettings& settings) {
-            const SyncStamp stamp = a.stamp();
-            settings.putQuickFile(QuickFile{.id = "Q1",
-                                            .mailbox = {"Receipts"},
-                                            .mode = QuickFileMode::move,
-                                            .marksRead = false,
-                                            .flag = std::nullopt,
-                                            .key = KeyBinding::key("1"),
-                                            .created = stamp.at,
-                                            .stamp = stamp});
-        });
+        addQuickFile(a, "Receipts");
         ASSERT_TRUE(machines.settle()) << engine;
         b.sync->setOn(true);
         ASSERT_TRUE(machines.settle()) << engine;
@@ -141,17 +146,7 @@ TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfIt
             SyncMachine& b = machines.b();
             a.sync->setOn(true);
             ASSERT_EQ(a.snippets->add().id, snippet);
-            a.edit([&](KestrovaSettings& settings) {
-                const SyncStamp stamp = a.stamp();
-                settings.putQuickFile(QuickFile{.id = "Q1",
-                                                .mailbox = {"Inbox"},
-                                                .mode = QuickFileMode::move,
-                                                .marksRead = false,
-                                                .flag = std::nullopt,
-                                                .key = KeyBinding::key("1"),
-                                                .created = stamp.at,
-                                                .stamp = stamp});
-            });
+            addQuickFile(a, "Inbox");
             kind.change(a, kind.values[0]);
             ASSERT_TRUE(machines.settle()) << name;
             b.sync->setOn(true);
