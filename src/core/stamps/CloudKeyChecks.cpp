@@ -3,10 +3,6 @@
 namespace kestrova::CloudKeyChecks {
 
 bool mayReplace(const SyncStamp& local, const PropertyList* cloud, const std::optional<SyncStamp>& held) {
-    // No machine takes it: it would only hide what the store holds.
-    if (!SyncStamp::isTime(local.at)) {
-        return false;
-    }
     if (!cloud) {
         return true;
     }

@@ -29,8 +29,7 @@ template <typename Entry> bool mayRemoveExpiredMarker(const SyncStamp& marker, c
 /// this version reads (a stamp that is no time or no number, no "by", a bare value: no Mac takes
 /// it, so only a write heals it) and over a record with a smaller stamp. A newer record is the
 /// merge's to take, at equal stamps two Macs would overwrite each other on every pass, and a
-/// stamped record this version cannot read as its kind may be a newer version's. A local stamp that
-/// is no time replaces nothing: every Mac would write over it.
+/// stamped record this version cannot read as its kind may be a newer version's.
 bool mayReplace(const SyncStamp& local, const PropertyList* cloud, const std::optional<SyncStamp>& held);
 
 /// `mayReplace` for an entry of a kind that is a live item or a deletion marker.

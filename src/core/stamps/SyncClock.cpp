@@ -18,18 +18,25 @@ double changeTime(const SyncStamp* held, double now, double sinceHeld) {
     // Ahead of the clock, the held stamp stands for the clock of the machine that made it: the time
     // passed here since it was taken keeps changes made apart after it in the order they were made.
     const double passed = std::isfinite(sinceHeld) ? std::max(sinceHeld, step) : step;
-    const double later = SyncStamp::isTime(held->at + passed) ? held->at + passed : held->at + step;
-    return std::max(clock, later);
+    double later = held->at + passed;
+    if (!SyncStamp::isTime(later)) {
+        later = held->at + step;
+    }
+    if (!SyncStamp::isTime(later)) {
+        later = std::nextafter(held->at, SyncStamp::tooLate);
+    }
+    // Only the greatest time a stamp may hold has none after it; tied, the machines' ids decide.
+    return std::max(clock, SyncStamp::isTime(later) ? later : held->at);
 }
 
-const SyncStamp* latest(const std::vector<SyncStamp>& held) {
-    const SyncStamp* found = nullptr;
+double changeTime(const std::vector<SyncStamp>& held, double now, double sinceLatest) {
+    const SyncStamp* latest = nullptr;
     for (const SyncStamp& stamp : held) {
-        if (SyncStamp::isTime(stamp.at) && (!found || *found < stamp)) {
-            found = &stamp;
+        if (SyncStamp::isTime(stamp.at) && (!latest || *latest < stamp)) {
+            latest = &stamp;
         }
     }
-    return found;
+    return changeTime(latest, now, sinceLatest);
 }
 
 } // namespace kestrova::SyncClock

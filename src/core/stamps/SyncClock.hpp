@@ -24,12 +24,15 @@ inline constexpr double latestReading = SyncStamp::tooLate - 365 * 86'400;
 double reading(double now);
 /// The time of a change made here at `now` to an item stamped `held` (nothing for a new item, or a
 /// stamp that is no time), which this machine took `sinceHeld` seconds ago on its own clock: the
-/// later of the `reading` and `held` plus the time since it was taken, at least a step. So later
-/// than `held`, and two changes made apart after a stamp ahead of both clocks keep the order of
-/// those clocks. Within the last step before a stamp has no room, it is the step after `held`,
-/// which is no time: as every stamp a change could not pass, every machine takes it for none.
+/// later of the `reading` and `held` plus the time since it was taken, at least a step, or in the
+/// last step a stamp may hold the next time a stamp can tell apart. So always a time
+/// (`SyncStamp::isTime`) and later than `held`, save for the one greatest time a stamp may hold,
+/// which nothing but a hand writes; and two changes made apart after a stamp ahead of both clocks
+/// keep the order of those clocks.
 double changeTime(const SyncStamp* held, double now, double sinceHeld = 0);
-/// The latest of `held` that is a time; nothing when none is.
-const SyncStamp* latest(const std::vector<SyncStamp>& held);
+/// The time of a change made here at `now` to an item of which this machine holds every one of
+/// `held` (its own stamp, the store's record's), the latest of them taken `sinceLatest` seconds
+/// ago: `changeTime` after the latest of them that is a time.
+double changeTime(const std::vector<SyncStamp>& held, double now, double sinceLatest = 0);
 
 } // namespace kestrova::SyncClock

@@ -81,11 +81,10 @@ public:
     }
 
     /// Applies one record from iCloud when its stamp is greater than the local one. A smaller
-    /// incoming stamp sends the local entry back up. A local stamp that is no time (a change after a
-    /// stamp that left no room) stands for none, as on every other machine.
+    /// incoming stamp sends the local entry back up.
     Incoming take(const Entry& incoming) {
         const std::optional<Entry> local = entry(incoming.id());
-        if (local && SyncStamp::isTime(local->stamp().at) && !(incoming.stamp() > local->stamp())) {
+        if (local && !(incoming.stamp() > local->stamp())) {
             if (incoming.stamp() < local->stamp()) {
                 return {typename Incoming::Upload{*local}};
             }

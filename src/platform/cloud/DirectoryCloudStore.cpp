@@ -371,7 +371,7 @@ void DirectoryCloudStore::removeObject(const std::string& key) {
     }
 }
 
-std::vector<SyncStamp> DirectoryCloudStore::heldStamps(const std::string& key) const {
+CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<PropertyList> value) const {
     std::vector<SyncStamp> held;
     if (const auto own = ownLatest_.find(key); own != ownLatest_.end()) {
         held.push_back(own->second);
@@ -385,34 +385,7 @@ std::vector<SyncStamp> DirectoryCloudStore::heldStamps(const std::string& key) c
             held.push_back(std::move(*stamp));
         }
     }
-    return held;
-}
-
-void DirectoryCloudStore::noteTaken(const std::string& key) {
-    const std::vector<SyncStamp> held = heldStamps(key);
-    const SyncStamp* latest = SyncClock::latest(held);
-    const double clock = SyncClock::reading(clock_->wallDate());
-    const auto noted = taken_.find(key);
-    // As the ledger notes them: one a step ahead or less the clock passes at once.
-    if (!latest || latest->at <= clock + SyncClock::step) {
-        if (noted != taken_.end()) {
-            taken_.erase(noted);
-        }
-    } else if (noted == taken_.end() || noted->second.first != *latest) {
-        taken_.insert_or_assign(key, std::pair(*latest, clock));
-    }
-}
-
-CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<PropertyList> value) const {
-    const std::vector<SyncStamp> held = heldStamps(key);
-    const SyncStamp* latest = SyncClock::latest(held);
-    const double now = clock_->wallDate();
-    const auto noted = taken_.find(key);
-    // As the records' stamps add it, so that the writes and the records in them keep one order.
-    const double since = latest && noted != taken_.end() && noted->second.first == *latest
-                             ? std::max(SyncClock::reading(now) - noted->second.second, 0.0)
-                             : 0.0;
-    return {{SyncClock::changeTime(latest, now, since), machineID_}, std::move(value)};
+    return {{SyncClock::changeTime(held, clock_->wallDate()), machineID_}, std::move(value)};
 }
 
 DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const CloudWrite& own) {
@@ -433,7 +406,6 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
         std::erase_if(told_, [](const std::string& fault) { return fault.starts_with("write "); });
     }
     writes_[key].machines.insert_or_assign(machineID_, own);
-    noteTaken(key);
     if (!readWhole) {
         cache(key, own.value);
         return {true, {}};
@@ -754,7 +726,6 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     if (read.oldLayout || !read.machines.empty() || !read.earlierLayout.empty()) {
         writes_.emplace(key, std::move(read));
     }
-    noteTaken(key);
     return answer;
 }
 

@@ -94,7 +94,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 namespace kestrova::platform {
@@ -219,13 +218,8 @@ private:
         /// The keys of others that changed on the way.
         std::vector<std::string> changed;
     };
-    /// The stamps of the writes of `key` a write of its own must be later than. Needs `mutex_`.
-    std::vector<SyncStamp> heldStamps(const std::string& key) const;
-    /// Notes when the latest of them was taken, when it is ahead of the clock. Needs `mutex_`.
-    void noteTaken(const std::string& key);
     /// This machine's write of `value` (nothing: a removal) under `key` now: later than every write
-    /// of it seen, by the time passed since the latest was taken when it is ahead of the clock.
-    /// Needs `mutex_`.
+    /// of it seen. Needs `mutex_`.
     CloudWrite stamped(const std::string& key, std::optional<PropertyList> value) const;
     /// Writes this machine's file of `key` and takes its value. Needs `mutex_`.
     Written write(const std::string& key, const CloudWrite& own);
@@ -266,9 +260,6 @@ private:
     // The stamp of each key's latest write of its own this store made or found, also once its file
     // went: no later write has its stamp, so none reuses its file's name.
     std::map<std::string, SyncStamp> ownLatest_;
-    // For each key, the latest stamp of its writes ahead of the clock and when it was taken, by the
-    // capped reading of the clock stamps use.
-    std::map<std::string, std::pair<SyncStamp, double>> taken_;
     // For each key, this machine's file that stands now ("" once another machine's write replaced
     // it), and those that stood before it and stay a while, with when each was replaced on the
     // uptime clock.

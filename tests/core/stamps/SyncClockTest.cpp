@@ -1,5 +1,6 @@
 #include "core/stamps/SyncClock.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -12,8 +13,8 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
     constexpr double now = 1'700'000'000;
     constexpr double fiftyYears = 50 * 365.25 * 86'400;
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    // Where a change could not pass it by a full step.
-    const double noRoom = SyncStamp::tooLate - 1.5 * SyncClock::step;
+    // Within the last step before the first time a stamp may not hold.
+    const double lastStep = SyncStamp::tooLate - 1.5 * SyncClock::step;
     struct Case {
         const char* name;
         double clock;
@@ -29,7 +30,8 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
          now + fiftyYears + SyncClock::step},
         {"held near the end of time", now, SyncStamp{SyncStamp::tooLate - 1, "THERE"},
          SyncStamp::tooLate - 1 + SyncClock::step},
-        {"held with no room for a step", now, SyncStamp{noRoom, "THERE"}, now},
+        {"held within the last step", now, SyncStamp{lastStep, "THERE"},
+         std::nextafter(lastStep, SyncStamp::tooLate)},
         {"held at no time", now, SyncStamp{SyncStamp::tooLate, "THERE"}, now},
         {"a clock at the start of the year 9999", SyncStamp::tooLate, std::nullopt, SyncClock::latestReading},
         {"a clock past the year 10000", SyncStamp::endOfTime + 1, SyncStamp{now, "THERE"},
@@ -75,19 +77,14 @@ TEST(SyncClock, ChangesMadeApartAfterAStampAheadOfTheClockKeepTheOrderTheyWereMa
     EXPECT_TRUE(SyncStamp::isTime(atTheEnd));
 }
 
-TEST(SyncClock, AChangeAfterAStampThatLeavesNoRoomForTheNextIsStampedWithNoTime) {
-    const SyncStamp last{SyncStamp::tooLate - 2.5 * SyncClock::step, "THERE"};
-    ASSERT_TRUE(SyncStamp::isTime(last.at));
-    const double after = SyncClock::changeTime(&last, SyncStamp::endOfTime, 3600);
-    EXPECT_EQ(after, last.at + SyncClock::step);
-    EXPECT_FALSE(SyncStamp::isTime(after)) << "no machine takes it, so none is pinned by it";
-}
-
-TEST(SyncClock, TheLatestHeldIsTheGreatestStampThatIsATime) {
-    const std::vector<SyncStamp> held{SyncStamp{SyncStamp::tooLate, "ZZZ"}, SyncStamp{1000, "THERE"},
-                                      SyncStamp{1000, "HERE"}};
-    EXPECT_EQ(SyncClock::latest(held), &held[1]);
-    EXPECT_EQ(SyncClock::latest({}), nullptr);
+TEST(SyncClock, OnlyTheGreatestTimeAStampMayHoldIsTiedNeverPassedIntoNoTime) {
+    const double greatest = std::nextafter(SyncStamp::tooLate - SyncClock::step, 0.0);
+    ASSERT_TRUE(SyncStamp::isTime(greatest));
+    const SyncStamp last{greatest, "THERE"};
+    EXPECT_EQ(SyncClock::changeTime(&last, SyncStamp::endOfTime), greatest);
+    const std::vector<SyncStamp> held{SyncStamp{SyncStamp::tooLate, "ZZZ"}, SyncStamp{1000, "THERE"}};
+    EXPECT_EQ(SyncClock::changeTime(held, 0), 1000 + SyncClock::step)
+        << "a held stamp that is no time is passed over";
 }
 
 } // namespace

@@ -232,40 +232,6 @@ TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAft
         << fmt::format("{}", fmt::join(lines, "\n"));
 }
 
-TEST(SettingsSyncOverFolders, TwoChangesMadeApartAfterARecordAYearAheadKeepTheOrderTheyWereMadeIn) {
-    for (const auto conflicts :
-         {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
-        const char* engine = conflicts == FakeFileSyncEngine::Conflicts::skip ? "skipping" : "newer wins";
-        TemporaryFolder folder;
-        FolderSyncMachines machines(folder.path(), conflicts);
-        SyncMachine& a = machines.a();
-        SyncMachine& b = machines.b();
-        a.sync->setOn(true);
-        b.sync->setOn(true);
-        ASSERT_TRUE(machines.settle()) << engine;
-        // A machine a year ahead, no longer running, changed the keymap.
-        const SyncStamp ahead{a.now() + 365.25 * 86'400, "Z"};
-        folder.write(
-            machines.tree(0) / "Z" / platform::DirectoryCloudStore::writeFileName("keymap", ahead),
-            *platform::CloudWrite{
-                ahead, SyncRecord{std::string(rawValue(BaseKeymap::superhuman)), ahead}.propertyList()}
-                 .fileContents());
-        ASSERT_TRUE(machines.settle()) << engine;
-        ASSERT_EQ(a.settings->current().keymap, BaseKeymap::superhuman) << engine;
-        ASSERT_EQ(b.settings->current().keymap, BaseKeymap::superhuman) << engine;
-
-        // B, the greater id, changes it first; A ten seconds later, before either change is carried.
-        machines.sleep(10);
-        b.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::gmail; });
-        machines.sleep(10);
-        a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::none; });
-        ASSERT_TRUE(machines.settle()) << engine;
-        EXPECT_EQ(a.settings->current().keymap, BaseKeymap::none) << engine;
-        EXPECT_EQ(b.settings->current().keymap, BaseKeymap::none) << engine;
-        EXPECT_TRUE(machines.engine.conflicted().empty()) << engine;
-    }
-}
-
 TEST(SettingsSyncOverFolders, TheKeymapEndsOnItsGreatestStampOnBothMachines) {
     constexpr double aYearAhead = 365.25 * 86'400;
     const std::array<BaseKeymap, 3> keymaps{BaseKeymap::gmail, BaseKeymap::superhuman, BaseKeymap::none};
