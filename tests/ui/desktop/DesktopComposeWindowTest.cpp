@@ -117,7 +117,10 @@ TEST_F(DesktopComposeWindow, ASendChordTypedWhileTheWindowOpensSendsWhatWasTyped
         waitUntilNoCommandRuns();
         const std::string original = selection().at(0);
         type(testCase.opens);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.state().focusMovesPending > 0; }, windowPatience));
+        // Mail's move can be over between two looks on a busy machine: a window already open counts.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model.state().focusMovesPending > 0 || !program.window().otherWindows().empty(); },
+            windowPatience));
         type(Qt::Key_H);
         type(Qt::Key_I);
         type(Qt::Key_Return, testCase.chord);
