@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 #include <wayland-server.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace kestrova::platform {
 namespace {
@@ -93,7 +94,7 @@ TEST(WaylandKeymap, ACompositorThatDoesNotAnswerIsAnErrorAndLeavesTheLayoutAsItW
 TEST(WaylandKeymap, ACompositorThatHangsUpEndsTheFollowingOnceAndTheLayoutStays) {
     XkbKeyboardLayouts layouts({"us", ""});
     CompositorKeymap reader(layouts);
-    HangingUpCompositor compositor(fixtures::CompiledKeymap("de").text());
+    HangingUpCompositor compositor(fixtures::CompiledKeymap("de,us").text());
     auto followed = WaylandKeymap::follow(reader, compositor.socket());
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WaylandKeymap>>(followed));
     WaylandKeymap& keymap = *std::get<std::unique_ptr<WaylandKeymap>>(followed);
@@ -104,6 +105,9 @@ TEST(WaylandKeymap, ACompositorThatHangsUpEndsTheFollowingOnceAndTheLayoutStays)
     // Asked again, it tells nothing new.
     EXPECT_FALSE(keymap.catchUp());
     EXPECT_FALSE(keymap.dispatch());
+    // A key typed on the second group no longer switches to it.
+    constexpr std::uint32_t usZKey = 52;
+    reader.keyPressed(usZKey, XKB_KEY_z, 0);
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:de");
     EXPECT_EQ(layouts.currentLayout()->origin, "from the Wayland compositor, no longer followed: the "
                                                "connection to the Wayland compositor was lost");
