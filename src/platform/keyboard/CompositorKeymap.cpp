@@ -110,7 +110,7 @@ CompositorKeymap::Taken CompositorKeymap::keymap(std::string_view text) {
 }
 
 void CompositorKeymap::group(std::uint32_t group) {
-    if (!keymap_) {
+    if (!keymap_ || !following_) {
         return;
     }
     // As xkb does, a group past the last wraps round.
@@ -121,7 +121,7 @@ void CompositorKeymap::group(std::uint32_t group) {
 }
 
 bool CompositorKeymap::keyPressed(std::uint32_t code, std::uint32_t keysym, std::uint32_t modifiers) {
-    if (!keymap_ || gives(group_, code, keysym, modifiers)) {
+    if (!keymap_ || !following_ || gives(group_, code, keysym, modifiers)) {
         return false;
     }
     for (std::uint32_t group = 0; group < xkb_keymap_num_layouts(keymap_.get()); ++group) {
@@ -144,6 +144,11 @@ bool CompositorKeymap::givesKey(std::uint32_t code, std::uint32_t keysym, std::u
         }
     }
     return false;
+}
+
+void CompositorKeymap::stopFollowing(const std::string& why) {
+    following_ = false;
+    layouts_.stopFollowing(why);
 }
 
 bool CompositorKeymap::gives(std::uint32_t group, std::uint32_t code, std::uint32_t keysym,

@@ -52,6 +52,9 @@ public:
     /// for a key from a keyboard with a keymap of its own, whose code names no key of this one.
     /// True while no keymap is followed.
     bool givesKey(std::uint32_t code, std::uint32_t keysym, std::uint32_t modifiers) const;
+    /// The compositor is no longer heard, for `why`: the layout in use stays, and neither a group
+    /// nor a key changes it.
+    void stopFollowing(const std::string& why);
 
 private:
     using Keymap = std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)>;
@@ -67,6 +70,7 @@ private:
     std::string text_;
     Keymap keymap_;
     std::uint32_t group_ = 0;
+    bool following_ = true;
 };
 
 } // namespace kestrova::platform

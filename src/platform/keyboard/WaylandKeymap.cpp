@@ -13,6 +13,28 @@ namespace {
 // The newest seat this reads: the one that lets a client release its objects.
 constexpr std::uint32_t seatVersion = 5;
 
+/// Reads what the compositor sent, without waiting; false when the connection is gone.
+bool readSent(wl_display* display) {
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) {
+            return false;
+        }
+    }
+    wl_display_flush(display);
+    pollfd readable{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0) {
+        if (wl_display_read_events(display) < 0) {
+            return false;
+        }
+    } else {
+        wl_display_cancel_read(display);
+        if ((readable.revents & (POLLERR | POLLHUP)) != 0) {
+            return false;
+        }
+    }
+    return wl_display_dispatch_pending(display) >= 0;
+}
+
 } // namespace
 
 struct WaylandKeymap::Connection {
@@ -140,29 +162,19 @@ int WaylandKeymap::fileDescriptor() const {
 }
 
 bool WaylandKeymap::dispatch() {
-    wl_display* display = connection_->display;
-    while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) {
-            return false;
-        }
-    }
-    wl_display_flush(display);
-    pollfd readable{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0) {
-        if (wl_display_read_events(display) < 0) {
-            return false;
-        }
-    } else {
-        wl_display_cancel_read(display);
-        if ((readable.revents & (POLLERR | POLLHUP)) != 0) {
-            return false;
-        }
-    }
-    return wl_display_dispatch_pending(display) >= 0;
+    return connected(!lost_ && readSent(connection_->display));
 }
 
 bool WaylandKeymap::catchUp() {
-    return wl_display_roundtrip(connection_->display) >= 0;
+    return connected(!lost_ && wl_display_roundtrip(connection_->display) >= 0);
+}
+
+bool WaylandKeymap::connected(bool answered) {
+    if (!answered && !lost_) {
+        lost_ = true;
+        connection_->keymap.stopFollowing("the connection to the Wayland compositor was lost");
+    }
+    return answered;
 }
 
 } // namespace kestrova::platform

@@ -29,18 +29,22 @@ public:
 
     /// Readable when the compositor has sent something.
     int fileDescriptor() const;
-    /// Reads what the compositor sent, without waiting; false once the connection is gone.
+    /// Reads what the compositor sent, without waiting; false once the connection is gone, which
+    /// ends the following (told once).
     bool dispatch();
     /// Waits until everything the compositor sent before now is read; false once the connection is
-    /// gone.
+    /// gone, as `dispatch`.
     bool catchUp();
 
     struct Connection;
 
 private:
     explicit WaylandKeymap(std::unique_ptr<Connection> connection);
+    /// Passes `answered` on; the first time it is false, the keymap stops following.
+    bool connected(bool answered);
 
     std::unique_ptr<Connection> connection_;
+    bool lost_ = false;
 };
 
 } // namespace kestrova::platform
