@@ -11,6 +11,7 @@
 #include "app/onboarding/CoachContent.hpp"
 #include "app/onboarding/OnboardingController.hpp"
 #include "app/onboarding/OnboardingWindows.hpp"
+#include "app/panels/KeyboardElsewhere.hpp"
 #include "app/ports/Activation.hpp"
 #include "app/ports/Alerts.hpp"
 #include "app/ports/MainSchedule.hpp"
@@ -85,10 +86,7 @@ public:
         /// Whether the help overlay shows. The card steps aside meanwhile: the overlay's columns
         /// reach into the corner of Mail's window where the card stands.
         std::function<bool()> helpShows;
-        /// Whether a window of the program's own other than a panel over Mail has the keyboard
-        /// (Settings, a report, an alert). The card belongs to Mail's window and steps aside
-        /// meanwhile, so that it never covers the window being typed in.
-        std::function<bool()> keyboardElsewhere;
+        KeyboardElsewhere keyboardElsewhere;
     };
 
     /// Reads the completed steps; shows nothing.

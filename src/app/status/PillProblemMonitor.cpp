@@ -42,7 +42,8 @@ void PillProblemMonitor::update() {
     const MailSnapshot mail = ports_.mail();
     const std::optional<ProblemPill> problem =
         ProblemPill::choose(trusted, selfCheck_, setup_.onboardingFinished(), mail.isFrontmost);
-    if (!problem || !mail.windowFrame) {
+    const bool stepsAside = ports_.keyboardElsewhere && ports_.keyboardElsewhere();
+    if (!problem || !mail.windowFrame || stepsAside) {
         ports_.pill->hide();
         return;
     }

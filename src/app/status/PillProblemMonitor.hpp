@@ -6,6 +6,7 @@
 // permission comes back. Main thread only.
 
 #include "app/onboarding/MailSnapshot.hpp"
+#include "app/panels/KeyboardElsewhere.hpp"
 #include "app/status/ProblemMonitor.hpp"
 #include "app/status/ProblemPillPanel.hpp"
 #include "engine/permissions/AccessibilityPermission.hpp"
@@ -30,6 +31,9 @@ public:
         std::function<MailSnapshot()> mail;
         std::shared_ptr<ProblemPillPanel> pill;
         std::shared_ptr<platform::MainQueue> mainQueue;
+        /// While another window has the keyboard the pill is hidden, as while Mail is away, and it is
+        /// announced again on its return.
+        KeyboardElsewhere keyboardElsewhere;
     };
 
     static std::shared_ptr<PillProblemMonitor> make(Ports ports, Setup setup);

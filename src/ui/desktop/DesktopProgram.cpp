@@ -178,6 +178,14 @@ bool ownWindowIsOpen(const QWidget& mailWindow) {
     });
 }
 
+/// Whether a window of Kestrova's own other than a panel over Mail has the keyboard. The panels
+/// take keys typed for Mail, and the simulated Mail's window stands for another program.
+bool keyboardIsElsewhere(const SimulatedMailWindow* mail) {
+    const QWidget* active = QApplication::activeWindow();
+    return active != nullptr && mail != nullptr && !mail->isMailWindow(active) &&
+           dynamic_cast<const KeyPanel*>(active) == nullptr;
+}
+
 /// False when the desktop has no file manager to hand the folder to.
 bool revealFolder(const std::filesystem::path& folder) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
@@ -592,11 +600,7 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                          const std::shared_ptr<HelpPanel> held = help.lock();
                          return held && held->isVisible();
                      },
-                     [this] {
-                         const QWidget* active = QApplication::activeWindow();
-                         return active != nullptr && window_ != nullptr && !window_->isMailWindow(active) &&
-                                dynamic_cast<const KeyPanel*>(active) == nullptr;
-                     }});
+                     [this] { return keyboardIsElsewhere(window_.get()); }});
                 // The card steps aside while the help overlay shows or another window has the
                 // keyboard, and comes back once it closes or Mail's window has the keyboard again.
                 const auto placeCard = [weak = std::weak_ptr(controller)] {
@@ -614,14 +618,27 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
             [this](const AppMembers& made, ProblemMonitorSetup setup) {
                 auto pill = ProblemPillPanel::make(std::make_shared<ProblemPillWindow>(),
                                                    {schedule_, std::make_shared<SilentAnnouncer>()});
-                return PillProblemMonitor::make({made.permission,
-                                                 // Weakly: the watcher's change handler holds the monitor.
-                                                 [watcher = std::weak_ptr<MailWatcher>(made.mailWatcher)] {
-                                                     const std::shared_ptr<MailWatcher> mail = watcher.lock();
-                                                     return mail ? mail->snapshot() : MailSnapshot{};
-                                                 },
-                                                 std::move(pill), dispatch_.mainQueue()},
-                                                std::move(setup));
+                auto monitor =
+                    PillProblemMonitor::make({made.permission,
+                                              // Weakly: the watcher's change handler holds the monitor.
+                                              [watcher = std::weak_ptr<MailWatcher>(made.mailWatcher)] {
+                                                  const std::shared_ptr<MailWatcher> mail = watcher.lock();
+                                                  return mail ? mail->snapshot() : MailSnapshot{};
+                                              },
+                                              std::move(pill), dispatch_.mainQueue(),
+                                              [this] { return keyboardIsElsewhere(window_.get()); }},
+                                             std::move(setup));
+                // The pill steps aside while another window has the keyboard and comes back as soon
+                // as Mail's window has it again, not at the next check. Queued as for the card.
+                QObject::connect(
+                    qGuiApp, &QGuiApplication::focusWindowChanged, window_.get(),
+                    [weak = std::weak_ptr(monitor)] {
+                        if (const auto held = weak.lock()) {
+                            held->update();
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return monitor;
             },
         .diagnostics =
             [this, facts, bundle = options.bundle](const AppMembers& made) {

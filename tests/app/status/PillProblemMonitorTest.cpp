@@ -40,7 +40,7 @@ struct MonitorRig {
         ax.setTrusted(trusted);
         monitor = PillProblemMonitor::make(
             {permission, [this] { return mail; }, ProblemPillPanel::make(view, {schedule, announcer}),
-             scheduler.mainQueue()},
+             scheduler.mainQueue(), [this] { return keyboardElsewhere; }},
             {[this] { return finished; }, [this] { events.push_back("open sheet"); },
              [this] { events.push_back("regained"); }, trusted});
     }
@@ -57,6 +57,7 @@ struct MonitorRig {
     std::shared_ptr<FakeProblemPillView> view = std::make_shared<FakeProblemPillView>();
     std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
     MailSnapshot mail{true, mailFrame};
+    bool keyboardElsewhere = false;
     bool finished = true;
     std::vector<std::string> events;
     std::shared_ptr<PillProblemMonitor> monitor;
@@ -101,22 +102,45 @@ TEST(PillProblemMonitor, SaysOnceThatThePermissionCameBackAndSwitchesToTheSelfCh
 }
 
 TEST(PillProblemMonitor, HidesWhileMailIsAwayAndAnnouncesAgainOnItsReturn) {
-    MonitorRig rig;
-    rig.monitor->setSelfCheck(disabling(3));
-    rig.monitor->update();
-    EXPECT_EQ(rig.view->message, "3 Kestrova Commands are off. Mail has changed.");
+    struct Away {
+        const char* name;
+        void (*leave)(MonitorRig&);
+        void (*comeBack)(MonitorRig&);
+    };
+    const Away aways[] = {
+        {"Mail not in front",
+         [](MonitorRig& rig) {
+             rig.mail = {false, std::nullopt};
+         },
+         [](MonitorRig& rig) {
+             rig.mail = {true, mailFrame};
+         }},
+        {"no frame to place it over",
+         [](MonitorRig& rig) {
+             rig.mail = {true, std::nullopt};
+         },
+         [](MonitorRig& rig) {
+             rig.mail = {true, mailFrame};
+         }},
+        {"another window of the program's has the keyboard",
+         [](MonitorRig& rig) { rig.keyboardElsewhere = true; },
+         [](MonitorRig& rig) { rig.keyboardElsewhere = false; }},
+    };
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.name);
+        MonitorRig rig;
+        rig.monitor->setSelfCheck(disabling(3));
+        rig.monitor->update();
+        EXPECT_EQ(rig.view->message, "3 Kestrova Commands are off. Mail has changed.");
 
-    rig.mail = {false, std::nullopt};
-    rig.monitor->update();
-    EXPECT_FALSE(rig.view->visible);
-    rig.mail = {true, mailFrame};
-    rig.monitor->update();
-    EXPECT_TRUE(rig.view->visible);
-    EXPECT_EQ(rig.announcer->announcements.size(), 2U);
-
-    rig.mail = {true, std::nullopt};
-    rig.monitor->update();
-    EXPECT_FALSE(rig.view->visible) << "no frame to place it over";
+        away.leave(rig);
+        rig.monitor->update();
+        EXPECT_FALSE(rig.view->visible);
+        away.comeBack(rig);
+        rig.monitor->update();
+        EXPECT_TRUE(rig.view->visible);
+        EXPECT_EQ(rig.announcer->announcements.size(), 2U);
+    }
 }
 
 TEST(PillProblemMonitor, ShowsNothingBeforeOnboardingIsFinishedOrWithoutAProblem) {

@@ -9,6 +9,7 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/onboarding/AccessibilityView.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
+#include "ui/settings/SettingsWindow.hpp"
 #include "ui/simulatedmail/ShownMail.hpp"
 #include "ui/status/ProblemPillWindow.hpp"
 
@@ -73,6 +74,27 @@ TEST_F(DesktopProblemPill, ThePillSaysAccessibilityIsOffOverMailUntilTheGrantAnd
     program->simulated().ax.setTrusted(true);
     EXPECT_TRUE(QTest::qWaitFor([this] { return pill() == nullptr; }, uitest::windowPatience))
         << "gone with the problem";
+}
+
+TEST_F(DesktopProblemPill, ThePillStepsAsideWhileTheSettingsWindowHasTheKeyboard) {
+    QWidget* accessibility = windowWith<ui::AccessibilityView>();
+    ASSERT_NE(accessibility, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return click(accessibility, QStringLiteral("Not Now")); },
+                                uitest::windowPatience));
+    program->window().show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pill() != nullptr; }, uitest::windowPatience));
+
+    program->delegate().settingsWindow()->show(std::nullopt);
+    QWidget* settings = windowWith<ui::SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() == nullptr; }, uitest::windowPatience))
+        << "the pill stands over the Settings window";
+
+    program->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->window()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pill() != nullptr; }, uitest::windowPatience))
+        << "the pill comes back with Mail's keyboard";
 }
 
 } // namespace
