@@ -106,16 +106,26 @@ TEST(MacIdentity, AFirstStartMakesTheIdAndTiesItToThisMachine) {
     EXPECT_NE(MacIdentity::macID(defaults), id);
 }
 
-TEST(MacIdentity, AMachineStartedFromACopyOfAnothersSettingsSyncsBothWaysUnderASkippingEngine) {
+/// Two machines over one folder carried by a skipping engine, each on a machine and user of its own.
+class MacIdentityOverFolders : public ::testing::Test {
+protected:
+    /// Stops `machine` and starts it as the program starts, its id bound to `user` first.
+    static void restart(SyncMachine& machine, const sim::FakeMachineUser& user) {
+        machine.kill();
+        MacIdentity::bindToMachine(*machine.defaults, user, *machine.log);
+        machine.start(0);
+    }
+
     TemporaryFolder folder;
-    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    FolderSyncMachines machines{folder.path(), FakeFileSyncEngine::Conflicts::skip};
     SyncMachine& a = machines.a();
     SyncMachine& b = machines.b();
-    const sim::FakeMachineUser machineA("0123456789abcdef0123456789abcdef", 1000);
-    const sim::FakeMachineUser machineB("fedcba9876543210fedcba9876543210", 1000);
-    a.kill();
-    MacIdentity::bindToMachine(*a.defaults, machineA, *a.log);
-    a.start(0);
+    const sim::FakeMachineUser machineA{"0123456789abcdef0123456789abcdef", 1000};
+    const sim::FakeMachineUser machineB{"fedcba9876543210fedcba9876543210", 1000};
+};
+
+TEST_F(MacIdentityOverFolders, AMachineStartedFromACopyOfAnothersSettingsSyncsBothWaysUnderASkippingEngine) {
+    restart(a, machineA);
     a.sync->setOn(true);
     a.edit([](KestrovaSettings& settings) { settings.inboxZeroMode = true; });
     ASSERT_TRUE(machines.settle());
@@ -153,18 +163,7 @@ TEST(MacIdentity, AMachineStartedFromACopyOfAnothersSettingsSyncsBothWaysUnderAS
     EXPECT_TRUE(machines.engine.conflicted().empty());
 }
 
-TEST(MacIdentity, MachinesThatSharedAnUntiedIdEachMakeOneAnewOnceTheStoreTellsIt) {
-    TemporaryFolder folder;
-    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
-    SyncMachine& a = machines.a();
-    SyncMachine& b = machines.b();
-    const sim::FakeMachineUser machineA("0123456789abcdef0123456789abcdef", 1000);
-    const sim::FakeMachineUser machineB("fedcba9876543210fedcba9876543210", 1000);
-    const auto restart = [](SyncMachine& machine, const sim::FakeMachineUser& user) {
-        machine.kill();
-        MacIdentity::bindToMachine(*machine.defaults, user, *machine.log);
-        machine.start(0);
-    };
+TEST_F(MacIdentityOverFolders, MachinesThatSharedAnUntiedIdEachMakeOneAnewOnceTheStoreTellsIt) {
     // An id made by a version that tied it to nothing, on both: each start ties it to its machine.
     for (SyncMachine* machine : {&a, &b}) {
         machine->defaults->setValue(

@@ -395,7 +395,9 @@ TEST_F(FileUserDefaultsTest,
     const std::string target = file().string();
     const std::string lockFile = (folder / ("." + domain + ".plist.lock")).string();
     writeInPlace(versions[0]);
-    // Rewrites the file in place, in two halves, each time under the lock, until it is killed.
+    // Rewrites the file in place, in two halves, each time under the lock, until it is killed. Its
+    // pauses only leave a reader a half-written file to meet and the lock free between rewrites; no
+    // check waits on them, and the reads must be whole whatever the timing.
     OtherProgram writer([&] {
         const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         for (int round = 0;; ++round) {
