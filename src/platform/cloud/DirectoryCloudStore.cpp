@@ -473,6 +473,8 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
         files.replaced.emplace(files.standing, now);
     }
     files.standing = newest;
+    // A replaced write that stands again, its replacement gone, is waited on no more.
+    files.replaced.erase(newest);
     std::set<std::string>& own = names_[key][machineID_];
     for (auto name = own.begin(); name != own.end();) {
         const auto replaced = files.replaced.find(*name);

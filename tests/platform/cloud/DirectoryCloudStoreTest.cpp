@@ -936,6 +936,22 @@ TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarr
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{});
 }
 
+TEST_F(DirectoryCloudStoreTest, AWriteOfItsOwnThatStandsAgainIsKeptAndNoLongerWaitedOn) {
+    const auto a = open(aReports);
+    a->set(1, "k");
+    const std::string own = fileOf("A", "k").filename().string();
+    place("B", DirectoryCloudStore::writeFileName("k", {now + 10, "B"}), writeOf("B", 2, now + 10));
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList(2); }));
+    // The write that replaced it goes, as when an engine takes back a file it had not finished.
+    std::filesystem::remove(fileOf("B", "k"));
+    ASSERT_TRUE(runUntil([&] { return a->object("k") == PropertyList(1); }));
+    letCarry(*a);
+    queue->runPending();
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{own});
+    EXPECT_EQ(queue->pendingCount(), 0u) << "a store that waits for its standing write to be carried "
+                                            "waits again every time it has waited";
+}
+
 TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsClearedAndToldOnce) {
     struct Case {
         const char* name;
