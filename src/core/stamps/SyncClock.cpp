@@ -29,14 +29,14 @@ double changeTime(const SyncStamp* held, double now, double sinceHeld) {
     return std::max(clock, SyncStamp::isTime(later) ? later : held->at);
 }
 
-double changeTime(const std::vector<SyncStamp>& held, double now, double sinceLatest) {
-    const SyncStamp* latest = nullptr;
+const SyncStamp* latest(const std::vector<SyncStamp>& held) {
+    const SyncStamp* found = nullptr;
     for (const SyncStamp& stamp : held) {
-        if (SyncStamp::isTime(stamp.at) && (!latest || *latest < stamp)) {
-            latest = &stamp;
+        if (SyncStamp::isTime(stamp.at) && (!found || *found < stamp)) {
+            found = &stamp;
         }
     }
-    return changeTime(latest, now, sinceLatest);
+    return found;
 }
 
 } // namespace kestrova::SyncClock

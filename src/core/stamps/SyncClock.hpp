@@ -30,9 +30,7 @@ double reading(double now);
 /// which nothing but a hand writes; and two changes made apart after a stamp ahead of both clocks
 /// keep the order of those clocks.
 double changeTime(const SyncStamp* held, double now, double sinceHeld = 0);
-/// The time of a change made here at `now` to an item of which this machine holds every one of
-/// `held` (its own stamp, the store's record's), the latest of them taken `sinceLatest` seconds
-/// ago: `changeTime` after the latest of them that is a time.
-double changeTime(const std::vector<SyncStamp>& held, double now, double sinceLatest = 0);
+/// The latest of `held` that is a time; nothing when none is.
+const SyncStamp* latest(const std::vector<SyncStamp>& held);
 
 } // namespace kestrova::SyncClock

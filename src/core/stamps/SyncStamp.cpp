@@ -7,7 +7,7 @@
 namespace kestrova {
 
 bool SyncStamp::isTime(double at) {
-    return std::isfinite(at) && at >= 0 && at < tooLate - SyncClock::step;
+    return std::isfinite(at) && at >= 0 && at < tooLate - 2 * SyncClock::step;
 }
 
 std::optional<SyncStamp> SyncStamp::fromPropertyList(const PropertyList& record) {

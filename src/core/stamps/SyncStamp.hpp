@@ -20,13 +20,13 @@ struct SyncStamp {
 
     /// The start of the year 10000 UTC.
     static constexpr double endOfTime = 253'402'300'800;
-    /// A year before `endOfTime`, the start of the year 9999: no stamp is this late, nor within a
-    /// change's step (`SyncClock::step`) before it. A stamp with no room after it could never be
-    /// passed, as every change over it would tie and lose on the Mac id; refused, it is written
-    /// over instead.
+    /// A year before `endOfTime`, the start of the year 9999: no stamp is this late, nor within two
+    /// of a change's steps (`SyncClock::step`) before it. Only a hand writes a stamp there, as the
+    /// clock is read a year short of it; refused, such a stamp is written over, where one kept would
+    /// be passed by ever smaller steps until every change over it tied and lost on the Mac id.
     static constexpr double tooLate = endOfTime - 365 * 86'400;
 
-    /// Whether `at` is a time a stamp may hold: finite, not before 1970 and more than a step
+    /// Whether `at` is a time a stamp may hold: finite, not before 1970 and more than two steps
     /// before `tooLate`.
     static bool isTime(double at);
     /// The stamp a stored record holds as "at" and "by"; nothing unless "at" is a number (integer

@@ -28,6 +28,25 @@ std::map<SyncedSetting, Value> readBySetting(const std::optional<PropertyList>& 
     return result;
 }
 
+/// The entries of "taken" that hold a stamp and a "took" that is a time; the others are dropped.
+SyncLedger::Taken readTaken(const std::optional<PropertyList>& stored) {
+    SyncLedger::Taken taken;
+    const PropertyList* found = stored ? stored->find("taken") : nullptr;
+    const PropertyList::Array* entries = found ? found->array() : nullptr;
+    if (!entries) {
+        return taken;
+    }
+    for (const PropertyList& entry : *entries) {
+        const std::optional<SyncStamp> stamp = SyncStamp::fromPropertyList(entry);
+        const PropertyList* took = entry.find("took");
+        const std::optional<double> at = took ? took->number() : std::nullopt;
+        if (stamp && at && SyncStamp::isTime(*at)) {
+            taken.insert_or_assign(*stamp, *at);
+        }
+    }
+    return taken;
+}
+
 } // namespace
 
 SyncLedger SyncLedger::fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID) {
@@ -36,7 +55,8 @@ SyncLedger SyncLedger::fromPropertyList(const std::optional<PropertyList>& store
     return SyncLedger{macID ? *macID : newID(),
                       readBySetting<SyncStamp>(stored, "stamps", SyncStamp::fromPropertyList),
                       readBySetting<PropertyList>(
-                          stored, "values", [](const PropertyList& value) { return std::optional(value); })};
+                          stored, "values", [](const PropertyList& value) { return std::optional(value); }),
+                      readTaken(stored)};
 }
 
 PropertyList SyncLedger::propertyList() const {
@@ -52,7 +72,40 @@ PropertyList SyncLedger::propertyList() const {
         }
         form.emplace("values", std::move(recorded));
     }
+    if (!taken.empty()) {
+        PropertyList::Array entries;
+        for (const auto& [stamp, took] : taken) {
+            entries.emplace_back(
+                PropertyList::Dictionary{{"at", stamp.at}, {"by", stamp.by}, {"took", took}});
+        }
+        form.emplace("taken", std::move(entries));
+    }
     return form;
+}
+
+bool SyncLedger::take(const SyncStamp& stamp, double now) {
+    // One a step ahead or less is a change made just after another here: the clock passes it at once.
+    const double clock = SyncClock::reading(now);
+    return SyncStamp::isTime(stamp.at) && stamp.at > clock + SyncClock::step &&
+           taken.emplace(stamp, clock).second;
+}
+
+double SyncLedger::sinceTaken(const SyncStamp& stamp, double now) const {
+    const auto found = taken.find(stamp);
+    return found == taken.end() ? 0 : std::max(SyncClock::reading(now) - found->second, 0.0);
+}
+
+void SyncLedger::keepTaken(const std::set<SyncStamp>& held) {
+    std::erase_if(taken, [&](const auto& entry) {
+        return !held.contains(entry.first) &&
+               std::none_of(stamps.begin(), stamps.end(),
+                            [&](const auto& setting) { return setting.second == entry.first; });
+    });
+}
+
+double SyncLedger::changeTime(const std::vector<SyncStamp>& held, double now) const {
+    const SyncStamp* latest = SyncClock::latest(held);
+    return SyncClock::changeTime(latest, now, latest ? sinceTaken(*latest, now) : 0);
 }
 
 const SyncStamp* SyncLedger::stamp(const SyncedSetting& setting) const {
@@ -96,6 +149,7 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
         const std::optional<SyncRecord> held = syncing ? cloud(setting) : std::nullopt;
         if (held && setting.matches(held->value, after)) {
             stamps.insert_or_assign(setting, held->stamp);
+            take(held->stamp, now);
             continue;
         }
         std::vector<SyncStamp> seen;
@@ -105,8 +159,9 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
         if (held) {
             seen.push_back(held->stamp);
         }
-        SyncStamp changed{SyncClock::changeTime(seen, now), macID};
+        SyncStamp changed{changeTime(seen, now), macID};
         stamps.insert_or_assign(setting, changed);
+        take(changed, now);
         if (syncing) {
             uploads.push_back({setting, SyncRecord{setting.value(after), std::move(changed)}});
         }
@@ -115,7 +170,7 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::localChange(const KestrovaSet
 }
 
 SyncLedger::Incoming SyncLedger::incoming(const SyncedSetting& setting, const SyncRecord& record,
-                                          const KestrovaSettings& local) {
+                                          const KestrovaSettings& local, double now) {
     if (const SyncStamp* own = stamp(setting); own && !(record.stamp > *own)) {
         if (record.stamp < *own) {
             return {Incoming::Upload{SyncRecord{setting.value(local), *own}}};
@@ -127,6 +182,7 @@ SyncLedger::Incoming SyncLedger::incoming(const SyncedSetting& setting, const Sy
         return {Incoming::Nothing{}};
     }
     stamps.insert_or_assign(setting, record.stamp);
+    take(record.stamp, now);
     if (setting.same(copy, local)) {
         return {Incoming::Nothing{}};
     }
@@ -178,7 +234,8 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::replaceCloud(const KestrovaSe
     for (const auto& [setting, record] : cloud) {
         held.push_back(record.stamp);
     }
-    const SyncStamp replaced{SyncClock::changeTime(held, now), macID};
+    const SyncStamp replaced{changeTime(held, now), macID};
+    take(replaced, now);
     std::vector<SettingRecord> result;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
         stamps.insert_or_assign(setting, replaced);
@@ -187,12 +244,13 @@ std::vector<SyncLedger::SettingRecord> SyncLedger::replaceCloud(const KestrovaSe
     return result;
 }
 
-std::vector<SyncLedger::SettingValue> SyncLedger::takeCloud(const Cloud& cloud) {
+std::vector<SyncLedger::SettingValue> SyncLedger::takeCloud(const Cloud& cloud, double now) {
     std::vector<SettingValue> result;
     for (const SyncedSetting& setting : SyncedSetting::allCases()) {
         const auto record = cloud.find(setting);
         if (record != cloud.end() && setting.canRead(record->second.value)) {
             stamps.insert_or_assign(setting, record->second.stamp);
+            take(record->second.stamp, now);
             result.push_back({setting, record->second.value});
         }
     }

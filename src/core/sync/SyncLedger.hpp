@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -80,18 +81,35 @@ struct SyncLedger {
         bool operator==(const TurnOn&) const = default;
     };
 
+    /// When this Mac took each stamp it holds that was more than a step ahead of its clock then (made here
+    /// after one, or read from another Mac), by the clock's capped reading (`SyncClock::reading`): a change
+    /// after such a stamp adds the time passed since, so that changes made apart after it keep the
+    /// order they were made in. Any other needs none: the clock passes it anyway.
+    using Taken = std::map<SyncStamp, double>;
+
     std::string macID;
     Stamps stamps;
     /// What the stamps stamp: each synced setting's value as the ledger was last saved. A setting
     /// that differs from it at the next start was changed and not stamped (the program stopped in
     /// between). Empty in a ledger an older version wrote.
     Values values;
+    /// Of the settings' stamps, and of the snippets' and filing shortcuts' this Mac holds.
+    Taken taken;
 
-    /// Reads the local form {"mac", "stamps", "values"}. Unreadable stamp entries are dropped one
-    /// at a time; a missing or unreadable "mac" takes a new id from `newID` and keeps the stamps,
-    /// and the caller must save the ledger so the id stays.
+    /// Reads the local form {"mac", "stamps", "values", "taken"}. Unreadable stamp and taken
+    /// entries are dropped one at a time; a missing or unreadable "mac" takes a new id from `newID` and keeps
+    /// the stamps, and the caller must save the ledger so the id stays.
     static SyncLedger fromPropertyList(const std::optional<PropertyList>& stored, const NewID& newID);
     PropertyList propertyList() const;
+
+    /// Notes that this Mac took `stamp` at `now`, unless it is at most a step ahead of the clock or
+    /// noted already;
+    /// answers whether it noted it.
+    bool take(const SyncStamp& stamp, double now);
+    /// How long ago on this Mac's clock `stamp` was taken; 0 when it was not noted.
+    double sinceTaken(const SyncStamp& stamp, double now) const;
+    /// Keeps of `taken` only the stamps of `held` and of the settings: the others are held no more.
+    void keepTaken(const std::set<SyncStamp>& held);
 
     /// Keeps the values of `settings` as what the stamps stamp; the caller saves the ledger next.
     void recordValues(const KestrovaSettings& settings);
@@ -108,7 +126,8 @@ struct SyncLedger {
                                            const CloudLookup& cloud, bool syncing, double now);
     /// Decides one record that arrived from iCloud. A value this version cannot read is never
     /// applied and its stamp never adopted.
-    Incoming incoming(const SyncedSetting& setting, const SyncRecord& record, const KestrovaSettings& local);
+    Incoming incoming(const SyncedSetting& setting, const SyncRecord& record, const KestrovaSettings& local,
+                      double now);
     /// Decides the first connection after synchronisation is turned on.
     TurnOn turnOn(const KestrovaSettings& local, const Cloud& cloud) const;
     /// The stamped settings iCloud has no record of; a record it cannot read counts as present.
@@ -117,11 +136,13 @@ struct SyncLedger {
     /// later than every stamp held here or there whatever the clock says, and answered as a record.
     std::vector<SettingRecord> replaceCloud(const KestrovaSettings& local, const Cloud& cloud, double now);
     /// Keeps iCloud's settings: adopts the stamp of every readable cloud record and answers its value.
-    std::vector<SettingValue> takeCloud(const Cloud& cloud);
+    std::vector<SettingValue> takeCloud(const Cloud& cloud, double now);
 
     bool operator==(const SyncLedger&) const = default;
 
 private:
+    /// `SyncClock::changeTime` after the latest of `held`, with the time passed since it was taken.
+    double changeTime(const std::vector<SyncStamp>& held, double now) const;
     const SyncStamp* stamp(const SyncedSetting& setting) const;
 };
 

@@ -83,7 +83,16 @@ bool noteShared(platform::UserDefaults& defaults) {
 }
 
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults) {
-    return {SyncClock::changeTime(held, now), macID(defaults)};
+    const std::string key(ledgerKey);
+    const std::optional<PropertyList> stored = defaults.value(key);
+    SyncLedger ledger = SyncLedger::fromPropertyList(stored, newID);
+    const SyncStamp made{SyncClock::changeTime(held, now, held ? ledger.sinceTaken(*held, now) : 0),
+                         ledger.macID};
+    // Kept only when there is something to keep, as most changes are stamped by the clock.
+    if (ledger.take(made, now) || !stored) {
+        defaults.setValue(key, ledger.propertyList());
+    }
+    return made;
 }
 
 } // namespace kestrova::MacIdentity

@@ -44,7 +44,9 @@ void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser
 bool noteShared(platform::UserDefaults& defaults);
 /// The stamp of a change made here at `now` (seconds since 1970) to an item stamped `held` (nothing
 /// for a new item), by `macID(defaults)`: later than `held` whatever this clock says, so that the
-/// change wins over everything this machine has seen (`SyncClock::changeTime`).
+/// change wins over everything this machine has seen (`SyncClock::changeTime`), by the time passed
+/// since the ledger took `held` when it was ahead of the clock. A stamp ahead of the clock is noted
+/// in the ledger as taken now.
 SyncStamp stamp(const SyncStamp* held, double now, platform::UserDefaults& defaults);
 
 } // namespace kestrova::MacIdentity

@@ -217,7 +217,7 @@ bool SettingsSync::choose(Choice choice) {
         records = ledger_.replaceCloud(store_->current(), cloudRecords(), now());
     } else {
         const SyncLedger::Cloud cloud = cloudRecords();
-        const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud);
+        const std::vector<SyncLedger::SettingValue> taken = ledger_.takeCloud(cloud, now());
         if (!taken.empty()) {
             std::vector<SyncedSetting> settings;
             for (const SyncLedger::SettingValue& value : taken) {
@@ -429,7 +429,7 @@ void SettingsSync::merge(const SyncLedger::Cloud& cloud) {
 
 void SettingsSync::take(const SyncedSetting& setting, const SyncRecord& record) {
     const SyncLedger before = ledger_;
-    const SyncLedger::Incoming incoming = ledger_.incoming(setting, record, store_->current());
+    const SyncLedger::Incoming incoming = ledger_.incoming(setting, record, store_->current(), now());
     if (const auto* apply = std::get_if<SyncLedger::Incoming::Apply>(&incoming.value)) {
         // Comes back through `settingsChanged`, which finds the value already held and sends nothing.
         // A value that could not be saved is not held: its stamp is not either, so that it is taken
@@ -487,7 +487,42 @@ void SettingsSync::markSynced() {
 
 void SettingsSync::saveLedger() {
     ledger_.recordValues(lastLocal_);
+    ledger_ = withStoredTaken(ledger_);
     defaults_->setValues(ledgerValues(ledger_), bindingRemoved());
+}
+
+SyncLedger SettingsSync::withStoredTaken(SyncLedger ledger) const {
+    // Snippets and filing shortcuts are stamped through the ledger as stored, beside this copy.
+    const SyncLedger stored = SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)),
+                                                           [] { return std::string(); });
+    ledger.taken.insert(stored.taken.begin(), stored.taken.end());
+    return ledger;
+}
+
+void SettingsSync::forgetTakenNoLongerHeld() {
+    ledger_ = withStoredTaken(ledger_);
+    const std::size_t before = ledger_.taken.size();
+    std::set<SyncStamp> held;
+    for (const QuickFileEntry& entry : store_->current().quickFileState().entries()) {
+        held.insert(entry.stamp());
+    }
+    if (const auto& snippets = snippets_.store()) {
+        for (const SnippetEntry& entry : snippets->state().entries()) {
+            held.insert(entry.stamp());
+        }
+    }
+    ledger_.keepTaken(held);
+    if (ledger_.taken.size() != before) {
+        ledger_.recordValues(lastLocal_);
+        defaults_->setValues(ledgerValues(ledger_), bindingRemoved());
+    }
+}
+
+void SettingsSync::took(const SyncStamp& stamp) {
+    // Saved at once: a snippet or filing shortcut changed next is stamped through the stored ledger.
+    if (ledger_.take(stamp, now())) {
+        saveLedger();
+    }
 }
 
 PropertyList::Dictionary SettingsSync::ledgerValues(const SyncLedger& ledger) const {
@@ -519,7 +554,7 @@ void SettingsSync::noteIfIDShared() {
 
 SettingsStore::Along SettingsSync::ledgerKnowing(std::vector<SyncedSetting> taken) const {
     return [this, taken = std::move(taken)](const KestrovaSettings& changed) {
-        SyncLedger ledger = ledger_;
+        SyncLedger ledger = withStoredTaken(ledger_);
         for (const SyncedSetting& setting : taken) {
             ledger.values.insert_or_assign(setting, setting.value(changed));
         }
@@ -561,6 +596,7 @@ void SettingsSync::uploadSnippets() {
 void SettingsSync::mergeEntries() {
     snippets_.merge();
     quickFiles_.merge();
+    forgetTakenNoLongerHeld();
     // A whole pass that held nothing back saved what was refused before.
     if (!heldBack_) {
         refusedSaves_.clear();

@@ -155,6 +155,11 @@ private:
     void uploadMissing(const SyncLedger::Cloud& cloud);
     void markSynced() override;
     void saveLedger();
+    /// `ledger` with the stamps taken that the stored ledger notes besides.
+    SyncLedger withStoredTaken(SyncLedger ledger) const;
+    /// Drops the stamps taken that no setting, snippet or filing shortcut holds any more.
+    void forgetTakenNoLongerHeld();
+    void took(const SyncStamp& stamp) override;
     /// The ledger's entries as saved: the ledger, and the binding of its id to this machine.
     PropertyList::Dictionary ledgerValues(const SyncLedger& ledger) const;
     /// The binding's key when the id is bound to nothing, so that none brought in stays.

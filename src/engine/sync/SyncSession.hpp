@@ -45,6 +45,8 @@ public:
     virtual std::optional<PropertyList> cloudObject(const std::string& key) = 0;
     /// `cloudObject`, but nothing for a value no settings file could carry.
     virtual std::optional<PropertyList> cloudValue(const std::string& key) = 0;
+    /// Notes when this machine took a record's stamp, for the changes after it.
+    virtual void took(const SyncStamp& stamp) = 0;
     /// False, and held back, when the store did not take it.
     virtual bool write(const std::string& key, const PropertyList& value) = 0;
     virtual void remove(const std::string& key) = 0;
@@ -69,7 +71,11 @@ public:
         const std::optional<std::string> id = Entry::idOfCloudKey(key);
         const std::optional<PropertyList> value = id ? cloudValue(key) : std::nullopt;
         std::optional<Entry> found = value ? Entry::fromPropertyList(*value) : std::nullopt;
-        return found && found->id() == *id ? found : std::nullopt;
+        if (!found || found->id() != *id) {
+            return std::nullopt;
+        }
+        took(found->stamp());
+        return found;
     }
 
     /// Writes each of `local` changed on this machine that `overwrites(entry, key)` lets replace

@@ -385,7 +385,8 @@ CloudWrite DirectoryCloudStore::stamped(const std::string& key, std::optional<Pr
             held.push_back(std::move(*stamp));
         }
     }
-    return {{SyncClock::changeTime(held, clock_->wallDate()), machineID_}, std::move(value)};
+    return {{SyncClock::changeTime(SyncClock::latest(held), clock_->wallDate()), machineID_},
+            std::move(value)};
 }
 
 DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, const CloudWrite& own) {

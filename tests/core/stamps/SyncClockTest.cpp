@@ -14,7 +14,7 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
     constexpr double fiftyYears = 50 * 365.25 * 86'400;
     constexpr double infinity = std::numeric_limits<double>::infinity();
     // Within the last step before the first time a stamp may not hold.
-    const double lastStep = SyncStamp::tooLate - 1.5 * SyncClock::step;
+    const double lastStep = SyncStamp::tooLate - 2.5 * SyncClock::step;
     struct Case {
         const char* name;
         double clock;
@@ -32,6 +32,8 @@ TEST(SyncClock, AChangeIsStampedLaterThanTheStampHeldWhateverTheClockSays) {
          SyncStamp::tooLate - 1 + SyncClock::step},
         {"held within the last step", now, SyncStamp{lastStep, "THERE"},
          std::nextafter(lastStep, SyncStamp::tooLate)},
+        {"held where no change could pass it by a step", now,
+         SyncStamp{SyncStamp::tooLate - 1.1 * SyncClock::step, "THERE"}, now},
         {"held at no time", now, SyncStamp{SyncStamp::tooLate, "THERE"}, now},
         {"a clock at the start of the year 9999", SyncStamp::tooLate, std::nullopt, SyncClock::latestReading},
         {"a clock past the year 10000", SyncStamp::endOfTime + 1, SyncStamp{now, "THERE"},
@@ -78,13 +80,14 @@ TEST(SyncClock, ChangesMadeApartAfterAStampAheadOfTheClockKeepTheOrderTheyWereMa
 }
 
 TEST(SyncClock, OnlyTheGreatestTimeAStampMayHoldIsTiedNeverPassedIntoNoTime) {
-    const double greatest = std::nextafter(SyncStamp::tooLate - SyncClock::step, 0.0);
+    const double greatest = std::nextafter(SyncStamp::tooLate - 2 * SyncClock::step, 0.0);
     ASSERT_TRUE(SyncStamp::isTime(greatest));
     const SyncStamp last{greatest, "THERE"};
     EXPECT_EQ(SyncClock::changeTime(&last, SyncStamp::endOfTime), greatest);
-    const std::vector<SyncStamp> held{SyncStamp{SyncStamp::tooLate, "ZZZ"}, SyncStamp{1000, "THERE"}};
-    EXPECT_EQ(SyncClock::changeTime(held, 0), 1000 + SyncClock::step)
-        << "a held stamp that is no time is passed over";
+    const std::vector<SyncStamp> held{SyncStamp{SyncStamp::tooLate, "ZZZ"}, SyncStamp{1000, "THERE"},
+                                      SyncStamp{1000, "HERE"}};
+    EXPECT_EQ(SyncClock::latest(held), &held[1]) << "a held stamp that is no time is passed over";
+    EXPECT_EQ(SyncClock::latest({}), nullptr);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ const SyncedSetting replyKey = SyncedSetting::setting(Setting::replyKey);
 const SyncedSetting inboxZero = SyncedSetting::setting(Setting::inboxZeroMode);
 
 SyncLedger ledger(SyncLedger::Stamps stamps = {}) {
-    return SyncLedger{"HERE", std::move(stamps), {}};
+    return SyncLedger{"HERE", std::move(stamps), {}, {}};
 }
 
 KestrovaSettings withKeymap(BaseKeymap chosen) {
@@ -138,7 +138,8 @@ TEST(SyncLedger, IncomingFollowsTheMergeRule) {
         if (test.local) {
             decider.stamps.emplace(keymapSetting, *test.local);
         }
-        EXPECT_EQ(decider.incoming(keymapSetting, superhuman, withKeymap(BaseKeymap::gmail)), test.expected)
+        EXPECT_EQ(decider.incoming(keymapSetting, superhuman, withKeymap(BaseKeymap::gmail), 0),
+                  test.expected)
             << test.name;
         const SyncStamp winner = std::holds_alternative<LedgerIncoming::Apply>(test.expected.value)
                                      ? superhuman.stamp
@@ -151,12 +152,12 @@ TEST(SyncLedger, IncomingAdoptsAStampOnlyForAValueItCanApply) {
     SyncLedger decider = ledger({{keymapSetting, {10, "A"}}});
     const KestrovaSettings local = withKeymap(BaseKeymap::superhuman);
 
-    EXPECT_EQ(decider.incoming(keymapSetting, {"qwerty", {20, "B"}}, local),
+    EXPECT_EQ(decider.incoming(keymapSetting, {"qwerty", {20, "B"}}, local, 0),
               LedgerIncoming{LedgerIncoming::Nothing{}});
     EXPECT_EQ(decider.stamps.at(keymapSetting), (SyncStamp{10, "A"}))
         << "an unreadable value keeps the old stamp";
 
-    EXPECT_EQ(decider.incoming(keymapSetting, {"superhuman", {20, "B"}}, local),
+    EXPECT_EQ(decider.incoming(keymapSetting, {"superhuman", {20, "B"}}, local, 0),
               LedgerIncoming{LedgerIncoming::Nothing{}});
     EXPECT_EQ(decider.stamps.at(keymapSetting), (SyncStamp{20, "B"}))
         << "a value already held adopts the stamp";
@@ -207,7 +208,7 @@ TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
         const SyncRecord arrived{"superhuman", {at, "THERE"}};
         SyncLedger here = ledger();
         const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
-        ASSERT_EQ(here.incoming(keymapSetting, arrived, withKeymap(BaseKeymap::gmail)),
+        ASSERT_EQ(here.incoming(keymapSetting, arrived, withKeymap(BaseKeymap::gmail), now),
                   LedgerIncoming{LedgerIncoming::Apply{"superhuman"}})
             << at;
         EXPECT_EQ(here.stamps.at(keymapSetting), arrived.stamp) << at << ": kept as it was written";
@@ -218,9 +219,58 @@ TEST(SyncLedger, ALocalChangeWinsOverEveryStampSeenHereWhateverTheClockSays) {
         ASSERT_EQ(uploads.size(), 1u) << at;
         EXPECT_EQ(uploads.front().record.value, PropertyList("none")) << at;
         EXPECT_GT(uploads.front().record.stamp, arrived.stamp) << at;
-        EXPECT_EQ(here.incoming(keymapSetting, arrived, changed),
+        EXPECT_EQ(here.incoming(keymapSetting, arrived, changed, now + 1),
                   LedgerIncoming{LedgerIncoming::Upload{uploads.front().record}})
             << at << ": the record read again loses to the change";
+    }
+}
+
+TEST(SyncLedger, ChangesMadeApartAfterARecordAheadOfTheClockKeepTheOrderTheyWereMadeInAcrossAStart) {
+    constexpr double now = 1'700'000'000;
+    const SyncRecord ahead{"superhuman", {now + 365.25 * 86'400, "AHEAD"}};
+    const KestrovaSettings taken = withKeymap(BaseKeymap::superhuman);
+    const auto changeAt = [&](SyncLedger& machine, double at) {
+        const std::vector<SyncLedger::SettingRecord> uploads = machine.localChange(
+            taken, withKeymap(BaseKeymap::none), [&](const SyncedSetting&) { return std::optional(ahead); },
+            true, at);
+        return uploads.at(0).record.stamp;
+    };
+    // Both take the record at once; the greater id changes first, the lesser ten seconds later,
+    // after a start that read its ledger back.
+    SyncLedger first{"Z", {}, {}, {}};
+    SyncLedger later{"A", {}, {}, {}};
+    for (SyncLedger* machine : {&first, &later}) {
+        ASSERT_EQ(machine->incoming(keymapSetting, ahead, withKeymap(BaseKeymap::gmail), now),
+                  LedgerIncoming{LedgerIncoming::Apply{"superhuman"}});
+    }
+    const SyncStamp firstChange = changeAt(first, now + 10);
+    later = SyncLedger::fromPropertyList(later.propertyList(), [] { return std::string("NEW"); });
+    const SyncStamp laterChange = changeAt(later, now + 20);
+    EXPECT_GT(laterChange, firstChange);
+    EXPECT_EQ(laterChange.at, ahead.stamp.at + 20);
+    // And the later machine's next change counts from its own.
+    EXPECT_EQ(changeAt(later, now + 25).at, ahead.stamp.at + 25);
+}
+
+TEST(SyncLedger, ReadsOnlyTheTakenEntriesThatHoldAStampAndATime) {
+    const Dictionary good{{"at", 500.0}, {"by", "M"}, {"took", 100.0}};
+    struct Case {
+        const char* name;
+        PropertyList taken;
+        SyncLedger::Taken expected;
+    };
+    const std::vector<Case> cases{
+        {"a good entry", Array{good}, {{SyncStamp{500, "M"}, 100}}},
+        {"no array", Dictionary{{"M", good}}, {}},
+        {"took no number", Array{Dictionary{{"at", 500.0}, {"by", "M"}, {"took", "soon"}}}, {}},
+        {"took no time", Array{Dictionary{{"at", 500.0}, {"by", "M"}, {"took", -1.0}}}, {}},
+        {"no stamp", Array{Dictionary{{"at", 500.0}, {"took", 100.0}}, good}, {{SyncStamp{500, "M"}, 100}}},
+    };
+    for (const Case& test : cases) {
+        const SyncLedger read = SyncLedger::fromPropertyList(
+            Dictionary{{"mac", "HERE"}, {"stamps", Dictionary{}}, {"taken", test.taken}},
+            [] { return std::string("NEW"); });
+        EXPECT_EQ(read.taken, test.expected) << test.name;
     }
 }
 
@@ -380,7 +430,7 @@ TEST(SyncLedger, TakeCloudAdoptsReadableRecordsOnly) {
         {keymapSetting, {"none", {10, "T"}}},
     };
     const std::vector<SyncLedger::SettingValue> expected{{keymapSetting, "none"}, {inboxZero, true}};
-    EXPECT_EQ(taking.takeCloud(cloud), expected);
+    EXPECT_EQ(taking.takeCloud(cloud, 0), expected);
     const SyncLedger::Stamps stamps{
         {keymapSetting, {10, "T"}}, {inboxZero, {20, "T"}}, {replyKey, {5, "HERE"}}};
     EXPECT_EQ(taking.stamps, stamps);

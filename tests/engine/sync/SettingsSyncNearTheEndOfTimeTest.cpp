@@ -24,6 +24,8 @@ TEST(SettingsSyncNearTheEndOfTime, EveryChangeAfterAClockOrARecordAtTheEndStands
         {"a clock past the year 10000", SyncStamp::endOfTime + 86'400, std::nullopt},
         {"a record within the last step a stamp may hold", std::nullopt,
          SyncStamp::tooLate - 1.5 * SyncClock::step},
+        {"a record a step and a tenth before the year 9999", std::nullopt,
+         SyncStamp::tooLate - 1.1 * SyncClock::step},
     };
     const std::array<BaseKeymap, 4> keymaps{BaseKeymap::superhuman, BaseKeymap::none, BaseKeymap::gmail,
                                             BaseKeymap::superhuman};

@@ -98,17 +98,23 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
     }
 }
 
-TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfItAndTheOwnersNextChangeWins) {
-    struct Kind {
-        const char* name;
-        std::string key;
-        std::array<std::string, 3> values;
-        std::function<void(SyncMachine&, const std::string&)> change;
-        std::function<std::string(const SyncMachine&)> held;
-    };
-    // The ids the snippet store of "A" gives, in turn.
-    const std::string snippet = "A-1";
-    const std::vector<Kind> kinds{
+struct Kind {
+    const char* name;
+    std::string key;
+    std::array<std::string, 3> values;
+    std::function<void(SyncMachine&, const std::string&)> change;
+    std::function<std::string(const SyncMachine&)> held;
+    /// The item's record as `machine` holds it, with `value` and `stamp`.
+    std::function<PropertyList(const SyncMachine&, const std::string& value, const SyncStamp& stamp)> record;
+};
+
+/// The id the snippet store of "A" gives first.
+const std::string firstSnippet = "A-1";
+
+/// A synced item of each kind: its record's key, three values in turn, how a machine changes it,
+/// what a machine holds and how its record reads.
+const std::vector<Kind>& kinds() {
+    static const std::vector<Kind> all{
         {"a setting",
          SyncedSetting::setting(Setting::keymap).cloudKey(),
          {"superhuman", "gmail", "none"},
@@ -117,26 +123,45 @@ TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfIt
                  settings.keymap = fromRawValue<BaseKeymap>(value).value();
              });
          },
-         [](const SyncMachine& machine) {
-             return std::string(rawValue(machine.settings->current().keymap));
+         [](const SyncMachine& machine) { return std::string(rawValue(machine.settings->current().keymap)); },
+         [](const SyncMachine&, const std::string& value, const SyncStamp& stamp) {
+             return SyncRecord{value, stamp}.propertyList();
          }},
         {"a snippet",
-         SnippetEntry::cloudKey(snippet),
+         SnippetEntry::cloudKey(firstSnippet),
          {"First", "Second", "Third"},
-         [&](SyncMachine& machine, const std::string& value) { machine.snippets->rename(snippet, value); },
+         [](SyncMachine& machine, const std::string& value) {
+             machine.snippets->rename(firstSnippet, value);
+         },
          [](const SyncMachine& machine) {
              const auto& snippets = machine.snippets->library().snippets;
              return snippets.empty() ? std::string() : snippets.front().name;
+         },
+         [](const SyncMachine& machine, const std::string& value, const SyncStamp& stamp) {
+             Snippet record = machine.snippets->library().snippets.at(0);
+             record.name = value;
+             record.stamp = stamp;
+             return SnippetEntry{record}.propertyList();
          }},
         {"a filing shortcut",
          QuickFileEntry::cloudKey("Q1"),
          {"Receipts", "Travel", "Trips"},
          [](SyncMachine& machine, const std::string& value) { machine.moveFirstQuickFile({value}); },
-         [](const SyncMachine& machine) { return held(machine).mailbox.at(0); }},
+         [](const SyncMachine& machine) { return held(machine).mailbox.at(0); },
+         [](const SyncMachine& machine, const std::string& value, const SyncStamp& stamp) {
+             QuickFile record = machine.settings->current().quickFiles.at(0);
+             record.mailbox = {value};
+             record.stamp = stamp;
+             return QuickFileEntry{record}.propertyList();
+         }},
     };
+    return all;
+}
+
+TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfItAndTheOwnersNextChangeWins) {
     // How many writes of its settings file the taker makes before it is stopped; nothing: all.
     const std::vector<std::optional<int>> killPoints{0, 1, 2, 3, std::nullopt};
-    for (const Kind& kind : kinds) {
+    for (const Kind& kind : kinds()) {
         for (const std::optional<int> writes : killPoints) {
             const std::string name = fmt::format("{}, stopped after {} writes", kind.name,
                                                  writes ? std::to_string(*writes) : std::string("all"));
@@ -145,7 +170,7 @@ TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfIt
             SyncMachine& a = machines.a();
             SyncMachine& b = machines.b();
             a.sync->setOn(true);
-            ASSERT_EQ(a.snippets->add().id, snippet);
+            ASSERT_EQ(a.snippets->add().id, firstSnippet);
             addQuickFile(a, "Inbox");
             kind.change(a, kind.values[0]);
             ASSERT_TRUE(machines.settle()) << name;
@@ -230,6 +255,46 @@ TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAft
                             }),
               1)
         << fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+TEST(SettingsSyncOverFolders, TwoChangesMadeApartAfterARecordAYearAheadKeepTheOrderTheyWereMadeIn) {
+    for (const Kind& kind : kinds()) {
+        for (const auto conflicts :
+             {FakeFileSyncEngine::Conflicts::newerWins, FakeFileSyncEngine::Conflicts::skip}) {
+            const std::string name =
+                fmt::format("{}, {}", kind.name,
+                            conflicts == FakeFileSyncEngine::Conflicts::skip ? "skipping" : "newer wins");
+            TemporaryFolder folder;
+            FolderSyncMachines machines(folder.path(), conflicts);
+            SyncMachine& a = machines.a();
+            SyncMachine& b = machines.b();
+            a.sync->setOn(true);
+            ASSERT_EQ(a.snippets->add().id, firstSnippet);
+            addQuickFile(a, "Inbox");
+            ASSERT_TRUE(machines.settle()) << name;
+            b.sync->setOn(true);
+            ASSERT_TRUE(machines.settle()) << name;
+            // A machine a year ahead, no longer running, changed it.
+            const SyncStamp ahead{a.now() + 365.25 * 86'400, "Z"};
+            folder.write(machines.tree(0) / "Z" /
+                             platform::DirectoryCloudStore::writeFileName(kind.key, ahead),
+                         *platform::CloudWrite{ahead, kind.record(a, kind.values[0], ahead)}.fileContents());
+            ASSERT_TRUE(machines.settle()) << name;
+            ASSERT_EQ(kind.held(a), kind.values[0]) << name;
+            ASSERT_EQ(kind.held(b), kind.values[0]) << name;
+
+            // B, the greater id, changes it first; A ten seconds later, before either change is
+            // carried.
+            machines.sleep(10);
+            kind.change(b, kind.values[1]);
+            machines.sleep(10);
+            kind.change(a, kind.values[2]);
+            ASSERT_TRUE(machines.settle()) << name;
+            EXPECT_EQ(kind.held(a), kind.values[2]) << name;
+            EXPECT_EQ(kind.held(b), kind.values[2]) << name;
+            EXPECT_TRUE(machines.engine.conflicted().empty()) << name;
+        }
+    }
 }
 
 TEST(SettingsSyncOverFolders, TheKeymapEndsOnItsGreatestStampOnBothMachines) {
