@@ -8,6 +8,7 @@
 #include <QTimeEdit>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <unicode/calendar.h>
 
 namespace kestrova::uitest {
@@ -135,10 +136,38 @@ struct MailboxPickerCase {
     bool showsMailbox;
 };
 
-/// The steps the simulated Mail's Undo would take back, which its Undo item names.
-std::size_t undoSteps(ui::DesktopProgram& program) {
-    return program.simulated().mail.model().state().undoSteps.size();
-}
+/// What the simulated Mail last reported to those who show its state. Its window listened before
+/// this did, so it has been asked to draw all this was told. Mail's model holds a change before
+/// Mail reports it, and a key typed in between meets the window busy drawing it and is heard late.
+class MailReports {
+public:
+    explicit MailReports(sim::SimulatedMail& mail)
+        : mail_(mail), told_(std::make_shared<Told>(mail.facade().shownState())) {
+        // Mail tells its listeners outside its lock, from whichever thread changed it: each reads
+        // the newest report under the lock, so a late one never puts back an older state.
+        mail.facade().addListener([&facade = mail.facade(), told = told_] {
+            const std::lock_guard lock(told->mutex);
+            told->state = facade.shownState();
+        });
+    }
+
+    /// Mail's model has taken at least `undoSteps` Undo steps, and Mail has reported all it holds.
+    bool allShown(std::size_t undoSteps) const {
+        const sim::MailState now = mail_.model().state();
+        const std::lock_guard lock(told_->mutex);
+        return now.undoSteps.size() >= undoSteps && told_->state == now;
+    }
+    std::size_t undoSteps() const { return mail_.model().state().undoSteps.size(); }
+
+private:
+    struct Told {
+        explicit Told(sim::MailState shown) : state(std::move(shown)) {}
+        std::mutex mutex;
+        sim::MailState state;
+    };
+    sim::SimulatedMail& mail_;
+    std::shared_ptr<Told> told_;
+};
 
 // Each row is chosen by moving the highlight down to it and pressing Return, as a person does; the
 // first row is chosen by Return alone. Moving one message after another, each time to the next row,
@@ -151,23 +180,26 @@ TEST_F(DesktopPickers, EveryRowAMailboxPickerOffersCanBeChosen) {
         {"Go to", {Qt::Key_G, Qt::Key_L}, "goToMailbox", false, false, false, true},
     };
     std::size_t listed = shownMail().rows.size();
-    std::size_t changes = undoSteps(program);
+    const MailReports reports(program.simulated().mail);
+    std::size_t changes = reports.undoSteps();
     for (const MailboxPickerCase& picker : cases) {
         SCOPED_TRACE(picker.name);
         Rows offered;
         for (std::size_t chosen = 0; chosen == 0 || chosen < offered.size(); ++chosen) {
             SCOPED_TRACE(fmt::format("row {}", chosen));
             waitUntilNoCommandRuns();
-            // Mail shows a change a moment after the Command pressed it, and is busy showing it: a
-            // key typed meanwhile reaches the engine late and passes to Mail. A person waits until
-            // Mail is done, as its Undo item naming the last change tells.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps(program) >= changes; }, windowPatience));
             if (picker.needsSelection) {
                 // A person waits to see the message go and the next one highlighted.
                 listed = waitForMail([&](const ShownMail& now) {
                              return !now.highlighted.empty() && now.rows.size() <= listed;
                          }).rows.size();
             }
+            // Mail shows a change a moment after the Command pressed it, and is busy showing it: a
+            // key typed meanwhile reaches the engine late and passes to Mail. A person waits until
+            // Mail is done, as its Undo item naming the last change tells; `type` then lets the
+            // window draw what Mail reported before the key goes down. A copy leaves the list as it
+            // was, so the wait for the list above does not tell.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reports.allShown(changes); }, windowPatience));
             const std::size_t before = logLinesOf(program.log().contents(), picker.command).size();
             for (const Qt::Key key : picker.keys) {
                 type(key);
