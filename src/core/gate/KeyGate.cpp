@@ -112,7 +112,7 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
         if (const auto search = moving(FocusMove::toSearchField)) {
-            keyboardWait_ = KeyboardWait{std::nullopt, *search, clock_() + settleCap(*search)};
+            keyboardWait_ = KeyboardWait{std::nullopt, *search, keyboardWaitDeadline(*search)};
         }
     }
     return verdict;
@@ -288,7 +288,7 @@ std::optional<KeyGate::KeyboardWait> KeyGate::chordWait(const KeyInput& input,
     for (const ChordAction action :
          {ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker}) {
         if (inputs.keymap->chord(action).matches(input)) {
-            return KeyboardWait{action, *opener, clock_() + settleCap(*opener)};
+            return KeyboardWait{action, *opener, keyboardWaitDeadline(*opener)};
         }
     }
     return std::nullopt;
@@ -311,6 +311,18 @@ std::optional<Command> KeyGate::moving(FocusMove move) const {
         return moved_->first;
     }
     return std::nullopt;
+}
+
+double KeyGate::keyboardWaitDeadline(Command mover) const {
+    // While Commands are pending the keyboard is not moving yet: how long they take says nothing
+    // of how long Mail takes to move it, which counts only once the last of them has ended.
+    return clock_() + (hasPendingCommand() ? stalledCommandCap : settleCap(mover));
+}
+
+void KeyGate::restartKeyboardWait() {
+    if (keyboardWait_) {
+        keyboardWait_->deadline = keyboardWaitDeadline(keyboardWait_->mover);
+    }
 }
 
 bool KeyGate::keyboardArrived(const GateInputs& inputs) {
@@ -715,6 +727,7 @@ std::optional<QueuedCommand> KeyGate::next() {
     QueuedCommand entry = std::move(queued_.front());
     queued_.erase(queued_.begin());
     running_ = entry.ticket;
+    restartKeyboardWait();
     return entry;
 }
 
@@ -729,6 +742,7 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
         settleTicket_ = ticket;
         moved_ = {ticket.command, *settleDeadline_};
     }
+    restartKeyboardWait();
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     static constexpr double staleEventLimit = 0.2;
     /// Most Commands waiting behind the running one.
     static constexpr std::size_t maxQueued = 3;
+    /// Seconds a pending Command may go without starting or ending before keys held behind it go
+    /// on without it: far longer than any Command takes, so that only one that never ends meets it.
+    static constexpr double stalledCommandCap = 30;
 
     /// `clock` gives the system uptime in seconds; prefix and settle deadlines are on it.
     explicit KeyGate(std::function<double()> clock);
@@ -108,8 +111,9 @@ public:
     /// the compose window it is for opens, and after Escape typed to leave the search field Mail
     /// may still be moving the keyboard into. Ends the hold once no Command is pending and the keyboard is
     /// where the held keys were typed for (the compose window, ready for the chord; the message list), or
-    /// once the hold has lasted as long as Mail may take to move it; true when the held keys may go to
-    /// `keyDown` again.
+    /// once Mail has had as long as it may take to move it since the last pending Command ended, or
+    /// `stalledCommandCap` since a pending one last started or ended; true when the held keys may go
+    /// to `keyDown` again.
     bool keyboardArrived(const GateInputs& inputs);
     /// The epoch shared with the work on the engine's actions queue.
     const std::shared_ptr<TicketCancellation>& cancellation() const { return cancellation_; }
@@ -179,6 +183,7 @@ private:
         std::optional<ChordAction> chord{};
         /// The Command whose window or search field is coming.
         Command mover = Command::search;
+        /// Moved on each start and end of a Command while the keys wait.
         double deadline = 0;
     };
 
@@ -217,6 +222,10 @@ private:
     std::optional<KeyboardWait> chordWait(const KeyInput& input, const GateInputs& inputs) const;
     /// The pending or settling Command, the last one, that moves the keyboard `move`.
     std::optional<Command> moving(FocusMove move) const;
+    /// When a keyboard wait for `mover`'s window or search field, starting or restarting now, ends.
+    double keyboardWaitDeadline(Command mover) const;
+    /// A Command started or ended: the keys held behind it wait anew.
+    void restartKeyboardWait();
     /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
     /// what it answers.
     bool chordReady(const KeyboardWait& wait, const GateInputs& inputs);

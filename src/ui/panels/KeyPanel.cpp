@@ -82,6 +82,13 @@ void KeyPanel::setOnCancel(std::function<void()> onCancel) {
 }
 
 bool KeyPanel::eventFilter(QObject* receiver, QEvent* event) {
+    // A window whose activation was asked for before the panel's arrives after the panel opened:
+    // that window, not the one active then, has the keyboard to get back.
+    if (event->type() == QEvent::WindowActivate && receiver != this && isVisible() && !isActiveWindow()) {
+        if (auto* window = qobject_cast<QWidget*>(receiver); window != nullptr && window->isWindow()) {
+            previousKey_ = window;
+        }
+    }
     if (event->type() != QEvent::KeyPress || !WindowKeys::isFirstDelivery(receiver, *this)) {
         return false;
     }

@@ -702,6 +702,35 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     arrives(114, false, "W");
     arrives(115.1, true, "");
     play({{115.1, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "OC"}});
+
+    // A slow machine: the reply and the Command queued before it take longer than the settle cap,
+    // and the chord waits for them all the same. Each Command that starts or ends restarts the
+    // wait, and the last one's end leaves it the settle cap for Mail.
+    play({
+        {120, down(code::e, "e"), run(5, Command::archive, "e"), runningHeld, "OF"},
+        {120.1, down(code::r, "r"), wait(6, Command::reply, "r"), queuedHeld(1), "OF"},
+        {120.2, down(code::semicolon, ";", Modifiers::command), heldForKeyboard, queuedHeld(1), ""},
+    });
+    arrives(130, false, "");
+    play({
+        {130, finish(5), std::nullopt, {.pending = true, .queued = 1}, ""},
+        {130, Next{}, std::nullopt, running, ""},
+    });
+    arrives(145, false, "");
+    play({{145, finish(6), std::nullopt, idle, ""}});
+    arrives(149.9, false, "W");
+    arrives(150.1, true, "");
+    snippetFacts = tiedComposeWindow();
+    play({{150.1, down(code::semicolon, ";", Modifiers::command), GateVerdict::openSnippetPicker(), heldIdle,
+           "OP"}});
+
+    // Only a Command that shows no sign of ending lets the keys go without it.
+    play({
+        {160, down(code::c, "c"), run(7, Command::compose, "c"), runningHeld, "OF"},
+        {160.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, runningHeld, ""},
+    });
+    arrives(160.1 + KeyGate::stalledCommandCap - 0.1, false, "");
+    arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
 }
 
 TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
@@ -725,7 +754,24 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
         {100.4, finish(2), std::nullopt, idle, ""},
         {102, down(code::escape, escapeCharacter), pass, idle, ""},
         {102, down(code::j, "j"), run(3, Command::next, "j"), runningHeld, "OF"},
+        {102.1, finish(3), std::nullopt, idle, ""},
     });
+    // Escape typed while the search still runs on a slow machine: the keys after it wait for the
+    // search however long it takes, and then for the list.
+    play({
+        {110, down(code::slash, "/"), run(4, Command::search, "/"), runningHeld, "OF"},
+        {110.1, down(code::escape, escapeCharacter), pass, running, ""},
+        {110.1, down(code::j, "j"), GateVerdict::holdForKeyboard(), runningHeld, ""},
+    });
+    now = 115;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search still runs";
+    play({{115, finish(4), std::nullopt, idle, ""}});
+    focus = textFieldFocus();
+    now = 115.5;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
+    focus = listFocus();
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    play({{115.5, down(code::j, "j"), run(5, Command::next, "j"), runningHeld, "OF"}});
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {

@@ -46,12 +46,6 @@ TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndB
 // ⌘; typed with the letters while a reply still opens opens the picker over the reply once it has
 // the keyboard, instead of reaching Mail.
 TEST_F(DesktopSnippets, TheSnippetChordTypedWhileAReplyOpensOpensThePickerThere) {
-#ifndef __OPTIMIZE__
-    // Unoptimised under the sanitizers and a full parallel run, the reply can take longer to open
-    // than the program holds a chord for it, so the case would say more of the build than of the
-    // hold; the optimised build runs it.
-    GTEST_SKIP() << "needs an optimised build";
-#endif
     showAndWaitUntilReady();
     AppSnippetStore& store = *program.delegate().snippets();
     const std::string id = store.add().id;
@@ -64,6 +58,9 @@ TEST_F(DesktopSnippets, TheSnippetChordTypedWhileAReplyOpensOpensThePickerThere)
     type(Qt::Key_H);
     type(Qt::Key_I);
     type(Qt::Key_Semicolon, Qt::ControlModifier);
+    // The simulated Mail applies typed letters on a queue of its own, which the snippet's insertion
+    // does not wait behind as Mail's own would; a person picks after the letters show.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !program.simulated().keys.keysWaiting(); }, windowPatience));
     pickIn("thanks");
     EXPECT_TRUE(QTest::qWaitFor([this] { return composedBody() == "hiThank you."; }, windowPatience))
         << composedBody().value_or("(no compose window)");

@@ -10,6 +10,7 @@
 #include "ui/panels/FieldLineEdit.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -89,6 +90,22 @@ TEST(KeyPanel, AClosedPanelTellsItsOwnerOnceItIsHidden) {
     // What the toolkit does with a popup the compositor dismissed: a close, with no deactivation.
     picker.panel->close();
     EXPECT_EQ(picker.heard, (std::vector<std::string>{"hidden"}));
+}
+
+TEST(KeyPanel, GivesTheKeyboardBackToTheWindowWhoseActivationArrivedAfterItOpened) {
+    QWidget before;
+    uitest::showWindow(before);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&before));
+    // A window opens just before the panel, its activation still on the way when the panel opens.
+    QWidget opened;
+    opened.show();
+    opened.activateWindow();
+    PickerPanel picker;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(picker.panel.get()));
+
+    picker.panel->orderOut(true);
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return QApplication::activeWindow() == &opened; }))
+        << (QApplication::activeWindow() == &before ? "back to the window active when it opened" : "");
 }
 
 TEST(KeyPanel, CommandShortcutsEditTheFieldBeforeTheOwnerHearsThem) {
