@@ -98,6 +98,14 @@ TEST(SettingsSyncOverFolders, ChangesMadeAtOnceSettleAndTheNextChangeReachesBoth
     }
 }
 
+/// Puts in the copy of the folder `tree` a write of `value` under `key` by a machine that no longer
+/// runs, its file named for `stamp`.
+void writeOfStopped(const TemporaryFolder& folder, const std::filesystem::path& tree, const std::string& key,
+                    const SyncStamp& stamp, const PropertyList& value) {
+    folder.write(tree / stamp.by / platform::DirectoryCloudStore::writeFileName(key, stamp),
+                 *platform::CloudWrite{stamp, value}.fileContents());
+}
+
 struct Kind {
     const char* name;
     std::string key;
@@ -276,9 +284,7 @@ TEST(SettingsSyncOverFolders, TwoChangesMadeApartAfterARecordAYearAheadKeepTheOr
             ASSERT_TRUE(machines.settle()) << name;
             // A machine a year ahead, no longer running, changed it.
             const SyncStamp ahead{a.now() + 365.25 * 86'400, "Z"};
-            folder.write(machines.tree(0) / "Z" /
-                             platform::DirectoryCloudStore::writeFileName(kind.key, ahead),
-                         *platform::CloudWrite{ahead, kind.record(a, kind.values[0], ahead)}.fileContents());
+            writeOfStopped(folder, machines.tree(0), kind.key, ahead, kind.record(a, kind.values[0], ahead));
             ASSERT_TRUE(machines.settle()) << name;
             ASSERT_EQ(kind.held(a), kind.values[0]) << name;
             ASSERT_EQ(kind.held(b), kind.values[0]) << name;
@@ -372,9 +378,7 @@ TEST(SettingsSyncOverFolders, TheKeymapEndsOnItsGreatestStampOnBothMachines) {
                 if (!zStamps.insert(outer.at).second) {
                     break;
                 }
-                folder.write(machines.tree(side) / "Z" /
-                                 platform::DirectoryCloudStore::writeFileName("keymap", outer),
-                             *platform::CloudWrite{outer, record.propertyList()}.fileContents());
+                writeOfStopped(folder, machines.tree(side), "keymap", outer, record.propertyList());
                 if (SyncStamp::isTime(at)) {
                     made(record.stamp, keymap);
                 }

@@ -201,10 +201,7 @@ std::optional<std::string> composeShown(const ui::SimulatedMailWindow& mail) {
 
 TEST_F(DesktopCommandsShown, AReplyShowsWhomItIsFromAndASnippetSignsItWithThatName) {
     showAndWaitUntilReady();
-    AppSnippetStore& store = *program.delegate().snippets();
-    const std::string id = store.add().id;
-    ASSERT_EQ(store.rename(id, "Sign off"), std::nullopt);
-    ASSERT_EQ(store.setBody(id, "Best, {my_name}"), std::nullopt);
+    addSnippet("Sign off", "Best, {my_name}");
 
     type(Qt::Key_R);
     ASSERT_TRUE(

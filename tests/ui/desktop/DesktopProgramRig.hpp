@@ -4,6 +4,7 @@
 // copies in a folder of the test's own, and what the tests read of it: what the simulated Mail's
 // window shows, the program's top-level windows and its pickers.
 
+#include "app/settings/AppSnippetStore.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
 #include "ui/panels/FieldLineEdit.hpp"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace kestrova::uitest {
 
@@ -36,6 +39,14 @@ struct DesktopProgramRig : ::testing::Test {
             windowPatience));
         program.window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window()));
+    }
+    /// Adds a snippet named `name` with `body` to the program's library; answers its id.
+    std::string addSnippet(const std::string& name, const std::string& body) {
+        AppSnippetStore& store = *program.delegate().snippets();
+        const std::string id = store.add().id;
+        EXPECT_EQ(store.rename(id, name), std::nullopt);
+        EXPECT_EQ(store.setBody(id, body), std::nullopt);
+        return id;
     }
     /// The simulated Mail's selection, as its model holds it.
     std::vector<std::string> selection() {

@@ -17,10 +17,8 @@ struct DesktopSnippets : DesktopProgramRig {
 
 TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndBecomesRecent) {
     showAndWaitUntilReady();
+    const std::string id = addSnippet("Thanks", "Thank you for writing.");
     AppSnippetStore& store = *program.delegate().snippets();
-    const std::string id = store.add().id;
-    ASSERT_EQ(store.rename(id, "Thanks"), std::nullopt);
-    ASSERT_EQ(store.setBody(id, "Thank you for writing."), std::nullopt);
 
     type(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody().has_value(); }, uitest::windowPatience));
@@ -47,10 +45,7 @@ TEST_F(DesktopSnippets, ASnippetWrittenAsThePaneDoesIsPickedInAComposeWindowAndB
 // the keyboard, instead of reaching Mail.
 TEST_F(DesktopSnippets, TheSnippetChordTypedWhileAReplyOpensOpensThePickerThere) {
     showAndWaitUntilReady();
-    AppSnippetStore& store = *program.delegate().snippets();
-    const std::string id = store.add().id;
-    ASSERT_EQ(store.rename(id, "Thanks"), std::nullopt);
-    ASSERT_EQ(store.setBody(id, "Thank you."), std::nullopt);
+    addSnippet("Thanks", "Thank you.");
 
     type(Qt::Key_R);
     ASSERT_TRUE(QTest::qWaitFor(
