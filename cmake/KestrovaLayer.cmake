@@ -17,6 +17,9 @@ endfunction()
 # `folder` may be a list of folders. Options: OWN_MAIN when the folder brings its own main();
 # ENVIRONMENT for every shard.
 set(KESTROVA_TEST_SHARDS 4 CACHE STRING "Shards each test executable runs as under ctest")
+# Off, a unity build still compiles each test source alone: the check that every one includes what
+# it uses, which a batch hides when another file of it brings the header in.
+option(KESTROVA_UNITY_TESTS "Build the test suites in unity batches too when CMAKE_UNITY_BUILD is on" ON)
 
 function(kestrova_layer_tests name folder layer)
   cmake_parse_arguments(PARSE_ARGV 3 arg "OWN_MAIN" "" "LIBRARIES;ENVIRONMENT")
@@ -26,6 +29,9 @@ function(kestrova_layer_tests name folder layer)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(NOT KESTROVA_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${layer} ${arg_LIBRARIES} GTest::gtest GTest::gmock)
   if(NOT arg_OWN_MAIN)

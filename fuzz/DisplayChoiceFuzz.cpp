@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                           (*choice.platform == "wayland" && facts.wayland && waylandAnswers),
                       "a platform chosen whose display did not answer");
     }
-    if (xAnswers && facts.wayland && waylandAnswers) {
+    // A platform asked for may be one Qt lacks, or name none: then both answering is not enough.
+    if (!requested && xAnswers && facts.wayland && waylandAnswers) {
         fuzz::require(!choice.missing, "no display found though both answered");
     }
     if (choice.missing && requested) {
