@@ -8,6 +8,7 @@
 #include "sim/mail/MailWrites.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "ui/desktop/PlatformStartGuard.hpp"
 
+#include <QString>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 #include <string>
