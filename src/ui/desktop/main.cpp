@@ -13,6 +13,7 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "core/support/Text.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
@@ -39,6 +40,8 @@ namespace {
 constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
 /// Set only while Qt starts, so that the programs Kestrova starts choose their own.
 constexpr const char* platformVariable = "QT_QPA_PLATFORM";
+/// A value given on the command line is cut here when it is shown.
+constexpr std::size_t shownScalars = 80;
 
 std::vector<std::string> standardStrings(const QStringList& list) {
     std::vector<std::string> strings;
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
     if (typed) {
         auto parsed = kestrova::ui::TourKeys::parse(*typed);
         if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
-            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
+            std::cerr << "kestrova: cannot type " << kestrova::text::shownQuoted(refused->word, shownScalars)
+                      << ": " << refused->reason << "\n";
             return 2;
         }
         keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
