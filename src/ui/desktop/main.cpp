@@ -13,6 +13,7 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "core/support/Duration.hpp"
 #include "core/support/Text.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
@@ -40,6 +41,8 @@ namespace {
 constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
 /// Set only while Qt starts, so that the programs Kestrova starts choose their own.
 constexpr const char* platformVariable = "QT_QPA_PLATFORM";
+/// How long Qt has to connect to the display that answered the check, and to come up on it.
+constexpr kestrova::Duration platformPatience = kestrova::Duration::seconds(5);
 /// A value given on the command line is cut here when it is shown.
 constexpr std::size_t shownScalars = 80;
 
@@ -127,10 +130,7 @@ int main(int argc, char** argv) {
         ::setenv(platformVariable, display.choice.platform->c_str(), 1);
     }
     std::optional<QApplication> application;
-    {
-        const kestrova::ui::PlatformStartGuard guard;
-        application.emplace(argc, argv);
-    }
+    kestrova::ui::PlatformStartGuard::startQt(platformPatience, [&] { application.emplace(argc, argv); });
     display.keptOpen.reset();
     if (display.choice.platform) {
         ::unsetenv(platformVariable);
