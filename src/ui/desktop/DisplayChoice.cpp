@@ -98,11 +98,26 @@ bool knownPlatform(const DisplayChoice::Facts& facts, std::string_view name) {
            });
 }
 
+/// Where Qt reads its option `name` among `arguments`, given with one dash or two as Qt takes
+/// either; the last one given counts.
+std::vector<std::string>::const_iterator qtOption(const std::vector<std::string>& arguments,
+                                                  std::string_view name) {
+    auto found = arguments.end();
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        std::string_view given = *argument;
+        given.remove_prefix(given.starts_with("--") ? 2 : given.starts_with('-') ? 1 : 0);
+        if (argument->starts_with('-') && given == name) {
+            found = argument;
+        }
+    }
+    return found;
+}
+
 /// The platform names of the plugins in Qt's platform folders, read from each plugin's metadata
 /// without loading it.
 std::vector<std::string> installedPlatforms(const std::vector<std::string>& arguments) {
     // A folder given on the command line is Qt's to read.
-    if (std::ranges::find(arguments, "-platformpluginpath") != arguments.end()) {
+    if (qtOption(arguments, "platformpluginpath") != arguments.end()) {
         return {};
     }
     QStringList folders;
@@ -135,44 +150,60 @@ std::vector<std::string> installedPlatforms(const std::vector<std::string>& argu
 
 using Clock = std::chrono::steady_clock;
 
-/// Connects to the X server of `display` on a thread of its own, since the connection's handshake
-/// blocks for as long as the server says nothing; a check given up on leaves that thread to end
-/// with the process.
-std::pair<DisplayChoice::Reply, std::shared_ptr<void>> xReply(const std::optional<std::string>& display,
-                                                              Clock::time_point deadline) {
-    if (!display) {
-        return {DisplayChoice::Reply::none, nullptr};
+/// A connection to the X server of `display`, made on a thread of its own, since the
+/// connection's handshake blocks for as long as the server says nothing; a check given up on
+/// leaves that thread to end with the process.
+class XAttempt {
+public:
+    explicit XAttempt(const std::optional<std::string>& display) {
+        if (!display) {
+            return;
+        }
+        state_ = std::make_shared<State>();
+        std::thread([state = state_, name = *display] {
+            xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+            const std::scoped_lock lock(state->mutex);
+            if (state->abandoned) {
+                xcb_disconnect(connection);
+                return;
+            }
+            state->connection = connection;
+            state->finished = true;
+            state->done.notify_all();
+        }).detach();
     }
-    struct Attempt {
+
+    /// How the server answered by `deadline`, with the connection when it did.
+    std::pair<DisplayChoice::Reply, std::shared_ptr<void>> reply(Clock::time_point deadline) {
+        if (!state_) {
+            return {DisplayChoice::Reply::none, nullptr};
+        }
+        std::unique_lock lock(state_->mutex);
+        if (!state_->done.wait_until(lock, deadline, [&] { return state_->finished; })) {
+            state_->abandoned = true;
+            return {DisplayChoice::Reply::silent, nullptr};
+        }
+        std::shared_ptr<void> connection(
+            state_->connection, [](void* held) { xcb_disconnect(static_cast<xcb_connection_t*>(held)); });
+        return xcb_connection_has_error(state_->connection) == 0
+                   ? std::pair(DisplayChoice::Reply::answers, connection)
+                   : std::pair(DisplayChoice::Reply::none, nullptr);
+    }
+
+private:
+    struct State {
         std::mutex mutex;
         std::condition_variable done;
         xcb_connection_t* connection = nullptr;
         bool finished = false;
         bool abandoned = false;
     };
-    const auto attempt = std::make_shared<Attempt>();
-    std::thread([attempt, name = *display] {
-        xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
-        const std::scoped_lock lock(attempt->mutex);
-        if (attempt->abandoned) {
-            xcb_disconnect(connection);
-            return;
-        }
-        attempt->connection = connection;
-        attempt->finished = true;
-        attempt->done.notify_all();
-    }).detach();
-    std::unique_lock lock(attempt->mutex);
-    if (!attempt->done.wait_until(lock, deadline, [&] { return attempt->finished; })) {
-        attempt->abandoned = true;
-        return {DisplayChoice::Reply::silent, nullptr};
-    }
-    std::shared_ptr<void> connection(
-        attempt->connection, [](void* held) { xcb_disconnect(static_cast<xcb_connection_t*>(held)); });
-    return xcb_connection_has_error(attempt->connection) == 0
-               ? std::pair(DisplayChoice::Reply::answers, connection)
-               : std::pair(DisplayChoice::Reply::none, nullptr);
-}
+    std::shared_ptr<State> state_;
+};
+
+/// How long a local X server that answers takes at most: once the Wayland display has answered,
+/// one that has not answered by then is the one that never will.
+constexpr std::chrono::milliseconds localAnswer{250};
 
 /// As the Wayland client library finds the socket: a name in the runtime folder, "wayland-0"
 /// when none is given, or a path. A compositor answers a first request (the display's sync) at
@@ -298,10 +329,10 @@ CheckedDisplay DisplayChoice::ofProcess(const std::vector<std::string>& argument
                 .x = environment("DISPLAY"),
                 .wayland = environment("WAYLAND_DISPLAY")};
     // Qt takes the argument over the variable.
-    if (const auto given = std::ranges::find(arguments, "-platform");
+    if (const auto given = qtOption(arguments, "platform");
         given != arguments.end() && std::next(given) != arguments.end()) {
         facts.requested = *std::next(given);
-        facts.requestedBy = "-platform";
+        facts.requestedBy = *given;
     }
     // Qt takes an empty name for none.
     if (facts.requested && facts.requested->empty()) {
@@ -321,8 +352,21 @@ CheckedDisplay DisplayChoice::ofProcess(const std::vector<std::string>& argument
                                                               std::chrono::duration<double>(patienceSeconds));
         auto wayland = std::async(std::launch::async,
                                   [&] { return waylandReply(facts.wayland, runtimeFolder, deadline); });
-        std::tie(facts.xReply, keptOpen) = xReply(facts.x, deadline);
+        XAttempt x(facts.x);
         facts.waylandReply = wayland.get();
+        // Once the Wayland display has answered, the X server is waited for only where the
+        // choice hangs on it: not at all where it does not, a moment where Qt could start on
+        // Wayland without it.
+        Facts xAnswers = facts;
+        xAnswers.xReply = Reply::answers;
+        Facts xSilent = facts;
+        xSilent.xReply = Reply::silent;
+        const DisplayChoice withoutX = decide(xSilent);
+        const Clock::time_point xDeadline =
+            facts.waylandReply != Reply::answers || withoutX.missing ? deadline
+            : decide(xAnswers) == withoutX                           ? Clock::now()
+                                           : std::min(deadline, Clock::now() + localAnswer);
+        std::tie(facts.xReply, keptOpen) = x.reply(xDeadline);
     }
     return {.choice = decide(facts), .keptOpen = std::move(keptOpen)};
 }

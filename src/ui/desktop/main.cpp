@@ -13,6 +13,8 @@
 #include "app/delegate/AppDelegate.hpp"
 #include "app/delegate/ProcessArguments.hpp"
 #include "app/instance/SingleInstance.hpp"
+#include "core/support/Duration.hpp"
+#include "core/support/Text.hpp"
 #include "platform/files/TemporaryDirectory.hpp"
 #include "platform/files/UserFolder.hpp"
 #include "ui/desktop/DesktopProgram.hpp"
@@ -39,6 +41,10 @@ namespace {
 constexpr const char* runtimeVariable = "XDG_RUNTIME_DIR";
 /// Set only while Qt starts, so that the programs Kestrova starts choose their own.
 constexpr const char* platformVariable = "QT_QPA_PLATFORM";
+/// How long Qt has to connect to the display that answered the check, and to come up on it.
+constexpr kestrova::Duration platformPatience = kestrova::Duration::seconds(5);
+/// A value given on the command line is cut here when it is shown.
+constexpr std::size_t shownScalars = 80;
 
 std::vector<std::string> standardStrings(const QStringList& list) {
     std::vector<std::string> strings;
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
     if (typed) {
         auto parsed = kestrova::ui::TourKeys::parse(*typed);
         if (const auto* refused = std::get_if<kestrova::ui::TourKeys::Refusal>(&parsed)) {
-            std::cerr << "kestrova: cannot type \"" << refused->word << "\": " << refused->reason << "\n";
+            std::cerr << "kestrova: cannot type " << kestrova::text::shownQuoted(refused->word, shownScalars)
+                      << ": " << refused->reason << "\n";
             return 2;
         }
         keys = std::get<std::vector<kestrova::ui::TourKey>>(std::move(parsed));
@@ -123,10 +130,7 @@ int main(int argc, char** argv) {
         ::setenv(platformVariable, display.choice.platform->c_str(), 1);
     }
     std::optional<QApplication> application;
-    {
-        const kestrova::ui::PlatformStartGuard guard;
-        application.emplace(argc, argv);
-    }
+    kestrova::ui::PlatformStartGuard::startQt(platformPatience, [&] { application.emplace(argc, argv); });
     display.keptOpen.reset();
     if (display.choice.platform) {
         ::unsetenv(platformVariable);

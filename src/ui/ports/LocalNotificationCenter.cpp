@@ -2,6 +2,7 @@
 
 #include "app/ports/NotificationMessage.hpp"
 #include "platform/files/FileIO.hpp"
+#include "platform/files/PrivateFolder.hpp"
 #include "ui/ports/RuntimeFolder.hpp"
 
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -65,8 +68,8 @@ LocalNotificationCenter::~LocalNotificationCenter() {
     for (auto& [name, observed] : observed_) {
         // Closing the server removes its socket; a short folder goes with the last socket in it.
         observed.server.reset();
-        if (const std::filesystem::path sockets = socketFolder(folder_, name); sockets != folder_ / name) {
-            ::rmdir(sockets.c_str());
+        if (socketFolder(folder_, name) != folder_ / name) {
+            RuntimeFolder::removeShortFolder(folder_ / name);
         }
     }
 }
@@ -92,8 +95,7 @@ void LocalNotificationCenter::removeLeftovers(const std::filesystem::path& folde
                 std::filesystem::remove_all(socket->path(), gone);
             }
         }
-        // Only an emptied folder goes.
-        ::rmdir(sockets.c_str());
+        RuntimeFolder::removeShortFolder(folder / name);
     }
 }
 
@@ -197,17 +199,32 @@ std::filesystem::path LocalNotificationCenter::socketPath(const std::string& nam
 }
 
 bool LocalNotificationCenter::listen(const std::string& name, Observed& observed) {
-    const std::filesystem::path path = socketPath(name);
     // The server that stopped goes first, with the connections it held.
     observed.server.reset();
+    const std::filesystem::path own = folder_ / name;
+    std::optional<std::string> failure;
+    if (socketFolder(folder_, name) == own) {
+        if (const std::error_code unmade = platform::PrivateFolder::make(own)) {
+            failure =
+                fmt::format("{} cannot be a folder of this user's alone: {}", own.string(), unmade.message());
+        }
+    } else {
+        failure = RuntimeFolder::makeShortFolder(own);
+    }
+    const std::filesystem::path path = socketPath(name);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by an ended process that had this id would keep the name taken.
-    QLocalServer::removeServer(socketName(path));
-    if (!RuntimeFolder::make(path.parent_path()) || !server->listen(socketName(path))) {
+    if (!failure) {
+        // A socket left by an ended process that had this id would keep the name taken.
+        QLocalServer::removeServer(socketName(path));
+        if (!server->listen(socketName(path))) {
+            failure = server->errorString().toStdString();
+        }
+    }
+    if (failure) {
         if (!observed.failing) {
             log_->write(fmt::format("Kestrova cannot listen for the notification {} at {}: {}", name,
-                                    path.string(), server->errorString().toStdString()));
+                                    path.string(), *failure));
         }
         observed.failing = true;
         return false;

@@ -65,7 +65,8 @@ public:
 
     /// The folder where the sockets of `name` live below `folder`: `folder / name`, or, when a
     /// socket's path there would be too long for the system, a folder of the user's in the
-    /// temporary folder named after a digest of that path.
+    /// temporary folder named after a digest of that path, or the one a link at `folder / name`
+    /// names where another user had taken that name.
     static std::filesystem::path socketFolder(const std::filesystem::path& folder, const std::string& name);
 
     /// Removes from the short socket folders of `names` below `folder` the sockets nobody listens

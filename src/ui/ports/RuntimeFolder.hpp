@@ -39,9 +39,20 @@ bool isPrivate(const std::filesystem::path& folder);
 /// shortest path.
 inline constexpr std::string_view shortFolderRoot = "/tmp";
 
-/// A folder of this user's with a short name in the temporary folder, for what would not fit below
-/// `place` (a socket's path has a limit): named after the user's id and a digest of `place`, so
-/// that every process of the user finds the same one. Nothing is made.
+/// The folder of this user's with a short name in the temporary folder that stands for `place`,
+/// for what would not fit below `place` (a socket's path has a limit): the folder the link at
+/// `place` names when `place` is one, else the one named after the user's id and a digest of
+/// `place`, so that every process of the user finds the same one. Nothing is made; whether it is
+/// the user's alone is for the reader to check (`isPrivate`).
 std::filesystem::path shortFolder(const std::filesystem::path& place);
+
+/// Makes the short folder for `place`, of the user's alone: the one named after the digest, or,
+/// when another user made that name first (a folder or a link), a folder with a name nobody could
+/// have known, which the link at `place` then names. Why neither could be made; nothing when the
+/// folder `shortFolder(place)` names is the user's alone.
+std::optional<std::string> makeShortFolder(const std::filesystem::path& place);
+
+/// Removes the short folder for `place` when it is empty, and the link to it.
+void removeShortFolder(const std::filesystem::path& place);
 
 } // namespace kestrova::ui::RuntimeFolder

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrova::ui {
 namespace {
@@ -133,6 +134,42 @@ TEST(DisplayChoice, AnEmptyPlatformNameLeavesQtItsOwnChoiceAmongTheDisplaysThatA
     answering.answerFirst();
     const ScopedVariable platform("QT_QPA_PLATFORM", "");
     const ScopedVariable x("DISPLAY", std::nullopt);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", compositor.string());
+
+    const CheckedDisplay checked = DisplayChoice::ofProcess({}, std::nullopt);
+    EXPECT_EQ(checked.choice.missing, std::nullopt);
+    EXPECT_EQ(checked.choice.platform, "wayland");
+}
+
+TEST(DisplayChoice, QtsPlatformOptionIsReadWithOneDashOrTwo) {
+    const ScopedVariable platform("QT_QPA_PLATFORM", std::nullopt);
+    const ScopedVariable x("DISPLAY", std::nullopt);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", std::nullopt);
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> missing;
+    } cases[] = {
+        {{"--platform", "offscreen"}, std::nullopt},
+        {{"-platform", "offscreen"}, std::nullopt},
+        {{"--platform", "xcb", "--platform", "offscreen"}, std::nullopt},
+        {{"--platform", "xcb"}, "no display was found for --platform \"xcb\": DISPLAY is not set"},
+    };
+    for (const auto& [arguments, missing] : cases) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        EXPECT_EQ(DisplayChoice::ofProcess(arguments, std::nullopt).choice.missing, missing);
+    }
+}
+
+TEST(DisplayChoice, AnAnsweringWaylandDisplayIsNotHeldUpByAnXServerThatSaysNothing) {
+    const TemporaryFolder sockets;
+    const std::filesystem::path compositor = sockets.path() / "compositor";
+    uitest::ListeningSocket answering(compositor);
+    ASSERT_TRUE(answering.isListening());
+    answering.answerFirst();
+    const uitest::FakeXServer silent;
+    ASSERT_TRUE(silent.socket->isListening());
+    const ScopedVariable platform("QT_QPA_PLATFORM", std::nullopt);
+    const ScopedVariable x("DISPLAY", silent.display());
     const ScopedVariable wayland("WAYLAND_DISPLAY", compositor.string());
 
     const CheckedDisplay checked = DisplayChoice::ofProcess({}, std::nullopt);

@@ -310,11 +310,23 @@ struct ProgramRun {
     std::string errors;
 };
 
-TEST(KestrovaKeys, AWordThatNamesNoKeyIsRefusedBeforeAnythingIsTyped) {
-    ProgramRun run({"--keys", "j ctrl+k"});
-    EXPECT_EQ(run.process.exitCode(), 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.told("cannot type \"ctrl+k\""), 1u) << run.errors;
+TEST(KestrovaKeys, AWordThatNamesNoKeyIsRefusedBeforeAnythingIsTypedAndToldAsATerminalShowsIt) {
+    const struct {
+        std::string keys;
+        std::string told;
+    } cases[] = {
+        {"j ctrl+k", "cannot type \"ctrl+k\""},
+        {"j \x1b]0;owned\x07\x1b[2J", "cannot type \"\\u{1b}]0;owned\\u{7}\\u{1b}[2J\": "},
+        {"j ctrl+" + std::string(100'000, 'q'), "cannot type \"ctrl+" + std::string(75, 'q') + "\"…: "},
+    };
+    for (const auto& [keys, told] : cases) {
+        SCOPED_TRACE(told);
+        ProgramRun run({"--keys", QString::fromStdString(keys)});
+        EXPECT_EQ(run.process.exitCode(), 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.told(told), 1u) << run.errors.substr(0, 400);
+        EXPECT_LT(run.errors.size(), 400u);
+    }
 }
 
 TEST(KestrovaKeys, TheTourPrintsItsLinesWithoutTheOffscreenPlatformsWarnings) {

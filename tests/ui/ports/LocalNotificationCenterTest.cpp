@@ -250,6 +250,94 @@ TEST_F(LocalNotificationCenterTest, APostingGoesOnlyToAShortFolderOfTheUsersAlon
     }
 }
 
+/// Makes `path` a folder of another user's, open to everyone, as a neighbour who knows its name
+/// makes it first; false when this process may not give a folder away.
+bool makeAnotherUsersFolder(const std::filesystem::path& path) {
+    constexpr uid_t nobody = 65534;
+    return std::filesystem::create_directory(path) && ::chmod(path.c_str(), 0777) == 0 &&
+           ::chown(path.c_str(), nobody, nobody) == 0;
+}
+
+TEST_F(LocalNotificationCenterTest,
+       AShortFolderAnotherUserMadeFirstIsNeverUsedAndTheSecondStartStillFindsTheFirst) {
+    const struct {
+        std::string label;
+        /// Takes the short folder's known name, before the listening starts when `before`.
+        std::function<bool(const std::filesystem::path& named)> take;
+        bool before;
+    } cases[] = {
+        {"a folder of another user's", makeAnotherUsersFolder, true},
+        {"a link to a folder of another user's",
+         [](const std::filesystem::path& named) {
+             return makeAnotherUsersFolder(named.string() + "-theirs") &&
+                    ::symlink((named.string() + "-theirs").c_str(), named.c_str()) == 0;
+         },
+         true},
+        {"the folder replaced by another user's while the copy runs",
+         [](const std::filesystem::path& named) {
+             return std::filesystem::remove_all(named) > 0 && makeAnotherUsersFolder(named);
+         },
+         false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const std::filesystem::path deep = folder.path() / std::string(80, 'd');
+        const std::filesystem::path named = LocalNotificationCenter::socketFolder(deep, name);
+        auto log = std::make_shared<platform::CapturingSystemLog>();
+        if (testCase.before && !testCase.take(named)) {
+            GTEST_SKIP() << "another user's folder cannot be made here";
+        }
+        {
+            LocalNotificationCenter listening(deep, 300, log, {.check = Duration::milliseconds(50)});
+            LocalNotificationCenter posting(deep, 400, log);
+            int heard = 0;
+            listening.observe(name, [&](const std::vector<std::string>&) { ++heard; });
+            if (!testCase.before && !testCase.take(named)) {
+                GTEST_SKIP() << "another user's folder cannot be made here";
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return std::filesystem::is_socket(LocalNotificationCenter::socketFolder(deep, name) / "300");
+            }));
+            const std::filesystem::path used = LocalNotificationCenter::socketFolder(deep, name);
+            EXPECT_NE(used, named);
+            EXPECT_TRUE(RuntimeFolder::isPrivate(used)) << used;
+            EXPECT_TRUE(std::filesystem::is_empty(named));
+
+            EXPECT_TRUE(posting.post(name, {}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }));
+        }
+        std::filesystem::remove_all(named);
+        std::filesystem::remove_all(named.string() + "-theirs");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(deep / name)))
+            << "the link goes with the folder it names";
+    }
+}
+
+TEST_F(LocalNotificationCenterTest, AListenThatCannotBeMadeSaysWhy) {
+    // The folder the link to another short folder would go in cannot be made.
+    const std::filesystem::path deep = folder.path() / "file" / std::string(80, 'd');
+    folder.write("file", "not a folder");
+    const std::filesystem::path named = LocalNotificationCenter::socketFolder(deep, name);
+    if (!makeAnotherUsersFolder(named)) {
+        GTEST_SKIP() << "another user's folder cannot be made here";
+    }
+    auto log = std::make_shared<platform::CapturingSystemLog>();
+    {
+        LocalNotificationCenter listening(deep, 300, log);
+        listening.observe(name, [](const std::vector<std::string>&) {});
+    }
+    std::filesystem::remove_all(named);
+    ASSERT_EQ(log->lines().size(), 1U);
+    const std::string line = log->lines().front();
+    EXPECT_EQ(line.find("Kestrova cannot listen for the notification " + std::string(name) + " at "), 0U)
+        << line;
+    EXPECT_NE(line.find(": " + named.string() + " is not a folder of this user's alone (" +
+                        std::make_error_code(std::errc::permission_denied).message() + "), and " +
+                        (folder.path() / "file").string()),
+              std::string::npos)
+        << line;
+}
+
 TEST_F(LocalNotificationCenterTest, AShortFolderGoesWithItsLastSocketOrWithTheSocketsOfEndedProcesses) {
     const std::filesystem::path deep = folder.path() / std::string(80, 'd');
     const std::filesystem::path socketFolder = LocalNotificationCenter::socketFolder(deep, name);
