@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -82,8 +83,15 @@ void KeyPanel::setFrame(const platform::AXRect& frame) {
 }
 
 void KeyPanel::focusField() {
-    if (field_ != nullptr) {
-        field_->setFocus(Qt::ActiveWindowFocusReason);
+    if (field_ == nullptr) {
+        return;
+    }
+    field_->setFocus(Qt::ActiveWindowFocusReason);
+    // The field of a panel that takes its window's keys is in no active window, so Qt tells it of
+    // no focus; told, it shows its caret.
+    if (WindowManager::keysHost(*this) != nullptr) {
+        QFocusEvent focused(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(field_, &focused);
     }
 }
 
