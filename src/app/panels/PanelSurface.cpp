@@ -31,11 +31,14 @@ PanelSurface surfaceFor(PanelRole role, WindowSystem system) {
                 .tiedToWindow = false,
                 .takesKeyboard = takesText};
     }
-    // A popup takes the keyboard only by grabbing it, which a compositor grants to one that
-    // opens on the person's key press in its parent.
-    return {.kind = takesText ? SurfaceKind::grabbingPopup : SurfaceKind::popup,
+    // A popup takes the keyboard itself only by grabbing it, and a compositor may leave the
+    // keyboard with the popup's window after a click on another program ends the grab, while it
+    // shows that program focused: its keys would act here. So a picker leaves its window the
+    // keyboard and takes the keys that window gets.
+    return {.kind = SurfaceKind::popup,
             .tiedToWindow = true,
-            .takesKeyboard = takesText};
+            .takesKeyboard = takesText,
+            .keysThroughHost = takesText};
 }
 
 } // namespace kestrova::PanelSurfaces

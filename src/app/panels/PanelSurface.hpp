@@ -49,8 +49,6 @@ enum class SurfaceKind {
     /// A popup of a window of the program's own that never takes the keyboard; on X, a window the
     /// window manager never sees, placed where it is put.
     popup,
-    /// A popup of a window of the program's own that takes the keyboard while it shows.
-    grabbingPopup,
 };
 
 struct PanelSurface {
@@ -58,8 +56,11 @@ struct PanelSurface {
     /// Whether a window of the program's own is its parent (see `PanelHosts::hostFor`): placed
     /// relative to it and shown above it.
     bool tiedToWindow;
-    /// Whether it takes the keyboard from Mail when it shows.
+    /// Whether it takes the keys typed while it shows.
     bool takesKeyboard;
+    /// Whether those keys come to the window it is tied to, which keeps the keyboard, rather than
+    /// to the panel itself.
+    bool keysThroughHost = false;
     bool operator==(const PanelSurface&) const = default;
 };
 

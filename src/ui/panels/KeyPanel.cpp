@@ -7,9 +7,12 @@
 #include "ui/ports/WindowOpacity.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kestrova::ui {
 
@@ -25,6 +28,13 @@ KeyPanel::KeyPanel(int width)
     WindowManager::floatOverMail(*this, PanelRole::picker);
     // Keys reach the focused widget first; the panel's routing must see them before it does.
     qApp->installEventFilter(this);
+    // A panel that takes its window's keys loses the keyboard with that window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        const QWidget* host = WindowManager::keysHost(*this);
+        if (host != nullptr && isVisible() && focus != host->windowHandle() && onResignKey) {
+            onResignKey();
+        }
+    });
 }
 
 KeyPanel::~KeyPanel() {
@@ -37,10 +47,16 @@ void KeyPanel::orderFrontAndMakeKey() {
     }
     show();
     raise();
-    activateWindow();
+    // A panel that takes its window's keys leaves that window the keyboard.
+    if (WindowManager::keysHost(*this) == nullptr) {
+        activateWindow();
+    }
 }
 
 bool KeyPanel::isKey() const {
+    if (const QWidget* host = WindowManager::keysHost(*this)) {
+        return isVisible() && host->isActiveWindow();
+    }
     return isActiveWindow();
 }
 
@@ -67,8 +83,15 @@ void KeyPanel::setFrame(const platform::AXRect& frame) {
 }
 
 void KeyPanel::focusField() {
-    if (field_ != nullptr) {
-        field_->setFocus(Qt::ActiveWindowFocusReason);
+    if (field_ == nullptr) {
+        return;
+    }
+    field_->setFocus(Qt::ActiveWindowFocusReason);
+    // The field of a panel that takes its window's keys is in no active window, so Qt tells it of
+    // no focus; told, it shows its caret.
+    if (WindowManager::keysHost(*this) != nullptr) {
+        QFocusEvent focused(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(field_, &focused);
     }
 }
 
@@ -89,11 +112,46 @@ bool KeyPanel::eventFilter(QObject* receiver, QEvent* event) {
             previousKey_ = window;
         }
     }
+    if (QWidget* host = WindowManager::keysHost(*this); host != nullptr && isVisible()) {
+        if (takeHostsInput(*host, *receiver, *event)) {
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress || !WindowKeys::isFirstDelivery(receiver, *this)) {
         return false;
     }
     return routing.route(keyEventFrom(static_cast<const QKeyEvent&>(*event)),
                          [this](EditAction action) { return WindowKeys::sendEditAction(*this, action); });
+}
+
+bool KeyPanel::takeHostsInput(const QWidget& host, QObject& receiver, QEvent& event) {
+    if (!receiver.isWindowType() || &receiver == windowHandle()) {
+        return false;
+    }
+    if (event.type() == QEvent::MouseButtonPress) {
+        // A click beside the panel ends it, as it would end a popup of its own; the click itself
+        // goes on to where it was made.
+        QMetaObject::invokeMethod(
+            this, [this] { routing.cancelOperation(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (event.type() != QEvent::KeyPress || &receiver != host.windowHandle()) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    switch (WindowManager::keyDestination(static_cast<const QWindow&>(receiver), true)) {
+    case KeyDestination::window:
+        return false;
+    case KeyDestination::nowhere:
+        return true;
+    case KeyDestination::panel:
+        break;
+    }
+    // Delivered to the focused field as if typed in it: the routing sees it there first.
+    QKeyEvent typed(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                    key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(focusWidget() != nullptr ? focusWidget() : this, &typed);
+    return true;
 }
 
 void KeyPanel::keyPressEvent(QKeyEvent* event) {
@@ -112,7 +170,7 @@ bool KeyPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // A compositor that dismisses a popup, on a click elsewhere or with its parent, closes it
     // without any deactivation first; the hook runs once the panel is hidden.
-    if (event->type() == QEvent::Hide && onHidden_) {
+    if (event->type() == QEvent::Hide && onHidden_ && !WindowManager::isRemapping(*this)) {
         onHidden_();
     }
     return handled;

@@ -47,6 +47,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// Takes a key that reached `host`, the window whose keys the panel takes, and ends the panel on
+    /// a click elsewhere; true when the event goes no further.
+    bool takeHostsInput(const QWidget& host, QObject& receiver, QEvent& event);
+
     GlassBackground* background_;
     QWidget* field_ = nullptr;
     std::function<void()> onHidden_;

@@ -1,9 +1,12 @@
 #include "ui/panels/WindowManager.hpp"
 
+#include "app/panels/KeyboardClaim.hpp"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -123,6 +126,52 @@ QWidget* widgetOf(const QWindow* window) {
     return found == windows.end() ? nullptr : *found;
 }
 
+KeyboardClaim& claim() {
+    static KeyboardClaim held;
+    return held;
+}
+
+/// Tells the claim on the keyboard what the person does in the program's windows and how its
+/// grabbing popups end, and drops the keys it says are meant for another program.
+class ClaimWatch final : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (receiver->isWindowType() && isInput(type)) {
+            noteOwnInput();
+            if (type == QEvent::MouseButtonPress) {
+                claim().pressedInOwnWindow();
+            }
+            if (type == QEvent::KeyPress &&
+                keyDestination(*static_cast<QWindow*>(receiver), false) == KeyDestination::nowhere) {
+                return true;
+            }
+        } else if (type == QEvent::Hide && receiver->isWidgetType()) {
+            if (const auto* widget = static_cast<const QWidget*>(receiver);
+                widget->isWindow() && widget->windowType() == Qt::Popup) {
+                claim().grabbingPopupEnded(inOwnInput_);
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseButtonPress ||
+               type == QEvent::MouseButtonRelease;
+    }
+
+    /// What a key or a click does (a pick, Escape, a click beside a popup) it does in the same
+    /// turn; a compositor's dismissal comes on a turn of its own.
+    void noteOwnInput() {
+        if (!std::exchange(inOwnInput_, true)) {
+            QTimer::singleShot(0, this, [this] { inOwnInput_ = false; });
+        }
+    }
+
+    bool inOwnInput_ = false;
+};
+
 void followKeyWindow() {
     static bool following = false;
     if (std::exchange(following, true)) {
@@ -131,8 +180,13 @@ void followKeyWindow() {
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focus) {
         if (QWidget* widget = widgetOf(focus)) {
             lastKeyWindow() = widget;
+            claim().keyboardEntered();
         }
     });
+    // Elsewhere a key reaches only the window that has the keyboard.
+    if (windowSystem() == WindowSystem::wayland) {
+        qApp->installEventFilter(new ClaimWatch);
+    }
 }
 
 class PanelShow;
@@ -147,6 +201,7 @@ public:
     PanelShow(QWidget& panel, PanelRole role) : QObject(&panel), role_(role) {}
 
     QWidget* host() const { return host_; }
+    bool keysThroughHost() const { return PanelSurfaces::surfaceFor(role_, windowSystem()).keysThroughHost; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -307,8 +362,6 @@ Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags) {
         break;
     case SurfaceKind::popup:
         return hints | Qt::ToolTip;
-    case SurfaceKind::grabbingPopup:
-        return hints | Qt::Popup;
     }
     return flags;
 }
@@ -317,6 +370,25 @@ void floatOverMail(QWidget& panel, PanelRole role) {
     panel.installEventFilter(new PanelShow(panel, role));
 }
 
+QWidget* keysHost(const QWidget& panel) {
+    const PanelShow* show = panelShowOf(&panel);
+    return show != nullptr && show->keysThroughHost() ? show->host() : nullptr;
+}
+
+KeyDestination keyDestination(const QWindow& window, bool panelTakesItsKeys) {
+    return claim().destination({.windowHoldsKeyboard = QGuiApplication::focusWindow() == &window,
+                                .panelTakesWindowsKeys = panelTakesItsKeys});
+}
+
+namespace {
+
+QPointer<QWidget>& remapping() {
+    static QPointer<QWidget> panel;
+    return panel;
+}
+
+} // namespace
+
 void place(QWidget& panel, const QRect& geometry) {
     if (geometry == panel.geometry()) {
         return;
@@ -324,12 +396,18 @@ void place(QWidget& panel, const QRect& geometry) {
     const bool remap = panel.isVisible() && panel.windowType() == Qt::ToolTip &&
                        geometry.topLeft() != panel.pos() && windowSystem() == WindowSystem::wayland;
     if (remap) {
+        remapping() = &panel;
         panel.hide();
     }
     panel.setGeometry(geometry);
     if (remap) {
         panel.show();
+        remapping() = nullptr;
     }
+}
+
+bool isRemapping(const QWidget& panel) {
+    return remapping() == &panel;
 }
 
 } // namespace kestrova::ui::WindowManager

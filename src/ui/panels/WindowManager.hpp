@@ -5,11 +5,13 @@
 // told otherwise. A Wayland compositor places toplevel windows itself, tiles those that do not
 // state their size, and gives the keyboard to a window as it maps or for an activation token.
 
+#include "app/panels/KeyboardClaim.hpp"
 #include "app/panels/PanelHost.hpp"
 #include "app/panels/PanelSurface.hpp"
 
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 
 namespace kestrova::ui::WindowManager {
 
@@ -25,7 +27,7 @@ void present(QWidget& window);
 void setMailWindow(QWidget& mail);
 
 /// The window flags of the panel `role` built with `flags` where windows place themselves: on
-/// Wayland its window type becomes that of a popup, grabbing the keyboard where it takes text.
+/// Wayland its window type becomes that of a popup that grabs nothing.
 Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags);
 
 /// Makes `panel`, built with `panelFlags(role, …)`, the surface its role asks for each time it
@@ -34,8 +36,18 @@ Qt::WindowFlags panelFlags(PanelRole role, Qt::WindowFlags flags);
 /// bar and the pager, as the toasts, which the window manager never sees, stay out of them.
 void floatOverMail(QWidget& panel, PanelRole role);
 
+/// The window whose keys `panel` takes while it shows, which keeps the keyboard; none where the
+/// panel takes the keyboard itself, or takes no keys.
+QWidget* keysHost(const QWidget& panel);
+
+/// Where a key press that reached `window` goes; see `KeyboardClaim`. `panelTakesItsKeys` when a
+/// panel showing over `window` takes its keys.
+KeyDestination keyDestination(const QWindow& window, bool panelTakesItsKeys);
+
 /// Moves `panel` to `geometry`, in Qt's screen coordinates. A Wayland popup is placed only as it
-/// maps, so one that shows and never takes the keyboard maps anew where it moves.
+/// maps, so one that shows maps anew where it moves.
 void place(QWidget& panel, const QRect& geometry);
+/// Whether `panel` hides only to map anew where `place` moves it.
+bool isRemapping(const QWidget& panel);
 
 } // namespace kestrova::ui::WindowManager

@@ -53,7 +53,9 @@ TEST(PanelSurface, TiesEveryPanelToAWindowOnWaylandAndGivesTheKeyboardOnlyToPick
         {PanelRole::card, WindowSystem::stacking, {SurfaceKind::window, false, false}},
         // A toplevel of its own would be tiled beside Mail's window, shrinking it, and given the
         // keyboard when it maps.
-        {PanelRole::picker, WindowSystem::wayland, {SurfaceKind::grabbingPopup, true, true}},
+        // A grabbing popup's end may leave the keyboard with its window while another program
+        // shows focused: a picker takes the keys its window gets instead.
+        {PanelRole::picker, WindowSystem::wayland, {SurfaceKind::popup, true, true, true}},
         {PanelRole::selectModeRing, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
         {PanelRole::helpOverlay, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
         {PanelRole::card, WindowSystem::wayland, {SurfaceKind::popup, true, false}},
