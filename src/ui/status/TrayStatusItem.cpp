@@ -18,11 +18,12 @@ QString plainTitle(const std::string& title) {
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(const QDBusConnection& bus) : menu_(std::make_unique<QMenu>()) {
+TrayStatusItem::TrayStatusItem(const QDBusConnection& bus) : bus_(bus), menu_(std::make_unique<QMenu>()) {
     tray_.setIcon(StatusIcon::icon(looksEnabled_));
     tray_.setToolTip(QStringLiteral("Kestrova"));
     tray_.setContextMenu(menu_.get());
-    if (StatusNotifierItem::hostIsWatching(bus)) {
+    // A bar may start after the program: the item waits on the bus for its watcher.
+    if (bus.isConnected()) {
         // The host gives the click's place, in screen coordinates, for either button.
         notifier_ = std::make_unique<StatusNotifierItem>(
             bus, [this](QPoint clicked) { openMenuAt(QRect(clicked, QSize(1, 1))); });
@@ -66,10 +67,11 @@ void TrayStatusItem::setLooksEnabled(bool enabled) {
 
 void TrayStatusItem::setVisible(bool visible) {
     visible_ = visible;
-    // Qt's own icon would be a second one beside it.
     if (notifier_) {
         notifier_->setVisible(visible);
-    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    }
+    // Where a host watches, Qt's own icon would be a second one beside the item.
+    if (!visible || (QSystemTrayIcon::isSystemTrayAvailable() && !StatusNotifierItem::hostIsWatching(bus_))) {
         tray_.setVisible(visible);
     }
 }

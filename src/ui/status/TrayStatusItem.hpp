@@ -2,7 +2,9 @@
 
 // The status item on the desktop's system tray, with its menu rebuilt just before each opening.
 // Where the desktop has no tray the item never shows, but the menu's model runs all the same. A
-// StatusNotifier host gets an item of the program's own, which hears where the icon was clicked.
+// StatusNotifier host gets an item of the program's own, which hears where the icon was clicked;
+// the item is on the session bus whenever there is one, and registers with a host's watcher
+// whenever one appears.
 
 #include "app/status/StatusItemView.hpp"
 #include "ui/status/StatusNotifierItem.hpp"
@@ -16,7 +18,7 @@ namespace kestrova::ui {
 
 class TrayStatusItem final : public StatusItemView {
 public:
-    /// On `bus`, a StatusNotifier host's watcher there when the item is made takes the item.
+    /// On `bus`, a StatusNotifier host's watcher, there already or come later, takes the item.
     explicit TrayStatusItem(const QDBusConnection& bus = QDBusConnection::sessionBus());
     TrayStatusItem(const TrayStatusItem&) = delete;
     TrayStatusItem& operator=(const TrayStatusItem&) = delete;
@@ -32,7 +34,7 @@ public:
 
     QMenu& menu() { return *menu_; }
     QSystemTrayIcon& tray() { return tray_; }
-    /// The item a StatusNotifier host shows; none where no host watched as the item was made.
+    /// The item a StatusNotifier host shows; none without a session bus.
     StatusNotifierItem* notifierItem() { return notifier_.get(); }
 
     /// Where a menu of `size` opened from the icon at `icon` goes on `screen` (its whole geometry):
@@ -44,6 +46,7 @@ private:
     /// Opens the menu from the icon at `icon`, on its screen; at the pointer where none is known.
     void openMenuAt(const QRect& icon);
 
+    QDBusConnection bus_;
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon tray_;
     std::unique_ptr<StatusNotifierItem> notifier_;

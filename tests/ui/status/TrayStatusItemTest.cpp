@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -233,6 +234,40 @@ TEST(TrayStatusItem, OpensTheMenuWhereAStatusNotifierHostSaysTheIconWasClicked) 
 
     item.setVisible(false);
     EXPECT_FALSE(host.interface()->isServiceRegistered(service).value()) << "a hidden item stays on the bus";
+}
+
+/// A StatusNotifier host's watcher: notes the items that register with it.
+class RecordingWatcher final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        if (message.member() != QLatin1String("RegisterStatusNotifierItem") ||
+            message.arguments().isEmpty()) {
+            return false;
+        }
+        registered.push_back(message.arguments().front().toString());
+        return true;
+    }
+
+    QStringList registered;
+};
+
+TEST(TrayStatusItem, ABarStartedAfterTheProgramStillGetsItsItem) {
+    PrivateBus bus;
+    if (!bus.isRunning()) {
+        GTEST_SKIP() << "dbus-daemon cannot run here";
+    }
+    TrayStatusItem item(bus.connect());
+    ASSERT_NE(item.notifierItem(), nullptr);
+    item.setVisible(true);
+
+    QDBusConnection host = bus.connect();
+    RecordingWatcher watcher;
+    ASSERT_TRUE(host.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    ASSERT_TRUE(host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return watcher.registered.contains(item.notifierItem()->serviceName()); }, 30'000));
+    host.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 } // namespace
