@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
 
 namespace kestrova::ui {
@@ -38,8 +39,9 @@ public:
     StatusNotifierItem* notifierItem() { return notifier_.get(); }
 
     /// Where a menu of `size` opened from the icon at `icon` goes on `screen` (its whole geometry):
-    /// below the icon, or above it where the screen has no room below (a bar at the bottom), kept
-    /// inside the screen.
+    /// below the icon, or above it where the screen has no room below (a bar at the bottom); from
+    /// the icon's left, or to its right edge where the screen has no room right of it; kept inside
+    /// the screen.
     static QPoint menuOrigin(const QRect& icon, const QSize& size, const QRect& screen);
 
 private:
@@ -52,7 +54,10 @@ private:
     std::unique_ptr<StatusNotifierItem> notifier_;
     bool visible_ = false;
     bool looksEnabled_ = true;
+    std::function<void()> opening_;
     std::function<void(StatusMenuAction)> chosen_;
+    /// The menu opening now was rebuilt already.
+    bool rebuilt_ = false;
 };
 
 } // namespace kestrova::ui

@@ -96,6 +96,8 @@ TEST(TrayStatusItem, OpensTheMenuAtTheIconBelowOrAboveItsBarAndInsideTheScreen) 
         {"a bar at the top", {900, 0, 24, 24}, {900, 24}},
         {"a bar at the bottom", {900, 776, 24, 24}, {900, 626}},
         {"the last icon at the right", {1260, 0, 20, 24}, {1080, 24}},
+        // A bar passes the click's place: the menu ends there, not at the screen's edge.
+        {"a click near the right edge", {1250, 10, 1, 1}, {1051, 11}},
         {"on a second screen to the left", {-1000, 0, 24, 24}, {0, 24}},
     };
     for (const auto& test : cases) {
