@@ -1,21 +1,48 @@
 #include "app/panels/PanelSurface.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace kestrova::PanelSurfaces {
 
 WindowSystem windowSystemNamed(std::string_view platformName) {
     return platformName.starts_with("wayland") ? WindowSystem::wayland : WindowSystem::stacking;
 }
 
+namespace {
+
+// The X window manager of a wlroots compositor names itself so.
+constexpr std::string_view compositorsManager = "wlroots wm";
+
+/// What tells, on X, that the server is the compositor's: nothing where it is not.
+std::string_view xwaylandSign(const WindowSystemFacts& facts) {
+    if (!facts.serverAsked) {
+        return facts.waylandDisplayNamed ? "WAYLAND_DISPLAY is set and the X server could not be asked" : "";
+    }
+    if (facts.xwaylandExtension) {
+        return "the X server has the XWAYLAND extension";
+    }
+    return facts.windowManagerName == compositorsManager ? "the X window manager is a Wayland compositor's"
+                                                         : "";
+}
+
+} // namespace
+
 WindowSystem windowSystemOf(const WindowSystemFacts& facts) {
     const WindowSystem named = windowSystemNamed(facts.platformName);
     if (named != WindowSystem::stacking || facts.platformName != "xcb") {
         return named;
     }
-    // The X window manager of a wlroots compositor names itself so.
-    const bool compositorsManager = facts.windowManagerName == "wlroots wm";
-    return facts.waylandDisplayNamed || facts.xwaylandExtension || compositorsManager
-               ? WindowSystem::xwayland
-               : WindowSystem::stacking;
+    return xwaylandSign(facts).empty() ? WindowSystem::stacking : WindowSystem::xwayland;
+}
+
+std::string choiceLine(const WindowSystemFacts& facts) {
+    const std::string_view sign = xwaylandSign(facts);
+    if (!sign.empty()) {
+        return "Kestrova: windows on a Wayland compositor's X server: " + std::string(sign);
+    }
+    return facts.serverAsked ? "Kestrova: windows on a plain X server: it is no Wayland compositor's"
+                             : "Kestrova: windows on a plain X server: it could not be asked";
 }
 
 PanelSurface surfaceFor(PanelRole role, WindowSystem system) {

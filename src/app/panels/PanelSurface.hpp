@@ -27,6 +27,8 @@ struct WindowSystemFacts {
     std::string platformName{};
     /// Whether WAYLAND_DISPLAY names a compositor beside the X display.
     bool waylandDisplayNamed = false;
+    /// Whether the X server could be asked what follows; the variable above counts only where not.
+    bool serverAsked = false;
     /// Whether the X server has the extension the compositor's own X server announces itself by.
     bool xwaylandExtension = false;
     /// The name the X window manager gives itself; empty without one.
@@ -69,8 +71,13 @@ namespace PanelSurfaces {
 /// The window system of the toolkit's platform: "wayland" and its variants ("wayland-egl") are
 /// Wayland; every other one places its windows itself.
 WindowSystem windowSystemNamed(std::string_view platformName);
-/// The window system `facts` describe: X is the compositor's when any of them says so.
+/// The window system `facts` describe: X is the compositor's when the server says so (its
+/// extension or its window manager's name); an inherited WAYLAND_DISPLAY says so only where the
+/// server could not be asked, as a plain X server started from a Wayland desktop (a nested or a
+/// virtual one) inherits the variable too.
 WindowSystem windowSystemOf(const WindowSystemFacts& facts);
+/// Which window system `facts` give on X and why, in a line for the system log.
+std::string choiceLine(const WindowSystemFacts& facts);
 
 /// The surface `role` asks for under `system`. Only a panel that takes text takes the keyboard.
 PanelSurface surfaceFor(PanelRole role, WindowSystem system);

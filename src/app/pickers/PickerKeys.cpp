@@ -1,6 +1,7 @@
 #include "app/pickers/PickerKeys.hpp"
 
 #include "app/pickers/PickerChord.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
 
 #include <utility>
 
@@ -20,8 +21,7 @@ std::string PickerKeys::pressedChord() const {
     if (!chord_) {
         return {};
     }
-    const KeyLabel label = layout_ ? layout_->chordLabel(*chord_) : KeyLabel::plain(chord_->label());
-    return label.keystroke.value_or(label.keys);
+    return CommandKeyLabels::pressedChord(*chord_, layout_ ? &*layout_ : nullptr);
 }
 
 bool PickerKeys::fieldCommand(FieldCommand command) const {

@@ -75,11 +75,27 @@ platform::AXRect SettingsWindowController::initialFrame() const {
             frame->size.width = std::max(frame->size.width, minimumContentSize.width);
             frame->size.height = std::max(frame->size.height, minimumContentSize.height);
             // Kept on a larger screen, it may not fit this one.
-            return PanelPlacement::windowFrame(*frame, screens, main);
+            return placedFrame(*frame, screens, main);
         }
     }
-    return main ? PanelPlacement::windowFrame(centred(contentSize, main->visibleFrame), screens, main)
+    return main ? placedFrame(centred(contentSize, main->visibleFrame), screens, main)
                 : platform::AXRect{{0, 0}, contentSize};
+}
+
+platform::AXRect SettingsWindowController::placedFrame(const platform::AXRect& frame,
+                                                       const std::vector<Screen>& screens,
+                                                       const std::optional<Screen>& mainScreen) {
+    platform::AXRect placed = PanelPlacement::windowFrame(frame, screens, mainScreen);
+    const std::optional<Screen> screen = PanelPlacement::screenOf(placed, screens, mainScreen);
+    if (!screen) {
+        return placed;
+    }
+    // The origin is at the bottom left: the content's top is its origin plus its height.
+    const platform::AXRect& visible = screen->visibleFrame;
+    const double top = visible.origin.y + visible.size.height - titleBarRoom;
+    placed.size.height = std::min(placed.size.height, top - visible.origin.y);
+    placed.origin.y = std::max(visible.origin.y, std::min(placed.origin.y, top - placed.size.height));
+    return placed;
 }
 
 void SettingsWindowController::startPermissionTimer() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 
@@ -37,7 +38,15 @@ public:
 
     static constexpr platform::AXSize contentSize{760, 560};
     static constexpr platform::AXSize minimumContentSize{640, 420};
+    /// Kept free above the content for the title bar the window manager adds.
+    static constexpr double titleBarRoom = 32;
     static constexpr Duration permissionRefreshInterval = Duration::seconds(2);
+
+    /// Where the window's content goes for `frame` wanted: on its screen, no larger than the
+    /// screen's visible frame, and low enough that the title bar above it is on screen, to be seen
+    /// and dragged (a small screen, as one at scale 2, has less room than the window's size).
+    static platform::AXRect placedFrame(const platform::AXRect& frame, const std::vector<Screen>& screens,
+                                        const std::optional<Screen>& mainScreen);
 
     /// Takes over the models' observers and the listener of their refused writes.
     static std::shared_ptr<SettingsWindowController> make(std::shared_ptr<SettingsPaneModels> models,

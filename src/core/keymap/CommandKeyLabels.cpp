@@ -14,6 +14,15 @@ KeyLabel label(const KeyBinding& binding, const LayoutFallback* layout) {
     return KeyLabel::plain(binding.label());
 }
 
+KeyLabel chordLabel(const KeyChord& chord, const LayoutFallback* layout) {
+    return layout != nullptr ? layout->chordLabel(chord) : KeyLabel::plain(chord.label());
+}
+
+std::string pressedChord(const KeyChord& chord, const LayoutFallback* layout) {
+    const KeyLabel label = chordLabel(chord, layout);
+    return label.keystroke.value_or(label.keys);
+}
+
 std::vector<KeyLabel> labels(Command command, const EffectiveKeymap& keymap, const LayoutFallback* layout) {
     std::vector<KeyLabel> result;
     for (const KeyBinding& binding : keymap.bindings(command)) {
@@ -21,7 +30,7 @@ std::vector<KeyLabel> labels(Command command, const EffectiveKeymap& keymap, con
     }
     if (const std::optional<ChordAction> action = spec(command).chordAction) {
         const KeyChord& chord = keymap.chord(*action);
-        result.push_back(layout ? layout->chordLabel(chord) : KeyLabel::plain(chord.label()));
+        result.push_back(chordLabel(chord, layout));
     }
     return result;
 }

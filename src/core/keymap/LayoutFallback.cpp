@@ -185,6 +185,25 @@ KeyReach LayoutFallback::reach(std::string_view character) const {
     return KeyReach::unreachable();
 }
 
+std::optional<Keystroke> LayoutFallback::keystrokeTyping(std::string_view text, bool shiftHeld) const {
+    std::string character(text);
+    if (shiftHeld && isSingleLetter(character)) {
+        // A letter whose capital is two letters (ß) stays itself.
+        std::string capital = text::uppercased(character);
+        if (text::isSingleCharacter(capital)) {
+            character = std::move(capital);
+        }
+    }
+    const KeyReach found = reach(character);
+    if (const auto* typed = found.asTyped()) {
+        return typed->keystroke;
+    }
+    if (const auto* option = found.asOption()) {
+        return option->keystroke;
+    }
+    return std::nullopt;
+}
+
 KeyInput LayoutFallback::input(const KeyPress& press, bool voiceOverRunning) const {
     KeyInput input = unmarkedInput(press);
     // Fn with a text key makes the press a chord candidate; arrow and function keys type control

@@ -44,6 +44,11 @@ public:
 
     /// How `character` is typed on this layout; compared exactly as given.
     KeyReach reach(std::string_view character) const;
+    /// The keystroke that types `text` here, for a key read by the text it typed rather than by
+    /// its place (from a keyboard with a keymap of its own): a held Shift makes a letter its
+    /// capital and is in any other text already, so the layout never reads it again. Nothing when
+    /// this layout cannot type the text.
+    std::optional<Keystroke> keystrokeTyping(std::string_view text, bool shiftHeld) const;
     /// The label of a binding given as its characters (one for a key, two for a sequence).
     KeyLabel label(const std::vector<std::string>& characters) const;
     /// A sentence on how to type the binding here, when it needs Option or cannot be typed.

@@ -3,6 +3,7 @@
 #include "core/commands/CommandCatalog.hpp"
 #include "core/commands/UnsubscribeBlock.hpp"
 #include "core/filing/QuickFileRules.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
 #include "core/keymap/EffectiveKeymap.hpp"
 #include "core/keymap/KeymapEdit.hpp"
 #include "core/keymap/LayoutFallback.hpp"
@@ -59,9 +60,8 @@ std::vector<ChordRow> chordRows(const EffectiveKeymap& keymap, const LayoutFallb
     for (const ChordAction action : allCases<ChordAction>()) {
         const KeyChord& chord = keymap.chord(action);
         rows.push_back(ChordRow{action, std::string(title(action)), detail(action, keymap.sendKey()),
-                                layout ? layout->chordLabel(chord).text() : chord.label(),
-                                keymap.isFixed(action), keymap.isChanged(action),
-                                keymap.defaultChord(action).label()});
+                                CommandKeyLabels::chordLabel(chord, layout).text(), keymap.isFixed(action),
+                                keymap.isChanged(action), keymap.defaultChord(action).label()});
     }
     return rows;
 }

@@ -1,7 +1,6 @@
 #include "platform/keyboard/CompositorKeymap.hpp"
 
 #include <array>
-#include <fstream>
 #include <xkbcommon/xkbcommon.h>
 
 namespace kestrova::platform {
@@ -32,44 +31,11 @@ bool isKeyboards(xkb_keymap& keymap) {
     return true;
 }
 
-/// The descriptions of the xkb data's layouts and variants, from its list (`rules/evdev.lst`) in the
-/// first of the context's include paths that has one.
-std::map<std::string, XkbKeyboardLayouts::LayoutName, std::less<>> descriptions(xkb_context* context) {
-    std::map<std::string, XkbKeyboardLayouts::LayoutName, std::less<>> described;
-    const unsigned int paths = context != nullptr ? xkb_context_num_include_paths(context) : 0;
-    for (unsigned int path = 0; path < paths && described.empty(); ++path) {
-        std::ifstream list(std::string(xkb_context_include_path_get(context, path)) + "/rules/evdev.lst");
-        std::string section;
-        for (std::string line; std::getline(list, line);) {
-            if (line.starts_with("! ")) {
-                section = line.substr(2);
-                continue;
-            }
-            const std::size_t nameStart = line.find_first_not_of(' ');
-            const std::size_t nameEnd = line.find(' ', nameStart);
-            const std::size_t textStart = line.find_first_not_of(' ', nameEnd);
-            if (textStart == std::string::npos) {
-                continue;
-            }
-            const std::string name = line.substr(nameStart, nameEnd - nameStart);
-            const std::string text = line.substr(textStart);
-            if (section == "layout") {
-                described.emplace(text, XkbKeyboardLayouts::LayoutName{name, ""});
-            } else if (const std::size_t colon = text.find(": ");
-                       section == "variant" && colon != text.npos) {
-                described.emplace(text.substr(colon + 2),
-                                  XkbKeyboardLayouts::LayoutName{text.substr(0, colon), name});
-            }
-        }
-    }
-    return described;
-}
-
 } // namespace
 
 CompositorKeymap::CompositorKeymap(XkbKeyboardLayouts& layouts)
     : layouts_(layouts), context_(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref),
-      described_(descriptions(context_.get())), keymap_(nullptr, xkb_keymap_unref) {
+      keymap_(nullptr, xkb_keymap_unref) {
     if (context_) {
         // A keymap that fails to compile is answered, not logged.
         xkb_context_set_log_level(context_.get(), XKB_LOG_LEVEL_CRITICAL);
@@ -166,11 +132,12 @@ XkbKeyboardLayouts::LayoutName CompositorKeymap::namesOf(xkb_keymap& keymap) con
     XkbKeyboardLayouts::LayoutName names;
     for (xkb_layout_index_t group = 0; group < xkb_keymap_num_layouts(&keymap); ++group) {
         const char* name = xkb_keymap_layout_get_name(&keymap, group);
-        const auto found = described_.find(std::string_view(name != nullptr ? name : ""));
+        const auto& described = XkbKeyboardLayouts::describedLayouts();
+        const auto found = described.find(std::string_view(name != nullptr ? name : ""));
         const std::string separator = group == 0 ? "" : ",";
-        names.layout += separator + (found != described_.end() ? found->second.layout
-                                                               : "group" + std::to_string(group + 1));
-        names.variant += separator + (found != described_.end() ? found->second.variant : "");
+        names.layout += separator + (found != described.end() ? found->second.layout
+                                                              : "group" + std::to_string(group + 1));
+        names.variant += separator + (found != described.end() ? found->second.variant : "");
     }
     return names;
 }

@@ -11,7 +11,6 @@
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,8 +63,6 @@ private:
 
     XkbKeyboardLayouts& layouts_;
     std::unique_ptr<xkb_context, void (*)(xkb_context*)> context_;
-    /// A layout's or variant's description ("German (no dead keys)") to its rules names.
-    std::map<std::string, XkbKeyboardLayouts::LayoutName, std::less<>> described_;
 
     std::string text_;
     Keymap keymap_;

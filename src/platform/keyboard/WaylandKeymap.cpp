@@ -1,6 +1,7 @@
 #include "platform/keyboard/WaylandKeymap.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -13,8 +14,9 @@ namespace {
 // The newest seat this reads: the one that lets a client release its objects.
 constexpr std::uint32_t seatVersion = 5;
 
-/// Reads what the compositor sent, without waiting; false when the connection is gone.
-bool readSent(wl_display* display) {
+/// Reads what the compositor sent, waiting up to `waitMs` milliseconds for something to come;
+/// false when the connection is gone.
+bool readSent(wl_display* display, int waitMs = 0) {
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) {
             return false;
@@ -22,7 +24,7 @@ bool readSent(wl_display* display) {
     }
     wl_display_flush(display);
     pollfd readable{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0) {
+    if (poll(&readable, 1, waitMs) > 0 && (readable.revents & POLLIN) != 0) {
         if (wl_display_read_events(display) < 0) {
             return false;
         }
@@ -42,6 +44,9 @@ struct WaylandKeymap::Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
+        if (sync != nullptr) {
+            wl_callback_destroy(sync);
+        }
         releaseKeyboard();
         if (seat != nullptr) {
             if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
@@ -115,17 +120,24 @@ struct WaylandKeymap::Connection {
         static_cast<Connection*>(data)->keymap.group(group);
     }
     static void repeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+    static void synced(void* data, wl_callback* callback, std::uint32_t) {
+        wl_callback_destroy(callback);
+        static_cast<Connection*>(data)->sync = nullptr;
+    }
 
     static constexpr wl_registry_listener registryListener{global, globalRemoved};
     static constexpr wl_seat_listener seatListener{capabilities, seatName};
     static constexpr wl_keyboard_listener keyboardListener{keymapSent, enter,     leave,
                                                            key,        modifiers, repeatInfo};
+    static constexpr wl_callback_listener syncListener{synced};
 
     CompositorKeymap& keymap;
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
+    /// The catching up the compositor has not answered yet.
+    wl_callback* sync = nullptr;
     bool keymapTaken = false;
 };
 
@@ -165,8 +177,28 @@ bool WaylandKeymap::dispatch() {
     return connected(!lost_ && readSent(connection_->display));
 }
 
-bool WaylandKeymap::catchUp() {
-    return connected(!lost_ && wl_display_roundtrip(connection_->display) >= 0);
+bool WaylandKeymap::catchUp(Duration limit) {
+    Connection& c = *connection_;
+    if (lost_ || c.sync != nullptr) {
+        // A compositor that has not answered the last catching up is not waited for again.
+        return dispatch();
+    }
+    c.sync = wl_display_sync(c.display);
+    wl_callback_add_listener(c.sync, &Connection::syncListener, &c);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limit.inSeconds()));
+    while (c.sync != nullptr) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return true;
+        }
+        if (!readSent(c.display, static_cast<int>(left.count()))) {
+            return connected(false);
+        }
+    }
+    return true;
 }
 
 bool WaylandKeymap::connected(bool answered) {

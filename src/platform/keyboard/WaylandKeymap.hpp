@@ -7,6 +7,7 @@
 // one thread that reads the keys (`dispatch` when `fileDescriptor` can be read), so that a key can
 // first catch up with a keymap sent just before it.
 
+#include "core/support/Duration.hpp"
 #include "platform/keyboard/CompositorKeymap.hpp"
 
 #include <memory>
@@ -32,9 +33,10 @@ public:
     /// Reads what the compositor sent, without waiting; false once the connection is gone, which
     /// ends the following (told once).
     bool dispatch();
-    /// Waits until everything the compositor sent before now is read; false once the connection is
-    /// gone, as `dispatch`.
-    bool catchUp();
+    /// Waits, for at most `limit`, until everything the compositor sent before now is read; a
+    /// compositor that has not answered the last one in time is not waited for again until it has.
+    /// False once the connection is gone, as `dispatch`.
+    bool catchUp(Duration limit);
 
     struct Connection;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string_view>
@@ -21,6 +22,39 @@ constexpr const char* composeLocale = "en_US.UTF-8";
 constexpr std::uint32_t evdevOffset = 8;
 constexpr xkb_keysym_t space = 0x20;
 constexpr std::int32_t paramErr = -50;
+
+/// The descriptions of the xkb data's layouts and variants, from its list (`rules/evdev.lst`) in the
+/// first of the context's include paths that has one.
+XkbKeyboardLayouts::Descriptions descriptions(xkb_context* context) {
+    XkbKeyboardLayouts::Descriptions described;
+    const unsigned int paths = context != nullptr ? xkb_context_num_include_paths(context) : 0;
+    for (unsigned int path = 0; path < paths && described.empty(); ++path) {
+        std::ifstream list(std::string(xkb_context_include_path_get(context, path)) + "/rules/evdev.lst");
+        std::string section;
+        for (std::string line; std::getline(list, line);) {
+            if (line.starts_with("! ")) {
+                section = line.substr(2);
+                continue;
+            }
+            const std::size_t nameStart = line.find_first_not_of(' ');
+            const std::size_t nameEnd = line.find(' ', nameStart);
+            const std::size_t textStart = line.find_first_not_of(' ', nameEnd);
+            if (textStart == std::string::npos) {
+                continue;
+            }
+            const std::string name = line.substr(nameStart, nameEnd - nameStart);
+            const std::string text = line.substr(textStart);
+            if (section == "layout") {
+                described.emplace(text, XkbKeyboardLayouts::LayoutName{name, ""});
+            } else if (const std::size_t colon = text.find(": ");
+                       section == "variant" && colon != text.npos) {
+                described.emplace(text.substr(colon + 2),
+                                  XkbKeyboardLayouts::LayoutName{text.substr(0, colon), name});
+            }
+        }
+    }
+    return described;
+}
 
 bool isDeadKey(xkb_keysym_t keysym) {
     std::array<char, 64> name{};
@@ -205,15 +239,35 @@ XkbKeyboardLayouts::Groups XkbKeyboardLayouts::compile(const LayoutName& name) c
     return keymap ? groupsOf(*keymap, name) : Groups{};
 }
 
+const XkbKeyboardLayouts::Descriptions& XkbKeyboardLayouts::describedLayouts() {
+    static const Descriptions described = [] {
+        const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+            xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref);
+        return descriptions(context.get());
+    }();
+    return described;
+}
+
 XkbKeyboardLayouts::Groups XkbKeyboardLayouts::groupsOf(xkb_keymap& keymap, const LayoutName& names) const {
     const std::vector<std::string> layouts = listed(names.layout);
     const std::vector<std::string> variants = listed(names.variant);
+    const Descriptions& described = describedLayouts();
     std::vector<std::shared_ptr<Layout>> made;
     for (xkb_layout_index_t group = 0; group < xkb_keymap_num_layouts(&keymap); ++group) {
-        std::string id =
-            "xkb:" + (group < layouts.size() ? layouts[group] : "group" + std::to_string(group + 1));
-        if (group < variants.size() && !variants[group].empty()) {
-            id += "(" + variants[group] + ")";
+        LayoutName given{group < layouts.size() ? layouts[group] : "",
+                         group < variants.size() ? variants[group] : ""};
+        // Names given beside a keymap they did not make (an X server's, not yet rewritten after a new
+        // keymap, or the defaults of a compositor's X server) yield to the group's own description,
+        // so that a layout's id and its name are one layout's.
+        const char* description = xkb_keymap_layout_get_name(&keymap, group);
+        const auto found = described.find(std::string_view(description != nullptr ? description : ""));
+        if (found != described.end() &&
+            (found->second.layout != given.layout || found->second.variant != given.variant)) {
+            given = found->second;
+        }
+        std::string id = "xkb:" + (given.layout.empty() ? "group" + std::to_string(group + 1) : given.layout);
+        if (!given.variant.empty()) {
+            id += "(" + given.variant + ")";
         }
         made.push_back(std::make_shared<Layout>(keymap, group, std::move(id)));
     }

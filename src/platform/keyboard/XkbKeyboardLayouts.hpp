@@ -10,6 +10,8 @@
 
 #include "platform/keyboard/KeyboardLayouts.hpp"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,8 +47,9 @@ public:
     /// round) and tells the observers when that changes the layout.
     void selectGroup(std::size_t group);
     /// Takes a keymap the desktop gives, with the rules names it was made from (the groups' ids come
-    /// from them), group `group` current, on a keyboard of `keyboardType`; tells the observers.
-    /// Safe on any thread: the keymap is read here and not kept.
+    /// from them, unless a group's own description names another layout), group `group` current, on a
+    /// keyboard of `keyboardType`; tells the observers. Safe on any thread: the keymap is read here and not
+    /// kept.
     void follow(xkb_keymap& keymap, const LayoutName& names, std::size_t group, std::uint32_t keyboardType,
                 std::string origin);
     /// Puts US in use in place of a keymap the desktop gave that cannot be compiled; `given` names
@@ -58,6 +61,12 @@ public:
 
     /// The keyboard type of an xkb model: "pc105" is an ISO keyboard, every other one ANSI.
     static std::uint32_t keyboardTypeOf(std::string_view model);
+
+    /// A layout's or variant's description ("German (no dead keys)") to its rules names.
+    using Descriptions = std::map<std::string, LayoutName, std::less<>>;
+    /// The xkb data's layouts and variants by their descriptions, from its list (`rules/evdev.lst`),
+    /// read once.
+    static const Descriptions& describedLayouts();
 
     std::optional<KeyboardLayoutSource> currentLayout() override;
     std::uint32_t keyboardType() override;

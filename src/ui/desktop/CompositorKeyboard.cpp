@@ -1,11 +1,20 @@
 #include "ui/desktop/CompositorKeyboard.hpp"
 
+#include "core/support/Duration.hpp"
 #include "ui/panels/KeyEventTranslation.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace kestrova::ui {
+
+namespace {
+
+// A key waits this long at most for a keymap the compositor sent before it: a compositor that
+// stops answering must not hold every key.
+constexpr Duration catchUpLimit = Duration::milliseconds(30);
+
+} // namespace
 
 std::variant<std::unique_ptr<CompositorKeyboard>, std::string>
 CompositorKeyboard::follow(platform::XkbKeyboardLayouts& layouts, LayoutScanner& scanner) {
@@ -38,7 +47,8 @@ CompositorKeyboard::~CompositorKeyboard() {
 }
 
 bool CompositorKeyboard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
+    // A key reaches its window once, then each widget it is offered to: it is read at the window.
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType()) {
         return QObject::eventFilter(watched, event);
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
@@ -46,7 +56,8 @@ bool CompositorKeyboard::eventFilter(QObject* watched, QEvent* event) {
     const auto keysym = key.nativeVirtualKey();
     const auto modifiers = key.nativeModifiers();
     const auto before = layouts_.currentLayout();
-    if (!keymap_.givesKey(code, keysym, modifiers) && notices_->isEnabled() && !connection_->catchUp()) {
+    if (!keymap_.givesKey(code, keysym, modifiers) && notices_->isEnabled() &&
+        !connection_->catchUp(catchUpLimit)) {
         notices_->setEnabled(false);
     }
     keymap_.keyPressed(code, keysym, modifiers);

@@ -2,8 +2,9 @@
 
 // The Wayland compositor's keyboard, followed on the main thread: its notices are read as they
 // come, and before each key a window gets, the keymap catches up with one the compositor sent just
-// before the key (as it does when another keyboard starts typing) and takes the key's group; the
-// layout is rescanned at once, so that the key itself is read on the layout that typed it.
+// before the key (as it does when another keyboard starts typing; waiting a few tens of
+// milliseconds at most) and takes the key's group; the layout is rescanned at once, so that the
+// key itself is read on the layout that typed it.
 
 #include "engine/keyboard/LayoutScanner.hpp"
 #include "platform/keyboard/CompositorKeymap.hpp"

@@ -398,6 +398,9 @@ DesktopProgram::DesktopProgram(Options options, std::ostream& errors)
     window_ = std::make_unique<SimulatedMailWindow>(simulated_.mail, simulated_.events, keyboard_->scanner);
     clicks_ = std::make_unique<MailWindowClicks>(*window_);
     WindowManager::setMailWindow(*window_);
+    if (const auto choice = WindowManager::windowSystemChoice()) {
+        systemLog_->write(*choice);
+    }
     window_->addSimulationAction(QStringLiteral("Grant Accessibility Access"),
                                  [this] { simulated_.ax.setTrusted(true); });
     // The system's settings that Kestrova follows and Linux does not give.

@@ -1,10 +1,13 @@
 #include "ui/panels/KeyEventTranslation.hpp"
 
+#include "core/keymap/LayoutFallback.hpp"
+#include "core/keys/Modifiers.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "platform/keyboard/MacKeyCodes.hpp"
 #include "ui/panels/QtKeys.hpp"
 
 #include <QGuiApplication>
+#include <QString>
 #include <array>
 #include <optional>
 #include <utility>
@@ -75,20 +78,62 @@ bool isModifierKey(int key) {
     }
 }
 
+bool carriesScanCode(const QKeyEvent& event) {
+    return platformGivesXkbCodes() && event.nativeScanCode() > xkbKeyCodeOffset;
+}
+
+/// Whether the event's scan code names no key of the followed keymap (see `readScanCodesOn`).
+bool fromKeymapOfItsOwn(const QKeyEvent& event) {
+    return carriesScanCode(event) && scanCodesKeymap != nullptr &&
+           !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
+                                      event.nativeModifiers());
+}
+
 /// The Mac key code of the key pressed, from the event's native scan code; nothing where the event
-/// carries none or one of another keymap's (see `readScanCodesOn`), and for a modifier key, which
-/// only changes the flags.
+/// carries none or one of another keymap's, and for a modifier key, which only changes the flags.
 std::optional<std::uint16_t> physicalKeyCode(const QKeyEvent& event, bool isoKeyboard) {
-    if (!platformGivesXkbCodes() || event.nativeScanCode() <= xkbKeyCodeOffset ||
-        isModifierKey(event.key())) {
-        return std::nullopt;
-    }
-    if (scanCodesKeymap != nullptr &&
-        !scanCodesKeymap->givesKey(event.nativeScanCode(), event.nativeVirtualKey(),
-                                   event.nativeModifiers())) {
+    if (!carriesScanCode(event) || isModifierKey(event.key()) || fromKeymapOfItsOwn(event)) {
         return std::nullopt;
     }
     return platform::MacKeyCodes::keyCode(event.nativeScanCode() - xkbKeyCodeOffset, isoKeyboard);
+}
+
+/// The text a key typed: the event's, else (under Command or Control, which make a control
+/// character of it) the character of Qt's key.
+QString typedText(const QKeyEvent& event) {
+    const QString text = event.text();
+    if (!text.isEmpty() && text.front().isPrint()) {
+        return text;
+    }
+    const int key = event.key();
+    if (key <= 0x20 || key > 0xffff || !QChar(key).isPrint()) {
+        return {};
+    }
+    return QString(QChar(key)).toLower();
+}
+
+/// A key from a keyboard with a keymap of its own, which puts its keys anywhere, as the key and the
+/// Shift and Option that type its text on `layout`, with the other modifiers `held`; nothing where
+/// the layout cannot type it.
+std::optional<PlatformKey> keyTypingText(const QKeyEvent& event, const LayoutScan& layout,
+                                         platform::EventFlags held) {
+    const QString text = typedText(event);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto keystroke = LayoutFallback(layout, {})
+                               .keystrokeTyping(text.toStdString(), (held & platform::EventFlag::shift) != 0);
+    if (!keystroke) {
+        return std::nullopt;
+    }
+    platform::EventFlags flags = held & ~platform::EventFlags{platform::EventFlag::shift};
+    if (keystroke->modifiers.contains(Modifiers::shift)) {
+        flags |= platform::EventFlag::shift;
+    }
+    if (keystroke->modifiers.contains(Modifiers::option)) {
+        flags |= platform::EventFlag::option;
+    }
+    return PlatformKey{nullptr, keystroke->keyCode, flags};
 }
 
 } // namespace
@@ -112,12 +157,17 @@ KeyEventFlags keyEventFlags(platform::EventFlags flags) {
 
 PlatformKey platformKey(const QKeyEvent& event, const LayoutScan& layout) {
     const QtKeys::SpecialKey* special = QtKeys::specialKey(event.key());
+    platform::EventFlags flags = QtKeys::modifierFlags(event.modifiers());
+    if (special == nullptr && !isModifierKey(event.key()) && fromKeymapOfItsOwn(event)) {
+        if (auto typed = keyTypingText(event, layout, flags)) {
+            return *typed;
+        }
+    }
     std::optional<std::uint16_t> keyCode = physicalKeyCode(event, layout.keyboard == KeyboardKind::iso);
     if (!keyCode) {
         keyCode = special != nullptr ? std::optional(special->keyCode)
                                      : QtKeys::printableKeyCode(event.key(), layout);
     }
-    platform::EventFlags flags = QtKeys::modifierFlags(event.modifiers());
     if (special != nullptr && special->isFunctionKey) {
         flags |= platform::EventFlag::secondaryFunction;
     }

@@ -33,8 +33,9 @@ void readKeysOn(const LayoutScanner* layout);
 
 /// Names the compositor's keymap the program follows, for as long as `keymap` lives (the
 /// composition root's): a key whose scan code that keymap does not give the event's keysym at comes
-/// from a keyboard with a keymap of its own (a virtual keyboard's), and is read by its Qt key, as a
-/// synthetic one is. Nothing names none. Main thread only.
+/// from a keyboard with a keymap of its own (a virtual keyboard's), and is read by the text it
+/// typed and its modifiers, never through the followed layout's place for its code. Nothing names
+/// none. Main thread only.
 void readScanCodesOn(const platform::CompositorKeymap* keymap);
 
 /// A key event as the platform names it, read in one pass: the key's row among the special keys,
@@ -44,10 +45,12 @@ struct PlatformKey {
     const QtKeys::SpecialKey* special;
     /// The physical key's code where the event carries a native scan code of the keymap the program
     /// follows (see `readScanCodesOn`), else the special key's or the one that types the printable
-    /// key on the layout; nothing for a key neither knows (a lone modifier, a media key).
+    /// key (a key of a keymap of its own: its text) on the layout; nothing for a key neither knows
+    /// (a lone modifier, a media key).
     std::optional<std::uint16_t> keyCode;
     /// The modifiers as `QtKeys` maps them, AltGr (the third level) as Option, and a function
-    /// key's secondary-function flag.
+    /// key's secondary-function flag; for a key read by its text, Shift and Option as the layout
+    /// types that text.
     platform::EventFlags flags;
 };
 PlatformKey platformKey(const QKeyEvent& event, const LayoutScan& layout);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,6 +93,7 @@ WindowSystemFacts xFacts(const std::string& platform) {
     if (connection == nullptr) {
         return facts;
     }
+    facts.serverAsked = true;
     constexpr std::string_view extension = "XWAYLAND";
     const Owned<xcb_query_extension_reply_t> reply(
         xcb_query_extension_reply(
@@ -104,6 +106,12 @@ WindowSystemFacts xFacts(const std::string& platform) {
     if (screen != nullptr) {
         facts.windowManagerName = windowManagerName(connection, screen->root);
     }
+    return facts;
+}
+
+/// The facts of the X server the program runs on, asked once.
+const WindowSystemFacts& xServerFacts() {
+    static const WindowSystemFacts facts = xFacts("xcb");
     return facts;
 }
 
@@ -322,8 +330,15 @@ WindowSystem windowSystem() {
         return PanelSurfaces::windowSystemNamed(platform);
     }
     // The X server and its window manager stay the same while the program runs.
-    static const WindowSystem onX = PanelSurfaces::windowSystemOf(xFacts(platform));
+    static const WindowSystem onX = PanelSurfaces::windowSystemOf(xServerFacts());
     return onX;
+}
+
+std::optional<std::string> windowSystemChoice() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return std::nullopt;
+    }
+    return PanelSurfaces::choiceLine(xServerFacts());
 }
 
 void present(QWidget& window) {

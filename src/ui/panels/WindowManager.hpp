@@ -12,11 +12,16 @@
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
+#include <string>
 
 namespace kestrova::ui::WindowManager {
 
 /// The window system the application runs on.
 WindowSystem windowSystem();
+/// On X, which window system the X server's answers chose and why, for the system log; nothing on
+/// another platform.
+std::optional<std::string> windowSystemChoice();
 
 /// Brings `window` to the front with the keyboard: shown, out of its minimised state, raised and
 /// active. On Wayland it states its size, so that a tiling compositor floats it, and a window

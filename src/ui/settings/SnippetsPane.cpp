@@ -1,6 +1,9 @@
 #include "ui/settings/SnippetsPane.hpp"
 
+#include "app/settings/KeymapPaneModel.hpp"
 #include "app/settings/SettingsPaneModels.hpp"
+#include "core/keymap/CommandKeyLabels.hpp"
+#include "core/keymap/LayoutFallback.hpp"
 #include "ui/panels/SymbolIcons.hpp"
 #include "ui/pickers/PickerStyle.hpp"
 #include "ui/settings/LinkButton.hpp"
@@ -97,6 +100,7 @@ PaneMaker SnippetsPane::maker(std::shared_ptr<Beeper> beeper, icu::Locale locale
     return [beeper = std::move(beeper), locale = std::move(locale)](SettingsPaneModels& models) {
         AppSnippetStore& store = *models.snippetStore;
         SettingsModel& settings = *models.settings;
+        KeymapPaneModel& keymapPane = *models.keymap;
         return new SnippetsPane({
             .model = *models.snippets,
             .setSubject = [&store](const std::string& id,
@@ -105,7 +109,13 @@ PaneMaker SnippetsPane::maker(std::shared_ptr<Beeper> beeper, icu::Locale locale
                                 const std::string& body) { (void)store.setBody(id, body); },
             .beeper = beeper,
             .locale = locale,
-            .pickerKey = [&settings] { return settings.keymap().chord(ChordAction::snippetPicker).label(); },
+            // Said as the help and the picker say it: how this layout presses it.
+            .pickerKey =
+                [&settings, &keymapPane] {
+                    const LayoutFallback layout = keymapPane.keyboardLayout();
+                    return CommandKeyLabels::pressedChord(settings.keymap().chord(ChordAction::snippetPicker),
+                                                          layout.scan().layoutID.empty() ? nullptr : &layout);
+                },
             .showSyncSetting = [&settings] { settings.setPane(SettingsPaneID::kestrova); },
         });
     };

@@ -2,7 +2,9 @@
 
 // The status item on the desktop's system tray, with its menu rebuilt just before each opening.
 // Where the desktop has no tray the item never shows, but the menu's model runs all the same. A
-// StatusNotifier host gets an item of the program's own, which hears where the icon was clicked.
+// StatusNotifier host gets an item of the program's own, which hears where the icon was clicked;
+// the item is on the session bus whenever there is one, and registers with a host's watcher
+// whenever one appears.
 
 #include "app/status/StatusItemView.hpp"
 #include "ui/status/StatusNotifierItem.hpp"
@@ -10,13 +12,14 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
 
 namespace kestrova::ui {
 
 class TrayStatusItem final : public StatusItemView {
 public:
-    /// On `bus`, a StatusNotifier host's watcher there when the item is made takes the item.
+    /// On `bus`, a StatusNotifier host's watcher, there already or come later, takes the item.
     explicit TrayStatusItem(const QDBusConnection& bus = QDBusConnection::sessionBus());
     TrayStatusItem(const TrayStatusItem&) = delete;
     TrayStatusItem& operator=(const TrayStatusItem&) = delete;
@@ -32,24 +35,29 @@ public:
 
     QMenu& menu() { return *menu_; }
     QSystemTrayIcon& tray() { return tray_; }
-    /// The item a StatusNotifier host shows; none where no host watched as the item was made.
+    /// The item a StatusNotifier host shows; none without a session bus.
     StatusNotifierItem* notifierItem() { return notifier_.get(); }
 
     /// Where a menu of `size` opened from the icon at `icon` goes on `screen` (its whole geometry):
-    /// below the icon, or above it where the screen has no room below (a bar at the bottom), kept
-    /// inside the screen.
+    /// below the icon, or above it where the screen has no room below (a bar at the bottom); from
+    /// the icon's left, or to its right edge where the screen has no room right of it; kept inside
+    /// the screen.
     static QPoint menuOrigin(const QRect& icon, const QSize& size, const QRect& screen);
 
 private:
     /// Opens the menu from the icon at `icon`, on its screen; at the pointer where none is known.
     void openMenuAt(const QRect& icon);
 
+    QDBusConnection bus_;
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon tray_;
     std::unique_ptr<StatusNotifierItem> notifier_;
     bool visible_ = false;
     bool looksEnabled_ = true;
+    std::function<void()> opening_;
     std::function<void(StatusMenuAction)> chosen_;
+    /// The menu opening now was rebuilt already.
+    bool rebuilt_ = false;
 };
 
 } // namespace kestrova::ui

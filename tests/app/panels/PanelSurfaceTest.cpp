@@ -19,25 +19,54 @@ TEST(PanelSurface, TellsWaylandFromTheToolkitsPlatformName) {
     }
 }
 
-TEST(PanelSurface, TellsTheCompositorsXFromAnyXServerByWhatTheSessionOrTheServerSays) {
+TEST(PanelSurface, TellsTheCompositorsXFromAnyXServerByWhatTheServerSays) {
     static const struct {
         WindowSystemFacts facts;
         WindowSystem system;
+        const char* line;
     } cases[] = {
-        {{.platformName = "xcb", .windowManagerName = "IceWM"}, WindowSystem::stacking},
-        {{.platformName = "xcb"}, WindowSystem::stacking},
-        {{.platformName = "xcb", .waylandDisplayNamed = true}, WindowSystem::xwayland},
-        {{.platformName = "xcb", .xwaylandExtension = true}, WindowSystem::xwayland},
-        {{.platformName = "xcb", .windowManagerName = "wlroots wm"}, WindowSystem::xwayland},
+        {{.platformName = "xcb", .serverAsked = true, .windowManagerName = "IceWM"},
+         WindowSystem::stacking,
+         "on a plain X server: it is no Wayland compositor's"},
+        {{.platformName = "xcb", .serverAsked = true},
+         WindowSystem::stacking,
+         "on a plain X server: it is no Wayland compositor's"},
+        {{.platformName = "xcb", .serverAsked = true, .xwaylandExtension = true},
+         WindowSystem::xwayland,
+         "on a Wayland compositor's X server: the X server has the XWAYLAND extension"},
+        {{.platformName = "xcb", .serverAsked = true, .windowManagerName = "wlroots wm"},
+         WindowSystem::xwayland,
+         "on a Wayland compositor's X server: the X window manager is a Wayland compositor's"},
+        // A plain X server started from a Wayland desktop (Xephyr, Xvfb, a VNC display) inherits
+        // the variable: the server's own answers decide.
+        {{.platformName = "xcb",
+          .waylandDisplayNamed = true,
+          .serverAsked = true,
+          .windowManagerName = "IceWM"},
+         WindowSystem::stacking,
+         "on a plain X server: it is no Wayland compositor's"},
+        // The variable counts only where the server cannot be asked.
+        {{.platformName = "xcb", .waylandDisplayNamed = true},
+         WindowSystem::xwayland,
+         "on a Wayland compositor's X server: WAYLAND_DISPLAY is set and the X server could not be asked"},
+        {{.platformName = "xcb"}, WindowSystem::stacking, "on a plain X server: it could not be asked"},
         // What the session says of X means nothing to a program on another platform.
-        {{.platformName = "wayland", .waylandDisplayNamed = true}, WindowSystem::wayland},
-        {{.platformName = "offscreen", .waylandDisplayNamed = true, .xwaylandExtension = true},
-         WindowSystem::stacking},
+        {{.platformName = "wayland", .waylandDisplayNamed = true}, WindowSystem::wayland, nullptr},
+        {{.platformName = "offscreen",
+          .waylandDisplayNamed = true,
+          .serverAsked = true,
+          .xwaylandExtension = true},
+         WindowSystem::stacking,
+         nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PanelSurfaces::windowSystemOf(c.facts), c.system)
-            << c.facts.platformName << " " << c.facts.waylandDisplayNamed << c.facts.xwaylandExtension << " "
-            << c.facts.windowManagerName;
+        SCOPED_TRACE(::testing::Message()
+                     << c.facts.platformName << " " << c.facts.waylandDisplayNamed << c.facts.serverAsked
+                     << c.facts.xwaylandExtension << " " << c.facts.windowManagerName);
+        EXPECT_EQ(PanelSurfaces::windowSystemOf(c.facts), c.system);
+        if (c.line != nullptr) {
+            EXPECT_EQ(PanelSurfaces::choiceLine(c.facts), std::string("Kestrova: windows ") + c.line);
+        }
     }
 }
 

@@ -232,6 +232,33 @@ TEST(LayoutFallbackReach, FindsTheFirstKeyOnTheFirstLayer) {
     }
 }
 
+TEST(LayoutFallbackKeystrokeTyping, TypesTheTextWithShiftOnlyWhereTheLayoutNeedsIt) {
+    const struct {
+        const LayoutFallback& layout;
+        std::string_view text;
+        bool shiftHeld;
+        std::optional<Keystroke> expected;
+    } cases[] = {
+        {us(), "N", false, Keystroke{45, Modifiers::shift, "N"}},
+        {us(), "n", true, Keystroke{45, Modifiers::shift, "N"}},
+        {us(), "n", false, Keystroke{45, noModifiers, "N"}},
+        {us(), ";", false, Keystroke{41, noModifiers, ";"}},
+        {us(), ":", false, Keystroke{41, Modifiers::shift, ";"}},
+        {german(), ";", false, Keystroke{43, Modifiers::shift, ","}},
+        // Shift held beside punctuation is in the text already.
+        {german(), ",", true, Keystroke{43, noModifiers, ","}},
+        {german(), "[", false, Keystroke{23, Modifiers::option, "5"}},
+        // ß has no capital of one letter: it stays itself.
+        {german(), "ß", true, Keystroke{27, noModifiers, "ß"}},
+        {russian(), "j", false, Keystroke{38, noModifiers, "О"}},
+        {us(), "é", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.layout.keystrokeTyping(c.text, c.shiftHeld), c.expected)
+            << c.layout.scan().layoutID << ": " << c.text << (c.shiftHeld ? " with Shift" : "");
+    }
+}
+
 TEST(LayoutFallbackInput, ReadsPressesThroughTheLayout) {
     const struct {
         const LayoutFallback* fallback;

@@ -43,13 +43,17 @@ public:
 
     const std::string& socket() const { return socket_; }
 
-    /// Stops serving and closes every client's connection.
-    void hangUp() {
+    /// Stops answering, leaving every client's connection open.
+    void stopAnswering() {
         if (serving_.joinable()) {
             wl_display_terminate(display_);
             serving_.join();
-            wl_display_destroy_clients(display_);
         }
+    }
+    /// Stops serving and closes every client's connection.
+    void hangUp() {
+        stopAnswering();
+        wl_display_destroy_clients(display_);
     }
 
 private:
@@ -103,7 +107,7 @@ TEST(WaylandKeymap, ACompositorThatHangsUpEndsTheFollowingOnceAndTheLayoutStays)
     compositor.hangUp();
     EXPECT_FALSE(keymap.dispatch());
     // Asked again, it tells nothing new.
-    EXPECT_FALSE(keymap.catchUp());
+    EXPECT_FALSE(keymap.catchUp(Duration::milliseconds(30)));
     EXPECT_FALSE(keymap.dispatch());
     // A key typed on the second group no longer switches to it.
     constexpr std::uint32_t usZKey = 52;
@@ -111,6 +115,22 @@ TEST(WaylandKeymap, ACompositorThatHangsUpEndsTheFollowingOnceAndTheLayoutStays)
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:de");
     EXPECT_EQ(layouts.currentLayout()->origin, "from the Wayland compositor, no longer followed: the "
                                                "connection to the Wayland compositor was lost");
+}
+
+TEST(WaylandKeymap, ACompositorThatStopsAnsweringHoldsAKeyNoLongerThanTheLimitAndOnlyOnce) {
+    XkbKeyboardLayouts layouts({"us", ""});
+    CompositorKeymap reader(layouts);
+    HangingUpCompositor compositor(fixtures::CompiledKeymap("de").text());
+    auto followed = WaylandKeymap::follow(reader, compositor.socket());
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WaylandKeymap>>(followed));
+    WaylandKeymap& keymap = *std::get<std::unique_ptr<WaylandKeymap>>(followed);
+    ASSERT_TRUE(keymap.catchUp(Duration::milliseconds(30)));
+
+    compositor.stopAnswering();
+    // Each returns; the connection is not taken for lost, and the layout stays followed.
+    EXPECT_TRUE(keymap.catchUp(Duration::milliseconds(30)));
+    EXPECT_TRUE(keymap.catchUp(Duration::infinite()));
+    EXPECT_EQ(layouts.currentLayout()->origin, "from the Wayland compositor");
 }
 
 } // namespace

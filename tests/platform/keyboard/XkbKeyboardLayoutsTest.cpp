@@ -177,6 +177,31 @@ TEST(XkbKeyboardLayouts, FollowsAKeymapTheDesktopGivesOnTheKeyboardOfItsModel) {
     EXPECT_EQ(layouts.currentLayout()->id, "xkb:fr");
 }
 
+TEST(XkbKeyboardLayouts, AKeymapGivenWithNamesOfAnotherIsNamedByItsGroupsOwnDescription) {
+    const struct {
+        const char* keymap;
+        XkbKeyboardLayouts::LayoutName names;
+        const char* id;
+    } cases[] = {
+        // An X server that has not yet rewritten its names after a new keymap, or a compositor's
+        // X server that keeps its defaults.
+        {"de", {"us", ""}, "xkb:de"},
+        {"de", {"", ""}, "xkb:de"},
+        {"de", {"de", ""}, "xkb:de"},
+        {"us", {"us", ""}, "xkb:us"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keymap);
+        XkbKeyboardLayouts layouts({"us", ""});
+        const fixtures::CompiledKeymap given(c.keymap);
+        ASSERT_TRUE(given.keymap);
+        layouts.follow(*given.keymap, c.names, 0, iso, "from the X server");
+        const auto current = layouts.currentLayout();
+        EXPECT_EQ(current->id, c.id);
+        EXPECT_EQ(current->localizedName, c.keymap == std::string("de") ? "German" : "English (US)");
+    }
+}
+
 TEST(XkbKeyboardLayouts, ALayoutTheXkbDataLacksGivesUSAndSaysWhatWasNotFound) {
     const struct {
         XkbKeyboardLayouts::LayoutName layout;

@@ -1,9 +1,12 @@
 #include "ui/settings/SnippetsPane.hpp"
 
 #include "app/settings/EngineSnippetStore.hpp"
+#include "core/keymap/LayoutFallback.hpp"
+#include "core/keys/Keymap.hpp"
 #include "engine/snippets/SnippetStore.hpp"
 #include "platform/defaults/InMemoryUserDefaults.hpp"
 #include "sim/scheduler/SimScheduler.hpp"
+#include "support/core/keys/LayoutFixtures.hpp"
 #include "ui/harness/Screenshots.hpp"
 #include "ui/harness/Typing.hpp"
 #include "ui/settings/SettingsWindowRig.hpp"
@@ -204,6 +207,15 @@ TEST(SnippetsPane, SearchingFiltersTheRowsAndKeepsAHiddenSelectionInTheEditor) {
     EXPECT_THAT(rig.rowNames(), ElementsAre("Beta"));
     EXPECT_EQ(rig.highlighted(), std::nullopt);
     EXPECT_EQ(rig.pane.nameField().text(), "Alpha");
+}
+
+TEST(SnippetsPane, NamesThePickersChordAsTheLayoutPressesIt) {
+    SettingsWindowRig rig({.makers = SettingsWindowRig::programPanes});
+    rig.settings.reads->layout = LayoutFallback(fixtures::germanScan(), Keymap::characters());
+    SnippetsPane* pane = &rig.show<SnippetsPane>(SettingsPaneID::snippets);
+    ASSERT_TRUE(pane->showsEmptyState());
+    // As the help and the picker say it: ⌘; on German is pressed with Shift.
+    EXPECT_THAT(pane->emptyText().text().toStdString(), ::testing::HasSubstr("press ⌘⇧, and pick one."));
 }
 
 TEST(SnippetsPane, InTheSettingsWindowNamesThePickersChordAndWritesTheBodyToTheModelsStore) {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace kestrova::ui {
 namespace {
@@ -184,17 +185,17 @@ struct MailKeyPressOnLayouts : ::testing::Test {
         };
     }
 
-    /// What pressing the key with input code `evdev` (the label is what it types) did: the Command it
-    /// ran, "palette", or whether it reached Mail or was swallowed.
+    /// What pressing the key with input code `evdev` (the label is what it types, `keysym` the
+    /// event's own) did: the Command it ran, "palette", or whether it reached Mail or was swallowed.
     std::string press(std::uint32_t evdev, std::string_view label, Qt::KeyboardModifiers modifiers = {},
-                      bool altGr = false) {
+                      bool altGr = false, std::uint32_t keysym = 0) {
         ran.clear();
         const std::size_t palettes = rig.pickers->presentations().size();
         const std::size_t toMail = rig.keysMailGot().size();
         const QString text = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             const QKeyEvent event(type, text.front().toUpper().unicode(), modifiers, evdev + xkbKeyCodeOffset,
-                                  0, altGr ? levelThreeModifierMask : 0, text);
+                                  keysym, altGr ? levelThreeModifierMask : 0, text);
             const auto key = MailKeyPress::key(event, window.fallback().scan(), window.keyboardType());
             if (!key) {
                 return "(no key)";
@@ -256,6 +257,47 @@ TEST_F(MailKeyPressOnLayouts, EveryKeyRunsTheCommandOfTheCharacterItsLayoutTypes
         rig.scheduler.runUntilIdle();
         EXPECT_EQ(press(testCase.evdev, testCase.label, testCase.modifiers, testCase.altGr),
                   testCase.expected);
+    }
+}
+
+TEST_F(MailKeyPressOnLayouts, AKeyFromAKeyboardWithAKeymapOfItsOwnRunsTheCommandOfTheTextItTypes) {
+    platform::CompositorKeymap compositor(rig.layouts);
+    readScanCodesOn(&compositor);
+    const std::unique_ptr<void, void (*)(void*)> stopReading(&compositor,
+                                                             [](void*) { readScanCodesOn(nullptr); });
+    // A keymap made up for the text it types puts each key anywhere; here where Escape sits.
+    constexpr std::uint32_t madeUpKey = 1;
+    constexpr Qt::KeyboardModifiers none{};
+    const struct {
+        std::string layout;
+        std::string_view text;
+        Qt::KeyboardModifiers modifiers;
+        std::string expected;
+    } cases[] = {
+        {"us", "N", none, "getNewMail"},
+        {"us", "I", none, "markRead"},
+        {"de", "U", none, "markUnread"},
+        {"de", "L", none, "replyLater"},
+        {"de", "n", Qt::ShiftModifier, "getNewMail"}, // a held Shift makes the letter its capital
+        {"us", ";", none, "expandConversations"},
+        {"de", ";", none, "expandConversations"},
+        {"de", ":", none, "collapseConversations"},
+        {"de", "!", none, "junk"},
+        {"de", "[", none, "archiveThenPrevious"},
+        {"de", "]", none, "archive"},
+        // Shift is in the text already: not read again through the layout, where it makes `;`.
+        {"de", ",", Qt::ShiftModifier, "(swallowed)"},
+        {"fr", ";", none, "expandConversations"},
+        {"ru,us", "j", none, "next"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.layout + ": " + std::string(testCase.text));
+        ASSERT_NE(compositor.keymap(fixtures::CompiledKeymap(testCase.layout).text()),
+                  platform::CompositorKeymap::Taken::unreadable);
+        rig.scheduler.runUntilIdle();
+        const std::uint32_t keysym =
+            xkb_utf32_to_keysym(QString::fromUtf8(testCase.text.data()).front().unicode());
+        EXPECT_EQ(press(madeUpKey, testCase.text, testCase.modifiers, false, keysym), testCase.expected);
     }
 }
 

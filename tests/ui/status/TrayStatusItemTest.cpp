@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -95,6 +96,8 @@ TEST(TrayStatusItem, OpensTheMenuAtTheIconBelowOrAboveItsBarAndInsideTheScreen) 
         {"a bar at the top", {900, 0, 24, 24}, {900, 24}},
         {"a bar at the bottom", {900, 776, 24, 24}, {900, 626}},
         {"the last icon at the right", {1260, 0, 20, 24}, {1080, 24}},
+        // A bar passes the click's place: the menu ends there, not at the screen's edge.
+        {"a click near the right edge", {1250, 10, 1, 1}, {1051, 11}},
         {"on a second screen to the left", {-1000, 0, 24, 24}, {0, 24}},
     };
     for (const auto& test : cases) {
@@ -233,6 +236,40 @@ TEST(TrayStatusItem, OpensTheMenuWhereAStatusNotifierHostSaysTheIconWasClicked) 
 
     item.setVisible(false);
     EXPECT_FALSE(host.interface()->isServiceRegistered(service).value()) << "a hidden item stays on the bus";
+}
+
+/// A StatusNotifier host's watcher: notes the items that register with it.
+class RecordingWatcher final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        if (message.member() != QLatin1String("RegisterStatusNotifierItem") ||
+            message.arguments().isEmpty()) {
+            return false;
+        }
+        registered.push_back(message.arguments().front().toString());
+        return true;
+    }
+
+    QStringList registered;
+};
+
+TEST(TrayStatusItem, ABarStartedAfterTheProgramStillGetsItsItem) {
+    PrivateBus bus;
+    if (!bus.isRunning()) {
+        GTEST_SKIP() << "dbus-daemon cannot run here";
+    }
+    TrayStatusItem item(bus.connect());
+    ASSERT_NE(item.notifierItem(), nullptr);
+    item.setVisible(true);
+
+    QDBusConnection host = bus.connect();
+    RecordingWatcher watcher;
+    ASSERT_TRUE(host.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    ASSERT_TRUE(host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return watcher.registered.contains(item.notifierItem()->serviceName()); }, 30'000));
+    host.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 } // namespace
