@@ -2,6 +2,7 @@
 
 // The keyboard-shortcut overlay: a card over Mail's window listing every key in force, shown
 // until the next key press or click, or until an application other than Mail comes to the front.
+// On a card cut to its screen the scroll keys typed into Mail scroll it instead of closing it.
 
 #include "app/help/HelpScroll.hpp"
 #include "app/help/HelpWindowView.hpp"
