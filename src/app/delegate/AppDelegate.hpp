@@ -108,7 +108,7 @@ public:
     void engineDidCarryOut(MailEngine& engine, const CommandOutcome& outcome) override;
     void engineDidDeactivate(MailEngine& engine) override;
     bool engineIsHelpVisible(MailEngine& engine) override;
-    void engineShouldDismissHelp(MailEngine& engine) override;
+    void engineHelpTookKey(MailEngine& engine, std::uint16_t keyCode, bool reachesMail) override;
     void engineDidFinishSelfCheck(MailEngine& engine, const SelfCheckReport& report) override;
     void engineCopyMessageLink(MailEngine& engine,
                                std::function<void(std::optional<MessageLinkCopy>)> completion) override;

@@ -96,8 +96,8 @@ bool AppDelegate::engineIsHelpVisible(MailEngine&) {
     return made_.helpPanel->isVisible();
 }
 
-void AppDelegate::engineShouldDismissHelp(MailEngine&) {
-    made_.helpPanel->close();
+void AppDelegate::engineHelpTookKey(MailEngine&, std::uint16_t keyCode, bool reachesMail) {
+    made_.helpPanel->takeKey(keyCode, reachesMail);
 }
 
 void AppDelegate::engineCopyMessageLink(MailEngine&,

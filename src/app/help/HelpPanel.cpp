@@ -49,6 +49,11 @@ void HelpPanel::toggle(const std::string& title, const std::vector<HelpSection>&
         parts = view_->build(title, columns);
         card = HelpLayout::card(parts.title, parts.hint, parts.body, *area);
     }
+    // The scroll hint is as tall as the other, so the card still scrolls under it.
+    if (card.scrolls()) {
+        card = HelpLayout::card(parts.title, parts.scrollHint, parts.body, *area);
+    }
+    scrolls_ = card.scrolls();
     frame_ = HelpLayout::frame(card.size, *area);
     view_->present(card, *frame_);
     installObservers();
@@ -59,10 +64,20 @@ void HelpPanel::close() {
     const bool wasVisible = isVisible();
     removeObservers();
     frame_.reset();
+    scrolls_ = false;
     view_->orderOut();
     if (wasVisible) {
         tellVisibility();
     }
+}
+
+void HelpPanel::takeKey(std::uint16_t keyCode, bool reachesMail) {
+    const std::optional<HelpScroll> scroll = helpScroll(keyCode);
+    if (isVisible() && scrolls_ && scroll && !reachesMail) {
+        view_->scroll(*scroll);
+        return;
+    }
+    close();
 }
 
 void HelpPanel::tellVisibility() const {

@@ -2,7 +2,9 @@
 
 // The keyboard-shortcut overlay: a card over Mail's window listing every key in force, shown
 // until the next key press or click, or until an application other than Mail comes to the front.
+// On a card cut to its screen the scroll keys typed into Mail scroll it instead of closing it.
 
+#include "app/help/HelpScroll.hpp"
 #include "app/help/HelpWindowView.hpp"
 #include "app/ports/Activation.hpp"
 #include "app/ports/EventMonitor.hpp"
@@ -13,6 +15,7 @@
 #include "platform/ax/AXValue.hpp"
 #include "platform/dispatch/Subscription.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +54,10 @@ public:
                 const std::optional<platform::AXRect>& near);
     /// Removes the observers, orders the window out and drops its card.
     void close();
+    /// A key-down typed into Mail while the overlay shows: on a card that scrolls, an unmodified
+    /// scroll key (see `helpScroll`) scrolls it; any other key closes it. `reachesMail` for a key
+    /// that goes on to Mail, which always closes it.
+    void takeKey(std::uint16_t keyCode, bool reachesMail);
     void removeObservers();
 
 private:
@@ -65,6 +72,7 @@ private:
     std::shared_ptr<HelpWindowView> view_;
     Ports ports_;
     std::optional<platform::AXRect> frame_;
+    bool scrolls_ = false;
     Uptime shownAt_{};
     platform::Subscription globalMonitor_;
     platform::Subscription localMonitor_;

@@ -4,6 +4,7 @@
 #include "core/commands/CommandContext.hpp"
 #include "core/gate/CommandTicket.hpp"
 
+#include <cstdint>
 #include <utility>
 #include <variant>
 
@@ -11,9 +12,11 @@ namespace kestrova {
 
 /// The key gate's answer to one key-down, and what the engine does with the event.
 struct [[nodiscard]] GateVerdict {
-    /// Close the help overlay; swallow the event when `consume`, else let it reach Mail.
+    /// The help overlay takes the key, which closes it or, on a card that scrolls, may scroll it;
+    /// swallow the event when `consume`, else let it reach Mail.
     struct DismissHelp {
         bool consume = false;
+        std::uint16_t keyCode = 0;
         bool operator==(const DismissHelp&) const = default;
     };
     /// Run the Command now under the ticket, which is already the gate's running ticket.
@@ -57,7 +60,9 @@ struct [[nodiscard]] GateVerdict {
 
     Value value;
 
-    static GateVerdict dismissHelp(bool consume) { return {DismissHelp{consume}}; }
+    static GateVerdict dismissHelp(bool consume, std::uint16_t keyCode) {
+        return {DismissHelp{consume, keyCode}};
+    }
     static GateVerdict execute(Command command, CommandContext context, CommandTicket ticket) {
         return {Execute{command, context, std::move(ticket)}};
     }

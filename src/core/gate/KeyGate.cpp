@@ -140,10 +140,10 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
             queued_.clear();
             if (!Keymap::isUnmodified(input)) {
                 forget(keyCode);
-                return GateVerdict::dismissHelp(false);
+                return GateVerdict::dismissHelp(false, keyCode);
             }
             hold(keyCode, Held::swallowedKey());
-            return GateVerdict::dismissHelp(true);
+            return GateVerdict::dismissHelp(true, keyCode);
         }
     } else if (input.isRepeat) {
         // 4

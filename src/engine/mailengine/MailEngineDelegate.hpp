@@ -7,6 +7,7 @@
 #include "engine/mailengine/PrefixReport.hpp"
 #include "platform/ax/AXValue.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -26,7 +27,9 @@ public:
     virtual void engineDidDeactivate(MailEngine& engine) = 0;
     /// Asked once per key-down.
     virtual bool engineIsHelpVisible(MailEngine& engine) = 0;
-    virtual void engineShouldDismissHelp(MailEngine& engine) = 0;
+    /// The help overlay takes a key-down while it shows (see `GateVerdict::DismissHelp`): a key
+    /// that scrolls it scrolls it, any other closes it. `reachesMail` for a key that goes on to Mail.
+    virtual void engineHelpTookKey(MailEngine& engine, std::uint16_t keyCode, bool reachesMail) = 0;
     /// Each accepted self-check report.
     virtual void engineDidFinishSelfCheck(MailEngine& engine, const SelfCheckReport& report) = 0;
     /// Copy Message Link asks the application to copy; by default nothing is copied.

@@ -251,11 +251,12 @@ GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optiona
 
 bool MailEngine::carryOutVerdict(const GateVerdict& verdict, std::int32_t pid) {
     if (const auto* dismiss = std::get_if<GateVerdict::DismissHelp>(&verdict.value)) {
-        mainQueue_->async([weak = weak_from_this()] {
+        mainQueue_->async([weak = weak_from_this(), keyCode = dismiss->keyCode,
+                           reachesMail = !dismiss->consume] {
             const std::shared_ptr<MailEngine> engine = weak.lock();
             const std::shared_ptr<MailEngineDelegate> delegate = engine ? engine->delegate_.lock() : nullptr;
             if (delegate) {
-                delegate->engineShouldDismissHelp(*engine);
+                delegate->engineHelpTookKey(*engine, keyCode, reachesMail);
             }
         });
         return dismiss->consume;

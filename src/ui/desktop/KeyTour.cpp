@@ -283,8 +283,8 @@ struct KeyTour::Outcomes final : MailEngineDelegate {
     }
     void engineDidDeactivate(MailEngine& engine) override { application->engineDidDeactivate(engine); }
     bool engineIsHelpVisible(MailEngine& engine) override { return application->engineIsHelpVisible(engine); }
-    void engineShouldDismissHelp(MailEngine& engine) override {
-        application->engineShouldDismissHelp(engine);
+    void engineHelpTookKey(MailEngine& engine, std::uint16_t keyCode, bool reachesMail) override {
+        application->engineHelpTookKey(engine, keyCode, reachesMail);
     }
     void engineDidFinishSelfCheck(MailEngine& engine, const SelfCheckReport& report) override {
         application->engineDidFinishSelfCheck(engine, report);

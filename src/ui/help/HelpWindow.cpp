@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -179,6 +181,32 @@ protected:
     }
 };
 
+/// A strip over one edge of the scrolling body, fading it into the card where more lies beyond
+/// that edge. It lets clicks and the wheel through.
+class EdgeFade final : public QWidget {
+public:
+    EdgeFade(Qt::Edge edge, QWidget* parent) : QWidget(parent), edge_(edge) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    static constexpr int depth = 28;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor solid = palette().color(QPalette::Window);
+        QColor clear = solid;
+        clear.setAlpha(0);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(edge_ == Qt::TopEdge ? 1 : 0, clear);
+        fade.setColorAt(edge_ == Qt::TopEdge ? 0 : 1, solid);
+        painter.fillRect(rect(), fade);
+    }
+
+private:
+    Qt::Edge edge_;
+};
+
 platform::AXSize sizeOf(QWidget* widget) {
     widget->adjustSize();
     const QSize size = widget->sizeHint();
@@ -212,11 +240,13 @@ HelpCardParts HelpWindow::build(const std::string& title,
     card_ = new GlassBackground(GlassBackground::overlayRadius, this);
     QWidget* content = card_->contentWidget();
     title_ = PanelText::label(title, helpTitlePoints, QFont::DemiBold, Tone::label, content);
-    hint_ = PanelText::label(HelpWindowView::hint, hintPoints, QFont::Normal, Tone::secondary, content);
+    hint_ = PanelText::label(scrollHint, hintPoints, QFont::Normal, Tone::secondary, content);
+    const platform::AXSize scrollHintSize = sizeOf(hint_);
+    hint_->setText(qt(hint));
     body_ = sheet.empty() ? PanelText::label(noShortcuts, helpBodyPoints, QFont::Normal, Tone::secondary)
                           : columns(sheet);
     body_->setParent(content);
-    return {sizeOf(title_), sizeOf(hint_), sizeOf(body_)};
+    return {sizeOf(title_), sizeOf(hint_), sizeOf(body_), scrollHintSize};
 }
 
 void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& frame) {
@@ -224,6 +254,10 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
     QWidget* content = card_->contentWidget();
     card_->setGeometry(0, 0, whole(card.size.width), whole(height));
     title_->setGeometry(within(height, card.titleOrigin, title_->size()));
+    if (card.scrolls()) {
+        hint_->setText(qt(scrollHint));
+        hint_->adjustSize();
+    }
     hint_->setGeometry(within(height, card.hintOrigin, hint_->size()));
     if (card.scrolls()) {
         scrollArea_ = new CardScrollArea(content);
@@ -239,6 +273,7 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
             within(height, area.origin, QSize(whole(area.size.width), whole(area.size.height))));
         scrollArea_->setWidget(body_);
         body_->setAutoFillBackground(false);
+        markEdges();
     } else {
         body_->setGeometry(within(height, card.bodyOrigin, body_->size()));
     }
@@ -247,6 +282,46 @@ void HelpWindow::present(const HelpLayout::Card& card, const platform::AXRect& f
     card_->show();
     show();
     raise();
+}
+
+void HelpWindow::markEdges() {
+    const QRect area = scrollArea_->geometry();
+    const int depth = std::min(EdgeFade::depth, area.height() / 4);
+    QWidget* content = card_->contentWidget();
+    moreAbove_ = new EdgeFade(Qt::TopEdge, content);
+    moreAbove_->setGeometry(area.x(), area.y(), area.width(), depth);
+    moreBelow_ = new EdgeFade(Qt::BottomEdge, content);
+    moreBelow_->setGeometry(area.x(), area.bottom() + 1 - depth, area.width(), depth);
+    const QScrollBar* down = scrollArea_->verticalScrollBar();
+    const auto follow = [this, down] {
+        moreAbove_->setVisible(down->value() > down->minimum());
+        moreBelow_->setVisible(down->value() < down->maximum());
+    };
+    connect(down, &QScrollBar::valueChanged, moreBelow_, follow);
+    connect(down, &QScrollBar::rangeChanged, moreBelow_, follow);
+    follow();
+}
+
+void HelpWindow::scroll(HelpScroll scroll) {
+    if (scrollArea_ == nullptr) {
+        return;
+    }
+    QScrollBar* down = scrollArea_->verticalScrollBar();
+    QScrollBar* bar = down->minimum() < down->maximum() ? down : scrollArea_->horizontalScrollBar();
+    switch (scroll) {
+    case HelpScroll::lineDown:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case HelpScroll::lineUp:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case HelpScroll::pageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case HelpScroll::pageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    }
 }
 
 void HelpWindow::wheelEvent(QWheelEvent* event) {

@@ -12,7 +12,11 @@ bool FieldLineEdit::event(QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
+            if (event->isAccepted() || !tabLeavesField) {
+                return true;
+            }
+            // Taken here as the move of the keyboard, so that the window does not move it again.
+            event->accept();
         }
     }
     return QLineEdit::event(event);

@@ -16,6 +16,8 @@ public:
 
     /// Whether the picker took the command.
     std::function<bool(FieldCommand command)> onCommand;
+    /// Whether a Tab the picker leaves moves the keyboard on, as in a form; a panel keeps it.
+    bool tabLeavesField = false;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,10 +1,12 @@
 #include "ui/settings/MailboxChooser.hpp"
 
 #include "app/settings/ArchiveMailboxState.hpp"
+#include "ui/panels/FieldLineEdit.hpp"
 #include "ui/settings/FormLabel.hpp"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -50,7 +52,7 @@ namespace {
 constexpr int rowPadding = 4;
 
 /// A row: the path left-aligned across the whole width, 4 points above and below, and a thin
-/// divider under it, the last row's too.
+/// divider under it, the last row's too. The highlighted row is filled as a selection is.
 class ChooserRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -61,11 +63,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         painter->save();
-        if (option.state & QStyle::State_MouseOver) {
+        const bool highlighted = (option.state & QStyle::State_Selected) != 0;
+        if (highlighted) {
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        } else if (option.state & QStyle::State_MouseOver) {
             painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
         }
         const QRect text = option.rect.adjusted(4, rowPadding, -4, -rowPadding - 1);
-        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(
             text, Qt::AlignLeft | Qt::AlignVCenter,
             option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width()));
@@ -78,21 +83,27 @@ public:
 } // namespace
 
 MailboxChooser::MailboxChooser(Actions actions, QWidget* parent)
-    : QWidget(parent), actions_(std::move(actions)), field_(new QLineEdit),
-      cancel_(new QPushButton("Cancel")), list_(new QListView), model_(new MailboxChooserModel(this)) {
+    : QWidget(parent), actions_(std::move(actions)), keys_({.highlight = [this](int) { showHighlight(); },
+                                                            .choose = [this](int row) { chooseRow(row); },
+                                                            .cancel = [this] { actions_.cancel(); }}),
+      field_(new FieldLineEdit), cancel_(new QPushButton("Cancel")), list_(new QListView),
+      model_(new MailboxChooserModel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 7, 12, 7);
     column->setSpacing(8);
     auto* searchLine = new QHBoxLayout;
     field_->setPlaceholderText(QStringLiteral("Search Mailboxes"));
     field_->setClearButtonEnabled(false);
+    field_->onCommand = [this](FieldCommand command) { return keys_.fieldCommand(command); };
+    field_->tabLeavesField = true;
     searchLine->addWidget(field_, 1);
     searchLine->addWidget(cancel_);
     column->addLayout(searchLine);
     list_->setModel(model_);
     list_->setItemDelegate(new ChooserRowDelegate(list_));
     list_->setFixedHeight(listHeight);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    // The selection is the highlight the field's keys move; a click chooses at once.
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setUniformItemSizes(true);
@@ -106,12 +117,23 @@ MailboxChooser::MailboxChooser(Actions actions, QWidget* parent)
         }
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { actions_.cancel(); });
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (const MailboxEntry* entry = model_->entryAt(index)) {
-            // Copied: choosing usually closes and deletes this chooser.
-            actions_.choose(MailboxEntry(*entry));
-        }
-    });
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
+}
+
+void MailboxChooser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Typed letters search as soon as the chooser opens, without a click into the field first.
+    if (!opened_) {
+        opened_ = true;
+        field_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MailboxChooser::chooseRow(int row) {
+    if (const MailboxEntry* entry = model_->entryAt(model_->index(row))) {
+        // Copied: choosing usually closes and deletes this chooser.
+        actions_.choose(MailboxEntry(*entry));
+    }
 }
 
 void MailboxChooser::offer(const std::vector<MailboxEntry>& entries, const std::string& query) {
@@ -127,6 +149,18 @@ void MailboxChooser::offer(const std::vector<MailboxEntry>& entries, const std::
 void MailboxChooser::rank() {
     model_->setMatches(search_ ? search_->results(field_->text().toStdString())
                                : std::vector<MailboxMatch>{});
+    keys_.listed(model_->rowCount());
+    showHighlight();
+}
+
+void MailboxChooser::showHighlight() {
+    const std::optional<int> row = keys_.highlighted();
+    const QModelIndex index = row ? model_->index(*row) : QModelIndex();
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (index.isValid()) {
+        list_->scrollTo(index);
+    }
+    list_->viewport()->update();
 }
 
 std::vector<std::string> MailboxChooser::rows() const {

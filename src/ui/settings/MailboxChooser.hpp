@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/settings/MailboxChooserKeys.hpp"
 #include "core/mail/MailboxEntry.hpp"
 #include "core/matching/MailboxSearch.hpp"
+#include "ui/panels/FieldLineEdit.hpp"
 
 #include <QWidget>
 #include <functional>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class QLineEdit;
 class QListView;
 class QPushButton;
 
@@ -19,8 +20,9 @@ class MailboxChooserModel;
 
 /// The inline list of Mail's mailboxes that the Go to Archive section and the Quick Filing pane
 /// choose from: a search field, "Cancel" and a fixed-height list of the matches, re-ranked on
-/// every keystroke. It keeps no settings; its caller owns the search text. It has no keys of its
-/// own: Return, Escape and the arrows do what they do in any field or list.
+/// every keystroke. It keeps no settings; its caller owns the search text. The field has the
+/// keyboard once the chooser shows, and its keys reach the rows as a picker's do (see
+/// `MailboxChooserKeys`).
 class MailboxChooser final : public QWidget {
 public:
     struct Actions {
@@ -37,21 +39,30 @@ public:
     /// Lists the matches of `query` among `entries`, and shows `query` in the field.
     void offer(const std::vector<MailboxEntry>& entries, const std::string& query);
 
-    QLineEdit& field() { return *field_; }
+    FieldLineEdit& field() { return *field_; }
     QPushButton& cancel() { return *cancel_; }
     QListView& list() { return *list_; }
     /// The text of each listed row, in order.
     std::vector<std::string> rows() const;
+    /// The highlighted row; none while nothing is listed.
+    std::optional<int> highlightedRow() const { return keys_.highlighted(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rank();
+    void showHighlight();
+    void chooseRow(int row);
 
     Actions actions_;
-    QLineEdit* field_;
+    MailboxChooserKeys keys_;
+    FieldLineEdit* field_;
     QPushButton* cancel_;
     QListView* list_;
     MailboxChooserModel* model_;
     std::optional<MailboxSearch> search_;
+    bool opened_ = false;
 };
 
 } // namespace kestrova::ui

@@ -190,7 +190,7 @@ TEST(AppDelegateReportsHelp, MailsOwnShortcutsAreTitledAsMailsAndDismissedOnRequ
     outcome.success = CommandSuccess::mailShortcuts({HelpSection{"Message", {}}});
     rig.carryOut(outcome);
     EXPECT_EQ(rig.helpWindow->title, "Mail’s keyboard shortcuts");
-    rig.delegate->engineShouldDismissHelp(*rig.engine);
+    rig.delegate->engineHelpTookKey(*rig.engine, 53, false); // Escape
     EXPECT_FALSE(rig.delegate->engineIsHelpVisible(*rig.engine));
 }
 

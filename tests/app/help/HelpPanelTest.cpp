@@ -7,9 +7,11 @@
 #include "support/app/FakeHelpWindow.hpp"
 #include "support/app/FakeScreens.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,61 @@ TEST(HelpPanel, TellsWhenItShowsAndWhenItClosesOnly) {
     rig.monitor->sendGlobal(rig.event(MonitoredEventKind::keyDown, 0));
     EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}))
         << "closing a closed overlay tells nothing";
+}
+
+TEST(HelpPanel, OnACardThatScrollsTheScrollKeysScrollItAndEveryOtherKeyClosesIt) {
+    // Mac virtual key codes.
+    constexpr std::uint16_t down = 125, up = 126, space = 49, pageUp = 116, pageDown = 121, j = 38,
+                            escape = 53;
+    static const struct {
+        const char* what;
+        bool cardScrolls;
+        std::uint16_t keyCode;
+        bool reachesMail;
+        std::optional<HelpScroll> scrolled;
+    } cases[] = {
+        {"down", true, down, false, HelpScroll::lineDown},
+        {"up", true, up, false, HelpScroll::lineUp},
+        {"space", true, space, false, HelpScroll::pageDown},
+        {"page down", true, pageDown, false, HelpScroll::pageDown},
+        {"page up", true, pageUp, false, HelpScroll::pageUp},
+        {"a letter", true, j, false, std::nullopt},
+        {"escape", true, escape, false, std::nullopt},
+        {"a scroll key with a modifier, on its way to Mail", true, down, true, std::nullopt},
+        {"a scroll key on a card that shows everything", false, down, false, std::nullopt},
+        {"space on a card that shows everything", false, space, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpPanelRig rig;
+        if (c.cardScrolls) {
+            rig.window->parts.body.height = 2000;
+        }
+        rig.show();
+        ASSERT_TRUE(rig.window->card);
+        EXPECT_EQ(rig.window->card->scrolls(), c.cardScrolls);
+        rig.panel->takeKey(c.keyCode, c.reachesMail);
+        EXPECT_EQ(rig.panel->isVisible(), c.scrolled.has_value());
+        EXPECT_EQ(rig.window->scrolls, c.scrolled ? std::vector{*c.scrolled} : std::vector<HelpScroll>{});
+        EXPECT_EQ(rig.observed(), c.scrolled.has_value());
+    }
+}
+
+TEST(HelpPanel, ACardThatScrollsIsLaidOutForTheScrollHint) {
+    HelpPanelRig rig;
+    rig.window->parts.hint = {130, 14};
+    rig.window->parts.scrollHint = {380, 14};
+    rig.window->parts.body.height = 2000;
+    rig.show();
+    ASSERT_TRUE(rig.window->card);
+    // A card of 448 points centres the 380-point hint.
+    EXPECT_EQ(rig.window->card->hintOrigin, (platform::AXPoint{34, 24}));
+    EXPECT_TRUE(rig.window->card->verticalScroller);
+    rig.panel->close();
+
+    rig.window->parts.body.height = 300;
+    rig.show();
+    EXPECT_EQ(rig.window->card->hintOrigin, (platform::AXPoint{159, 24})) << "the plain hint, centred";
 }
 
 TEST(HelpPanel, ObserversHoldThePanelWeakly) {

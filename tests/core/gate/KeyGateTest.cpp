@@ -34,7 +34,7 @@ void PrintTo(const GateVerdict& verdict, std::ostream* out) {
     struct Printer {
         std::ostream* out;
         void operator()(const GateVerdict::DismissHelp& v) const {
-            *out << "dismissHelp(" << v.consume << ")";
+            *out << "dismissHelp(" << v.consume << ", " << v.keyCode << ")";
         }
         void operator()(const GateVerdict::Execute& v) const { accepted("execute", v.context, v.ticket); }
         void operator()(const GateVerdict::Enqueue& v) const { accepted("enqueue", v.context, v.ticket); }
@@ -462,12 +462,12 @@ TEST_F(KeyGateTest, HelpOverlayTakesTheNextKey) {
     });
     inputs.helpVisible = true;
     // The overlay drops what was typed ahead.
-    play({{100, down(code::j, "j"), GateVerdict::dismissHelp(true), runningHeld, "O"}});
+    play({{100, down(code::j, "j"), GateVerdict::dismissHelp(true, code::j), runningHeld, "O"}});
     EXPECT_TRUE(gate.finish(tickets.at(1), true));
     play({
-        {100, down(code::j, "j"), GateVerdict::dismissHelp(true), heldIdle, "O"},
+        {100, down(code::j, "j"), GateVerdict::dismissHelp(true, code::j), heldIdle, "O"},
         {100, up(code::j), swallow, idle, ""},
-        {100, down(code::c, "c", Modifiers::command), GateVerdict::dismissHelp(false), idle, "O"},
+        {100, down(code::c, "c", Modifiers::command), GateVerdict::dismissHelp(false, code::c), idle, "O"},
         {100, up(code::c), pass, idle, ""},
     });
     // Focus in one of Kestrova's panels: the key is decided as if the overlay were not shown.

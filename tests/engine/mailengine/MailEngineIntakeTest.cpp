@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -153,7 +154,9 @@ TEST_F(MailEngineIntakeTest, TheHelpOverlayTakesTheNextKeyAndAShortcutStillReach
     rig.delegate->helpVisible = true;
     rig.type(key::e);
     rig.type(key::r, command);
-    EXPECT_THAT(rig.delegate->events, ElementsAre("dismiss help", "dismiss help"));
+    EXPECT_THAT(rig.delegate->events,
+                ElementsAre("help took key " + std::to_string(key::e),
+                            "help took key " + std::to_string(key::r) + ", on to Mail"));
     EXPECT_THAT(rig.keysMailGot(), ElementsAre(down(key::r), up(key::r)));
     EXPECT_THAT(rig.delegate->outcomes, IsEmpty());
 }

@@ -12,7 +12,7 @@ namespace kestrova::fixtures {
 /// `columnWidth` set, the body as that wide a column times the columns it was given.
 class FakeHelpWindow final : public HelpWindowView {
 public:
-    HelpCardParts parts{{150, 20}, {130, 14}, {400, 300}};
+    HelpCardParts parts{{150, 20}, {130, 14}, {400, 300}, {380, 14}};
     double columnWidth = 0;
     bool visible = false;
     std::string title;
@@ -20,6 +20,7 @@ public:
     std::optional<HelpLayout::Card> card;
     std::optional<platform::AXRect> frame;
     int builds = 0;
+    std::vector<HelpScroll> scrolls;
 
     bool isVisible() const override { return visible; }
     HelpCardParts build(const std::string& shownTitle,
@@ -37,6 +38,7 @@ public:
         frame = shownFrame;
         visible = true;
     }
+    void scroll(HelpScroll scroll) override { scrolls.push_back(scroll); }
     void orderOut() override {
         visible = false;
         card.reset();

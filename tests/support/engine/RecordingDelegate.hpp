@@ -4,6 +4,7 @@
 
 #include "engine/mailengine/MailEngineDelegate.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@ public:
     }
     void engineDidDeactivate(MailEngine&) override { events.push_back("deactivated"); }
     bool engineIsHelpVisible(MailEngine&) override { return helpVisible; }
-    void engineShouldDismissHelp(MailEngine&) override { events.push_back("dismiss help"); }
+    void engineHelpTookKey(MailEngine&, std::uint16_t keyCode, bool reachesMail) override {
+        events.push_back("help took key " + std::to_string(keyCode) + (reachesMail ? ", on to Mail" : ""));
+    }
     void engineDidFinishSelfCheck(MailEngine&, const SelfCheckReport& report) override {
         events.push_back("self-check");
         selfChecks.push_back(report);

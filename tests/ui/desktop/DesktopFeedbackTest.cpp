@@ -8,9 +8,12 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kestrova::ui {
 namespace {
@@ -150,7 +153,9 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
         labels << label->text();
     }
     EXPECT_TRUE(labels.contains("Keyboard shortcuts"));
-    EXPECT_TRUE(labels.contains("Press any key to close"));
+    // The test's screen is smaller than the usual one: the sheet may be cut to it.
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(
+        overlay.scrollArea() == nullptr ? HelpWindowView::hint.data() : HelpWindowView::scrollHint.data())));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(overlay.geometry()));
     EXPECT_TRUE(overlay.scrollArea() == nullptr ||
@@ -165,6 +170,63 @@ TEST_F(DesktopFeedback, TheHelpKeyOpensTheOverlayOverMailAndTheNextKeyClosesIt) 
     waitUntilNoCommandRuns();
     QApplication::processEvents();
     EXPECT_EQ(shown<HelpWindow>(), nullptr);
+}
+
+// On a small screen the sheet is cut to it: the card says more is there, and the scroll keys typed
+// into Mail reach it, running nothing, while any other key closes it.
+TEST_F(DesktopFeedback, OnASmallScreenTheHelpShowsThereIsMoreAndItsScrollKeysScrollIt) {
+    showAndWaitUntilReady();
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    program.simulated().workspace.setScreens({{0, 0, 1024, 768}});
+    Q_EMIT screen.geometryChanged(screen.geometry());
+    program.window().resize(1000, 720);
+    type(Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() != nullptr; }, uitest::windowPatience));
+    waitUntilNoCommandRuns();
+    HelpWindow& overlay = *shown<HelpWindow>();
+    ASSERT_NE(overlay.scrollArea(), nullptr) << "the sheet is taller than the screen";
+    // Gone with the card, should a key close the overlay.
+    const QPointer<QScrollBar> down = overlay.scrollArea()->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    EXPECT_EQ(overlay.hintLabel()->text().toStdString(), HelpWindowView::scrollHint);
+    ASSERT_NE(overlay.moreBelow(), nullptr);
+    EXPECT_TRUE(overlay.moreBelow()->isVisible());
+    EXPECT_FALSE(overlay.moreAbove()->isVisible());
+    uitest::saveScreenshot(overlay, "help-small-top");
+    const std::string log = program.log().contents();
+    const std::vector<std::string> selected = selection();
+
+    const auto scrolledBy = [&](Qt::Key key, auto moved) {
+        const int before = down ? down->value() : 0;
+        type(key);
+        static_cast<void>(
+            QTest::qWaitFor([&] { return !down || moved(before, down->value()); }, uitest::windowPatience));
+        return down && moved(before, down->value());
+    };
+    const auto further = [](int before, int after) { return after > before; };
+    const auto back = [](int before, int after) { return after < before; };
+    ASSERT_TRUE(scrolledBy(Qt::Key_Down, further)) << "down scrolls and keeps the overlay";
+    EXPECT_TRUE(overlay.moreAbove()->isVisible());
+    EXPECT_TRUE(scrolledBy(Qt::Key_Up, back));
+    EXPECT_TRUE(scrolledBy(Qt::Key_Space, further));
+    EXPECT_TRUE(scrolledBy(Qt::Key_PageUp, back));
+    ASSERT_TRUE(down) << "the scroll keys closed the overlay";
+    for (int page = 0; page < 20 && down->value() < down->maximum(); ++page) {
+        ASSERT_TRUE(scrolledBy(Qt::Key_PageDown, further));
+    }
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_FALSE(overlay.moreBelow()->isVisible()) << "nothing more below the last row";
+    uitest::saveScreenshot(overlay, "help-small-end");
+    EXPECT_EQ(shown<HelpWindow>(), &overlay);
+    waitUntilNoCommandRuns();
+    EXPECT_EQ(program.log().contents(), log) << "the scroll keys run no Command";
+    EXPECT_EQ(selection(), selected);
+
+    type(Qt::Key_J);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shown<HelpWindow>() == nullptr; }, uitest::windowPatience));
+    waitUntilNoCommandRuns();
+    EXPECT_EQ(program.log().contents(), log);
+    EXPECT_EQ(selection(), selected);
 }
 
 // The help swallows the plain key that closes it, as it reaches Mail's window from the window system.

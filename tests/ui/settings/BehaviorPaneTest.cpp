@@ -139,12 +139,13 @@ TEST(BehaviorPane, TheChooserListsMailsOrderRanksAsTypedAndStoresTheChoice) {
     QTest::keyClicks(&chooser.field(), "proj");
     rig.settle();
     EXPECT_EQ(chooser.rows(), std::vector<std::string>{"Work › Projects"});
-    QTest::keyClick(&chooser.field(), Qt::Key_Return);
-    rig.settle();
-    EXPECT_EQ(rig.settings.store->current().archiveMailbox, std::nullopt) << "Return chooses nothing";
     QTest::keyClicks(&chooser.field(), "zzz");
     rig.settle();
     EXPECT_TRUE(chooser.rows().empty());
+    QTest::keyClick(&chooser.field(), Qt::Key_Return);
+    rig.settle();
+    EXPECT_EQ(rig.settings.store->current().archiveMailbox, std::nullopt)
+        << "Return with no match chooses nothing";
     chooser.field().clear();
     QTest::keyClicks(&chooser.field(), "work");
     rig.settle();

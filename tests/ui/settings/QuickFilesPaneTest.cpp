@@ -1,5 +1,6 @@
 #include "ui/settings/QuickFilesPane.hpp"
 
+#include "app/settings/ArchiveMailboxState.hpp"
 #include "support/app/QuickFileFixtures.hpp"
 #include "support/app/SettingsModelRig.hpp"
 #include "ui/harness/Screenshots.hpp"
@@ -14,11 +15,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kestrova::ui {
 namespace {
@@ -98,6 +102,57 @@ TEST(QuickFilesPane, AddingChoosesAMailboxAndStoresItWithTheFirstFreeDigit) {
     EXPECT_EQ(row.chip().text(), "1");
     EXPECT_FALSE(rig.pane->empty().isVisible());
     uitest::saveScreenshot(*rig.pane, "QuickFilingRow");
+}
+
+// Keys typed into the window, as a person types them after "Add": the search field has them.
+TEST(QuickFilesPane, TheChooserTakesTheKeyboardAndItsArrowsAndReturnPickAMailbox) {
+    QuickFilesRig rig;
+    const auto type = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(rig.pane->windowHandle(), key, modifiers);
+        rig.settle();
+    };
+    const auto highlighted = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : rig.pane->chooser()->list().selectionModel()->selectedRows()) {
+            rows.push_back(index.row());
+        }
+        return rows;
+    };
+    rig.click(rig.pane->add());
+    rig.answer({entry({"Inbox"}), entry({"Work", "Receipts"}), entry({"Work", "Reports"}),
+                entry({"Home", "Bills"})});
+    ASSERT_NE(rig.pane->chooser(), nullptr);
+    MailboxChooser& chooser = *rig.pane->chooser();
+    EXPECT_TRUE(chooser.field().hasFocus());
+    type(Qt::Key_R);
+    type(Qt::Key_E);
+    EXPECT_EQ(chooser.field().text(), "re");
+    ASSERT_EQ(chooser.rows(), (std::vector<std::string>{"Work › Receipts", "Work › Reports"}));
+    EXPECT_EQ(highlighted(), std::vector<int>{0}) << "a new ranking highlights its first row";
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), std::vector<int>{1}) << "the last row stays highlighted";
+    type(Qt::Key_Up);
+    EXPECT_EQ(highlighted(), std::vector<int>{0});
+    type(Qt::Key_Down);
+    uitest::saveScreenshot(*rig.pane, "QuickFilingChooserHighlight");
+    const std::string picked = chooser.rows()[1];
+    type(Qt::Key_Return);
+    EXPECT_EQ(rig.pane->chooser(), nullptr);
+    ASSERT_EQ(rig.stored().size(), 1U);
+    EXPECT_EQ(pathText(rig.stored()[0].mailbox), picked);
+
+    rig.click(rig.pane->add());
+    rig.answer({entry({"Inbox"}), entry({"Bills"})});
+    ASSERT_NE(rig.pane->chooser(), nullptr);
+    EXPECT_TRUE(rig.pane->chooser()->field().hasFocus());
+    type(Qt::Key_Tab);
+    EXPECT_TRUE(rig.pane->chooser()->cancel().hasFocus()) << "Tab goes on to Cancel, as in any form";
+    type(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(rig.pane->chooser()->field().hasFocus());
+    type(Qt::Key_Escape);
+    EXPECT_EQ(rig.pane->chooser(), nullptr);
+    EXPECT_EQ(rig.stored().size(), 1U) << "Escape adds nothing";
 }
 
 TEST(QuickFilesPane, ChangingAChoiceStoresItAtOnceAndKeepsTheOrder) {
