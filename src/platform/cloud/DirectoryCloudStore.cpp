@@ -605,6 +605,9 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     const FileBytes oldFile = readEntry(top, fileName(key));
     if (oldFile.exists) {
         auto value = oldFile.bytes ? valueOfFile(key, *oldFile.bytes) : std::nullopt;
+        if (oldFile.bytes && !value) {
+            tellPassedOver(fileName(key), "at the top");
+        }
         read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
     }
     std::map<std::string, std::set<std::string>>& names = names_[key];
@@ -625,6 +628,9 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
             if (!file.exists) {
                 name = files.erase(name);
                 continue;
+            }
+            if (!isOwn && file.bytes && !(write && write->stamp.by == machine)) {
+                tellPassedOver(*name, fmt::format("in the folder of the machine {:?}", machine));
             }
             if (isOwn && file.unread) {
                 // What it holds is unknown: nothing of its own is judged by it.
@@ -922,6 +928,13 @@ void DirectoryCloudStore::tellOnce(const std::string& fault, const std::string& 
         }
     }
     report(message);
+}
+
+void DirectoryCloudStore::tellPassedOver(const std::string& name, const std::string& where) {
+    tellOnce(fmt::format("passed over {} {}", where, name),
+             fmt::format("{} {} of {} holds no write that can be read (damaged, or past what a file may "
+                         "hold or cost to read); it is passed over.",
+                         name, where, folder_.string()));
 }
 
 void DirectoryCloudStore::report(const std::string& message) const {
