@@ -233,6 +233,9 @@ private:
     std::optional<std::vector<std::string>> readFiles(const std::vector<std::string>& names);
     /// On the watch's thread: compares what changed with the cache and reports the difference.
     void noticed(const std::vector<std::string>& names, bool rescan);
+    /// Has the watch read the folder whole again soon when a reading was cut short for want of the
+    /// process's means. Needs `mutex_`.
+    void retryIfShort();
     /// Takes `value` (nothing: removed) as the key's cached value. Needs `mutex_`.
     void cache(const std::string& key, const std::optional<PropertyList>& value);
     /// Adds the keys to the reports waiting for the main queue, and has the queue deliver them
@@ -277,6 +280,8 @@ private:
     // Whether the folder was read whole once: from then on, a write of this machine's id it never
     // made is another machine's.
     bool readOnce_ = false;
+    // Whether a reading since the last was cut short for want of the process's means.
+    bool shortOfMeans_ = false;
     std::atomic<bool> earlierVersionWrites_ = false;
     std::atomic<bool> idSharedElsewhere_ = false;
     std::mutex toldMutex_;
