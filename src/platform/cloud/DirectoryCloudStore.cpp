@@ -89,23 +89,28 @@ struct OpenFolder {
     FileDescriptor fd;
     /// Gone, or no folder: its entries are gone too. Otherwise an unopened folder may still hold them.
     bool gone = false;
+    /// Why it is not open.
+    int error = 0;
 };
 
 /// Opens `path` below the folder `parent` (or the current folder); through a link only when `follow`.
 OpenFolder openFolder(int parent, const std::filesystem::path& path, bool follow) {
     FileDescriptor fd(
         ::openat(parent, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
-    const bool gone = !fd.isOpen() && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
-    return {std::move(fd), gone};
+    const int error = fd.isOpen() ? 0 : errno;
+    const bool gone = error == ENOENT || error == ENOTDIR || error == ELOOP;
+    return {std::move(fd), gone, error};
 }
 
 struct FileBytes {
     bool exists = false;
     /// Nothing while the file cannot be read whole within the file size limit.
     std::optional<std::string> bytes;
-    /// Whether the file may hold anything: it could not be read for want of the process's means, so
-    /// what it holds is unknown, not damaged.
+    /// Whether the file may hold anything: it could not be read for want of the process's means, or
+    /// its folder could not be opened, so what it holds is unknown, not damaged.
     bool unread = false;
+    /// Whether it could not be read for want of the process's means, which come back by themselves.
+    bool shortage = false;
 };
 
 /// Whether a call failed for want of the process's means, not for anything in the file.
@@ -116,19 +121,20 @@ bool isTransient(int error) {
 /// The entry `name` of `folder`: never through a link, and never waiting on a FIFO in its place.
 FileBytes readEntry(const OpenFolder& folder, const std::string& name) {
     if (!folder.fd.isOpen()) {
-        return {!folder.gone, std::nullopt, !folder.gone};
+        return {!folder.gone, std::nullopt, !folder.gone, isTransient(folder.error)};
     }
     const FileDescriptor file(
         ::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
-        return error == ENOENT || error == ENOTDIR ? FileBytes{}
-                                                   : FileBytes{true, std::nullopt, isTransient(error)};
+        return error == ENOENT || error == ENOTDIR
+                   ? FileBytes{}
+                   : FileBytes{true, std::nullopt, isTransient(error), isTransient(error)};
     }
     errno = 0;
     std::optional<std::string> bytes = FileIO::readWhole(file, PlistConversion::maxXmlSize);
     const bool unread = !bytes && isTransient(errno);
-    return {true, std::move(bytes), unread};
+    return {true, std::move(bytes), unread, unread};
 }
 
 /// Puts a new file `name` holding `bytes` in `folder` (open as `folderFd`), whole or not at all,
@@ -207,15 +213,19 @@ SyncStamp recordStamp(const CloudWrite& write) {
     return inner ? std::move(*inner) : write.stamp;
 }
 
-/// The names of the entries of `folder` and their types, never through a link.
+/// The names of the entries of `folder` and their types, never through a link; `failure`, when
+/// given, takes why they could not all be read.
 std::vector<std::pair<std::string, std::filesystem::file_type>>
-entriesOf(const std::filesystem::path& folder) {
+entriesOf(const std::filesystem::path& folder, std::error_code* failure = nullptr) {
     std::vector<std::pair<std::string, std::filesystem::file_type>> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code typeError;
         entries.emplace_back(entry->path().filename().string(), entry->symlink_status(typeError).type());
+    }
+    if (failure) {
+        *failure = error;
     }
     return entries;
 }
@@ -564,6 +574,7 @@ bool DirectoryCloudStore::synchronize() {
             // The first read reports nothing: nothing was held before it.
             std::lock_guard lock(mutex_);
             readFolder();
+            retryIfShort();
         }
         watch_->start();
         return true;
@@ -572,7 +583,19 @@ bool DirectoryCloudStore::synchronize() {
     if (const std::vector<std::string> changed = readFolder(); !changed.empty()) {
         post(CloudChangeReason::server, changed);
     }
+    retryIfShort();
     return true;
+}
+
+void DirectoryCloudStore::retryIfShort() {
+    // What could not be read is read again once the means are back, whether or not it changes.
+    if (std::exchange(shortOfMeans_, false) && watch_) {
+        tellOnce("short of means",
+                 fmt::format("Reading {} was cut short for want of file descriptors or memory; it is read "
+                             "again as soon as they are back.",
+                             folder_.string()));
+        watch_->rescanLater();
+    }
 }
 
 bool DirectoryCloudStore::ensureFolder() {
@@ -605,6 +628,9 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     const FileBytes oldFile = readEntry(top, fileName(key));
     if (oldFile.exists) {
         auto value = oldFile.bytes ? valueOfFile(key, *oldFile.bytes) : std::nullopt;
+        if (oldFile.bytes && !value) {
+            tellPassedOver(fileName(key), "at the top");
+        }
         read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
     }
     std::map<std::string, std::set<std::string>>& names = names_[key];
@@ -621,10 +647,14 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         bool standing = false;
         for (auto name = files.begin(); name != files.end();) {
             const FileBytes file = readEntry(folder, *name);
+            shortOfMeans_ = shortOfMeans_ || file.shortage;
             auto write = file.bytes ? CloudWrite::fromFile(key, *file.bytes) : std::nullopt;
             if (!file.exists) {
                 name = files.erase(name);
                 continue;
+            }
+            if (!isOwn && file.bytes && !(write && write->stamp.by == machine)) {
+                tellPassedOver(*name, fmt::format("in the folder of the machine {:?}", machine));
             }
             if (isOwn && file.unread) {
                 // What it holds is unknown: nothing of its own is judged by it.
@@ -747,7 +777,10 @@ bool DirectoryCloudStore::admits(const std::string& key, std::size_t size) const
 std::vector<std::string> DirectoryCloudStore::readFolder() {
     std::set<std::string> keys;
     machines_ = {machineID_};
-    for (const auto& [name, type] : entriesOf(folder_)) {
+    std::error_code failure;
+    const auto top = entriesOf(folder_, &failure);
+    shortOfMeans_ = shortOfMeans_ || isTransient(failure.value());
+    for (const auto& [name, type] : top) {
         if (type == std::filesystem::file_type::directory) {
             if (auto machine = machineOfFolderName(name)) {
                 machines_.insert(std::move(*machine));
@@ -758,7 +791,17 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
     }
     names_.clear();
     for (const std::string& machine : machines_) {
-        for (const auto& [name, type] : entriesOf(folder_ / percentEncoded(machine))) {
+        const auto entries = entriesOf(folder_ / percentEncoded(machine), &failure);
+        shortOfMeans_ = shortOfMeans_ || isTransient(failure.value());
+        if (failure.value() == EACCES) {
+            // Its changes never arrive while it stays so; read again at each whole reading.
+            tellOnce(
+                "unreadable " + machine,
+                fmt::format("The folder of the machine {:?} in {} cannot be read ({}): its changes do not "
+                            "arrive until it can.",
+                            machine, folder_.string(), failure.message()));
+        }
+        for (const auto& [name, type] : entries) {
             if (auto key = keyOfWriteName(name)) {
                 names_[*key][machine].insert(name);
                 keys.insert(std::move(*key));
@@ -870,6 +913,7 @@ void DirectoryCloudStore::noticed(const std::vector<std::string>& names, bool re
     std::lock_guard lock(mutex_);
     auto read = rescan || firstIgnoredRank_ ? std::nullopt : readFiles(names);
     const std::vector<std::string> changed = read ? std::move(*read) : readFolder();
+    retryIfShort();
     if (!changed.empty()) {
         post(CloudChangeReason::server, changed);
     }
@@ -922,6 +966,13 @@ void DirectoryCloudStore::tellOnce(const std::string& fault, const std::string& 
         }
     }
     report(message);
+}
+
+void DirectoryCloudStore::tellPassedOver(const std::string& name, const std::string& where) {
+    tellOnce(fmt::format("passed over {} {}", where, name),
+             fmt::format("{} {} of {} holds no write that can be read (damaged, or past what a file may "
+                         "hold or cost to read); it is passed over.",
+                         name, where, folder_.string()));
 }
 
 void DirectoryCloudStore::report(const std::string& message) const {

@@ -57,7 +57,8 @@
 // What lies in the folder comes from other machines and is trusted no further than that. Only a
 // regular file is read, never through a symbolic link (for a machine's folder too) and never a FIFO
 // or device. A file that is no write, is over the value limit or is larger than any settings file
-// (`PlistConversion::maxXmlSize`) holds nothing; while it stands where a good write was read, the
+// (`PlistConversion::maxXmlSize`), or would cost more to read than `PropertyListBounds` allows, holds
+// nothing, and is told once; while it stands where a good write was read, the
 // store keeps that write (a sync engine may be half-way through writing it), and only a file that
 // is gone drops it. A write whose file would be that large is refused. The limits apply to the
 // values the store answers, one per key, as every store keeps them: keys are taken by their rank
@@ -232,6 +233,9 @@ private:
     std::optional<std::vector<std::string>> readFiles(const std::vector<std::string>& names);
     /// On the watch's thread: compares what changed with the cache and reports the difference.
     void noticed(const std::vector<std::string>& names, bool rescan);
+    /// Has the watch read the folder whole again soon when a reading was cut short for want of the
+    /// process's means. Needs `mutex_`.
+    void retryIfShort();
     /// Takes `value` (nothing: removed) as the key's cached value. Needs `mutex_`.
     void cache(const std::string& key, const std::optional<PropertyList>& value);
     /// Adds the keys to the reports waiting for the main queue, and has the queue deliver them
@@ -242,6 +246,8 @@ private:
     void report(const std::string& message) const;
     /// Reports `message` unless `fault` was told already.
     void tellOnce(const std::string& fault, const std::string& message);
+    /// Tells once that the file `name`, `where` in the folder, holds nothing that can be read.
+    void tellPassedOver(const std::string& name, const std::string& where);
 
     std::filesystem::path folder_;
     std::filesystem::path temporaryFolder_;
@@ -274,6 +280,8 @@ private:
     // Whether the folder was read whole once: from then on, a write of this machine's id it never
     // made is another machine's.
     bool readOnce_ = false;
+    // Whether a reading since the last was cut short for want of the process's means.
+    bool shortOfMeans_ = false;
     std::atomic<bool> earlierVersionWrites_ = false;
     std::atomic<bool> idSharedElsewhere_ = false;
     std::mutex toldMutex_;

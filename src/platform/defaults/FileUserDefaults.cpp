@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -45,6 +46,17 @@ int syncFolder(const std::filesystem::path& folder) {
     return error;
 }
 
+/// Whether two stamps are of one change of the file system: a removal stamps the file and its
+/// folder one after the other, with clocks that may be a tick apart.
+bool sameChange(const struct timespec& file, const struct timespec& folder) {
+    constexpr std::int64_t tick = 10'000'000;
+    constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+    const std::int64_t apart =
+        (static_cast<std::int64_t>(folder.tv_sec) - file.tv_sec) * nanosecondsPerSecond +
+        (folder.tv_nsec - file.tv_nsec);
+    return apart >= -tick && apart <= tick;
+}
+
 } // namespace
 
 FileUserDefaults::FileUserDefaults(const std::string& domain, std::shared_ptr<SystemLog> log)
@@ -73,9 +85,11 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
     // cannot be taken, the file is read as it stands.
     const std::optional<FileLock> domainLock = hasFolder ? lockDomain() : std::nullopt;
     if (domainLock) {
+        // Before anything changes in the folder, which tells whether the file that went was the one
+        // the copy was made beside.
+        restoreLastWritten();
         // No writer of the domain is half-way, so every temporary file is a crash's.
         FileIO::removeLeftoverTemporaryFiles(path_);
-        restoreLastWritten();
     }
     FileContents contents = readFile();
     // Nothing is held yet to keep, and the first write tells of the file as it moves it aside.
@@ -89,14 +103,48 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path folder, const std::stri
 }
 
 void FileUserDefaults::restoreLastWritten() const {
-    // A file removed and the program killed before it wrote the file back leaves what it last
-    // wrote beside it; a file that came meanwhile is another writer's and stays.
-    const std::filesystem::path last = lastWrittenPath();
-    if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT && ::link(last.c_str(), path_.c_str()) == 0) {
-        report(fmt::format("The settings file {} was gone; the settings last written, kept in {}, are taken "
-                           "again.",
-                           path_.string(), last.string()));
+    // A file removed or damaged in place, and the program killed before it wrote the file back,
+    // leaves what it last wrote beside it. A file another writer put in its place is newer, and so
+    // is what such a writer left: the copy is taken back only in place of the file it was made
+    // beside, kept linked (an earlier version's copy was itself that link).
+    struct stat beside {};
+    struct stat file {};
+    struct stat folder {};
+    if (::lstat(keptBesidePath().c_str(), &beside) != 0 && ::lstat(lastWrittenPath().c_str(), &beside) != 0) {
+        return;
     }
+    const bool missing = ::lstat(path_.c_str(), &file) != 0 && errno == ENOENT;
+    if (missing) {
+        // Gone: the file it was made beside has no other name, and its going was the last change
+        // in the folder (the one change stamps both); else another file came and went since.
+        if (beside.st_nlink != 1 || ::stat(folder_.c_str(), &folder) != 0 ||
+            !sameChange(beside.st_ctim, folder.st_mtim)) {
+            return;
+        }
+    } else if (file.st_dev != beside.st_dev || file.st_ino != beside.st_ino || readFile().entries) {
+        return;
+    }
+    const FileContents kept = readSettings(lastWrittenPath());
+    const auto xml = kept.entries ? PlistConversion::xmlFromDictionary(*kept.entries) : std::nullopt;
+    const FileContents found = readFile();
+    struct stat copy {};
+    const bool copyTimed = ::stat(lastWrittenPath().c_str(), &copy) == 0;
+    if (!xml || found.entries || writeFile(*xml, found, true) != Written::done) {
+        return;
+    }
+    // As old as the settings it holds, for what compares the file's time with others'.
+    if (copyTimed) {
+        const std::array<struct timespec, 2> times{copy.st_atim, copy.st_mtim};
+        ::utimensat(AT_FDCWD, path_.c_str(), times.data(), 0);
+    }
+    report(fmt::format(
+        "The settings file {} {}; the settings last written, kept in {}, are taken again{}.", path_.string(),
+        missing ? "was gone" : fmt::format("cannot be read ({})", found.problem), lastWrittenPath().string(),
+        missing ? "" : fmt::format(", and the damaged file is kept as {}.bad", path_.string())));
+}
+
+std::filesystem::path FileUserDefaults::keptBesidePath() const {
+    return folder_ / ("." + fileName_ + ".last-beside");
 }
 
 std::filesystem::path FileUserDefaults::lastWrittenPath() const {
@@ -224,8 +272,12 @@ FileUserDefaults::FileContents FileUserDefaults::readFile() const {
     if (!usable_) {
         return {PropertyList::Dictionary{}, {}};
     }
+    return readSettings(path_);
+}
+
+FileUserDefaults::FileContents FileUserDefaults::readSettings(const std::filesystem::path& path) {
     // Never follow a link, and never wait on a FIFO or device someone put in the file's place.
-    const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT) {
             return {std::nullopt, {}, true};
@@ -279,8 +331,8 @@ int FileUserDefaults::keepAside() const {
     return ::rename(path_.c_str(), kept.c_str()) == 0 ? 0 : errno;
 }
 
-FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
-                                                      const FileContents& found) const {
+FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml, const FileContents& found,
+                                                      bool damageTold) const {
     // The temporary file sits in the same folder so that the rename replaces the file atomically.
     std::string temporary = (folder_ / (temporaryPrefix() + std::string(randomNamePart))).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -311,7 +363,7 @@ FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
         error = moveIntoPlace(temporary, found.missing);
     }
     if (error == 0) {
-        keepLastWritten(temporary);
+        keepLastWritten(xml, temporary);
     }
     if (error == EEXIST) {
         ::unlink(temporary.c_str());
@@ -323,7 +375,7 @@ FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
         report(fmt::format("The settings in {} could not be saved: {}", path_.string(), errorText(error)));
         return Written::failed;
     }
-    if (damaged) {
+    if (damaged && !damageTold) {
         report(fmt::format("The settings file {} cannot be read ({}); it is kept as {}.bad and written anew "
                            "from the settings held.",
                            path_.string(), found.problem, path_.string()));
@@ -336,12 +388,26 @@ FileUserDefaults::Written FileUserDefaults::writeFile(const std::string& xml,
     return Written::done;
 }
 
-void FileUserDefaults::keepLastWritten(const std::string& freedName) const {
-    // Linked under the temporary file's name, now free, and renamed over the one kept before, so
-    // that a kill half-way leaves only a temporary file the next start clears. A file system
-    // without links keeps nothing beside the file.
+void FileUserDefaults::keepLastWritten(const std::string& xml, const std::string& freedName) const {
+    // A file of its own, so that no damage in place of the settings file reaches it: written whole
+    // under a temporary name and renamed over the one kept before, so that a kill half-way leaves
+    // only a temporary file the next start clears.
+    std::string temporary = (folder_ / (temporaryPrefix() + std::string(randomNamePart))).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    const bool whole = !FileIO::writeAll(fd, xml) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !whole || ::rename(temporary.c_str(), lastWrittenPath().c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    // Then the file it was made beside, linked under the name the new file left free. After the
+    // copy, so that a kill between the two leaves a copy that no file is taken for, rather than an
+    // older copy taken for the newer file's. A file system without links keeps no such file, and
+    // the copy is then never taken back.
     if (::link(path_.c_str(), freedName.c_str()) == 0 &&
-        ::rename(freedName.c_str(), lastWrittenPath().c_str()) != 0) {
+        ::rename(freedName.c_str(), keptBesidePath().c_str()) != 0) {
         ::unlink(freedName.c_str());
     }
 }

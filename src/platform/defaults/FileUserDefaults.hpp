@@ -9,11 +9,13 @@
 // written back with them as soon as it is found gone; one that cannot be read at the next write,
 // or at the latest when these defaults go (as the program ends), and it is kept aside then as
 // `<domain>.plist.bad` (the latest few are kept) in the same step that puts the new file in its
-// place, so that a failed write or a crash never leaves the domain without a file. The file as last
-// written stays beside it as `<domain>.plist.last`, and a start that finds no file takes that one
-// back, so that a file removed just before a kill loses nothing; the start reads under the lock, so
-// that a writer rewriting the file in place is never read half-way. A background
-// thread notices when another process replaces or rewrites the file, or the folder is removed or
+// place, so that a failed write or a crash never leaves the domain without a file. A copy of the
+// file as last written stays beside it as `<domain>.plist.last`, a file of its own that no damage
+// in place reaches, and a start that finds the file missing or unreadable takes that one back, so
+// that a file removed or damaged just before a kill loses nothing. Only in place of the file it was
+// made beside: a file another writer put there since, or its removal, is newer than the copy. The
+// start reads under the lock, so that a writer rewriting the file in place is never read half-way. A
+// background thread notices when another process replaces or rewrites the file, or the folder is removed or
 // re-created, and reports the keys whose values changed.
 
 #include "core/support/PropertyList.hpp"
@@ -72,15 +74,20 @@ private:
 
     /// The domain's lock, waited for a bounded time; nothing (reported) when it cannot be taken.
     std::optional<FileLock> lockDomain() const;
-    /// Where the file as last written is kept: `<domain>.plist.last`, the same file while no other
-    /// writer replaced it.
+    /// Where a copy of the file as last written is kept: `<domain>.plist.last`.
     std::filesystem::path lastWrittenPath() const;
-    /// Puts the file last written back in place when the file is missing. Needs the domain's lock.
+    /// A link to the file the copy was made beside: `.<domain>.plist.last-beside`.
+    std::filesystem::path keptBesidePath() const;
+    /// Puts the copy of the file last written back in place of the file it was made beside, when
+    /// that is missing or cannot be read. Needs the domain's lock, and nothing changed in the
+    /// folder since the start.
     void restoreLastWritten() const;
-    /// Keeps the file just put in place as the one last written, linked under `freedName`, a
-    /// temporary name no file holds any more, on the way. Needs the domain's lock.
-    void keepLastWritten(const std::string& freedName) const;
+    /// Keeps a copy of `xml`, just put in place, as the file last written, and links the file it
+    /// was made beside under `freedName`, a temporary name no file holds any more, on the way.
+    /// Needs the domain's lock.
+    void keepLastWritten(const std::string& xml, const std::string& freedName) const;
     FileContents readFile() const;
+    static FileContents readSettings(const std::filesystem::path& path);
     /// Applies the change to the file under the domain's lock and takes what it holds then; the
     /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.
     std::optional<std::vector<std::string>> store(const PropertyList::Dictionary& values,
@@ -97,8 +104,8 @@ private:
     };
 
     /// Replaces the file, as `found` was, with `xml`, keeping an unreadable one aside in the same
-    /// step; unless done, the file stays as it was.
-    Written writeFile(const std::string& xml, const FileContents& found) const;
+    /// step (told unless `damageTold`); unless done, the file stays as it was.
+    Written writeFile(const std::string& xml, const FileContents& found, bool damageTold = false) const;
     /// Renames `temporary` to the file, never over a file that came where it was `missing`; the
     /// error (EEXIST when one came), or 0.
     int moveIntoPlace(const std::string& temporary, bool missing) const;

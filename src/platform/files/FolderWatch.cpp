@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <fmt/format.h>
+#include <functional>
 #include <poll.h>
 #include <set>
 #include <sys/eventfd.h>
@@ -34,6 +35,11 @@ std::string errnoText(int error) {
     return std::generic_category().message(error);
 }
 
+/// Whether a call failed for want of the process's means, which come back by themselves.
+bool isShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 } // namespace
 
 FolderWatch::FolderWatch(std::filesystem::path folder, std::string description, Handler handler,
@@ -51,6 +57,14 @@ FolderWatch::FolderWatch(std::filesystem::path folder, std::string description, 
     watchFolder();
 }
 
+void FolderWatch::rescanLater() {
+    if (!retry_.exchange(true) && stopFd_.isOpen()) {
+        // Wakes the thread, which then waits the delay out.
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(stopFd_.get(), &one, sizeof one);
+    }
+}
+
 void FolderWatch::start() {
     if (inotifyFd_.isOpen() && stopFd_.isOpen() && !thread_.joinable()) {
         thread_ = std::thread([this] { run(); });
@@ -59,6 +73,7 @@ void FolderWatch::start() {
 
 FolderWatch::~FolderWatch() {
     if (thread_.joinable()) {
+        stopping_ = true;
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(stopFd_.get(), &one, sizeof one);
         thread_.join();
@@ -76,6 +91,9 @@ void FolderWatch::watchFolder() {
     // A folder made in it is seen made, not written.
     const std::uint32_t events = depth_ == Depth::subfolderEntries ? folderEvents | IN_CREATE : folderEvents;
     folderWatch_ = ::inotify_add_watch(inotifyFd_.get(), folder_.c_str(), events);
+    if (folderWatch_ < 0 && isShortage(errno)) {
+        retry_ = true;
+    }
     if (depth_ != Depth::subfolderEntries || folderWatch_ < 0) {
         return;
     }
@@ -88,15 +106,22 @@ void FolderWatch::watchFolder() {
             const int watch = ::inotify_add_watch(inotifyFd_.get(), entry->path().c_str(), subfolderEvents);
             if (watch >= 0) {
                 subfolderWatches_[watch] = entry->path().filename().string();
+            } else if (isShortage(errno)) {
+                retry_ = true;
             }
         }
+    }
+    if (error && isShortage(error.value())) {
+        retry_ = true;
     }
 }
 
 void FolderWatch::run() {
     std::array<pollfd, 2> watched{{{inotifyFd_.get(), POLLIN, 0}, {stopFd_.get(), POLLIN, 0}}};
+    const auto retryMilliseconds = static_cast<int>(retryDelay.inSeconds() * 1000);
     while (true) {
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
+        const int ready = ::poll(watched.data(), watched.size(), retry_ ? retryMilliseconds : -1);
+        if (ready < 0) {
             const int error = errno;
             if (error == EINTR) {
                 continue;
@@ -105,23 +130,43 @@ void FolderWatch::run() {
             return;
         }
         if (watched[1].revents != 0) {
-            return;
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t ignored = ::read(stopFd_.get(), &count, sizeof count);
+            // Woken to stop, or to wait for a retry.
+            if (stopping_) {
+                return;
+            }
+            continue;
+        }
+        if (ready == 0) {
+            retry_ = false;
+            guarded([this] {
+                watchFolder();
+                handler_({}, true);
+            });
+            continue;
         }
         if ((watched[0].revents & POLLIN) == 0) {
             report_(fmt::format("Stopped noticing changes to {}: the watch failed.", description_));
             return;
         }
-        // Nothing thrown may end the thread (and with it the process): report it and keep watching.
-        try {
+        guarded([this] {
             std::vector<std::string> names;
             const bool rescan = readEvents(names);
             if (rescan || !names.empty()) {
                 handler_(names, rescan);
             }
-        } catch (...) {
-            report_(fmt::format("Noticing a change to {} failed: {}", description_,
-                                exceptionText(std::current_exception())));
-        }
+        });
+    }
+}
+
+void FolderWatch::guarded(const std::function<void()>& work) {
+    // Nothing thrown may end the thread (and with it the process): report it and keep watching.
+    try {
+        work();
+    } catch (...) {
+        report_(fmt::format("Noticing a change to {} failed: {}", description_,
+                            exceptionText(std::current_exception())));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/plist/PlistConversion.hpp"
 
 #include "core/support/AbsoluteTime.hpp"
+#include "platform/plist/PropertyListBounds.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -237,7 +238,7 @@ std::optional<PropertyList> fromNode(plist_t node) {
 }
 
 std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml) {
-    if (xml.empty() || xml.size() > maxXmlSize) {
+    if (xml.empty() || xml.size() > maxXmlSize || !PropertyListBounds::xmlWithin(xml)) {
         return std::nullopt;
     }
     plist_t rawRoot = nullptr;

@@ -22,7 +22,7 @@ using Node = std::unique_ptr<void, NodeDeleter>;
 
 /// The deepest nesting of arrays and dictionaries converted either way.
 inline constexpr int maxNesting = 64;
-/// The largest XML text read. libplist parses nesting recursively, so this also bounds its stack.
+/// The largest XML text read.
 inline constexpr std::size_t maxXmlSize = std::size_t{1} << 20;
 
 /// Nothing when the value cannot be stored: a string or dictionary key holding a NUL character, a
@@ -35,7 +35,8 @@ Node toNode(const PropertyList& value);
 std::optional<PropertyList> fromNode(plist_t node);
 
 /// The entries of an XML property list whose root is a dictionary; nothing when the text is empty,
-/// larger than `maxXmlSize`, does not parse or has another root. An entry that does not convert is
+/// larger than `maxXmlSize`, past the bounds of `PropertyListBounds::xmlWithin`, does not parse or
+/// has another root. An entry that does not convert is
 /// dropped and the others stay.
 std::optional<PropertyList::Dictionary> dictionaryFromXml(const std::string& xml);
 /// Nothing when some entry cannot be stored, or when the text would be larger than `maxXmlSize`,

@@ -15,7 +15,8 @@ namespace kestrova::platform::PropertyListBytes {
 inline constexpr std::size_t maxSize = std::size_t{32} << 20;
 
 /// The value held by `bytes`; nothing when they are empty, larger than `maxSize`, do not parse,
-/// nest arrays and dictionaries deeper than the conversion allows, or hold anything that has no
+/// would cost more than `PropertyListBounds` allows (nesting deeper than the conversion allows
+/// among that), or hold anything that has no
 /// property-list form here (a string or key holding U+0000 among them, in either form).
 std::optional<PropertyList> read(std::string_view bytes);
 

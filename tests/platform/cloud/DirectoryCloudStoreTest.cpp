@@ -8,6 +8,7 @@
 #include "platform/log/CapturingSystemLog.hpp"
 #include "platform/plist/PlistConversion.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/BinaryListBytes.hpp"
 #include "support/platform/FakeFileSyncEngine.hpp"
 #include "support/platform/SmallFileSystem.hpp"
 #include "support/platform/TemporaryFolder.hpp"
@@ -395,8 +396,21 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreWritesAndNoGoodWriteIsLos
     EXPECT_EQ(store->keys(), held);
     EXPECT_EQ(store->object("good-xml"), xmlValue);
     EXPECT_EQ(store->object("good-binary"), binaryValue);
-    ASSERT_EQ(log->lines().size(), 1u);
-    EXPECT_NE(log->lines()[0].find("v1022"), std::string::npos) << log->lines()[0];
+    // The limits are told, and each file whose bytes hold no write.
+    const auto toldLines = [this] {
+        std::vector<std::string> lines = log->lines();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const auto passedOver = [](const std::string& name) {
+        return name + " in the folder of the machine \"Z\"";
+    };
+    auto lines = toldLines();
+    ASSERT_EQ(lines.size(), 3u) << fmt::format("{}", fmt::join(lines, "\n"));
+    EXPECT_NE(lines[0].find("cloud folder"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("v1022"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(passedOver(DirectoryCloudStore::fileName("damaged")))) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with(passedOver(DirectoryCloudStore::fileName("nul")))) << lines[2];
 
     // While the store runs, each entry takes the place of a held write's file, and the links,
     // FIFOs and damaged files appear under new names too.
@@ -421,7 +435,16 @@ TEST_F(DirectoryCloudStoreTest, OnlyGoodRegularFilesAreWritesAndNoGoodWriteIsLos
     std::vector<std::string> reported = keysIn(aReports);
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, (std::vector<std::string>{"good-binary", "v0006", "v0007"}));
-    EXPECT_EQ(log->lines().size(), 1u);
+    lines = toldLines();
+    EXPECT_EQ(lines.size(), 7u) << fmt::format("{}", fmt::join(lines, "\n"));
+    for (const std::string name : {"later-damaged", "later-nul", "v0004", "v0005"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with(passedOver(DirectoryCloudStore::fileName(name)));
+                                }),
+                  1)
+            << name;
+    }
 
     // A file that is gone is a write gone, and makes room for the next key by name.
     std::filesystem::remove(fileOf("Z", "v0000"));
@@ -1012,6 +1035,36 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
             << test.name << "\n"
             << fmt::format("{}", fmt::join(lines, "\n"));
     }
+}
+
+TEST_F(DirectoryCloudStoreTest, AFileNestedWithoutEndIsPassedOverToldOnceAndWrittenOverWhereItsOwn) {
+    const std::string deep = BinaryListBytes::nested(100'000);
+    writeAs("Z", "a", "first");
+    writeAs("Z", "b", "first");
+    place("Z", DirectoryCloudStore::writeFileName("keymap", {now, "Z"}), deep);
+    place("", DirectoryCloudStore::fileName("keymap"), deep);
+    place("A", DirectoryCloudStore::writeFileName("keymap", {now, "A"}), deep);
+    const auto a = open(aReports);
+    EXPECT_EQ(a->keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{});
+    // While it runs, one takes the place of a newer write beside a good one; the good writes of
+    // others still arrive.
+    place("Z", DirectoryCloudStore::writeFileName("a", {now + 1, "Z"}), deep);
+    writeAs("Z", "b", "second", now + 1);
+    ASSERT_TRUE(runUntil([&] { return a->object("b") == PropertyList("second"); }));
+    EXPECT_EQ(a->object("a"), PropertyList("first"));
+    EXPECT_TRUE(a->set("mine", "keymap"));
+    EXPECT_EQ(writeIn("A", "keymap")->value, PropertyList("mine"));
+    ASSERT_TRUE(a->synchronize());
+    const std::vector<std::string> lines = log->lines();
+    EXPECT_EQ(open(bReports, "B")->object("keymap"), PropertyList("mine"));
+    const auto told = [&lines](const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(told("is passed over"), 3) << fmt::format("{}", fmt::join(lines, "\n"));
+    EXPECT_EQ(told("no write of this machine's"), 1) << fmt::format("{}", fmt::join(lines, "\n"));
+    EXPECT_EQ(lines.size(), 4u) << fmt::format("{}", fmt::join(lines, "\n"));
 }
 
 TEST_F(DirectoryCloudStoreTest, AFileOfItsOwnThatTheProcessHadNoMeansToReadStays) {

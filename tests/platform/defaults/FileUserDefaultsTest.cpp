@@ -435,6 +435,90 @@ TEST_F(FileUserDefaultsTest, AStartThatFindsNoFileTakesTheSettingsLastWritten) {
     EXPECT_EQ(linesMentioning("the settings last written"), 1u);
 }
 
+TEST_F(FileUserDefaultsTest, TheKeptCopyOutlivesDamageInPlaceAndIsTakenBackOnlyForItsOwnFile) {
+    const PropertyList::Dictionary kept{{"a", PropertyList("kept")}};
+    const auto status = [](const std::filesystem::path& path) {
+        struct stat found {};
+        ::lstat(path.c_str(), &found);
+        return found;
+    };
+    // Waits until the file system's clock has moved well past the last change of `path`, as it
+    // has between two changes a person or a program makes one after the other.
+    const auto clockMovedOn = [&](const std::filesystem::path& path) {
+        const auto stamp = [](const struct timespec& time) {
+            return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+        };
+        const auto changed = stamp(status(path).st_ctim);
+        return eventually([&] {
+            std::ofstream(folder / "probe") << "x";
+            const auto now = stamp(status(folder / "probe").st_ctim);
+            std::filesystem::remove(folder / "probe");
+            return now - changed > std::chrono::milliseconds(50);
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        /// Whether the settings kept are taken back.
+        bool takenBack;
+    } cases[] = {
+        {"cut to nothing in place", [&] { ::truncate(file().c_str(), 0); }, true},
+        {"its first bytes overwritten in place",
+         [&] { std::fstream(file(), std::ios::in | std::ios::out | std::ios::binary) << "garbage!"; }, true},
+        {"removed", [&] { std::filesystem::remove(file()); }, true},
+        {"replaced by another writer, then removed",
+         [&] {
+             replaceFile(xmlDocument("<dict><key>a</key><string>newer</string></dict>"));
+             ASSERT_TRUE(clockMovedOn(file()));
+             std::filesystem::remove(file());
+         },
+         false},
+        {"replaced by another writer with a file that cannot be read", [&] { replaceFile("garbage"); },
+         false},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        ASSERT_TRUE(FileUserDefaults(folder, domain, log).setValue("a", PropertyList("kept")));
+        const std::size_t toldBefore = linesMentioning("the settings last written");
+        // While the program is stopped, or killed before it could write the file back.
+        testCase.change();
+
+        const FileUserDefaults defaults(folder, domain, log);
+
+        EXPECT_EQ(defaults.value("a"),
+                  testCase.takenBack ? std::optional(PropertyList("kept")) : std::nullopt)
+            << testCase.name;
+        EXPECT_EQ(linesMentioning("the settings last written"), toldBefore + (testCase.takenBack ? 1 : 0))
+            << testCase.name;
+        if (testCase.takenBack) {
+            EXPECT_EQ(PlistConversion::dictionaryFromXml(fileText()), kept) << testCase.name;
+        }
+    }
+}
+
+TEST_F(FileUserDefaultsTest, AnEarlierVersionsCopyLinkedToTheFileIsTakenBackForAFileRemovedOnly) {
+    const std::filesystem::path last = file().string() + ".last";
+    for (const bool removed : {true, false}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        // As an earlier version left them: the file, its lock, and the copy a link to the file.
+        writeInPlace(xmlDocument("<dict><key>a</key><string>kept</string></dict>"));
+        std::ofstream(folder / ("." + domain + ".plist.lock")) << "";
+        std::filesystem::create_hard_link(file(), last);
+        if (removed) {
+            std::filesystem::remove(file());
+        } else {
+            ::truncate(file().c_str(), 0);
+        }
+
+        const FileUserDefaults defaults(folder, domain, log);
+
+        EXPECT_EQ(defaults.value("a"), removed ? std::optional(PropertyList("kept")) : std::nullopt)
+            << removed;
+    }
+}
+
 TEST_F(FileUserDefaultsTest, TemporaryFilesACrashLeftAreRemovedAtStart) {
     const auto leftover = folder / ("." + domain + ".plist.a1B2c3");
     const std::vector<std::filesystem::path> others{
@@ -470,11 +554,11 @@ TEST_F(FileUserDefaultsTest, AWriteOnAFullFileSystemFailsAndLeavesTheOldFileWhol
     EXPECT_EQ(fileText(), old);
     EXPECT_EQ(defaults.value("a"), PropertyList("old"));
     EXPECT_EQ(linesMentioning("could not be saved"), 1u);
-    // No temporary file is left behind to fill the disk further: the file, the one last written
-    // beside it and the lock.
+    // No temporary file is left behind to fill the disk further: the file, the copy of the one last
+    // written beside it, the link to the file it was made beside and the lock.
     small.empty();
     EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
     EXPECT_TRUE(defaults.setValue("a", PropertyList("new")));
 }
 

@@ -2,9 +2,15 @@
 
 #include "core/support/BinaryPropertyList.hpp"
 #include "platform/plist/PlistConversion.hpp"
+#include "platform/plist/PropertyListBounds.hpp"
 #include "support/core/support/PropertyListPrinting.hpp"
+#include "support/platform/BinaryListBytes.hpp"
 
+#include <cstdint>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kestrova::platform {
 namespace {
@@ -37,6 +43,55 @@ std::string nestedXml(int levels) {
         body += "</array>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+/// A dictionary whose one key is `levels` arrays, each holding the next.
+std::string keyedByNestedBinary(std::size_t levels) {
+    std::vector<std::string> objects{"\xD1" + BinaryListBytes::bigEndian(1, 4) +
+                                     BinaryListBytes::bigEndian(1, 4)};
+    for (std::size_t level = 1; level < levels; ++level) {
+        objects.push_back("\xA1" + BinaryListBytes::bigEndian(level + 1, 4));
+    }
+    objects.emplace_back("\xA0");
+    return BinaryListBytes::of(objects, 4);
+}
+
+/// `levels` arrays, each holding the next twice: small and shallow, but read whole it is
+/// 2^`levels` objects.
+std::string doublingBinary(std::size_t levels) {
+    std::vector<std::string> objects;
+    for (std::size_t level = 0; level < levels; ++level) {
+        objects.push_back("\xA2" + BinaryListBytes::bigEndian(level + 1, 1) +
+                          BinaryListBytes::bigEndian(level + 1, 1));
+    }
+    objects.emplace_back("\x09");
+    return BinaryListBytes::of(objects, 1);
+}
+
+/// An XML list of `body`.
+std::string xmlList(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+/// `levels` arrays, each opened by `opening` and after it `between`.
+std::string nestedXmlWith(std::size_t levels, const std::string& opening, const std::string& between) {
+    std::string body;
+    for (std::size_t level = 0; level < levels; ++level) {
+        body += opening + between;
+    }
+    for (std::size_t level = 0; level < levels; ++level) {
+        body += "</array>";
+    }
+    return xmlList(body);
+}
+
+/// A dictionary of `entries` keys.
+std::string wideXmlDictionary(std::size_t entries) {
+    std::string body = "<dict>";
+    for (std::size_t entry = 0; entry < entries; ++entry) {
+        body += fmt::format("<key>{}</key><true/>", entry);
+    }
+    return xmlList(body + "</dict>");
 }
 
 std::string binaryOf(const PropertyList& value) {
@@ -94,6 +149,49 @@ TEST(PropertyListBytes, ReadsXmlNestedToTheLimitAndEmptyContainers) {
     EXPECT_EQ(PropertyListBytes::read("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><array/><dict/>"
                                       "</array></plist>"),
               PropertyList(PropertyList::Array{PropertyList::Array{}, PropertyList::Dictionary{}}));
+}
+
+TEST(PropertyListBytes, RefusesAListThatWouldCostMoreThanItsBoundsBeforeItIsParsed) {
+    // Deep enough for a reader that does not bound it to run out of stack.
+    const std::size_t deep = 100'000;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"binary nested to the limit", BinaryListBytes::nested(PlistConversion::maxNesting), true},
+        {"binary nested deep", BinaryListBytes::nested(deep), false},
+        {"binary array holding itself", BinaryListBytes::of({"\xA1" + BinaryListBytes::bigEndian(0, 1)}, 1),
+         false},
+        {"binary references doubling 40 times", doublingBinary(40), false},
+        {"binary references doubling 4 times", doublingBinary(4), true},
+        {"binary dictionary keyed by a deep array", keyedByNestedBinary(deep), false},
+        {"XML nested to the limit", nestedXmlWith(PlistConversion::maxNesting, "<array>", ""), true},
+        {"XML nested deep", nestedXmlWith(deep, "<array>", ""), false},
+        {"XML nested deep, a closing tag in a comment at each level",
+         nestedXmlWith(deep, "<array>", "<!-- </array> -->"), false},
+        {"XML nested deep, a closing tag in character data at each level",
+         nestedXmlWith(deep, "<array>", "<string><![CDATA[</array>]]></string>"), false},
+        {"XML nested deep, a closing tag in a quoted attribute at each level",
+         nestedXmlWith(deep, "<array a=\"</array>\">", ""), false},
+        {"XML nested deep, a closing tag in a declaration's subset",
+         nestedXmlWith(deep, "<array>", "<!DOCTYPE x [ </array> ]>"), false},
+        {"XML comments and character data that close nothing",
+         nestedXmlWith(3, "<array>", "<!-- <array> --><string><![CDATA[a]]></string>"), true},
+        {"XML dictionary of the most entries", wideXmlDictionary(PropertyListBounds::maxXmlEntries), true},
+        {"XML dictionary of more entries", wideXmlDictionary(PropertyListBounds::maxXmlEntries + 1), false},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(PropertyListBytes::read(example.bytes).has_value(), example.read) << example.what;
+    }
+    // The settings file's reader bounds them alike.
+    std::string opened;
+    for (std::size_t level = 0; level < deep; ++level) {
+        opened += "<array>";
+    }
+    EXPECT_EQ(PlistConversion::dictionaryFromXml(xmlList("<dict><key>a</key>" + opened)), std::nullopt);
+    EXPECT_EQ(PlistConversion::dictionaryFromXml(wideXmlDictionary(PropertyListBounds::maxXmlEntries + 1)),
+              std::nullopt);
 }
 
 } // namespace
