@@ -1089,7 +1089,13 @@ TEST_F(DirectoryCloudStoreTest, AFileOfItsOwnThatTheProcessHadNoMeansToReadStays
     EXPECT_EQ(a->object("k"), PropertyList("v"));
     ASSERT_TRUE(a->synchronize());
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{own.filename().string()});
-    EXPECT_EQ(log->lines(), std::vector<std::string>{});
+    // Whether the shortage cut a reading short depends on what else had a descriptor open: at
+    // most that is told, and nothing of the file.
+    const std::vector<std::string> lines = log->lines();
+    EXPECT_LE(lines.size(), 1u) << fmt::format("{}", fmt::join(lines, "\n"));
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("cut short for want of file descriptors"), std::string::npos) << line;
+    }
 }
 
 TEST_F(DirectoryCloudStoreTest, AChangeOfAMachinesFileAsTheEarlierLayoutWroteItIsToldOnce) {
