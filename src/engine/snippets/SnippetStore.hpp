@@ -36,6 +36,8 @@ public:
     /// Told the records of local changes that should reach the other machines.
     using LocalChange = std::function<void(const std::vector<SnippetEntry>&)>;
     using Written = std::function<void(bool saved)>;
+    /// A change of the snippets and markers; it may run more than once and must not use the defaults.
+    using Change = std::function<void(SnippetSyncState&)>;
 
     struct Key {
         static constexpr std::string_view library = "KestrovaSnippets";
@@ -57,8 +59,6 @@ public:
     SnippetStore& operator=(const SnippetStore&) = delete;
 
     const SnippetSyncState& state() const override { return state_; }
-    /// For the sync service, which merges into it and then calls `save` or `changedFromCloud`.
-    SnippetSyncState& mutableState() { return state_; }
     const SnippetLibrary& library() const { return state_.library; }
     const SnippetRecents& recents() const { return recents_; }
 
@@ -81,21 +81,32 @@ public:
     /// Hands every waiting subject and body edit over now, in ascending id order.
     void flushUploads();
 
-    /// Writes the library, the markers and the recents in one write; false when it was refused.
-    bool save();
-    /// After a merge from the other machines changed the state: drops recents that are gone,
-    /// saves and tells the pane, handing nothing over. False when the save was refused.
-    bool changedFromCloud();
+    /// For the sync service: applies what the other machines changed to the snippets as the
+    /// defaults hold them, drops recents that are gone, saves, and tells the pane when what is held
+    /// changed, handing nothing over. False when the save was refused; then the state is what the
+    /// defaults hold.
+    bool takeFromCloud(const Change& change);
 
 private:
+    /// An edit of one snippet with the stamp it is to carry; the problem it reports.
+    using Edit = std::function<std::optional<SnippetProblem>(SnippetLibrary&, const SyncStamp&)>;
+
     /// Reads the library, the markers and the recents the defaults hold.
     void load();
-    /// Saves an edit of the pane's and tells the pane; one that could not be saved is taken back
-    /// first. Answers whether it was saved, as the written callback hears.
-    bool saveEdit();
+    static SnippetSyncState readState(const platform::UserDefaults::Stored& stored);
+    /// Applies `change` to the library, the markers and the recents as the defaults hold them, in
+    /// one write under their lock, and then holds what they hold; false when it was refused.
+    bool write(const Change& change);
+    /// Saves an edit of the pane's and tells the pane; one that could not be saved leaves what
+    /// the defaults hold. Answers whether it was saved, as the written callback hears.
+    bool saveEdit(const Change& change);
     /// The stamp of a change made now to the snippet `id` (nothing for a new one).
     SyncStamp makeStamp(const std::optional<std::string>& id) const;
-    void commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
+    /// Makes a stamp and saves `edit` of the snippet `id` only when it changes what is held.
+    std::optional<SnippetProblem> edit(const std::string& id, const Edit& edit,
+                                       const std::vector<std::string>& uploadIDs,
+                                       const std::optional<std::string>& laterID);
+    void commit(const std::function<void(SnippetLibrary&)>& change, const std::vector<std::string>& uploadIDs,
                 const std::optional<std::string>& laterID);
     void scheduleUpload(const std::string& id);
     void handOver(const std::vector<std::string>& ids) const;

@@ -57,6 +57,9 @@ public:
     std::optional<PropertyList> value(const std::string& key) const override;
     bool setValues(const PropertyList::Dictionary& values,
                    const std::vector<std::string>& removedKeys) override;
+    /// Runs `editor` over the file as it is under the domain's lock, so that no other writer's
+    /// change falls between the reading and the writing.
+    bool edit(const Editor& editor) override;
     void synchronize() override;
     std::optional<double> writtenBeforeOpening() const override { return writtenBeforeOpening_; }
     [[nodiscard]] Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
@@ -81,10 +84,10 @@ private:
     /// temporary name no file holds any more, on the way. Needs the domain's lock.
     void keepLastWritten(const std::string& freedName) const;
     FileContents readFile() const;
-    /// Applies the change to the file under the domain's lock and takes what it holds then; the
-    /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.
-    std::optional<std::vector<std::string>> store(const PropertyList::Dictionary& values,
-                                                  const std::vector<std::string>& removedKeys);
+    /// Applies the change `editor` works out from the file as it is under the domain's lock and
+    /// takes what the file holds then; the keys whose values changed, or nothing when it could not
+    /// be stored. Needs `mutex_`.
+    std::optional<std::vector<std::string>> store(const Editor& editor);
     /// How many times a write reads the file anew when writers that take no lock keep putting one
     /// where it was missing.
     static constexpr int maxAttempts = 3;
