@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +220,19 @@ entriesOf(const std::filesystem::path& folder) {
         entries.emplace_back(entry->path().filename().string(), entry->symlink_status(typeError).type());
     }
     return entries;
+}
+
+/// The time a write's name carries; nothing for a name without one.
+std::optional<double> timeOfWriteName(std::string_view name) {
+    const auto at = name.rfind('@');
+    if (at == std::string_view::npos || !name.ends_with(DirectoryCloudStore::fileExtension)) {
+        return std::nullopt;
+    }
+    const std::string time(
+        name.substr(at + 1, name.size() - at - 1 - DirectoryCloudStore::fileExtension.size()));
+    char* end = nullptr;
+    const double seconds = std::strtod(time.c_str(), &end);
+    return !time.empty() && end == time.c_str() + time.size() ? std::optional(seconds) : std::nullopt;
 }
 
 } // namespace
@@ -459,12 +474,14 @@ void DirectoryCloudStore::removeOwnFiles(const std::string& key) {
 }
 
 void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string& newest,
-                                       const std::vector<std::string>& found) {
+                                       const std::vector<std::string>& found,
+                                       std::optional<double> replacedAt) {
     const Uptime now = clock_->uptime();
     auto [entry, fresh] = ownFiles_.try_emplace(key);
     OwnFiles& files = entry->second;
     if (fresh) {
-        // A store that starts cannot know how long the writes it finds have been replaced.
+        // A store that starts cannot know how long the writes it finds have been replaced by this
+        // run's clock; their names tell it by the stamps' clock.
         for (const std::string& name : found) {
             if (name != newest) {
                 files.replaced.emplace(name, now);
@@ -477,23 +494,50 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
     // A replaced write that stands again, its replacement gone, is waited on no more.
     files.replaced.erase(newest);
     std::set<std::string>& own = names_[key][machineID_];
-    for (auto name = own.begin(); name != own.end();) {
-        const auto replaced = files.replaced.find(*name);
-        if (*name == files.standing || (replaced != files.replaced.end() &&
-                                        now.seconds() - replaced->second.seconds() < carryTime.inSeconds())) {
-            ++name;
+    // Newest first, each with the time of the write that replaced it: the next of its own, or,
+    // for the newest when none stands, the other machine's that did.
+    std::vector<std::pair<double, std::string>> byTime;
+    for (const std::string& name : own) {
+        byTime.emplace_back(timeOfWriteName(name).value_or(0), name);
+    }
+    std::sort(byTime.begin(), byTime.end(), std::greater<>());
+    const double reading = SyncClock::reading(clock_->wallDate());
+    if (!replacedAt && files.standing.empty()) {
+        const auto writes = writes_.find(key);
+        const CloudWrite* other = writes != writes_.end() ? writes->second.newest() : nullptr;
+        replacedAt = other ? std::optional(other->stamp.at) : std::nullopt;
+    }
+    double replacedTime = replacedAt.value_or(reading);
+    std::size_t kept = 0;
+    std::optional<Duration> nextDrop;
+    for (const auto& [time, name] : byTime) {
+        const double replacedSince = std::exchange(replacedTime, time);
+        if (name == files.standing) {
             continue;
         }
-        ::unlink((ownFolder() / *name).c_str());
-        name = own.erase(name);
+        // Gone once either clock says its time is over: this run's, which no clock change
+        // moves, or the stamps', which outlives every restart; and never more than a few.
+        const auto replaced = files.replaced.find(name);
+        const double left =
+            replaced == files.replaced.end()
+                ? 0
+                : std::min(carryTime.inSeconds() - (now.seconds() - replaced->second.seconds()),
+                           carryTime.inSeconds() - (reading - replacedSince));
+        if (left > 0 && kept < keptWrites) {
+            ++kept;
+            nextDrop = std::min(nextDrop.value_or(carryTime), Duration::seconds(left));
+            continue;
+        }
+        ::unlink((ownFolder() / name).c_str());
+        own.erase(name);
     }
     std::erase_if(files.replaced, [&own](const auto& replaced) { return !own.contains(replaced.first); });
     if (files.standing.empty() && files.replaced.empty()) {
         ownFiles_.erase(entry);
         return;
     }
-    if (!files.replaced.empty() && !std::exchange(dropQueued_, true)) {
-        mainQueue_->asyncAfter(carryTime, [weak = weak_from_this()] {
+    if (nextDrop && !std::exchange(dropQueued_, true)) {
+        mainQueue_->asyncAfter(*nextDrop, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 std::lock_guard lock(self->mutex_);
                 self->dropQueued_ = false;
@@ -713,7 +757,7 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         } else if (expired) {
             removeOwnFiles(key);
         } else if (replaced) {
-            keepOwnFiles(key, {}, ownNames);
+            keepOwnFiles(key, {}, ownNames, newest->stamp.at);
         } else if (!behind) {
             keepOwnFiles(key, ownName, ownNames);
         } else if (const std::error_code error = writeOwn(key, *own)) {

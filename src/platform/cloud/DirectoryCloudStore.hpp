@@ -20,8 +20,8 @@
 // earlier version of this layout wrote it. So a sync engine never sees a file change: a file is
 // made, or removed, and no removal elsewhere meets a change of the same file, which engines that
 // skip such conflicts would hold apart for good. A write stays until the one that replaced it has
-// been in place `carryTime`: an engine carries a new file and a removal apart, in any order, and
-// may pull a file it announced a while ago, so a tree it carried half-way still holds this
+// been in place `carryTime`, and only the few newest stay: an engine carries a new file and a removal apart,
+// in any order, and may pull a file it announced a while ago, so a tree it carried half-way still holds this
 // machine's previous write, and an announced file is still there to pull, however quick the
 // changes. So does a write of its own that another machine's newer write replaced. An
 // earlier version of this layout never reads these files: a change of another machine's
@@ -112,9 +112,12 @@ public:
     static constexpr Duration leftoverAge = Duration::seconds(300);
     /// How long a removal stays in the folder, as long as a deleted item's marker: 90 days.
     static constexpr Duration markerLifetime = Duration::seconds(7'776'000);
-    /// How long a machine's write stays once its next is in place, on this machine's uptime: long
-    /// enough for an engine to have carried the next one.
+    /// How long a machine's write stays once its next is in place, long enough for an engine to
+    /// have carried the next one: by this run's uptime and by the stamps' clock (from the time of
+    /// the write that replaced it), whichever ends first, so that restarts never lengthen it.
     static constexpr Duration carryTime = Duration::seconds(60);
+    /// How many replaced writes of a key stay at most, the newest, whatever the restarts.
+    static constexpr std::size_t keptWrites = 4;
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -198,11 +201,13 @@ private:
     std::error_code writeOwn(const std::string& key, const CloudWrite& write);
     /// Removes this machine's files of `key`. Needs `mutex_`.
     void removeOwnFiles(const std::string& key);
-    /// Takes `newest` (none: a write replaced by another machine's) as this machine's standing file
-    /// of `key`, and removes every other file of its own of the key but those that stood until less
-    /// than `carryTime` ago; a store that knew none takes all of `found` for such. Needs `mutex_`.
+    /// Takes `newest` (none: a write replaced by another machine's, at `replacedAt` when known) as
+    /// this machine's standing file of `key`, and removes every other file of its own of the key
+    /// but the `keptWrites` newest of those that stood until less than `carryTime` ago; a store
+    /// that knew none takes all of `found` for such. Needs `mutex_`.
     void keepOwnFiles(const std::string& key, const std::string& newest,
-                      const std::vector<std::string>& found = {});
+                      const std::vector<std::string>& found = {},
+                      std::optional<double> replacedAt = std::nullopt);
     /// Removes the files of its own whose time to stay is over, and has the main queue come back
     /// while any is left. Needs `mutex_`.
     void dropCarried();

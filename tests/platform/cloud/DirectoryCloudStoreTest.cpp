@@ -936,6 +936,31 @@ TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarr
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{});
 }
 
+TEST_F(DirectoryCloudStoreTest, ReplacedWritesStayAFewAndTheirTimeWhateverTheRestarts) {
+    // A run a few seconds long at a time, each on an uptime of its own, as a program killed and
+    // started again every few seconds.
+    constexpr double runLength = 5;
+    double wall = now;
+    const auto run = [&](const std::function<void(DirectoryCloudStore&)>& work) {
+        const auto runClock =
+            std::make_shared<ManualClock>(AbsoluteTime::fromSecondsSince1970(wall), Uptime{});
+        std::vector<Report> reports;
+        const auto store = open(reports, "A", runClock);
+        work(*store);
+        wall += runLength;
+    };
+    for (std::int64_t value = 1; value <= 40; ++value) {
+        run([value](DirectoryCloudStore& store) { store.set(value, "k"); });
+        EXPECT_LE(namesIn("A").size(), DirectoryCloudStore::keptWrites + 1) << "after start " << value;
+    }
+    const std::string last = fileOf("A", "k").filename().string();
+    EXPECT_GE(namesIn("A").size(), 2u) << "the writes just replaced stay";
+    // Once the last has stood its time, by the stamps' clock, a start finds only it.
+    wall += DirectoryCloudStore::carryTime.inSeconds();
+    run([](DirectoryCloudStore& store) { EXPECT_EQ(store.object("k"), PropertyList(40)); });
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{last});
+}
+
 TEST_F(DirectoryCloudStoreTest, AWriteOfItsOwnThatStandsAgainIsKeptAndNoLongerWaitedOn) {
     const auto a = open(aReports);
     a->set(1, "k");
