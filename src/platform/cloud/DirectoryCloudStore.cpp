@@ -485,6 +485,7 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
         for (const std::string& name : found) {
             if (name != newest) {
                 files.replaced.emplace(name, now);
+                files.found.insert(name);
             }
         }
     } else if (files.standing != newest && !files.standing.empty()) {
@@ -516,14 +517,15 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
             continue;
         }
         // Gone once either clock says its time is over: this run's, which no clock change
-        // moves, or the stamps', which outlives every restart; and never more than a few.
+        // moves, or the stamps', which outlives every restart; and of those a start found, only
+        // the few newest stay, however often the program restarts.
         const auto replaced = files.replaced.find(name);
         const double left =
             replaced == files.replaced.end()
                 ? 0
                 : std::min(carryTime.inSeconds() - (now.seconds() - replaced->second.seconds()),
                            carryTime.inSeconds() - (reading - replacedSince));
-        if (left > 0 && kept < keptWrites) {
+        if (left > 0 && (kept < keptWrites || !files.found.contains(name))) {
             ++kept;
             nextDrop = std::min(nextDrop.value_or(carryTime), Duration::seconds(left));
             continue;
@@ -532,6 +534,7 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
         own.erase(name);
     }
     std::erase_if(files.replaced, [&own](const auto& replaced) { return !own.contains(replaced.first); });
+    std::erase_if(files.found, [&own](const std::string& name) { return !own.contains(name); });
     if (files.standing.empty() && files.replaced.empty()) {
         ownFiles_.erase(entry);
         return;

@@ -20,9 +20,9 @@
 // earlier version of this layout wrote it. So a sync engine never sees a file change: a file is
 // made, or removed, and no removal elsewhere meets a change of the same file, which engines that
 // skip such conflicts would hold apart for good. A write stays until the one that replaced it has
-// been in place `carryTime`, and only the few newest stay: an engine carries a new file and a removal apart,
-// in any order, and may pull a file it announced a while ago, so a tree it carried half-way still holds this
-// machine's previous write, and an announced file is still there to pull, however quick the
+// been in place `carryTime` (of those a start finds, only the few newest): an engine carries a new file and a
+// removal apart, in any order, and may pull a file it announced a while ago, so a tree it carried half-way
+// still holds this machine's previous write, and an announced file is still there to pull, however quick the
 // changes. So does a write of its own that another machine's newer write replaced. An
 // earlier version of this layout never reads these files: a change of another machine's
 // `<encoded key>.plist` after this machine wrote the key is told once, as for the top files.
@@ -116,7 +116,7 @@ public:
     /// have carried the next one: by this run's uptime and by the stamps' clock (from the time of
     /// the write that replaced it), whichever ends first, so that restarts never lengthen it.
     static constexpr Duration carryTime = Duration::seconds(60);
-    /// How many replaced writes of a key stay at most, the newest, whatever the restarts.
+    /// How many replaced writes of a key a start keeps at most, the newest, whatever the restarts.
     static constexpr std::size_t keptWrites = 4;
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
@@ -203,8 +203,8 @@ private:
     void removeOwnFiles(const std::string& key);
     /// Takes `newest` (none: a write replaced by another machine's, at `replacedAt` when known) as
     /// this machine's standing file of `key`, and removes every other file of its own of the key
-    /// but the `keptWrites` newest of those that stood until less than `carryTime` ago; a store
-    /// that knew none takes all of `found` for such. Needs `mutex_`.
+    /// but those that stood until less than `carryTime` ago; a store that knew none takes all of
+    /// `found` for such, and keeps at most `keptWrites` of them. Needs `mutex_`.
     void keepOwnFiles(const std::string& key, const std::string& newest,
                       const std::vector<std::string>& found = {},
                       std::optional<double> replacedAt = std::nullopt);
@@ -271,6 +271,8 @@ private:
     struct OwnFiles {
         std::string standing;
         std::map<std::string, Uptime> replaced;
+        /// Those of `replaced` a start found, which no clock of this run saw replaced.
+        std::set<std::string> found;
     };
     std::map<std::string, OwnFiles> ownFiles_;
     bool dropQueued_ = false;
