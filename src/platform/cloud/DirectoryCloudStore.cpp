@@ -410,6 +410,14 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
     // that rank after it: the folder is read whole to drop them, as every store reading it will.
     const bool readWhole =
         own.value && (!limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key)));
+    if (const std::optional<Duration> wait = readWhole ? std::nullopt : turnOf(key)) {
+        // Held and answered at once; its file follows in its turn, with the latest value by then.
+        writes_[key].machines.insert_or_assign(machineID_, own);
+        cache(key, own.value);
+        unwritten_.insert(key);
+        queueUnwritten(*wait);
+        return {true, {}};
+    }
     if (const std::error_code error = writeOwn(key, own)) {
         // Once for each cause, not for each key and each try.
         tellOnce("write " + error.message(),
@@ -460,6 +468,8 @@ std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const Clou
         return error;
     }
     names_[key][machineID_].insert(name);
+    lastOwnWrite_.insert_or_assign(key, clock_->uptime());
+    unwritten_.erase(key);
     if (const auto latest = ownLatest_.find(key);
         latest == ownLatest_.end() || latest->second < write.stamp) {
         ownLatest_.insert_or_assign(key, write.stamp);
@@ -547,6 +557,66 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
                 self->dropCarried();
             }
         });
+    }
+}
+
+DirectoryCloudStore::~DirectoryCloudStore() {
+    finishWrites();
+}
+
+void DirectoryCloudStore::finishWrites() {
+    std::lock_guard lock(mutex_);
+    writeUnwritten(true);
+}
+
+std::optional<Duration> DirectoryCloudStore::turnOf(const std::string& key) const {
+    const auto files = ownFiles_.find(key);
+    const auto last = lastOwnWrite_.find(key);
+    if (files == ownFiles_.end() || files->second.replaced.size() < 2 || last == lastOwnWrite_.end()) {
+        return std::nullopt;
+    }
+    const double since = clock_->uptime().seconds() - last->second.seconds();
+    if (since >= writeSpacing.inSeconds()) {
+        return std::nullopt;
+    }
+    return Duration::seconds(writeSpacing.inSeconds() - since);
+}
+
+void DirectoryCloudStore::queueUnwritten(Duration wait) {
+    if (std::exchange(unwrittenQueued_, true)) {
+        return;
+    }
+    mainQueue_->asyncAfter(wait, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            self->unwrittenQueued_ = false;
+            self->writeUnwritten(false);
+        }
+    });
+}
+
+void DirectoryCloudStore::writeUnwritten(bool now) {
+    std::optional<Duration> next;
+    for (const std::string& key : std::set<std::string>(unwritten_)) {
+        const auto writes = writes_.find(key);
+        const CloudWrite* own = nullptr;
+        if (writes != writes_.end()) {
+            const auto found = writes->second.machines.find(machineID_);
+            own = found != writes->second.machines.end() ? &found->second : nullptr;
+        }
+        if (!own || own != writes->second.newest()) {
+            // Replaced meanwhile by another machine's: nothing of its own is left to write.
+            unwritten_.erase(key);
+        } else if (const std::optional<Duration> wait = now ? std::nullopt : turnOf(key)) {
+            next = std::min(next.value_or(*wait), *wait);
+        } else if (const std::error_code error = writeOwn(key, CloudWrite(*own))) {
+            unwritten_.erase(key);
+            tellOnce("write " + error.message(), fmt::format("The value of {} could not be saved in {}: {}",
+                                                             key, folder_.string(), error.message()));
+        }
+    }
+    if (next) {
+        queueUnwritten(*next);
     }
 }
 
@@ -763,6 +833,8 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
             keepOwnFiles(key, {}, ownNames, newest->stamp.at);
         } else if (!behind) {
             keepOwnFiles(key, ownName, ownNames);
+        } else if (unwritten_.contains(key)) {
+            // Its file follows in its turn.
         } else if (const std::error_code error = writeOwn(key, *own)) {
             tellOnce("write back " + error.message(),
                      fmt::format("The value of {} could not be written back to {}: {}", key, folder_.string(),

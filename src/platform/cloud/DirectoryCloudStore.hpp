@@ -20,12 +20,15 @@
 // earlier version of this layout wrote it. So a sync engine never sees a file change: a file is
 // made, or removed, and no removal elsewhere meets a change of the same file, which engines that
 // skip such conflicts would hold apart for good. A write stays until the one that replaced it has
-// been in place `carryTime` (of those a start finds, only the few newest): an engine carries a new file and a
-// removal apart, in any order, and may pull a file it announced a while ago, so a tree it carried half-way
-// still holds this machine's previous write, and an announced file is still there to pull, however quick the
-// changes. So does a write of its own that another machine's newer write replaced. An
-// earlier version of this layout never reads these files: a change of another machine's
-// `<encoded key>.plist` after this machine wrote the key is told once, as for the top files.
+// been in place `carryTime` (of those a start finds, only the few newest): an engine carries a new
+// file and a removal apart, in any order, and may pull a file it announced a while ago, so a tree
+// it carried half-way still holds this machine's previous write, and an announced file is still
+// there to pull, however quick the changes. So does a write of its own that another machine's
+// newer write replaced. A key changed faster than `writeSpacing`, once two of its replaced writes
+// stay, has its file written at that pace with its latest value, answered at once all the same,
+// so that an engine is never left more files than it can carry. An earlier version of this layout
+// never reads these files: a change of another machine's `<encoded key>.plist` after this machine
+// wrote the key is told once, as for the top files.
 //
 // Keys and machine ids are percent-encoded (every byte outside `A-Z a-z 0-9 - _ .`, and a leading
 // "."), so that none names a path, and only a name that is exactly an encoded key plus ".plist" (an
@@ -118,6 +121,10 @@ public:
     static constexpr Duration carryTime = Duration::seconds(60);
     /// How many replaced writes of a key a start keeps at most, the newest, whatever the restarts.
     static constexpr std::size_t keptWrites = 4;
+    /// The least time between two files of a key of its own once two replaced ones stay: a key
+    /// changed faster writes its latest value at this pace, so that an engine is never left more
+    /// files than it can carry within `carryTime`.
+    static constexpr Duration writeSpacing = Duration::seconds(1);
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -158,6 +165,11 @@ public:
                         std::shared_ptr<SystemLog> log, KeyRank keyRank);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
+    /// Writes what waits for its turn.
+    ~DirectoryCloudStore() override;
+
+    /// Writes at once the file of every write of its own that waits for its turn.
+    void finishWrites();
 
     std::optional<PropertyList> object(const std::string& key) const override;
     /// A value past the limits stores nothing and is reported later as `quotaViolation`.
@@ -211,6 +223,14 @@ private:
     /// Removes the files of its own whose time to stay is over, and has the main queue come back
     /// while any is left. Needs `mutex_`.
     void dropCarried();
+    /// How long a file of `key` of its own waits for its turn (`writeSpacing`); nothing when it may
+    /// be written now. Needs `mutex_`.
+    std::optional<Duration> turnOf(const std::string& key) const;
+    /// Writes the files of the keys whose latest write waits and whose turn came (all of them,
+    /// `now`), and has the main queue come back while any waits. Needs `mutex_`.
+    void writeUnwritten(bool now);
+    /// Has the main queue write what waits after `wait`, unless it is to already. Needs `mutex_`.
+    void queueUnwritten(Duration wait);
     /// Clears an entry of its own folder that is no write of its own. Needs `mutex_`.
     void clearOwnEntry(const std::string& name, const std::string& why);
     /// Makes its own folder, moving a file in its place aside. Needs `mutex_`.
@@ -276,6 +296,11 @@ private:
     };
     std::map<std::string, OwnFiles> ownFiles_;
     bool dropQueued_ = false;
+    // When this run last wrote a file of each key of its own, and the keys whose latest write of
+    // its own waits for its turn: held and answered, its file not yet written.
+    std::map<std::string, Uptime> lastOwnWrite_;
+    std::set<std::string> unwritten_;
+    bool unwrittenQueued_ = false;
     // For each key, the names of its files in each machine's folder, as last read or noticed.
     std::map<std::string, std::map<std::string, std::set<std::string>>> names_;
     // Whether the folder was read whole once: from then on, a write of this machine's id it never

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -890,6 +891,9 @@ TEST_F(DirectoryCloudStoreTest, AnEngineThatPullsWhatItAnnouncedCarriesABurstWit
         engine.run();
         b->synchronize();
     }
+    // The last comes in its turn.
+    clock->advance(DirectoryCloudStore::writeSpacing.inSeconds());
+    queue->advance(DirectoryCloudStore::writeSpacing.inSeconds());
     for (int round = 0; round < 10 && engine.run() > 0; ++round) {
         b->synchronize();
     }
@@ -903,6 +907,46 @@ TEST_F(DirectoryCloudStoreTest, AnEngineThatPullsWhatItAnnouncedCarriesABurstWit
     cloud = bTree;
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{fileOf("A", "k").filename().string()});
     EXPECT_EQ(engine.heldBack(), 0u);
+}
+
+TEST_F(DirectoryCloudStoreTest, AStreamOfChangesOfAKeyWritesAtItsPaceForAnEngineThatPullsLate) {
+    const auto aTree = folder.path() / "a" / "cloud";
+    const auto bTree = folder.path() / "b" / "cloud";
+    FakeFileSyncEngine engine(aTree, bTree, FakeFileSyncEngine::Conflicts::skip,
+                              FakeFileSyncEngine::Pulls::announcedFirst);
+    std::vector<Report> reports;
+    cloud = bTree;
+    const auto b = open(reports, "B");
+    cloud = aTree;
+    const auto a = open(reports);
+    // A change every quarter of a second for a hundred seconds; the engine looks every twenty
+    // and pulls at its next look what it found at the one before.
+    constexpr double step = 0.25;
+    constexpr double engineEvery = 20;
+    std::size_t mostFiles = 0;
+    const auto pass = [&](double seconds) {
+        clock->advance(seconds);
+        queue->advance(seconds);
+        mostFiles = std::max(mostFiles, namesIn("A").size());
+        if (std::fmod(clock->uptime().seconds(), engineEvery) < seconds) {
+            engine.run();
+            b->synchronize();
+        }
+    };
+    std::int64_t value = 0;
+    for (; value < 400; ++value) {
+        a->set(value + 1, "k");
+        pass(step);
+    }
+    for (int look = 0; look < 8; ++look) {
+        pass(engineEvery);
+    }
+    EXPECT_EQ(b->object("k"), PropertyList(value));
+    EXPECT_EQ(engine.heldBack(), 0u) << "a pull found a file it announced gone";
+    // About one a second stays its minute.
+    EXPECT_LE(mostFiles, static_cast<std::size_t>(DirectoryCloudStore::carryTime.inSeconds() /
+                                                  DirectoryCloudStore::writeSpacing.inSeconds()) +
+                             3);
 }
 
 TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarried) {
