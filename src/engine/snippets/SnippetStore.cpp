@@ -2,6 +2,7 @@
 
 #include "engine/identity/MacIdentity.hpp"
 
+#include <map>
 #include <utility>
 
 namespace kestrova {
@@ -55,8 +56,48 @@ std::shared_ptr<SnippetStore> SnippetStore::make(std::shared_ptr<platform::UserD
                                                  std::shared_ptr<platform::Clock> clock,
                                                  std::shared_ptr<platform::MainQueue> mainQueue,
                                                  NewID newID) {
-    return std::make_shared<SnippetStore>(Passkey{}, std::move(defaults), std::move(clock),
-                                          std::move(mainQueue), std::move(newID));
+    auto store = std::make_shared<SnippetStore>(Passkey{}, std::move(defaults), std::move(clock),
+                                                std::move(mainQueue), std::move(newID));
+    store->observation_ =
+        store->defaults_->observe({std::string(Key::library), std::string(Key::deletions)}, store->mainQueue_,
+                                  [weak = std::weak_ptr(store)](const std::string&) {
+                                      if (const auto self = weak.lock()) {
+                                          self->takeOutsideChange();
+                                      }
+                                  });
+    return store;
+}
+
+void SnippetStore::takeOutsideChange() {
+    const SnippetSyncState before = state_;
+    load();
+    if (state_ == before) {
+        return;
+    }
+    // A snippet gone with no marker was removed by another writer: a removal made here, as the
+    // pane's is, or this machine would lack it while the others keep it.
+    std::map<std::string, SyncStamp> removed;
+    for (const Snippet& gone : state_.goneWithoutMarker(before)) {
+        removed.emplace(gone.id, MacIdentity::stamp(&gone.stamp, clock_->wallDate(), *defaults_));
+    }
+    if (!removed.empty()) {
+        write([&removed](SnippetSyncState& state) {
+            for (const auto& [id, stamp] : removed) {
+                state.take(SnippetEntry::deleted(id, stamp));
+            }
+        });
+    }
+    changed();
+    // What another writer changed reaches the other machines as a change made here.
+    std::vector<SnippetEntry> entries;
+    for (const SnippetEntry& entry : state_.entries()) {
+        if (before.entry(entry.id()) != entry) {
+            entries.push_back(entry);
+        }
+    }
+    if (!entries.empty() && onLocalChange_) {
+        onLocalChange_(entries);
+    }
 }
 
 SnippetStore::SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defaults,

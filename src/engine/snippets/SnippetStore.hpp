@@ -24,10 +24,10 @@
 namespace kestrova {
 
 /// The one live owner of this machine's snippets, their deletion markers and the recently inserted
-/// ids, kept in the user defaults. Every edit is stamped with the time and this machine's id and
-/// handed to sync: structural edits at once, subject and body edits once the user has stopped
-/// typing for `uploadDelay`, and whatever still waits at quit. Main thread only;
-/// shared-owned so that the delayed hand-over can tell when the store is gone.
+/// ids, kept in the user defaults, which another writer may change too. Every edit is stamped with the time
+/// and this machine's id and handed to sync: structural edits at once, subject and body edits once the user
+/// has stopped typing for `uploadDelay`, and whatever still waits at quit. Main thread only; shared-owned so
+/// that the delayed hand-over can tell when the store is gone.
 class SnippetStore final : public SnippetsPaneStore, public std::enable_shared_from_this<SnippetStore> {
     struct Passkey {};
 
@@ -93,6 +93,9 @@ private:
 
     /// Reads the library, the markers and the recents the defaults hold.
     void load();
+    /// After another writer changed the snippets or markers: takes what it left, keeps a marker for
+    /// each snippet it removed with none, tells the pane and hands what changed over.
+    void takeOutsideChange();
     static SnippetSyncState readState(const platform::UserDefaults::Stored& stored);
     /// Applies `change` to the library, the markers and the recents as the defaults hold them, in
     /// one write under their lock, and then holds what they hold; false when it was refused.
@@ -125,6 +128,8 @@ private:
     std::set<std::string> pendingUpload_;
     /// The main queue cannot cancel: an armed hand-over runs only while it carries this number.
     std::uint64_t uploadGeneration_ = 0;
+    // Last, so that observing ends before anything else goes.
+    platform::UserDefaults::Observation observation_;
 };
 
 } // namespace kestrova

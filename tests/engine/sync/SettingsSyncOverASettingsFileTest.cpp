@@ -425,41 +425,90 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
     }
 }
 
-TEST_F(SettingsSyncOverASettingsFileTest, AShortcutRemovedFromTheFileFromOutsideIsRemovedEverywhere) {
-    const auto program = open();
-    ASSERT_TRUE(program->sync->setOn(true));
-    QuickFile own = shortcut("Q-B", "Receipts", "1", startTime);
-    own.stamp = {startTime, MacIdentity::macID(*program->defaults)};
-    ASSERT_TRUE(
-        program->settings->update([&own](KestrovaSettings& settings) { settings.putQuickFile(own); }));
-    const auto other = platform::DirectoryCloudStore::make(folder.path() / "cloud", "Z", clock, queue, log,
-                                                           SettingsSync::keyRank);
-    const auto inCloud = [&] {
-        other->synchronize();
-        const std::optional<PropertyList> record = other->object(QuickFileEntry::cloudKey("Q-B"));
-        return record ? QuickFileEntry::fromPropertyList(*record) : std::nullopt;
+TEST_F(SettingsSyncOverASettingsFileTest, AnEntryRemovedFromTheFileFromOutsideIsRemovedEverywhere) {
+    struct Kind {
+        const char* name;
+        std::string cloudKey;
+        /// Makes this machine's own entry through the program's stores, answering its stamp.
+        std::function<SyncStamp(Program&)> own;
+        /// The settings file's key of the list, and the list without the entry.
+        std::string list;
+        PropertyList without;
+        /// The entry as the cloud holds it: live, or its marker.
+        std::function<std::optional<SyncStamp>(const PropertyList& record, bool removed)> stamp;
+        /// Whether the settings file keeps a marker for it.
+        std::function<bool(const platform::UserDefaults&)> marked;
     };
-    ASSERT_TRUE(eventually([&] {
-        queue->runPending();
-        return inCloud() && inCloud()->record();
-    }));
-    clock->advance(10);
+    const auto stampOf = []<typename Entry>(const PropertyList& record, bool removed) {
+        const std::optional<Entry> entry = Entry::fromPropertyList(record);
+        return entry && (entry->asDeleted() != nullptr) == removed ? std::optional(entry->stamp())
+                                                                   : std::nullopt;
+    };
+    const std::vector<Kind> kinds{
+        {"a filing shortcut", QuickFileEntry::cloudKey("Q-B"),
+         [](Program& program) {
+             QuickFile own = shortcut("Q-B", "Receipts", "1", startTime);
+             own.stamp = {startTime, MacIdentity::macID(*program.defaults)};
+             EXPECT_TRUE(program.settings->update(
+                 [&own](KestrovaSettings& settings) { settings.putQuickFile(own); }));
+             return own.stamp;
+         },
+         std::string(KestrovaSettings::Key::quickFiles), PropertyList::Array{},
+         [&](const PropertyList& record, bool removed) {
+             return stampOf.template operator()<QuickFileEntry>(record, removed);
+         },
+         [](const platform::UserDefaults& stored) {
+             return KestrovaSettings::fromPreferences(
+                        [&](const std::string& key) { return stored.value(key); })
+                 .quickFileDeletions.contains("Q-B");
+         }},
+        {"a snippet", SnippetEntry::cloudKey("S1"),
+         [](Program& program) {
+             const Snippet added = program.snippets->add();
+             return added.stamp;
+         },
+         std::string(SnippetStore::Key::library), PropertyList::Array{},
+         [&](const PropertyList& record, bool removed) {
+             return stampOf.template operator()<SnippetEntry>(record, removed);
+         },
+         [](const platform::UserDefaults& stored) {
+             const std::optional<PropertyList> markers =
+                 stored.value(std::string(SnippetStore::Key::deletions));
+             return markers && markers->find("S1");
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        std::filesystem::remove_all(folder.path() / "settings");
+        std::filesystem::remove_all(folder.path() / "cloud");
+        const auto program = open();
+        ASSERT_TRUE(program->sync->setOn(true)) << kind.name;
+        const SyncStamp own = kind.own(*program);
+        const auto other = platform::DirectoryCloudStore::make(folder.path() / "cloud", "Z", clock, queue,
+                                                               log, SettingsSync::keyRank);
+        const auto inCloud = [&](bool removed) {
+            other->synchronize();
+            const std::optional<PropertyList> record = other->object(kind.cloudKey);
+            return record ? kind.stamp(*record, removed) : std::nullopt;
+        };
+        ASSERT_TRUE(eventually([&] {
+            queue->runPending();
+            return inCloud(false).has_value();
+        })) << kind.name;
+        clock->advance(10);
 
-    // Another writer drops it from the list and leaves no marker.
-    const std::string shortcuts(KestrovaSettings::Key::quickFiles);
-    ASSERT_TRUE(platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log)
-                    .setValue(shortcuts, PropertyList::Array{}));
+        // Another writer drops it from the list and leaves no marker.
+        ASSERT_TRUE(platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log)
+                        .setValue(kind.list, kind.without))
+            << kind.name;
 
-    EXPECT_TRUE(eventually([&] {
-        queue->runPending();
-        const std::optional<QuickFileEntry> record = inCloud();
-        return record && record->asDeleted() && record->stamp().at > own.stamp.at;
-    }));
-    const platform::FileUserDefaults reader(folder.path() / "settings", "Kestrova", log);
-    const KestrovaSettings stored =
-        KestrovaSettings::fromPreferences([&reader](const std::string& key) { return reader.value(key); });
-    EXPECT_TRUE(stored.quickFiles.empty());
-    EXPECT_TRUE(stored.quickFileDeletions.contains("Q-B"));
+        EXPECT_TRUE(eventually([&] {
+            queue->runPending();
+            const std::optional<SyncStamp> removal = inCloud(true);
+            return removal && removal->at > own.at;
+        })) << kind.name;
+        EXPECT_TRUE(kind.marked(platform::FileUserDefaults(folder.path() / "settings", "Kestrova", log)))
+            << kind.name;
+    }
 }
 
 } // namespace
