@@ -190,8 +190,10 @@ void QuickFilesPaneModel::deleteQuickFile(const std::string& shortcut) {
     if (quickFileChoice_ == QuickFileChoice::replace(id)) {
         closeQuickFileChooser();
     }
-    const std::optional<QuickFile> stored = storedQuickFile(id);
-    members_.settings->deleteQuickFile(id, stampNow(stored ? &stored->stamp : nullptr));
+    // An unknown id changes nothing, and makes no stamp.
+    if (const std::optional<QuickFile> stored = storedQuickFile(id)) {
+        members_.settings->deleteQuickFile(id, stampNow(&stored->stamp));
+    }
 }
 
 bool QuickFilesPaneModel::isMissing(const QuickFile& quickFile) const {

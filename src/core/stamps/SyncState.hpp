@@ -94,6 +94,27 @@ public:
         return {typename Incoming::Changed{}};
     }
 
+    /// The records `before` held that are gone here with no marker: removed by a writer that
+    /// leaves none.
+    std::vector<Record> goneWithoutMarker(const Self& before) const {
+        std::vector<Record> gone;
+        for (const Record& record : before.liveRecords()) {
+            if (!entry(record.id)) {
+                gone.push_back(record);
+            }
+        }
+        return gone;
+    }
+
+    /// Puts `held` back as what the id holds: the record, its marker, or nothing at all.
+    void restore(const std::string& id, const std::optional<Entry>& held) {
+        self().removeRecord(id);
+        self().markers().erase(id);
+        if (held) {
+            apply(*held);
+        }
+    }
+
     /// Takes every cloud record in order; answers what to upload: the local winners, then what
     /// iCloud does not have yet.
     std::vector<Entry> merge(const std::vector<Entry>& cloud) {

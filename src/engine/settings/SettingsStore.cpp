@@ -35,24 +35,24 @@ KestrovaSettings SettingsStore::readRecord() const {
 }
 
 bool SettingsStore::update(const Change& change, const Along& along) {
-    // Start from the defaults, not from `current`, and from the storage itself, not from what the
-    // defaults last noticed: another process's fresh write would otherwise be written over with
-    // the old value.
-    defaults_->synchronize();
-    KestrovaSettings changed = readRecord();
-    const PropertyList::Dictionary read = changed.preferenceValues();
-    change(changed);
-    PropertyList::Dictionary values = changed.preferenceValues();
-    // Only what the change alters: another process may write the file until this write takes its
-    // lock, and what it wrote of the other keys stands.
-    std::erase_if(values, [&read](const auto& entry) {
-        const auto found = read.find(entry.first);
-        return found != read.end() && found->second == entry.second;
+    // Worked out from the storage itself as it is under its lock, not from `current` nor from what
+    // the defaults last noticed: another process's write is never written over with an old value.
+    const bool saved = defaults_->edit([&](const platform::UserDefaults::Stored& stored) {
+        KestrovaSettings changed = KestrovaSettings::fromPreferences(stored);
+        const PropertyList::Dictionary read = changed.preferenceValues();
+        change(changed);
+        PropertyList::Dictionary values = changed.preferenceValues();
+        // Only what the change alters, so that what another process wrote of the other keys stands.
+        std::erase_if(values, [&read](const auto& entry) {
+            const auto found = read.find(entry.first);
+            return found != read.end() && found->second == entry.second;
+        });
+        if (along) {
+            values.merge(along(changed, stored));
+        }
+        return platform::UserDefaults::Edit{std::move(values), {}};
     });
-    if (along) {
-        values.merge(along(changed));
-    }
-    if (!defaults_->setValues(values, {})) {
+    if (!saved) {
         // Held nowhere else: a change kept only in memory would reach the engine and the other
         // machines, though the next start never sees it.
         return false;

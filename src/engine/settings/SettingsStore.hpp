@@ -21,8 +21,10 @@ class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
 public:
     using Listener = std::function<void(const KestrovaSettings&)>;
     using Change = std::function<void(KestrovaSettings&)>;
-    /// Further defaults values, made from the record as changed, to write with the change.
-    using Along = std::function<PropertyList::Dictionary(const KestrovaSettings&)>;
+    /// Further defaults values, made from the record as changed and the values as stored, to write
+    /// with the change.
+    using Along = std::function<PropertyList::Dictionary(const KestrovaSettings&,
+                                                         const platform::UserDefaults::Stored&)>;
 
     /// Reads the record and starts observing at once; no listener is called.
     static std::shared_ptr<SettingsStore> make(std::shared_ptr<platform::UserDefaults> defaults,
@@ -39,11 +41,12 @@ public:
     const Listener& onChange() const { return onChange_; }
     void setOnChange(Listener listener) { onChange_ = std::move(listener); }
 
-    /// Writes, or changes nothing. Applies `change` to the record as the defaults hold it now and
-    /// writes the keys it alters in one write, then reloads: `current` becomes what
-    /// reads back, and the listener hears once if that differs. False when the write failed: then `current`
-    /// stays as it was and the listener hears nothing. What `along` makes goes in the same write, so that no
-    /// stop between two writes leaves the record without it.
+    /// Writes, or changes nothing. Applies `change` to the record as the defaults hold it under
+    /// their lock and writes the keys it alters in one write, then reloads: `current` becomes what
+    /// reads back, and the listener hears once if that differs. False when the write failed: then
+    /// `current` stays as it was and the listener hears nothing. What `along` makes goes in the
+    /// same write, so that no stop between two writes leaves the record without it. `change` and
+    /// `along` may run more than once and must not use the defaults.
     bool update(const Change& change, const Along& along = {});
     /// Re-reads the record; when it differs from `current`, takes it and tells the listener.
     void reload();

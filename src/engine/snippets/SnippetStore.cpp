@@ -2,6 +2,7 @@
 
 #include "engine/identity/MacIdentity.hpp"
 
+#include <map>
 #include <utility>
 
 namespace kestrova {
@@ -55,8 +56,48 @@ std::shared_ptr<SnippetStore> SnippetStore::make(std::shared_ptr<platform::UserD
                                                  std::shared_ptr<platform::Clock> clock,
                                                  std::shared_ptr<platform::MainQueue> mainQueue,
                                                  NewID newID) {
-    return std::make_shared<SnippetStore>(Passkey{}, std::move(defaults), std::move(clock),
-                                          std::move(mainQueue), std::move(newID));
+    auto store = std::make_shared<SnippetStore>(Passkey{}, std::move(defaults), std::move(clock),
+                                                std::move(mainQueue), std::move(newID));
+    store->observation_ =
+        store->defaults_->observe({std::string(Key::library), std::string(Key::deletions)}, store->mainQueue_,
+                                  [weak = std::weak_ptr(store)](const std::string&) {
+                                      if (const auto self = weak.lock()) {
+                                          self->takeOutsideChange();
+                                      }
+                                  });
+    return store;
+}
+
+void SnippetStore::takeOutsideChange() {
+    const SnippetSyncState before = state_;
+    load();
+    if (state_ == before) {
+        return;
+    }
+    // A snippet gone with no marker was removed by another writer: a removal made here, as the
+    // pane's is, or this machine would lack it while the others keep it.
+    std::map<std::string, SyncStamp> removed;
+    for (const Snippet& gone : state_.goneWithoutMarker(before)) {
+        removed.emplace(gone.id, MacIdentity::stamp(&gone.stamp, clock_->wallDate(), *defaults_));
+    }
+    if (!removed.empty()) {
+        write([&removed](SnippetSyncState& state) {
+            for (const auto& [id, stamp] : removed) {
+                state.take(SnippetEntry::deleted(id, stamp));
+            }
+        });
+    }
+    changed();
+    // What another writer changed reaches the other machines as a change made here.
+    std::vector<SnippetEntry> entries;
+    for (const SnippetEntry& entry : state_.entries()) {
+        if (before.entry(entry.id()) != entry) {
+            entries.push_back(entry);
+        }
+    }
+    if (!entries.empty() && onLocalChange_) {
+        onLocalChange_(entries);
+    }
 }
 
 SnippetStore::SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defaults,
@@ -68,10 +109,14 @@ SnippetStore::SnippetStore(Passkey, std::shared_ptr<platform::UserDefaults> defa
 }
 
 void SnippetStore::load() {
-    state_.deletions = readDeletions(defaults_->value(std::string(Key::deletions)));
-    const auto library = defaults_->value(std::string(Key::library));
-    state_.library = library ? SnippetLibrary::fromPropertyList(*library) : SnippetLibrary{};
+    state_ = readState([this](const std::string& key) { return defaults_->value(key); });
     recents_ = readRecents(defaults_->value(std::string(Key::recent)));
+}
+
+SnippetSyncState SnippetStore::readState(const platform::UserDefaults::Stored& stored) {
+    const auto library = stored(std::string(Key::library));
+    return {library ? SnippetLibrary::fromPropertyList(*library) : SnippetLibrary{},
+            readDeletions(stored(std::string(Key::deletions)))};
 }
 
 SyncStamp SnippetStore::makeStamp(const std::optional<std::string>& id) const {
@@ -82,54 +127,64 @@ SyncStamp SnippetStore::makeStamp(const std::optional<std::string>& id) const {
 
 Snippet SnippetStore::add() {
     const std::string id = newID_();
-    SnippetLibrary library = state_.library;
-    Snippet snippet = library.add(id, makeStamp(std::nullopt));
-    commit(std::move(library), {id}, std::nullopt);
+    const SyncStamp stamp = makeStamp(std::nullopt);
+    Snippet snippet;
+    commit([&](SnippetLibrary& library) { snippet = library.add(id, stamp); }, {id}, std::nullopt);
     return snippet;
 }
 
 std::optional<Snippet> SnippetStore::duplicate(const std::string& id) {
-    const std::string copyID = newID_();
-    SnippetLibrary library = state_.library;
-    std::optional<Snippet> copy = library.duplicate(id, copyID, makeStamp(std::nullopt));
-    if (copy) {
-        commit(std::move(library), {copyID}, std::nullopt);
+    if (!state_.library.find(id)) {
+        return std::nullopt;
     }
+    const std::string copyID = newID_();
+    const SyncStamp stamp = makeStamp(std::nullopt);
+    std::optional<Snippet> copy;
+    commit([&](SnippetLibrary& library) { copy = library.duplicate(id, copyID, stamp); }, {copyID},
+           std::nullopt);
     return copy;
 }
 
 std::optional<SnippetProblem> SnippetStore::rename(const std::string& id, const std::string& name) {
-    SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.rename(id, name, makeStamp(id));
-    if (!problem) {
-        commit(std::move(library), {id}, std::nullopt);
-    }
-    return problem;
+    return edit(
+        id, [&](SnippetLibrary& library, const SyncStamp& stamp) { return library.rename(id, name, stamp); },
+        {id}, std::nullopt);
 }
 
 std::optional<SnippetProblem> SnippetStore::setSubject(const std::string& id, const std::string& subject) {
-    SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.setSubject(id, subject, makeStamp(id));
-    commit(std::move(library), {}, id);
-    return problem;
+    return edit(
+        id,
+        [&](SnippetLibrary& library, const SyncStamp& stamp) {
+            return library.setSubject(id, subject, stamp);
+        },
+        {}, id);
 }
 
 std::optional<SnippetProblem> SnippetStore::setBody(const std::string& id, const std::string& body) {
-    SnippetLibrary library = state_.library;
-    std::optional<SnippetProblem> problem = library.setBody(id, body, makeStamp(id));
-    if (problem != SnippetProblem::bodyTooLong) {
-        commit(std::move(library), {}, id);
+    return edit(
+        id, [&](SnippetLibrary& library, const SyncStamp& stamp) { return library.setBody(id, body, stamp); },
+        {}, id);
+}
+
+std::optional<SnippetProblem> SnippetStore::edit(const std::string& id, const Edit& edit,
+                                                 const std::vector<std::string>& uploadIDs,
+                                                 const std::optional<std::string>& laterID) {
+    // Tried first on what is held, with no stamp: an edit refused or changing nothing writes
+    // nothing and makes no stamp, which could note a stamp of its own in the ledger.
+    SnippetLibrary tried = state_.library;
+    std::optional<SnippetProblem> problem = edit(tried, SyncStamp{});
+    if (tried == state_.library) {
+        return problem;
     }
+    const SyncStamp stamp = makeStamp(id);
+    commit([&](SnippetLibrary& library) { problem = edit(library, stamp); }, uploadIDs, laterID);
     return problem;
 }
 
-void SnippetStore::commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
+void SnippetStore::commit(const std::function<void(SnippetLibrary&)>& change,
+                          const std::vector<std::string>& uploadIDs,
                           const std::optional<std::string>& laterID) {
-    if (library == state_.library) {
-        return;
-    }
-    state_.library = std::move(library);
-    if (!saveEdit()) {
+    if (!saveEdit([&change](SnippetSyncState& state) { change(state.library); })) {
         return;
     }
     if (!uploadIDs.empty()) {
@@ -174,12 +229,13 @@ void SnippetStore::handOver(const std::vector<std::string>& ids) const {
 }
 
 void SnippetStore::deleteItem(const std::string& id) {
-    const std::optional<SnippetEntry> marker = state_.deleteItem(id, makeStamp(id));
-    if (!marker) {
+    if (!state_.library.find(id)) {
         return;
     }
-    recents_.keepOnly(state_.library);
-    if (saveEdit() && onLocalChange_) {
+    const SyncStamp stamp = makeStamp(id);
+    std::optional<SnippetEntry> marker;
+    if (saveEdit([&](SnippetSyncState& state) { marker = state.deleteItem(id, stamp); }) && marker &&
+        onLocalChange_) {
         onLocalChange_({*marker});
     }
 }
@@ -193,20 +249,17 @@ void SnippetStore::noteInserted(const std::string& id) {
     changed();
 }
 
-bool SnippetStore::changedFromCloud() {
-    recents_.keepOnly(state_.library);
-    const bool saved = save();
-    changed();
+bool SnippetStore::takeFromCloud(const Change& change) {
+    const SnippetSyncState before = state_;
+    const bool saved = write(change);
+    if (state_ != before) {
+        changed();
+    }
     return saved;
 }
 
-bool SnippetStore::saveEdit() {
-    const bool saved = save();
-    if (!saved) {
-        // Back to what the defaults hold, so that the pane shows what the next start finds and
-        // nothing unsaved reaches the other machines.
-        load();
-    }
+bool SnippetStore::saveEdit(const Change& change) {
+    const bool saved = write(change);
     changed();
     if (onWritten_) {
         onWritten_(saved);
@@ -214,11 +267,24 @@ bool SnippetStore::saveEdit() {
     return saved;
 }
 
-bool SnippetStore::save() {
-    return defaults_->setValues({{std::string(Key::library), state_.library.propertyList()},
-                                 {std::string(Key::deletions), deletionsPropertyList(state_.deletions)},
-                                 {std::string(Key::recent), recentsPropertyList(recents_)}},
-                                {});
+bool SnippetStore::write(const Change& change) {
+    // Applied to what the defaults hold under their lock, not to the copy held here: another
+    // writer's change of other snippets stays as it is.
+    const bool saved = defaults_->edit([&change](const platform::UserDefaults::Stored& stored) {
+        SnippetSyncState state = readState(stored);
+        SnippetRecents recents = readRecents(stored(std::string(Key::recent)));
+        change(state);
+        recents.keepOnly(state.library);
+        return platform::UserDefaults::Edit{
+            {{std::string(Key::library), state.library.propertyList()},
+             {std::string(Key::deletions), deletionsPropertyList(state.deletions)},
+             {std::string(Key::recent), recentsPropertyList(recents)}},
+            {}};
+    });
+    // What the defaults hold now, so that the pane shows what the next start finds and nothing
+    // unsaved reaches the other machines.
+    load();
+    return saved;
 }
 
 void SnippetStore::changed() const {

@@ -24,10 +24,10 @@
 namespace kestrova {
 
 /// The one live owner of this machine's snippets, their deletion markers and the recently inserted
-/// ids, kept in the user defaults. Every edit is stamped with the time and this machine's id and
-/// handed to sync: structural edits at once, subject and body edits once the user has stopped
-/// typing for `uploadDelay`, and whatever still waits at quit. Main thread only;
-/// shared-owned so that the delayed hand-over can tell when the store is gone.
+/// ids, kept in the user defaults, which another writer may change too. Every edit is stamped with the time
+/// and this machine's id and handed to sync: structural edits at once, subject and body edits once the user
+/// has stopped typing for `uploadDelay`, and whatever still waits at quit. Main thread only; shared-owned so
+/// that the delayed hand-over can tell when the store is gone.
 class SnippetStore final : public SnippetsPaneStore, public std::enable_shared_from_this<SnippetStore> {
     struct Passkey {};
 
@@ -36,6 +36,8 @@ public:
     /// Told the records of local changes that should reach the other machines.
     using LocalChange = std::function<void(const std::vector<SnippetEntry>&)>;
     using Written = std::function<void(bool saved)>;
+    /// A change of the snippets and markers; it may run more than once and must not use the defaults.
+    using Change = std::function<void(SnippetSyncState&)>;
 
     struct Key {
         static constexpr std::string_view library = "KestrovaSnippets";
@@ -57,8 +59,6 @@ public:
     SnippetStore& operator=(const SnippetStore&) = delete;
 
     const SnippetSyncState& state() const override { return state_; }
-    /// For the sync service, which merges into it and then calls `save` or `changedFromCloud`.
-    SnippetSyncState& mutableState() { return state_; }
     const SnippetLibrary& library() const { return state_.library; }
     const SnippetRecents& recents() const { return recents_; }
 
@@ -81,21 +81,35 @@ public:
     /// Hands every waiting subject and body edit over now, in ascending id order.
     void flushUploads();
 
-    /// Writes the library, the markers and the recents in one write; false when it was refused.
-    bool save();
-    /// After a merge from the other machines changed the state: drops recents that are gone,
-    /// saves and tells the pane, handing nothing over. False when the save was refused.
-    bool changedFromCloud();
+    /// For the sync service: applies what the other machines changed to the snippets as the
+    /// defaults hold them, drops recents that are gone, saves, and tells the pane when what is held
+    /// changed, handing nothing over. False when the save was refused; then the state is what the
+    /// defaults hold.
+    bool takeFromCloud(const Change& change);
 
 private:
+    /// An edit of one snippet with the stamp it is to carry; the problem it reports.
+    using Edit = std::function<std::optional<SnippetProblem>(SnippetLibrary&, const SyncStamp&)>;
+
     /// Reads the library, the markers and the recents the defaults hold.
     void load();
-    /// Saves an edit of the pane's and tells the pane; one that could not be saved is taken back
-    /// first. Answers whether it was saved, as the written callback hears.
-    bool saveEdit();
+    /// After another writer changed the snippets or markers: takes what it left, keeps a marker for
+    /// each snippet it removed with none, tells the pane and hands what changed over.
+    void takeOutsideChange();
+    static SnippetSyncState readState(const platform::UserDefaults::Stored& stored);
+    /// Applies `change` to the library, the markers and the recents as the defaults hold them, in
+    /// one write under their lock, and then holds what they hold; false when it was refused.
+    bool write(const Change& change);
+    /// Saves an edit of the pane's and tells the pane; one that could not be saved leaves what
+    /// the defaults hold. Answers whether it was saved, as the written callback hears.
+    bool saveEdit(const Change& change);
     /// The stamp of a change made now to the snippet `id` (nothing for a new one).
     SyncStamp makeStamp(const std::optional<std::string>& id) const;
-    void commit(SnippetLibrary library, const std::vector<std::string>& uploadIDs,
+    /// Makes a stamp and saves `edit` of the snippet `id` only when it changes what is held.
+    std::optional<SnippetProblem> edit(const std::string& id, const Edit& edit,
+                                       const std::vector<std::string>& uploadIDs,
+                                       const std::optional<std::string>& laterID);
+    void commit(const std::function<void(SnippetLibrary&)>& change, const std::vector<std::string>& uploadIDs,
                 const std::optional<std::string>& laterID);
     void scheduleUpload(const std::string& id);
     void handOver(const std::vector<std::string>& ids) const;
@@ -114,6 +128,8 @@ private:
     std::set<std::string> pendingUpload_;
     /// The main queue cannot cancel: an armed hand-over runs only while it carries this number.
     std::uint64_t uploadGeneration_ = 0;
+    // Last, so that observing ends before anything else goes.
+    platform::UserDefaults::Observation observation_;
 };
 
 } // namespace kestrova

@@ -18,14 +18,15 @@ void QuickFileSync::merge() {
         return;
     }
     const std::vector<QuickFileEntry> entries = session_.entries<QuickFileEntry>();
-    const QuickFileSyncState before = store_->current().quickFileState();
-    QuickFileSyncState state = before;
-    state.merge(entries);
-    const std::map<std::string, SyncStamp> markers = state.deletions();
-    session_.removeExpired<QuickFileEntry>(state.expireMarkers(SyncClock::reading(session_.now())), markers);
-    if (state != before) {
-        save(state);
-    }
+    const double now = SyncClock::reading(session_.now());
+    std::map<std::string, SyncStamp> markers;
+    std::vector<std::string> expired;
+    save([&](QuickFileSyncState& state) {
+        state.merge(entries);
+        markers = state.deletions();
+        expired = state.expireMarkers(now);
+    });
+    session_.removeExpired<QuickFileEntry>(expired, markers);
     upload();
 }
 
@@ -34,24 +35,43 @@ void QuickFileSync::take(const std::vector<std::string>& keys) {
     if (entries.empty()) {
         return;
     }
-    const QuickFileSyncState before = store_->current().quickFileState();
-    QuickFileSyncState state = before;
     bool uploadNeeded = false;
-    for (const QuickFileEntry& entry : entries) {
-        const QuickFileSyncState::Incoming result = state.take(entry);
-        uploadNeeded =
-            uploadNeeded || std::holds_alternative<QuickFileSyncState::Incoming::Upload>(result.value);
-    }
-    if (state != before) {
-        save(state);
-    }
+    save([&](QuickFileSyncState& state) {
+        uploadNeeded = false;
+        for (const QuickFileEntry& entry : entries) {
+            const QuickFileSyncState::Incoming result = state.take(entry);
+            uploadNeeded =
+                uploadNeeded || std::holds_alternative<QuickFileSyncState::Incoming::Upload>(result.value);
+        }
+    });
     if (uploadNeeded) {
         upload();
     }
 }
 
-void QuickFileSync::save(const QuickFileSyncState& state) {
-    if (!store_->update([&state](KestrovaSettings& settings) { settings.setQuickFileState(state); })) {
+void QuickFileSync::markRemoved(const std::map<std::string, SyncStamp>& markers) {
+    if (markers.empty()) {
+        return;
+    }
+    save([&markers](QuickFileSyncState& state) {
+        for (const auto& [id, stamp] : markers) {
+            state.take(QuickFileEntry::deleted(id, stamp));
+        }
+    });
+}
+
+void QuickFileSync::save(const std::function<void(QuickFileSyncState&)>& change) {
+    // Applied to the shortcuts as the settings file holds them when it is written, so that only
+    // the ids the change is about differ from what another writer left there.
+    const bool saved = store_->update([&change](KestrovaSettings& settings) {
+        const QuickFileSyncState before = settings.quickFileState();
+        QuickFileSyncState state = before;
+        change(state);
+        if (state != before) {
+            settings.setQuickFileState(state);
+        }
+    });
+    if (!saved) {
         session_.saveRefused("the filing shortcuts");
     }
 }

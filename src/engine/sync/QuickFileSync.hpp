@@ -4,6 +4,8 @@
 #include "engine/settings/SettingsStore.hpp"
 #include "engine/sync/SyncSession.hpp"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +27,13 @@ public:
     void take(const std::vector<std::string>& keys);
     /// Writes every local shortcut and marker that the store lacks or holds older.
     void upload();
+    /// Keeps a marker for each of the shortcuts that went from the settings file with none (another
+    /// writer removed them), as a removal made here, so that every machine removes them.
+    void markRemoved(const std::map<std::string, SyncStamp>& markers);
 
 private:
-    void save(const QuickFileSyncState& state);
+    /// Applies `change` to the stored shortcuts and saves what it alters; it may run more than once.
+    void save(const std::function<void(QuickFileSyncState&)>& change);
 
     SyncSession& session_;
     std::shared_ptr<SettingsStore> store_;

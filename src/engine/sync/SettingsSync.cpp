@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <map>
 #include <utility>
 #include <variant>
 
@@ -195,9 +196,16 @@ void SettingsSync::settingsChanged(const KestrovaSettings& settings) {
             return taken != taking_.end() ? std::optional(taken->second) : cloudRecord(setting);
         },
         syncing, now());
+    // A shortcut gone from the file with no marker was removed by another writer: a removal here
+    // as the Settings window's is, or this machine would lack it while the others keep it.
+    std::map<std::string, SyncStamp> removed;
+    for (const QuickFile& gone : settings.quickFileState().goneWithoutMarker(lastLocal_.quickFileState())) {
+        removed.emplace(gone.id, MacIdentity::stamp(&gone.stamp, now(), *defaults_));
+    }
     lastLocal_ = settings;
     saveLedger();
     upload(records);
+    quickFiles_.markRemoved(removed);
     if (filingChanged) {
         quickFiles_.upload();
     }
@@ -492,9 +500,14 @@ void SettingsSync::saveLedger() {
 }
 
 SyncLedger SettingsSync::withStoredTaken(SyncLedger ledger) const {
+    return withStoredTaken(std::move(ledger),
+                           [this](const std::string& key) { return defaults_->value(key); });
+}
+
+SyncLedger SettingsSync::withStoredTaken(SyncLedger ledger, const platform::UserDefaults::Stored& values) {
     // Snippets and filing shortcuts are stamped through the ledger as stored, beside this copy.
-    const SyncLedger stored = SyncLedger::fromPropertyList(defaults_->value(std::string(Key::ledger)),
-                                                           [] { return std::string(); });
+    const SyncLedger stored =
+        SyncLedger::fromPropertyList(values(std::string(Key::ledger)), [] { return std::string(); });
     ledger.taken.insert(stored.taken.begin(), stored.taken.end());
     return ledger;
 }
@@ -553,8 +566,9 @@ void SettingsSync::noteIfIDShared() {
 }
 
 SettingsStore::Along SettingsSync::ledgerKnowing(std::vector<SyncedSetting> taken) const {
-    return [this, taken = std::move(taken)](const KestrovaSettings& changed) {
-        SyncLedger ledger = withStoredTaken(ledger_);
+    return [this, taken = std::move(taken)](const KestrovaSettings& changed,
+                                            const platform::UserDefaults::Stored& stored) {
+        SyncLedger ledger = withStoredTaken(ledger_, stored);
         for (const SyncedSetting& setting : taken) {
             ledger.values.insert_or_assign(setting, setting.value(changed));
         }

@@ -157,6 +157,8 @@ private:
     void saveLedger();
     /// `ledger` with the stamps taken that the stored ledger notes besides.
     SyncLedger withStoredTaken(SyncLedger ledger) const;
+    /// The same, with the defaults' values as `values` answers them.
+    static SyncLedger withStoredTaken(SyncLedger ledger, const platform::UserDefaults::Stored& values);
     /// Drops the stamps taken that no setting, snippet or filing shortcut holds any more.
     void forgetTakenNoLongerHeld();
     void took(const SyncStamp& stamp) override;

@@ -32,18 +32,22 @@ void SnippetSync::merge() {
         return;
     }
     const std::vector<SnippetEntry> entries = session_.entries<SnippetEntry>();
-    const SnippetSyncState before = snippets_->state();
-    snippets_->mutableState().merge(entries);
-    if (snippets_->state() != before) {
-        saveTaken(before, entries);
+    SnippetSyncState merged = snippets_->state();
+    merged.merge(entries);
+    if (merged != snippets_->state()) {
+        saveTaken(entries);
     }
-    const std::map<std::string, SyncStamp> markers = snippets_->state().deletions;
-    const std::vector<std::string> expired =
-        snippets_->mutableState().expireMarkers(SyncClock::reading(session_.now()));
-    if (!expired.empty()) {
-        snippets_->save();
-        session_.removeExpired<SnippetEntry>(expired, markers);
+    const double now = SyncClock::reading(session_.now());
+    std::map<std::string, SyncStamp> markers;
+    std::vector<std::string> expired;
+    // Written only when a marker held here is old enough to go.
+    if (!SnippetSyncState(snippets_->state()).expireMarkers(now).empty()) {
+        snippets_->takeFromCloud([&](SnippetSyncState& state) {
+            markers = state.deletions;
+            expired = state.expireMarkers(now);
+        });
     }
+    session_.removeExpired<SnippetEntry>(expired, markers);
     upload();
 }
 
@@ -51,11 +55,11 @@ void SnippetSync::take(const std::vector<std::string>& keys) {
     if (!snippets_) {
         return;
     }
-    const SnippetSyncState base = snippets_->state();
+    SnippetSyncState tried = snippets_->state();
     std::vector<SnippetEntry> taken;
     bool uploadNeeded = false;
     for (const SnippetEntry& entry : session_.entries<SnippetEntry>(keys)) {
-        const SnippetSyncState::Incoming result = snippets_->mutableState().take(entry);
+        const SnippetSyncState::Incoming result = tried.take(entry);
         if (std::holds_alternative<SnippetSyncState::Incoming::Changed>(result.value)) {
             taken.push_back(entry);
         } else if (std::holds_alternative<SnippetSyncState::Incoming::Upload>(result.value)) {
@@ -63,15 +67,32 @@ void SnippetSync::take(const std::vector<std::string>& keys) {
         }
     }
     if (!taken.empty()) {
-        saveTaken(base, std::move(taken));
+        saveTaken(std::move(taken));
     }
     if (uploadNeeded) {
         upload();
     }
 }
 
-void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken) {
-    if (snippets_->changedFromCloud()) {
+void SnippetSync::saveTaken(std::vector<SnippetEntry> taken) {
+    // Each is taken by its id into the snippets as stored, so that what another writer changed of
+    // the others stays; those after the first `count` go back to what the settings held before.
+    std::map<std::string, std::optional<SnippetEntry>> held;
+    auto takeFirst = [&](std::size_t count) {
+        return snippets_->takeFromCloud([&](SnippetSyncState& state) {
+            for (std::size_t index = 0; index < taken.size(); ++index) {
+                const std::string id = taken[index].id();
+                held.try_emplace(id, state.entry(id));
+                if (index < count) {
+                    state.take(taken[index]);
+                } else if (state.entry(id) == taken[index]) {
+                    state.restore(id, held.at(id));
+                }
+            }
+        });
+    };
+    const SnippetSyncState base = snippets_->state();
+    if (takeFirst(taken.size())) {
         leftInCloud_ = 0;
         return;
     }
@@ -79,20 +100,12 @@ void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEnt
     // Deletions make room: they go first.
     std::stable_partition(taken.begin(), taken.end(),
                           [](const SnippetEntry& entry) { return !entry.record(); });
-    SnippetSyncState& state = snippets_->mutableState();
-    auto takeFirst = [&](std::size_t count) {
-        state = base;
-        for (std::size_t index = 0; index < count; ++index) {
-            state.take(taken[index]);
-        }
-    };
     // The most that can be saved lies between what was saved before and all of them.
     std::size_t fits = 0;
     std::size_t fails = taken.size();
     while (fails - fits > 1) {
         const std::size_t count = fits + (fails - fits) / 2;
-        takeFirst(count);
-        (snippets_->save() ? fits : fails) = count;
+        (takeFirst(count) ? fits : fails) = count;
     }
     // That fills the settings file to the last snippet: give back the last ones taken until the
     // settings have room again. Deletions are never given back, as they make room.
@@ -104,7 +117,6 @@ void SnippetSync::saveTaken(const SnippetSyncState& base, std::vector<SnippetEnt
         --fits;
     }
     takeFirst(fits);
-    snippets_->changedFromCloud();
     const std::size_t left = taken.size() - fits;
     if (left != leftInCloud_ && log_) {
         log_->write(fmt::format("{} of {} snippets from the cloud were left there: the settings could not be "

@@ -43,10 +43,10 @@ public:
     void upload();
 
 private:
-    /// Saves the snippets taken from the store over `base`; when the settings cannot be saved with
+    /// Saves the snippets taken from the store, each by its id; when the settings cannot be saved with
     /// all of `taken`, takes in as many as they can with `settingsRoom` to spare, deletions first,
     /// and holds the rest back.
-    void saveTaken(const SnippetSyncState& base, std::vector<SnippetEntry> taken);
+    void saveTaken(std::vector<SnippetEntry> taken);
     /// Tells the session, and the log when it changed, which snippets stay here.
     void tellLeftHere(const std::set<std::string>& localOnly);
 

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +232,19 @@ entriesOf(const std::filesystem::path& folder, std::error_code* failure = nullpt
     return entries;
 }
 
+/// The time a write's name carries; nothing for a name without one.
+std::optional<double> timeOfWriteName(std::string_view name) {
+    const auto at = name.rfind('@');
+    if (at == std::string_view::npos || !name.ends_with(DirectoryCloudStore::fileExtension)) {
+        return std::nullopt;
+    }
+    const std::string time(
+        name.substr(at + 1, name.size() - at - 1 - DirectoryCloudStore::fileExtension.size()));
+    char* end = nullptr;
+    const double seconds = std::strtod(time.c_str(), &end);
+    return !time.empty() && end == time.c_str() + time.size() ? std::optional(seconds) : std::nullopt;
+}
+
 } // namespace
 
 const CloudWrite* DirectoryCloudStore::KeyWrites::newest() const {
@@ -405,6 +420,14 @@ DirectoryCloudStore::Written DirectoryCloudStore::write(const std::string& key, 
     // that rank after it: the folder is read whole to drop them, as every store reading it will.
     const bool readWhole =
         own.value && (!limits_.admits(key, size) || (firstIgnoredRank_ && !values_.contains(key)));
+    if (const std::optional<Duration> wait = readWhole ? std::nullopt : turnOf(key)) {
+        // Held and answered at once; its file follows in its turn, with the latest value by then.
+        writes_[key].machines.insert_or_assign(machineID_, own);
+        cache(key, own.value);
+        unwritten_.insert(key);
+        queueUnwritten(*wait);
+        return {true, {}};
+    }
     if (const std::error_code error = writeOwn(key, own)) {
         // Once for each cause, not for each key and each try.
         tellOnce("write " + error.message(),
@@ -455,6 +478,8 @@ std::error_code DirectoryCloudStore::writeOwn(const std::string& key, const Clou
         return error;
     }
     names_[key][machineID_].insert(name);
+    lastOwnWrite_.insert_or_assign(key, clock_->uptime());
+    unwritten_.erase(key);
     if (const auto latest = ownLatest_.find(key);
         latest == ownLatest_.end() || latest->second < write.stamp) {
         ownLatest_.insert_or_assign(key, write.stamp);
@@ -469,15 +494,18 @@ void DirectoryCloudStore::removeOwnFiles(const std::string& key) {
 }
 
 void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string& newest,
-                                       const std::vector<std::string>& found) {
+                                       const std::vector<std::string>& found,
+                                       std::optional<double> replacedAt) {
     const Uptime now = clock_->uptime();
     auto [entry, fresh] = ownFiles_.try_emplace(key);
     OwnFiles& files = entry->second;
     if (fresh) {
-        // A store that starts cannot know how long the writes it finds have been replaced.
+        // A store that starts cannot know how long the writes it finds have been replaced by this
+        // run's clock; their names tell it by the stamps' clock.
         for (const std::string& name : found) {
             if (name != newest) {
                 files.replaced.emplace(name, now);
+                files.found.insert(name);
             }
         }
     } else if (files.standing != newest && !files.standing.empty()) {
@@ -487,29 +515,118 @@ void DirectoryCloudStore::keepOwnFiles(const std::string& key, const std::string
     // A replaced write that stands again, its replacement gone, is waited on no more.
     files.replaced.erase(newest);
     std::set<std::string>& own = names_[key][machineID_];
-    for (auto name = own.begin(); name != own.end();) {
-        const auto replaced = files.replaced.find(*name);
-        if (*name == files.standing || (replaced != files.replaced.end() &&
-                                        now.seconds() - replaced->second.seconds() < carryTime.inSeconds())) {
-            ++name;
+    // Newest first, each with the time of the write that replaced it: the next of its own, or,
+    // for the newest when none stands, the other machine's that did.
+    std::vector<std::pair<double, std::string>> byTime;
+    for (const std::string& name : own) {
+        byTime.emplace_back(timeOfWriteName(name).value_or(0), name);
+    }
+    std::sort(byTime.begin(), byTime.end(), std::greater<>());
+    const double reading = SyncClock::reading(clock_->wallDate());
+    if (!replacedAt && files.standing.empty()) {
+        const auto writes = writes_.find(key);
+        const CloudWrite* other = writes != writes_.end() ? writes->second.newest() : nullptr;
+        replacedAt = other ? std::optional(other->stamp.at) : std::nullopt;
+    }
+    double replacedTime = replacedAt.value_or(reading);
+    std::size_t kept = 0;
+    std::optional<Duration> nextDrop;
+    for (const auto& [time, name] : byTime) {
+        const double replacedSince = std::exchange(replacedTime, time);
+        if (name == files.standing) {
             continue;
         }
-        ::unlink((ownFolder() / *name).c_str());
-        name = own.erase(name);
+        // Gone once either clock says its time is over: this run's, which no clock change
+        // moves, or the stamps', which outlives every restart; and of those a start found, only
+        // the few newest stay, however often the program restarts.
+        const auto replaced = files.replaced.find(name);
+        const double left =
+            replaced == files.replaced.end()
+                ? 0
+                : std::min(carryTime.inSeconds() - (now.seconds() - replaced->second.seconds()),
+                           carryTime.inSeconds() - (reading - replacedSince));
+        if (left > 0 && (kept < keptWrites || !files.found.contains(name))) {
+            ++kept;
+            nextDrop = std::min(nextDrop.value_or(carryTime), Duration::seconds(left));
+            continue;
+        }
+        ::unlink((ownFolder() / name).c_str());
+        own.erase(name);
     }
     std::erase_if(files.replaced, [&own](const auto& replaced) { return !own.contains(replaced.first); });
+    std::erase_if(files.found, [&own](const std::string& name) { return !own.contains(name); });
     if (files.standing.empty() && files.replaced.empty()) {
         ownFiles_.erase(entry);
         return;
     }
-    if (!files.replaced.empty() && !std::exchange(dropQueued_, true)) {
-        mainQueue_->asyncAfter(carryTime, [weak = weak_from_this()] {
+    if (nextDrop && !std::exchange(dropQueued_, true)) {
+        mainQueue_->asyncAfter(*nextDrop, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 std::lock_guard lock(self->mutex_);
                 self->dropQueued_ = false;
                 self->dropCarried();
             }
         });
+    }
+}
+
+DirectoryCloudStore::~DirectoryCloudStore() {
+    finishWrites();
+}
+
+void DirectoryCloudStore::finishWrites() {
+    std::lock_guard lock(mutex_);
+    writeUnwritten(true);
+}
+
+std::optional<Duration> DirectoryCloudStore::turnOf(const std::string& key) const {
+    const auto files = ownFiles_.find(key);
+    const auto last = lastOwnWrite_.find(key);
+    if (files == ownFiles_.end() || files->second.replaced.size() < 2 || last == lastOwnWrite_.end()) {
+        return std::nullopt;
+    }
+    const double since = clock_->uptime().seconds() - last->second.seconds();
+    if (since >= writeSpacing.inSeconds()) {
+        return std::nullopt;
+    }
+    return Duration::seconds(writeSpacing.inSeconds() - since);
+}
+
+void DirectoryCloudStore::queueUnwritten(Duration wait) {
+    if (std::exchange(unwrittenQueued_, true)) {
+        return;
+    }
+    mainQueue_->asyncAfter(wait, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            self->unwrittenQueued_ = false;
+            self->writeUnwritten(false);
+        }
+    });
+}
+
+void DirectoryCloudStore::writeUnwritten(bool now) {
+    std::optional<Duration> next;
+    for (const std::string& key : std::set<std::string>(unwritten_)) {
+        const auto writes = writes_.find(key);
+        const CloudWrite* own = nullptr;
+        if (writes != writes_.end()) {
+            const auto found = writes->second.machines.find(machineID_);
+            own = found != writes->second.machines.end() ? &found->second : nullptr;
+        }
+        if (!own || own != writes->second.newest()) {
+            // Replaced meanwhile by another machine's: nothing of its own is left to write.
+            unwritten_.erase(key);
+        } else if (const std::optional<Duration> wait = now ? std::nullopt : turnOf(key)) {
+            next = std::min(next.value_or(*wait), *wait);
+        } else if (const std::error_code error = writeOwn(key, CloudWrite(*own))) {
+            unwritten_.erase(key);
+            tellOnce("write " + error.message(), fmt::format("The value of {} could not be saved in {}: {}",
+                                                             key, folder_.string(), error.message()));
+        }
+    }
+    if (next) {
+        queueUnwritten(*next);
     }
 }
 
@@ -743,9 +860,11 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         } else if (expired) {
             removeOwnFiles(key);
         } else if (replaced) {
-            keepOwnFiles(key, {}, ownNames);
+            keepOwnFiles(key, {}, ownNames, newest->stamp.at);
         } else if (!behind) {
             keepOwnFiles(key, ownName, ownNames);
+        } else if (unwritten_.contains(key)) {
+            // Its file follows in its turn.
         } else if (const std::error_code error = writeOwn(key, *own)) {
             tellOnce("write back " + error.message(),
                      fmt::format("The value of {} could not be written back to {}: {}", key, folder_.string(),

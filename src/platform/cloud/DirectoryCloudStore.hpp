@@ -20,12 +20,15 @@
 // earlier version of this layout wrote it. So a sync engine never sees a file change: a file is
 // made, or removed, and no removal elsewhere meets a change of the same file, which engines that
 // skip such conflicts would hold apart for good. A write stays until the one that replaced it has
-// been in place `carryTime`: an engine carries a new file and a removal apart, in any order, and
-// may pull a file it announced a while ago, so a tree it carried half-way still holds this
-// machine's previous write, and an announced file is still there to pull, however quick the
-// changes. So does a write of its own that another machine's newer write replaced. An
-// earlier version of this layout never reads these files: a change of another machine's
-// `<encoded key>.plist` after this machine wrote the key is told once, as for the top files.
+// been in place `carryTime` (of those a start finds, only the few newest): an engine carries a new
+// file and a removal apart, in any order, and may pull a file it announced a while ago, so a tree
+// it carried half-way still holds this machine's previous write, and an announced file is still
+// there to pull, however quick the changes. So does a write of its own that another machine's
+// newer write replaced. A key changed faster than `writeSpacing`, once two of its replaced writes
+// stay, has its file written at that pace with its latest value, answered at once all the same,
+// so that an engine is never left more files than it can carry. An earlier version of this layout
+// never reads these files: a change of another machine's `<encoded key>.plist` after this machine
+// wrote the key is told once, as for the top files.
 //
 // Keys and machine ids are percent-encoded (every byte outside `A-Z a-z 0-9 - _ .`, and a leading
 // "."), so that none names a path, and only a name that is exactly an encoded key plus ".plist" (an
@@ -113,9 +116,16 @@ public:
     static constexpr Duration leftoverAge = Duration::seconds(300);
     /// How long a removal stays in the folder, as long as a deleted item's marker: 90 days.
     static constexpr Duration markerLifetime = Duration::seconds(7'776'000);
-    /// How long a machine's write stays once its next is in place, on this machine's uptime: long
-    /// enough for an engine to have carried the next one.
+    /// How long a machine's write stays once its next is in place, long enough for an engine to
+    /// have carried the next one: by this run's uptime and by the stamps' clock (from the time of
+    /// the write that replaced it), whichever ends first, so that restarts never lengthen it.
     static constexpr Duration carryTime = Duration::seconds(60);
+    /// How many replaced writes of a key a start keeps at most, the newest, whatever the restarts.
+    static constexpr std::size_t keptWrites = 4;
+    /// The least time between two files of a key of its own once two replaced ones stay: a key
+    /// changed faster writes its latest value at this pace, so that an engine is never left more
+    /// files than it can carry within `carryTime`.
+    static constexpr Duration writeSpacing = Duration::seconds(1);
 
     /// "Kestrova/cloud" under `xdgDataHome` when that is an absolute path, else under
     /// ".local/share" in `home` when that is; nothing when neither is.
@@ -156,6 +166,11 @@ public:
                         std::shared_ptr<SystemLog> log, KeyRank keyRank);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
+    /// Writes what waits for its turn.
+    ~DirectoryCloudStore() override;
+
+    /// Writes at once the file of every write of its own that waits for its turn.
+    void finishWrites();
 
     std::optional<PropertyList> object(const std::string& key) const override;
     /// A value past the limits stores nothing and is reported later as `quotaViolation`.
@@ -199,14 +214,24 @@ private:
     std::error_code writeOwn(const std::string& key, const CloudWrite& write);
     /// Removes this machine's files of `key`. Needs `mutex_`.
     void removeOwnFiles(const std::string& key);
-    /// Takes `newest` (none: a write replaced by another machine's) as this machine's standing file
-    /// of `key`, and removes every other file of its own of the key but those that stood until less
-    /// than `carryTime` ago; a store that knew none takes all of `found` for such. Needs `mutex_`.
+    /// Takes `newest` (none: a write replaced by another machine's, at `replacedAt` when known) as
+    /// this machine's standing file of `key`, and removes every other file of its own of the key
+    /// but those that stood until less than `carryTime` ago; a store that knew none takes all of
+    /// `found` for such, and keeps at most `keptWrites` of them. Needs `mutex_`.
     void keepOwnFiles(const std::string& key, const std::string& newest,
-                      const std::vector<std::string>& found = {});
+                      const std::vector<std::string>& found = {},
+                      std::optional<double> replacedAt = std::nullopt);
     /// Removes the files of its own whose time to stay is over, and has the main queue come back
     /// while any is left. Needs `mutex_`.
     void dropCarried();
+    /// How long a file of `key` of its own waits for its turn (`writeSpacing`); nothing when it may
+    /// be written now. Needs `mutex_`.
+    std::optional<Duration> turnOf(const std::string& key) const;
+    /// Writes the files of the keys whose latest write waits and whose turn came (all of them,
+    /// `now`), and has the main queue come back while any waits. Needs `mutex_`.
+    void writeUnwritten(bool now);
+    /// Has the main queue write what waits after `wait`, unless it is to already. Needs `mutex_`.
+    void queueUnwritten(Duration wait);
     /// Clears an entry of its own folder that is no write of its own. Needs `mutex_`.
     void clearOwnEntry(const std::string& name, const std::string& why);
     /// Makes its own folder, moving a file in its place aside. Needs `mutex_`.
@@ -272,9 +297,16 @@ private:
     struct OwnFiles {
         std::string standing;
         std::map<std::string, Uptime> replaced;
+        /// Those of `replaced` a start found, which no clock of this run saw replaced.
+        std::set<std::string> found;
     };
     std::map<std::string, OwnFiles> ownFiles_;
     bool dropQueued_ = false;
+    // When this run last wrote a file of each key of its own, and the keys whose latest write of
+    // its own waits for its turn: held and answered, its file not yet written.
+    std::map<std::string, Uptime> lastOwnWrite_;
+    std::set<std::string> unwritten_;
+    bool unwrittenQueued_ = false;
     // For each key, the names of its files in each machine's folder, as last read or noticed.
     std::map<std::string, std::map<std::string, std::set<std::string>>> names_;
     // Whether the folder was read whole once: from then on, a write of this machine's id it never

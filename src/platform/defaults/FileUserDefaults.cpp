@@ -177,16 +177,20 @@ FileUserDefaults::~FileUserDefaults() {
     // Looked at again: a file made unreadable by its mode is no change the watch hears of.
     if (!values_.empty() && !readFile().entries) {
         // No one hears of it any more: the program is ending.
-        store({}, {});
+        store({});
     }
 }
 
 bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
                                  const std::vector<std::string>& removedKeys) {
+    return edit([&](const Stored&) { return Edit{values, removedKeys}; });
+}
+
+bool FileUserDefaults::edit(const Editor& editor) {
     std::optional<std::vector<std::string>> changed;
     {
         std::lock_guard lock(mutex_);
-        changed = store(values, removedKeys);
+        changed = store(editor);
     }
     if (!changed) {
         return false;
@@ -195,8 +199,7 @@ bool FileUserDefaults::setValues(const PropertyList::Dictionary& values,
     return true;
 }
 
-std::optional<std::vector<std::string>> FileUserDefaults::store(const PropertyList::Dictionary& values,
-                                                                const std::vector<std::string>& removedKeys) {
+std::optional<std::vector<std::string>> FileUserDefaults::store(const Editor& editor) {
     if (!usable_) {
         return std::nullopt;
     }
@@ -214,7 +217,13 @@ std::optional<std::vector<std::string>> FileUserDefaults::store(const PropertyLi
         // has lost them: they go back into it with any change, or with none.
         const bool lostFromTheFile = !contents.entries && !values_.empty();
         PropertyList::Dictionary stored = contents.entries.value_or(values_);
-        const PropertyList::Dictionary next = DefaultsChange::applied(stored, values, removedKeys);
+        const Edit change = editor ? editor([&stored](const std::string& key) -> std::optional<PropertyList> {
+            const auto found = stored.find(key);
+            return found == stored.end() ? std::nullopt : std::optional(found->second);
+        })
+                                   : Edit{};
+        const PropertyList::Dictionary next =
+            DefaultsChange::applied(stored, change.values, change.removedKeys);
         if (next != stored || lostFromTheFile) {
             // Refused before anything on disk changes: a value no file can hold or read back.
             const auto xml = PlistConversion::xmlFromDictionary(next);
@@ -463,7 +472,7 @@ void FileUserDefaults::absorbFile() {
         };
         if (contents.missing && !values_.empty()) {
             // Written back at once, so that a start after a kill still finds what was held.
-            std::optional<std::vector<std::string>> written = store({}, {});
+            std::optional<std::vector<std::string>> written = store({});
             if (!written) {
                 keep();
                 return;

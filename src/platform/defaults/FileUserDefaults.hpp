@@ -59,6 +59,9 @@ public:
     std::optional<PropertyList> value(const std::string& key) const override;
     bool setValues(const PropertyList::Dictionary& values,
                    const std::vector<std::string>& removedKeys) override;
+    /// Runs `editor` over the file as it is under the domain's lock, so that no other writer's
+    /// change falls between the reading and the writing.
+    bool edit(const Editor& editor) override;
     void synchronize() override;
     std::optional<double> writtenBeforeOpening() const override { return writtenBeforeOpening_; }
     [[nodiscard]] Observation observe(std::vector<std::string> keys, std::shared_ptr<WorkQueue> queue,
@@ -88,10 +91,10 @@ private:
     void keepLastWritten(const std::string& xml, const std::string& freedName) const;
     FileContents readFile() const;
     static FileContents readSettings(const std::filesystem::path& path);
-    /// Applies the change to the file under the domain's lock and takes what it holds then; the
-    /// keys whose values changed, or nothing when it could not be stored. Needs `mutex_`.
-    std::optional<std::vector<std::string>> store(const PropertyList::Dictionary& values,
-                                                  const std::vector<std::string>& removedKeys);
+    /// Applies the change `editor` works out from the file as it is under the domain's lock and
+    /// takes what the file holds then; the keys whose values changed, or nothing when it could not
+    /// be stored. Needs `mutex_`.
+    std::optional<std::vector<std::string>> store(const Editor& editor);
     /// How many times a write reads the file anew when writers that take no lock keep putting one
     /// where it was missing.
     static constexpr int maxAttempts = 3;

@@ -21,4 +21,12 @@ void UserDefaults::Observation::stop() {
     }
 }
 
+bool UserDefaults::edit(const Editor& editor) {
+    // Storage no other process writes: nothing can come between the reading and the writing.
+    synchronize();
+    const Edit change = editor([this](const std::string& key) { return value(key); });
+    return (change.values.empty() && change.removedKeys.empty()) ||
+           setValues(change.values, change.removedKeys);
+}
+
 } // namespace kestrova::platform

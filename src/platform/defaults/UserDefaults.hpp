@@ -20,6 +20,15 @@ public:
     /// Told the key whose value changed (set, replaced or removed).
     using KeyObserver = std::function<void(const std::string& key)>;
 
+    /// A change worked out from the values as stored: what to set, and what to remove after.
+    struct Edit {
+        PropertyList::Dictionary values;
+        std::vector<std::string> removedKeys;
+    };
+    /// The stored value of a key, or nothing.
+    using Stored = std::function<std::optional<PropertyList>(const std::string& key)>;
+    using Editor = std::function<Edit(const Stored& stored)>;
+
     /// Keeps an observation alive; destroying it (or calling `stop`) ends it: reports still waiting
     /// on the observer's queue are dropped. Stopping never waits, so a report already running on
     /// another thread may finish after `stop` has returned. It may outlive the defaults it came from.
@@ -49,6 +58,11 @@ public:
     /// or read back, or a write that failed.
     virtual bool setValues(const PropertyList::Dictionary& values,
                            const std::vector<std::string>& removedKeys) = 0;
+    /// Works the change out from the values as stored and stores it, with no other writer's
+    /// change between the reading and the writing, so that a change of one entry of a list keeps
+    /// what another writer did to the others. `editor` may run more than once and must not use
+    /// these defaults. False as for `setValues`.
+    virtual bool edit(const Editor& editor);
     /// Stores `value` under `key`; false when it could not be stored (the old value stays).
     bool setValue(const std::string& key, const PropertyList& value) { return setValues({{key, value}}, {}); }
     /// Removes the key's value; false when the removal could not be stored.

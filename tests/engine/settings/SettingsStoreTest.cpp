@@ -377,12 +377,18 @@ TEST_F(SettingsStoreFileTest, AnUpdateOnAFullFileSystemFailsAndKeepsTheOldFileAn
 
 TEST_F(SettingsStoreFileTest, AnotherProcessWritingWhileAnUpdateIsMadeKeepsItsWrite) {
     start();
-    ASSERT_TRUE(store->update([this](KestrovaSettings& settings) {
-        // Once the update has read the file, before it writes.
-        ASSERT_TRUE(FileUserDefaults(folder, domain, log)
-                        .setValue("KestrovaSendKey", PropertyList("sendAndArchive")));
+    std::thread other;
+    ASSERT_TRUE(store->update([&](KestrovaSettings& settings) {
+        // Once the update has read the file, before it writes: the other writer waits for the lock.
+        if (!other.joinable()) {
+            other = std::thread([this] {
+                EXPECT_TRUE(FileUserDefaults(folder, domain, log)
+                                .setValue("KestrovaSendKey", PropertyList("sendAndArchive")));
+            });
+        }
         settings.keymap = BaseKeymap::superhuman;
     }));
+    other.join();
 
     const FileUserDefaults reader(folder, domain, log);
     EXPECT_EQ(reader.value("KestrovaSendKey"), PropertyList("sendAndArchive"));

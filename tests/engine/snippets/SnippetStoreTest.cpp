@@ -98,7 +98,11 @@ TEST_F(SnippetStoreTest, SubjectAndBodyEditsWaitForThreeQuietSeconds) {
 }
 
 TEST_F(SnippetStoreTest, EditsThatChangeNothingStoreAndScheduleNothing) {
-    make();
+    // Taken from a machine whose clock runs a year ahead: a change of it would note its stamp.
+    const Snippet ahead{"AHEAD", "Ahead", "", "Later", now(), {now() + 31'536'000, "MAC-Z"}};
+    Dictionary stored = ledger;
+    stored.emplace("KestrovaSnippets", Array{ahead.propertyList()});
+    make(stored);
     const Snippet snippet = store->add();
     store->setBody(snippet.id, "Hello");
     scheduler->runUntilIdle();
@@ -114,6 +118,12 @@ TEST_F(SnippetStoreTest, EditsThatChangeNothingStoreAndScheduleNothing) {
         {"a body for an unknown id", [&] { return store->setBody("nobody", "Hi"); }, std::nullopt},
         {"a taken name", [&] { return store->rename(store->add().id, "New Snippet"); },
          SnippetProblem::nameTaken},
+        {"the same body of one stamped ahead", [&] { return store->setBody(ahead.id, ahead.body); },
+         std::nullopt},
+        {"a taken name for one stamped ahead", [&] { return store->rename(ahead.id, "New Snippet"); },
+         SnippetProblem::nameTaken},
+        {"a body over the limit for one stamped ahead",
+         [&] { return store->setBody(ahead.id, std::string(20001, 'x')); }, SnippetProblem::bodyTooLong},
     };
     for (const Case& test : cases) {
         const std::size_t writes = defaults->writeCount();

@@ -63,6 +63,8 @@ public:
         } else {
             stores_[side]->removeObject(key);
         }
+        // In its file at once, so that each write the store makes is weighed, whatever its turn.
+        stores_[side]->finishWrites();
         if (const auto made = newestOwn(side, key)) {
             made_[key].insert({made->stamp, made->value});
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -913,6 +914,9 @@ TEST_F(DirectoryCloudStoreTest, AnEngineThatPullsWhatItAnnouncedCarriesABurstWit
         engine.run();
         b->synchronize();
     }
+    // The last comes in its turn.
+    clock->advance(DirectoryCloudStore::writeSpacing.inSeconds());
+    queue->advance(DirectoryCloudStore::writeSpacing.inSeconds());
     for (int round = 0; round < 10 && engine.run() > 0; ++round) {
         b->synchronize();
     }
@@ -926,6 +930,46 @@ TEST_F(DirectoryCloudStoreTest, AnEngineThatPullsWhatItAnnouncedCarriesABurstWit
     cloud = bTree;
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{fileOf("A", "k").filename().string()});
     EXPECT_EQ(engine.heldBack(), 0u);
+}
+
+TEST_F(DirectoryCloudStoreTest, AStreamOfChangesOfAKeyWritesAtItsPaceForAnEngineThatPullsLate) {
+    const auto aTree = folder.path() / "a" / "cloud";
+    const auto bTree = folder.path() / "b" / "cloud";
+    FakeFileSyncEngine engine(aTree, bTree, FakeFileSyncEngine::Conflicts::skip,
+                              FakeFileSyncEngine::Pulls::announcedFirst);
+    std::vector<Report> reports;
+    cloud = bTree;
+    const auto b = open(reports, "B");
+    cloud = aTree;
+    const auto a = open(reports);
+    // A change every quarter of a second for a hundred seconds; the engine looks every twenty
+    // and pulls at its next look what it found at the one before.
+    constexpr double step = 0.25;
+    constexpr double engineEvery = 20;
+    std::size_t mostFiles = 0;
+    const auto pass = [&](double seconds) {
+        clock->advance(seconds);
+        queue->advance(seconds);
+        mostFiles = std::max(mostFiles, namesIn("A").size());
+        if (std::fmod(clock->uptime().seconds(), engineEvery) < seconds) {
+            engine.run();
+            b->synchronize();
+        }
+    };
+    std::int64_t value = 0;
+    for (; value < 400; ++value) {
+        a->set(value + 1, "k");
+        pass(step);
+    }
+    for (int look = 0; look < 8; ++look) {
+        pass(engineEvery);
+    }
+    EXPECT_EQ(b->object("k"), PropertyList(value));
+    EXPECT_EQ(engine.heldBack(), 0u) << "a pull found a file it announced gone";
+    // About one a second stays its minute.
+    EXPECT_LE(mostFiles, static_cast<std::size_t>(DirectoryCloudStore::carryTime.inSeconds() /
+                                                  DirectoryCloudStore::writeSpacing.inSeconds()) +
+                             3);
 }
 
 TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarried) {
@@ -957,6 +1001,31 @@ TEST_F(DirectoryCloudStoreTest, AReplacedWriteStaysUntilTheOneAfterItCouldBeCarr
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{third});
     letCarry(*a);
     EXPECT_EQ(namesIn("A"), std::vector<std::string>{});
+}
+
+TEST_F(DirectoryCloudStoreTest, ReplacedWritesStayAFewAndTheirTimeWhateverTheRestarts) {
+    // A run a few seconds long at a time, each on an uptime of its own, as a program killed and
+    // started again every few seconds.
+    constexpr double runLength = 5;
+    double wall = now;
+    const auto run = [&](const std::function<void(DirectoryCloudStore&)>& work) {
+        const auto runClock =
+            std::make_shared<ManualClock>(AbsoluteTime::fromSecondsSince1970(wall), Uptime{});
+        std::vector<Report> reports;
+        const auto store = open(reports, "A", runClock);
+        work(*store);
+        wall += runLength;
+    };
+    for (std::int64_t value = 1; value <= 40; ++value) {
+        run([value](DirectoryCloudStore& store) { store.set(value, "k"); });
+        EXPECT_LE(namesIn("A").size(), DirectoryCloudStore::keptWrites + 1) << "after start " << value;
+    }
+    const std::string last = fileOf("A", "k").filename().string();
+    EXPECT_GE(namesIn("A").size(), 2u) << "the writes just replaced stay";
+    // Once the last has stood its time, by the stamps' clock, a start finds only it.
+    wall += DirectoryCloudStore::carryTime.inSeconds();
+    run([](DirectoryCloudStore& store) { EXPECT_EQ(store.object("k"), PropertyList(40)); });
+    EXPECT_EQ(namesIn("A"), std::vector<std::string>{last});
 }
 
 TEST_F(DirectoryCloudStoreTest, AWriteOfItsOwnThatStandsAgainIsKeptAndNoLongerWaitedOn) {
