@@ -112,7 +112,8 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
         if (const auto search = moving(FocusMove::toSearchField)) {
-            keyboardWait_ = KeyboardWait{std::nullopt, *search, keyboardWaitDeadline(*search)};
+            keyboardWait_ =
+                KeyboardWait{KeyboardWait::Until::list, std::nullopt, *search, keyboardWaitDeadline(*search)};
         }
     }
     return verdict;
@@ -128,7 +129,7 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         forget(keyCode);
         prefix_.reset();
         queued_.clear();
-        return inputs.pickerActing && !isStale(inputs) ? holdText(keyCode, input, inputs) : pass();
+        return inputs.pickerActing && !isStale(inputs) ? holdBehindPick(keyCode, input, inputs) : pass();
     }
     // 3: the help overlay takes the next key, unless focus is not Mail's.
     if (inputs.helpVisible && isReady(inputs)) {
@@ -288,7 +289,8 @@ std::optional<KeyGate::KeyboardWait> KeyGate::chordWait(const KeyInput& input,
     for (const ChordAction action :
          {ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker}) {
         if (inputs.keymap->chord(action).matches(input)) {
-            return KeyboardWait{action, *opener, keyboardWaitDeadline(*opener)};
+            return KeyboardWait{KeyboardWait::Until::chordWindow, action, *opener,
+                                keyboardWaitDeadline(*opener)};
         }
     }
     return std::nullopt;
@@ -334,17 +336,32 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
         if (hasPendingCommand()) {
             return false;
         }
-        if (wait.chord ? !chordReady(wait, inputs) : focusContext(inputs) != CommandContext::messageList) {
+        if (!waitIsOver(wait, inputs)) {
             return false;
         }
     }
     // The keyboard is there: the keys held, handed in again, are for where it is now.
     keyboardWait_.reset();
+    if (wait.until == KeyboardWait::Until::pickDone) {
+        return true;
+    }
     moved_.reset();
-    if (!wait.chord) {
+    if (wait.until == KeyboardWait::Until::list) {
         // The list has it, and Mail is done moving it.
         settleDeadline_.reset();
         settleTicket_.reset();
+    }
+    return true;
+}
+
+bool KeyGate::waitIsOver(const KeyboardWait& wait, const GateInputs& inputs) {
+    switch (wait.until) {
+    case KeyboardWait::Until::chordWindow:
+        return chordReady(wait, inputs);
+    case KeyboardWait::Until::list:
+        return focusContext(inputs) == CommandContext::messageList;
+    case KeyboardWait::Until::pickDone:
+        return !inputs.pickerActing;
     }
     return true;
 }
@@ -360,6 +377,20 @@ bool KeyGate::chordReady(const KeyboardWait& wait, const GateInputs& inputs) {
     // send it. A window that cannot be sent at all is not the reply, which the wait cannot help.
     const auto facts = ask(inputs.sendAndArchiveWindow);
     return ComposeSend::shouldSendAndArchive(facts) || !ComposeSend::shouldSend(facts);
+}
+
+GateVerdict KeyGate::holdBehindPick(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    // Typed for where the pick leaves the keyboard: they wait, and are decided there in order. A key
+    // after one that waits waits too, so that none overtakes it.
+    if (!keyboardWait_) {
+        if (!isReady(inputs) || !Keymap::isUnmodified(input) || !isTextOrListKey(input) ||
+            !focusContext(inputs)) {
+            return pass();
+        }
+        keyboardWait_ = KeyboardWait{KeyboardWait::Until::pickDone, std::nullopt, Command::moveTo,
+                                     clock_() + stalledCommandCap};
+    }
+    return holdForKeyboard(keyCode);
 }
 
 GateVerdict KeyGate::holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {

@@ -109,8 +109,9 @@ public:
     std::size_t queuedCount() const { return queued_.size(); }
     /// Keys are held for the keyboard (`HoldForKeyboard`) from a send or snippet chord typed while
     /// the compose window it is for opens, and after Escape typed to leave the search field Mail
-    /// may still be moving the keyboard into. Ends the hold once no Command is pending and the keyboard is
-    /// where the held keys were typed for (the compose window, ready for the chord; the message list), or
+    /// may still be moving the keyboard into, and from a key typed while a picker acts on its pick.
+    /// Ends the hold once no Command is pending and the keyboard is where the held keys were typed
+    /// for (the compose window, ready for the chord; the message list; wherever the pick left it), or
     /// once Mail has had as long as it may take to move it since the last pending Command ended, or
     /// `stalledCommandCap` since a pending one last started or ended; true when the held keys may go
     /// to `keyDown` again.
@@ -178,8 +179,11 @@ private:
     };
 
     /// What held keys wait for: the window a Command opens, ready for the chord that started the
-    /// hold, or, without a chord, the message list after Escape left the search field.
+    /// hold; the message list after Escape left the search field; or the end of a pick being
+    /// carried out.
     struct KeyboardWait {
+        enum class Until { chordWindow, list, pickDone };
+        Until until = Until::list;
         std::optional<ChordAction> chord{};
         /// The Command whose window or search field is coming.
         Command mover = Command::search;
@@ -199,6 +203,8 @@ private:
 
     // Side paths of the decision.
     GateVerdict holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    /// A key typed while a picker acts on its pick.
+    GateVerdict holdBehindPick(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict repeatDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict secondKey(const WaitingPrefix& prefix, std::uint16_t keyCode, const KeyInput& input,
                           const GateInputs& inputs);
@@ -229,6 +235,8 @@ private:
     /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
     /// what it answers.
     bool chordReady(const KeyboardWait& wait, const GateInputs& inputs);
+    /// Whether what `wait` waits for has come, its Commands done.
+    bool waitIsOver(const KeyboardWait& wait, const GateInputs& inputs);
 
     // Shared tests.
     bool barrierRunning() const;

@@ -58,7 +58,7 @@ namespace {
 
 // Virtual key codes.
 namespace code {
-constexpr std::uint16_t a = 0, s = 1, g = 5, q = 12, z = 6, x = 7, c = 8, e = 14, r = 15, one = 18,
+constexpr std::uint16_t a = 0, s = 1, g = 5, v = 9, q = 12, z = 6, x = 7, c = 8, e = 14, r = 15, one = 18,
                         eight = 28, u = 32, i = 34, j = 38, k = 40, semicolon = 41, slash = 44, n = 45,
                         m = 46, comma = 43, returnKey = 36, space = 49, escape = 53, down = 125, up = 126;
 } // namespace code
@@ -487,17 +487,40 @@ TEST_F(KeyGateTest, PickerTakesTheKeysAndEmptiesTheQueue) {
         {100, repeat(code::j, "j"), pass, running, ""},
         {100, down(code::c, "c", Modifiers::command), pass, running, ""},
     });
-    inputs.pickerPresented = false;
+}
+
+TEST_F(KeyGateTest, KeysTypedWhileAPickIsCarriedOutWaitForItAndAreDecidedInOrder) {
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    play({{100, down(code::v, "v"), run(1, Command::moveTo, "v"), runningHeld, "OF"}});
     inputs.pickerActing = true;
-    play({
-        {100, down(code::j, "j"), swallow, runningHeld, "OF"},
-        {100, down(code::c, "c", Modifiers::command), pass, running, ""},
-    });
+    // Nothing waits yet: a shortcut is Mail's, a letter outside the list or a late one passes.
     focus = textFieldFocus();
-    play({{100, down(code::j, "j"), pass, running, "OF"}});
-    inputs.eventAge = 0.3;
+    play({
+        {100.1, down(code::c, "c", Modifiers::command), pass, running, ""},
+        {100.1, down(code::j, "j"), pass, running, "OF"},
+    });
     focus = listFocus();
-    play({{100, down(code::j, "j"), pass, running, ""}});
+    inputs.eventAge = 0.3;
+    play({{100.1, down(code::j, "j"), pass, running, ""}});
+    inputs.eventAge = 0.01;
+    play({
+        {100.2, down(code::g, "g"), heldForKeyboard, runningHeld, "OF"},
+        {100.2, up(code::g), swallow, running, ""},
+        // Behind a held key, a shortcut waits too, so as not to overtake it.
+        {100.3, down(code::c, "c", Modifiers::command), heldForKeyboard, runningHeld, ""},
+    });
+    now = 100.4;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the pick is still carried out";
+    inputs.pickerActing = false;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "its Command has not ended";
+    play({{100.5, finish(1), std::nullopt, idle, ""}});
+    now = 100.5;
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    // Handed in again, the held keys are decided where the pick left the keyboard.
+    play({
+        {100.5, down(code::g, "g"), swallow, {.held = true, .prefix = PendingPrefix{"g", 101.5, 1}}, "OF"},
+        {100.5, down(code::c, "c", Modifiers::command), pass, idle, ""},
+    });
 }
 
 TEST_F(KeyGateTest, ShortcutWhileACommandRunsPassesEverythingUntilItFinishes) {

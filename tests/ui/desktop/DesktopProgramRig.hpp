@@ -15,10 +15,14 @@
 #include <QApplication>
 #include <QListView>
 #include <QTest>
+#include <QWindow>
+#include <chrono>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kestrova::uitest {
 
@@ -83,6 +87,30 @@ struct DesktopProgramRig : ::testing::Test {
         QCoreApplication::sendPostedEvents();
         QTest::keyClick(program.window().windowHandle(), key, modifiers);
         QCoreApplication::sendPostedEvents();
+    }
+    /// One key of `typeApart`.
+    struct Stroke {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    /// Types `strokes` as a person who does not wait does, `apart` from one to the next while the
+    /// program runs on: each goes to the window that has the keyboard as it is pressed, as the
+    /// window system hands it, and to the simulated Mail's window while none of the program's has.
+    void typeApart(const std::vector<Stroke>& strokes, std::chrono::milliseconds apart) {
+        for (const Stroke& stroke : strokes) {
+            QWindow* focused = QGuiApplication::focusWindow();
+            QTest::keyClick(focused != nullptr ? focused : program.window().windowHandle(), stroke.key,
+                            stroke.modifiers);
+            QTest::qWait(static_cast<int>(apart.count()));
+        }
+    }
+    /// The letters of `text` as strokes.
+    static std::vector<Stroke> letters(std::string_view text) {
+        std::vector<Stroke> strokes;
+        for (const char letter : text) {
+            strokes.push_back({static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'))});
+        }
+        return strokes;
     }
     /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
     /// presses Return.
