@@ -95,14 +95,25 @@ struct DesktopProgramRig : ::testing::Test {
     };
     /// Types `strokes` as a person who does not wait does, `apart` from one to the next while the
     /// program runs on: each goes to the window that has the keyboard as it is pressed, as the
-    /// window system hands it, and to the simulated Mail's window while none of the program's has.
+    /// window system hands it (see `windowWithTheKeyboard`).
     void typeApart(const std::vector<Stroke>& strokes, std::chrono::milliseconds apart) {
         for (const Stroke& stroke : strokes) {
-            QWindow* focused = QGuiApplication::focusWindow();
-            QTest::keyClick(focused != nullptr ? focused : program.window().windowHandle(), stroke.key,
-                            stroke.modifiers);
+            QTest::keyClick(windowWithTheKeyboard().windowHandle(), stroke.key, stroke.modifiers);
             QTest::qWait(static_cast<int>(apart.count()));
         }
+    }
+    /// A picker's panel or a window of Mail's that has the keyboard, else the simulated Mail's main
+    /// window: the offscreen platform may leave the program's Welcome window active behind it.
+    QWidget& windowWithTheKeyboard() {
+        if (ui::KeyPanel* panel = shown<ui::KeyPanel>(); panel != nullptr && panel->isActiveWindow()) {
+            return *panel;
+        }
+        for (const auto& [id, window] : program.window().otherWindows()) {
+            if (window->isVisible() && window->isActiveWindow()) {
+                return *window;
+            }
+        }
+        return program.window();
     }
     /// The letters of `text` as strokes.
     static std::vector<Stroke> letters(std::string_view text) {
