@@ -161,6 +161,10 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         keyboardWait_ = std::move(wait);
         return holdForKeyboard(keyCode);
     }
+    if (auto wait = closingWait(input, inputs)) {
+        keyboardWait_ = std::move(wait);
+        return holdForKeyboard(keyCode);
+    }
     // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
     // until that Command is done.
     const bool shortcutWhilePending = !Keymap::isUnmodified(input) && hasPendingCommand();
@@ -296,6 +300,25 @@ std::optional<KeyGate::KeyboardWait> KeyGate::chordWait(const KeyInput& input,
     return std::nullopt;
 }
 
+std::optional<KeyGate::KeyboardWait> KeyGate::closingWait(const KeyInput& input, const GateInputs& inputs) {
+    if (!inputs.keymap || !isReady(inputs) || !Keymap::isUnmodified(input) || !isTextOrListKey(input)) {
+        return std::nullopt;
+    }
+    const auto closes = [](Command command) { return spec(command).focusMove == FocusMove::closesWindow; };
+    std::optional<Command> closer;
+    if (running_ && closes(running_->command)) {
+        closer = running_->command;
+    } else if (settleTicket_ && closes(settleTicket_->command) && settling(inputs)) {
+        closer = settleTicket_->command;
+    }
+    if (!closer) {
+        return std::nullopt;
+    }
+    // Typed for the window the closing one gives the keyboard back to, which is not there yet.
+    return KeyboardWait{KeyboardWait::Until::windowClosed, std::nullopt, *closer,
+                        keyboardWaitDeadline(*closer)};
+}
+
 std::optional<Command> KeyGate::moving(FocusMove move) const {
     const auto moves = [move](Command command) { return spec(command).focusMove == move; };
     for (auto queued = queued_.rbegin(); queued != queued_.rend(); ++queued) {
@@ -342,7 +365,7 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
     }
     // The keyboard is there: the keys held, handed in again, are for where it is now.
     keyboardWait_.reset();
-    if (wait.until == KeyboardWait::Until::pickDone) {
+    if (wait.until == KeyboardWait::Until::pickDone || wait.until == KeyboardWait::Until::windowClosed) {
         return true;
     }
     moved_.reset();
@@ -362,6 +385,8 @@ bool KeyGate::waitIsOver(const KeyboardWait& wait, const GateInputs& inputs) {
         return focusContext(inputs) == CommandContext::messageList;
     case KeyboardWait::Until::pickDone:
         return !inputs.pickerActing;
+    case KeyboardWait::Until::windowClosed:
+        return !settling(inputs);
     }
     return true;
 }

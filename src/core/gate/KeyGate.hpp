@@ -109,9 +109,11 @@ public:
     std::size_t queuedCount() const { return queued_.size(); }
     /// Keys are held for the keyboard (`HoldForKeyboard`) from a send or snippet chord typed while
     /// the compose window it is for opens, and after Escape typed to leave the search field Mail
-    /// may still be moving the keyboard into, and from a key typed while a picker acts on its pick.
+    /// may still be moving the keyboard into, from a key typed while a picker acts on its pick, and
+    /// from one typed while a Command closes the window that had the keyboard.
     /// Ends the hold once no Command is pending and the keyboard is where the held keys were typed
-    /// for (the compose window, ready for the chord; the message list; wherever the pick left it), or
+    /// for (the compose window, ready for the chord; the message list; wherever the pick or the
+    /// closing left it), or
     /// once Mail has had as long as it may take to move it since the last pending Command ended, or
     /// `stalledCommandCap` since a pending one last started or ended; true when the held keys may go
     /// to `keyDown` again.
@@ -179,10 +181,10 @@ private:
     };
 
     /// What held keys wait for: the window a Command opens, ready for the chord that started the
-    /// hold; the message list after Escape left the search field; or the end of a pick being
-    /// carried out.
+    /// hold; the message list after Escape left the search field; the end of a pick being carried
+    /// out; or the window a closing one gives the keyboard back to.
     struct KeyboardWait {
-        enum class Until { chordWindow, list, pickDone };
+        enum class Until { chordWindow, list, pickDone, windowClosed };
         Until until = Until::list;
         std::optional<ChordAction> chord{};
         /// The Command whose window or search field is coming.
@@ -226,6 +228,8 @@ private:
     GateVerdict holdForKeyboard(std::uint16_t keyCode);
     /// The hold a send or snippet chord starts while the window it is for is coming.
     std::optional<KeyboardWait> chordWait(const KeyInput& input, const GateInputs& inputs) const;
+    /// The hold a text or list key starts while a Command closes the window that had the keyboard.
+    std::optional<KeyboardWait> closingWait(const KeyInput& input, const GateInputs& inputs);
     /// The pending or settling Command, the last one, that moves the keyboard `move`.
     std::optional<Command> moving(FocusMove move) const;
     /// When a keyboard wait for `mover`'s window or search field, starting or restarting now, ends.

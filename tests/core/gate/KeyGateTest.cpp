@@ -756,6 +756,47 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
 }
 
+TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsTheKeyboard) {
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    const auto arrives = [this](double clock, bool expected, std::string_view asked) {
+        now = clock;
+        calls.clear();
+        EXPECT_EQ(gate.keyboardArrived(inputs), expected) << "at " << clock;
+        EXPECT_EQ(calls, asked) << "at " << clock;
+    };
+    composeFacts = tiedComposeWindow();
+    const GateVerdict sends = GateVerdict::execute(Command::send, CommandContext::composeWindow,
+                                                   ticket(1, Command::send, "⌘Return"));
+    play({
+        {100, down(code::returnKey, returnCharacter, Modifiers::command), sends, runningHeld, "OC"},
+        {100.05, down(code::j, "j"), heldForKeyboard, runningHeld, ""},
+        {100.1, finish(1), std::nullopt, idle, ""},
+        {100.1, down(code::k, "k"), heldForKeyboard, heldIdle, ""},
+    });
+    arrives(100.2, false, "W");
+    windowChanged = true;
+    arrives(100.25, true, "W");
+    windowChanged = false;
+    play({
+        {100.25, down(code::j, "j"), run(2, Command::next, "j"), runningHeld, "OF"},
+        {100.3, finish(2), std::nullopt, idle, ""},
+    });
+    // Typed once the Send is done but before its window has gone, a key waits all the same; a
+    // shortcut is Mail's.
+    composeFacts = tiedComposeWindow();
+    play({
+        {110, down(code::returnKey, returnCharacter, Modifiers::command),
+         GateVerdict::execute(Command::send, CommandContext::composeWindow,
+                              ticket(3, Command::send, "⌘Return")),
+         runningHeld, "OC"},
+        {110.1, finish(3), std::nullopt, idle, ""},
+        {110.1, down(code::c, "c", Modifiers::command), pass, idle, ""},
+        {110.15, down(code::j, "j"), heldForKeyboard, heldIdle, "W"},
+    });
+    arrives(110.2, false, "W");
+    arrives(115.2, true, "");
+}
+
 TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
     play({
         {100, down(code::slash, "/"), run(1, Command::search, "/"), runningHeld, "OF"},
