@@ -111,9 +111,11 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     // the keyboard away from: what is typed next is for the list.
     if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
-        if (const auto search = moving(FocusMove::toSearchField)) {
+        // However long the query took to type: Escape leaves the field for the list all the same.
+        const auto search = moving(FocusMove::toSearchField);
+        if (const auto left = search ? search : searchedInto_) {
             keyboardWait_ =
-                KeyboardWait{KeyboardWait::Until::list, std::nullopt, *search, keyboardWaitDeadline(*search)};
+                KeyboardWait{KeyboardWait::Until::list, std::nullopt, *left, keyboardWaitDeadline(*left)};
         }
     }
     return verdict;
@@ -370,6 +372,7 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
     }
     moved_.reset();
     if (wait.until == KeyboardWait::Until::list) {
+        searchedInto_.reset();
         // The list has it, and Mail is done moving it.
         settleDeadline_.reset();
         settleTicket_.reset();
@@ -794,6 +797,9 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
     running_.reset();
     passUntilIdle_ = false;
     if (succeeded && spec(ticket.command).focusMove) {
+        searchedInto_ = spec(ticket.command).focusMove == FocusMove::toSearchField
+                            ? std::optional(ticket.command)
+                            : std::nullopt;
         settleDeadline_ = clock_() + settleCap(ticket.command);
         settleTicket_ = ticket;
         moved_ = {ticket.command, *settleDeadline_};
@@ -941,6 +947,7 @@ void KeyGate::reset() {
     settleTicket_.reset();
     keyboardWait_.reset();
     moved_.reset();
+    searchedInto_.reset();
     cancellation_->advance();
 }
 

@@ -302,6 +302,9 @@ private:
     /// The last Command that moved the keyboard, and until when Mail may still be showing its
     /// window: its settle wait may end as the window shows, before it is ready for a chord.
     std::optional<std::pair<Command, double>> moved_;
+    /// The search that last put the keyboard in Mail's search field, until an Escape's hold sees the
+    /// list take it back or another Command moves it.
+    std::optional<Command> searchedInto_;
     std::uint64_t nextID_ = 0;
     bool selectKeys_ = false;
     std::uint64_t selectSession_ = 0;

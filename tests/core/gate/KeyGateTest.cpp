@@ -836,6 +836,23 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
     focus = listFocus();
     EXPECT_TRUE(gate.keyboardArrived(inputs));
     play({{115.5, down(code::j, "j"), run(5, Command::next, "j"), runningHeld, "OF"}});
+    // A query typed for longer than Mail takes to settle after the search: the Escape that leaves
+    // the field holds the keys after it all the same.
+    play({
+        {115.6, finish(5), std::nullopt, idle, ""},
+        {120, down(code::slash, "/"), run(6, Command::search, "/"), runningHeld, "OF"},
+        {120.1, finish(6), std::nullopt, idle, ""},
+    });
+    focus = textFieldFocus();
+    play({
+        {125, down(code::escape, escapeCharacter), pass, idle, ""},
+        {125, down(code::j, "j"), GateVerdict::holdForKeyboard(), heldIdle, ""},
+    });
+    now = 125.05;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
+    focus = listFocus();
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    play({{125.05, down(code::j, "j"), run(7, Command::next, "j"), runningHeld, "OF"}});
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {
