@@ -20,6 +20,9 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view returnCharacter = "\r";
+/// Should stored overrides give two actions one chord, the first of this order takes it.
+constexpr std::array chordActions{ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker,
+                                  ChordAction::commandPalette, ChordAction::unsubscribeAndBlock};
 constexpr char32_t upArrow = 0x1E;
 constexpr char32_t downArrow = 0x1F;
 constexpr char32_t upArrowFunctionKey = 0xF700;
@@ -84,6 +87,18 @@ bool hasStepOf(const CommandTicket& ticket, std::uint64_t session) {
 
 bool isTextOrListKey(const KeyInput& input) {
     return Keymap::typesText(input) || KeyGate::isListKey(input);
+}
+
+/// Escape, or a shortcut that is none of Kestrova's chords.
+bool isMailsKey(const KeyInput& input, const GateInputs& inputs) {
+    if (Keymap::isUnmodified(input)) {
+        return input.character == Keymap::escape;
+    }
+    if (!inputs.keymap) {
+        return true;
+    }
+    return std::none_of(chordActions.begin(), chordActions.end(),
+                        [&](ChordAction action) { return inputs.keymap->chord(action).matches(input); });
 }
 
 /// The single-key Command of a ready, unmodified key.
@@ -157,6 +172,11 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
     // While the keyboard is on its way to where earlier keys were typed for, the keys after them
     // wait with them, so that all are handled there in their order.
     if (keyboardWait_) {
+        // Mail's own keys wait only as long as Mail may take to move the keyboard, however long a
+        // Command before them takes.
+        if (!keyboardWait_->mailKeyDeadline && isMailsKey(input, inputs)) {
+            keyboardWait_->mailKeyDeadline = clock_() + settleCap(keyboardWait_->mover);
+        }
         return holdForKeyboard(keyCode);
     }
     if (auto wait = chordWait(input, inputs)) {
@@ -357,7 +377,7 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
         return true;
     }
     const KeyboardWait wait = *keyboardWait_;
-    if (clock_() < wait.deadline) {
+    if (clock_() < std::min(wait.deadline, wait.mailKeyDeadline.value_or(wait.deadline))) {
         if (hasPendingCommand()) {
             return false;
         }
@@ -508,12 +528,8 @@ GateVerdict KeyGate::secondKey(const WaitingPrefix& prefix, std::uint16_t keyCod
 
 std::optional<GateVerdict> KeyGate::chordKey(std::uint16_t keyCode, const KeyInput& input,
                                              const GateInputs& inputs) {
-    // Should stored overrides give two actions one chord, the first of this order takes it.
-    static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
-                                      ChordAction::snippetPicker, ChordAction::commandPalette,
-                                      ChordAction::unsubscribeAndBlock};
     const LayoutFallback& layout = inputs.layout != nullptr ? *inputs.layout : LayoutFallback::none();
-    for (const ChordAction action : order) {
+    for (const ChordAction action : chordActions) {
         if (!layout.isChord(inputs.keymap->chord(action), input)) {
             continue;
         }

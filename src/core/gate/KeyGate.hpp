@@ -191,6 +191,9 @@ private:
         Command mover = Command::search;
         /// Moved on each start and end of a Command while the keys wait.
         double deadline = 0;
+        /// Set by the first of Mail's own keys held (Escape, a shortcut): those wait no longer than
+        /// Mail may take to move the keyboard.
+        std::optional<double> mailKeyDeadline{};
     };
 
     /// Select Mode as an observer sees it: keys off, or on with the current session's state.

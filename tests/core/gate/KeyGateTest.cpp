@@ -754,6 +754,16 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(160.1 + KeyGate::stalledCommandCap - 0.1, false, "");
     arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
+    // Escape held behind such a Command is Mail's: it and the keys before it go on within the cap
+    // Mail may take to move the keyboard.
+    play({
+        {200, finish(7), std::nullopt, idle, ""},
+        {210, down(code::c, "c"), run(8, Command::compose, "c"), runningHeld, "OF"},
+        {210.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, runningHeld, ""},
+        {210.2, down(code::escape, escapeCharacter), heldForKeyboard, runningHeld, ""},
+    });
+    arrives(210.2 + KeyGate::settleCap(Command::compose) - 0.1, false, "");
+    arrives(210.2 + KeyGate::settleCap(Command::compose) + 0.1, true, "");
 }
 
 TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsTheKeyboard) {
