@@ -2,6 +2,7 @@
 
 // What a key panel session and the shadow refresh need of their panel window.
 
+#include "app/panels/KeyEvent.hpp"
 #include "app/panels/ShadowedWindow.hpp"
 #include "platform/ax/AXValue.hpp"
 
@@ -27,6 +28,9 @@ public:
     virtual void setFrame(const platform::AXRect& frame) = 0;
     /// Makes the panel's search field take the typed keys.
     virtual void focusField() = 0;
+    /// A key typed for the panel before it had the keyboard: it goes where a key pressed in the
+    /// panel goes.
+    virtual void typeKey(const KeyEvent& event) = 0;
     /// The hook Escape runs.
     virtual void setOnCancel(std::function<void()> onCancel) = 0;
     /// The hook run whenever the panel is hidden: by `orderOut`, or by the desktop, which may

@@ -93,6 +93,23 @@ void PickerHub::dismiss() {
     snippets_.dismiss();
 }
 
+void PickerHub::typeKey(std::uint16_t keyCode, const KeyInput& input) {
+    const KeyEvent event{.keyCode = keyCode,
+                         .characters = input.character,
+                         .charactersIgnoringModifiers = input.character,
+                         .flags = KeyEventFlags(input.modifiers.rawValue()),
+                         .isRepeat = input.isRepeat};
+    if (mailbox_.isOpen()) {
+        mailbox_.typeKey(event);
+    } else if (snooze_.isOpen()) {
+        snooze_.typeKey(event);
+    } else if (palette_.isOpen()) {
+        palette_.typeKey(event);
+    } else if (snippets_.isOpen()) {
+        snippets_.typeKey(event);
+    }
+}
+
 void PickerHub::setPaletteSetup(std::function<PaletteSetup()> setup) {
     paletteSetup_ = std::move(setup);
 }

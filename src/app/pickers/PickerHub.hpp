@@ -44,6 +44,8 @@ public:
     /// Closes the mailbox picker, the snooze picker, the palette and the snippet picker, in that
     /// order.
     void dismiss() override;
+    /// Reaches the open picker; nothing when none is open.
+    void typeKey(std::uint16_t keyCode, const KeyInput& input) override;
 
     void setPaletteSetup(std::function<PaletteSetup()> setup) override;
     void setSnippetSetup(std::function<SnippetSetup()> setup) override;

@@ -4,6 +4,7 @@
 // of the process, so that a picker that is never opened builds no window; and the keys every picker
 // takes, which the panel hands to `PickerKeys`. Main thread only.
 
+#include "app/panels/KeyEvent.hpp"
 #include "app/panels/KeyPanelSession.hpp"
 #include "app/pickers/PickerKeys.hpp"
 #include "app/pickers/PickerView.hpp"
@@ -73,6 +74,13 @@ public:
         view().setChord(keys_.pressedChord());
     }
 
+    /// A key typed for the open panel before it had the keyboard: the panel takes it as one typed
+    /// into it. Nothing while it is closed.
+    void typeKey(const KeyEvent& event) {
+        if (isOpen()) {
+            view().window()->typeKey(event);
+        }
+    }
     /// Open: loading or shown.
     bool isOpen() const { return session_ && session_->state() != KeyPanelSession::State::idle; }
     bool isShown() const { return session_ && session_->state() == KeyPanelSession::State::shown; }

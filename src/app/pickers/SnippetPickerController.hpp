@@ -53,6 +53,8 @@ public:
     /// Closes the picker with nothing, handing the keyboard back to Mail.
     void dismiss();
     bool isOpen() const;
+    /// A key typed for the open picker before it had the keyboard, as if typed into it.
+    void typeKey(const KeyEvent& event) { panel_.typeKey(event); }
 
 private:
     SnippetPickerView& view() { return panel_.view(); }

@@ -20,6 +20,9 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view returnCharacter = "\r";
+/// Should stored overrides give two actions one chord, the first of this order takes it.
+constexpr std::array chordActions{ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker,
+                                  ChordAction::commandPalette, ChordAction::unsubscribeAndBlock};
 constexpr char32_t upArrow = 0x1E;
 constexpr char32_t downArrow = 0x1F;
 constexpr char32_t upArrowFunctionKey = 0xF700;
@@ -86,6 +89,18 @@ bool isTextOrListKey(const KeyInput& input) {
     return Keymap::typesText(input) || KeyGate::isListKey(input);
 }
 
+/// Escape, or a shortcut that is none of Kestrova's chords.
+bool isMailsKey(const KeyInput& input, const GateInputs& inputs) {
+    if (Keymap::isUnmodified(input)) {
+        return input.character == Keymap::escape;
+    }
+    if (!inputs.keymap) {
+        return true;
+    }
+    return std::none_of(chordActions.begin(), chordActions.end(),
+                        [&](ChordAction action) { return inputs.keymap->chord(action).matches(input); });
+}
+
 /// The single-key Command of a ready, unmodified key.
 std::optional<Command> candidate(const KeyInput& input, const GateInputs& inputs) {
     if (!inputs.keymap || !isReady(inputs) || !Keymap::isUnmodified(input)) {
@@ -111,8 +126,11 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     // the keyboard away from: what is typed next is for the list.
     if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
-        if (const auto search = moving(FocusMove::toSearchField)) {
-            keyboardWait_ = KeyboardWait{std::nullopt, *search, keyboardWaitDeadline(*search)};
+        // However long the query took to type: Escape leaves the field for the list all the same.
+        const auto search = moving(FocusMove::toSearchField);
+        if (const auto left = search ? search : searchedInto_) {
+            keyboardWait_ =
+                KeyboardWait{KeyboardWait::Until::list, std::nullopt, *left, keyboardWaitDeadline(*left)};
         }
     }
     return verdict;
@@ -128,7 +146,7 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         forget(keyCode);
         prefix_.reset();
         queued_.clear();
-        return inputs.pickerActing && !isStale(inputs) ? holdText(keyCode, input, inputs) : pass();
+        return inputs.pickerActing && !isStale(inputs) ? holdBehindPick(keyCode, input, inputs) : pass();
     }
     // 3: the help overlay takes the next key, unless focus is not Mail's.
     if (inputs.helpVisible && isReady(inputs)) {
@@ -154,9 +172,18 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
     // While the keyboard is on its way to where earlier keys were typed for, the keys after them
     // wait with them, so that all are handled there in their order.
     if (keyboardWait_) {
+        // Mail's own keys wait only as long as Mail may take to move the keyboard, however long a
+        // Command before them takes.
+        if (!keyboardWait_->mailKeyDeadline && isMailsKey(input, inputs)) {
+            keyboardWait_->mailKeyDeadline = clock_() + settleCap(keyboardWait_->mover);
+        }
         return holdForKeyboard(keyCode);
     }
     if (auto wait = chordWait(input, inputs)) {
+        keyboardWait_ = std::move(wait);
+        return holdForKeyboard(keyCode);
+    }
+    if (auto wait = closingWait(input, inputs)) {
         keyboardWait_ = std::move(wait);
         return holdForKeyboard(keyCode);
     }
@@ -288,10 +315,30 @@ std::optional<KeyGate::KeyboardWait> KeyGate::chordWait(const KeyInput& input,
     for (const ChordAction action :
          {ChordAction::send, ChordAction::sendAndArchive, ChordAction::snippetPicker}) {
         if (inputs.keymap->chord(action).matches(input)) {
-            return KeyboardWait{action, *opener, keyboardWaitDeadline(*opener)};
+            return KeyboardWait{KeyboardWait::Until::chordWindow, action, *opener,
+                                keyboardWaitDeadline(*opener)};
         }
     }
     return std::nullopt;
+}
+
+std::optional<KeyGate::KeyboardWait> KeyGate::closingWait(const KeyInput& input, const GateInputs& inputs) {
+    if (!inputs.keymap || !isReady(inputs) || !Keymap::isUnmodified(input) || !isTextOrListKey(input)) {
+        return std::nullopt;
+    }
+    const auto closes = [](Command command) { return spec(command).focusMove == FocusMove::closesWindow; };
+    std::optional<Command> closer;
+    if (running_ && closes(running_->command)) {
+        closer = running_->command;
+    } else if (settleTicket_ && closes(settleTicket_->command) && settling(inputs)) {
+        closer = settleTicket_->command;
+    }
+    if (!closer) {
+        return std::nullopt;
+    }
+    // Typed for the window the closing one gives the keyboard back to, which is not there yet.
+    return KeyboardWait{KeyboardWait::Until::windowClosed, std::nullopt, *closer,
+                        keyboardWaitDeadline(*closer)};
 }
 
 std::optional<Command> KeyGate::moving(FocusMove move) const {
@@ -330,21 +377,39 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
         return true;
     }
     const KeyboardWait wait = *keyboardWait_;
-    if (clock_() < wait.deadline) {
+    if (clock_() < std::min(wait.deadline, wait.mailKeyDeadline.value_or(wait.deadline))) {
         if (hasPendingCommand()) {
             return false;
         }
-        if (wait.chord ? !chordReady(wait, inputs) : focusContext(inputs) != CommandContext::messageList) {
+        if (!waitIsOver(wait, inputs)) {
             return false;
         }
     }
     // The keyboard is there: the keys held, handed in again, are for where it is now.
     keyboardWait_.reset();
+    if (wait.until == KeyboardWait::Until::pickDone || wait.until == KeyboardWait::Until::windowClosed) {
+        return true;
+    }
     moved_.reset();
-    if (!wait.chord) {
+    if (wait.until == KeyboardWait::Until::list) {
+        searchedInto_.reset();
         // The list has it, and Mail is done moving it.
         settleDeadline_.reset();
         settleTicket_.reset();
+    }
+    return true;
+}
+
+bool KeyGate::waitIsOver(const KeyboardWait& wait, const GateInputs& inputs) {
+    switch (wait.until) {
+    case KeyboardWait::Until::chordWindow:
+        return chordReady(wait, inputs);
+    case KeyboardWait::Until::list:
+        return focusContext(inputs) == CommandContext::messageList;
+    case KeyboardWait::Until::pickDone:
+        return !inputs.pickerActing;
+    case KeyboardWait::Until::windowClosed:
+        return !settling(inputs);
     }
     return true;
 }
@@ -360,6 +425,20 @@ bool KeyGate::chordReady(const KeyboardWait& wait, const GateInputs& inputs) {
     // send it. A window that cannot be sent at all is not the reply, which the wait cannot help.
     const auto facts = ask(inputs.sendAndArchiveWindow);
     return ComposeSend::shouldSendAndArchive(facts) || !ComposeSend::shouldSend(facts);
+}
+
+GateVerdict KeyGate::holdBehindPick(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
+    // Typed for where the pick leaves the keyboard: they wait, and are decided there in order. A key
+    // after one that waits waits too, so that none overtakes it.
+    if (!keyboardWait_) {
+        if (!isReady(inputs) || !Keymap::isUnmodified(input) || !isTextOrListKey(input) ||
+            !focusContext(inputs)) {
+            return pass();
+        }
+        keyboardWait_ = KeyboardWait{KeyboardWait::Until::pickDone, std::nullopt, Command::moveTo,
+                                     clock_() + stalledCommandCap};
+    }
+    return holdForKeyboard(keyCode);
 }
 
 GateVerdict KeyGate::holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs) {
@@ -449,12 +528,8 @@ GateVerdict KeyGate::secondKey(const WaitingPrefix& prefix, std::uint16_t keyCod
 
 std::optional<GateVerdict> KeyGate::chordKey(std::uint16_t keyCode, const KeyInput& input,
                                              const GateInputs& inputs) {
-    // Should stored overrides give two actions one chord, the first of this order takes it.
-    static constexpr std::array order{ChordAction::send, ChordAction::sendAndArchive,
-                                      ChordAction::snippetPicker, ChordAction::commandPalette,
-                                      ChordAction::unsubscribeAndBlock};
     const LayoutFallback& layout = inputs.layout != nullptr ? *inputs.layout : LayoutFallback::none();
-    for (const ChordAction action : order) {
+    for (const ChordAction action : chordActions) {
         if (!layout.isChord(inputs.keymap->chord(action), input)) {
             continue;
         }
@@ -738,6 +813,9 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
     running_.reset();
     passUntilIdle_ = false;
     if (succeeded && spec(ticket.command).focusMove) {
+        searchedInto_ = spec(ticket.command).focusMove == FocusMove::toSearchField
+                            ? std::optional(ticket.command)
+                            : std::nullopt;
         settleDeadline_ = clock_() + settleCap(ticket.command);
         settleTicket_ = ticket;
         moved_ = {ticket.command, *settleDeadline_};
@@ -885,6 +963,7 @@ void KeyGate::reset() {
     settleTicket_.reset();
     keyboardWait_.reset();
     moved_.reset();
+    searchedInto_.reset();
     cancellation_->advance();
 }
 

@@ -109,8 +109,11 @@ public:
     std::size_t queuedCount() const { return queued_.size(); }
     /// Keys are held for the keyboard (`HoldForKeyboard`) from a send or snippet chord typed while
     /// the compose window it is for opens, and after Escape typed to leave the search field Mail
-    /// may still be moving the keyboard into. Ends the hold once no Command is pending and the keyboard is
-    /// where the held keys were typed for (the compose window, ready for the chord; the message list), or
+    /// may still be moving the keyboard into, from a key typed while a picker acts on its pick, and
+    /// from one typed while a Command closes the window that had the keyboard.
+    /// Ends the hold once no Command is pending and the keyboard is where the held keys were typed
+    /// for (the compose window, ready for the chord; the message list; wherever the pick or the
+    /// closing left it), or
     /// once Mail has had as long as it may take to move it since the last pending Command ended, or
     /// `stalledCommandCap` since a pending one last started or ended; true when the held keys may go
     /// to `keyDown` again.
@@ -178,13 +181,19 @@ private:
     };
 
     /// What held keys wait for: the window a Command opens, ready for the chord that started the
-    /// hold, or, without a chord, the message list after Escape left the search field.
+    /// hold; the message list after Escape left the search field; the end of a pick being carried
+    /// out; or the window a closing one gives the keyboard back to.
     struct KeyboardWait {
+        enum class Until { chordWindow, list, pickDone, windowClosed };
+        Until until = Until::list;
         std::optional<ChordAction> chord{};
         /// The Command whose window or search field is coming.
         Command mover = Command::search;
         /// Moved on each start and end of a Command while the keys wait.
         double deadline = 0;
+        /// Set by the first of Mail's own keys held (Escape, a shortcut): those wait no longer than
+        /// Mail may take to move the keyboard.
+        std::optional<double> mailKeyDeadline{};
     };
 
     /// Select Mode as an observer sees it: keys off, or on with the current session's state.
@@ -199,6 +208,8 @@ private:
 
     // Side paths of the decision.
     GateVerdict holdText(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
+    /// A key typed while a picker acts on its pick.
+    GateVerdict holdBehindPick(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict repeatDown(std::uint16_t keyCode, const KeyInput& input, const GateInputs& inputs);
     GateVerdict secondKey(const WaitingPrefix& prefix, std::uint16_t keyCode, const KeyInput& input,
                           const GateInputs& inputs);
@@ -220,6 +231,8 @@ private:
     GateVerdict holdForKeyboard(std::uint16_t keyCode);
     /// The hold a send or snippet chord starts while the window it is for is coming.
     std::optional<KeyboardWait> chordWait(const KeyInput& input, const GateInputs& inputs) const;
+    /// The hold a text or list key starts while a Command closes the window that had the keyboard.
+    std::optional<KeyboardWait> closingWait(const KeyInput& input, const GateInputs& inputs);
     /// The pending or settling Command, the last one, that moves the keyboard `move`.
     std::optional<Command> moving(FocusMove move) const;
     /// When a keyboard wait for `mover`'s window or search field, starting or restarting now, ends.
@@ -229,6 +242,8 @@ private:
     /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
     /// what it answers.
     bool chordReady(const KeyboardWait& wait, const GateInputs& inputs);
+    /// Whether what `wait` waits for has come, its Commands done.
+    bool waitIsOver(const KeyboardWait& wait, const GateInputs& inputs);
 
     // Shared tests.
     bool barrierRunning() const;
@@ -290,6 +305,9 @@ private:
     /// The last Command that moved the keyboard, and until when Mail may still be showing its
     /// window: its settle wait may end as the window shows, before it is ready for a chord.
     std::optional<std::pair<Command, double>> moved_;
+    /// The search that last put the keyboard in Mail's search field, until an Escape's hold sees the
+    /// list take it back or another Command moves it.
+    std::optional<Command> searchedInto_;
     std::uint64_t nextID_ = 0;
     bool selectKeys_ = false;
     std::uint64_t selectSession_ = 0;

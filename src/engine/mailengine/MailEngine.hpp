@@ -10,6 +10,7 @@
 #include "core/commands/Command.hpp"
 #include "core/commands/CommandContext.hpp"
 #include "core/gate/KeyGate.hpp"
+#include "core/keys/KeyInput.hpp"
 #include "core/mail/FlagColor.hpp"
 #include "core/settings/KestrovaSettings.hpp"
 #include "engine/mail/MailAdapterState.hpp"
@@ -282,6 +283,13 @@ private:
     /// Once the keyboard is where the held keys were typed for, decides them again in their order
     /// and hands Mail those that pass.
     void releaseHeldKeys();
+    /// Hands the keys typed after one that opened a picker to that picker, in order; once none is
+    /// open, the rest are decided as typed.
+    void handToPicker(const std::vector<platform::EventRef>& keys);
+    /// A key that passed, to Mail, tagged so that the tap lets it by.
+    void handOnToMail(const platform::Event& event);
+    /// What the key types, read through the layout.
+    KeyInput keyInputOf(const platform::Event& event);
     GateInputs gateInputs(std::int32_t pid, bool frontmost, std::optional<double> eventAge);
     /// Does what the verdict asks; true when the event is to be swallowed.
     bool carryOutVerdict(const GateVerdict& verdict, std::int32_t pid);

@@ -1,3 +1,4 @@
+#include "core/commands/CommandSpec.hpp"
 #include "core/keys/EventAge.hpp"
 #include "core/keys/LayoutKeys.hpp"
 #include "engine/accessibility/AX.hpp"
@@ -106,18 +107,9 @@ platform::EventRef MailEngine::keyDown(const platform::EventRef& event) {
 MailEngine::KeyDecision MailEngine::decideKeyDown(const platform::EventRef& event,
                                                   std::optional<double> age) {
     const std::uint16_t keyCode = keyCodeOf(*event);
-    const bool isRepeat = event->integerField(field::keyboardEventAutorepeat) != 0;
-    const platform::EventFlags flags = event->flags();
     const std::int32_t pid = mailPid_.value_or(0);
     const bool frontmost = mailIsFrontmost_ && mailPid_.has_value();
-    const bool voiceOverRunning = accessibility_->voiceOverRunning();
-    const bool capsLockHeld =
-        voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
-    layout_->noteKeyboardType(
-        static_cast<std::uint32_t>(event->integerField(field::keyboardEventKeyboardType)));
-    const KeyPress press{keyCode, modifiersOf(flags), (flags & platform::EventFlag::secondaryFunction) != 0,
-                         capsLockHeld, isRepeat};
-    const KeyInput input = layout_->fallback().input(press, voiceOverRunning);
+    const KeyInput input = keyInputOf(*event);
     const GateVerdict verdict = gate_.keyDown(keyCode, input, gateInputs(pid, frontmost, age));
     notePrefix(pid);
     if (std::holds_alternative<GateVerdict::HoldForKeyboard>(verdict.value)) {
@@ -125,8 +117,11 @@ MailEngine::KeyDecision MailEngine::decideKeyDown(const platform::EventRef& even
         watchKeyboard();
         return {.swallowed = true};
     }
+    const auto* execute = std::get_if<GateVerdict::Execute>(&verdict.value);
+    const CommandRoute route = execute ? spec(execute->command).route : CommandRoute::mail;
     const bool opensPicker = std::holds_alternative<GateVerdict::OpenPalette>(verdict.value) ||
-                             std::holds_alternative<GateVerdict::OpenSnippetPicker>(verdict.value);
+                             std::holds_alternative<GateVerdict::OpenSnippetPicker>(verdict.value) ||
+                             route == CommandRoute::mailboxPicker || route == CommandRoute::snoozePicker;
     return {.swallowed = carryOutVerdict(verdict, pid), .opensPicker = opensPicker};
 }
 
@@ -154,22 +149,58 @@ void MailEngine::releaseHeldKeys() {
         watchKeyboard();
         return;
     }
-    bool pickerOpened = false;
-    for (const platform::EventRef& event : std::exchange(keysHeldForKeyboard_, {})) {
-        // The keys after one that opens a picker were typed for the picker, which opens only on
-        // the main queue's next turn; as while a picker acts, they do not reach Mail.
-        if (pickerOpened) {
-            continue;
-        }
+    std::vector<platform::EventRef> held = std::exchange(keysHeldForKeyboard_, {});
+    for (auto event = held.begin(); event != held.end(); ++event) {
         // Held, not late: each is decided as when it was typed.
-        const KeyDecision decision = decideKeyDown(event, 0.0);
-        pickerOpened = decision.opensPicker;
-        if (!decision.swallowed && mailPid_) {
-            const auto [down, up] = SyntheticKeys::handedOn(*event);
-            ports_.events.postToPid(pid, down);
-            ports_.events.postToPid(pid, up);
+        const KeyDecision decision = decideKeyDown(*event, 0.0);
+        if (decision.opensPicker) {
+            // The keys after it were typed for the picker, which opens on the main queue's next turn.
+            mainQueue_->async([weak = weak_from_this(), rest = std::vector(event + 1, held.end())] {
+                if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                    engine->handToPicker(rest);
+                }
+            });
+            return;
+        }
+        if (!decision.swallowed) {
+            handOnToMail(**event);
         }
     }
+}
+
+void MailEngine::handToPicker(const std::vector<platform::EventRef>& keys) {
+    requireMainQueue("MailEngine::handToPicker");
+    for (auto event = keys.begin(); event != keys.end(); ++event) {
+        if (!pickers_->isPresented()) {
+            // The picker did not open, or the keys before closed it: the rest are decided as typed.
+            keysHeldForKeyboard_.insert(keysHeldForKeyboard_.begin(), event, keys.end());
+            releaseHeldKeys();
+            return;
+        }
+        pickers_->typeKey(keyCodeOf(**event), keyInputOf(**event));
+    }
+}
+
+void MailEngine::handOnToMail(const platform::Event& event) {
+    if (!mailPid_) {
+        return;
+    }
+    const auto [down, up] = SyntheticKeys::handedOn(event);
+    ports_.events.postToPid(*mailPid_, down);
+    ports_.events.postToPid(*mailPid_, up);
+}
+
+KeyInput MailEngine::keyInputOf(const platform::Event& event) {
+    const std::uint16_t keyCode = keyCodeOf(event);
+    const platform::EventFlags flags = event.flags();
+    const bool voiceOverRunning = accessibility_->voiceOverRunning();
+    const bool capsLockHeld =
+        voiceOverRunning && ports_.events.keyState(platform::EventSourceState::hidSystem, capsLockKeyCode);
+    layout_->noteKeyboardType(
+        static_cast<std::uint32_t>(event.integerField(field::keyboardEventKeyboardType)));
+    const KeyPress press{keyCode, modifiersOf(flags), (flags & platform::EventFlag::secondaryFunction) != 0,
+                         capsLockHeld, event.integerField(field::keyboardEventAutorepeat) != 0};
+    return layout_->fallback().input(press, voiceOverRunning);
 }
 
 GateInputs MailEngine::gateInputs(std::int32_t pid, bool frontmost, std::optional<double> eventAge) {

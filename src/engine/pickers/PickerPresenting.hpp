@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/keys/KeyInput.hpp"
 #include "engine/pickers/Pick.hpp"
 #include "engine/pickers/PickerContent.hpp"
 #include "engine/pickers/PickerKind.hpp"
@@ -31,6 +32,9 @@ public:
     virtual void offer(const PickerContent& content) = 0;
     /// Closes every open picker; each one's completion runs with nothing.
     virtual void dismiss() = 0;
+    /// A key typed for the open picker before it had the keyboard: the picker takes it as one typed
+    /// into it. `keyCode` is the Mac virtual key code.
+    virtual void typeKey(std::uint16_t keyCode, const KeyInput& input) = 0;
 };
 
 } // namespace kestrova

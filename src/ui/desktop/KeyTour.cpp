@@ -379,7 +379,7 @@ void KeyTour::poll() {
     // keys that reached it, and a window the key opened is there to type into. The sanitizer
     // build's simulated Mail takes far longer over a key than Mail does, and a Command typed
     // meanwhile would act on what Mail showed before.
-    const bool windowOpens = opened_ && ticks_ < commandTicks && !openedWindowReady();
+    const bool windowOpens = opened_ && ticks_ < commandTicks && !openedWindowReady(*opened_);
     if (reported_ && !program_.simulated().keys.keysWaiting() && !windowOpens) {
         reported_ = false;
         typeNext();
@@ -432,6 +432,7 @@ bool KeyTour::settle() {
             ticks_ = 0;
         }
         if (outcome.succeeded && spec(outcome.command).focusMove) {
+            settlingOpener_ = opened_;
             settled_.setRemainingTime(
                 std::chrono::milliseconds(std::lround(KeyGate::settleCap(outcome.command) * 1000)));
         }
@@ -458,7 +459,9 @@ bool KeyTour::settle() {
         // The engine passed the key on as it came, so it runs no Command; the key after it waits
         // until Mail has settled from the last Command that moved focus, as the engine passes keys
         // to Mail until then. Mail may hold it meanwhile for the window it opens.
-        if (!settled_.hasExpired()) {
+        // The engine's settle after a window opened ends as the window takes the keyboard.
+        const bool opened = settlingOpener_ && openedWindowReady(*settlingOpener_);
+        if (!settled_.hasExpired() && !opened) {
             return false;
         }
         report = "(no Command: the key went to Mail)";
@@ -472,7 +475,7 @@ bool KeyTour::settle() {
     return true;
 }
 
-bool KeyTour::openedWindowReady() {
+bool KeyTour::openedWindowReady(Command opener) {
     // What Mail reports, which the engine reads: on a loaded machine the model may hold the window
     // well before Mail's Accessibility interface shows it, and a key typed meanwhile would pass.
     const sim::MailState state = program_.simulated().mail.facade().shownState();
@@ -481,7 +484,7 @@ bool KeyTour::openedWindowReady() {
     if (compose == nullptr || compose->titlePending) {
         return false;
     }
-    if (!spec(*opened_).answersSelection()) {
+    if (!spec(opener).answersSelection()) {
         return true;
     }
     const auto node = program_.simulated().mail.facade().node("w" + std::to_string(state.windows.front().id));

@@ -80,9 +80,9 @@ private:
     void typeNext();
     /// Reports the key under way once it is settled; false while it is not.
     bool settle();
-    /// Whether the window the last Command opened in Mail is ready for keys, as a person waits
-    /// for it: in front, titled and, for a reply, tied to the message it answers.
-    bool openedWindowReady();
+    /// Whether the window `opener` opened in Mail is ready for keys, as a person waits for it: in
+    /// front, titled and, for a reply, tied to the message it answers.
+    bool openedWindowReady(Command opener);
     std::vector<std::string> commandLines();
     void finish(int status);
 
@@ -107,6 +107,8 @@ private:
     bool reported_ = false;
     /// When the engine is through settling after the last Command that moved focus.
     QDeadlineTimer settled_{0};
+    /// The last Command that opened a window in Mail while the engine may still settle after it.
+    std::optional<Command> settlingOpener_;
 };
 
 } // namespace kestrova::ui

@@ -1,6 +1,7 @@
 #include "ui/panels/KeyPanel.hpp"
 
 #include "ui/panels/KeyEventTranslation.hpp"
+#include "ui/panels/QtKeys.hpp"
 #include "ui/panels/WindowKeys.hpp"
 #include "ui/panels/WindowManager.hpp"
 #include "ui/ports/ScreenCoordinates.hpp"
@@ -93,6 +94,24 @@ void KeyPanel::focusField() {
         QFocusEvent focused(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(field_, &focused);
     }
+}
+
+void KeyPanel::typeKey(const KeyEvent& event) {
+    const QtKeys::SpecialKey* special = QtKeys::specialKeyOf(event.keyCode, event.characters);
+    const QString text =
+        special != nullptr
+            ? QString::fromUtf8(special->text().data(), static_cast<qsizetype>(special->text().size()))
+            : QString::fromStdString(event.characters);
+    const int key = special != nullptr ? static_cast<int>(special->key)
+                    : text.isEmpty()   ? 0
+                                       : static_cast<int>(text.at(0).toUpper().unicode());
+    const Qt::KeyboardModifiers modifiers = QtKeys::qtModifiers(event.flags.modifiers());
+    // As the window system hands a key to the focused widget, through the routing's filter.
+    QWidget* target = field_ != nullptr ? field_ : this;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, event.isRepeat);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, event.isRepeat);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 // Qt draws no shadow of its own for a frameless window, so there is nothing to recompute; a

@@ -36,6 +36,7 @@ public:
     void setAlpha(double alpha) override;
     void setFrame(const platform::AXRect& frame) override;
     void focusField() override;
+    void typeKey(const KeyEvent& event) override;
     bool hasShadow() const override { return true; }
     void invalidateShadow() override;
     void setOnCancel(std::function<void()> onCancel) override;

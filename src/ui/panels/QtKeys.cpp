@@ -52,6 +52,22 @@ const SpecialKey* specialKey(int qtKey) {
     return nullptr;
 }
 
+const SpecialKey* specialKeyOf(std::uint16_t keyCode, std::string_view characters) {
+    const SpecialKey* first = nullptr;
+    for (const SpecialKey& special : specialKeys) {
+        if (special.keyCode != keyCode) {
+            continue;
+        }
+        if (special.characters == characters) {
+            return &special;
+        }
+        if (first == nullptr) {
+            first = &special;
+        }
+    }
+    return first;
+}
+
 std::optional<std::uint16_t> printableKeyCode(int qtKey, const LayoutScan& layout) {
     // Qt's printable keys are the Unicode scalars of the Basic Multilingual Plane.
     if (qtKey <= 0x20 || qtKey > 0xffff || !QChar(qtKey).isPrint()) {
@@ -68,6 +84,22 @@ platform::EventFlags modifierFlags(Qt::KeyboardModifiers modifiers) {
         }
     }
     return flags;
+}
+
+Qt::KeyboardModifiers qtModifiers(Modifiers modifiers) {
+    Qt::KeyboardModifiers qt;
+    const std::pair<Modifiers, Qt::KeyboardModifier> table[] = {
+        {Modifiers::shift, Qt::ShiftModifier},
+        {Modifiers::command, Qt::ControlModifier},
+        {Modifiers::control, Qt::MetaModifier},
+        {Modifiers::option, Qt::AltModifier},
+    };
+    for (const auto& [modifier, qtModifier] : table) {
+        if (modifiers.contains(modifier)) {
+            qt |= qtModifier;
+        }
+    }
+    return qt;
 }
 
 } // namespace kestrova::ui::QtKeys

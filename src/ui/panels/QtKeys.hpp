@@ -5,6 +5,7 @@
 // Alt key.
 
 #include "core/keys/LayoutScan.hpp"
+#include "core/keys/Modifiers.hpp"
 #include "platform/events/Event.hpp"
 
 #include <Qt>
@@ -31,6 +32,10 @@ struct SpecialKey {
 /// The table's row for `qtKey`; nothing for any other key.
 const SpecialKey* specialKey(int qtKey);
 
+/// The table's row for the Mac key code `keyCode` that types `characters` (Tab and Back Tab share
+/// a key), else the first row of that key code; nothing for any other key.
+const SpecialKey* specialKeyOf(std::uint16_t keyCode, std::string_view characters);
+
 /// The key code of a printable key (Qt names it by its unshifted character, upper case for
 /// letters): the key that types that character on the plain, else the Shift layer of `layout`.
 /// Nothing for a key that is not printable or that the layout lacks.
@@ -38,5 +43,7 @@ std::optional<std::uint16_t> printableKeyCode(int qtKey, const LayoutScan& layou
 
 /// The platform's flags of `modifiers` alone.
 platform::EventFlags modifierFlags(Qt::KeyboardModifiers modifiers);
+/// Qt's modifiers of `modifiers`: Shift, Command, Control and Option alone.
+Qt::KeyboardModifiers qtModifiers(Modifiers modifiers);
 
 } // namespace kestrova::ui::QtKeys

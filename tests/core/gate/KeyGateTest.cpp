@@ -58,7 +58,7 @@ namespace {
 
 // Virtual key codes.
 namespace code {
-constexpr std::uint16_t a = 0, s = 1, g = 5, q = 12, z = 6, x = 7, c = 8, e = 14, r = 15, one = 18,
+constexpr std::uint16_t a = 0, s = 1, g = 5, v = 9, q = 12, z = 6, x = 7, c = 8, e = 14, r = 15, one = 18,
                         eight = 28, u = 32, i = 34, j = 38, k = 40, semicolon = 41, slash = 44, n = 45,
                         m = 46, comma = 43, returnKey = 36, space = 49, escape = 53, down = 125, up = 126;
 } // namespace code
@@ -487,17 +487,40 @@ TEST_F(KeyGateTest, PickerTakesTheKeysAndEmptiesTheQueue) {
         {100, repeat(code::j, "j"), pass, running, ""},
         {100, down(code::c, "c", Modifiers::command), pass, running, ""},
     });
-    inputs.pickerPresented = false;
+}
+
+TEST_F(KeyGateTest, KeysTypedWhileAPickIsCarriedOutWaitForItAndAreDecidedInOrder) {
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    play({{100, down(code::v, "v"), run(1, Command::moveTo, "v"), runningHeld, "OF"}});
     inputs.pickerActing = true;
-    play({
-        {100, down(code::j, "j"), swallow, runningHeld, "OF"},
-        {100, down(code::c, "c", Modifiers::command), pass, running, ""},
-    });
+    // Nothing waits yet: a shortcut is Mail's, a letter outside the list or a late one passes.
     focus = textFieldFocus();
-    play({{100, down(code::j, "j"), pass, running, "OF"}});
-    inputs.eventAge = 0.3;
+    play({
+        {100.1, down(code::c, "c", Modifiers::command), pass, running, ""},
+        {100.1, down(code::j, "j"), pass, running, "OF"},
+    });
     focus = listFocus();
-    play({{100, down(code::j, "j"), pass, running, ""}});
+    inputs.eventAge = 0.3;
+    play({{100.1, down(code::j, "j"), pass, running, ""}});
+    inputs.eventAge = 0.01;
+    play({
+        {100.2, down(code::g, "g"), heldForKeyboard, runningHeld, "OF"},
+        {100.2, up(code::g), swallow, running, ""},
+        // Behind a held key, a shortcut waits too, so as not to overtake it.
+        {100.3, down(code::c, "c", Modifiers::command), heldForKeyboard, runningHeld, ""},
+    });
+    now = 100.4;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the pick is still carried out";
+    inputs.pickerActing = false;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "its Command has not ended";
+    play({{100.5, finish(1), std::nullopt, idle, ""}});
+    now = 100.5;
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    // Handed in again, the held keys are decided where the pick left the keyboard.
+    play({
+        {100.5, down(code::g, "g"), swallow, {.held = true, .prefix = PendingPrefix{"g", 101.5, 1}}, "OF"},
+        {100.5, down(code::c, "c", Modifiers::command), pass, idle, ""},
+    });
 }
 
 TEST_F(KeyGateTest, ShortcutWhileACommandRunsPassesEverythingUntilItFinishes) {
@@ -731,6 +754,57 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(160.1 + KeyGate::stalledCommandCap - 0.1, false, "");
     arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
+    // Escape held behind such a Command is Mail's: it and the keys before it go on within the cap
+    // Mail may take to move the keyboard.
+    play({
+        {200, finish(7), std::nullopt, idle, ""},
+        {210, down(code::c, "c"), run(8, Command::compose, "c"), runningHeld, "OF"},
+        {210.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, runningHeld, ""},
+        {210.2, down(code::escape, escapeCharacter), heldForKeyboard, runningHeld, ""},
+    });
+    arrives(210.2 + KeyGate::settleCap(Command::compose) - 0.1, false, "");
+    arrives(210.2 + KeyGate::settleCap(Command::compose) + 0.1, true, "");
+}
+
+TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsTheKeyboard) {
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    const auto arrives = [this](double clock, bool expected, std::string_view asked) {
+        now = clock;
+        calls.clear();
+        EXPECT_EQ(gate.keyboardArrived(inputs), expected) << "at " << clock;
+        EXPECT_EQ(calls, asked) << "at " << clock;
+    };
+    composeFacts = tiedComposeWindow();
+    const GateVerdict sends = GateVerdict::execute(Command::send, CommandContext::composeWindow,
+                                                   ticket(1, Command::send, "⌘Return"));
+    play({
+        {100, down(code::returnKey, returnCharacter, Modifiers::command), sends, runningHeld, "OC"},
+        {100.05, down(code::j, "j"), heldForKeyboard, runningHeld, ""},
+        {100.1, finish(1), std::nullopt, idle, ""},
+        {100.1, down(code::k, "k"), heldForKeyboard, heldIdle, ""},
+    });
+    arrives(100.2, false, "W");
+    windowChanged = true;
+    arrives(100.25, true, "W");
+    windowChanged = false;
+    play({
+        {100.25, down(code::j, "j"), run(2, Command::next, "j"), runningHeld, "OF"},
+        {100.3, finish(2), std::nullopt, idle, ""},
+    });
+    // Typed once the Send is done but before its window has gone, a key waits all the same; a
+    // shortcut is Mail's.
+    composeFacts = tiedComposeWindow();
+    play({
+        {110, down(code::returnKey, returnCharacter, Modifiers::command),
+         GateVerdict::execute(Command::send, CommandContext::composeWindow,
+                              ticket(3, Command::send, "⌘Return")),
+         runningHeld, "OC"},
+        {110.1, finish(3), std::nullopt, idle, ""},
+        {110.1, down(code::c, "c", Modifiers::command), pass, idle, ""},
+        {110.15, down(code::j, "j"), heldForKeyboard, heldIdle, "W"},
+    });
+    arrives(110.2, false, "W");
+    arrives(115.2, true, "");
 }
 
 TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
@@ -772,6 +846,23 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
     focus = listFocus();
     EXPECT_TRUE(gate.keyboardArrived(inputs));
     play({{115.5, down(code::j, "j"), run(5, Command::next, "j"), runningHeld, "OF"}});
+    // A query typed for longer than Mail takes to settle after the search: the Escape that leaves
+    // the field holds the keys after it all the same.
+    play({
+        {115.6, finish(5), std::nullopt, idle, ""},
+        {120, down(code::slash, "/"), run(6, Command::search, "/"), runningHeld, "OF"},
+        {120.1, finish(6), std::nullopt, idle, ""},
+    });
+    focus = textFieldFocus();
+    play({
+        {125, down(code::escape, escapeCharacter), pass, idle, ""},
+        {125, down(code::j, "j"), GateVerdict::holdForKeyboard(), heldIdle, ""},
+    });
+    now = 125.05;
+    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
+    focus = listFocus();
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    play({{125.05, down(code::j, "j"), run(7, Command::next, "j"), runningHeld, "OF"}});
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {

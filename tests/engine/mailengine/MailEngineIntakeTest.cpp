@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
+constexpr std::uint16_t sLetter = 1;
 constexpr std::uint16_t eight = 28;
 constexpr platform::EventFlags shiftFlag = platform::EventFlag::shift;
 
@@ -209,6 +210,26 @@ TEST_F(MailEngineIntakeTest, TheFirstPrefixKeyAfterSlowKeysIsSwitchedWaitsAsTheS
         EXPECT_EQ(fmt::format("{} for {}s", report->key, report->timeout.inSeconds()), slowKeys.seen);
         rig.scheduler.runUntil(rig.scheduler.now() + 3);
     }
+}
+
+// r, ⌘; and the snippet's name typed before the reply shows: the keys held with the chord go to the
+// picker it opens, in order, and none reaches Mail.
+TEST_F(MailEngineIntakeTest, KeysHeldAfterAPickerOpeningKeyReachThatPickerInOrder) {
+    rig.typeAhead(key::r);
+    rig.scheduler.runUntil(rig.scheduler.now() + 0.05);
+    rig.events.press({key::semicolon, platform::EventFlag::command});
+    for (const std::uint16_t letter : {sLetter, key::i, key::g, key::returnKey}) {
+        rig.scheduler.runUntil(rig.scheduler.now() + 0.03);
+        rig.typeAhead(letter);
+    }
+    rig.scheduler.runUntilIdle();
+    ASSERT_TRUE(rig.pickers->isOpen(PickerKind::snippets()));
+    std::string typed;
+    for (const fixtures::FakePickers::TypedKey& handed : rig.pickers->typedKeys()) {
+        typed += handed.input.character;
+    }
+    EXPECT_EQ(typed, "sig\r");
+    EXPECT_THAT(rig.keysMailGot(), IsEmpty());
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "engine/mailengine/CommandRun.hpp"
 #include "engine/mailengine/MailEngine.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
+#include "platform/events/EventFlag.hpp"
 #include "support/engine/MailEngineRig.hpp"
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <variant>
 
 namespace kestrova {
 namespace {
@@ -148,6 +150,27 @@ TEST_F(MailEngineKeysTest, TheSettleWatchEndsWhenMailsFocusedWindowChanges) {
     rig->type(key::j);
     EXPECT_THAT(ran, ElementsAre("reply in messageList", "next in messageList"));
     EXPECT_THAT(rig->keysMailGot(), ElementsAre(keyDown(key::k), keyUp(key::k)));
+}
+
+TEST_F(MailEngineKeysTest, AKeyTypedWhileSendClosesItsWindowWaitsAndRunsWhereTheKeyboardGoes) {
+    rig = std::make_unique<MailEngineRig>(sim::MailScenario::defaultMail().composeWindow());
+    start();
+    rig->scheduler.runUntilIdle();
+    rig->events.press({key::returnKey, platform::EventFlag::command});
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.05);
+    rig->typeAhead(key::j); // while Send runs
+    rig->scheduler.runUntil(rig->scheduler.now() + 0.4);
+    EXPECT_THAT(ran, ElementsAre("send in composeWindow"));
+    EXPECT_THAT(rig->keysMailGot(), IsEmpty()) << "j waits while the sent window is still there";
+    const sim::MailState state = rig->mail.model().state();
+    for (const sim::MailWindow& window : state.windows) {
+        if (std::holds_alternative<sim::MailCompose>(window.content)) {
+            rig->mail.model().closeWindow(window.id);
+        }
+    }
+    rig->scheduler.runUntilIdle();
+    EXPECT_THAT(ran, ElementsAre("send in composeWindow", "next in messageList"));
+    EXPECT_THAT(rig->keysMailGot(), IsEmpty());
 }
 
 TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly) {

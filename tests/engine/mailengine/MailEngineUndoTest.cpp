@@ -42,7 +42,7 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
         std::function<void(UnsubscribeBlockRig&)> before;
         std::function<void(UnsubscribeBlockRig&)> last;
         Command command;
-        /// Whether the z runs: one typed while a picker's pick is carried out in Mail is held back.
+        /// Whether the z runs; one typed while a picker's pick is carried out in Mail waits for it.
         bool undoes;
         /// How the second message stands after the z.
         std::function<void(const sim::MailMessage&)> check;
@@ -81,7 +81,7 @@ TEST(MailEngineUndoTest, AZTypedBehindALongCommandTakesBackThatCommandAlone) {
                  PickerKind::snooze(),
                  Pick::snooze(SnoozePresets::date(SnoozePresetID::tomorrow, clock), *calendar)));
          },
-         Command::snooze, false, [](const sim::MailMessage& message) { EXPECT_TRUE(message.remindAt); }},
+         Command::snooze, true, [](const sim::MailMessage& message) { EXPECT_FALSE(message.remindAt); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -48,6 +48,7 @@ public:
                                     frame.size.height));
     }
     void focusField() override { calls.push_back("field"); }
+    void typeKey(const KeyEvent& event) override { calls.push_back("typed " + event.characters); }
     bool hasShadow() const override { return shadow; }
     void invalidateShadow() override { calls.push_back("shadow"); }
     void setOnCancel(std::function<void()> cancel) override { onCancel = std::move(cancel); }

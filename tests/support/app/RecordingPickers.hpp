@@ -21,6 +21,7 @@ public:
     }
     void offer(const PickerContent&) override {}
     void dismiss() override {}
+    void typeKey(std::uint16_t, const KeyInput&) override {}
     void setPaletteSetup(std::function<PaletteSetup()> setup) override {
         journal_.note("pickers.paletteSetup");
         paletteSetup = std::move(setup);

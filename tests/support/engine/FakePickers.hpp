@@ -83,6 +83,10 @@ public:
         }
     }
 
+    void typeKey(std::uint16_t keyCode, const KeyInput& input) override {
+        typedKeys_.push_back(TypedKey{keyCode, input});
+    }
+
     // The user.
 
     /// Picks in the open picker of `kind`; false when none is open. The snooze picker acts only
@@ -138,6 +142,14 @@ public:
     }
     const std::vector<Presentation>& presentations() const { return presentations_; }
     const std::vector<PickerContent>& offers() const { return offers_; }
+    /// A key handed to the open picker.
+    struct TypedKey {
+        std::uint16_t keyCode = 0;
+        KeyInput input;
+        bool operator==(const TypedKey&) const = default;
+    };
+    /// The keys handed to the open pickers, oldest first.
+    const std::vector<TypedKey>& typedKeys() const { return typedKeys_; }
     /// Ids of the snippets picked, oldest first.
     const std::vector<std::string>& recentSnippets() const { return recentSnippets_; }
 
@@ -183,6 +195,7 @@ private:
     std::vector<Presentation> presentations_;
     std::vector<PickerContent> offers_;
     std::vector<std::string> recentSnippets_;
+    std::vector<TypedKey> typedKeys_;
     Completion lastClosed_;
 };
 

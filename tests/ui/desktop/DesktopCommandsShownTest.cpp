@@ -65,6 +65,25 @@ TEST_F(DesktopCommandsShown, AKeyTypedRightAfterEscapeLeavesTheSearchFieldRunsIn
     EXPECT_EQ(moved.search, "");
 }
 
+// A query typed at a person's pace, longer than Mail takes to settle after the search, then Escape
+// and j in one motion: j waits for the list that Escape gives the keyboard to.
+TEST_F(DesktopCommandsShown, EscapeAndJInOneMotionAfterAQueryRunNextInTheList) {
+    showAndWaitUntilReady();
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
+    type(Qt::Key_Slash);
+    ASSERT_TRUE(waitForMail([](const ShownMail& now) { return now.searchHasKeyboard; }).searchHasKeyboard);
+    waitUntilNoCommandRuns();
+    typeApart(letters("zq"), std::chrono::milliseconds(700));
+    ASSERT_EQ(waitForMail([](const ShownMail& now) { return now.search == "zq"; }).search, "zq");
+    typeApart({{Qt::Key_Escape}, {Qt::Key_J}}, std::chrono::milliseconds(10));
+    EXPECT_NE(logLineOf("next").find("\"result\":\"succeeded\""), std::string::npos);
+    const ShownMail moved = waitForMail([&](const ShownMail& now) {
+        return !now.searchHasKeyboard && now.highlighted == Rows{start.rows[1]};
+    });
+    EXPECT_EQ(moved.highlighted, Rows{start.rows[1]}) << ::testing::PrintToString(moved);
+}
+
 /// Selects `messageId` in the simulated Mail's viewer, scrolled into view, as a person's click does.
 void clickMessage(sim::MailModel& model, const std::string& messageId) {
     model.change([&](sim::MailState& state) {

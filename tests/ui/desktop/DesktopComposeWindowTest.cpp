@@ -136,5 +136,30 @@ TEST_F(DesktopComposeWindow, ASendChordTypedWhileTheWindowOpensSendsWhatWasTyped
     }
 }
 
+// j typed on right after the Send chord: it waits while the sent window gives the keyboard back,
+// and moves down the list that gets it.
+TEST_F(DesktopComposeWindow, AKeyTypedRightAfterSendRunsInTheListThatGetsTheKeyboardBack) {
+    showAndWaitUntilReady();
+    const ShownMail start = shownMail();
+    ASSERT_GE(start.rows.size(), 2u);
+    type(Qt::Key_C);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const auto& others = program.window().otherWindows();
+            return !others.empty() && others.begin()->second->isActiveWindow();
+        },
+        windowPatience));
+    waitUntilNoCommandRuns();
+    std::vector<Stroke> strokes = letters("hi");
+    strokes.push_back({Qt::Key_Return, Qt::ControlModifier});
+    strokes.push_back({Qt::Key_J});
+    typeApart(strokes, std::chrono::milliseconds(30));
+    EXPECT_NE(logLineOf("send").find("\"result\":\"succeeded\""), std::string::npos);
+    EXPECT_NE(logLineOf("next").find("\"result\":\"succeeded\""), std::string::npos);
+    const ShownMail moved =
+        waitForMail([&](const ShownMail& now) { return now.highlighted == std::vector{start.rows[1]}; });
+    EXPECT_EQ(moved.highlighted, std::vector{start.rows[1]}) << ::testing::PrintToString(moved);
+}
+
 } // namespace
 } // namespace kestrova::uitest

@@ -372,5 +372,27 @@ TEST_F(DesktopPickers, PickDateAndTimeLeavesMailsSheetWhichEscapeCancelsAndRetur
         << "j runs next once the sheet is gone";
 }
 
+// A person who types on after choosing the mailbox: the keys typed while the move is carried out
+// wait for it, and the sequence among them opens the Go to picker.
+TEST_F(DesktopPickers, KeysTypedWhileAMoveIsCarriedOutOpenTheGoToPickerAfterIt) {
+    showAndWaitUntilReady();
+    type(Qt::Key_V);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, windowPatience));
+    const auto* list = shown<ui::KeyPanel>()->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, windowPatience));
+    std::vector<Stroke> strokes = letters("arch");
+    strokes.push_back({Qt::Key_Return});
+    strokes.push_back({Qt::Key_G});
+    strokes.push_back({Qt::Key_L});
+    typeApart(strokes, std::chrono::milliseconds(30));
+    ASSERT_NE(logLineOf("moveTo").find("\"result\":\"succeeded\""), std::string::npos);
+    pickIn("clients");
+    const std::string title = "Work — Clients — Simulated Mail";
+    const ShownMail clients = waitForMail([&](const ShownMail& now) { return now.title == title; });
+    EXPECT_EQ(clients.title, title) << ::testing::PrintToString(clients);
+    EXPECT_EQ(logLinesOf(program.log().contents(), "compose").size(), 0u) << "no letter ran as a Command";
+}
+
 } // namespace
 } // namespace kestrova::uitest

@@ -15,10 +15,14 @@
 #include <QApplication>
 #include <QListView>
 #include <QTest>
+#include <QWindow>
+#include <chrono>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kestrova::uitest {
 
@@ -83,6 +87,41 @@ struct DesktopProgramRig : ::testing::Test {
         QCoreApplication::sendPostedEvents();
         QTest::keyClick(program.window().windowHandle(), key, modifiers);
         QCoreApplication::sendPostedEvents();
+    }
+    /// One key of `typeApart`.
+    struct Stroke {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    /// Types `strokes` as a person who does not wait does, `apart` from one to the next while the
+    /// program runs on: each goes to the window that has the keyboard as it is pressed, as the
+    /// window system hands it (see `windowWithTheKeyboard`).
+    void typeApart(const std::vector<Stroke>& strokes, std::chrono::milliseconds apart) {
+        for (const Stroke& stroke : strokes) {
+            QTest::keyClick(windowWithTheKeyboard().windowHandle(), stroke.key, stroke.modifiers);
+            QTest::qWait(static_cast<int>(apart.count()));
+        }
+    }
+    /// A picker's panel or a window of Mail's that has the keyboard, else the simulated Mail's main
+    /// window: the offscreen platform may leave the program's Welcome window active behind it.
+    QWidget& windowWithTheKeyboard() {
+        if (ui::KeyPanel* panel = shown<ui::KeyPanel>(); panel != nullptr && panel->isActiveWindow()) {
+            return *panel;
+        }
+        for (const auto& [id, window] : program.window().otherWindows()) {
+            if (window->isVisible() && window->isActiveWindow()) {
+                return *window;
+            }
+        }
+        return program.window();
+    }
+    /// The letters of `text` as strokes.
+    static std::vector<Stroke> letters(std::string_view text) {
+        std::vector<Stroke> strokes;
+        for (const char letter : text) {
+            strokes.push_back({static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'))});
+        }
+        return strokes;
     }
     /// Waits for a picker's panel, types `text` into its field once Mail's content is in, and
     /// presses Return.

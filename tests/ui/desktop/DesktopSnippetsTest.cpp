@@ -61,5 +61,48 @@ TEST_F(DesktopSnippets, TheSnippetChordTypedWhileAReplyOpensOpensThePickerThere)
         << composedBody().value_or("(no compose window)");
 }
 
+// r, then ⌘; and the snippet's name typed on before the reply shows: the keys after the chord wait
+// with it and reach the picker it opens, in order.
+TEST_F(DesktopSnippets, TheSnippetsNameTypedOnAfterTheChordWhileAReplyOpensInsertsIt) {
+    showAndWaitUntilReady();
+    addSnippet("Sig", "Best, Robin");
+    typeApart({{Qt::Key_R}}, std::chrono::milliseconds(50));
+    std::vector<Stroke> strokes{{Qt::Key_Semicolon, Qt::ControlModifier}};
+    for (const Stroke& letter : letters("sig")) {
+        strokes.push_back(letter);
+    }
+    strokes.push_back({Qt::Key_Return});
+    typeApart(strokes, std::chrono::milliseconds(35));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return composedBody() == "Best, Robin"; }, 5000))
+        << composedBody().value_or("(no compose window)") << program.log().contents();
+}
+
+// ⌘; in a reply that has the keyboard, and the name typed on at once: the picker's field gets every
+// letter, the first too.
+TEST_F(DesktopSnippets, EveryLetterTypedRightAfterTheChordReachesThePickersField) {
+    showAndWaitUntilReady();
+    addSnippet("Sig", "Best, Robin");
+    type(Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return composedBody().has_value(); }, windowPatience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !program.window().otherWindows().empty() &&
+                   program.window().otherWindows().begin()->second->isActiveWindow();
+        },
+        windowPatience));
+    waitUntilNoCommandRuns();
+    std::vector<Stroke> strokes{{Qt::Key_Semicolon, Qt::ControlModifier}};
+    for (const Stroke& letter : letters("sig")) {
+        strokes.push_back(letter);
+    }
+    typeApart(strokes, std::chrono::milliseconds(30));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown<ui::KeyPanel>() != nullptr; }, windowPatience));
+    auto* field = shown<ui::KeyPanel>()->findChild<ui::FieldLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->text() == "sig"; }, windowPatience))
+        << field->text().toStdString();
+    EXPECT_EQ(composedBody(), "") << "no letter reached the reply";
+}
+
 } // namespace
 } // namespace kestrova::uitest
