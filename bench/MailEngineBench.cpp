@@ -35,6 +35,7 @@ public:
         completion(std::nullopt);
     }
     void offer(const PickerContent&) override {}
+    void typeKey(std::uint16_t, const KeyInput&) override {}
     void dismiss() override {}
 };
 

@@ -30,6 +30,7 @@ public:
     void setAlpha(double) override {}
     void setFrame(const platform::AXRect&) override {}
     void focusField() override {}
+    void typeKey(const KeyEvent&) override {}
     bool hasShadow() const override { return true; }
     void invalidateShadow() override {}
     void setOnCancel(std::function<void()>) override {}
