@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
         settings, defaults, clock, mainQueue, true, snippets,
         [&] {
             return platform::DirectoryCloudStore::make(cloudFolder, MacIdentity::macID(*defaults), clock,
-                                                       mainQueue, log, SettingsSync::keyRank);
+                                                       mainQueue, log, SettingsSync::keyRank,
+                                                       SettingsSync::holdsValue);
         },
         log);
     settings->setOnChange([&](const KestrovaSettings& record) { sync->settingsChanged(record); });

@@ -71,6 +71,17 @@ int SettingsSync::keyRank(std::string_view key) {
     return SnippetEntry::idOfCloudKey(key) ? 2 : 3;
 }
 
+bool SettingsSync::holdsValue(std::string_view key, const PropertyList& value) {
+    if (const std::optional<SyncedSetting> setting = SyncedSetting::fromCloudKey(key)) {
+        const std::optional<SyncRecord> record = SyncRecord::fromPropertyList(value);
+        return record && setting->canRead(record->value);
+    }
+    if (QuickFileEntry::idOfCloudKey(key)) {
+        return QuickFileEntry::fromPropertyList(value).has_value();
+    }
+    return !SnippetEntry::idOfCloudKey(key) || SnippetEntry::fromPropertyList(value);
+}
+
 std::string SettingsSync::macID(platform::UserDefaults& defaults) {
     return MacIdentity::macID(defaults);
 }

@@ -72,6 +72,10 @@ public:
     /// filing shortcuts, then the snippets, then keys that are none of this service's. So snippets
     /// past the limits never keep a setting out.
     static int keyRank(std::string_view key);
+    /// Whether `value` is of the kind this service writes under `key`: a record of a setting this
+    /// version can read, or a filing shortcut's or snippet's record or marker. A key that is none
+    /// of this service's may hold anything.
+    static bool holdsValue(std::string_view key, const PropertyList& value);
 
     /// Reads the ledger, stamps the settings changed since it was last saved (dated when the
     /// defaults were last written, or, in a ledger that does not know, those that differ from their

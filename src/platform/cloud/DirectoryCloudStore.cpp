@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
 // What a sync engine puts in the name of the copy it makes of a file two machines changed.
 constexpr std::string_view conflictCopyMark = ".sync-conflict-";
+constexpr std::string_view misnamedWrite = "named as a write of a key but no write's name";
 
 bool isPlain(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -333,18 +334,20 @@ std::optional<PropertyList> DirectoryCloudStore::valueOfFile(std::string_view ke
 std::shared_ptr<DirectoryCloudStore>
 DirectoryCloudStore::make(std::filesystem::path folder, std::string machineID, std::shared_ptr<Clock> clock,
                           std::shared_ptr<MainQueue> mainQueue, std::shared_ptr<SystemLog> log,
-                          KeyRank keyRank) {
+                          KeyRank keyRank, ValueCheck valueCheck) {
     return std::make_shared<DirectoryCloudStore>(Passkey{}, std::move(folder), std::move(machineID),
                                                  std::move(clock), std::move(mainQueue), std::move(log),
-                                                 std::move(keyRank));
+                                                 std::move(keyRank), std::move(valueCheck));
 }
 
 DirectoryCloudStore::DirectoryCloudStore(Passkey, std::filesystem::path folder, std::string machineID,
                                          std::shared_ptr<Clock> clock, std::shared_ptr<MainQueue> mainQueue,
-                                         std::shared_ptr<SystemLog> log, KeyRank keyRank)
+                                         std::shared_ptr<SystemLog> log, KeyRank keyRank,
+                                         ValueCheck valueCheck)
     : folder_(std::move(folder)), temporaryFolder_(temporaryFolder(folder_)),
       machineID_(std::move(machineID)), clock_(std::move(clock)), mainQueue_(std::move(mainQueue)),
-      log_(std::move(log)), keyRank_(std::move(keyRank)), machines_{machineID_} {}
+      log_(std::move(log)), keyRank_(std::move(keyRank)),
+      valueCheck_(std::move(valueCheck)), machines_{machineID_} {}
 
 std::optional<PropertyList> DirectoryCloudStore::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -751,6 +754,13 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
         read.oldLayout = value ? std::move(value) : std::move(held.oldLayout);
     }
     std::map<std::string, std::set<std::string>>& names = names_[key];
+    const auto latest = ownLatest_.find(key);
+    // A write it never made that no store of the program could have made either.
+    const auto madeByTheProgram = [&](const CloudWrite& write) {
+        return !write.value || !valueCheck_ ||
+               (latest != ownLatest_.end() && !(latest->second < write.stamp)) ||
+               valueCheck_(key, *write.value);
+    };
     // Its own writes on disk, newest last.
     std::map<SyncStamp, std::string> ownWrites;
     std::optional<CloudWrite> ownOnDisk;
@@ -776,10 +786,11 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
             if (isOwn && file.unread) {
                 // What it holds is unknown: nothing of its own is judged by it.
                 ownUnread = true;
-            } else if (isOwn && (!write || write->stamp.by != machineID_)) {
-                clearOwnEntry(*name, write
+            } else if (isOwn && (!write || write->stamp.by != machineID_ || !madeByTheProgram(*write))) {
+                clearOwnEntry(*name, !write ? std::string("no write of this machine's")
+                                     : write->stamp.by != machineID_
                                          ? fmt::format("a write of another machine's, {:?}", write->stamp.by)
-                                         : std::string("no write of this machine's"));
+                                         : std::string("a write of a value of no kind its key holds"));
                 name = files.erase(name);
                 continue;
             }
@@ -816,7 +827,6 @@ std::optional<PropertyList> DirectoryCloudStore::refresh(const std::string& key)
     // wrote after it.
     const auto ownHeld = held.machines.find(machineID_);
     const bool haveOwn = ownHeld != held.machines.end();
-    const auto latest = ownLatest_.find(key);
     if (readOnce_ && ownOnDisk && (latest == ownLatest_.end() || latest->second < ownOnDisk->stamp)) {
         idSharedElsewhere_ = true;
         tellOnce("another writer",
@@ -925,7 +935,7 @@ std::vector<std::string> DirectoryCloudStore::readFolder() {
                 names_[*key][machine].insert(name);
                 keys.insert(std::move(*key));
             } else if (machine == machineID_ && isMisnamedWrite(name)) {
-                clearOwnEntry(name, "named as a write of a key but no write's name");
+                clearOwnEntry(name, std::string(misnamedWrite));
             }
         }
     }
@@ -993,7 +1003,13 @@ DirectoryCloudStore::readFiles(const std::vector<std::string>& names) {
             continue;
         }
         const auto machine = machineOfFolderName(name.substr(0, slash));
-        auto key = keyOfWriteName(name.substr(slash + 1));
+        const std::string entry(name.substr(slash + 1));
+        auto key = keyOfWriteName(entry);
+        std::error_code error;
+        if (machine == machineID_ && isMisnamedWrite(entry) &&
+            std::filesystem::exists(std::filesystem::symlink_status(ownFolder() / entry, error))) {
+            clearOwnEntry(entry, std::string(misnamedWrite));
+        }
         if (machine && key) {
             if (!machines_.contains(*machine)) {
                 return std::nullopt;

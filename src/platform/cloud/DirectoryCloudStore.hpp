@@ -55,7 +55,8 @@
 // and "@" but no write's; a file in the place of the folder is moved aside. A file that could not
 // be read for want of the process's means (no file descriptors or memory left, an interrupted call)
 // is no damage and stays. A write there by this machine's id that this store never made, once it
-// has read the folder, is told: another machine uses the same id.
+// has read the folder, is told: another machine uses the same id; but one whose value is of no kind
+// the key holds (`ValueCheck`) no machine of this program wrote, and is removed as damage.
 //
 // What lies in the folder comes from other machines and is trusted no further than that. Only a
 // regular file is read, never through a symbolic link (for a machine's folder too) and never a FIFO
@@ -110,6 +111,8 @@ public:
     /// Where a key stands in the order the folder is read: lower ranks first, the program's own
     /// keys before any other.
     using KeyRank = std::function<int(std::string_view key)>;
+    /// Whether `value` is of a kind the program writes under `key`.
+    using ValueCheck = std::function<bool(std::string_view key, const PropertyList& value)>;
 
     static constexpr std::string_view fileExtension = ".plist";
     /// How old a temporary file must be to be taken for a killed write's, and not a live one's.
@@ -156,14 +159,16 @@ public:
     static std::optional<PropertyList> valueOfFile(std::string_view key, std::string_view bytes);
 
     /// A store writing as the machine `machineID`, stamping with `clock`. Reads nothing until
-    /// `synchronize` first succeeds. Without `keyRank`, every key ranks the same.
+    /// `synchronize` first succeeds. Without `keyRank`, every key ranks the same; without
+    /// `valueCheck`, every value is of a kind its key holds.
     static std::shared_ptr<DirectoryCloudStore> make(std::filesystem::path folder, std::string machineID,
                                                      std::shared_ptr<Clock> clock,
                                                      std::shared_ptr<MainQueue> mainQueue,
-                                                     std::shared_ptr<SystemLog> log, KeyRank keyRank);
+                                                     std::shared_ptr<SystemLog> log, KeyRank keyRank,
+                                                     ValueCheck valueCheck = nullptr);
     DirectoryCloudStore(Passkey, std::filesystem::path folder, std::string machineID,
                         std::shared_ptr<Clock> clock, std::shared_ptr<MainQueue> mainQueue,
-                        std::shared_ptr<SystemLog> log, KeyRank keyRank);
+                        std::shared_ptr<SystemLog> log, KeyRank keyRank, ValueCheck valueCheck);
     DirectoryCloudStore(const DirectoryCloudStore&) = delete;
     DirectoryCloudStore& operator=(const DirectoryCloudStore&) = delete;
     /// Writes what waits for its turn.
@@ -285,6 +290,7 @@ private:
     // read found, so that whoever reads next finds it reported.
     mutable std::mutex mutex_;
     KeyRank keyRank_;
+    ValueCheck valueCheck_;
     // The machines whose folders were found when the folder was last read whole, this one's too.
     std::set<std::string> machines_;
     std::map<std::string, KeyWrites> writes_;

@@ -664,9 +664,9 @@ AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
                     cloudFolder && canHoldFolder(*cloudFolder), snippetStore_,
                     [this, defaults, folder = cloudFolder.value_or(std::filesystem::path())] {
                         // Each connection after the sync service has kept this machine's id.
-                        return platform::DirectoryCloudStore::make(folder, MacIdentity::macID(*defaults),
-                                                                   clock_, dispatch_.mainQueue(), systemLog_,
-                                                                   SettingsSync::keyRank);
+                        return platform::DirectoryCloudStore::make(
+                            folder, MacIdentity::macID(*defaults), clock_, dispatch_.mainQueue(), systemLog_,
+                            SettingsSync::keyRank, SettingsSync::holdsValue);
                     },
                     systemLog_));
             },

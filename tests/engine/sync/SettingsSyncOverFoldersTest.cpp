@@ -1,3 +1,4 @@
+#include "engine/identity/MacIdentity.hpp"
 #include "engine/sync/SettingsSync.hpp"
 #include "platform/cloud/CloudWrite.hpp"
 #include "platform/cloud/DirectoryCloudStore.hpp"
@@ -263,6 +264,50 @@ TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAft
                             }),
               1)
         << fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+TEST(SettingsSyncOverFolders, AWriteOfItsOwnOfAKindNoKeyHoldsIsRemovedAndKeepsTheID) {
+    struct Case {
+        const char* name;
+        PropertyList value;
+        // Whether it is a write another machine under this id could have made.
+        bool clash;
+    };
+    const std::vector<Case> cases{
+        {"a number for the keymap", 5, false},
+        {"a keymap that does not exist", "noSuchKeymap", false},
+        {"a keymap that exists", "none", true},
+    };
+    for (const Case& test : cases) {
+        TemporaryFolder folder;
+        FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+        SyncMachine& a = machines.a();
+        a.sync->setOn(true);
+        a.edit([](KestrovaSettings& settings) { settings.keymap = BaseKeymap::superhuman; });
+        ASSERT_TRUE(machines.settle()) << test.name;
+
+        const std::string id = SettingsSync::macID(*a.defaults);
+        const SyncStamp stamp{a.now() + 60, id};
+        const std::string name = platform::DirectoryCloudStore::writeFileName("keymap", stamp);
+        const auto path = machines.tree(0) / *platform::DirectoryCloudStore::folderName(id) / name;
+        // Made aside and renamed, so that no reader finds it half written.
+        folder.write(
+            "aside",
+            *platform::CloudWrite{stamp, SyncRecord{test.value, stamp}.propertyList()}.fileContents());
+        std::filesystem::rename(folder.path() / "aside", path);
+        ASSERT_TRUE(machines.settle()) << test.name;
+
+        const auto lines = a.log->lines();
+        const auto told = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(name) != std::string::npos && line.find("removed") != std::string::npos;
+        });
+        const auto shared = a.defaults->value(std::string(MacIdentity::sharedKey));
+        EXPECT_EQ(std::filesystem::exists(path), test.clash) << test.name;
+        EXPECT_EQ(told, test.clash ? 0 : 1) << test.name << "\n" << fmt::format("{}", fmt::join(lines, "\n"));
+        EXPECT_EQ(shared && shared->boolean() == true, test.clash) << test.name;
+        EXPECT_EQ(a.settings->current().keymap, test.clash ? BaseKeymap::none : BaseKeymap::superhuman)
+            << test.name;
+    }
 }
 
 TEST(SettingsSyncOverFolders, TwoChangesMadeApartAfterARecordAYearAheadKeepTheOrderTheyWereMadeIn) {

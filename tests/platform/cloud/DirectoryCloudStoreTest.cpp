@@ -1106,6 +1106,28 @@ TEST_F(DirectoryCloudStoreTest, WhatStandsInItsOwnFolderThatIsNoWriteOfItsOwnIsC
     }
 }
 
+TEST_F(DirectoryCloudStoreTest, AWriteOfItsOwnMisnamedWhileItRunsIsClearedAndToldOnce) {
+    const auto a = open(aReports);
+    ASSERT_TRUE(a->set("v", "k"));
+    const auto toldOf = [this](const std::string& name) {
+        const std::vector<std::string> lines = log->lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(name + " ") && line.find("no write's name") != std::string::npos;
+        });
+    };
+    // Only the watch hears of them: nothing here reads the folder whole.
+    for (const std::string name : {"k@notatime.plist", "k@1800000000.000000"}) {
+        place("A", name, writeOf("A", "odd"));
+        EXPECT_TRUE(waitUntil([&] {
+            return !std::filesystem::exists(cloud / "A" / name) && toldOf(name) > 0;
+        })) << name
+            << "\n"
+            << fmt::format("{}", fmt::join(log->lines(), "\n"));
+        EXPECT_EQ(toldOf(name), 1) << name;
+    }
+    EXPECT_EQ(a->object("k"), PropertyList("v"));
+}
+
 TEST_F(DirectoryCloudStoreTest, AFileNestedWithoutEndIsPassedOverToldOnceAndWrittenOverWhereItsOwn) {
     const std::string deep = BinaryListBytes::nested(100'000);
     writeAs("Z", "a", "first");

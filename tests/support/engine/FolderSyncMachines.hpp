@@ -26,9 +26,9 @@ public:
             auto machine = std::make_unique<SyncMachine>(
                 index == 0 ? "A" : "B", scheduler_, sim::FakeCloudServer::make(), SyncMachine::Options{});
             machine->connectCloud = [this, index, cloud, &made = *machine] {
-                auto store = platform::DirectoryCloudStore::make(cloud, MacIdentity::macID(*made.defaults),
-                                                                 made.clock, scheduler_->mainQueue(),
-                                                                 made.log, SettingsSync::keyRank);
+                auto store = platform::DirectoryCloudStore::make(
+                    cloud, MacIdentity::macID(*made.defaults), made.clock, scheduler_->mainQueue(), made.log,
+                    SettingsSync::keyRank, SettingsSync::holdsValue);
                 stores_[index] = store;
                 return store;
             };
