@@ -265,6 +265,16 @@ void FakeAX::setLatency(std::int32_t pid, double seconds) {
     latencies_[pid] = seconds;
 }
 
+void FakeAX::setBeforeRequests(std::int32_t pid, std::function<void()> before) {
+    std::lock_guard lock(mutex_);
+    beforeRequests_[pid] = std::move(before);
+}
+
+std::function<void()> FakeAX::beforeRequestsTo(const Node& node) const {
+    const auto found = beforeRequests_.find(node.pid);
+    return found == beforeRequests_.end() ? nullptr : found->second;
+}
+
 void FakeAX::setNodeLatency(FakeAXNodeId id, double seconds) {
     std::lock_guard lock(mutex_);
     node(id)->latency = seconds;
@@ -699,9 +709,13 @@ AXError FakeAX::setAttributeValue(const AXElement& element, const std::string& a
                                  if (!found->second.setter) {
                                      return answering<Answer>(code::illegalArgument);
                                  }
-                                 return std::function<Answer()>([setter = found->second.setter, value] {
-                                     return Answer{setter(value), {}};
-                                 });
+                                 return std::function<Answer()>(
+                                     [before = beforeRequestsTo(node), setter = found->second.setter, value] {
+                                         if (before) {
+                                             before();
+                                         }
+                                         return Answer{setter(value), {}};
+                                     });
                              })
         .error;
 }
@@ -743,9 +757,13 @@ AXError FakeAX::performAction(const AXElement& element, const std::string& actio
                                  if (found == node.actions.end()) {
                                      return answering<Answer>(code::actionUnsupported);
                                  }
-                                 return std::function<Answer()>([handler = found->second] {
-                                     return Answer{handler(), {}};
-                                 });
+                                 return std::function<Answer()>(
+                                     [before = beforeRequestsTo(node), handler = found->second] {
+                                         if (before) {
+                                             before();
+                                         }
+                                         return Answer{handler(), {}};
+                                     });
                              })
         .error;
 }

@@ -71,6 +71,9 @@ public:
 
     /// Seconds each call to `pid` takes; infinity hangs it, so that each call costs its time-out.
     void setLatency(std::int32_t pid, double seconds);
+    /// Runs `before` ahead of each press or write to `pid`'s elements, on the caller's thread and
+    /// outside the fake's lock: a process answers them only after the input it took before them.
+    void setBeforeRequests(std::int32_t pid, std::function<void()> before);
     /// Seconds each call to `node` takes, in place of its process's latency.
     void setNodeLatency(FakeAXNodeId node, double seconds);
     /// Answers `fault.error` to the calls it selects on `node`; the first matching fault wins.
@@ -147,6 +150,8 @@ private:
     static FakeAXCall finished(FakeAXCall call, std::int32_t pid, FakeAXNodeId node, float timeout,
                                platform::AXError result);
     void log(FakeAXCall call);
+    /// What runs ahead of presses and writes to `node`'s process; called under the lock.
+    std::function<void()> beforeRequestsTo(const Node& node) const;
     std::function<platform::AXValueAnswer()> prepareRead(Node& node, const std::string& attribute);
     platform::AXError addRegistration(const std::shared_ptr<ObserverState>& observer,
                                       const platform::AXElement& element, const std::string& notification,
@@ -165,6 +170,7 @@ private:
     std::map<FakeAXNodeId, std::shared_ptr<Node>> nodes_;
     std::map<std::int32_t, std::shared_ptr<Node>> applications_;
     std::map<std::int32_t, double> latencies_;
+    std::map<std::int32_t, std::function<void()>> beforeRequests_;
     std::vector<std::weak_ptr<ObserverState>> observers_;
     std::vector<FakeAXCall> log_;
 };

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -207,6 +209,10 @@ struct MailKeys::Core : Gated<Core> {
     /// Keys typed while Mail moves the keyboard, in their order, for where it moves it.
     std::mutex heldMutex;
     std::vector<platform::EventRef> held;
+    /// Keys Mail took in and has not got round to, in their order; under `heldMutex`.
+    std::deque<std::pair<std::uint64_t, platform::EventRef>> queued;
+    std::uint64_t nextSerial = 0;
+    std::mutex applyMutex;
 
     Core(SimulatedMail& mail, platform::Dispatch& dispatch, Delay delay)
         : mail(mail), delay(delay),
@@ -219,7 +225,48 @@ struct MailKeys::Core : Gated<Core> {
             state.pid != pid || hold(state, event)) {
             return;
         }
-        later([event](Core& self) { self.handle(event); });
+        queueKey(event);
+    }
+
+    /// Mail takes the key in now and gets round to it after its delay, or sooner when a request
+    /// through Accessibility comes after it.
+    void queueKey(const platform::EventRef& event) {
+        if (!delay) {
+            return;
+        }
+        std::uint64_t serial = 0;
+        {
+            std::lock_guard lock(heldMutex);
+            serial = nextSerial++;
+            queued.emplace_back(serial, event);
+        }
+        ++waiting;
+        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), serial] {
+            if (const auto self = weak.lock()) {
+                self->applyQueued(serial);
+            }
+        });
+    }
+
+    /// Applies the queued keys up to the one numbered `last`, in their order; one at a time,
+    /// whoever applies them.
+    void applyQueued(std::uint64_t last) {
+        std::lock_guard applying(applyMutex);
+        for (;;) {
+            platform::EventRef event;
+            {
+                std::lock_guard lock(heldMutex);
+                if (queued.empty() || queued.front().first > last) {
+                    return;
+                }
+                event = queued.front().second;
+                queued.pop_front();
+            }
+            if (mail.model().state().running) {
+                handle(event);
+            }
+            --waiting;
+        }
     }
 
     /// Keeps `event` for later while Mail moves the keyboard, or while keys before it wait.
@@ -310,21 +357,6 @@ struct MailKeys::Core : Gated<Core> {
         }
     }
 
-    void later(std::function<void(Core&)> work) {
-        if (!delay) {
-            return;
-        }
-        ++waiting;
-        queue->asyncAfter(Duration::seconds(*delay), [weak = gated(), work = std::move(work)] {
-            if (const auto self = weak.lock()) {
-                if (self->mail.model().state().running) {
-                    work(*self);
-                }
-                --self->waiting;
-            }
-        });
-    }
-
     /// The enabled menu item whose key equivalent the chord is.
     std::optional<std::string> keyEquivalentItem(const MailState& state, std::uint16_t keyCode,
                                                  platform::EventFlags flags) const {
@@ -357,10 +389,16 @@ bool MailKeys::keysWaiting() const {
 
 MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dispatch& dispatch, Delay delay)
     : core_(std::make_shared<Core>(mail, dispatch, delay)) {
-    const auto sinkFor = [&events, weak = core_->gated()](std::int32_t pid) {
+    const auto sinkFor = [&mail, &events, weak = core_->gated()](std::int32_t pid) {
         events.setKeySink(pid, [weak, pid](const platform::EventRef& event) {
             if (const auto core = weak.lock()) {
                 core->receive(pid, event);
+            }
+        });
+        // Mail takes keys and Accessibility requests in the order they came.
+        mail.ax().setBeforeRequests(pid, [weak] {
+            if (const auto core = weak.lock()) {
+                core->applyQueued(std::numeric_limits<std::uint64_t>::max());
             }
         });
     };

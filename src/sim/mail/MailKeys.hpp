@@ -8,7 +8,9 @@
 // and Return type into the focused compose field or search field. While the Remind Me sheet is up it takes
 // the keys: Return schedules, Escape cancels. Keys typed while Mail moves the keyboard on a menu press (a
 // compose window opening, the search field) wait for it and then reach it in their order. Each change is
-// handed to Mail's own queue after a short delay; keys for a Mail that is not running do nothing.
+// handed to Mail's own queue after a short delay, but a press or a write through Accessibility waits
+// behind the keys Mail took before it, as Mail takes both in the order they came; keys for a Mail
+// that is not running do nothing.
 
 #include "platform/dispatch/Dispatch.hpp"
 #include "sim/events/FakeEventServices.hpp"

@@ -26,6 +26,8 @@ public:
     const MailModel& model() const { return model_; }
     MailFacade& facade() { return facade_; }
     const MailFacade& facade() const { return facade_; }
+    /// The Accessibility that shows Mail.
+    FakeAX& ax() { return fake_; }
     /// The process Mail runs as now, or ran as last.
     std::int32_t pid() const { return model_.state().pid; }
     const MailMenuQuirks& menuQuirks() const { return menuQuirks_; }

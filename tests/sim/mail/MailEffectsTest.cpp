@@ -1321,6 +1321,27 @@ TEST_F(MailEffectsTest, SendClosesTheComposeWindowWhoseOldElementIsThenInvalid) 
     EXPECT_EQ(fake.copyAttributeValue(window, "AXTitle").error, code::invalidUIElement);
 }
 
+// Mail takes keys and Accessibility requests in the order they came: a press right after typed
+// letters finds them in the window, though Mail had not got round to them on its own yet.
+TEST(MailKeysOrderTest, APressRightAfterTypedLettersComesAfterThem) {
+    Rig rig{MailScenario::defaultMail().composeWindow(MailWindowFocus::toField)};
+    const auto typedTo = [&rig] {
+        const MailState state = rig.mail.model().state();
+        const auto* compose = std::get_if<MailCompose>(&state.windows.front().content);
+        return compose ? compose->toText : "(no compose window)";
+    };
+    ASSERT_EQ(posting(4, 0)(rig), code::success);
+    ASSERT_EQ(posting(34, 0)(rig), code::success);
+    // The letters reach Mail, which gets round to them only later.
+    rig.scheduler.runUntil(rig.scheduler.now() + Duration::seconds(0.005));
+    ASSERT_TRUE(rig.keys.keysWaiting());
+    ASSERT_EQ(pressing(send)(rig), code::success);
+    EXPECT_EQ(typedTo(), "hi");
+    EXPECT_FALSE(rig.keys.keysWaiting());
+    rig.scheduler.runUntil(rig.scheduler.now() + Duration::seconds(1));
+    EXPECT_EQ(typedTo(), "(no compose window)") << "Send closed the window";
+}
+
 TEST_F(MailEffectsTest, TheSameInputsLeaveTheSameCallLog) {
     const auto run = [] {
         SimScheduler scheduler;
