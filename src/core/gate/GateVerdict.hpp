@@ -55,8 +55,13 @@ struct [[nodiscard]] GateVerdict {
     struct HoldForKeyboard {
         bool operator==(const HoldForKeyboard&) const = default;
     };
+    /// Swallow the event and type it into the picker that shows: it was typed before the picker's
+    /// panel had the keyboard, which Mail still holds.
+    struct TypeIntoPicker {
+        bool operator==(const TypeIntoPicker&) const = default;
+    };
     using Value = std::variant<DismissHelp, Execute, Enqueue, OpenPalette, PassThrough, Swallow,
-                               OpenSnippetPicker, HoldForKeyboard>;
+                               OpenSnippetPicker, HoldForKeyboard, TypeIntoPicker>;
 
     Value value;
 
@@ -74,6 +79,7 @@ struct [[nodiscard]] GateVerdict {
     static GateVerdict swallow() { return {Swallow{}}; }
     static GateVerdict openSnippetPicker() { return {OpenSnippetPicker{}}; }
     static GateVerdict holdForKeyboard() { return {HoldForKeyboard{}}; }
+    static GateVerdict typeIntoPicker() { return {TypeIntoPicker{}}; }
 
     /// The ticket of an accepted Command, run now or queued.
     const CommandTicket* ticket() const {

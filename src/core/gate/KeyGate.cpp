@@ -146,7 +146,13 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         forget(keyCode);
         prefix_.reset();
         queued_.clear();
-        return inputs.pickerActing && !isStale(inputs) ? holdBehindPick(keyCode, input, inputs) : pass();
+        if (inputs.pickerActing && !isStale(inputs)) {
+            return holdBehindPick(keyCode, input, inputs);
+        }
+        // A key that reaches Mail while the picker shows was typed before its panel had the
+        // keyboard: it is the picker's, as the keys typed into its panel are.
+        return inputs.pickerPresented && ask(inputs.mailOwnsKeyboardFocus) ? GateVerdict::typeIntoPicker()
+                                                                           : pass();
     }
     // 3: the help overlay takes the next key, unless focus is not Mail's.
     if (inputs.helpVisible && isReady(inputs)) {

@@ -117,6 +117,10 @@ MailEngine::KeyDecision MailEngine::decideKeyDown(const platform::EventRef& even
         watchKeyboard();
         return {.swallowed = true};
     }
+    if (std::holds_alternative<GateVerdict::TypeIntoPicker>(verdict.value)) {
+        pickers_->typeKey(keyCode, input);
+        return {.swallowed = true};
+    }
     const auto* execute = std::get_if<GateVerdict::Execute>(&verdict.value);
     const CommandRoute route = execute ? spec(execute->command).route : CommandRoute::mail;
     const bool opensPicker = std::holds_alternative<GateVerdict::OpenPalette>(verdict.value) ||

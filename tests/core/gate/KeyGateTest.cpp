@@ -45,6 +45,7 @@ void PrintTo(const GateVerdict& verdict, std::ostream* out) {
         void operator()(const GateVerdict::Swallow&) const { *out << "swallow"; }
         void operator()(const GateVerdict::OpenSnippetPicker&) const { *out << "openSnippetPicker"; }
         void operator()(const GateVerdict::HoldForKeyboard&) const { *out << "holdForKeyboard"; }
+        void operator()(const GateVerdict::TypeIntoPicker&) const { *out << "typeIntoPicker"; }
         void accepted(const char* name, CommandContext context, const CommandTicket& ticket) const {
             *out << name << "(" << rawValue(context) << ", ";
             PrintTo(ticket, out);
@@ -481,12 +482,17 @@ TEST_F(KeyGateTest, PickerTakesTheKeysAndEmptiesTheQueue) {
         {100, down(code::s, "s"), wait(2, Command::toggleFlag, "s"), queuedHeld(1), "OF"},
     });
     inputs.pickerPresented = true;
+    // Typed before the picker's panel had the keyboard, which Mail still holds: the picker's.
+    const GateVerdict intoPicker = GateVerdict::typeIntoPicker();
     play({
-        {100, down(code::j, "j"), pass, running, ""},
+        {100, down(code::j, "j"), intoPicker, running, "O"},
         {100, repeat(code::s, "s"), swallow, runningHeld, ""},
         {100, repeat(code::j, "j"), pass, running, ""},
-        {100, down(code::c, "c", Modifiers::command), pass, running, ""},
+        {100, down(code::c, "c", Modifiers::command), intoPicker, running, "O"},
     });
+    // Once the panel has the keyboard, what still reaches the tap is the panel's own to take.
+    ownsFocus = false;
+    play({{100, down(code::j, "j"), pass, running, "O"}});
 }
 
 TEST_F(KeyGateTest, KeysTypedWhileAPickIsCarriedOutWaitForItAndAreDecidedInOrder) {
