@@ -319,6 +319,8 @@ private:
         // An ordinary ⌘-chord passes once nothing is left over.
         GateInputs probe = inputs_;
         probe.helpVisible = false;
+        probe.pickerPresented = false;
+        probe.pickerActing = false;
         const KeyInput chord{"b", Modifiers::command, false};
         require(std::holds_alternative<GateVerdict::PassThrough>(gate_.keyDown(11, chord, probe).value),
                 "a command chord was held after reset");

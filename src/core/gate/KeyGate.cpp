@@ -151,8 +151,12 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         }
         // A key that reaches Mail while the picker shows was typed before its panel had the
         // keyboard: it is the picker's, as the keys typed into its panel are.
-        return inputs.pickerPresented && ask(inputs.mailOwnsKeyboardFocus) ? GateVerdict::typeIntoPicker()
-                                                                           : pass();
+        if (inputs.pickerPresented && ask(inputs.mailOwnsKeyboardFocus)) {
+            // Its key-up goes with it.
+            hold(keyCode, Held::swallowedKey());
+            return GateVerdict::typeIntoPicker();
+        }
+        return pass();
     }
     // 3: the help overlay takes the next key, unless focus is not Mail's.
     if (inputs.helpVisible && isReady(inputs)) {

@@ -485,10 +485,10 @@ TEST_F(KeyGateTest, PickerTakesTheKeysAndEmptiesTheQueue) {
     // Typed before the picker's panel had the keyboard, which Mail still holds: the picker's.
     const GateVerdict intoPicker = GateVerdict::typeIntoPicker();
     play({
-        {100, down(code::j, "j"), intoPicker, running, "O"},
+        {100, down(code::j, "j"), intoPicker, runningHeld, "O"},
         {100, repeat(code::s, "s"), swallow, runningHeld, ""},
-        {100, repeat(code::j, "j"), pass, running, ""},
-        {100, down(code::c, "c", Modifiers::command), intoPicker, running, "O"},
+        {100, repeat(code::j, "j"), swallow, runningHeld, ""},
+        {100, down(code::c, "c", Modifiers::command), intoPicker, runningHeld, "O"},
     });
     // Once the panel has the keyboard, what still reaches the tap is the panel's own to take.
     ownsFocus = false;
