@@ -151,7 +151,7 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         }
         // A key that reaches Mail while the picker shows was typed before its panel had the
         // keyboard: it is the picker's, as the keys typed into its panel are.
-        if (inputs.pickerPresented && ask(inputs.mailOwnsKeyboardFocus)) {
+        if (inputs.pickerPresented && isReady(inputs) && ask(inputs.mailOwnsKeyboardFocus)) {
             // Its key-up goes with it.
             hold(keyCode, Held::swallowedKey());
             return GateVerdict::typeIntoPicker();
