@@ -180,6 +180,44 @@ private:
     bool inOwnInput_ = false;
 };
 
+/// The program's shown window the X server gives the keyboard to; none on other platforms.
+QWindow* xKeyboardWindow() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        return nullptr;
+    }
+    const Owned<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    if (!reply) {
+        return nullptr;
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::ranges::find_if(windows, [&reply](const QWindow* window) {
+        return window->isVisible() && window->handle() != nullptr &&
+               static_cast<xcb_window_t>(window->winId()) == reply->focus;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+/// A panel shown and hidden again before the window manager acted on its activation can be given
+/// the keyboard once hidden: Qt then sends every key to it, where none is seen, while the X server
+/// has given the keyboard back to the window the panel was over. That window is activated again.
+void keepKeyboardOffHiddenWindow(QWindow* focus) {
+    if (focus == nullptr || focus->isVisible()) {
+        return;
+    }
+    QTimer::singleShot(0, qGuiApp, [] {
+        const QWindow* now = QGuiApplication::focusWindow();
+        if (now == nullptr || now->isVisible()) {
+            return;
+        }
+        if (QWindow* held = xKeyboardWindow()) {
+            held->requestActivate();
+        }
+    });
+}
+
 void followKeyWindow() {
     static bool following = false;
     if (std::exchange(following, true)) {
@@ -190,6 +228,7 @@ void followKeyWindow() {
             lastKeyWindow() = widget;
             claim().keyboardEntered();
         }
+        keepKeyboardOffHiddenWindow(focus);
     });
     // Elsewhere a key reaches only the window that has the keyboard.
     if (windowSystem() == WindowSystem::wayland) {
