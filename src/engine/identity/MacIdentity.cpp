@@ -87,7 +87,7 @@ void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser
             "starts syncing after that lacks the last change of an item last changed under that id).",
             (*cloudFolder / *formerFolder).string(),
             shared ? "the machines that still sync under that id" : "the machine these settings came from",
-            shared ? "each of them has said in its log that it syncs under an id of its own"
+            shared ? "each of them is gone or has said in its log that it syncs under an id of its own"
                    : "that one no longer syncs with them (gone, or under an id of its own)");
     }
     log.write(line);
