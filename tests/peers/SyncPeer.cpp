@@ -107,16 +107,16 @@ int main(int argc, char** argv) {
     const auto clock = std::make_shared<platform::SystemClock>();
     const auto log = std::make_shared<platform::CapturingSystemLog>();
     const auto defaults = std::make_shared<platform::FileUserDefaults>(argv[1], "Kestrova", log);
+    const std::filesystem::path cloudFolder = argv[2];
     // As the program does at start, before anything reads the id.
     if (const char* machineFile = std::getenv("KESTROVA_SYNC_PEER_MACHINE_ID")) {
-        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser({machineFile}), *log);
+        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser({machineFile}), *log, cloudFolder);
     } else {
-        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *log);
+        MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *log, cloudFolder);
     }
     defaults->setValue("KestrovaICloudSync", true);
     const auto settings = SettingsStore::make(defaults, mainQueue);
     const auto snippets = SnippetStore::make(defaults, clock, mainQueue, MacIdentity::newID);
-    const std::filesystem::path cloudFolder = argv[2];
     const auto sync = SettingsSync::make(
         settings, defaults, clock, mainQueue, true, snippets,
         [&] {

@@ -3,6 +3,7 @@
 #include "core/stamps/SyncClock.hpp"
 #include "core/support/Digest.hpp"
 #include "core/sync/SyncLedger.hpp"
+#include "platform/cloud/DirectoryCloudStore.hpp"
 #include "platform/system/Uuid.hpp"
 
 #include <atomic>
@@ -34,7 +35,7 @@ std::string macID(platform::UserDefaults& defaults) {
 }
 
 void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
-                   platform::SystemLog& log) {
+                   platform::SystemLog& log, const std::optional<std::filesystem::path>& cloudFolder) {
     const std::optional<std::string> machineID = machine.machineID();
     const std::optional<PropertyList> sharedNote = defaults.value(std::string(sharedKey));
     const bool shared = sharedNote && sharedNote->boolean() == true;
@@ -66,15 +67,30 @@ void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser
         return;
     }
     PropertyList::Dictionary renamed = *form;
+    const PropertyList* mac = ledger->find("mac");
+    const std::string* former = mac ? mac->string() : nullptr;
+    const std::optional<std::string> formerFolder =
+        former ? platform::DirectoryCloudStore::folderName(*former) : std::nullopt;
     renamed.insert_or_assign("mac", newID());
     values.insert_or_assign(std::string(ledgerKey), std::move(renamed));
     if (!defaults.setValues(values, noted)) {
         return;
     }
-    log.write(shared ? "Kestrova: another machine was found syncing under this machine's id; this machine "
-                       "now syncs under an id of its own."
-                     : "Kestrova: these settings were made for another machine or user (a copy or a "
-                       "restored backup); this machine now syncs under an id of its own.");
+    std::string line =
+        shared ? "Kestrova: another machine was found syncing under this machine's id; this machine "
+                 "now syncs under an id of its own."
+               : "Kestrova: these settings were made for another machine or user (a copy or a "
+                 "restored backup); this machine now syncs under an id of its own.";
+    if (cloudFolder && formerFolder) {
+        line += fmt::format(
+            " The former id's folder, {}, is left as it is for {}; it may be removed once {} (a machine that "
+            "starts syncing after that lacks the last change of an item last changed under that id).",
+            (*cloudFolder / *formerFolder).string(),
+            shared ? "the machines that still sync under that id" : "the machine these settings came from",
+            shared ? "each of them is gone or has said in its log that it syncs under an id of its own"
+                   : "that one no longer syncs with them (gone, or under an id of its own)");
+    }
+    log.write(line);
 }
 
 bool noteShared(platform::UserDefaults& defaults) {

@@ -11,6 +11,8 @@
 #include "platform/log/SystemLog.hpp"
 #include "platform/system/MachineUser.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,9 +38,11 @@ std::string macID(platform::UserDefaults& defaults);
 /// than `machine` says, or another machine was found writing under it, a new one takes its place
 /// (the ledger's stamps stay) and `log` is told; an id made before it was tied to anything is tied
 /// to this machine and user. Where the machine has no id to read, the id stays as it is unless
-/// another machine writes under it.
+/// another machine writes under it. The line told names the former id's folder in `cloudFolder`,
+/// the folder machines sync through, and says when it may go: no machine can tell that none still
+/// writes there (the one the settings came from, another that shared the id), so it is left as it is.
 void bindToMachine(platform::UserDefaults& defaults, const platform::MachineUser& machine,
-                   platform::SystemLog& log);
+                   platform::SystemLog& log, const std::optional<std::filesystem::path>& cloudFolder);
 /// Notes that another machine writes under the id, for the next start to make a new one; false
 /// when it could not be saved.
 bool noteShared(platform::UserDefaults& defaults);

@@ -462,15 +462,15 @@ std::shared_ptr<DiagnosticsReportPresenter> DesktopProgram::reportWindow(const B
 AppMakers DesktopProgram::makers(const Options& options, std::ostream& errors) {
     const auto screens = std::make_shared<QtScreens>();
     const std::shared_ptr<platform::FileUserDefaults> defaults = userDefaults(options, systemLog_);
+    const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
     // Before anything stamps or syncs with the id that the settings file holds.
-    MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *systemLog_);
+    MacIdentity::bindToMachine(*defaults, platform::LinuxMachineUser(), *systemLog_, cloudFolder);
     const std::filesystem::path stateFolder =
         ownFolder(options.logFolder, platform::StateDirectory::kestrova, "Kestrova");
     // Reports and session lines state the system the program runs on, and name the simulated Mail.
     const auto facts = std::make_shared<SystemDiagnosticsFacts>(SystemDiagnosticsFacts::Ports{
         options.bundle, simulated_.workspace, simulated_.files, machine_, *clock_,
         stateFolder / std::string(SystemDiagnosticsFacts::crashFolderName), "Simulated Mail"});
-    const std::optional<std::filesystem::path> cloudFolder = keyValueFolder(options);
     // One for every place the user changes a setting, naming the one file they all write.
     const auto writes =
         std::make_shared<SettingsWriteAlert>(std::make_shared<QtAlerts>(), defaults->path().string());

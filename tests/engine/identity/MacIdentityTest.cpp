@@ -6,6 +6,9 @@
 #include "support/engine/FolderSyncMachines.hpp"
 #include "support/platform/TemporaryFolder.hpp"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -74,7 +77,7 @@ TEST(MacIdentity, AnIdMadeForAnotherMachineOrUserIsMadeAnewAndToldOnce) {
         InMemoryUserDefaults made({{"KestrovaSyncLedger", Dictionary{{"mac", "M1"}, {"stamps", stamps}}}});
         platform::CapturingSystemLog log;
         if (test.tiedBefore) {
-            MacIdentity::bindToMachine(made, madeFor, log);
+            MacIdentity::bindToMachine(made, madeFor, log, std::nullopt);
         }
         // The settings file as a copy or a restored backup brings it.
         InMemoryUserDefaults copied({{"KestrovaSyncLedger", *made.value("KestrovaSyncLedger")}});
@@ -82,16 +85,21 @@ TEST(MacIdentity, AnIdMadeForAnotherMachineOrUserIsMadeAnewAndToldOnce) {
             copied.setValue("KestrovaSyncMachine", *machine);
         }
         for (int start = 0; start < 2; ++start) {
-            MacIdentity::bindToMachine(copied, test.startedOn, log);
+            MacIdentity::bindToMachine(copied, test.startedOn, log, std::filesystem::path("/cloud"));
         }
         const std::string id = MacIdentity::macID(copied);
         EXPECT_EQ(id == "M1", test.keepsItsId) << test.name;
         const std::optional<PropertyList> ledger = copied.value("KestrovaSyncLedger");
         EXPECT_EQ(*ledger->find("stamps"), PropertyList(stamps)) << test.name;
-        EXPECT_EQ(log.lines().size(), test.keepsItsId ? 0u : 1u) << test.name;
+        ASSERT_EQ(log.lines().size(), test.keepsItsId ? 0u : 1u) << test.name;
+        // The former id's folder may be the other machine's still: the line names it and when it may go.
+        if (!test.keepsItsId) {
+            EXPECT_NE(log.lines()[0].find("/cloud/M1, is left as it is"), std::string::npos)
+                << log.lines()[0];
+        }
         // Tied to where it runs now, so that the next start keeps it.
         if (test.startedOn.machine) {
-            MacIdentity::bindToMachine(copied, test.startedOn, log);
+            MacIdentity::bindToMachine(copied, test.startedOn, log, std::nullopt);
             EXPECT_EQ(MacIdentity::macID(copied), id) << test.name;
         }
     }
@@ -100,9 +108,11 @@ TEST(MacIdentity, AnIdMadeForAnotherMachineOrUserIsMadeAnewAndToldOnce) {
 TEST(MacIdentity, AFirstStartMakesTheIdAndTiesItToThisMachine) {
     InMemoryUserDefaults defaults;
     platform::CapturingSystemLog log;
-    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("0123456789abcdef0123456789abcdef", 1000), log);
+    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("0123456789abcdef0123456789abcdef", 1000), log,
+                               std::nullopt);
     const std::string id = MacIdentity::macID(defaults);
-    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("fedcba9876543210fedcba9876543210", 1000), log);
+    MacIdentity::bindToMachine(defaults, sim::FakeMachineUser("fedcba9876543210fedcba9876543210", 1000), log,
+                               std::nullopt);
     EXPECT_NE(MacIdentity::macID(defaults), id);
 }
 
@@ -110,9 +120,10 @@ TEST(MacIdentity, AFirstStartMakesTheIdAndTiesItToThisMachine) {
 class MacIdentityOverFolders : public ::testing::Test {
 protected:
     /// Stops `machine` and starts it as the program starts, its id bound to `user` first.
-    static void restart(SyncMachine& machine, const sim::FakeMachineUser& user) {
+    void restart(SyncMachine& machine, const sim::FakeMachineUser& user) {
         machine.kill();
-        MacIdentity::bindToMachine(*machine.defaults, user, *machine.log);
+        MacIdentity::bindToMachine(*machine.defaults, user, *machine.log,
+                                   machines.tree(&machine == &a ? 0 : 1));
         machine.start(0);
     }
 
@@ -143,7 +154,7 @@ TEST_F(MacIdentityOverFolders, AMachineStartedFromACopyOfAnothersSettingsSyncsBo
             b.defaults->removeValue(key);
         }
     }
-    MacIdentity::bindToMachine(*b.defaults, machineB, *b.log);
+    MacIdentity::bindToMachine(*b.defaults, machineB, *b.log, std::nullopt);
     b.start(0);
     ASSERT_TRUE(machines.settle());
     EXPECT_NE(MacIdentity::macID(*b.defaults), MacIdentity::macID(*a.defaults));
@@ -182,6 +193,15 @@ TEST_F(MacIdentityOverFolders, MachinesThatSharedAnUntiedIdEachMakeOneAnewOnceTh
     ASSERT_TRUE(machines.settle());
 
     restart(a, machineA);
+    // B may still sync under the id: its folder is named for when it may go, and left.
+    const std::vector<std::string> told = a.log->lines();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [&](const std::string& line) {
+                                return line.find((machines.tree(0) / "M").string() + ", is left as it is") !=
+                                       std::string::npos;
+                            }),
+              1)
+        << fmt::format("{}", fmt::join(told, "\n"));
     restart(b, machineB);
     EXPECT_NE(MacIdentity::macID(*a.defaults), "M");
     EXPECT_NE(MacIdentity::macID(*b.defaults), "M");

@@ -276,7 +276,7 @@ TEST_F(SettingsSyncOverASettingsFileTest,
     const sim::FakeMachineUser otherMachine("fedcba9876543210fedcba9876543210", 1000);
     const auto bound = [&](const std::filesystem::path& settingsFolder, const sim::FakeMachineUser& machine) {
         platform::FileUserDefaults defaults(settingsFolder, "Kestrova", log);
-        MacIdentity::bindToMachine(defaults, machine, *log);
+        MacIdentity::bindToMachine(defaults, machine, *log, std::nullopt);
         return MacIdentity::macID(defaults);
     };
     const std::string id = bound(folder.path() / "settings", thisMachine);
