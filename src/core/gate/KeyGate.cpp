@@ -161,6 +161,11 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
     // 3: the help overlay takes the next key, unless focus is not Mail's.
     if (inputs.helpVisible && isReady(inputs)) {
         if (input.isRepeat) {
+            // A scroll key held down keeps scrolling the overlay its key-down went to.
+            if (const Held* heldAs = held(keyCode);
+                heldAs != nullptr && heldAs->kind == Held::Kind::help && ask(inputs.mailOwnsKeyboardFocus)) {
+                return GateVerdict::dismissHelp(true, keyCode);
+            }
             return heldRepeat(keyCode);
         }
         if (ask(inputs.mailOwnsKeyboardFocus)) {
@@ -170,7 +175,7 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
                 forget(keyCode);
                 return GateVerdict::dismissHelp(false, keyCode);
             }
-            hold(keyCode, Held::swallowedKey());
+            hold(keyCode, Held::helpKey());
             return GateVerdict::dismissHelp(true, keyCode);
         }
     } else if (input.isRepeat) {

@@ -163,13 +163,15 @@ public:
 
 private:
     struct Held {
-        enum class Kind { command, prefix, swallowed };
+        /// `help`: taken by the help overlay, which its repeats scroll on.
+        enum class Kind { command, prefix, swallowed, help };
         Kind kind = Kind::swallowed;
         Command command = Command::next;
 
         static Held commandKey(Command command) { return {Kind::command, command}; }
         static Held prefixKey() { return {Kind::prefix, Command::next}; }
         static Held swallowedKey() { return {Kind::swallowed, Command::next}; }
+        static Held helpKey() { return {Kind::help, Command::next}; }
     };
 
     struct WaitingPrefix {

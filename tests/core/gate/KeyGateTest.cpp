@@ -470,6 +470,12 @@ TEST_F(KeyGateTest, HelpOverlayTakesTheNextKey) {
         {100, up(code::j), swallow, idle, ""},
         {100, down(code::c, "c", Modifiers::command), GateVerdict::dismissHelp(false, code::c), idle, "O"},
         {100, up(code::c), pass, idle, ""},
+        // A key held down repeats into the overlay its key-down went to, which scrolls on it; a
+        // repeat of a key held from before the overlay showed is dropped with its key.
+        {100, down(code::down, downArrow), GateVerdict::dismissHelp(true, code::down), heldIdle, "O"},
+        {100.1, repeat(code::down, downArrow), GateVerdict::dismissHelp(true, code::down), heldIdle, "O"},
+        {100.2, repeat(code::s, "s"), swallow, heldIdle, ""},
+        {100.3, up(code::down), swallow, idle, ""},
     });
     // Focus in one of Kestrova's panels: the key is decided as if the overlay were not shown.
     ownsFocus = false;
