@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace kestrova {
 
@@ -822,13 +823,16 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
     }
     running_.reset();
     passUntilIdle_ = false;
+    const bool windowChanged = std::exchange(windowChangedWhileRunning_, std::nullopt) == ticket;
     if (succeeded && spec(ticket.command).focusMove) {
         searchedInto_ = spec(ticket.command).focusMove == FocusMove::toSearchField
                             ? std::optional(ticket.command)
                             : std::nullopt;
-        settleDeadline_ = clock_() + settleCap(ticket.command);
-        settleTicket_ = ticket;
-        moved_ = {ticket.command, *settleDeadline_};
+        const double deadline = clock_() + settleCap(ticket.command);
+        // A window that changed while the Command ran shows that Mail is done moving the keyboard.
+        settleDeadline_ = windowChanged ? std::nullopt : std::optional(deadline);
+        settleTicket_ = windowChanged ? std::nullopt : std::optional(ticket);
+        moved_ = {ticket.command, deadline};
     }
     restartKeyboardWait();
     return true;
@@ -855,6 +859,9 @@ bool KeyGate::isSettling(const CommandTicket& after) const {
 }
 
 void KeyGate::noteFocusedWindowChanged(const CommandTicket& after) {
+    if (running_ == after) {
+        windowChangedWhileRunning_ = after;
+    }
     if (settleTicket_ == after) {
         settleDeadline_.reset();
         settleTicket_.reset();
@@ -971,6 +978,7 @@ void KeyGate::reset() {
     passUntilIdle_ = false;
     settleDeadline_.reset();
     settleTicket_.reset();
+    windowChangedWhileRunning_.reset();
     keyboardWait_.reset();
     moved_.reset();
     searchedInto_.reset();

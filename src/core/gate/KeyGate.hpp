@@ -103,7 +103,9 @@ public:
     bool finish(const CommandTicket& ticket, bool succeeded, const SelectModeUpdate& update);
     /// Whether Mail may still be moving keyboard focus after the ticket's Command.
     bool isSettling(const CommandTicket& after) const;
-    /// Ends the ticket's settle wait: its window has changed.
+    /// Ends the ticket's settle wait: its window has changed. Told while the ticket's Command still
+    /// runs, no settle wait follows it: Mail has moved the keyboard already, though a window that
+    /// showed and closed again may have left it where it was.
     void noteFocusedWindowChanged(const CommandTicket& after);
     bool hasPendingCommand() const { return running_.has_value() || !queued_.empty(); }
     std::size_t queuedCount() const { return queued_.size(); }
@@ -301,6 +303,8 @@ private:
     bool passUntilIdle_ = false;
     std::optional<double> settleDeadline_;
     std::optional<CommandTicket> settleTicket_;
+    /// The running Command during which Mail's focused window changed.
+    std::optional<CommandTicket> windowChangedWhileRunning_;
     std::optional<KeyboardWait> keyboardWait_;
     /// The last Command that moved the keyboard, and until when Mail may still be showing its
     /// window: its settle wait may end as the window shows, before it is ready for a chord.
