@@ -125,7 +125,7 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     GateVerdict verdict = decide(keyCode, input, inputs);
     // Escape passed to Mail leaves the search field for the list, which Mail may still be moving
     // the keyboard away from: what is typed next is for the list.
-    if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
+    if (!keyboardWait_ && !keysWentOn_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
         // However long the query took to type: Escape leaves the field for the list all the same.
         const auto search = moving(FocusMove::toSearchField);
@@ -190,13 +190,15 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         }
         return holdForKeyboard(keyCode);
     }
-    if (auto wait = chordWait(input, inputs)) {
-        keyboardWait_ = std::move(wait);
-        return holdForKeyboard(keyCode);
-    }
-    if (auto wait = closingWait(input, inputs)) {
-        keyboardWait_ = std::move(wait);
-        return holdForKeyboard(keyCode);
+    if (!keysWentOn_) {
+        if (auto wait = chordWait(input, inputs)) {
+            keyboardWait_ = std::move(wait);
+            return holdForKeyboard(keyCode);
+        }
+        if (auto wait = closingWait(input, inputs)) {
+            keyboardWait_ = std::move(wait);
+            return holdForKeyboard(keyCode);
+        }
     }
     // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
     // until that Command is done.
@@ -378,6 +380,7 @@ double KeyGate::keyboardWaitDeadline(Command mover) const {
 }
 
 void KeyGate::restartKeyboardWait() {
+    keysWentOn_ = false;
     if (keyboardWait_) {
         keyboardWait_->deadline = keyboardWaitDeadline(keyboardWait_->mover);
     }
@@ -395,6 +398,9 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
         if (!waitIsOver(wait, inputs)) {
             return false;
         }
+    } else if (hasPendingCommand()) {
+        // They go on without the Commands they waited behind, which would hold them again.
+        keysWentOn_ = true;
     }
     // The keyboard is there: the keys held, handed in again, are for where it is now.
     keyboardWait_.reset();
@@ -740,6 +746,7 @@ GateVerdict KeyGate::issue(std::uint16_t keyCode, Command command, CommandContex
         closeSelectKeys();
     }
     hold(keyCode, Held::commandKey(command));
+    restartKeyboardWait();
     if (hasPendingCommand()) {
         queued_.push_back({command, context, ticket});
         return GateVerdict::enqueue(command, context, std::move(ticket));
@@ -803,6 +810,7 @@ std::optional<CommandTicket> KeyGate::begin(Command command, CommandContext, std
         closeSelectKeys();
     }
     running_ = makeTicket(command, std::move(keys), std::nullopt, 0, std::nullopt);
+    restartKeyboardWait();
     return running_;
 }
 
@@ -980,6 +988,7 @@ void KeyGate::reset() {
     settleTicket_.reset();
     windowChangedWhileRunning_.reset();
     keyboardWait_.reset();
+    keysWentOn_ = false;
     moved_.reset();
     searchedInto_.reset();
     cancellation_->advance();

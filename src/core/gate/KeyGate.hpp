@@ -239,7 +239,8 @@ private:
     std::optional<Command> moving(FocusMove move) const;
     /// When a keyboard wait for `mover`'s window or search field, starting or restarting now, ends.
     double keyboardWaitDeadline(Command mover) const;
-    /// A Command started or ended: the keys held behind it wait anew.
+    /// A Command was accepted, started or ended: the keys held behind it wait anew, and keys may
+    /// be held again behind the Commands a hold's cap let them go without.
     void restartKeyboardWait();
     /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
     /// what it answers.
@@ -306,6 +307,9 @@ private:
     /// The running Command during which Mail's focused window changed.
     std::optional<CommandTicket> windowChangedWhileRunning_;
     std::optional<KeyboardWait> keyboardWait_;
+    /// A hold ended on its cap with Commands still pending: the keys it let go, decided again, and
+    /// those typed after them start no hold behind those Commands.
+    bool keysWentOn_ = false;
     /// The last Command that moved the keyboard, and until when Mail may still be showing its
     /// window: its settle wait may end as the window shows, before it is ready for a chord.
     std::optional<std::pair<Command, double>> moved_;

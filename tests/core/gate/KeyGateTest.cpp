@@ -760,6 +760,9 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(160.1 + KeyGate::stalledCommandCap - 0.1, false, "");
     arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
+    // Decided again, the chord is not held once more behind the Command it went on without.
+    play({{160.1 + KeyGate::stalledCommandCap + 0.1,
+           down(code::returnKey, returnCharacter, Modifiers::command), pass, running, ""}});
     // Escape held behind such a Command is Mail's: it and the keys before it go on within the cap
     // Mail may take to move the keyboard.
     play({
@@ -770,6 +773,15 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(210.2 + KeyGate::settleCap(Command::compose) - 0.1, false, "");
     arrives(210.2 + KeyGate::settleCap(Command::compose) + 0.1, true, "");
+    play({
+        {215.3, down(code::returnKey, returnCharacter, Modifiers::command), pass, running, ""},
+        {215.3, down(code::escape, escapeCharacter), pass, running, ""},
+    });
+    // Once the Command ends, a chord typed for its window waits for it again.
+    play({
+        {216, finish(8), std::nullopt, idle, ""},
+        {216.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, heldIdle, ""},
+    });
 }
 
 TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsTheKeyboard) {
