@@ -91,6 +91,9 @@ void MailEngine::runRoute(CommandRun commandRun) {
         if (spec(command).answersSelection()) {
             commandRun.tieWatch = tieWatch();
         }
+        if (movesFocus(command) && spec(command).focusMove != FocusMove::toSearchField) {
+            watchFocusedWindow(commandRun.ticket, commandRun.pid);
+        }
         dispatch(workers_.mail, actionQueue_.get(), std::move(commandRun));
         return;
     }
