@@ -381,6 +381,8 @@ private:
     /// Key-downs the gate holds until the keyboard is where they were typed for, in their order.
     std::vector<platform::EventRef> keysHeldForKeyboard_;
     bool keyboardWatched_ = false;
+    /// Keys handed on to Mail have not reached it yet: they go through the main queue.
+    bool keysInTransit_ = false;
     std::shared_ptr<platform::SerialQueue> actionQueue_;
     std::optional<int> quickFileUndoSteps_;
     // The parts with state machines of their own; made once the engine can be held weakly, and

@@ -151,6 +151,16 @@ void MailEngine::dispatch(const Workers::Worker& worker, platform::WorkQueue* qu
         worker(weak, commandRun);
         return;
     }
+    if (keysInTransit_ && queue != mainQueue_.get()) {
+        // Keys handed on to Mail just before are still on their way through the main queue: the
+        // Command's work in Mail (a send among it) starts once they are there, never ahead of them.
+        mainQueue_->async([worker, weak, queue, commandRun = std::move(commandRun)] {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                queue->async([worker, weak, commandRun] { worker(weak, commandRun); });
+            }
+        });
+        return;
+    }
     queue->async([worker, weak, commandRun = std::move(commandRun)] { worker(weak, commandRun); });
 }
 
