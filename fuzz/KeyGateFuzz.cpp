@@ -292,7 +292,11 @@ private:
         const CommandTicket& ticket =
             tickets_[data_.ConsumeIntegralInRange<std::size_t>(0, tickets_.size() - 1)];
         const bool succeeded = data_.ConsumeBool();
-        switch (data_.ConsumeIntegralInRange(0, 2)) {
+        switch (data_.ConsumeIntegralInRange(0, 3)) {
+        case 3:
+            // Mail's focused window changed while the Command ran or settled.
+            gate_.noteFocusedWindowChanged(ticket);
+            break;
         case 0:
             gate_.finish(ticket, succeeded);
             break;

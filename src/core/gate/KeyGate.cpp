@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace kestrova {
 
@@ -124,7 +125,7 @@ GateVerdict KeyGate::keyDown(std::uint16_t keyCode, const KeyInput& input, const
     GateVerdict verdict = decide(keyCode, input, inputs);
     // Escape passed to Mail leaves the search field for the list, which Mail may still be moving
     // the keyboard away from: what is typed next is for the list.
-    if (!keyboardWait_ && !input.isRepeat && input.character == Keymap::escape &&
+    if (!keyboardWait_ && !keysWentOn_ && !input.isRepeat && input.character == Keymap::escape &&
         Keymap::isUnmodified(input) && std::holds_alternative<GateVerdict::PassThrough>(verdict.value)) {
         // However long the query took to type: Escape leaves the field for the list all the same.
         const auto search = moving(FocusMove::toSearchField);
@@ -194,13 +195,15 @@ GateVerdict KeyGate::decide(std::uint16_t keyCode, const KeyInput& input, const 
         }
         return holdForKeyboard(keyCode);
     }
-    if (auto wait = chordWait(input, inputs)) {
-        keyboardWait_ = std::move(wait);
-        return holdForKeyboard(keyCode);
-    }
-    if (auto wait = closingWait(input, inputs)) {
-        keyboardWait_ = std::move(wait);
-        return holdForKeyboard(keyCode);
+    if (!keysWentOn_) {
+        if (auto wait = chordWait(input, inputs)) {
+            keyboardWait_ = std::move(wait);
+            return holdForKeyboard(keyCode);
+        }
+        if (auto wait = closingWait(input, inputs)) {
+            keyboardWait_ = std::move(wait);
+            return holdForKeyboard(keyCode);
+        }
     }
     // 6, 7: a shortcut typed while a Command runs belongs to Mail, and so does everything after it
     // until that Command is done.
@@ -382,6 +385,7 @@ double KeyGate::keyboardWaitDeadline(Command mover) const {
 }
 
 void KeyGate::restartKeyboardWait() {
+    keysWentOn_ = false;
     if (keyboardWait_) {
         keyboardWait_->deadline = keyboardWaitDeadline(keyboardWait_->mover);
     }
@@ -399,6 +403,9 @@ bool KeyGate::keyboardArrived(const GateInputs& inputs) {
         if (!waitIsOver(wait, inputs)) {
             return false;
         }
+    } else if (hasPendingCommand()) {
+        // They go on without the Commands they waited behind, which would hold them again.
+        keysWentOn_ = true;
     }
     // The keyboard is there: the keys held, handed in again, are for where it is now.
     keyboardWait_.reset();
@@ -744,6 +751,7 @@ GateVerdict KeyGate::issue(std::uint16_t keyCode, Command command, CommandContex
         closeSelectKeys();
     }
     hold(keyCode, Held::commandKey(command));
+    restartKeyboardWait();
     if (hasPendingCommand()) {
         queued_.push_back({command, context, ticket});
         return GateVerdict::enqueue(command, context, std::move(ticket));
@@ -807,6 +815,7 @@ std::optional<CommandTicket> KeyGate::begin(Command command, CommandContext, std
         closeSelectKeys();
     }
     running_ = makeTicket(command, std::move(keys), std::nullopt, 0, std::nullopt);
+    restartKeyboardWait();
     return running_;
 }
 
@@ -827,13 +836,16 @@ bool KeyGate::finish(const CommandTicket& ticket, bool succeeded) {
     }
     running_.reset();
     passUntilIdle_ = false;
+    const bool windowChanged = std::exchange(windowChangedWhileRunning_, std::nullopt) == ticket;
     if (succeeded && spec(ticket.command).focusMove) {
         searchedInto_ = spec(ticket.command).focusMove == FocusMove::toSearchField
                             ? std::optional(ticket.command)
                             : std::nullopt;
-        settleDeadline_ = clock_() + settleCap(ticket.command);
-        settleTicket_ = ticket;
-        moved_ = {ticket.command, *settleDeadline_};
+        const double deadline = clock_() + settleCap(ticket.command);
+        // A window that changed while the Command ran shows that Mail is done moving the keyboard.
+        settleDeadline_ = windowChanged ? std::nullopt : std::optional(deadline);
+        settleTicket_ = windowChanged ? std::nullopt : std::optional(ticket);
+        moved_ = {ticket.command, deadline};
     }
     restartKeyboardWait();
     return true;
@@ -860,6 +872,9 @@ bool KeyGate::isSettling(const CommandTicket& after) const {
 }
 
 void KeyGate::noteFocusedWindowChanged(const CommandTicket& after) {
+    if (running_ == after) {
+        windowChangedWhileRunning_ = after;
+    }
     if (settleTicket_ == after) {
         settleDeadline_.reset();
         settleTicket_.reset();
@@ -976,7 +991,9 @@ void KeyGate::reset() {
     passUntilIdle_ = false;
     settleDeadline_.reset();
     settleTicket_.reset();
+    windowChangedWhileRunning_.reset();
     keyboardWait_.reset();
+    keysWentOn_ = false;
     moved_.reset();
     searchedInto_.reset();
     cancellation_->advance();

@@ -103,7 +103,9 @@ public:
     bool finish(const CommandTicket& ticket, bool succeeded, const SelectModeUpdate& update);
     /// Whether Mail may still be moving keyboard focus after the ticket's Command.
     bool isSettling(const CommandTicket& after) const;
-    /// Ends the ticket's settle wait: its window has changed.
+    /// Ends the ticket's settle wait: its window has changed. Told while the ticket's Command still
+    /// runs, no settle wait follows it: Mail has moved the keyboard already, though a window that
+    /// showed and closed again may have left it where it was.
     void noteFocusedWindowChanged(const CommandTicket& after);
     bool hasPendingCommand() const { return running_.has_value() || !queued_.empty(); }
     std::size_t queuedCount() const { return queued_.size(); }
@@ -239,7 +241,8 @@ private:
     std::optional<Command> moving(FocusMove move) const;
     /// When a keyboard wait for `mover`'s window or search field, starting or restarting now, ends.
     double keyboardWaitDeadline(Command mover) const;
-    /// A Command started or ended: the keys held behind it wait anew.
+    /// A Command was accepted, started or ended: the keys held behind it wait anew, and keys may
+    /// be held again behind the Commands a hold's cap let them go without.
     void restartKeyboardWait();
     /// Whether the window of `wait`'s Command is there and, for Send & Archive after a reply, shows
     /// what it answers.
@@ -303,7 +306,12 @@ private:
     bool passUntilIdle_ = false;
     std::optional<double> settleDeadline_;
     std::optional<CommandTicket> settleTicket_;
+    /// The running Command during which Mail's focused window changed.
+    std::optional<CommandTicket> windowChangedWhileRunning_;
     std::optional<KeyboardWait> keyboardWait_;
+    /// A hold ended on its cap with Commands still pending: the keys it let go, decided again, and
+    /// those typed after them start no hold behind those Commands.
+    bool keysWentOn_ = false;
     /// The last Command that moved the keyboard, and until when Mail may still be showing its
     /// window: its settle wait may end as the window shows, before it is ready for a chord.
     std::optional<std::pair<Command, double>> moved_;

@@ -276,6 +276,9 @@ void MailEngine::resetKeyState() {
     ++resetEpoch_;
     gate_.reset();
     settleWindow_.reset();
+    if (focusedWindowWatch_) {
+        endFocusedWindowWatch(focusedWindowWatch_->first);
+    }
     queuedKeys_.clear();
     keysHeldForKeyboard_.clear();
     notePrefix(std::nullopt);

@@ -66,6 +66,7 @@ struct TiedOriginal;
 using UnsubscribeBlockWorkMaker = std::function<std::shared_ptr<UnsubscribeBlockWork>()>;
 
 namespace platform {
+class AXObserver;
 class Accessibility;
 class Clock;
 class Dispatch;
@@ -331,6 +332,14 @@ private:
                                    const CommandRun& run);
 
     // Completion.
+    /// From before the action of a Command that opens or closes a window until its settle watch
+    /// ends, hears every change of Mail's focused window: one that shows and closes between two
+    /// polls leaves no trace for them.
+    void watchFocusedWindow(const CommandTicket& during, std::int32_t pid);
+    /// Mail's focused window changed while `during` ran or settled.
+    void focusedWindowChanged(const CommandTicket& during);
+    /// Stops hearing of the focused window for `of`.
+    void endFocusedWindowWatch(const CommandTicket& of);
     /// One poll, after `delay`, of whether Mail's focused window left `window`.
     void watchSettle(const CommandTicket& after, const platform::AXElement& window, std::int32_t pid,
                      Duration delay);
@@ -366,10 +375,14 @@ private:
     std::shared_ptr<platform::SerialQueue> selfCheckQueue_;
     KeyGate gate_;
     std::optional<platform::AXElement> settleWindow_;
+    /// What hears Mail's focused window change for the last Command that opens or closes a window.
+    std::optional<std::pair<CommandTicket, std::shared_ptr<platform::AXObserver>>> focusedWindowWatch_;
     std::map<std::uint64_t, QueuedKeys> queuedKeys_;
     /// Key-downs the gate holds until the keyboard is where they were typed for, in their order.
     std::vector<platform::EventRef> keysHeldForKeyboard_;
     bool keyboardWatched_ = false;
+    /// Keys handed on to Mail have not reached it yet: they go through the main queue.
+    bool keysInTransit_ = false;
     std::shared_ptr<platform::SerialQueue> actionQueue_;
     std::optional<int> quickFileUndoSteps_;
     // The parts with state machines of their own; made once the engine can be held weakly, and

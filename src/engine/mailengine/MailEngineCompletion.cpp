@@ -55,6 +55,61 @@ void MailEngine::settle(const CommandTicket& ticket, const CommandCompletion& re
     } else if (const auto* watch = std::get_if<Settle::Watch>(&settle.value)) {
         settleWindow_ = watch->window;
         watchSettle(ticket, watch->window, watch->pid, Duration());
+        return;
+    }
+    endFocusedWindowWatch(ticket);
+}
+
+void MailEngine::watchFocusedWindow(const CommandTicket& during, std::int32_t pid) {
+    if (focusedWindowWatch_) {
+        endFocusedWindowWatch(focusedWindowWatch_->first);
+    }
+    // On the actions queue ahead of the Command's action, so that it hears every change the
+    // action brings about.
+    actionQueue_->async([weak = weak_from_this(), cancellation = gate_.cancellation(), &ax = ports_.ax,
+                         main = mainQueue_, during, pid] {
+        if (cancellation->isCancelled(during)) {
+            return;
+        }
+        platform::AXAnswer<std::shared_ptr<platform::AXObserver>> made =
+            ax.createObserver(pid, main, [weak, during](const platform::AXElement&, const std::string&) {
+                if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                    engine->focusedWindowChanged(during);
+                }
+            });
+        if (made.error != platform::AXErrorCode::success || !made.value) {
+            return;
+        }
+        const platform::AXElement application = ax.createApplication(pid);
+        ax.setMessagingTimeout(application, quickReadTimeout.inSecondsFloat());
+        // Without it the settle watch's polls still see a window that stays.
+        made.value->addNotification(application, "AXFocusedWindowChanged");
+        main->async([weak, cancellation, during, observer = std::move(made.value)] {
+            const std::shared_ptr<MailEngine> engine = weak.lock();
+            if (!engine || cancellation->isCancelled(during)) {
+                observer->stop();
+                return;
+            }
+            if (engine->focusedWindowWatch_) {
+                engine->endFocusedWindowWatch(engine->focusedWindowWatch_->first);
+            }
+            engine->focusedWindowWatch_.emplace(during, observer);
+        });
+    });
+}
+
+void MailEngine::focusedWindowChanged(const CommandTicket& during) {
+    requireMainQueue("MailEngine::focusedWindowChanged");
+    if (gate_.isSettling(during)) {
+        settleWindow_.reset();
+    }
+    gate_.noteFocusedWindowChanged(during);
+}
+
+void MailEngine::endFocusedWindowWatch(const CommandTicket& of) {
+    if (focusedWindowWatch_ && focusedWindowWatch_->first == of) {
+        focusedWindowWatch_->second->stop();
+        focusedWindowWatch_.reset();
     }
 }
 
@@ -69,12 +124,17 @@ void MailEngine::watchSettle(const CommandTicket& after, const platform::AXEleme
         const bool changed = now && !(*now == window);
         main->async([weak, after, window, pid, changed] {
             const std::shared_ptr<MailEngine> engine = weak.lock();
-            if (!engine || !engine->gate_.isSettling(after)) {
+            if (!engine) {
+                return;
+            }
+            if (!engine->gate_.isSettling(after)) {
+                engine->endFocusedWindowWatch(after);
                 return;
             }
             if (changed) {
                 engine->gate_.noteFocusedWindowChanged(after);
                 engine->settleWindow_.reset();
+                engine->endFocusedWindowWatch(after);
                 return;
             }
             engine->watchSettle(after, window, pid, settlePollInterval);

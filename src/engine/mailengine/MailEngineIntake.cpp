@@ -192,6 +192,15 @@ void MailEngine::handOnToMail(const platform::Event& event) {
     const auto [down, up] = SyntheticKeys::handedOn(event);
     ports_.events.postToPid(*mailPid_, down);
     ports_.events.postToPid(*mailPid_, up);
+    if (!keysInTransit_) {
+        keysInTransit_ = true;
+        // Posted after the keys, which reach Mail through the main queue: by its turn they are there.
+        mainQueue_->async([weak = weak_from_this()] {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                engine->keysInTransit_ = false;
+            }
+        });
+    }
 }
 
 KeyInput MailEngine::keyInputOf(const platform::Event& event) {

@@ -91,6 +91,9 @@ void MailEngine::runRoute(CommandRun commandRun) {
         if (spec(command).answersSelection()) {
             commandRun.tieWatch = tieWatch();
         }
+        if (movesFocus(command) && spec(command).focusMove != FocusMove::toSearchField) {
+            watchFocusedWindow(commandRun.ticket, commandRun.pid);
+        }
         dispatch(workers_.mail, actionQueue_.get(), std::move(commandRun));
         return;
     }
@@ -146,6 +149,16 @@ void MailEngine::dispatch(const Workers::Worker& worker, platform::WorkQueue* qu
     const std::weak_ptr<MailEngine> weak = weak_from_this();
     if (!queue) {
         worker(weak, commandRun);
+        return;
+    }
+    if (keysInTransit_ && queue != mainQueue_.get()) {
+        // Keys handed on to Mail just before are still on their way through the main queue: the
+        // Command's work in Mail (a send among it) starts once they are there, never ahead of them.
+        mainQueue_->async([worker, weak, queue, commandRun = std::move(commandRun)] {
+            if (const std::shared_ptr<MailEngine> engine = weak.lock()) {
+                queue->async([worker, weak, commandRun] { worker(weak, commandRun); });
+            }
+        });
         return;
     }
     queue->async([worker, weak, commandRun = std::move(commandRun)] { worker(weak, commandRun); });

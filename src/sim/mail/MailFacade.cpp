@@ -156,6 +156,9 @@ std::vector<std::string> MailFacade::noticesOf(const MailNodeSpec& before, const
     if (entry(before.elementLists, "AXRows").size() != entry(after.elementLists, "AXRows").size()) {
         notices.emplace_back("AXRowCountChanged");
     }
+    if (entry(before.elements, "AXFocusedWindow") != entry(after.elements, "AXFocusedWindow")) {
+        notices.emplace_back("AXFocusedWindowChanged");
+    }
     if (entry(before.elements, "AXFocusedUIElement") != entry(after.elements, "AXFocusedUIElement")) {
         notices.emplace_back("AXFocusedUIElementChanged");
     }

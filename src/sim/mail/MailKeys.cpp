@@ -395,9 +395,12 @@ MailKeys::MailKeys(SimulatedMail& mail, FakeEventServices& events, platform::Dis
                 core->receive(pid, event);
             }
         });
-        // Mail takes keys and Accessibility requests in the order they came.
+        // Mail takes keys and Accessibility requests in the order they came: keys it kept while
+        // it moved the keyboard, which a change on another thread may have ended without yet
+        // handing them back, among them.
         mail.ax().setBeforeRequests(pid, [weak] {
             if (const auto core = weak.lock()) {
+                core->releaseHeld();
                 core->applyQueued(std::numeric_limits<std::uint64_t>::max());
             }
         });

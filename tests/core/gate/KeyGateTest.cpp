@@ -766,6 +766,9 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(160.1 + KeyGate::stalledCommandCap - 0.1, false, "");
     arrives(160.1 + KeyGate::stalledCommandCap + 0.1, true, "");
+    // Decided again, the chord is not held once more behind the Command it went on without.
+    play({{160.1 + KeyGate::stalledCommandCap + 0.1,
+           down(code::returnKey, returnCharacter, Modifiers::command), pass, running, ""}});
     // Escape held behind such a Command is Mail's: it and the keys before it go on within the cap
     // Mail may take to move the keyboard.
     play({
@@ -776,6 +779,15 @@ TEST_F(KeyGateTest, ChordsTypedWhileTheirWindowOpensWaitForItWithTheKeysAfterThe
     });
     arrives(210.2 + KeyGate::settleCap(Command::compose) - 0.1, false, "");
     arrives(210.2 + KeyGate::settleCap(Command::compose) + 0.1, true, "");
+    play({
+        {215.3, down(code::returnKey, returnCharacter, Modifiers::command), pass, running, ""},
+        {215.3, down(code::escape, escapeCharacter), pass, running, ""},
+    });
+    // Once the Command ends, a chord typed for its window waits for it again.
+    play({
+        {216, finish(8), std::nullopt, idle, ""},
+        {216.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, heldIdle, ""},
+    });
 }
 
 TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsTheKeyboard) {
@@ -817,6 +829,46 @@ TEST_F(KeyGateTest, KeysTypedWhileSendClosesItsWindowWaitForTheWindowThatGetsThe
     });
     arrives(110.2, false, "W");
     arrives(115.2, true, "");
+}
+
+TEST_F(KeyGateTest, AWindowThatShowsAndClosesAtOnceEndsTheWaitForItAtOnce) {
+    const GateVerdict heldForKeyboard = GateVerdict::holdForKeyboard();
+    // Closed before a key came, the compose window leaves Mail's focused window as it was; only
+    // the engine, which heard it change, can tell the gate.
+    play({
+        {100, down(code::c, "c"), run(1, Command::compose, "c"), runningHeld, "OF"},
+        {100.1, finish(1), std::nullopt, idle, ""},
+        {100.2, down(code::j, "j"), pass, idle, "W"},
+    });
+    gate.noteFocusedWindowChanged(tickets.at(1));
+    play({
+        {100.25, down(code::j, "j"), run(2, Command::next, "j"), runningHeld, "OF"},
+        {100.3, finish(2), std::nullopt, idle, ""},
+    });
+    // Shown and closed while the Command still runs: no settle wait follows it, and the chord held
+    // for the window goes on as the Command ends, with the keys after it.
+    play({
+        {110, down(code::c, "c"), run(3, Command::compose, "c"), runningHeld, "OF"},
+        {110.1, down(code::returnKey, returnCharacter, Modifiers::command), heldForKeyboard, runningHeld, ""},
+        {110.1, down(code::j, "j"), heldForKeyboard, runningHeld, ""},
+    });
+    gate.noteFocusedWindowChanged(tickets.at(3));
+    play({{110.2, finish(3), std::nullopt, idle, ""}});
+    calls.clear();
+    EXPECT_TRUE(gate.keyboardArrived(inputs));
+    EXPECT_EQ(calls, "");
+    play({
+        {110.2, down(code::returnKey, returnCharacter, Modifiers::command), pass, idle, "OC"},
+        {110.2, down(code::j, "j"), run(4, Command::next, "j"), runningHeld, "OF"},
+        {110.3, finish(4), std::nullopt, idle, ""},
+    });
+    // Told of another Command's window, the gate keeps the settle wait of the one that runs.
+    play({{120, down(code::r, "r"), run(5, Command::reply, "r"), runningHeld, "OF"}});
+    gate.noteFocusedWindowChanged(tickets.at(4));
+    play({
+        {120.1, finish(5), std::nullopt, idle, ""},
+        {120.2, down(code::j, "j"), pass, idle, "W"},
+    });
 }
 
 TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {

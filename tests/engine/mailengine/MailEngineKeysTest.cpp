@@ -1,4 +1,5 @@
 #include "core/commands/CommandSpec.hpp"
+#include "core/gate/KeyGate.hpp"
 #include "engine/mail/MailFocus.hpp"
 #include "engine/mailengine/CommandCompletion.hpp"
 #include "engine/mailengine/CommandRun.hpp"
@@ -9,15 +10,19 @@
 #include "support/engine/MailKeyCodes.hpp"
 
 #include <fmt/format.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace kestrova {
 namespace {
 
 using fixtures::MailEngineRig;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 namespace key = fixtures::keyCode;
 
@@ -171,6 +176,96 @@ TEST_F(MailEngineKeysTest, AKeyTypedWhileSendClosesItsWindowWaitsAndRunsWhereThe
     rig->scheduler.runUntilIdle();
     EXPECT_THAT(ran, ElementsAre("send in composeWindow", "next in messageList"));
     EXPECT_THAT(rig->keysMailGot(), IsEmpty());
+}
+
+// What keys held for the keyboard wait no longer for: a window that shows and closes within a few
+// milliseconds, between two of the engine's looks at Mail's focused window, or, for Escape, a
+// Command that never ends. Each case types and acts up to a moment from which every key it typed
+// must have gone where it is for within `within` seconds, far short of the cap each would
+// otherwise wait for.
+TEST_F(MailEngineKeysTest, HeldKeysGoOnOnceWhatTheyWaitForCannotCome) {
+    constexpr std::uint16_t cLetter = 8;
+    constexpr std::uint16_t escape = 53;
+    const auto showAndClose = [this] {
+        const sim::MailWindowId shown =
+            rig->mail.model().openWindow(sim::MailWindow{0, sim::MailCompose{}, sim::MailWindowFocus::body});
+        rig->scheduler.runUntil(rig->scheduler.now() + 0.005);
+        rig->mail.model().closeWindow(shown);
+    };
+    const auto wait = [this](double seconds) { rig->scheduler.runUntil(rig->scheduler.now() + seconds); };
+    const auto sendChord = [this] { rig->events.press({key::returnKey, platform::EventFlag::command}); };
+    struct Case {
+        std::string name;
+        double actingTime;
+        /// Returns at the moment from which the keys may wait no longer.
+        std::function<void()> typeAndAct;
+        double within;
+        std::vector<std::string> ran;
+        std::vector<std::string> mailGot;
+    };
+    const std::vector<Case> cases{
+        {"a key typed once the new message's window closed",
+         0.1,
+         [&] {
+             rig->typeAhead(cLetter);
+             wait(0.25);
+             showAndClose();
+             wait(0.01);
+             rig->typeAhead(key::j);
+         },
+         0.2,
+         {"compose in messageList", "next in messageList"},
+         {}},
+        {"a chord and a key held for the window, which closes as it shows",
+         0.3,
+         [&] {
+             rig->typeAhead(cLetter);
+             wait(0.05);
+             sendChord();
+             rig->typeAhead(key::j);
+             wait(0.425);
+             showAndClose();
+         },
+         0.2,
+         {"compose in messageList", "next in messageList"},
+         {keyDown(key::returnKey), keyUp(key::returnKey)}},
+        {"a key typed after the window showed and closed while the Command ran",
+         0.3,
+         [&] {
+             rig->typeAhead(cLetter);
+             wait(0.1);
+             showAndClose();
+             wait(0.3);
+             rig->typeAhead(key::j);
+         },
+         0.2,
+         {"compose in messageList", "next in messageList"},
+         {}},
+        {"Escape held behind a Command that never ends",
+         60,
+         [&] {
+             rig->typeAhead(cLetter);
+             wait(0.05);
+             sendChord();
+             wait(0.05);
+             rig->typeAhead(escape);
+         },
+         KeyGate::settleCap(Command::compose) + 0.2,
+         {"compose in messageList"},
+         {keyDown(key::returnKey), keyUp(key::returnKey), keyDown(escape), keyUp(escape)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig = std::make_unique<MailEngineRig>();
+        ran.clear();
+        actingTime = c.actingTime;
+        start();
+        rig->scheduler.runUntilIdle();
+        c.typeAndAct();
+        wait(c.within);
+        EXPECT_THAT(ran, ElementsAreArray(c.ran));
+        EXPECT_THAT(rig->keysMailGot(), ElementsAreArray(c.mailGot));
+    }
 }
 
 TEST_F(MailEngineKeysTest, ASelectModeStepWaitingBehindItsSessionsEndEndsQuietly) {

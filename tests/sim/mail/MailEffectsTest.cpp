@@ -1123,7 +1123,14 @@ TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
          defaultMail,
          {{pressing(reply)}},
          1,
-         {"application AXFocusedUIElementChanged"}},
+         {"application AXFocusedWindowChanged", "application AXFocusedUIElementChanged"}},
+        {"a new message's window closed as it shows: each change of window is heard",
+         defaultMail,
+         {{pressing(newMessage)},
+          {changing([](MailModel& model) { model.closeWindow(model.state().windows.front().id); }), 0.2}},
+         0.3,
+         {"application AXFocusedWindowChanged", "application AXFocusedUIElementChanged",
+          "application AXFocusedWindowChanged", "application AXFocusedUIElementChanged"}},
         {"mailbox search takes focus to the field",
          defaultMail,
          {{pressing(search)}},
@@ -1164,7 +1171,7 @@ TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
          [] { return defaultMail().anotherWindow(); },
          {{changing([](MailModel& model) { model.closeWindow(model.state().windows.front().id); })}},
          0,
-         {"list AXUIElementDestroyed"}},
+         {"list AXUIElementDestroyed", "application AXFocusedWindowChanged"}},
         {"Mail quits",
          defaultMail,
          {{changing(
@@ -1199,7 +1206,7 @@ TEST(MailNoticesTest, AWatcherOfTheListHearsWhatChangesAroundIt) {
         const std::vector<std::pair<std::string, std::vector<std::string>>> registrations{
             {"list",
              {"AXSelectedRowsChanged", "AXRowCountChanged", "AXUIElementDestroyed", "AXResized", "AXMoved"}},
-            {"application", {"AXFocusedUIElementChanged"}},
+            {"application", {"AXFocusedWindowChanged", "AXFocusedUIElementChanged"}},
             {"window", {"AXWindowMoved", "AXWindowResized"}},
             {"scroll bar", {"AXValueChanged"}}};
         for (const auto& [label, names] : registrations) {
