@@ -71,14 +71,20 @@ std::shared_ptr<SnippetStore> SnippetStore::make(std::shared_ptr<platform::UserD
 void SnippetStore::takeOutsideChange() {
     const SnippetSyncState before = state_;
     load();
-    if (state_ == before) {
+    takeUp(before, state_);
+}
+
+void SnippetStore::takeUp(const SnippetSyncState& before, const SnippetSyncState& outside) {
+    if (outside == before) {
         return;
     }
     // A snippet gone with no marker was removed by another writer: a removal made here, as the
     // pane's is, or this machine would lack it while the others keep it.
     std::map<std::string, SyncStamp> removed;
-    for (const Snippet& gone : state_.goneWithoutMarker(before)) {
-        removed.emplace(gone.id, MacIdentity::stamp(&gone.stamp, clock_->wallDate(), *defaults_));
+    for (const Snippet& gone : outside.goneWithoutMarker(before)) {
+        if (!state_.entry(gone.id)) {
+            removed.emplace(gone.id, MacIdentity::stamp(&gone.stamp, clock_->wallDate(), *defaults_));
+        }
     }
     if (!removed.empty()) {
         write([&removed](SnippetSyncState& state) {
@@ -88,10 +94,12 @@ void SnippetStore::takeOutsideChange() {
         });
     }
     changed();
-    // What another writer changed reaches the other machines as a change made here.
+    // What another writer changed reaches the other machines as a change made here, unless a
+    // change since has replaced it.
     std::vector<SnippetEntry> entries;
     for (const SnippetEntry& entry : state_.entries()) {
-        if (before.entry(entry.id()) != entry) {
+        const std::optional<SnippetEntry> left = outside.entry(entry.id());
+        if (before.entry(entry.id()) != entry && (left == entry || removed.contains(entry.id()))) {
             entries.push_back(entry);
         }
     }
@@ -268,12 +276,17 @@ bool SnippetStore::saveEdit(const Change& change) {
 }
 
 bool SnippetStore::write(const Change& change) {
+    const SnippetSyncState held = state_;
+    std::optional<SnippetSyncState> found;
+    std::optional<SnippetSyncState> written;
     // Applied to what the defaults hold under their lock, not to the copy held here: another
     // writer's change of other snippets stays as it is.
-    const bool saved = defaults_->edit([&change](const platform::UserDefaults::Stored& stored) {
+    const bool saved = defaults_->edit([&](const platform::UserDefaults::Stored& stored) {
         SnippetSyncState state = readState(stored);
+        found = state;
         SnippetRecents recents = readRecents(stored(std::string(Key::recent)));
         change(state);
+        written = state;
         recents.keepOnly(state.library);
         return platform::UserDefaults::Edit{
             {{std::string(Key::library), state.library.propertyList()},
@@ -284,6 +297,23 @@ bool SnippetStore::write(const Change& change) {
     // What the defaults hold now, so that the pane shows what the next start finds and nothing
     // unsaved reaches the other machines.
     load();
+    // Another writer's change, found under the lock or made right after it was let go, is held
+    // now, so its report will find nothing new: it is taken up here instead, on a turn of its own,
+    // outside the change being written.
+    const auto takeUpLater = [this](SnippetSyncState before, SnippetSyncState outside) {
+        mainQueue_->async(
+            [weak = weak_from_this(), before = std::move(before), outside = std::move(outside)] {
+                if (const auto self = weak.lock()) {
+                    self->takeUp(before, outside);
+                }
+            });
+    };
+    if (found && *found != held) {
+        takeUpLater(held, *found);
+    }
+    if (saved && written && state_ != *written) {
+        takeUpLater(*written, state_);
+    }
     return saved;
 }
 

@@ -96,6 +96,9 @@ private:
     /// After another writer changed the snippets or markers: takes what it left, keeps a marker for
     /// each snippet it removed with none, tells the pane and hands what changed over.
     void takeOutsideChange();
+    /// Takes up what another writer changed from `before` to `outside` (what it left in the
+    /// defaults) as `takeOutsideChange` does, where what is held now may carry later changes.
+    void takeUp(const SnippetSyncState& before, const SnippetSyncState& outside);
     static SnippetSyncState readState(const platform::UserDefaults::Stored& stored);
     /// Applies `change` to the library, the markers and the recents as the defaults hold them, in
     /// one write under their lock, and then holds what they hold; false when it was refused.

@@ -332,6 +332,9 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
         /// Whether the file holds the other machine's entry, and the outside edit.
         std::function<bool(const Stored&)> arrived;
         std::function<bool(const Stored&)> edited;
+        /// This machine's record of its own entry, and whether it carries the outside edit.
+        std::string ownCloudKey;
+        std::function<bool(const PropertyList&)> sent;
     };
     const std::vector<Kind> kinds{
         {"a filing shortcut", shortcuts,
@@ -356,6 +359,12 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
          [&](const Stored& stored) {
              const std::optional<QuickFile> own = shortcutsOf(stored).quickFileState().quickFile("Q-B");
              return own && own->mailbox == std::vector<std::string>{"Invoices"};
+         },
+         QuickFileEntry::cloudKey("Q-B"),
+         [](const PropertyList& record) {
+             const std::optional<QuickFileEntry> entry = QuickFileEntry::fromPropertyList(record);
+             return entry && entry->record() &&
+                    entry->record()->mailbox == std::vector<std::string>{"Invoices"};
          }},
         {"a snippet", library,
          [](Program& program) {
@@ -375,6 +384,11 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
              const SnippetLibrary snippets = snippetsOf(stored);
              const Snippet* own = snippets.find("S1");
              return own && own->body == "Thanks a lot";
+         },
+         SnippetEntry::cloudKey("S1"),
+         [](const PropertyList& record) {
+             const std::optional<SnippetEntry> entry = SnippetEntry::fromPropertyList(record);
+             return entry && entry->record() && entry->record()->body == "Thanks a lot";
          }},
         {"a setting", "KestrovaSendKey", [](Program&) {},
          [](const Stored&, const std::string&) {
@@ -383,7 +397,12 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
          SyncedSetting::setting(Setting::sendKey).cloudKey(),
          SyncRecord{"sendAndArchive", {startTime + 5, "Z"}}.propertyList(),
          [](const Stored& stored) { return stored("KestrovaSendKey") == PropertyList("sendAndArchive"); },
-         [](const Stored& stored) { return stored("KestrovaKeymap") == PropertyList("superhuman"); }},
+         [](const Stored& stored) { return stored("KestrovaKeymap") == PropertyList("superhuman"); },
+         SyncedSetting::setting(Setting::keymap).cloudKey(),
+         [](const PropertyList& record) {
+             const std::optional<SyncRecord> setting = SyncRecord::fromPropertyList(record);
+             return setting && setting->value == PropertyList("superhuman");
+         }},
     };
     const std::vector<std::pair<const char*, WrittenFromOutside::Point>> points{
         {"before the save reads", WrittenFromOutside::Point::beforeTheSaveReads},
@@ -421,6 +440,13 @@ TEST_F(SettingsSyncOverASettingsFileTest, AnOutsideEditOfAnEntryHereIsKeptWhileA
             })) << name;
             EXPECT_FALSE(program->storage->outside) << name << ": the other writer wrote";
             EXPECT_TRUE(inFile(kind.edited)) << name << ": the edit made outside is kept";
+            EXPECT_TRUE(eventually([&] {
+                queue->runPending();
+                other->synchronize();
+                const std::optional<PropertyList> record = other->object(kind.ownCloudKey);
+                return record && kind.sent(*record);
+            })) << name
+                << ": the edit made outside reaches the other machines";
         }
     }
 }
