@@ -51,6 +51,8 @@ private:
     std::map<std::string, SyncStamp>& markers() { return deletions_; }
     void storeRecord(const QuickFile& quickFile);
     bool removeRecord(std::string_view id);
+    /// An equal stamp is the same edit: nothing to take.
+    static bool takeSameStamp(const QuickFileEntry&) { return false; }
 
     std::vector<QuickFile> quickFiles_;
     std::map<std::string, SyncStamp> deletions_;

@@ -15,12 +15,13 @@
 namespace kestrova {
 
 /// The records of one synced kind and their deletion markers, merged with iCloud one id at a time:
-/// the greater stamp wins, and equal stamps leave everything as it is. An id is among the records
-/// or among the markers, never both.
+/// the greater stamp wins, and equal stamps leave all as it is but what the kind lets them change.
+/// An id is among the records or among the markers, never both.
 ///
 /// `Self` keeps the records in its own order and answers `findRecord(id)` (the live record or
 /// null), `liveRecords()` (every record in order), `markers()` (id to the stamp of its deletion),
-/// `storeRecord(record)` (adds or replaces it) and `removeRecord(id)` (whether one was there).
+/// `storeRecord(record)` (adds or replaces it), `removeRecord(id)` (whether one was there) and
+/// `takeSameStamp(entry)` (what an entry stamped as the local one still changes; whether it did).
 template <typename Self, typename Record> class SyncState {
 public:
     using Entry = SyncEntry<Record>;
@@ -81,12 +82,15 @@ public:
     }
 
     /// Applies one record from iCloud when its stamp is greater than the local one. A smaller
-    /// incoming stamp sends the local entry back up.
+    /// incoming stamp sends the local entry back up; an equal one changes only what the kind lets it.
     Incoming take(const Entry& incoming) {
         const std::optional<Entry> local = entry(incoming.id());
         if (local && !(incoming.stamp() > local->stamp())) {
             if (incoming.stamp() < local->stamp()) {
                 return {typename Incoming::Upload{*local}};
+            }
+            if (self().takeSameStamp(incoming)) {
+                return {typename Incoming::Changed{}};
             }
             return {typename Incoming::Nothing{}};
         }

@@ -36,6 +36,25 @@ void SnippetSyncState::resolveNames() {
     }
 }
 
+void SnippetSyncState::resolveNames(const std::vector<SnippetEntry>& cloud) {
+    for (const SnippetEntry& entry : cloud) {
+        const Snippet* record = entry.record();
+        const Snippet* held = record ? library.find(record->id) : nullptr;
+        if (held && held->stamp == record->stamp && held->name != record->name) {
+            Snippet named = *held;
+            named.name = record->name;
+            library.put(named);
+        }
+    }
+    resolveNames();
+}
+
+bool SnippetSyncState::takeSameStamp(const SnippetEntry& incoming) {
+    const SnippetLibrary before = library;
+    resolveNames({incoming});
+    return library != before;
+}
+
 SnippetSyncState::Usage SnippetSyncState::usage(std::int64_t budget, const std::set<std::string>& inCloud,
                                                 std::size_t keyCap) const {
     Usage result;

@@ -39,6 +39,11 @@ struct SnippetSyncState : SyncState<SnippetSyncState, Snippet> {
     /// Gives every snippet a name of its own: the oldest keeps a clashing name, later ones get a
     /// free one. Stamps stay, so every Mac holding the same snippets arrives at the same names.
     void resolveNames();
+    /// Gives every snippet whose record in `cloud` carries its stamp that record's name, then
+    /// resolves the names: at one stamp, a name other than the record's was given here by an
+    /// earlier resolution, and it must go once its clash has gone. So every Mac holding the same
+    /// records shows the same names, whatever order they arrived in.
+    void resolveNames(const std::vector<SnippetEntry>& cloud);
     /// Which snippets fit into `budget` bytes and `keyCap` keys, given the ids whose key iCloud
     /// holds now. Markers always count and take keys first; snippets already in iCloud come first,
     /// then the least recently changed. Once one snippet is left out, a snippet not yet in iCloud
@@ -60,6 +65,8 @@ private:
     std::map<std::string, SyncStamp>& markers() { return deletions; }
     void storeRecord(const Snippet& snippet);
     bool removeRecord(std::string_view id) { return library.deleteItem(id).has_value(); }
+    /// Gives the snippet the record's name back, as `resolveNames(cloud)` does.
+    bool takeSameStamp(const SnippetEntry& incoming);
 };
 
 } // namespace kestrova

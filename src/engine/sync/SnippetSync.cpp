@@ -68,6 +68,7 @@ void SnippetSync::take(const std::vector<std::string>& keys) {
     }
     if (!taken.empty()) {
         saveTaken(std::move(taken));
+        resolveNames();
     }
     if (uploadNeeded) {
         upload();
@@ -131,6 +132,8 @@ void SnippetSync::upload() {
     if (!snippets_ || !session_.isExchanging()) {
         return;
     }
+    // Every local change and every merge ends here.
+    resolveNames();
     const SnippetSyncState& state = snippets_->state();
     const std::set<std::string> localOnly =
         state.localOnly(SnippetSyncState::budget, idsInCloud(), keyCap_());
@@ -142,6 +145,20 @@ void SnippetSync::upload() {
         const std::optional<PropertyList> cloud = session_.cloudValue(key);
         return CloudKeyChecks::mayReplace(entry, cloud ? &*cloud : nullptr);
     });
+}
+
+void SnippetSync::resolveNames() {
+    std::vector<std::string> keys;
+    for (const Snippet& snippet : snippets_->library().snippets) {
+        keys.push_back(SnippetEntry::cloudKey(snippet.id));
+    }
+    const std::vector<SnippetEntry> cloud = session_.entries<SnippetEntry>(keys);
+    SnippetSyncState resolved = snippets_->state();
+    resolved.resolveNames(cloud);
+    if (resolved != snippets_->state() &&
+        !snippets_->takeFromCloud([&cloud](SnippetSyncState& state) { state.resolveNames(cloud); })) {
+        session_.holdBack();
+    }
 }
 
 void SnippetSync::tellLeftHere(const std::set<std::string>& localOnly) {

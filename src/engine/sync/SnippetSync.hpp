@@ -47,6 +47,10 @@ private:
     /// all of `taken`, takes in as many as they can with `settingsRoom` to spare, deletions first,
     /// and holds the rest back.
     void saveTaken(std::vector<SnippetEntry> taken);
+    /// Names the snippets again from their records in the store, after every change of the
+    /// snippets here, so that a name one clash made goes when the clash goes; saved, sending
+    /// nothing, as the stamps stay.
+    void resolveNames();
     /// Tells the session, and the log when it changed, which snippets stay here.
     void tellLeftHere(const std::set<std::string>& localOnly);
 

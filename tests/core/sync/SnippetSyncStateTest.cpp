@@ -1,6 +1,7 @@
 #include "core/sync/SnippetSyncState.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ TEST(SnippetSyncState, TakeFollowsTheMergeRule) {
          SnippetEntry{syncedSnippet("A", "Notes", {1000, "B"}, 1, "Changed")},
          {SnippetIncoming::Nothing{}},
          SnippetEntry{local}},
+        {"identical stamp, other name: the record's name comes back",
+         SnippetEntry{syncedSnippet("A", "Other")},
+         {SnippetIncoming::Changed{}},
+         SnippetEntry{syncedSnippet("A", "Other")}},
         {"newer snippet replaces",
          SnippetEntry{syncedSnippet("A", "Renamed", {1000, "C"})},
          {SnippetIncoming::Changed{}},
@@ -106,6 +111,59 @@ TEST(SnippetSyncState, ALaterSnippetWithTheSameNameGivesWay) {
     SnippetSyncState earlier{{{syncedSnippet("A", "Notes", {10, "M"}, 5)}}, {}};
     earlier.take(SnippetEntry{syncedSnippet("B", "notes", {20, "N"}, 4)});
     EXPECT_EQ(names(earlier), (std::vector<std::string>{"Notes 2", "notes"}));
+}
+
+TEST(SnippetSyncState, NamesAreTheRecordsNamesAsFarAsTheClashesPresentAllow) {
+    // "A" made first, "B" and "C" later; "A" is renamed away from the clash last.
+    const SnippetEntry sameA{syncedSnippet("A", "Same", {10, "A"}, 1)};
+    const SnippetEntry sameB{syncedSnippet("B", "Same", {20, "B"}, 2)};
+    const SnippetEntry same2C{syncedSnippet("C", "Same 2", {25, "C"}, 3)};
+    const SnippetEntry otherA{syncedSnippet("A", "Other", {30, "A"}, 1)};
+    struct Case {
+        const char* name;
+        std::vector<SnippetEntry> arrivals;
+    };
+    const std::vector<Case> cases{
+        {"the clash met, then gone", {sameA, sameB, same2C, otherA}},
+        {"the clash never met", {sameB, same2C, otherA}},
+        {"the rename first", {otherA, same2C, sameB}},
+        {"the clash met at the last arrival only", {sameB, sameA, otherA, same2C}},
+    };
+    for (const Case& test : cases) {
+        // The records as this Mac has heard of them: the latest of each id.
+        std::map<std::string, SnippetEntry> heard;
+        SnippetSyncState state;
+        for (const SnippetEntry& arrival : test.arrivals) {
+            heard.insert_or_assign(arrival.id(), arrival);
+            state.take(arrival);
+            std::vector<SnippetEntry> cloud;
+            for (const auto& [id, entry] : heard) {
+                cloud.push_back(entry);
+            }
+            state.resolveNames(cloud);
+        }
+        SnippetSyncState allAtOnce;
+        for (const auto& [id, entry] : heard) {
+            allAtOnce.library.put(*entry.record());
+        }
+        allAtOnce.resolveNames();
+        std::map<std::string, std::string> shown;
+        std::map<std::string, std::string> expected;
+        for (const Snippet& each : state.library.snippets) {
+            shown[each.id] = each.name;
+            EXPECT_EQ(each.stamp, heard.at(each.id).stamp()) << test.name;
+        }
+        for (const Snippet& each : allAtOnce.library.snippets) {
+            expected[each.id] = each.name;
+        }
+        EXPECT_EQ(shown, expected) << test.name;
+    }
+
+    // The record's name comes back only as far as a clash present now allows.
+    SnippetSyncState clashing{{{*sameA.record(), syncedSnippet("B", "Same 2", {20, "B"}, 2)}}, {}};
+    EXPECT_EQ(clashing.take(sameB), SnippetIncoming{SnippetIncoming::Nothing{}});
+    clashing.resolveNames({sameA, sameB});
+    EXPECT_EQ(names(clashing), (std::vector<std::string>{"Same", "Same 2"}));
 }
 
 TEST(SnippetSyncState, ResolveNamesKeepsTheOldestAndAvoidsEveryNameBeforeTheRun) {

@@ -14,6 +14,7 @@
 #include <fmt/ranges.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -223,6 +224,47 @@ TEST(SettingsSyncOverFolders, AMachineStoppedWhileTakingAnItemWritesNoRecordOfIt
             EXPECT_EQ(filesOfTheKey("B"), std::vector<std::filesystem::path>{}) << name;
         }
     }
+}
+
+std::map<std::string, std::string> snippetNames(const SyncMachine& machine) {
+    std::map<std::string, std::string> names;
+    for (const Snippet& snippet : machine.snippets->library().snippets) {
+        names.emplace(snippet.id, snippet.name);
+    }
+    return names;
+}
+
+TEST(SettingsSyncOverFolders, ANameAClashGaveGoesWithTheClashOnTheMachineThatMetIt) {
+    TemporaryFolder folder;
+    FolderSyncMachines machines(folder.path(), FakeFileSyncEngine::Conflicts::skip);
+    SyncMachine& a = machines.a();
+    SyncMachine& b = machines.b();
+    // A's snippet is made first, but reaches the store only after B's of the same name.
+    const std::string first = a.snippets->add().id;
+    ASSERT_EQ(a.snippets->rename(first, "Same"), std::nullopt);
+    machines.sleep(1);
+    b.sync->setOn(true);
+    const std::string later = b.snippets->add().id;
+    ASSERT_EQ(b.snippets->rename(later, "Same"), std::nullopt);
+    ASSERT_TRUE(machines.settle());
+    b.kill();
+
+    a.sync->setOn(true);
+    ASSERT_TRUE(machines.settle());
+    ASSERT_EQ(snippetNames(a), (std::map<std::string, std::string>{{first, "Same"}, {later, "Same 2"}}));
+    EXPECT_EQ(a.snippets->rename(later, "same"), SnippetProblem::nameTaken)
+        << "the user still may not take a name in use";
+    ASSERT_EQ(a.snippets->rename(first, "Other"), std::nullopt);
+    ASSERT_TRUE(machines.settle());
+    b.start(0);
+    ASSERT_TRUE(machines.settle());
+
+    const std::map<std::string, std::string> expected{{first, "Other"}, {later, "Same"}};
+    EXPECT_EQ(snippetNames(a), expected);
+    EXPECT_EQ(snippetNames(b), expected);
+    ASSERT_EQ(a.snippets->rename(later, "Mine"), std::nullopt);
+    ASSERT_TRUE(machines.settle());
+    EXPECT_EQ(snippetNames(b).at(later), "Mine");
 }
 
 TEST(SettingsSyncOverFolders, AnEarlierVersionsNewerRecordIsTakenAndItsChangeAfterThisMachinesIsToldOnce) {
