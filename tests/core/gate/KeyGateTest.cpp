@@ -872,6 +872,15 @@ TEST_F(KeyGateTest, AWindowThatShowsAndClosesAtOnceEndsTheWaitForItAtOnce) {
 }
 
 TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
+    // The j held after Escape waits while the search field keeps the keyboard, and runs once the
+    // list has it.
+    const auto listTakesTheKeyboard = [this](double at, std::uint64_t ticket) {
+        now = at;
+        EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
+        focus = listFocus();
+        EXPECT_TRUE(gate.keyboardArrived(inputs));
+        play({{at, down(code::j, "j"), run(ticket, Command::next, "j"), runningHeld, "OF"}});
+    };
     play({
         {100, down(code::slash, "/"), run(1, Command::search, "/"), runningHeld, "OF"},
         {100.1, finish(1), std::nullopt, idle, ""},
@@ -881,12 +890,8 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
         {100.2, down(code::escape, escapeCharacter), pass, idle, ""},
         {100.2, down(code::j, "j"), GateVerdict::holdForKeyboard(), heldIdle, ""},
     });
-    now = 100.3;
-    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
-    focus = listFocus();
-    EXPECT_TRUE(gate.keyboardArrived(inputs));
     // Mail is done moving the keyboard: j runs in the list, though the window never changed.
-    play({{100.3, down(code::j, "j"), run(2, Command::next, "j"), runningHeld, "OF"}});
+    listTakesTheKeyboard(100.3, 2);
     // An Escape long after the search holds nothing.
     play({
         {100.4, finish(2), std::nullopt, idle, ""},
@@ -905,11 +910,7 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
     EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search still runs";
     play({{115, finish(4), std::nullopt, idle, ""}});
     focus = textFieldFocus();
-    now = 115.5;
-    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
-    focus = listFocus();
-    EXPECT_TRUE(gate.keyboardArrived(inputs));
-    play({{115.5, down(code::j, "j"), run(5, Command::next, "j"), runningHeld, "OF"}});
+    listTakesTheKeyboard(115.5, 5);
     // A query typed for longer than Mail takes to settle after the search: the Escape that leaves
     // the field holds the keys after it all the same.
     play({
@@ -922,11 +923,7 @@ TEST_F(KeyGateTest, KeysTypedAfterEscapeLeavesTheSearchFieldWaitForTheList) {
         {125, down(code::escape, escapeCharacter), pass, idle, ""},
         {125, down(code::j, "j"), GateVerdict::holdForKeyboard(), heldIdle, ""},
     });
-    now = 125.05;
-    EXPECT_FALSE(gate.keyboardArrived(inputs)) << "the search field still has the keyboard";
-    focus = listFocus();
-    EXPECT_TRUE(gate.keyboardArrived(inputs));
-    play({{125.05, down(code::j, "j"), run(7, Command::next, "j"), runningHeld, "OF"}});
+    listTakesTheKeyboard(125.05, 7);
 }
 
 TEST_F(KeyGateTest, ChordsFollowTheKeymapOfEachKey) {
