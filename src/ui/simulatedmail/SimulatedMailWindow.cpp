@@ -462,6 +462,11 @@ bool SimulatedMailWindow::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // A key held down repeats its key-down alone, as on a Mac; the releases X puts between the
+    // repeats would end the key's hold at each one.
+    if (keyEvent->isAutoRepeat() && event->type() == QEvent::KeyRelease) {
+        return true;
+    }
     if (const auto key = MailKeyPress::key(*keyEvent, layout_.fallback().scan(), layout_.keyboardType())) {
         events_.type(*key, event->type() == QEvent::KeyPress);
     }

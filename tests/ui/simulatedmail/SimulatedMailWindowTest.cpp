@@ -2,6 +2,7 @@
 
 #include "engine/accessibility/AX.hpp"
 #include "platform/clock/SystemClock.hpp"
+#include "platform/events/Event.hpp"
 #include "platform/events/EventFlag.hpp"
 #include "platform/keyboard/XkbKeyboardLayouts.hpp"
 #include "sim/ax/FakeAX.hpp"
@@ -9,7 +10,9 @@
 #include "ui/harness/Screenshots.hpp"
 #include "ui/ports/QtMainQueue.hpp"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +26,8 @@
 #include <optional>
 #include <semaphore>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kestrova::ui {
 namespace {
@@ -251,6 +256,36 @@ TEST_F(SimulatedMailWindowTest, TypesKeysThroughTheEventServicesAndDrawsNothingO
     EXPECT_EQ(keys[2]->flags() & platform::EventFlag::command, platform::EventFlag::command);
     // Mail itself does not move: only Mail's own key handling, absent here, would.
     EXPECT_EQ(titles(window.messageRows())[0], "Ada Byron *");
+}
+
+TEST_F(SimulatedMailWindowTest, AKeyHeldDownRepeatsItsKeyDownAloneAndIsReleasedOnce) {
+    events.setFrontmost(mail.pid());
+    window.show();
+    // As X sends a held key: a release and a press for each repeat, both marked, then the release.
+    const auto send = [this](QEvent::Type type, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&window, &key);
+    };
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    // Up to the first key-up Mail receives, which comes last once the repeats' releases are gone.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        const auto keys = events.keysReceived(mail.pid());
+        return std::ranges::any_of(keys, [](const platform::EventRef& key) {
+            return key->type() == platform::EventTypeCode::keyUp;
+        });
+    }));
+    std::vector<std::pair<bool, bool>> downAndRepeat;
+    for (const platform::EventRef& key : events.keysReceived(mail.pid())) {
+        downAndRepeat.emplace_back(key->type() == platform::EventTypeCode::keyDown,
+                                   key->integerField(platform::EventField::keyboardEventAutorepeat) != 0);
+    }
+    EXPECT_EQ(downAndRepeat, (std::vector<std::pair<bool, bool>>{
+                                 {true, false}, {true, true}, {true, true}, {false, false}}));
 }
 
 TEST_F(SimulatedMailWindowTest, TheRemindMeSheetShowsMailsDateAndTellsMailWhatThePersonSetAndAnswered) {
