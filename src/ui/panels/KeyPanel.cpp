@@ -43,7 +43,15 @@ KeyPanel::~KeyPanel() {
 }
 
 void KeyPanel::orderFrontAndMakeKey() {
-    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
+    // A window shown just before, whose activation has not arrived, is the one the keyboard was on
+    // its way to: a window system that orders activations would give it the keyboard before the
+    // panel, and the panel's back after it.
+    awaitedKey_ = lastShown_ != nullptr && lastShown_->isVisible() && !lastShown_->isActiveWindow()
+                      ? lastShown_.data()
+                      : nullptr;
+    if (QWidget* active = QApplication::activeWindow(); awaitedKey_ != nullptr) {
+        previousKey_ = awaitedKey_;
+    } else if (active != nullptr && active != this) {
         previousKey_ = active;
     }
     show();
@@ -63,6 +71,7 @@ bool KeyPanel::isKey() const {
 
 void KeyPanel::orderOut(bool handBack) {
     const bool hadFocus = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
+    awaitedKey_ = nullptr;
     hide();
     // A platform without a window manager (the offscreen one) leaves its focus on the hidden panel,
     // and then takes the panel's next activation for no change, so that it never has the keyboard
@@ -124,6 +133,9 @@ void KeyPanel::setOnCancel(std::function<void()> onCancel) {
 }
 
 bool KeyPanel::eventFilter(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+        noteShownOrActivated(*receiver, event->type());
+    }
     // A window whose activation was asked for before the panel's arrives after the panel opened:
     // that window, not the one active then, has the keyboard to get back.
     if (event->type() == QEvent::WindowActivate && receiver != this && isVisible() && !isActiveWindow()) {
@@ -141,6 +153,19 @@ bool KeyPanel::eventFilter(QObject* receiver, QEvent* event) {
     }
     return routing.route(keyEventFrom(static_cast<const QKeyEvent&>(*event)),
                          [this](EditAction action) { return WindowKeys::sendEditAction(*this, action); });
+}
+
+void KeyPanel::noteShownOrActivated(QObject& receiver, QEvent::Type type) {
+    auto* window = qobject_cast<QWidget*>(&receiver);
+    if (window == nullptr || !window->isWindow() || window == this) {
+        return;
+    }
+    if (type == QEvent::WindowActivate) {
+        lastShown_ = nullptr;
+    } else if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::ToolTip &&
+               window->windowType() != Qt::Popup) {
+        lastShown_ = window;
+    }
 }
 
 bool KeyPanel::takeHostsInput(const QWidget& host, QObject& receiver, QEvent& event) {
@@ -182,9 +207,20 @@ void KeyPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 bool KeyPanel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && lastShown_ != awaitedKey_) {
+        // The awaited window had the keyboard before the panel, as asked.
+        awaitedKey_ = nullptr;
+    }
     // The offscreen platform may never deliver activation changes, so tests call the hook directly.
-    if (event->type() == QEvent::WindowDeactivate && onResignKey) {
-        onResignKey();
+    if (event->type() == QEvent::WindowDeactivate) {
+        // An X window manager may act on the awaited window's activation only after the panel's:
+        // the panel takes the keyboard back rather than ending.
+        if (awaitedKey_ != nullptr && isVisible() && QApplication::activeWindow() == awaitedKey_) {
+            awaitedKey_ = nullptr;
+            activateWindow();
+        } else if (onResignKey) {
+            onResignKey();
+        }
     }
     const bool handled = QWidget::event(event);
     // A compositor that dismisses a popup, on a click elsewhere or with its parent, closes it

@@ -4,6 +4,7 @@
 #include "app/panels/KeyPanelWindow.hpp"
 #include "ui/panels/GlassBackground.hpp"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -51,12 +52,21 @@ private:
     /// Takes a key that reached `host`, the window whose keys the panel takes, and ends the panel on
     /// a click elsewhere; true when the event goes no further.
     bool takeHostsInput(const QWidget& host, QObject& receiver, QEvent& event);
+    /// Follows the window shown last that gets the keyboard as it shows (no floating card, tool tip
+    /// or popup menu), until a window other than the panel is activated.
+    void noteShownOrActivated(QObject& receiver, QEvent::Type type);
 
     GlassBackground* background_;
     QWidget* field_ = nullptr;
     std::function<void()> onHidden_;
-    /// The window that had the keyboard before the panel took it.
+    /// The window that had the keyboard before the panel took it, or was about to get it.
     QPointer<QWidget> previousKey_;
+    /// The window shown last while no window has been activated since: its activation may still be
+    /// on the way.
+    QPointer<QWidget> lastShown_;
+    /// The window whose activation, asked for before the panel's, had not arrived as the panel took
+    /// the keyboard.
+    QPointer<QWidget> awaitedKey_;
 };
 
 } // namespace kestrova::ui

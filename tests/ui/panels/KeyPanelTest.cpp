@@ -108,6 +108,50 @@ TEST(KeyPanel, GivesTheKeyboardBackToTheWindowWhoseActivationArrivedAfterItOpene
         << (QApplication::activeWindow() == &before ? "back to the window active when it opened" : "");
 }
 
+/// A window shown and asked to be activated just before the panel is brought forward with the
+/// keyboard, as Mail opens a reply right before the chord typed after its key. The window's
+/// activation, asked for first, arrives after the panel's, as an X window manager may deliver it.
+struct WindowOpenedJustBefore {
+    QWidget before;
+    QWidget opened;
+    std::unique_ptr<PickerPanel> picker;
+    bool openedGotKeyboard = false;
+
+    WindowOpenedJustBefore() {
+        uitest::showWindow(before);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&before));
+        picker = std::make_unique<PickerPanel>();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(picker->panel.get()));
+        picker->panel->onResignKey = [this] { picker->heard.push_back("resign"); };
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &opened,
+                         [this](const QWindow* focus) {
+                             openedGotKeyboard = openedGotKeyboard || focus == opened.windowHandle();
+                         });
+        opened.show();
+        opened.activateWindow();
+        picker->panel->orderFrontAndMakeKey();
+    }
+};
+
+TEST(KeyPanel, KeepsTheKeyboardWhenTheActivationOfAWindowOpenedJustBeforeArrivesAfterItsOwn) {
+    WindowOpenedJustBefore late;
+    ASSERT_TRUE(QTest::qWaitFor([&late] { return late.openedGotKeyboard && late.picker->panel->isKey(); }));
+    EXPECT_EQ(late.picker->heard, std::vector<std::string>{}) << "the late activation ended the panel";
+
+    late.before.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&late.before));
+    EXPECT_EQ(late.picker->heard, (std::vector<std::string>{"resign"})) << "another window still ends it";
+}
+
+TEST(KeyPanel, GivesTheKeyboardBackToAWindowOpenedJustBeforeWhoseActivationArrivesOnlyAfterItCloses) {
+    WindowOpenedJustBefore late;
+    late.picker->panel->orderOut(true);
+    ASSERT_TRUE(QTest::qWaitFor([&late] { return late.openedGotKeyboard; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &late.opened)
+        << (QApplication::activeWindow() == &late.before ? "the window active before came over it" : "");
+}
+
 TEST(KeyPanel, CommandShortcutsEditTheFieldBeforeTheOwnerHearsThem) {
     PickerPanel picker;
     QTest::keyClicks(picker.field, "hello");
