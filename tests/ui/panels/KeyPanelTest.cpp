@@ -109,8 +109,9 @@ TEST(KeyPanel, GivesTheKeyboardBackToTheWindowWhoseActivationArrivedAfterItOpene
 }
 
 /// A window shown and asked to be activated just before the panel is brought forward with the
-/// keyboard, as Mail opens a reply right before the chord typed after its key. The window's
-/// activation, asked for first, arrives after the panel's, as an X window manager may deliver it.
+/// keyboard, as Mail opens a reply right before the chord typed after its key. The panel has the
+/// keyboard already, so that the window's activation, asked for first, arrives after the panel's,
+/// as an X window manager may deliver it.
 struct WindowOpenedJustBefore {
     QWidget before;
     QWidget opened;
