@@ -43,15 +43,7 @@ KeyPanel::~KeyPanel() {
 }
 
 void KeyPanel::orderFrontAndMakeKey() {
-    // A window shown just before, whose activation has not arrived, is the one the keyboard was on
-    // its way to: a window system that orders activations would give it the keyboard before the
-    // panel, and the panel's back after it.
-    awaitedKey_ = lastShown_ != nullptr && lastShown_->isVisible() && !lastShown_->isActiveWindow()
-                      ? lastShown_.data()
-                      : nullptr;
-    if (QWidget* active = QApplication::activeWindow(); awaitedKey_ != nullptr) {
-        previousKey_ = awaitedKey_;
-    } else if (active != nullptr && active != this) {
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
         previousKey_ = active;
     }
     show();
@@ -71,15 +63,19 @@ bool KeyPanel::isKey() const {
 
 void KeyPanel::orderOut(bool handBack) {
     const bool hadFocus = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
-    awaitedKey_ = nullptr;
     hide();
     // A platform without a window manager (the offscreen one) leaves its focus on the hidden panel,
     // and then takes the panel's next activation for no change, so that it never has the keyboard
     // again. The window that had the keyboard before gets it back, as a window manager gives it,
     // unless the closing brought another window forward: the focus still shows on the panel until
     // that window's activation arrives, and Mail's asked for after it would win.
-    if (handBack && hadFocus && previousKey_ != nullptr && previousKey_->isVisible()) {
-        previousKey_->activateWindow();
+    // A window shown last whose activation has not arrived yet, as a window manager acts on it only
+    // after the panel's, is the one the keyboard is on its way to.
+    QWidget* back = lastShown_ != nullptr && lastShown_->isVisible() && !lastShown_->isActiveWindow()
+                        ? lastShown_.data()
+                        : previousKey_.data();
+    if (handBack && hadFocus && back != nullptr && back->isVisible()) {
+        back->activateWindow();
     }
 }
 
@@ -161,6 +157,7 @@ void KeyPanel::noteShownOrActivated(QObject& receiver, QEvent::Type type) {
         return;
     }
     if (type == QEvent::WindowActivate) {
+        firstActivated_ = window == lastShown_ ? window : nullptr;
         lastShown_ = nullptr;
     } else if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::ToolTip &&
                window->windowType() != Qt::Popup) {
@@ -207,16 +204,12 @@ void KeyPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 bool KeyPanel::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && lastShown_ != awaitedKey_) {
-        // The awaited window had the keyboard before the panel, as asked.
-        awaitedKey_ = nullptr;
-    }
     // The offscreen platform may never deliver activation changes, so tests call the hook directly.
     if (event->type() == QEvent::WindowDeactivate) {
-        // An X window manager may act on the awaited window's activation only after the panel's:
-        // the panel takes the keyboard back rather than ending.
-        if (awaitedKey_ != nullptr && isVisible() && QApplication::activeWindow() == awaitedKey_) {
-            awaitedKey_ = nullptr;
+        // An X window manager may give a window shown just before or while the panel shows the
+        // keyboard only after the panel got it, which no window system that orders activations
+        // does: the panel takes the keyboard back rather than ending.
+        if (isVisible() && firstActivated_ != nullptr && QApplication::activeWindow() == firstActivated_) {
             activateWindow();
         } else if (onResignKey) {
             onResignKey();

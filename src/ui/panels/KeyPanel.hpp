@@ -59,14 +59,13 @@ private:
     GlassBackground* background_;
     QWidget* field_ = nullptr;
     std::function<void()> onHidden_;
-    /// The window that had the keyboard before the panel took it, or was about to get it.
+    /// The window that had the keyboard before the panel took it.
     QPointer<QWidget> previousKey_;
     /// The window shown last while no window has been activated since: its activation may still be
     /// on the way.
     QPointer<QWidget> lastShown_;
-    /// The window whose activation, asked for before the panel's, had not arrived as the panel took
-    /// the keyboard.
-    QPointer<QWidget> awaitedKey_;
+    /// The window activated last when that was its first activation since it was shown last.
+    QPointer<QWidget> firstActivated_;
 };
 
 } // namespace kestrova::ui
