@@ -174,8 +174,7 @@ bool ownWindowIsOpen(const QWidget& mailWindow) {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [&mailWindow](const QWidget* window) {
         return window != &mailWindow && window->isVisible() && window->isWindow() &&
-               !window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::ToolTip &&
-               window->windowType() != Qt::Popup;
+               WindowManager::takesKeyboardAsItShows(*window);
     });
 }
 

@@ -159,8 +159,7 @@ void KeyPanel::noteShownOrActivated(QObject& receiver, QEvent::Type type) {
     if (type == QEvent::WindowActivate) {
         firstActivated_ = window == lastShown_ ? window : nullptr;
         lastShown_ = nullptr;
-    } else if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::ToolTip &&
-               window->windowType() != Qt::Popup) {
+    } else if (WindowManager::takesKeyboardAsItShows(*window)) {
         lastShown_ = window;
     }
 }

@@ -464,4 +464,9 @@ bool isRemapping(const QWidget& panel) {
     return remapping() == &panel;
 }
 
+bool takesKeyboardAsItShows(const QWidget& window) {
+    return !window.testAttribute(Qt::WA_ShowWithoutActivating) && window.windowType() != Qt::ToolTip &&
+           window.windowType() != Qt::Popup;
+}
+
 } // namespace kestrova::ui::WindowManager

@@ -55,4 +55,8 @@ void place(QWidget& panel, const QRect& geometry);
 /// Whether `panel` hides only to map anew where `place` moves it.
 bool isRemapping(const QWidget& panel);
 
+/// Whether the top-level `window` takes the keyboard as it shows: no floating card that never
+/// takes focus, tool tip or popup menu.
+bool takesKeyboardAsItShows(const QWidget& window);
+
 } // namespace kestrova::ui::WindowManager
